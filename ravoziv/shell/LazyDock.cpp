@@ -11,13 +11,14 @@
 #include <memory>
 
 #include "core/WidgetRetranslation.h"
+#include "shell/docks/TitledDock.h"
 
 namespace quorvane {
 
 ads::CDockWidget* makeLazyDock(ads::CDockManager* manager, const QString& objectName, const QString& title,
                                std::function<QWidget*(ads::CDockWidget*)> factory) {
     Q_UNUSED(manager); // this docking version takes the manager when the dock is added
-    auto* dock = new ads::CDockWidget(title);
+    auto* dock = newTitledDock(title);
     dock->setObjectName(objectName);
     // Closing hides the dock and keeps it, so a built panel survives close and reopen.
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);

@@ -16,7 +16,8 @@ class CDockWidget;
 namespace quorvane {
 
 // The factory gets the dock and returns the panel, or null to leave the placeholder for
-// good; it runs at most once in the dock's life.
+// good; it runs at most once in the dock's life. The title is English: the dock shows it in the
+// language of the moment.
 ads::CDockWidget* makeLazyDock(ads::CDockManager* manager, const QString& objectName, const QString& title,
                                std::function<QWidget*(ads::CDockWidget*)> factory);
 

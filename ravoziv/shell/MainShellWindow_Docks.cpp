@@ -16,6 +16,7 @@
 #include "shell/docks/KeyedDocks.h"
 #include "shell/docks/PanelDocks.h"
 #include "shell/docks/PanelShots.h"
+#include "shell/docks/TitledDock.h"
 
 namespace quorvane {
 namespace {
@@ -72,7 +73,7 @@ ads::CDockWidget* MainShellWindow::openPanel(const QString& key) {
         });
     } else {
         QWidget* panel = nullptr;
-        dock = new ads::CDockWidget(row->title);
+        dock = newTitledDock(row->title);
         dock->setObjectName(objectName);
         if (!guardedCall("panel factory", 0, [&] { panel = factory(*m_core, dock); })) {
             delete dock;

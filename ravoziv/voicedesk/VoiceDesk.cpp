@@ -373,9 +373,15 @@ QString VoiceDesk::confirmationLine(const QString& id, const QString& action, co
     return line;
 }
 
+QString VoiceDesk::yesPromptLine(const QString& what) { return QStringLiteral("Say yes to %1.").arg(what); }
+
+QString VoiceDesk::closeCommandName(const QString& id) {
+    return QStringLiteral("close ") + spokenPanelName(id.section(QLatin1Char('.'), -1));
+}
+
 QString VoiceDesk::spokenCommandName(const QString& id, const QString& action) const {
     if (action == QLatin1String("close"))
-        return QStringLiteral("close ") + spokenPanelName(id.section(QLatin1Char('.'), -1));
+        return closeCommandName(id);
     for (const Command& c : CommandRegistry::instance().all())
         if (c.id == id)
             if (const QString said = VoiceEngine::cleanPhrase(c.title); !said.isEmpty())
@@ -387,7 +393,7 @@ void VoiceDesk::askYes(const QString& what, std::function<void()> run) {
     m_awaiting = what;
     m_onYes = std::move(run);
     m_yesTimer->start();
-    const QString line = QStringLiteral("Say yes to %1.").arg(what);
+    const QString line = yesPromptLine(what);
     logFormatted(LogLevel::Info, "Voice: waiting {} ms for a yes to '{}'", kYesWaitMs, what.toStdString());
     m_window.statusBar()->showMessage(QStringLiteral("● %1").arg(line), kYesWaitMs);
     ToastManager::instance().push(ToastManager::Info, QStringLiteral("Voice"), line);

@@ -111,6 +111,11 @@ public:
     void showVoiceMenu(const QPoint& at);
     // The spoken confirmation of a command ("Opening the depth ladder on NQ").
     static QString confirmationLine(const QString& id, const QString& action, const QString& symbol);
+    // The question said before a command that loses something runs ("Say yes to close the chart."),
+    // and the name a panel's closing goes by in it ("close the chart"). The answer is the English
+    // "yes" the recogniser hears in every desk language, so the desk's words keep that word.
+    static QString yesPromptLine(const QString& what);
+    static QString closeCommandName(const QString& id);
     // A key sequence text in the platform's native form; false (and nothing set) when empty or
     // unreadable.
     static bool parseKeySequence(const QString& text, int* key, int* modifiers);

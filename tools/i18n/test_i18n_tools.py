@@ -687,6 +687,84 @@ class TsRowsTest(unittest.TestCase):
             self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', forms), 0)
             self.assertEqual(self.run_tool(root, ts_dir, 'coverage'), 0)
 
+    def test_flat_count_rows_fold_into_numerus_messages_that_generate_the_same_rows(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = os.path.join(root, 'ts')
+            write(root, 'ravoziv/x/Book.cpp', r"""
+                void f(int n) { label->setText(trCountArg("%1 lot", "%1 lots", n)); tr_("Orders"); }
+                void g(int n) { label->setText(trCountArg("%1 %2 armed", "%1 %2 armed", n)); }
+            """)
+            rows = write(root, 'rows.tsv', '\n'.join([
+                '%1 lot\tar\t%1 عقد', '%1 lots\tar\t%1 عقد', '%1 lots|plural:zero\tar\tلا عقود',
+                '%1 lots|plural:one\tar\tعقد واحد', '%1 lots|plural:two\tar\tعقدان',
+                '%1 lots|plural:few\tar\t%1 عقود', '%1 lots|plural:many\tar\t%1 عقدًا',
+                '%1 lot\tfr\t%1 contrat', '%1 lots\tfr\t%1 contrats', '%1 lots|plural:one\tfr\t%1 contrat',
+                '%1 lots|plural:many\tfr\t%1 de contrats',
+                '%1 lot\tde\t%1 Kontrakt', '%1 lots\tde\t%1 Kontrakte',
+                '%1 lot\tja\t%1 枚', '%1 lots\tja\t%1 枚',
+                '%1 lot\tes\t%1 contrato', '%1 lots\tes\t%1 contratos', '%1 lots|plural:one\tes\t%1 contrato solo',
+                '%1 %2 armed\tde\t%1 %2 scharf', '%1 %2 armed|plural:one\tde\t%1 %2 scharf (eins)',
+                'Orders\tde\tAufträge']) + '\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', rows), 0)
+            before, after = os.path.join(root, 'before'), os.path.join(root, 'after')
+            self.assertEqual(self.run_tool(root, ts_dir, 'generate', '--out', before), 0)
+            self.assertEqual(self.run_tool(root, ts_dir, 'plurals'), 0)
+            self.assertEqual(self.run_tool(root, ts_dir, 'generate', '--out', after), 0)
+            files = ts_rows.load_all(ts_dir)
+            cases = [
+                # locale, forms of "%1 lots" in the language's order, state
+                ('ar', ['لا عقود', 'عقد واحد', 'عقدان', '%1 عقود', '%1 عقدًا', '%1 عقد'], None),
+                ('fr', ['%1 contrat', '%1 contrats'], None),
+                ('de', ['%1 Kontrakt', '%1 Kontrakte'], None),  # one is 1 alone: the singular's row
+                ('ja', ['%1 枚'], None),
+                ('es', ['%1 contrato solo', '%1 contratos'], None),  # the singular keeps its own row
+                ('it', ['', ''], None),  # no rows, no message
+            ]
+            for code, forms, state in cases:
+                with self.subTest(code=code):
+                    msg = files[code].find(ts_rows.PLURALS, '%1 lots', '%1 lot')
+                    if not any(forms):
+                        self.assertIsNone(msg)
+                        continue
+                    self.assertTrue(msg.numerus)
+                    self.assertEqual(msg.translation, forms)
+                    self.assertEqual(msg.type, state)
+                    # Nothing of it stays flat but a category Qt's rules have no form for, and an
+                    # Arabic singular that says its count unlike the one form ("عقد واحد").
+                    flat = [m.source for m in files[code].messages(ts_rows.UI) if m.source.startswith('%1 lot')]
+                    self.assertEqual(flat, {'fr': ['%1 lots|plural:many'], 'ar': ['%1 lot'], 'es': ['%1 lot']}.get(code, []))
+            # A text the same for every count keeps its one row as the plural's.
+            armed = files['de'].find(ts_rows.PLURALS, '%1 %2 armed')
+            self.assertEqual(armed.translation, ['%1 %2 scharf (eins)', '%1 %2 scharf'])
+            for code in ts_rows.CODES:
+                name = 'TranslationRows_%s.cpp' % code
+                with self.subTest(rows=name):
+                    kept = sorted(generated(before, name).split('\n'))
+                    made = sorted(generated(after, name).split('\n'))
+                    # German reads a count of 1 from its one form, now written out: the same words.
+                    extra = ['{"%1 lots|plural:one", "de", "%1 Kontrakt"},'] if code == 'de' else []
+                    self.assertEqual(made, sorted(kept + extra))
+            # A translator's flat form now lands in the message's form, not beside it.
+            fix = write(root, 'fix.tsv', '%1 lots|plural:few\tar\t%1 عقود آجلة\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--tsv', fix), 0)
+            ar = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'ar'), 'ar')
+            self.assertEqual(ar.find(ts_rows.PLURALS, '%1 lots', '%1 lot').translation[3], '%1 عقود آجلة')
+            self.assertIsNone(ar.find(ts_rows.UI, '%1 lots|plural:few'))
+            # A count text the sources lost is marked vanished like any other.
+            write(root, 'ravoziv/x/Book.cpp', 'void f() { tr_("Orders"); }\n')
+            self.run_tool(root, ts_dir, 'update')
+            ar = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'ar'), 'ar')
+            self.assertEqual(ar.find(ts_rows.PLURALS, '%1 lots', '%1 lot').type, 'vanished')
+            if not LCONVERT:
+                self.skipTest('lconvert (qt6-l10n-tools) is not installed')
+            # Qt's own tool reads every file and writes it back byte for byte, forms and all.
+            for code in ts_rows.CODES:
+                with self.subTest(lconvert=code):
+                    path = ts_rows.ts_path(ts_dir, code)
+                    again = os.path.join(root, 'again_%s.ts' % code)
+                    done = subprocess.run([LCONVERT, '-i', path, '-o', again], check=True, capture_output=True)
+                    self.assertEqual(read(again), read(path), done.stderr)
+
     def test_files_read_back_as_written_and_as_qt_writes_them(self):
         with tempfile.TemporaryDirectory() as root:
             ts_dir = self.tree(root)

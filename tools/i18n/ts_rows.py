@@ -11,9 +11,10 @@ generated is kept in git. Contexts name the array a message lands in:
                 sense key the lookup asks for              -> UI-string array, keyed by the comment
   Menus         menu titles and entries with mnemonics      -> menu-string array
   Plurals       numerus="yes" messages: <source> is the English plural, <comment> the English
-                singular, one form per plural category of the language -> UI-string array as
-                the count lookup reads it: "other" under the plural, "one" under the singular,
-                each other category under "<plural>|plural:<category>"
+                singular, one form per form Qt's rules give the language -> UI-string array as
+                the count lookup reads it: "other" under the plural, each other category under
+                "<plural>|plural:<category>", "one" under the singular too unless the singular
+                has a message of its own
   Onboarding    the chooser's fixed pairs (es, zh, ko)      -> onboarding base pairs
   PanelTitlesA..D  the four sets of the panel-title array (es, zh, ko)
 
@@ -28,6 +29,8 @@ Commands:
                             rows of the old C++ form (TranslationRows_*.cpp) -> .ts, overwriting;
                             with --base, only the rows that differ from the base files
   add --tsv FILE...         english TAB locale TAB translation [TAB sense key] -> .ts, overwriting
+  plurals                   the flat rows of each text with a count -> one numerus message of the
+                            Plurals context (what the build generates stays the same)
   update                    collector -> .ts: a visible text without a message gets an unfinished
                             one, a message whose text the collector lost is marked vanished
   coverage                  every text the collector finds has a row in every language
@@ -60,13 +63,15 @@ PANEL_CODES = ('es', 'zh', 'ko')
 CONTEXT_ORDER = [SPOKEN, UI, SENSES, MENUS, PLURALS, ONBOARDING] + ['PanelTitles' + s for s in PANEL_SETS]
 ARRAY_CONTEXT = {'kSpoken': SPOKEN, 'kUi': UI, 'kMenu': MENUS}
 KIND_CONTEXT = {'spoken': SPOKEN, 'ui': UI, 'menu': MENUS, 'sense': SENSES}
-# The plural categories of each language, in the order of a numerus message's forms (CLDR
-# cardinals for whole counts, as the count lookup picks them).
+# The forms of each language's numerus messages, in their order: the CLDR cardinals for whole
+# counts that Qt's tools give the language (Linguist shows these and lconvert keeps exactly
+# these). The CLDR "many" of French, Spanish, Italian and Portuguese (a round million) has no
+# form in Qt's rules: it stays a row of its own, "<plural>|plural:many", beside the message.
 PLURAL_CATEGORIES = {
     'ar': ('zero', 'one', 'two', 'few', 'many', 'other'),
     'ja': ('other',), 'zh': ('other',), 'ko': ('other',),
-    'fr': ('one', 'many', 'other'), 'pt': ('one', 'many', 'other'),
-    'es': ('one', 'many', 'other'), 'it': ('one', 'many', 'other'),
+    'fr': ('one', 'other'), 'pt': ('one', 'other'),
+    'es': ('one', 'other'), 'it': ('one', 'other'),
     'de': ('one', 'other'),
 }
 PLURAL_MARKER = '|plural:'
@@ -297,8 +302,30 @@ def put_row(files, code, context, english, translation, refusals, where, comment
     # A sense row keeps the word's own placeholders and marks; it is checked against the word.
     if not refusals.check(where, shown, translation, code):
         return False
+    if context != SENSES and put_form(files[code], shown, translation):
+        return True
     files[code].put(context, shown, translation, comment)
     return True
+
+
+def put_form(ts, english, translation):
+    """A row of a text with a count ("%1 lots|plural:few", or the plain plural as its "other")
+    into the form of its numerus message; false when the text has none or the category has no
+    form there (the row then stands on its own)."""
+    base, _, cat = english.partition(PLURAL_MARKER)
+    cats = PLURAL_CATEGORIES.get(ts.code, ('one', 'other'))
+    cat = cat or 'other'
+    if cat not in cats:
+        return False
+    for m in ts.messages(PLURALS):
+        if m.source == base:
+            forms = (list(m.translation) + [''] * len(cats))[:len(cats)]
+            forms[cats.index(cat)] = translation
+            m.translation = forms
+            if m.type in ('unfinished', 'obsolete') and all(forms):
+                m.type = None
+            return True
+    return False
 
 
 # ---------------------------------------------------------------------------------------------
@@ -439,7 +466,7 @@ def update(files, found):
     for code, ts in files.items():
         # A text answered through the capitals of a row needs no message of its own.
         present = row_keys(ts)
-        for context in (SPOKEN, UI, MENUS, SENSES):
+        for context in (SPOKEN, UI, MENUS, SENSES, PLURALS):
             for m in ts.messages(context):
                 present.add(m.comment if context == SENSES and m.comment else m.source)
         for (context, source, comment) in wanted:
@@ -449,7 +476,7 @@ def update(files, found):
                 present.add(key)
                 added += 1
         collected = {k if c == SENSES else s for (c, s, k) in wanted}
-        for context in (SPOKEN, UI, MENUS, SENSES):
+        for context in (SPOKEN, UI, MENUS, SENSES, PLURALS):
             for m in ts.messages(context):
                 key = m.comment if context == SENSES else m.source
                 if key not in collected and m.type is None:
@@ -487,9 +514,13 @@ def plural_rows(ts):
     category under "<plural>|plural:<category>", and the singular's own row from the "one" form
     (from the only form in a language without categories) where it has the singular's
     placeholders."""
+    return plural_rows_of(ts, ts.messages(PLURALS))
+
+
+def plural_rows_of(ts, messages):
     rows = []
     cats = PLURAL_CATEGORIES.get(ts.code, ('one', 'other'))
-    for m in ts.messages(PLURALS):
+    for m in messages:
         if not (m.compiled() and m.numerus):
             continue
         forms = dict(zip(cats, m.translation))
@@ -498,10 +529,68 @@ def plural_rows(ts):
                 continue
             rows.append((m.source if cat == 'other' else m.source + PLURAL_MARKER + cat, form))
         singular = forms.get('one') if 'one' in cats else forms.get('other')
-        if m.comment and singular and \
+        # A singular with a message of its own keeps it ("%1 symbol" beside the Arabic one form
+        # "رمز واحد" that says the count in words).
+        own = ts.find(UI, m.comment) if m.comment else None
+        if m.comment and singular and not (own and own.compiled()) and \
                 sorted(PLACEHOLDER.findall(m.comment)) == sorted(PLACEHOLDER.findall(singular)):
             rows.append((m.comment, singular))
     return rows
+
+
+def fold_plurals(files, counts):
+    """Each text with a count becomes one numerus message of the Plurals context, as Linguist shows
+    and edits it: its English plural the source, its singular the comment, a form per category of
+    the language. The flat rows it replaces ("<plural>|plural:<category>" and the plain plural)
+    leave the Interface context; the singular's row leaves it when the "one" form says the same.
+    A form with no row stays empty and the message unfinished, for the translator to fill. What
+    the build generates is unchanged. Returns the messages made, per language."""
+    made = {}
+    for code, ts in files.items():
+        cats = PLURAL_CATEGORIES.get(code, ('one', 'other'))
+        plurals = [m.source.rsplit(PLURAL_MARKER, 1)[0] for m in ts.messages(UI) if PLURAL_MARKER in m.source]
+        plurals += list(counts)
+        done = 0
+        for plural in dict.fromkeys(plurals):
+            if ts.find(PLURALS, plural, counts.get(plural, '')) or PLURAL_MARKER in plural:
+                continue
+            parts = {cat: ts.find(UI, plural if cat == 'other' else plural + PLURAL_MARKER + cat) for cat in cats}
+            # A text the same for every count ("%1 %2 armed a protective stop") has no singular
+            # of its own: its one row is the plural's.
+            singular = counts.get(plural, '')
+            if singular == plural:
+                singular = ''
+            own = ts.find(UI, singular) if singular else None
+            # A language whose "one" holds the single count 1 reads it from the singular's row.
+            if 'one' in cats and not parts['one'] and own and own.compiled() and \
+                    (code in SINGLE_COUNT and 'one' in SINGLE_COUNT[code]):
+                parts['one'] = own
+            taken = [m for m in parts.values() if m is not None]
+            if not any(m.compiled() for m in taken):
+                continue
+            forms = [parts[c].translation if parts[c] and parts[c].compiled() else '' for c in cats]
+            states = {m.type for m in taken}
+            type_ = 'unfinished' if '' in forms or 'unfinished' in states else \
+                'vanished' if states == {'vanished'} else None
+            msg = Message(plural, singular, forms, type_, True)
+            ts.contexts.setdefault(PLURALS, []).append(msg)
+            ts.index[(PLURALS, plural, singular)] = msg
+            for m in taken:
+                if m is not own:
+                    drop(ts, UI, m)
+            # The singular's row goes when the numerus message gives it back as it was.
+            said = dict(zip(cats, forms)).get('one' if 'one' in cats else 'other')
+            if own and own.compiled() and said == own.translation and \
+                    sorted(PLACEHOLDER.findall(singular)) == sorted(PLACEHOLDER.findall(said)):
+                drop(ts, UI, own)
+            done += 1
+        made[code] = done
+    return made
+
+
+def drop(ts, context, msg):
+    ts.contexts[context] = [m for m in ts.contexts[context] if m is not msg]
+    ts.index.pop((context, msg.source, msg.comment), None)
 
 
 def locale_source(ts):
@@ -606,6 +695,7 @@ def generate(files, out_dir, refusals):
                     if not ok:
                         continue
                 kept.append(m)
+                c.index[(context, m.source, m.comment)] = m
             c.contexts[context] = kept
         checked[code] = c
     written = []
@@ -759,6 +849,7 @@ def main(argv):
     t = sub.add_parser('add', help='translator lists -> .ts')
     t.add_argument('--tsv', nargs='+', required=True)
     t.add_argument('--kind', choices=('spoken', 'ui', 'menu'), help='the array every row of the lists goes to')
+    sub.add_parser('plurals', help='flat count rows -> numerus messages')
     sub.add_parser('update', help='collector -> .ts (unfinished and vanished messages)')
     sub.add_parser('coverage', help='every text the collector finds has a row in every language')
     sub.add_parser('painted', help='no text with a row is painted as it stands, past the lookup')
@@ -804,6 +895,9 @@ def main(argv):
     elif args.command == 'add':
         n = add_tsv(files, args.tsv, refusals, ct.scan_tree(args.root).kind, args.kind)
         print('added %d rows' % n)
+    elif args.command == 'plurals':
+        made = fold_plurals(files, ct.scan_tree(args.root).counts)
+        print(', '.join('%s %d' % (code, n) for code, n in sorted(made.items())) + ' numerus messages made')
     elif args.command == 'update':
         added, vanished = update(files, ct.scan_tree(args.root))
         print('%d unfinished messages added, %d marked vanished' % (added, vanished))

@@ -5,11 +5,11 @@
     <name>Spoken</name>
     <message>
         <source>%1 %2 %3 %4 %5</source>
-        <translation>%1 %2 %4 %3 %5</translation>
+        <translation type="vanished">%1 %2 %4 %3 %5</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
-        <translation>%1 durch %2.</translation>
+        <translation type="vanished">%1 durch %2.</translation>
     </message>
     <message>
         <source>minus</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>%1 %2 %3 percent on the day.</source>
-        <translation>%1 %2 %3 Prozent auf den Tag.</translation>
+        <translation type="vanished">%1 %2 %3 Prozent auf den Tag.</translation>
     </message>
     <message>
         <source>up</source>
@@ -65,75 +65,75 @@
     </message>
     <message>
         <source>%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 ist %2 %3 Prozent und %4 ist %5 %6. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
+        <translation type="vanished">%1 ist %2 %3 Prozent und %4 ist %5 %6. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
     </message>
     <message>
         <source>%1 %2 %3 percent. %4 %5 %6.</source>
-        <translation>%1 %2 %3 Prozent. %4 %5 %6.</translation>
+        <translation type="vanished">%1 %2 %3 Prozent. %4 %5 %6.</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>aus</translation>
+        <translation type="vanished">aus</translation>
     </message>
     <message>
         <source>is leading,</source>
-        <translation>führt,</translation>
+        <translation type="vanished">führt,</translation>
     </message>
     <message>
         <source>in the last half hour.</source>
-        <translation>in der letzten halben Stunde.</translation>
+        <translation type="vanished">in der letzten halben Stunde.</translation>
     </message>
     <message>
         <source>is following it.</source>
-        <translation>folgt ihm.</translation>
+        <translation type="vanished">folgt ihm.</translation>
     </message>
     <message>
         <source>has come off</source>
-        <translation>hat nachgegeben</translation>
+        <translation type="vanished">hat nachgegeben</translation>
     </message>
     <message>
         <source>over the last half hour.</source>
-        <translation>über die letzte halbe Stunde.</translation>
+        <translation type="vanished">über die letzte halbe Stunde.</translation>
     </message>
     <message>
         <source>It is moving on its own.</source>
-        <translation>Es bewegt sich eigenständig.</translation>
+        <translation type="vanished">Es bewegt sich eigenständig.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 at %4.</source>
-        <translation>%1 - %2 %3 bei %4.</translation>
+        <translation type="vanished">%1 - %2 %3 bei %4.</translation>
     </message>
     <message>
         <source>heavy buy print,</source>
-        <translation>schwerer Kauf-Print,</translation>
+        <translation type="vanished">schwerer Kauf-Print,</translation>
     </message>
     <message>
         <source>heavy sell print,</source>
-        <translation>schwerer Verkaufs-Print,</translation>
+        <translation type="vanished">schwerer Verkaufs-Print,</translation>
     </message>
     <message>
         <source>large</source>
-        <translation>groß</translation>
+        <translation type="vanished">groß</translation>
     </message>
     <message>
         <source>bid resting at</source>
-        <translation>Bid ruht bei</translation>
+        <translation type="vanished">Bid ruht bei</translation>
     </message>
     <message>
         <source>offer resting at</source>
-        <translation>Offer ruht bei</translation>
+        <translation type="vanished">Offer ruht bei</translation>
     </message>
     <message>
         <source>%1, %2 outweigh %3, %4 to one.</source>
-        <translation>%1, %2 überwiegen %3, %4 zu eins.</translation>
+        <translation type="vanished">%1, %2 überwiegen %3, %4 zu eins.</translation>
     </message>
     <message>
         <source>bids</source>
-        <translation>Bids</translation>
+        <translation type="vanished">Bids</translation>
     </message>
     <message>
         <source>offers</source>
-        <translation>Offers</translation>
+        <translation type="vanished">Offers</translation>
     </message>
     <message>
         <source>Applied chart preset &quot;%1&quot;</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
-        <translation>Ich habe Ihre Levels. Ich sage die Kreuzungen an.</translation>
+        <translation type="vanished">Ich habe Ihre Levels. Ich sage die Kreuzungen an.</translation>
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
@@ -601,27 +601,27 @@
     </message>
     <message>
         <source>Scratched that one.</source>
-        <translation>Die war plus minus null.</translation>
+        <translation type="vanished">Die war plus minus null.</translation>
     </message>
     <message>
         <source>Order rejected.</source>
-        <translation>Order abgelehnt.</translation>
+        <translation type="vanished">Order abgelehnt.</translation>
     </message>
     <message>
         <source>%1 dropped.</source>
-        <translation>%1 getrennt.</translation>
+        <translation type="vanished">%1 getrennt.</translation>
     </message>
     <message>
         <source>%1 reconnected.</source>
-        <translation>%1 wieder verbunden.</translation>
+        <translation type="vanished">%1 wieder verbunden.</translation>
     </message>
     <message>
         <source>%1 connected.</source>
-        <translation>%1 verbunden.</translation>
+        <translation type="vanished">%1 verbunden.</translation>
     </message>
     <message>
         <source>the megacaps</source>
-        <translation>die Megacaps</translation>
+        <translation type="vanished">die Megacaps</translation>
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
@@ -673,19 +673,19 @@
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 ist %2 Prozent im Plus und %3 ist %4 im Plus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
+        <translation type="vanished">%1 ist %2 Prozent im Plus und %3 ist %4 im Plus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 ist %2 Prozent im Plus und %3 ist %4 im Minus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
+        <translation type="vanished">%1 ist %2 Prozent im Plus und %3 ist %4 im Minus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 ist %2 Prozent im Minus und %3 ist %4 im Plus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
+        <translation type="vanished">%1 ist %2 Prozent im Minus und %3 ist %4 im Plus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 ist %2 Prozent im Minus und %3 ist %4 im Minus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
+        <translation type="vanished">%1 ist %2 Prozent im Minus und %3 ist %4 im Minus. Sie laufen auseinander. Eine Wende könnte sich anbahnen.</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -717,407 +717,407 @@
     </message>
     <message>
         <source>%1 in sixty seconds.</source>
-        <translation>%1 in sechzig Sekunden.</translation>
+        <translation type="vanished">%1 in sechzig Sekunden.</translation>
     </message>
     <message>
         <source>Heads up. %1 in one minute.</source>
-        <translation>Achtung. %1 in einer Minute.</translation>
+        <translation type="vanished">Achtung. %1 in einer Minute.</translation>
     </message>
     <message>
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>Achtung. %1 in %2 Minuten.</translation>
+        <translation type="vanished">Achtung. %1 in %2 Minuten.</translation>
     </message>
     <message>
         <source>Headline. %1.</source>
-        <translation>Schlagzeile. %1.</translation>
+        <translation type="vanished">Schlagzeile. %1.</translation>
     </message>
     <message>
         <source>Kelvox on Ostrel. %1</source>
-        <translation>Kelvox auf Ostrel. %1</translation>
+        <translation type="vanished">Kelvox auf Ostrel. %1</translation>
     </message>
     <message>
         <source>Took out the Asia high.</source>
-        <translation>Das Asien-Hoch ist genommen.</translation>
+        <translation type="vanished">Das Asien-Hoch ist genommen.</translation>
     </message>
     <message>
         <source>Took out the Asia low.</source>
-        <translation>Das Asien-Tief ist genommen.</translation>
+        <translation type="vanished">Das Asien-Tief ist genommen.</translation>
     </message>
     <message>
         <source>Took out the London high.</source>
-        <translation>Das London-Hoch ist genommen.</translation>
+        <translation type="vanished">Das London-Hoch ist genommen.</translation>
     </message>
     <message>
         <source>Took out the London low.</source>
-        <translation>Das London-Tief ist genommen.</translation>
+        <translation type="vanished">Das London-Tief ist genommen.</translation>
     </message>
     <message>
         <source>New session high.</source>
-        <translation>Neues Sitzungshoch.</translation>
+        <translation type="vanished">Neues Sitzungshoch.</translation>
     </message>
     <message>
         <source>New session low.</source>
-        <translation>Neues Sitzungstief.</translation>
+        <translation type="vanished">Neues Sitzungstief.</translation>
     </message>
     <message>
         <source>Buyers are taking over.</source>
-        <translation>Die Käufer übernehmen.</translation>
+        <translation type="vanished">Die Käufer übernehmen.</translation>
     </message>
     <message>
         <source>Sellers are taking over.</source>
-        <translation>Die Verkäufer übernehmen.</translation>
+        <translation type="vanished">Die Verkäufer übernehmen.</translation>
     </message>
     <message>
         <source>It is a holiday session. Volume is going to be thin today.</source>
-        <translation>Heute ist eine Feiertagssitzung. Das Volumen wird dünn sein.</translation>
+        <translation type="vanished">Heute ist eine Feiertagssitzung. Das Volumen wird dünn sein.</translation>
     </message>
     <message>
         <source>Second push into %1 and it has not gone through.</source>
-        <translation>Zweiter Anlauf an %1, und es geht nicht durch.</translation>
+        <translation type="vanished">Zweiter Anlauf an %1, und es geht nicht durch.</translation>
     </message>
     <message>
         <source>Third push into %1 and it has not gone through.</source>
-        <translation>Dritter Anlauf an %1, und es geht nicht durch.</translation>
+        <translation type="vanished">Dritter Anlauf an %1, und es geht nicht durch.</translation>
     </message>
     <message>
         <source>Fourth push into %1 and it has not gone through.</source>
-        <translation>Vierter Anlauf an %1, und es geht nicht durch.</translation>
+        <translation type="vanished">Vierter Anlauf an %1, und es geht nicht durch.</translation>
     </message>
     <message>
         <source>Fifth push into %1 and it has not gone through.</source>
-        <translation>Fünfter Anlauf an %1, und es geht nicht durch.</translation>
+        <translation type="vanished">Fünfter Anlauf an %1, und es geht nicht durch.</translation>
     </message>
     <message>
         <source>Sixth push into %1 and it has not gone through.</source>
-        <translation>Sechster Anlauf an %1, und es geht nicht durch.</translation>
+        <translation type="vanished">Sechster Anlauf an %1, und es geht nicht durch.</translation>
     </message>
     <message>
         <source>Another push into %1 and it has not gone through.</source>
-        <translation>Noch ein Anlauf an %1, und es geht nicht durch.</translation>
+        <translation type="vanished">Noch ein Anlauf an %1, und es geht nicht durch.</translation>
     </message>
     <message>
         <source>They agree.</source>
-        <translation>Sie stimmen überein.</translation>
+        <translation type="vanished">Sie stimmen überein.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation>Sie widersprechen sich.</translation>
+        <translation type="vanished">Sie widersprechen sich.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation>Das lassen wir aus.</translation>
+        <translation type="vanished">Das lassen wir aus.</translation>
     </message>
     <message>
         <source>the call wall</source>
-        <translation>die Call Wall</translation>
+        <translation type="vanished">die Call Wall</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation>die Put Wall</translation>
+        <translation type="vanished">die Put Wall</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation>Das Panel ist offen.</translation>
+        <translation type="vanished">Das Panel ist offen.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>Squawk online. Fills, Stops und Alarmdurchbrüche werden angesagt.</translation>
+        <translation type="vanished">Squawk online. Fills, Stops und Alarmdurchbrüche werden angesagt.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
-        <translation>Quorvane online. Willkommen auf der Brücke.</translation>
+        <translation type="vanished">Quorvane online. Willkommen auf der Brücke.</translation>
     </message>
     <message>
         <source>All systems nominal. The ship is yours.</source>
-        <translation>Alle Systeme normal. Das Schiff gehört Ihnen.</translation>
+        <translation type="vanished">Alle Systeme normal. Das Schiff gehört Ihnen.</translation>
     </message>
     <message>
         <source>Back online. Picking up where we left off.</source>
-        <translation>Wieder online. Wir machen da weiter, wo wir aufgehört haben.</translation>
+        <translation type="vanished">Wieder online. Wir machen da weiter, wo wir aufgehört haben.</translation>
     </message>
     <message>
         <source>Reactor&apos;s warm. The book is open.</source>
-        <translation>Der Reaktor ist warm. Das Orderbuch ist offen.</translation>
+        <translation type="vanished">Der Reaktor ist warm. Das Orderbuch ist offen.</translation>
     </message>
     <message>
         <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
-        <translation>Erster Start. Ich bin Veylor — ich lese den Bildschirm und sage an, was ich sehe.</translation>
+        <translation type="vanished">Erster Start. Ich bin Veylor — ich lese den Bildschirm und sage an, was ich sehe.</translation>
     </message>
     <message>
         <source>I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Ich bin auf Wache. Ich sage die Marken an und was Ihren Markt bewegt.</translation>
+        <translation type="vanished">Ich bin auf Wache. Ich sage die Marken an und was Ihren Markt bewegt.</translation>
     </message>
     <message>
         <source>The S and P</source>
-        <translation>Der S und P</translation>
+        <translation type="vanished">Der S und P</translation>
     </message>
     <message>
         <source>The Nasdaq</source>
-        <translation>Der Nasdaq</translation>
+        <translation type="vanished">Der Nasdaq</translation>
     </message>
     <message>
         <source>The Russell</source>
-        <translation>Der Russell</translation>
+        <translation type="vanished">Der Russell</translation>
     </message>
     <message>
         <source>The Dow</source>
-        <translation>Der Dow</translation>
+        <translation type="vanished">Der Dow</translation>
     </message>
     <message>
         <source>%1 is flat on the day.</source>
-        <translation>%1 ist auf Tagessicht unverändert.</translation>
+        <translation type="vanished">%1 ist auf Tagessicht unverändert.</translation>
     </message>
     <message>
         <source>%1 is up slightly.</source>
-        <translation>%1 liegt leicht im Plus.</translation>
+        <translation type="vanished">%1 liegt leicht im Plus.</translation>
     </message>
     <message>
         <source>%1 is down slightly.</source>
-        <translation>%1 liegt leicht im Minus.</translation>
+        <translation type="vanished">%1 liegt leicht im Minus.</translation>
     </message>
     <message>
         <source>%1 is up about half a percent.</source>
-        <translation>%1 liegt etwa ein halbes Prozent im Plus.</translation>
+        <translation type="vanished">%1 liegt etwa ein halbes Prozent im Plus.</translation>
     </message>
     <message>
         <source>%1 is down about half a percent.</source>
-        <translation>%1 liegt etwa ein halbes Prozent im Minus.</translation>
+        <translation type="vanished">%1 liegt etwa ein halbes Prozent im Minus.</translation>
     </message>
     <message>
         <source>%1 is up about one percent.</source>
-        <translation>%1 liegt etwa ein Prozent im Plus.</translation>
+        <translation type="vanished">%1 liegt etwa ein Prozent im Plus.</translation>
     </message>
     <message>
         <source>%1 is down about one percent.</source>
-        <translation>%1 liegt etwa ein Prozent im Minus.</translation>
+        <translation type="vanished">%1 liegt etwa ein Prozent im Minus.</translation>
     </message>
     <message>
         <source>%1 is up about two percent.</source>
-        <translation>%1 liegt etwa zwei Prozent im Plus.</translation>
+        <translation type="vanished">%1 liegt etwa zwei Prozent im Plus.</translation>
     </message>
     <message>
         <source>%1 is down about two percent.</source>
-        <translation>%1 liegt etwa zwei Prozent im Minus.</translation>
+        <translation type="vanished">%1 liegt etwa zwei Prozent im Minus.</translation>
     </message>
     <message>
         <source>%1 is up sharply.</source>
-        <translation>%1 liegt kräftig im Plus.</translation>
+        <translation type="vanished">%1 liegt kräftig im Plus.</translation>
     </message>
     <message>
         <source>%1 is down sharply.</source>
-        <translation>%1 liegt kräftig im Minus.</translation>
+        <translation type="vanished">%1 liegt kräftig im Minus.</translation>
     </message>
     <message>
         <source>Volatility is calm.</source>
-        <translation>Die Volatilität ist ruhig.</translation>
+        <translation type="vanished">Die Volatilität ist ruhig.</translation>
     </message>
     <message>
         <source>Volatility is steady.</source>
-        <translation>Die Volatilität ist stabil.</translation>
+        <translation type="vanished">Die Volatilität ist stabil.</translation>
     </message>
     <message>
         <source>Volatility is elevated.</source>
-        <translation>Die Volatilität ist erhöht.</translation>
+        <translation type="vanished">Die Volatilität ist erhöht.</translation>
     </message>
     <message>
         <source>Volatility is stressed.</source>
-        <translation>Die Volatilität steht unter Stress.</translation>
+        <translation type="vanished">Die Volatilität steht unter Stress.</translation>
     </message>
     <message>
         <source>Opening %1</source>
-        <translation>Öffne %1</translation>
+        <translation type="vanished">Öffne %1</translation>
     </message>
     <message>
         <source>Opening %1 on %2</source>
-        <translation>Öffne %1 auf %2</translation>
+        <translation type="vanished">Öffne %1 auf %2</translation>
     </message>
     <message>
         <source>Focusing %1</source>
-        <translation>Fokus auf %1</translation>
+        <translation type="vanished">Fokus auf %1</translation>
     </message>
     <message>
         <source>Focusing %1 on %2</source>
-        <translation>Fokus auf %1 auf %2</translation>
+        <translation type="vanished">Fokus auf %1 auf %2</translation>
     </message>
     <message>
         <source>Closing %1</source>
-        <translation>Schließe %1</translation>
+        <translation type="vanished">Schließe %1</translation>
     </message>
     <message>
         <source>the depth ladder</source>
-        <translation>die Tiefenleiter</translation>
+        <translation type="vanished">die Tiefenleiter</translation>
     </message>
     <message>
         <source>the chart</source>
-        <translation>den Chart</translation>
+        <translation type="vanished">den Chart</translation>
     </message>
     <message>
         <source>the footprint</source>
-        <translation>den Footprint</translation>
+        <translation type="vanished">den Footprint</translation>
     </message>
     <message>
         <source>time and sales</source>
-        <translation>Time and Sales</translation>
+        <translation type="vanished">Time and Sales</translation>
     </message>
     <message>
         <source>the watchlist</source>
-        <translation>die Watchlist</translation>
+        <translation type="vanished">die Watchlist</translation>
     </message>
     <message>
         <source>the options chain</source>
-        <translation>die Optionskette</translation>
+        <translation type="vanished">die Optionskette</translation>
     </message>
     <message>
         <source>order entry</source>
-        <translation>die Ordereingabe</translation>
+        <translation type="vanished">die Ordereingabe</translation>
     </message>
     <message>
         <source>orders</source>
-        <translation>die Orders</translation>
+        <translation type="vanished">die Orders</translation>
     </message>
     <message>
         <source>positions</source>
-        <translation>die Positionen</translation>
+        <translation type="vanished">die Positionen</translation>
     </message>
     <message>
         <source>the world map</source>
-        <translation>die Weltkarte</translation>
+        <translation type="vanished">die Weltkarte</translation>
     </message>
     <message>
         <source>news</source>
-        <translation>die News</translation>
+        <translation type="vanished">die News</translation>
     </message>
     <message>
         <source>the news feed</source>
-        <translation>den Newsfeed</translation>
+        <translation type="vanished">den Newsfeed</translation>
     </message>
     <message>
         <source>the account panel</source>
-        <translation>das Kontopanel</translation>
+        <translation type="vanished">das Kontopanel</translation>
     </message>
     <message>
         <source>Say again?</source>
-        <translation>Noch mal?</translation>
+        <translation type="vanished">Noch mal?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
-        <translation>Das habe ich noch nicht.</translation>
+        <translation type="vanished">Das habe ich noch nicht.</translation>
     </message>
     <message>
         <source>I&apos;ve opened that panel.</source>
-        <translation>Ich habe das Panel geöffnet.</translation>
+        <translation type="vanished">Ich habe das Panel geöffnet.</translation>
     </message>
     <message>
         <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
-        <translation>Welches Instrument? Nennen Sie einen Ticker - zum Beispiel ES, NQ oder XLK.</translation>
+        <translation type="vanished">Welches Instrument? Nennen Sie einen Ticker - zum Beispiel ES, NQ oder XLK.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
-        <translation>Ich habe den Alarmdialog geöffnet — Marke setzen und bestätigen, um ihn scharf zu schalten.</translation>
+        <translation type="vanished">Ich habe den Alarmdialog geöffnet — Marke setzen und bestätigen, um ihn scharf zu schalten.</translation>
     </message>
     <message>
         <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
-        <translation>Ich habe das Analyseboard aufgebaut — lesen Sie die Struktur selbst.</translation>
+        <translation type="vanished">Ich habe das Analyseboard aufgebaut — lesen Sie die Struktur selbst.</translation>
     </message>
     <message>
         <source>I don&apos;t have a clean read on that right now.</source>
-        <translation>Dazu habe ich gerade kein klares Bild.</translation>
+        <translation type="vanished">Dazu habe ich gerade kein klares Bild.</translation>
     </message>
     <message>
         <source>I don&apos;t have information on that yet.</source>
-        <translation>Dazu habe ich noch keine Informationen.</translation>
+        <translation type="vanished">Dazu habe ich noch keine Informationen.</translation>
     </message>
     <message>
         <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
-        <translation>Ich sage Ihnen, was die Daten zeigen, aber nicht, was Sie handeln sollen. Keine Empfehlung, keine Kursziele, kein G und V.</translation>
+        <translation type="vanished">Ich sage Ihnen, was die Daten zeigen, aber nicht, was Sie handeln sollen. Keine Empfehlung, keine Kursziele, kein G und V.</translation>
     </message>
     <message>
         <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
-        <translation>Ich nenne keine Zahl, die ich nicht an die Live-Daten binden kann. Ich hole sie lieber auf den Bildschirm.</translation>
+        <translation type="vanished">Ich nenne keine Zahl, die ich nicht an die Live-Daten binden kann. Ich hole sie lieber auf den Bildschirm.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
-        <translation>Ich habe den Alarmdialog für %1 bei %2 geöffnet — bestätigen Sie, um den Alarm scharf zu schalten.</translation>
+        <translation type="vanished">Ich habe den Alarmdialog für %1 bei %2 geöffnet — bestätigen Sie, um den Alarm scharf zu schalten.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
-        <translation>Ich habe den Alarmdialog für %1 geöffnet — Marke setzen und bestätigen, um ihn scharf zu schalten.</translation>
+        <translation type="vanished">Ich habe den Alarmdialog für %1 geöffnet — Marke setzen und bestätigen, um ihn scharf zu schalten.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1.</source>
-        <translation>Ich habe %1 geöffnet.</translation>
+        <translation type="vanished">Ich habe %1 geöffnet.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1, on %2.</source>
-        <translation>Ich habe %1 geöffnet, auf %2.</translation>
+        <translation type="vanished">Ich habe %1 geöffnet, auf %2.</translation>
     </message>
     <message>
         <source>No panel by that name was found.</source>
-        <translation>Kein Panel mit diesem Namen gefunden.</translation>
+        <translation type="vanished">Kein Panel mit diesem Namen gefunden.</translation>
     </message>
     <message>
         <source>Market data is unavailable for %1 right now.</source>
-        <translation>Für %1 gibt es gerade keine Marktdaten.</translation>
+        <translation type="vanished">Für %1 gibt es gerade keine Marktdaten.</translation>
     </message>
     <message>
         <source>No market data is loaded yet for %1.</source>
-        <translation>Für %1 sind noch keine Marktdaten geladen.</translation>
+        <translation type="vanished">Für %1 sind noch keine Marktdaten geladen.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind stalled on that one — say it again.</source>
-        <translation>Der Bordrechner hat sich daran verschluckt — bitte noch einmal.</translation>
+        <translation type="vanished">Der Bordrechner hat sich daran verschluckt — bitte noch einmal.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
-        <translation>Der Bordrechner lädt noch — gleich noch einmal, bitte.</translation>
+        <translation type="vanished">Der Bordrechner lädt noch — gleich noch einmal, bitte.</translation>
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation>Es ist ruhig geworden. Noch nichts, was eine Ansage wert ist.</translation>
+        <translation type="vanished">Es ist ruhig geworden. Noch nichts, was eine Ansage wert ist.</translation>
     </message>
     <message>
         <source>payrolls</source>
-        <translation>Arbeitsmarktbericht</translation>
+        <translation type="vanished">Arbeitsmarktbericht</translation>
     </message>
     <message>
         <source>the C P I</source>
-        <translation>Verbraucherpreise</translation>
+        <translation type="vanished">Verbraucherpreise</translation>
     </message>
     <message>
         <source>the P C E</source>
-        <translation>PCE-Deflator</translation>
+        <translation type="vanished">PCE-Deflator</translation>
     </message>
     <message>
         <source>the Fed decision</source>
-        <translation>Fed-Entscheid</translation>
+        <translation type="vanished">Fed-Entscheid</translation>
     </message>
     <message>
         <source>G D P</source>
-        <translation>BIP</translation>
+        <translation type="vanished">BIP</translation>
     </message>
     <message>
         <source>the I S M</source>
-        <translation>ISM-Index</translation>
+        <translation type="vanished">ISM-Index</translation>
     </message>
     <message>
         <source>jobless claims</source>
-        <translation>Erstanträge</translation>
+        <translation type="vanished">Erstanträge</translation>
     </message>
     <message>
         <source>retail sales</source>
-        <translation>Einzelhandelsumsätze</translation>
+        <translation type="vanished">Einzelhandelsumsätze</translation>
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>den Vola-Trigger</translation>
+        <translation type="vanished">den Vola-Trigger</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>Der Markt ist übers Wochenende geschlossen.</translation>
+        <translation type="vanished">Der Markt ist übers Wochenende geschlossen.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>Der Kassahandel hat noch nicht begonnen.</translation>
+        <translation type="vanished">Der Kassahandel hat noch nicht begonnen.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -1125,51 +1125,51 @@
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>Der Kassahandel ist geschlossen.</translation>
+        <translation type="vanished">Der Kassahandel ist geschlossen.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>Der Kassahandel beginnt in %1 Minuten.</translation>
+        <translation type="vanished">Der Kassahandel beginnt in %1 Minuten.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>Der Kassahandel schließt in %1 Minuten.</translation>
+        <translation type="vanished">Der Kassahandel schließt in %1 Minuten.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>Der Marktüberblick steht bereit — sagen Sie Marktüberblick, wenn Sie ihn wollen.</translation>
+        <translation type="vanished">Der Marktüberblick steht bereit — sagen Sie Marktüberblick, wenn Sie ihn wollen.</translation>
     </message>
     <message>
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>Käufer mit %1 Lots nimmt das Offer bei %2.</translation>
+        <translation type="vanished">Käufer mit %1 Lots nimmt das Offer bei %2.</translation>
     </message>
     <message>
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>Verkäufer mit %1 Lots gibt in den Bid bei %2.</translation>
+        <translation type="vanished">Verkäufer mit %1 Lots gibt in den Bid bei %2.</translation>
     </message>
     <message>
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>Käufer mit %1 Lots räumt %2 ab, hoch bis %3.</translation>
+        <translation type="vanished">Käufer mit %1 Lots räumt %2 ab, hoch bis %3.</translation>
     </message>
     <message>
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>Verkäufer mit %1 Lots räumt %2 ab, runter bis %3.</translation>
+        <translation type="vanished">Verkäufer mit %1 Lots räumt %2 ab, runter bis %3.</translation>
     </message>
     <message>
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>%1 Lots nehmen das Offer bei %2, und es geht nicht durch.</translation>
+        <translation type="vanished">%1 Lots nehmen das Offer bei %2, und es geht nicht durch.</translation>
     </message>
     <message>
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>%1 Lots geben in den Bid bei %2, und es geht nicht durch.</translation>
+        <translation type="vanished">%1 Lots geben in den Bid bei %2, und es geht nicht durch.</translation>
     </message>
     <message>
         <source>one tick</source>
-        <translation>einen Tick</translation>
+        <translation type="vanished">einen Tick</translation>
     </message>
     <message>
         <source>It is holding.</source>
-        <translation>Es hält.</translation>
+        <translation type="vanished">Es hält.</translation>
     </message>
     <message>
         <source>%1 ticks</source>
@@ -1177,7 +1177,7 @@
     </message>
     <message>
         <source>You&apos;re out.</source>
-        <translation>Sie sind raus.</translation>
+        <translation type="vanished">Sie sind raus.</translation>
     </message>
     <message>
         <source>You&apos;re flat.</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>No dealer gamma data is loaded yet for %1.</source>
-        <translation>Für %1 sind noch keine Dealer-Gamma-Daten geladen.</translation>
+        <translation type="vanished">Für %1 sind noch keine Dealer-Gamma-Daten geladen.</translation>
     </message>
     <message>
         <source>No trades on the book today.</source>
@@ -1201,175 +1201,175 @@
     </message>
     <message>
         <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
-        <translation>Der DOM ist die Live-Preisleiter: die ruhende Bid- und Offer-Größe auf jedem Preis, Tick für Tick aktualisiert.</translation>
+        <translation type="vanished">Der DOM ist die Live-Preisleiter: die ruhende Bid- und Offer-Größe auf jedem Preis, Tick für Tick aktualisiert.</translation>
     </message>
     <message>
         <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
-        <translation>Ein Footprint öffnet jede Kerze und zeigt das gehandelte Volumen auf jedem Preis, Käufer und Verkäufer getrennt.</translation>
+        <translation type="vanished">Ein Footprint öffnet jede Kerze und zeigt das gehandelte Volumen auf jedem Preis, Käufer und Verkäufer getrennt.</translation>
     </message>
     <message>
         <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
-        <translation>Ein TPO, das Time-Price-Opportunity-Profil, baut eine seitliche Verteilung davon auf, wie lange der Preis in einer Sitzung auf jedem Niveau verbracht hat. Die breiteste Stelle zeigt, wo der Markt am längsten war.</translation>
+        <translation type="vanished">Ein TPO, das Time-Price-Opportunity-Profil, baut eine seitliche Verteilung davon auf, wie lange der Preis in einer Sitzung auf jedem Niveau verbracht hat. Die breiteste Stelle zeigt, wo der Markt am längsten war.</translation>
     </message>
     <message>
         <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
-        <translation>Der VWAP ist der durchschnittliche Handelspreis der Sitzung, nach Volumen gewichtet.</translation>
+        <translation type="vanished">Der VWAP ist der durchschnittliche Handelspreis der Sitzung, nach Volumen gewichtet.</translation>
     </message>
     <message>
         <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
-        <translation>GEX schätzt, wo Optionshändler ihr Gamma nach Strike halten und damit, wo sich ihr Hedging meist sammelt.</translation>
+        <translation type="vanished">GEX schätzt, wo Optionshändler ihr Gamma nach Strike halten und damit, wo sich ihr Hedging meist sammelt.</translation>
     </message>
     <message>
         <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
-        <translation>Die Heatmap malt die ruhende Buchtiefe über die Zeit: heller, wo mehr Größe liegt.</translation>
+        <translation type="vanished">Die Heatmap malt die ruhende Buchtiefe über die Zeit: heller, wo mehr Größe liegt.</translation>
     </message>
     <message>
         <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
-        <translation>Die Optionskette listet die verfügbaren Calls und Puts nach Strike und Verfall, mit Kursen und Kennzahlen. Sie ist das Referenzraster für die gelisteten Optionen eines Instruments.</translation>
+        <translation type="vanished">Die Optionskette listet die verfügbaren Calls und Puts nach Strike und Verfall, mit Kursen und Kennzahlen. Sie ist das Referenzraster für die gelisteten Optionen eines Instruments.</translation>
     </message>
     <message>
         <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
-        <translation>Time and Sales, auch Tape genannt, ist die laufende Liste der einzelnen ausgeführten Trades mit Preis, Größe und Zeit. Das Tape zu lesen zeigt die rohe Abfolge der Prints, während sie passieren.</translation>
+        <translation type="vanished">Time and Sales, auch Tape genannt, ist die laufende Liste der einzelnen ausgeführten Trades mit Preis, Größe und Zeit. Das Tape zu lesen zeigt die rohe Abfolge der Prints, während sie passieren.</translation>
     </message>
     <message>
         <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
-        <translation>Ein Volumenprofil zeigt das gehandelte Volumen nach Preis statt nach Zeit verteilt. Der Point of Control ist der meistgehandelte Preis, die Value Area das Band mit dem Großteil des Sitzungsvolumens.</translation>
+        <translation type="vanished">Ein Volumenprofil zeigt das gehandelte Volumen nach Preis statt nach Zeit verteilt. Der Point of Control ist der meistgehandelte Preis, die Value Area das Band mit dem Großteil des Sitzungsvolumens.</translation>
     </message>
     <message>
         <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
-        <translation>Die Watchlist ist ein konfigurierbares Raster von Instrumenten mit Live-Kurs, Veränderung und weiteren Spalten auf einen Blick. So behalten Sie mehrere Symbole gleichzeitig im Blick.</translation>
+        <translation type="vanished">Die Watchlist ist ein konfigurierbares Raster von Instrumenten mit Live-Kurs, Veränderung und weiteren Spalten auf einen Blick. So behalten Sie mehrere Symbole gleichzeitig im Blick.</translation>
     </message>
     <message>
         <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
-        <translation>Im Ordereingabe-Ticket werden Symbol, Richtung, Größe, Typ und Preis einer Order festgelegt, bevor sie rausgeht. Es ist das manuelle Ticket, um eine Order an den Broker zu senden.</translation>
+        <translation type="vanished">Im Ordereingabe-Ticket werden Symbol, Richtung, Größe, Typ und Preis einer Order festgelegt, bevor sie rausgeht. Es ist das manuelle Ticket, um eine Order an den Broker zu senden.</translation>
     </message>
     <message>
         <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
-        <translation>Das Journal-Board zeichnet Ihre Trades mit Kontext und Notizen auf, damit sich eine Sitzung hinterher auswerten lässt. Es ist das Protokoll, an dem Sie sehen, wie Sie wirklich gehandelt haben.</translation>
+        <translation type="vanished">Das Journal-Board zeichnet Ihre Trades mit Kontext und Notizen auf, damit sich eine Sitzung hinterher auswerten lässt. Es ist das Protokoll, an dem Sie sehen, wie Sie wirklich gehandelt haben.</translation>
     </message>
     <message>
         <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
-        <translation>Das Playbook ist ein Baum Ihrer benannten Trade-Setups. Wenn Sie einen Journal-Trade mit einem Playbook-Knoten verknüpfen, gruppiert und bewertet das Terminal Ihre Ergebnisse nach Setup.</translation>
+        <translation type="vanished">Das Playbook ist ein Baum Ihrer benannten Trade-Setups. Wenn Sie einen Journal-Trade mit einem Playbook-Knoten verknüpfen, gruppiert und bewertet das Terminal Ihre Ergebnisse nach Setup.</translation>
     </message>
     <message>
         <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
-        <translation>Das Alarm-Panel verwaltet Bedingungen - etwa das Kreuzen einer Preismarke -, die Sie benachrichtigen, wenn sie auslösen. So beobachten Sie eine Marke, ohne auf den Bildschirm zu starren.</translation>
+        <translation type="vanished">Das Alarm-Panel verwaltet Bedingungen - etwa das Kreuzen einer Preismarke -, die Sie benachrichtigen, wenn sie auslösen. So beobachten Sie eine Marke, ohne auf den Bildschirm zu starren.</translation>
     </message>
     <message>
         <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
-        <translation>Der Wirtschaftskalender listet geplante Makrodaten - etwa Arbeitsmarkt, Inflation und Notenbanktermine - mit Uhrzeit und Vorwerten. Er ist der Fahrplan der Daten, die Märkte bewegen können.</translation>
+        <translation type="vanished">Der Wirtschaftskalender listet geplante Makrodaten - etwa Arbeitsmarkt, Inflation und Notenbanktermine - mit Uhrzeit und Vorwerten. Er ist der Fahrplan der Daten, die Märkte bewegen können.</translation>
     </message>
     <message>
         <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
-        <translation>Die Vol-Laufzeitstruktur zeigt die implizite Volatilität über die Laufzeiten, etwa den VIX auf neun Tage, einen Monat und drei Monate. Ihre Steigung zeigt, ob die kurzfristige Volatilität über oder unter späteren Terminen eingepreist ist.</translation>
+        <translation type="vanished">Die Vol-Laufzeitstruktur zeigt die implizite Volatilität über die Laufzeiten, etwa den VIX auf neun Tage, einen Monat und drei Monate. Ihre Steigung zeigt, ob die kurzfristige Volatilität über oder unter späteren Terminen eingepreist ist.</translation>
     </message>
     <message>
         <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
-        <translation>Die Griechen messen, wie der Preis einer Option auf ihre Einflussgrößen reagiert: Delta auf den Basiswert, Gamma auf die Änderung des Deltas, Theta auf den Zeitwertverfall und Vega auf die Volatilität. Sie beschreiben die Risiken einer Optionsposition.</translation>
+        <translation type="vanished">Die Griechen messen, wie der Preis einer Option auf ihre Einflussgrößen reagiert: Delta auf den Basiswert, Gamma auf die Änderung des Deltas, Theta auf den Zeitwertverfall und Vega auf die Volatilität. Sie beschreiben die Risiken einer Optionsposition.</translation>
     </message>
     <message>
         <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
-        <translation>Das Korrelations-Panel zeigt, wie eng Instrumente über ein gewähltes Fenster zusammenlaufen. Eine hohe Korrelation heißt, zwei Instrumente bewegen sich im Gleichschritt; eine negative, dass sie gegenläufig waren.</translation>
+        <translation type="vanished">Das Korrelations-Panel zeigt, wie eng Instrumente über ein gewähltes Fenster zusammenlaufen. Eine hohe Korrelation heißt, zwei Instrumente bewegen sich im Gleichschritt; eine negative, dass sie gegenläufig waren.</translation>
     </message>
     <message>
         <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
-        <translation>Die Zinskurve zeigt die Renditen von Staatsanleihen über die Laufzeiten. Ihre Form - steigend, flach oder invers - ist ein genau beobachtetes Signal für Zins- und Wachstumserwartungen.</translation>
+        <translation type="vanished">Die Zinskurve zeigt die Renditen von Staatsanleihen über die Laufzeiten. Ihre Form - steigend, flach oder invers - ist ein genau beobachtetes Signal für Zins- und Wachstumserwartungen.</translation>
     </message>
     <message>
         <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
-        <translation>Der Scanner filtert ein Universum von Instrumenten nach Ihren Kriterien - etwa Mover, Volumen oder Ausbrüche - und bringt Kandidaten hervor. So finden Sie Werte, die eine Bedingung erfüllen.</translation>
+        <translation type="vanished">Der Scanner filtert ein Universum von Instrumenten nach Ihren Kriterien - etwa Mover, Volumen oder Ausbrüche - und bringt Kandidaten hervor. So finden Sie Werte, die eine Bedingung erfüllen.</translation>
     </message>
     <message>
         <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
-        <translation>Replay spielt eine aufgezeichnete Sitzung Tick für Tick in einer Geschwindigkeit Ihrer Wahl ab. So sehen Sie noch einmal, wie sich eine Bewegung entwickelt hat, als wäre sie live. Greifen Sie zu Game Film: Es spielt Buch und Tape zusammen ab, mit Ihren eigenen Aktionen darüber.</translation>
+        <translation type="vanished">Replay spielt eine aufgezeichnete Sitzung Tick für Tick in einer Geschwindigkeit Ihrer Wahl ab. So sehen Sie noch einmal, wie sich eine Bewegung entwickelt hat, als wäre sie live. Greifen Sie zu Game Film: Es spielt Buch und Tape zusammen ab, mit Ihren eigenen Aktionen darüber.</translation>
     </message>
     <message>
         <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
-        <translation>Game Film spielt einen Abschnitt einer Live-Sitzung ab — Buch, Tape und Chart zusammen — mit Ihren eigenen Aktionen darübergelegt: was Sie scharf geschaltet, was Sie gesendet haben, wo Sie gezögert haben. Es ist dazu da, sich selbst beim Handeln zuzusehen, nicht nur dem Markt.</translation>
+        <translation type="vanished">Game Film spielt einen Abschnitt einer Live-Sitzung ab — Buch, Tape und Chart zusammen — mit Ihren eigenen Aktionen darübergelegt: was Sie scharf geschaltet, was Sie gesendet haben, wo Sie gezögert haben. Es ist dazu da, sich selbst beim Handeln zuzusehen, nicht nur dem Markt.</translation>
     </message>
     <message>
         <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
-        <translation>Sim Gym teilt Ihnen eine vergangene Sitzung aus und lässt Sie sie im Sim handeln, auf echtem aufgezeichnetem Tape. Fills landen im Journal unter dem SIM-Konto, damit ein Drill nie für ein Live-Ergebnis gehalten wird.</translation>
+        <translation type="vanished">Sim Gym teilt Ihnen eine vergangene Sitzung aus und lässt Sie sie im Sim handeln, auf echtem aufgezeichnetem Tape. Fills landen im Journal unter dem SIM-Konto, damit ein Drill nie für ein Live-Ergebnis gehalten wird.</translation>
     </message>
     <message>
         <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
-        <translation>Ein Backtest lässt die Regeln einer Strategie über historische Daten laufen und zeigt, wie sie sich verhalten hätte. Er untersucht vergangenes Verhalten und ist kein Versprechen künftiger Ergebnisse.</translation>
+        <translation type="vanished">Ein Backtest lässt die Regeln einer Strategie über historische Daten laufen und zeigt, wie sie sich verhalten hätte. Er untersucht vergangenes Verhalten und ist kein Versprechen künftiger Ergebnisse.</translation>
     </message>
     <message>
         <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
-        <translation>Das Risiko-Panel fasst Ihr offenes Exposure zusammen - Positionsgröße, wo Ihre Stops liegen und Ihren aktuellen Drawdown. Es zeigt auf einen Blick, wie viel gerade auf dem Spiel steht.</translation>
+        <translation type="vanished">Das Risiko-Panel fasst Ihr offenes Exposure zusammen - Positionsgröße, wo Ihre Stops liegen und Ihren aktuellen Drawdown. Es zeigt auf einen Blick, wie viel gerade auf dem Spiel steht.</translation>
     </message>
     <message>
         <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
-        <translation>Im Orderflow ist das Delta die Differenz zwischen dem Volumen, das im Offer (aggressive Käufe), und dem, das im Bid (aggressive Verkäufe) gehandelt wurde. Das kumulierte Delta summiert es über die Sitzung und zeigt den Nettodruck.</translation>
+        <translation type="vanished">Im Orderflow ist das Delta die Differenz zwischen dem Volumen, das im Offer (aggressive Käufe), und dem, das im Bid (aggressive Verkäufe) gehandelt wurde. Das kumulierte Delta summiert es über die Sitzung und zeigt den Nettodruck.</translation>
     </message>
     <message>
         <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
-        <translation>Die Value Area ist das Preisband, das den Großteil von Volumen oder Zeit einer Sitzung enthält, üblicherweise etwa siebzig Prozent. Ihr Hoch und Tief sind gängige Referenzkanten dafür, wo das meiste Geschäft lief.</translation>
+        <translation type="vanished">Die Value Area ist das Preisband, das den Großteil von Volumen oder Zeit einer Sitzung enthält, üblicherweise etwa siebzig Prozent. Ihr Hoch und Tief sind gängige Referenzkanten dafür, wo das meiste Geschäft lief.</translation>
     </message>
     <message>
         <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
-        <translation>Liquidität ist, wie viel ruhende Größe nahe am aktuellen Preis zum Handeln bereitliegt. Tiefe Liquidität schluckt Orders mit wenig Kursbewegung; dünne Liquidität lässt den Preis bei gleicher Größe stärker laufen.</translation>
+        <translation type="vanished">Liquidität ist, wie viel ruhende Größe nahe am aktuellen Preis zum Handeln bereitliegt. Tiefe Liquidität schluckt Orders mit wenig Kursbewegung; dünne Liquidität lässt den Preis bei gleicher Größe stärker laufen.</translation>
     </message>
     <message>
         <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
-        <translation>Ein Ungleichgewicht ist eine einseitige Menge an Handel oder ruhender Größe auf einer Seite des Preises gegenüber der anderen. Im Footprint zeigen gestapelte diagonale Imbalances, wo eine Seite klar aggressiver war.</translation>
+        <translation type="vanished">Ein Ungleichgewicht ist eine einseitige Menge an Handel oder ruhender Größe auf einer Seite des Preises gegenüber der anderen. Im Footprint zeigen gestapelte diagonale Imbalances, wo eine Seite klar aggressiver war.</translation>
     </message>
     <message>
         <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
-        <translation>Scharfschalten ist der ausdrückliche Sicherheitsschritt, der Click-to-Trade im DOM oder Ticket freigibt, damit nie eine Order durch einen versehentlichen Klick rausgeht. Erst scharf schalten, dann können Ihre Klicks Orders vorbereiten und senden.</translation>
+        <translation type="vanished">Scharfschalten ist der ausdrückliche Sicherheitsschritt, der Click-to-Trade im DOM oder Ticket freigibt, damit nie eine Order durch einen versehentlichen Klick rausgeht. Erst scharf schalten, dann können Ihre Klicks Orders vorbereiten und senden.</translation>
     </message>
     <message>
         <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
-        <translation>Für einen Alarm wählen Sie im Alarm-Panel ein Instrument und eine Bedingung - meist eine Preismarke, die gekreuzt wird -, und er meldet sich, wenn die Bedingung auslöst. Er beobachtet die Marke, damit Sie es nicht müssen.</translation>
+        <translation type="vanished">Für einen Alarm wählen Sie im Alarm-Panel ein Instrument und eine Bedingung - meist eine Preismarke, die gekreuzt wird -, und er meldet sich, wenn die Bedingung auslöst. Er beobachtet die Marke, damit Sie es nicht müssen.</translation>
     </message>
     <message>
         <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
-        <translation>Paper-Trading leitet Ihre Orders an ein simuliertes Konto statt an einen echten Broker, damit Sie ohne echtes Geld üben und testen können. Die Fills sind simuliert, die Ergebnisse also nur zur Übung.</translation>
+        <translation type="vanished">Paper-Trading leitet Ihre Orders an ein simuliertes Konto statt an einen echten Broker, damit Sie ohne echtes Geld üben und testen können. Die Fills sind simuliert, die Ergebnisse also nur zur Übung.</translation>
     </message>
     <message>
         <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
-        <translation>Das Makro-Dashboard bündelt die wichtigsten Wirtschaftsreihen an einem Ort: Zinsen, Inflation, Wachstum und den Dollar.</translation>
+        <translation type="vanished">Das Makro-Dashboard bündelt die wichtigsten Wirtschaftsreihen an einem Ort: Zinsen, Inflation, Wachstum und den Dollar.</translation>
     </message>
     <message>
         <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
-        <translation>Der DOM, die Markttiefe, ist eine Live-Preisleiter mit der ruhenden Bid- und Offer-Größe, die auf jedem Preis ansteht. Er aktualisiert sich Tick für Tick, damit Sie sehen, wo sich im Orderbuch Größe stapelt oder ausdünnt.</translation>
+        <translation type="vanished">Der DOM, die Markttiefe, ist eine Live-Preisleiter mit der ruhenden Bid- und Offer-Größe, die auf jedem Preis ansteht. Er aktualisiert sich Tick für Tick, damit Sie sehen, wo sich im Orderbuch Größe stapelt oder ausdünnt.</translation>
     </message>
     <message>
         <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
-        <translation>Ein Footprint-Chart öffnet jede Kerze und zeigt das gehandelte Volumen auf jedem Preis darin, getrennt nach Kauf- und Verkaufsseite. Er zeigt, wo innerhalb einer Kerze wirklich gehandelt wurde, nicht nur Eröffnung und Schluss.</translation>
+        <translation type="vanished">Ein Footprint-Chart öffnet jede Kerze und zeigt das gehandelte Volumen auf jedem Preis darin, getrennt nach Kauf- und Verkaufsseite. Er zeigt, wo innerhalb einer Kerze wirklich gehandelt wurde, nicht nur Eröffnung und Schluss.</translation>
     </message>
     <message>
         <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
-        <translation>Der VWAP ist der volumengewichtete Durchschnittspreis - der mittlere Ausführungspreis über die Sitzung, gewichtet nach gehandeltem Volumen. Er ist ein gängiger Bezugspunkt dafür, wo der Großteil des Volumens gelaufen ist.</translation>
+        <translation type="vanished">Der VWAP ist der volumengewichtete Durchschnittspreis - der mittlere Ausführungspreis über die Sitzung, gewichtet nach gehandeltem Volumen. Er ist ein gängiger Bezugspunkt dafür, wo der Großteil des Volumens gelaufen ist.</translation>
     </message>
     <message>
         <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
-        <translation>GEX, das Gamma-Exposure, schätzt die gesamte Gamma-Positionierung der Optionshändler nach Strike. Die Marken zeigen Preise, an denen sich die Hedging-Flows der Dealer meist bündeln, etwa die Call- und Put-Walls.</translation>
+        <translation type="vanished">GEX, das Gamma-Exposure, schätzt die gesamte Gamma-Positionierung der Optionshändler nach Strike. Die Marken zeigen Preise, an denen sich die Hedging-Flows der Dealer meist bündeln, etwa die Call- und Put-Walls.</translation>
     </message>
     <message>
         <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
-        <translation>Die Liquiditäts-Heatmap malt die ruhende Orderbuchtiefe über die Zeit als Farbfeld, heller, wo mehr Größe liegt. Sie zeigt, wie sich Liquidität im Verlauf der Sitzung um den Preis aufbaut und wieder abzieht.</translation>
+        <translation type="vanished">Die Liquiditäts-Heatmap malt die ruhende Orderbuchtiefe über die Zeit als Farbfeld, heller, wo mehr Größe liegt. Sie zeigt, wie sich Liquidität im Verlauf der Sitzung um den Preis aufbaut und wieder abzieht.</translation>
     </message>
     <message>
         <source>Opened the chart.</source>
-        <translation>Chart geöffnet.</translation>
+        <translation type="vanished">Chart geöffnet.</translation>
     </message>
     <message>
         <source>Opened the %1 chart.</source>
-        <translation>%1-Chart geöffnet.</translation>
+        <translation type="vanished">%1-Chart geöffnet.</translation>
     </message>
     <message>
         <source>Opened the chart on the %1.</source>
-        <translation>Chart geöffnet, Zeiteinheit %1.</translation>
+        <translation type="vanished">Chart geöffnet, Zeiteinheit %1.</translation>
     </message>
     <message>
         <source>Opened the %1 chart on the %2.</source>
-        <translation>%1-Chart geöffnet, Zeiteinheit %2.</translation>
+        <translation type="vanished">%1-Chart geöffnet, Zeiteinheit %2.</translation>
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 Minuten</translation>
+        <translation type="vanished">%1 Minuten</translation>
     </message>
     <message>
         <source>%1 hour</source>
@@ -1377,111 +1377,111 @@
     </message>
     <message>
         <source>hourly</source>
-        <translation>eine Stunde</translation>
+        <translation type="vanished">eine Stunde</translation>
     </message>
     <message>
         <source>Rates desk</source>
-        <translation>den Zins-Desk</translation>
+        <translation type="vanished">den Zins-Desk</translation>
     </message>
     <message>
         <source>Policy desk</source>
-        <translation>den Notenbank-Desk</translation>
+        <translation type="vanished">den Notenbank-Desk</translation>
     </message>
     <message>
         <source>Smart Money desk</source>
-        <translation>den Smart-Money-Desk</translation>
+        <translation type="vanished">den Smart-Money-Desk</translation>
     </message>
     <message>
         <source>Morning Brief prep board</source>
-        <translation>das Morning-Brief-Board</translation>
+        <translation type="vanished">das Morning-Brief-Board</translation>
     </message>
     <message>
         <source>Market Pulse board</source>
-        <translation>das Marktpuls-Board</translation>
+        <translation type="vanished">das Marktpuls-Board</translation>
     </message>
     <message>
         <source>Energy desk</source>
-        <translation>den Energie-Desk</translation>
+        <translation type="vanished">den Energie-Desk</translation>
     </message>
     <message>
         <source>EM Macro desk</source>
-        <translation>den EM-Makro-Desk</translation>
+        <translation type="vanished">den EM-Makro-Desk</translation>
     </message>
     <message>
         <source>Oil &amp; Energy desk</source>
-        <translation>den Öl &amp; Energie-Desk</translation>
+        <translation type="vanished">den Öl &amp; Energie-Desk</translation>
     </message>
     <message>
         <source>Credit desk</source>
-        <translation>den Kredit-Desk</translation>
+        <translation type="vanished">den Kredit-Desk</translation>
     </message>
     <message>
         <source>FX desk</source>
-        <translation>den FX-Desk</translation>
+        <translation type="vanished">den FX-Desk</translation>
     </message>
     <message>
         <source>Liquidity desk</source>
-        <translation>den Liquiditäts-Desk</translation>
+        <translation type="vanished">den Liquiditäts-Desk</translation>
     </message>
     <message>
         <source>Volatility desk</source>
-        <translation>den Volatilitäts-Desk</translation>
+        <translation type="vanished">den Volatilitäts-Desk</translation>
     </message>
     <message>
         <source>Options desk</source>
-        <translation>den Options-Desk</translation>
+        <translation type="vanished">den Options-Desk</translation>
     </message>
     <message>
         <source>Labor desk</source>
-        <translation>den Arbeitsmarkt-Desk</translation>
+        <translation type="vanished">den Arbeitsmarkt-Desk</translation>
     </message>
     <message>
         <source>Earnings desk</source>
-        <translation>den Earnings-Desk</translation>
+        <translation type="vanished">den Earnings-Desk</translation>
     </message>
     <message>
         <source>Crypto desk</source>
-        <translation>den Krypto-Desk</translation>
+        <translation type="vanished">den Krypto-Desk</translation>
     </message>
     <message>
         <source>Inflation board</source>
-        <translation>das Inflations-Board</translation>
+        <translation type="vanished">das Inflations-Board</translation>
     </message>
     <message>
         <source>Consumer Health desk</source>
-        <translation>den Konsum-Desk</translation>
+        <translation type="vanished">den Konsum-Desk</translation>
     </message>
     <message>
         <source>Systemic Risk board</source>
-        <translation>das Systemrisiko-Board</translation>
+        <translation type="vanished">das Systemrisiko-Board</translation>
     </message>
     <message>
         <source>Sovereign Debt board</source>
-        <translation>das Staatsanleihen-Board</translation>
+        <translation type="vanished">das Staatsanleihen-Board</translation>
     </message>
     <message>
         <source>Federal Money desk</source>
-        <translation>den Bundeshaushalts-Desk</translation>
+        <translation type="vanished">den Bundeshaushalts-Desk</translation>
     </message>
     <message>
         <source>Ag Balance desk</source>
-        <translation>den Agrarbilanz-Desk</translation>
+        <translation type="vanished">den Agrarbilanz-Desk</translation>
     </message>
     <message>
         <source>Geo Risk desk</source>
-        <translation>den Geo-Risiko-Desk</translation>
+        <translation type="vanished">den Geo-Risiko-Desk</translation>
     </message>
     <message>
         <source>Global Macro board</source>
-        <translation>das Global-Macro-Board</translation>
+        <translation type="vanished">das Global-Macro-Board</translation>
     </message>
     <message>
         <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
-        <translation>Die Bewegung sage ich nicht an — ich habe das Pre-Market-Board für %1 aufgebaut und verknüpft. Lesen Sie die Struktur selbst.</translation>
+        <translation type="vanished">Die Bewegung sage ich nicht an — ich habe das Pre-Market-Board für %1 aufgebaut und verknüpft. Lesen Sie die Struktur selbst.</translation>
     </message>
     <message>
         <source>Target — %1. Stop — %2.</source>
-        <translation>Ziel — %1. Stop — %2.</translation>
+        <translation type="vanished">Ziel — %1. Stop — %2.</translation>
     </message>
     <message>
         <source>Next: %1, in %2.</source>
@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
-        <translation>Ich habe Ihnen das Panel geöffnet. Eine ausführliche Beschreibung habe ich noch nicht, aber es ist jetzt auf dem Bildschirm.</translation>
+        <translation type="vanished">Ich habe Ihnen das Panel geöffnet. Eine ausführliche Beschreibung habe ich noch nicht, aber es ist jetzt auf dem Bildschirm.</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -1593,47 +1593,47 @@
     </message>
     <message>
         <source>Pre-market.</source>
-        <translation>Vorbörse.</translation>
+        <translation type="vanished">Vorbörse.</translation>
     </message>
     <message>
         <source>Cash close.</source>
-        <translation>Kassaschluss.</translation>
+        <translation type="vanished">Kassaschluss.</translation>
     </message>
     <message>
         <source>Settlement.</source>
-        <translation>Settlement-Zeit.</translation>
+        <translation type="vanished">Settlement-Zeit.</translation>
     </message>
     <message>
         <source>US markets are closed today.</source>
-        <translation>Die US-Märkte sind heute geschlossen.</translation>
+        <translation type="vanished">Die US-Märkte sind heute geschlossen.</translation>
     </message>
     <message>
         <source>Globex open.</source>
-        <translation>Globex eröffnet.</translation>
+        <translation type="vanished">Globex eröffnet.</translation>
     </message>
     <message>
         <source>Opening range set.</source>
-        <translation>Eröffnungsspanne steht.</translation>
+        <translation type="vanished">Eröffnungsspanne steht.</translation>
     </message>
     <message>
         <source>Asia.</source>
-        <translation>Asien.</translation>
+        <translation type="vanished">Asien.</translation>
     </message>
     <message>
         <source>London open.</source>
-        <translation>London eröffnet.</translation>
+        <translation type="vanished">London eröffnet.</translation>
     </message>
     <message>
         <source>US pre-market.</source>
-        <translation>US-Vorbörse.</translation>
+        <translation type="vanished">US-Vorbörse.</translation>
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation>das gestrige Hoch</translation>
+        <translation type="vanished">das gestrige Hoch</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation>das gestrige Tief</translation>
+        <translation type="vanished">das gestrige Tief</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -1645,35 +1645,35 @@
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
-        <translation>Der Dealer-Gamma-Feed für %1 ist veraltet — das letzte Update kam vor %2 Minuten.</translation>
+        <translation type="vanished">Der Dealer-Gamma-Feed für %1 ist veraltet — das letzte Update kam vor %2 Minuten.</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
-        <translation>Das Gamma-Panel zeigt weiter die letzten bekannten Walls; sie gelten nicht als aktuell.</translation>
+        <translation type="vanished">Das Gamma-Panel zeigt weiter die letzten bekannten Walls; sie gelten nicht als aktuell.</translation>
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
-        <translation>Willkommen bei Quorvane Trading. Ich bin Veylor, die Stimme an diesem Desk. Bitte wählen Sie Ihre Sprache, dann spreche ich sie ab jetzt.</translation>
+        <translation type="vanished">Willkommen bei Quorvane Trading. Ich bin Veylor, die Stimme an diesem Desk. Bitte wählen Sie Ihre Sprache, dann spreche ich sie ab jetzt.</translation>
     </message>
     <message>
         <source>What do you trade? Pick one to start. You can add more after.</source>
-        <translation>Was handeln Sie? Wählen Sie zum Start eines aus. Weitere können Sie später hinzufügen.</translation>
+        <translation type="vanished">Was handeln Sie? Wählen Sie zum Start eines aus. Weitere können Sie später hinzufügen.</translation>
     </message>
     <message>
         <source>Now pick as many as you watch. This orders your market board.</source>
-        <translation>Wählen Sie jetzt alle, die Sie beobachten. Danach wird Ihr Marktboard geordnet.</translation>
+        <translation type="vanished">Wählen Sie jetzt alle, die Sie beobachten. Danach wird Ihr Marktboard geordnet.</translation>
     </message>
     <message>
         <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
-        <translation>Was soll auf Ihren Desk? Wählen Sie nichts, bekommen Sie einen sauberen Chart. Sie können das jederzeit ergänzen.</translation>
+        <translation type="vanished">Was soll auf Ihren Desk? Wählen Sie nichts, bekommen Sie einen sauberen Chart. Sie können das jederzeit ergänzen.</translation>
     </message>
     <message>
         <source>That is your desk. Everything here is something you chose.</source>
-        <translation>Das ist Ihr Desk. Alles hier haben Sie selbst gewählt.</translation>
+        <translation type="vanished">Das ist Ihr Desk. Alles hier haben Sie selbst gewählt.</translation>
     </message>
     <message>
         <source>All systems nominal.</source>
-        <translation>Alle Systeme im grünen Bereich.</translation>
+        <translation type="vanished">Alle Systeme im grünen Bereich.</translation>
     </message>
     <message>
         <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
@@ -1707,12 +1707,24 @@
         <source>Could not write the record to %1.</source>
         <translation>Der Stand ließ sich nicht nach %1 schreiben.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Sag „yes“, um %1 zu schließen.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Sag „yes“, um das Layout zu ändern.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Sag „yes“ zur Bestätigung: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
     <message>
         <source>MMM d</source>
-        <translation>d. MMM</translation>
+        <translation type="vanished">d. MMM</translation>
     </message>
     <message>
         <source>Group rows</source>
@@ -1724,7 +1736,7 @@
     </message>
     <message>
         <source>down/short</source>
-        <translation>runter/short</translation>
+        <translation type="vanished">runter/short</translation>
     </message>
     <message>
         <source>A wall of names for any section of any market — US, Europe, China, and the list you build yourself.</source>
@@ -1772,27 +1784,27 @@
     </message>
     <message>
         <source>1m</source>
-        <translation>1m</translation>
+        <translation type="vanished">1m</translation>
     </message>
     <message>
         <source>5m</source>
-        <translation>5m</translation>
+        <translation type="vanished">5m</translation>
     </message>
     <message>
         <source>15m</source>
-        <translation>15m</translation>
+        <translation type="vanished">15m</translation>
     </message>
     <message>
         <source>30m</source>
-        <translation>30m</translation>
+        <translation type="vanished">30m</translation>
     </message>
     <message>
         <source>1h</source>
-        <translation>1h</translation>
+        <translation type="vanished">1h</translation>
     </message>
     <message>
         <source>4h</source>
-        <translation>4h</translation>
+        <translation type="vanished">4h</translation>
     </message>
     <message>
         <source>1D</source>
@@ -1800,7 +1812,7 @@
     </message>
     <message>
         <source>1W</source>
-        <translation>1W</translation>
+        <translation type="vanished">1W</translation>
     </message>
     <message>
         <source>Opening</source>
@@ -2436,47 +2448,47 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation>Trading</translation>
+        <translation type="vanished">Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
-        <translation>Orderflow</translation>
+        <translation type="vanished">Orderflow</translation>
     </message>
     <message>
         <source>Desk 1  (Ctrl+1) — empty</source>
-        <translation>Desk 1  (Ctrl+1) — leer</translation>
+        <translation type="vanished">Desk 1  (Ctrl+1) — leer</translation>
     </message>
     <message>
         <source>Desk 2  (Ctrl+2) — empty</source>
-        <translation>Desk 2  (Ctrl+2) — leer</translation>
+        <translation type="vanished">Desk 2  (Ctrl+2) — leer</translation>
     </message>
     <message>
         <source>Desk 3  (Ctrl+3) — empty</source>
-        <translation>Desk 3  (Ctrl+3) — leer</translation>
+        <translation type="vanished">Desk 3  (Ctrl+3) — leer</translation>
     </message>
     <message>
         <source>Desk 4  (Ctrl+4) — empty</source>
-        <translation>Desk 4  (Ctrl+4) — leer</translation>
+        <translation type="vanished">Desk 4  (Ctrl+4) — leer</translation>
     </message>
     <message>
         <source>Desk 5  (Ctrl+5) — empty</source>
-        <translation>Desk 5  (Ctrl+5) — leer</translation>
+        <translation type="vanished">Desk 5  (Ctrl+5) — leer</translation>
     </message>
     <message>
         <source>Desk 6  (Ctrl+6) — empty</source>
-        <translation>Desk 6  (Ctrl+6) — leer</translation>
+        <translation type="vanished">Desk 6  (Ctrl+6) — leer</translation>
     </message>
     <message>
         <source>Desk 7  (Ctrl+7) — empty</source>
-        <translation>Desk 7  (Ctrl+7) — leer</translation>
+        <translation type="vanished">Desk 7  (Ctrl+7) — leer</translation>
     </message>
     <message>
         <source>Desk 8  (Ctrl+8) — empty</source>
-        <translation>Desk 8  (Ctrl+8) — leer</translation>
+        <translation type="vanished">Desk 8  (Ctrl+8) — leer</translation>
     </message>
     <message>
         <source>Desk 9  (Ctrl+9) — empty</source>
-        <translation>Desk 9  (Ctrl+9) — leer</translation>
+        <translation type="vanished">Desk 9  (Ctrl+9) — leer</translation>
     </message>
     <message>
         <source>Which desk the terminal opens on every launch — or restore whatever you had open last time</source>
@@ -2488,23 +2500,23 @@
     </message>
     <message>
         <source>Command Center (Multi-Monitor)</source>
-        <translation>Kommandozentrale (Multi-Monitor)</translation>
+        <translation type="vanished">Kommandozentrale (Multi-Monitor)</translation>
     </message>
     <message>
         <source>The dense cockpit spread across monitors — order flow + execution on monitor 1, world map + macro context on monitor 2, deep analytics on monitor 3. Each panel a pre-sized detached window (degrades to 1-2 monitors gracefully).</source>
-        <translation>Das dichte Cockpit über mehrere Monitore — Orderflow + Ausführung auf Monitor 1, Weltkarte + Makro-Kontext auf Monitor 2, tiefe Analytik auf Monitor 3. Jedes Panel ein vordimensioniertes abgedocktes Fenster (reduziert sich sauber auf 1-2 Monitore).</translation>
+        <translation type="vanished">Das dichte Cockpit über mehrere Monitore — Orderflow + Ausführung auf Monitor 1, Weltkarte + Makro-Kontext auf Monitor 2, tiefe Analytik auf Monitor 3. Jedes Panel ein vordimensioniertes abgedocktes Fenster (reduziert sich sauber auf 1-2 Monitore).</translation>
     </message>
     <message>
         <source>Trading Trifecta</source>
-        <translation>Trading-Trifecta</translation>
+        <translation type="vanished">Trading-Trifecta</translation>
     </message>
     <message>
         <source>Charts on monitor 1, order-flow on monitor 2, macro on monitor 3</source>
-        <translation>Charts auf Monitor 1, Orderflow auf Monitor 2, Makro auf Monitor 3</translation>
+        <translation type="vanished">Charts auf Monitor 1, Orderflow auf Monitor 2, Makro auf Monitor 3</translation>
     </message>
     <message>
         <source>Dual: Chart + Flow</source>
-        <translation>Dual: Chart + Flow</translation>
+        <translation type="vanished">Dual: Chart + Flow</translation>
     </message>
     <message>
         <source>&amp;Add Study</source>
@@ -2516,31 +2528,31 @@
     </message>
     <message>
         <source>1-Min Scalp</source>
-        <translation>1-Min-Scalp</translation>
+        <translation type="vanished">1-Min-Scalp</translation>
     </message>
     <message>
         <source>Order Flow Micro</source>
-        <translation>Orderflow Mikro</translation>
+        <translation type="vanished">Orderflow Mikro</translation>
     </message>
     <message>
         <source>Macro Swing</source>
-        <translation>Makro-Swing</translation>
+        <translation type="vanished">Makro-Swing</translation>
     </message>
     <message>
         <source>Auto-TA Read</source>
-        <translation>Auto-TA-Analyse</translation>
+        <translation type="vanished">Auto-TA-Analyse</translation>
     </message>
     <message>
         <source>Mean Reversion</source>
-        <translation>Mean Reversion</translation>
+        <translation type="vanished">Mean Reversion</translation>
     </message>
     <message>
         <source>Trend Day</source>
-        <translation>Trendtag</translation>
+        <translation type="vanished">Trendtag</translation>
     </message>
     <message>
         <source>Gamma Lens</source>
-        <translation>Gamma-Linse</translation>
+        <translation type="vanished">Gamma-Linse</translation>
     </message>
     <message>
         <source>Trend</source>
@@ -2724,11 +2736,11 @@
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
-        <translation>Den Dialog Broker-Verbindungen öffnen — Zugangsdaten, Plant-URLs, Konto-Routing, Session-Zeitplan und Wiederherstellungsparameter bearbeiten.</translation>
+        <translation type="vanished">Den Dialog Broker-Verbindungen öffnen — Zugangsdaten, Plant-URLs, Konto-Routing, Session-Zeitplan und Wiederherstellungsparameter bearbeiten.</translation>
     </message>
     <message>
         <source>Request historical bars from the Rithmic history plant and watch the replies.</source>
-        <translation>Historische Bars beim Rithmic History Plant anfordern und die Antworten verfolgen.</translation>
+        <translation type="vanished">Historische Bars beim Rithmic History Plant anfordern und die Antworten verfolgen.</translation>
     </message>
     <message>
         <source>Desk %1  (Ctrl+%1) — empty</source>
@@ -2744,7 +2756,7 @@
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
-        <translation>Zwischen dunkler und heller Oberfläche wechseln (Ctrl+Shift+L). Dunkel ist Standard; Ihre Wahl wird gespeichert.</translation>
+        <translation type="vanished">Zwischen dunkler und heller Oberfläche wechseln (Ctrl+Shift+L). Dunkel ist Standard; Ihre Wahl wird gespeichert.</translation>
     </message>
     <message>
         <source>◐ DARK</source>
@@ -2784,7 +2796,7 @@
     </message>
     <message>
         <source>ALERTS  0 ARMED</source>
-        <translation>ALARME  0 AKTIV</translation>
+        <translation type="vanished">ALARME  0 AKTIV</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
@@ -2888,7 +2900,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>Bank Stress</source>
-        <translation>Bank Stress</translation>
+        <translation>Bankstress</translation>
     </message>
     <message>
         <source>© Quorvane Trading</source>
@@ -2991,10 +3003,6 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
         <translation>WARTE AUF TICKDATEN</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 Ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Ø Spanne</translation>
     </message>
@@ -3012,7 +3020,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>no broker linked</source>
-        <translation>kein Broker verbunden</translation>
+        <translation type="vanished">kein Broker verbunden</translation>
     </message>
     <message>
         <source>%1 — next change in %2h %3m (%4)</source>
@@ -3025,10 +3033,6 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 von %2 Preisproben in %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3048,19 +3052,19 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>USD</source>
-        <translation>USD</translation>
+        <translation type="vanished">USD</translation>
     </message>
     <message>
         <source>SECTORS</source>
-        <translation>SEKTOREN</translation>
+        <translation type="vanished">SEKTOREN</translation>
     </message>
     <message>
         <source>LEAD</source>
-        <translation>FÜHREND</translation>
+        <translation type="vanished">FÜHREND</translation>
     </message>
     <message>
         <source>LAG</source>
-        <translation>ZURÜCK</translation>
+        <translation type="vanished">ZURÜCK</translation>
     </message>
     <message>
         <source>zero-γ</source>
@@ -3111,14 +3115,6 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
         <translation>Rede</translation>
     </message>
     <message>
-        <source>%1 speeches</source>
-        <translation>%1 Reden</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 angezeigt</translation>
-    </message>
-    <message>
         <source> · click a row to open</source>
         <translation> · Zeile anklicken zum Öffnen</translation>
     </message>
@@ -3132,35 +3128,35 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Guten Abend. Der Markt ist übers Wochenende geschlossen. Die Übersicht steht bereit — sagen Sie Marktübersicht, wenn Sie sie wollen. Ich bin auf Wache. Ich sage die Levels an und was Ihren Markt bewegt.</translation>
+        <translation type="vanished">Guten Abend. Der Markt ist übers Wochenende geschlossen. Die Übersicht steht bereit — sagen Sie Marktübersicht, wenn Sie sie wollen. Ich bin auf Wache. Ich sage die Levels an und was Ihren Markt bewegt.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Die Übersicht steht bereit — sagen Sie Marktübersicht, wenn Sie sie wollen. Ich bin auf Wache. Ich sage die Levels an und was Ihren Markt bewegt.</translation>
+        <translation type="vanished">Die Übersicht steht bereit — sagen Sie Marktübersicht, wenn Sie sie wollen. Ich bin auf Wache. Ich sage die Levels an und was Ihren Markt bewegt.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>Die Übersicht steht bereit — sagen Sie Marktübersicht, wenn Sie sie wollen.</translation>
+        <translation type="vanished">Die Übersicht steht bereit — sagen Sie Marktübersicht, wenn Sie sie wollen.</translation>
     </message>
     <message>
         <source>Gamma Stream · ES</source>
-        <translation>Gamma Stream · ES</translation>
+        <translation type="vanished">Gamma Stream · ES</translation>
     </message>
     <message>
         <source>Close Tab</source>
-        <translation>Tab schließen</translation>
+        <translation type="vanished">Tab schließen</translation>
     </message>
     <message>
         <source>List All Tabs</source>
-        <translation>Alle Tabs auflisten</translation>
+        <translation type="vanished">Alle Tabs auflisten</translation>
     </message>
     <message>
         <source>Detach Group</source>
-        <translation>Gruppe abdocken</translation>
+        <translation type="vanished">Gruppe abdocken</translation>
     </message>
     <message>
         <source>Close Active Tab</source>
-        <translation>Aktiven Tab schließen</translation>
+        <translation type="vanished">Aktiven Tab schließen</translation>
     </message>
     <message>
         <source>Switch watchlist</source>
@@ -3168,7 +3164,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>+</source>
-        <translation>+</translation>
+        <translation type="vanished">+</translation>
     </message>
     <message>
         <source>New list</source>
@@ -3176,7 +3172,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>…</source>
-        <translation>…</translation>
+        <translation type="vanished">…</translation>
     </message>
     <message>
         <source>Rename or delete this list</source>
@@ -3192,7 +3188,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21 Symbole   |   Stand 12:05:55.374   |   Ticks: 246</translation>
+        <translation type="vanished">21 Symbole   |   Stand 12:05:55.374   |   Ticks: 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -3200,7 +3196,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>Chart · ES</source>
-        <translation>Chart · ES</translation>
+        <translation type="vanished">Chart · ES</translation>
     </message>
     <message>
         <source>Link group — sync this panel&apos;s symbol with a colored channel</source>
@@ -3232,19 +3228,19 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>Français ▾</source>
-        <translation>Français ▾</translation>
+        <translation type="vanished">Français ▾</translation>
     </message>
     <message>
         <source>Engine 6.OF.2.5l1020</source>
-        <translation>Engine 6.OF.2.5l1020</translation>
+        <translation type="vanished">Engine 6.OF.2.5l1020</translation>
     </message>
     <message>
         <source>FEED 131us</source>
-        <translation>FEED 131us</translation>
+        <translation type="vanished">FEED 131us</translation>
     </message>
     <message>
         <source>OPTIONS STREAM - awaiting first GEX poll</source>
-        <translation>OPTIONS-STREAM - warte auf erste GEX-Abfrage</translation>
+        <translation type="vanished">OPTIONS-STREAM - warte auf erste GEX-Abfrage</translation>
     </message>
     <message>
         <source>OPT</source>
@@ -3252,7 +3248,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
-        <translation>ORDER-ROUTE - kein Broker verbunden</translation>
+        <translation type="vanished">ORDER-ROUTE - kein Broker verbunden</translation>
     </message>
     <message>
         <source>ROUTE</source>
@@ -3268,11 +3264,11 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>CLOSED — next change in 29h 54m (futures clock)</source>
-        <translation>GESCHLOSSEN — nächster Wechsel in 29h 54m (Futures-Uhr)</translation>
+        <translation type="vanished">GESCHLOSSEN — nächster Wechsel in 29h 54m (Futures-Uhr)</translation>
     </message>
     <message>
         <source>12:05:55 ET</source>
-        <translation>12:05:55 ET</translation>
+        <translation type="vanished">12:05:55 ET</translation>
     </message>
     <message>
         <source>● SFX</source>
@@ -3292,19 +3288,19 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>OPEN +$0.00</source>
-        <translation>OFFEN +$0.00</translation>
+        <translation type="vanished">OFFEN +$0.00</translation>
     </message>
     <message>
         <source>DAY +$0.00</source>
-        <translation>TAG +$0.00</translation>
+        <translation type="vanished">TAG +$0.00</translation>
     </message>
     <message>
         <source>DD -$0.00</source>
-        <translation>DD -$0.00</translation>
+        <translation type="vanished">DD -$0.00</translation>
     </message>
     <message>
         <source>TF</source>
-        <translation>TF</translation>
+        <translation type="vanished">TF</translation>
     </message>
     <message>
         <source>Search commands  —  &gt; commands  # panels  @ symbols  —  Enter / Esc</source>
@@ -3316,7 +3312,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>QUORVANE</source>
-        <translation>QUORVANE</translation>
+        <translation type="vanished">QUORVANE</translation>
     </message>
     <message>
         <source>Sign in to continue</source>
@@ -3341,14 +3337,6 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     <message>
         <source>Use code</source>
         <translation>Code verwenden</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3388,7 +3376,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     </message>
     <message>
         <source>Evaluated on every live print, and once a second against the last known price when no </source>
-        <translation>Bei jedem Live-Print ausgewertet, und einmal pro Sekunde gegen den letzten bekannten Preis, wenn kein </translation>
+        <translation type="vanished">Bei jedem Live-Print ausgewertet, und einmal pro Sekunde gegen den letzten bekannten Preis, wenn kein </translation>
     </message>
     <message>
         <source>Optional — context for your future self</source>
@@ -3417,7 +3405,7 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
     <message>
         <source>0 = one-shot: stays FIRED until you reset it.
 N = re-arm automatically N seconds after </source>
-        <translation>0 = einmalig: bleibt AUSGELÖST, bis Sie ihn zurücksetzen.
+        <translation type="vanished">0 = einmalig: bleibt AUSGELÖST, bis Sie ihn zurücksetzen.
 N = automatisch N Sekunden nach </translation>
     </message>
     <message>
@@ -3434,7 +3422,7 @@ N = automatisch N Sekunden nach </translation>
     </message>
     <message>
         <source>Which bar series the indicator conditions are computed over. An alert is never </source>
-        <translation>Über welche Bar-Serie die Indikatorbedingungen berechnet werden. Ein Alarm wird nie </translation>
+        <translation type="vanished">Über welche Bar-Serie die Indikatorbedingungen berechnet werden. Ein Alarm wird nie </translation>
     </message>
     <message>
         <source>Optional: free-text note (e.g. &apos;VAH break short&apos;)</source>
@@ -3452,19 +3440,19 @@ N = automatisch N Sekunden nach dem Auslösen neu aktivieren.</translation>
     </message>
     <message>
         <source>Field to test: Price, or any indicator study&apos;s output — read live from the same study </source>
-        <translation>Zu prüfendes Feld: Preis oder die Ausgabe einer beliebigen Indikatorstudie — live aus derselben Studie gelesen </translation>
+        <translation type="vanished">Zu prüfendes Feld: Preis oder die Ausgabe einer beliebigen Indikatorstudie — live aus derselben Studie gelesen </translation>
     </message>
     <message>
         <source>Price-only rule: compared against the last trade price on every print. No bar timeframe </source>
-        <translation>Reine Preisregel: bei jedem Print mit dem letzten Handelspreis verglichen. Kein Bar-Zeitrahmen </translation>
+        <translation type="vanished">Reine Preisregel: bei jedem Print mit dem letzten Handelspreis verglichen. Kein Bar-Zeitrahmen </translation>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that </source>
-        <translation>Indikatorbedingungen werden auf %1-Bars berechnet. Der Alarm wertet überhaupt nicht aus, bis </translation>
+        <translation type="vanished">Indikatorbedingungen werden auf %1-Bars berechnet. Der Alarm wertet überhaupt nicht aus, bis </translation>
     </message>
     <message>
         <source>%1 has no per-symbol intraday series — its bare ticker resolves to a different instrument </source>
-        <translation>%1 hat keine Intraday-Serie je Symbol — sein bloßer Ticker wird zu einem anderen Instrument aufgelöst </translation>
+        <translation type="vanished">%1 hat keine Intraday-Serie je Symbol — sein bloßer Ticker wird zu einem anderen Instrument aufgelöst </translation>
     </message>
     <message>
         <source>SIM GYM</source>
@@ -3500,7 +3488,7 @@ N = automatisch N Sekunden nach dem Auslösen neu aktivieren.</translation>
     </message>
     <message>
         <source>Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice </source>
-        <translation>Einen Clip ab der Uhr aufnehmen: ein MP4 dieses Raums in 1x bis 8x, Ihre Stimme </translation>
+        <translation type="vanished">Einen Clip ab der Uhr aufnehmen: ein MP4 dieses Raums in 1x bis 8x, Ihre Stimme </translation>
     </message>
     <message>
         <source>ATTEMPT 1</source>
@@ -3587,14 +3575,6 @@ N = automatisch N Sekunden nach dem Auslösen neu aktivieren.</translation>
         <translation>ABGELEHNT: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>EVAL-BERICHT · %1 · %2 · %3 Session</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>EVAL-BERICHT · %1 · %2 · %3 Sessions</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Regeln: Start %1</translation>
     </message>
@@ -3625,14 +3605,6 @@ N = automatisch N Sekunden nach dem Auslösen neu aktivieren.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>kein Tagesverlustlimit</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>max. %1 Kontrakte</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>min. %1 Tage</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3764,11 +3736,11 @@ N = automatisch N Sekunden nach dem Auslösen neu aktivieren.</translation>
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 </source>
-        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bars decken die ersten %2 der %3 </translation>
+        <translation type="vanished">Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bars decken die ersten %2 der %3 </translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill </source>
-        <translation>●  SIM GYM — BAR-REPLAY, KEIN TAPE  ·  nur Auswertung: es gibt keine Prints zum Füllen </translation>
+        <translation type="vanished">●  SIM GYM — BAR-REPLAY, KEIN TAPE  ·  nur Auswertung: es gibt keine Prints zum Füllen </translation>
     </message>
     <message>
         <source>BAR REPLAY · PLAYING</source>
@@ -3793,7 +3765,7 @@ N = automatisch N Sekunden nach dem Auslösen neu aktivieren.</translation>
     <message>
         <source>Replay a recorded session tick-by-tick and TRADE it.
 Fills journal to account SIM </source>
-        <translation>Eine aufgezeichnete Session Tick für Tick abspielen und HANDELN.
+        <translation type="vanished">Eine aufgezeichnete Session Tick für Tick abspielen und HANDELN.
 Fills werden im Journal auf Konto SIM </translation>
     </message>
     <message>
@@ -3835,14 +3807,6 @@ Fills werden im Journal auf Konto SIM </translation>
     <message>
         <source>Export Drill Scenario</source>
         <translation>Drill-Szenario exportieren</translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation>%1 Sekunden</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 Min.</translation>
     </message>
     <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
@@ -3891,10 +3855,6 @@ Fills werden im Journal auf Konto SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Meine Sprachnotizen (keine in diesem Abschnitt)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Meine Sprachnotizen (%1 in diesem Abschnitt)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -3990,7 +3950,7 @@ Fills werden im Journal auf Konto SIM </translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the </source>
-        <translation>Implizite Volatilität für das THEORETISCHE Prämienmodell (ohne Live-Kette). Vorbelegt aus der </translation>
+        <translation type="vanished">Implizite Volatilität für das THEORETISCHE Prämienmodell (ohne Live-Kette). Vorbelegt aus der </translation>
     </message>
     <message>
         <source>PRICING: THEO — no live options chain · Black-Scholes at the IV input · Submit disabled</source>
@@ -3998,7 +3958,7 @@ Fills werden im Journal auf Konto SIM </translation>
     </message>
     <message>
         <source>AWAITING OPTIONS DATA — submitting needs live chain pricing; theoretical premiums are never </source>
-        <translation>WARTE AUF OPTIONSDATEN — Senden erfordert Live-Kettenpreise; theoretische Prämien werden nie </translation>
+        <translation type="vanished">WARTE AUF OPTIONSDATEN — Senden erfordert Live-Kettenpreise; theoretische Prämien werden nie </translation>
     </message>
     <message>
         <source> · %1 DTE</source>
@@ -4014,15 +3974,15 @@ Fills werden im Journal auf Konto SIM </translation>
     </message>
     <message>
         <source>Chain quotes are older than the staleness cap — submitting needs a fresh live chain. </source>
-        <translation>Kettenkurse sind älter als die Veraltungsgrenze — Senden erfordert eine frische Live-Kette. </translation>
+        <translation type="vanished">Kettenkurse sind älter als die Veraltungsgrenze — Senden erfordert eine frische Live-Kette. </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3 — width below listed strike spacing · Submit </source>
-        <translation>PREISBILDUNG: LIVE-KETTEN-MID · %1%2%3 — Breite unter dem gelisteten Strike-Abstand · Senden </translation>
+        <translation type="vanished">PREISBILDUNG: LIVE-KETTEN-MID · %1%2%3 — Breite unter dem gelisteten Strike-Abstand · Senden </translation>
     </message>
     <message>
         <source>Two opposite-side legs snapped to the SAME listed strike — increase Width past the chain&apos;s </source>
-        <translation>Zwei gegenläufige Legs rasten auf DENSELBEN gelisteten Strike ein — Breite über den der Kette erhöhen </translation>
+        <translation type="vanished">Zwei gegenläufige Legs rasten auf DENSELBEN gelisteten Strike ein — Breite über den der Kette erhöhen </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3</source>
@@ -4030,7 +3990,7 @@ Fills werden im Journal auf Konto SIM </translation>
     </message>
     <message>
         <source>Submit each leg at the live chain mid (PAPER). Legs rest in the paper book and fill only when </source>
-        <translation>Jedes Leg zum Live-Ketten-Mid senden (PAPIER). Legs ruhen im Papierbuch und werden nur gefüllt, wenn </translation>
+        <translation type="vanished">Jedes Leg zum Live-Ketten-Mid senden (PAPIER). Legs ruhen im Papierbuch und werden nur gefüllt, wenn </translation>
     </message>
     <message>
         <source>Click to change expiration</source>
@@ -4062,7 +4022,7 @@ Fills werden im Journal auf Konto SIM </translation>
     </message>
     <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
-        <translation>Einen Options-Broker verbinden — IBKR oder Tastytrade — um Live-Optionen zu streamen </translation>
+        <translation type="vanished">Einen Options-Broker verbinden — IBKR oder Tastytrade — um Live-Optionen zu streamen </translation>
     </message>
     <message>
         <source>Refresh chain</source>
@@ -4098,7 +4058,7 @@ Fills werden im Journal auf Konto SIM </translation>
     </message>
     <message>
         <source>Cone: p25..p75 · Whiskers: min..max · Pin: current vol · Red=≥p75 · </source>
-        <translation>Kegel: p25..p75 · Whisker: min..max · Pin: aktuelle Vol · Rot=≥p75 · </translation>
+        <translation type="vanished">Kegel: p25..p75 · Whisker: min..max · Pin: aktuelle Vol · Rot=≥p75 · </translation>
     </message>
     <message>
         <source>GREEKS  %1</source>
@@ -4118,7 +4078,7 @@ Fills werden im Journal auf Konto SIM </translation>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>Live-Kette · θ pro Tag · Vega pro 1% IV · Near-Money-Leg je Strike · </translation>
+        <translation type="vanished">Live-Kette · θ pro Tag · Vega pro 1% IV · Near-Money-Leg je Strike · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4296,7 +4256,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on </source>
-        <translation>γ-PROJEKTION (MODELL, keine Prognose) — Netto-γ neu berechnet auf </translation>
+        <translation type="vanished">γ-PROJEKTION (MODELL, keine Prognose) — Netto-γ neu berechnet auf </translation>
     </message>
     <message>
         <source>price %1 is off this grid (centred %2)</source>
@@ -4331,10 +4291,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>%1 Zyklus</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>nur %1 separate Besuche</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s Tape</translation>
     </message>
@@ -4360,15 +4316,15 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>MODELLPROJEKTION — Netto-Dealer-Gamma neu berechnet über das gehaltene Optionsbuch, Stand %1 %2 </translation>
+        <translation type="vanished">MODELLPROJEKTION — Netto-Dealer-Gamma neu berechnet über das gehaltene Optionsbuch, Stand %1 %2 </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
-        <translation>MODELLPROJEKTION — Netto-Dealer-Gamma neu berechnet über das gehaltene Optionsbuch bei </translation>
+        <translation type="vanished">MODELLPROJEKTION — Netto-Dealer-Gamma neu berechnet über das gehaltene Optionsbuch bei </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Netto-Dealer-Delta je Strike (relativ), aus Optionen abgeleitet · Stand %1 %2 · </translation>
+        <translation type="vanished">Netto-Dealer-Delta je Strike (relativ), aus Optionen abgeleitet · Stand %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -4384,7 +4340,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>%1 je Strike (relativ), aus Optionen abgeleitet · Stand %2 %3 · Zur Information, keine </translation>
+        <translation type="vanished">%1 je Strike (relativ), aus Optionen abgeleitet · Stand %2 %3 · Zur Information, keine </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -4392,15 +4348,15 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>Open Interest je Strike (Kontrakte, Tagesende), aus Optionen abgeleitet · Stand %1 %2 · </translation>
+        <translation type="vanished">Open Interest je Strike (Kontrakte, Tagesende), aus Optionen abgeleitet · Stand %1 %2 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
-        <translation>Open Interest je Strike (Kontrakte, Tagesende), aus Optionen abgeleitet · Zur Information, keine </translation>
+        <translation type="vanished">Open Interest je Strike (Kontrakte, Tagesende), aus Optionen abgeleitet · Zur Information, keine </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Netto-Dealer-Gamma je Strike (relativ), aus Optionen abgeleitet · Stand %1 %2 · </translation>
+        <translation type="vanished">Netto-Dealer-Gamma je Strike (relativ), aus Optionen abgeleitet · Stand %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -4416,7 +4372,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>Gamma-Level-Alarme aktiviert — %1 · Walls, Zero-γ, erwartete Bewegung · </translation>
+        <translation type="vanished">Gamma-Level-Alarme aktiviert — %1 · Walls, Zero-γ, erwartete Bewegung · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4436,11 +4392,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
-        <translation>POSITIONIERUNG (VERZÖGERT gesch.) — vorzeichenbehaftetes Optionsvolumen der Session · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 Strikes außerhalb der Ansicht</translation>
+        <translation type="vanished">POSITIONIERUNG (VERZÖGERT gesch.) — vorzeichenbehaftetes Optionsvolumen der Session · + </translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4476,7 +4428,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Click any button above. Each call&apos;s result + every engine event lands </source>
-        <translation>Klicken Sie oben auf eine Schaltfläche. Das Ergebnis jedes Aufrufs + jedes Engine-Ereignis landet </translation>
+        <translation type="vanished">Klicken Sie oben auf eine Schaltfläche. Das Ergebnis jedes Aufrufs + jedes Engine-Ereignis landet </translation>
     </message>
     <message>
         <source>Heartbeat: %1   last engine ts %2</source>
@@ -4594,7 +4546,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Files that match a known broker export are journaled the moment they land. </source>
-        <translation>Dateien, die einem bekannten Broker-Export entsprechen, werden sofort beim Eintreffen ins Journal übernommen. </translation>
+        <translation type="vanished">Dateien, die einem bekannten Broker-Export entsprechen, werden sofort beim Eintreffen ins Journal übernommen. </translation>
     </message>
     <message>
         <source>Choose a folder to auto-import</source>
@@ -4631,10 +4583,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>Levels</source>
         <translation>Levels</translation>
-    </message>
-    <message>
-        <source>%1 drawn</source>
-        <translation>%1 gezeichnet</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -4694,7 +4642,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>%1 trade(s) auto-logged today</source>
-        <translation>%1 Trade(s) heute automatisch erfasst</translation>
+        <translation type="vanished">%1 Trade(s) heute automatisch erfasst</translation>
     </message>
     <message>
         <source>%1 this week</source>
@@ -4707,14 +4655,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>no closed trades this session</source>
         <translation>keine geschlossenen Trades in dieser Session</translation>
-    </message>
-    <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 Trade · %2 netto · %3-%4%5 · aus Ihren Fills</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 Trades · %2 netto · %3-%4%5 · aus Ihren Fills</translation>
     </message>
     <message>
         <source>Journal note</source>
@@ -4753,18 +4693,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>Session %1 von %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstage</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Ziel nicht erreicht in %1 Session: %2 von %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Ziel nicht erreicht in %1 Sessions: %2 von %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>Die Evaluation ist vorbei</translation>
     </message>
@@ -4775,10 +4703,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Tagesverlustlimit erreicht: keine weiteren Trades in dieser Session</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Max. %1 Kontrakte: diese Order könnte Sie auf %2 bringen</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4794,7 +4718,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>%1 CAPTURES · %2 TRADES · %3</source>
-        <translation>%1 AUFNAHMEN · %2 TRADES · %3</translation>
+        <translation type="vanished">%1 AUFNAHMEN · %2 TRADES · %3</translation>
     </message>
     <message>
         <source>will not decode</source>
@@ -4841,16 +4765,12 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>konnte %1 nicht öffnen</translation>
     </message>
     <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 Zeilen)</translation>
-    </message>
-    <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
-        <translation>es gelten die eigenen Datumsformate der Quellvorlage — QUELLE auf Generisches CSV umstellen, um </translation>
+        <translation type="vanished">es gelten die eigenen Datumsformate der Quellvorlage — QUELLE auf Generisches CSV umstellen, um </translation>
     </message>
     <message>
         <source>map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty </source>
-        <translation>die Spalten TIME, SYMBOL, QTY und PRICE zuordnen, um fortzufahren (SIDE greift auf das Vorzeichen der Menge </translation>
+        <translation type="vanished">die Spalten TIME, SYMBOL, QTY und PRICE zuordnen, um fortzufahren (SIDE greift auf das Vorzeichen der Menge </translation>
     </message>
     <message>
         <source>reading the rows…</source>
@@ -4862,11 +4782,11 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>booking %1 fill(s)…</source>
-        <translation>%1 Fill(s) werden gebucht…</translation>
+        <translation type="vanished">%1 Fill(s) werden gebucht…</translation>
     </message>
     <message>
         <source>booking… %1 of %2 fill(s)</source>
-        <translation>buche… %1 von %2 Fill(s)</translation>
+        <translation type="vanished">buche… %1 von %2 Fill(s)</translation>
     </message>
     <message>
         <source>cancelling…</source>
@@ -4922,7 +4842,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4</source>
-        <translation>%1 abgeschlossene Round Trips · %2 Bild(er) im Aufnahmeordner (%3) · Datenbank %4</translation>
+        <translation type="vanished">%1 abgeschlossene Round Trips · %2 Bild(er) im Aufnahmeordner (%3) · Datenbank %4</translation>
     </message>
     <message>
         <source>Include the capture images (there are none yet)</source>
@@ -4930,7 +4850,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still </source>
-        <translation>Aufnahmebilder einschließen (bis zu %1 im Ordner, %2 — ein Archiv enthält die, die ein Trade noch </translation>
+        <translation type="vanished">Aufnahmebilder einschließen (bis zu %1 im Ordner, %2 — ein Archiv enthält die, die ein Trade noch </translation>
     </message>
     <message>
         <source>Export the journal</source>
@@ -4939,10 +4859,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>Journal archive (*.zip *.quorvanebak)</source>
         <translation>Journal-Archiv (*.zip *.quorvanebak)</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>Alle %1h · %2 behalten · älter als %3 Tage oder %4 verwerfen · Bilder nur, solange sie passen %5</translation>
     </message>
     <message>
         <source>(not mine)</source>
@@ -4962,7 +4878,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Nothing selected. Pick an archive and I will tell you exactly what restoring it would </source>
-        <translation>Nichts ausgewählt. Wählen Sie ein Archiv, und ich sage Ihnen genau, was eine Wiederherstellung </translation>
+        <translation type="vanished">Nichts ausgewählt. Wählen Sie ein Archiv, und ich sage Ihnen genau, was eine Wiederherstellung </translation>
     </message>
     <message>
         <source>Replace the journal</source>
@@ -4993,14 +4909,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>EFFIZIENZ = NETTO BEHALTEN ÷ MAX. GÜNSTIG · MFE/MAE je Tick markiert, solange der Trade offen war</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTIERT (nie tick-markiert)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 NIE IM PLUS GEWESEN</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>GIVEBACK</translation>
     </message>
@@ -5025,10 +4933,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>Messwerte — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 WEITERE</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>bewertet seit %1</translation>
     </message>
@@ -5041,20 +4945,12 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>RESPEKT = gehalten ÷ entschieden · &lt;%1 Entscheidungen = Striche · ein Audit, kein Signal</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 OHNE REAKTION</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RESPEKT</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>BRUCH</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>spiele %1 von %2 Trades ab</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5067,18 +4963,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = DER STOP ODER DIE GAP-ERÖFFNUNG</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 MEHRDEUTIG (EINE MINUTE ERREICHTE BEIDES)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 OHNE AUFGEZEICHNETES TAPE</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 KONNTEN NICHT ABGERUFEN WERDEN</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5131,10 +5015,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>R-GEZÄHLT</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 von %2 Trades (Bracket-Stop)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5209,10 +5089,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>nur Live-Fills · 1-s-Buch</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>bewerte %1 von %2 Fills</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = FILL vs. ANKUNFTS-MID, + = BEZAHLT</translation>
     </message>
@@ -5225,24 +5101,12 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>DAVOR = GRÖSSE ZU MEINEM PREIS BEI PLATZIERUNG (EIN PAPIER-FILL NIMMT 0 AN)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 OHNE BUCH BEIM FILL</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>BEZAHLT</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>keine Trades als Fehler getaggt</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>FEHLER %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5253,24 +5117,12 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>KEINE TRADES</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>WOCHE</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = NETTO-P&amp;L ÷ BRACKET-RISIKO</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 OHNE R AUSGESCHLOSSEN</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5290,7 +5142,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>No clean window at that moment: it sits in a data hole, the first minutes of a session, </source>
-        <translation>Kein sauberes Fenster zu diesem Zeitpunkt: es liegt in einem Datenloch, den ersten Minuten einer Session, </translation>
+        <translation type="vanished">Kein sauberes Fenster zu diesem Zeitpunkt: es liegt in einem Datenloch, den ersten Minuten einer Session, </translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the recorded tape.</source>
@@ -5318,7 +5170,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>%1 closest of %2 earlier sessions (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 nächste von %2 früheren Sessions (%3 bis %4), gleiche Tageszeit ±45 Min.</translation>
+        <translation type="vanished">%1 nächste von %2 früheren Sessions (%3 bis %4), gleiche Tageszeit ±45 Min.</translation>
     </message>
     <message>
         <source>ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against</source>
@@ -5330,15 +5182,11 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Pick the line and the moment it fires, then RUN. The study runs on this chart&apos;s symbol and </source>
-        <translation>Linie und Auslösezeitpunkt wählen, dann AUSFÜHREN. Die Studie läuft auf dem Symbol dieses Charts und </translation>
+        <translation type="vanished">Linie und Auslösezeitpunkt wählen, dann AUSFÜHREN. Die Studie läuft auf dem Symbol dieses Charts und </translation>
     </message>
     <message>
         <source>Reading the recorded tape and running the study on it…</source>
         <translation>Lese das aufgezeichnete Tape und führe die Studie darauf aus…</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 Bars · Kauf/Verkauf-Aufteilung auf %4</translation>
     </message>
     <message>
         <source>first-hand recorded tape</source>
@@ -5349,16 +5197,8 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>Anbieter-Bars</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 Bars ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Auf diesen Bars nie ausgelöst. Prüfen Sie die Linie und den Wert, den sie kreuzen muss.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösungen (95%: %4 bis %5), alle Bars %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5373,36 +5213,16 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <translation>IM RAUSCHEN ALLER BARS</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARS: %2 separate Auslösungen, zu wenige zum Beurteilen (es braucht %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>LOOK-AHEAD-PRÜFUNG: keine Auslösung konnte auf ihrer eigenen Historie erneut ausgeführt werden.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösungen ergaben nur mit den Bars bis dahin dasselbe.</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
-        <translation>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen ergaben nur mit den Bars bis dahin etwas anderes. Die Studie </translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 Stunden</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 Minuten</translation>
+        <translation type="vanished">LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen ergaben nur mit den Bars bis dahin etwas anderes. Die Studie </translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
-        <translation>Bewegungen sind Punkte vom Schluss der auslösenden Bar, mit Vorzeichen, sodass + zu Ihren Gunsten lief; die %1-Bar </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 Bars</translation>
+        <translation type="vanished">Bewegungen sind Punkte vom Schluss der auslösenden Bar, mit Vorzeichen, sodass + zu Ihren Gunsten lief; die %1-Bar </translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5479,10 +5299,6 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>Aufgezeichnete Bars konnten nicht gelesen werden (%1). AUSFÜHREN erneut versuchen.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Nur %1 aufgezeichnete Bars kamen für %2 %3 zurück. Das ist zu wenig zum Testen.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5590,7 +5406,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>
-        <translation>Was ein Absturzbericht enthält: die Fehlerzeile, bis zu 14 Stack-Frames, die App-Version und </translation>
+        <translation type="vanished">Was ein Absturzbericht enthält: die Fehlerzeile, bis zu 14 Stack-Frames, die App-Version und </translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
@@ -5614,19 +5430,19 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was </source>
-        <translation>Quorvane Ravoziv wurde %1 Mal unerwartet beendet, ohne dass ich Sie gefragt habe. Das neueste war </translation>
+        <translation type="vanished">Quorvane Ravoziv wurde %1 Mal unerwartet beendet, ohne dass ich Sie gefragt habe. Das neueste war </translation>
     </message>
     <message>
         <source>%1 is the %2,</source>
-        <translation>%1 ist der %2,</translation>
+        <translation type="vanished">%1 ist der %2,</translation>
     </message>
     <message>
         <source>%1 crossed %2 %3.</source>
-        <translation>%1 hat %2 %3 gekreuzt.</translation>
+        <translation type="vanished">%1 hat %2 %3 gekreuzt.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 %4.</source>
-        <translation>%1 - %2 %3 %4.</translation>
+        <translation type="vanished">%1 - %2 %3 %4.</translation>
     </message>
     <message>
         <source>Study Editor</source>
@@ -5634,7 +5450,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) </source>
-        <translation>Kein C++-Compiler gefunden. Installieren Sie clang++ (oder setzen Sie QUORVANE_STUDY_TOOLCHAIN) </translation>
+        <translation type="vanished">Kein C++-Compiler gefunden. Installieren Sie clang++ (oder setzen Sie QUORVANE_STUDY_TOOLCHAIN) </translation>
     </message>
     <message>
         <source>Re-check</source>
@@ -5702,7 +5518,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
     </message>
     <message>
         <source>Studies you compile in the Study Editor are trusted automatically. A study plugin library dropped </source>
-        <translation>Im Studien-Editor kompilierte Studien werden automatisch als vertrauenswürdig eingestuft. Eine abgelegte Studien-Plugin-Bibliothek </translation>
+        <translation type="vanished">Im Studien-Editor kompilierte Studien werden automatisch als vertrauenswürdig eingestuft. Eine abgelegte Studien-Plugin-Bibliothek </translation>
     </message>
     <message>
         <source>native code with full access to your computer</source>
@@ -5736,7 +5552,7 @@ baut sich während der Aktienoptions-Handelszeiten auf</translation>
         <source>%1
 
 A study plugin is native code that runs with FULL access to your computer — the same trust as </source>
-        <translation>%1
+        <translation type="vanished">%1
 
 Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer läuft — dasselbe Vertrauen wie </translation>
     </message>
@@ -5802,7 +5618,7 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
     </message>
     <message>
         <source>The saved layout you&apos;re on. Ctrl+1..9 switch desks; assign them under Presets ▸ My </source>
-        <translation>Das gespeicherte Layout, auf dem Sie sind. Ctrl+1..9 wechselt Desks; zuweisen unter Vorlagen ▸ Meine </translation>
+        <translation type="vanished">Das gespeicherte Layout, auf dem Sie sind. Ctrl+1..9 wechselt Desks; zuweisen unter Vorlagen ▸ Meine </translation>
     </message>
     <message>
         <source>FEED IDLE</source>
@@ -5826,7 +5642,7 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
     </message>
     <message>
         <source>The last exit was interrupted before your layout was safely saved, so I loaded the </source>
-        <translation>Der letzte Beenden-Vorgang wurde unterbrochen, bevor Ihr Layout sicher gespeichert war, daher habe ich das </translation>
+        <translation type="vanished">Der letzte Beenden-Vorgang wurde unterbrochen, bevor Ihr Layout sicher gespeichert war, daher habe ich das </translation>
     </message>
     <message>
         <source>Workspace recovered</source>
@@ -5842,7 +5658,7 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
     </message>
     <message>
         <source>Your earlier layout was saved before this version reset it — Window ▸ Restore </source>
-        <translation>Ihr früheres Layout wurde gespeichert, bevor diese Version es zurückgesetzt hat — Fenster ▸ Wiederherstellen </translation>
+        <translation type="vanished">Ihr früheres Layout wurde gespeichert, bevor diese Version es zurückgesetzt hat — Fenster ▸ Wiederherstellen </translation>
     </message>
     <message>
         <source>The terminal now opens on a fixed desk</source>
@@ -5850,7 +5666,7 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
     </message>
     <message>
         <source>Same layout every launch. Your previous arrangement was saved — Window ▸ Restore </source>
-        <translation>Bei jedem Start dasselbe Layout. Ihre vorherige Anordnung wurde gespeichert — Fenster ▸ Wiederherstellen </translation>
+        <translation type="vanished">Bei jedem Start dasselbe Layout. Ihre vorherige Anordnung wurde gespeichert — Fenster ▸ Wiederherstellen </translation>
     </message>
     <message>
         <source>About Quorvane Ravoziv</source>
@@ -5930,11 +5746,11 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
     </message>
     <message>
         <source>Detached %1 panels across %2 monitor(s)</source>
-        <translation>%1 Panels über %2 Monitor(e) abgedockt</translation>
+        <translation type="vanished">%1 Panels über %2 Monitor(e) abgedockt</translation>
     </message>
     <message>
         <source>%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 schwebende(s) Panel(s) kamen auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
+        <translation type="vanished">%1 schwebende(s) Panel(s) kamen auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
     </message>
     <message>
         <source>The saved panel layout was not used (%1) - the panels open in the default arrangement.</source>
@@ -5971,10 +5787,6 @@ Ein Studien-Plugin ist nativer Code, der mit VOLLEM Zugriff auf Ihren Computer l
     <message>
         <source>Quorvane Workspace JSON (*.json)</source>
         <translation>Quorvane-Arbeitsbereich-JSON (*.json)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Arbeitsbereich nach %1 exportiert (%2 Einstellungen)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -6017,10 +5829,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>IMPORTIEREN</translation>
     </message>
     <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Arbeitsbereich aus %1 importiert (%2 Einstellungen)</translation>
-    </message>
-    <message>
         <source>Reset Workspace</source>
         <translation>Arbeitsbereich zurücksetzen</translation>
     </message>
@@ -6046,7 +5854,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Restore the workspace layout saved the last time something replaced it — a version </source>
-        <translation>Das Arbeitsbereichs-Layout wiederherstellen, das beim letzten Ersetzen gespeichert wurde — eine Version </translation>
+        <translation type="vanished">Das Arbeitsbereichs-Layout wiederherstellen, das beim letzten Ersetzen gespeichert wurde — eine Version </translation>
     </message>
     <message>
         <source>RESTORE</source>
@@ -6058,7 +5866,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Your previous workspace was restored, and the terminal will open on it from now on instead of </source>
-        <translation>Ihr vorheriger Arbeitsbereich wurde wiederhergestellt, und das Terminal öffnet ab jetzt darauf statt auf </translation>
+        <translation type="vanished">Ihr vorheriger Arbeitsbereich wurde wiederhergestellt, und das Terminal öffnet ab jetzt darauf statt auf </translation>
     </message>
     <message>
         <source>The wall layout was not applied: %1.</source>
@@ -6089,20 +5897,8 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>Symbol eingeben (ES, AAPL, SPY...) — Enter zum Auswählen, ESC zum Schließen</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 Symbole  ·  ★ / Rechtsklick, um Favoriten anzuheften</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (wie eingegeben)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 von %2 passen</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6129,16 +5925,12 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>Teilstring suchen…</translation>
     </message>
     <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 Zeilen · tailing</translation>
-    </message>
-    <message>
         <source>0 lines · tailing</source>
         <translation>0 Zeilen · tailing</translation>
     </message>
     <message>
         <source>The lock is one-way for today: raising the limit or disabling the lockout does </source>
-        <translation>Die Sperre gilt heute nur in eine Richtung: das Limit anzuheben oder die Sperre zu deaktivieren, </translation>
+        <translation type="vanished">Die Sperre gilt heute nur in eine Richtung: das Limit anzuheben oder die Sperre zu deaktivieren, </translation>
     </message>
     <message>
         <source>Go to symbol</source>
@@ -6282,7 +6074,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker&apos;s </source>
-        <translation>Order %1 (%2 %3 %4) ist beim Broker möglicherweise aktiv oder auch nicht. Prüfen Sie sie auf dem </translation>
+        <translation type="vanished">Order %1 (%2 %3 %4) ist beim Broker möglicherweise aktiv oder auch nicht. Prüfen Sie sie auf dem </translation>
     </message>
     <message>
         <source>Working at the broker</source>
@@ -6302,7 +6094,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Reset this session&apos;s FIX message numbers to 1? Do this only after your broker has agreed to reset </source>
-        <translation>Die FIX-Nachrichtennummern dieser Session auf 1 zurücksetzen? Tun Sie das nur, nachdem Ihr Broker dem Zurücksetzen zugestimmt hat </translation>
+        <translation type="vanished">Die FIX-Nachrichtennummern dieser Session auf 1 zurücksetzen? Tun Sie das nur, nachdem Ihr Broker dem Zurücksetzen zugestimmt hat </translation>
     </message>
     <message>
         <source>Broker message numbers reset to 1 — the old file is kept beside the new one</source>
@@ -6314,7 +6106,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>— LIVE broker positions NOT touched (live flatten routing is not wired; use </source>
-        <translation>— LIVE-Broker-Positionen NICHT angetastet (Live-Glattstellungs-Routing ist nicht angebunden; verwenden Sie </translation>
+        <translation type="vanished">— LIVE-Broker-Positionen NICHT angetastet (Live-Glattstellungs-Routing ist nicht angebunden; verwenden Sie </translation>
     </message>
     <message>
         <source>Flatten All — paper book already clean%1</source>
@@ -6322,15 +6114,11 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>working orders cancelled on %1 symbol(s) — no open positions</source>
-        <translation>offene Orders auf %1 Symbol(en) storniert — keine offenen Positionen</translation>
+        <translation type="vanished">offene Orders auf %1 Symbol(en) storniert — keine offenen Positionen</translation>
     </message>
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
-        <translation>Schließungsorders für %1 Position(en) gesendet%2; Fills bestätigen sich auf dem Tape</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, offene Orders auf %1 weiteren Symbolen storniert</translation>
+        <translation type="vanished">Schließungsorders für %1 Position(en) gesendet%2; Fills bestätigen sich auf dem Tape</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6358,7 +6146,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not </source>
-        <translation>Papier-Fills auf dem Live-Tape, an den Levels, die Veylor ansagt. Simulierte Ergebnisse, %1, keine </translation>
+        <translation type="vanished">Papier-Fills auf dem Live-Tape, an den Levels, die Veylor ansagt. Simulierte Ergebnisse, %1, keine </translation>
     </message>
     <message>
         <source>no commissions</source>
@@ -6370,7 +6158,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Clear every desk trade from the record and start the count again from now? </source>
-        <translation>Alle Desk-Trades aus der Bilanz löschen und die Zählung ab jetzt neu beginnen? </translation>
+        <translation type="vanished">Alle Desk-Trades aus der Bilanz löschen und die Zählung ab jetzt neu beginnen? </translation>
     </message>
     <message>
         <source>DISARM</source>
@@ -6386,7 +6174,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</source>
-        <translation>%1: %2 %3, %4 %5 · %6% %7 · %8 Pkt. (%9) · %10 %11</translation>
+        <translation type="vanished">%1: %2 %3, %4 %5 · %6% %7 · %8 Pkt. (%9) · %10 %11</translation>
     </message>
     <message>
         <source>Record</source>
@@ -6394,11 +6182,11 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>days</source>
-        <translation>Tage</translation>
+        <translation type="vanished">Tage</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>grün</translation>
+        <translation type="vanished">grün</translation>
     </message>
     <message>
         <source>wins</source>
@@ -6462,7 +6250,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal </source>
-        <translation>%1 × %2 auf Papier, Schluss für den Tag bei %3 Pkt., %4. Aktivieren, und jeder Round Trip landet im Journal </translation>
+        <translation type="vanished">%1 × %2 auf Papier, Schluss für den Tag bei %3 Pkt., %4. Aktivieren, und jeder Round Trip landet im Journal </translation>
     </message>
     <message>
         <source>Templates</source>
@@ -6498,7 +6286,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>up/long</source>
-        <translation>auf/Long</translation>
+        <translation type="vanished">auf/Long</translation>
     </message>
     <message>
         <source>TRAIL STATE</source>
@@ -6575,10 +6363,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     <message>
         <source>CUM %</source>
         <translation>KUM. %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1 weitere Slices</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -6662,7 +6446,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it </source>
-        <translation>Order abgelehnt — Order %1 auf %2 ist unbekannt (sie könnte beim Broker aktiv sein). Klären Sie sie </translation>
+        <translation type="vanished">Order abgelehnt — Order %1 auf %2 ist unbekannt (sie könnte beim Broker aktiv sein). Klären Sie sie </translation>
     </message>
     <message>
         <source>%1 refused by the risk limits</source>
@@ -6750,15 +6534,15 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>A fill on order %1 could not be written to the journal. Check the position on the broker&apos;s own </source>
-        <translation>Ein Fill auf Order %1 konnte nicht ins Journal geschrieben werden. Prüfen Sie die Position auf dem eigenen </translation>
+        <translation type="vanished">Ein Fill auf Order %1 konnte nicht ins Journal geschrieben werden. Prüfen Sie die Position auf dem eigenen </translation>
     </message>
     <message>
         <source>Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already </source>
-        <translation>Ihr Broker hat die Ausführungs-ID %1 für einen Fill auf Order %2 (%3 %4 @ %5) verwendet, aber dieselbe ID wurde bereits </translation>
+        <translation type="vanished">Ihr Broker hat die Ausführungs-ID %1 für einen Fill auf Order %2 (%3 %4 @ %5) verwendet, aber dieselbe ID wurde bereits </translation>
     </message>
     <message>
         <source>The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the </source>
-        <translation>Der Broker hat einen Fill (%2) auf Order %3 %1, den ich nicht gebucht hatte; nichts wurde rückgängig gemacht. Prüfen Sie die </translation>
+        <translation type="vanished">Der Broker hat einen Fill (%2) auf Order %3 %1, den ich nicht gebucht hatte; nichts wurde rückgängig gemacht. Prüfen Sie die </translation>
     </message>
     <message>
         <source>corrected</source>
@@ -6774,7 +6558,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check </source>
-        <translation>Ihr Broker meldete Order %1 in einem mir unbekannten Status (%2). Ich zeige sie nicht mehr als aktiv an — prüfen Sie </translation>
+        <translation type="vanished">Ihr Broker meldete Order %1 in einem mir unbekannten Status (%2). Ich zeige sie nicht mehr als aktiv an — prüfen Sie </translation>
     </message>
     <message>
         <source>no reason given</source>
@@ -6782,7 +6566,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
-        <translation>Ihr Broker hat eine %1 für Order %2 abgelehnt, die ich nicht kenne (%3). Prüfen Sie Ihre Orders auf dem eigenen </translation>
+        <translation type="vanished">Ihr Broker hat eine %1 für Order %2 abgelehnt, die ich nicht kenne (%3). Prüfen Sie Ihre Orders auf dem eigenen </translation>
     </message>
     <message>
         <source>change</source>
@@ -6794,7 +6578,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Your broker refused to change order %1 (%2). The original order is unchanged and STILL </source>
-        <translation>Ihr Broker hat die Änderung von Order %1 abgelehnt (%2). Die ursprüngliche Order ist unverändert und WEITERHIN </translation>
+        <translation type="vanished">Ihr Broker hat die Änderung von Order %1 abgelehnt (%2). Die ursprüngliche Order ist unverändert und WEITERHIN </translation>
     </message>
     <message>
         <source>Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.</source>
@@ -6814,11 +6598,11 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>These orders were sent before the terminal stopped and nothing has answered them since: %1. I don&apos;t </source>
-        <translation>Diese Orders wurden gesendet, bevor das Terminal stoppte, und seitdem hat nichts darauf geantwortet: %1. Ich weiß nicht </translation>
+        <translation type="vanished">Diese Orders wurden gesendet, bevor das Terminal stoppte, und seitdem hat nichts darauf geantwortet: %1. Ich weiß nicht </translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 offene Broker-Order(s) storniert, die Risiko hinzugefügt hätten. Schutz-Exits blieben unberührt.</translation>
+        <translation type="vanished">%1 offene Broker-Order(s) storniert, die Risiko hinzugefügt hätten. Schutz-Exits blieben unberührt.</translation>
     </message>
     <message>
         <source>New session — trading unlocked. Every ladder starts SAFE; arm deliberately.</source>
@@ -6826,7 +6610,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at </source>
-        <translation>%1 abgelehnt — Tagesverlustlimit erreicht. Exits, Stornierungen und F2-Glattstellen bleiben verfügbar; Trading wird entsperrt um </translation>
+        <translation type="vanished">%1 abgelehnt — Tagesverlustlimit erreicht. Exits, Stornierungen und F2-Glattstellen bleiben verfügbar; Trading wird entsperrt um </translation>
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
@@ -6902,7 +6686,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>Order NICHT gesendet — die angebundene Broker-Route kann keine Bracket tragen; nichts wurde </translation>
+        <translation type="vanished">Order NICHT gesendet — die angebundene Broker-Route kann keine Bracket tragen; nichts wurde </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -6922,7 +6706,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled</source>
-        <translation>%1 Zeilen  ·  %2 aktiv  ·  %3 ausgeführt  ·  %4 storniert</translation>
+        <translation type="vanished">%1 Zeilen  ·  %2 aktiv  ·  %3 ausgeführt  ·  %4 storniert</translation>
     </message>
     <message>
         <source>awaiting session status…</source>
@@ -6998,7 +6782,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Each expiry read on its own with the chart&apos;s wall rules. Option data is delayed 15 minutes; net </source>
-        <translation>Jeder Verfall einzeln gelesen mit den Wall-Regeln des Charts. Optionsdaten sind 15 Minuten verzögert; netto </translation>
+        <translation type="vanished">Jeder Verfall einzeln gelesen mit den Wall-Regeln des Charts. Optionsdaten sind 15 Minuten verzögert; netto </translation>
     </message>
     <message>
         <source>Disconnected.</source>
@@ -7054,7 +6838,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be </source>
-        <translation>Der Schlüsselbund des Betriebssystems hat die Zugangsdaten abgelehnt (%1): nur für diese Session behalten — Sie werden </translation>
+        <translation type="vanished">Der Schlüsselbund des Betriebssystems hat die Zugangsdaten abgelehnt (%1): nur für diese Session behalten — Sie werden </translation>
     </message>
     <message>
         <source>Cannot save: username required</source>
@@ -7082,7 +6866,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Cannot save: the password would cross the network in clear text — tick Use TLS for </source>
-        <translation>Speichern nicht möglich: das Passwort würde im Klartext übers Netz gehen — aktivieren Sie TLS verwenden für </translation>
+        <translation type="vanished">Speichern nicht möglich: das Passwort würde im Klartext übers Netz gehen — aktivieren Sie TLS verwenden für </translation>
     </message>
     <message>
         <source>Save failed: </source>
@@ -7107,14 +6891,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     <message>
         <source>HISTORICAL BAR BACKFILL</source>
         <translation>HISTORISCHER BAR-BACKFILL</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Empfange — %1 Bars</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Fertig — %1 Bars</translation>
     </message>
     <message>
         <source>Request error</source>
@@ -7221,10 +6997,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>klicken → %1 LADEN</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 OFFEN</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>GLOBALES MAKRO-BRIEFING</translation>
     </message>
@@ -7285,16 +7057,8 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>Geomagnetischer Sturm Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 heiß)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>wärmt auf</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 Beben · max. M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7305,20 +7069,8 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>ruhig</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 aktiv · max. Kat. %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · EU-Gas %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 Schiffe · %2 nahe Nadelöhren</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 Rechtsräume · %2 umfassend</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7389,10 +7141,6 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
         <translation>Schiffe sammeln sich an Nadelöhren</translation>
     </message>
     <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 Schiffe nahe 7 Meerengen · Fracht</translation>
-    </message>
-    <message>
         <source>10Y yield %1%2bp over 5d</source>
         <translation>10J-Rendite %1%2bp über 5T</translation>
     </message>
@@ -7438,11 +7186,11 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Folds (In-Sample-Gewinner </translation>
+        <translation type="vanished">Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Folds (In-Sample-Gewinner </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>Walk-Forward: kein Out-of-Sample-Fold abgeschlossen — Datumsbereich erweitern, den </translation>
+        <translation type="vanished">Walk-Forward: kein Out-of-Sample-Fold abgeschlossen — Datumsbereich erweitern, den </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7458,7 +7206,7 @@ Ihr aktueller Arbeitsbereich wird zuerst gesichert (Vorherigen Arbeitsbereich wi
 %1
 
 Nothing is shown until a run returns real </source>
-        <translation>Der letzte Backtest hat kein Ergebnis geliefert.
+        <translation type="vanished">Der letzte Backtest hat kein Ergebnis geliefert.
 
 %1
 
@@ -7468,7 +7216,7 @@ Nichts wird angezeigt, bis ein Lauf echte </translation>
         <source>No backtest has been run in this session.
 
 Open the Backtest panel, pick or write a strategy </source>
-        <translation>In dieser Session wurde kein Backtest ausgeführt.
+        <translation type="vanished">In dieser Session wurde kein Backtest ausgeführt.
 
 Öffnen Sie das Backtest-Panel, wählen oder schreiben Sie eine Strategie </translation>
     </message>
@@ -7502,11 +7250,11 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 von %4 Werten gelaufen). Die Kurve zeigt die </translation>
+        <translation type="vanished">Sweep fertig: bester slow=%1 → %2% Rendite (%3 von %4 Werten gelaufen). Die Kurve zeigt die </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
-        <translation>Sweep: alle %1 Werte fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht </translation>
+        <translation type="vanished">Sweep: alle %1 Werte fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht </translation>
     </message>
     <message>
         <source>Backtest</source>
@@ -7526,7 +7274,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Run the strategy once per slow-SMA value across the range and rank them by return, so you can see which </source>
-        <translation>Die Strategie einmal je Slow-SMA-Wert über den Bereich laufen lassen und nach Rendite ranken, damit Sie sehen, welche </translation>
+        <translation type="vanished">Die Strategie einmal je Slow-SMA-Wert über den Bereich laufen lassen und nach Rendite ranken, damit Sie sehen, welche </translation>
     </message>
     <message>
         <source>Walk-forward</source>
@@ -7534,7 +7282,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
-        <translation>Den Datumsbereich in Folds teilen; je Fold-Paar die beste Slow-Periode im In-Sample-Fenster wählen (das </translation>
+        <translation type="vanished">Den Datumsbereich in Folds teilen; je Fold-Paar die beste Slow-Periode im In-Sample-Fenster wählen (das </translation>
     </message>
     <message>
         <source>Strategy (QuorvScript) — the editor is what runs. Changing template/symbol reloads it.</source>
@@ -7547,10 +7295,6 @@ Open the Backtest panel, pick or write a strategy </source>
     <message>
         <source>Running backtest on real data…</source>
         <translation>Backtest auf echten Daten läuft…</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Fertig — %1 Trades, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -7574,15 +7318,11 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the </source>
-        <translation>Form 4 · %1 Kauf- / %2 Verkaufsmeldungen im 30T-Open-Market-Fenster · % Anteil = der </translation>
+        <translation type="vanished">Form 4 · %1 Kauf- / %2 Verkaufsmeldungen im 30T-Open-Market-Fenster · % Anteil = der </translation>
     </message>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Keine Analystenabdeckung für %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>KONSENS — %1 Analysten</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7618,7 +7358,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>+%1 new · +%2 added · -%3 reduced · %4 sold out</source>
-        <translation>+%1 neu · +%2 aufgestockt · -%3 reduziert · %4 ausgestiegen</translation>
+        <translation type="vanished">+%1 neu · +%2 aufgestockt · -%3 reduziert · %4 ausgestiegen</translation>
     </message>
     <message>
         <source>NOT REPORTING</source>
@@ -7678,15 +7418,11 @@ braucht zwei</translation>
     </message>
     <message>
         <source>%1% of this section changed — the filer restructured it; read the split below with that </source>
-        <translation>%1% dieses Abschnitts hat sich geändert — der Melder hat ihn umstrukturiert; lesen Sie die Aufteilung unten mit diesem </translation>
+        <translation type="vanished">%1% dieses Abschnitts hat sich geändert — der Melder hat ihn umstrukturiert; lesen Sie die Aufteilung unten mit diesem </translation>
     </message>
     <message>
         <source>No paragraphs added or dropped — the wording moved, the disclosures did not.</source>
         <translation>Keine Absätze hinzugefügt oder entfernt — die Formulierung hat sich bewegt, die Angaben nicht.</translation>
-    </message>
-    <message>
-        <source>+%1 more</source>
-        <translation>+%1 weitere</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
@@ -7699,10 +7435,6 @@ braucht zwei</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MEDIAN</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>von %1 Peers</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7738,7 +7470,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing </source>
-        <translation>Gemeldete SEC-Jahresabschlüsse - Peers nach dem eigenen SIC-Code des Melders - ein Strich ist eine Zahl, die die Meldung </translation>
+        <translation type="vanished">Gemeldete SEC-Jahresabschlüsse - Peers nach dem eigenen SIC-Code des Melders - ein Strich ist eine Zahl, die die Meldung </translation>
     </message>
     <message>
         <source>No buy and sell split in the bars of %1: no volume delta to show</source>
@@ -7839,10 +7571,6 @@ braucht zwei</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>Warte auf Overnight-RRP-Daten</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>AKZEPTIERT · LETZTE %1 OPS</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8049,10 +7777,6 @@ braucht zwei</translation>
         <translation>Fed-Bilanz − Treasury-Konto − Reverse Repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TREND · LETZTE %1 WOCHEN</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>wöchentlich%1 · blau = fügt Liquidität hinzu / rot = entzieht</translation>
     </message>
@@ -8085,14 +7809,6 @@ braucht zwei</translation>
         <translation>KEIN JAHRGANG</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 ÜBERFÄLLIG</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 AUSGEFALLEN</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ VORWERT</translation>
     </message>
@@ -8111,14 +7827,6 @@ braucht zwei</translation>
     <message>
         <source>AVG</source>
         <translation>Ø</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 Reihen · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 von %2 liegen an einem %3-Extrem</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8153,10 +7861,6 @@ braucht zwei</translation>
         <translation>abgerufen %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>zeige %1 von %2 Werten</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>Börsenstempel %1</translation>
     </message>
@@ -8165,20 +7869,16 @@ braucht zwei</translation>
         <translation>nach %1</translation>
     </message>
     <message>
-        <source>top %1 of %2</source>
-        <translation>Top %1 von %2</translation>
-    </message>
-    <message>
         <source>No prices for %1 yet</source>
         <translation>Noch keine Preise für %1</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type </source>
-        <translation>%1 · %2 von %3 angezeigt · Namen anklicken, um ihm zu folgen · Rechtsklick zum Bearbeiten von MEINE LISTE · V für Zeilen · tippen </translation>
+        <translation type="vanished">%1 · %2 von %3 angezeigt · Namen anklicken, um ihm zu folgen · Rechtsklick zum Bearbeiten von MEINE LISTE · V für Zeilen · tippen </translation>
     </message>
     <message>
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY </source>
-        <translation>%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen anklicken, um ihm zu folgen · Rechtsklick zum Bearbeiten von MEINE </translation>
+        <translation type="vanished">%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen anklicken, um ihm zu folgen · Rechtsklick zum Bearbeiten von MEINE </translation>
     </message>
     <message>
         <source>filter &quot;%1&quot; — showing %2 of %3 · Esc clears</source>
@@ -8227,10 +7927,6 @@ braucht zwei</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>STUDIEN GESTOPPT</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>beendet / ausgesetzt · letzte 30 Tage · %1 mittlere/späte Phase</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8301,10 +7997,6 @@ braucht zwei</translation>
         <translation>beschleunigt %1x — nicht Markttempo</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 von %2 Sessions</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTER %1</translation>
     </message>
@@ -8315,10 +8007,6 @@ braucht zwei</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Sektor-Heatmap</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Ø %1 Sektoren</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8350,7 +8038,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x </source>
-        <translation>Nahezu Echtzeit · Penny/unter $10 · Float bernstein &lt;20M (squeeze-anfällig) · RVOL bernstein &gt;=3x </translation>
+        <translation type="vanished">Nahezu Echtzeit · Penny/unter $10 · Float bernstein &lt;20M (squeeze-anfällig) · RVOL bernstein &gt;=3x </translation>
     </message>
     <message>
         <source>CORPORATE ACTIONS</source>
@@ -8374,7 +8062,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>Toast + alert cue when a symbol newly matches every condition on a live refresh. </source>
-        <translation>Toast + Alarmsignal, wenn ein Symbol bei einer Live-Aktualisierung neu alle Bedingungen erfüllt. </translation>
+        <translation type="vanished">Toast + Alarmsignal, wenn ein Symbol bei einer Live-Aktualisierung neu alle Bedingungen erfüllt. </translation>
     </message>
     <message>
         <source>STALE — %1</source>
@@ -8401,10 +8089,6 @@ braucht zwei</translation>
         <translation>keine Kurse für diese Symbole</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 TREFFER</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Änd.%</translation>
     </message>
@@ -8429,20 +8113,12 @@ braucht zwei</translation>
         <translation>FDA-KATALYSATOREN</translation>
     </message>
     <message>
-        <source>%1 drug actions</source>
-        <translation>%1 Arzneimittelentscheidungen</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 Rückrufe</translation>
-    </message>
-    <message>
         <source>Company / Firm</source>
         <translation>Unternehmen / Firma</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no </source>
-        <translation>Arzneimittelentscheidungen + Rückrufe · NEW DRUG / NEW INDICATION = Katalysatoren · Firmenname wie gemeldet (keine </translation>
+        <translation type="vanished">Arzneimittelentscheidungen + Rückrufe · NEW DRUG / NEW INDICATION = Katalysatoren · Firmenname wie gemeldet (keine </translation>
     </message>
     <message>
         <source>MARKET BREADTH · NEW HIGHS / NEW LOWS</source>
@@ -8603,7 +8279,7 @@ braucht zwei</translation>
     <message>
         <source>No %1 strike within ±30% of the front forward carries open interest
 (nothing to </source>
-        <translation>Kein %1-Strike innerhalb ±30% des Front-Forwards hat Open Interest
+        <translation type="vanished">Kein %1-Strike innerhalb ±30% des Front-Forwards hat Open Interest
 (nichts zum </translation>
     </message>
     <message>
@@ -8637,14 +8313,6 @@ braucht zwei</translation>
     <message>
         <source>short γ</source>
         <translation>Short γ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>zeige %1 von %2 Strikes</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 Strikes</translation>
     </message>
     <message>
         <source>Panel too short for the ladder — make it taller</source>
@@ -8688,7 +8356,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / </source>
-        <translation>Δ% Vortagesschluss · REL vs. %1 · R% in Tagesspanne · RVOL vs. 3M-Ø · r 2h / </translation>
+        <translation type="vanished">Δ% Vortagesschluss · REL vs. %1 · R% in Tagesspanne · RVOL vs. 3M-Ø · r 2h / </translation>
     </message>
     <message>
         <source>CURRENCY STRENGTH%1</source>
@@ -8751,16 +8419,8 @@ braucht zwei</translation>
         <translation>Indikator</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 Prognostiker%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>KAP.-AUSL.</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>OUTPUT YoY · LETZTE %1 MONATE</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8807,10 +8467,6 @@ braucht zwei</translation>
         <translation>Unternehmens- &amp; Verbrauchervertrauen · 100 = langfristiger Trend</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>V/U-QUOTE · LETZTE %1 MONATE</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>monatlich · V/U &gt; 1 angespannt (blau) / &lt; 1 Reserve (rot)%1</translation>
     </message>
@@ -8821,10 +8477,6 @@ braucht zwei</translation>
     <message>
         <source>SALES UNC</source>
         <translation>UMSATZ-UNS.</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>UMSATZERWARTUNG · LETZTE %1 MONATE</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8841,10 +8493,6 @@ braucht zwei</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>AUSFÄLLE ALLER KREDITE · LETZTE %1 QUARTALE</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8883,12 +8531,8 @@ braucht zwei</translation>
         <translation>REALE PCE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>EINZELHANDEL YoY · LETZTE %1 MONATE</translation>
-    </message>
-    <message>
         <source>WoW</source>
-        <translation>WoW</translation>
+        <translation type="vanished">WoW</translation>
     </message>
     <message>
         <source>4-WK AVG</source>
@@ -8901,10 +8545,6 @@ braucht zwei</translation>
     <message>
         <source>CONT WoW</source>
         <translation>FOLGE WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>ERSTANTRÄGE · LETZTE %1 WOCHEN</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8925,10 +8565,6 @@ braucht zwei</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>VORHERIGER IST</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · LETZTE %1 QUARTALE</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8952,11 +8588,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>implied petroleum demand · weekly</source>
-        <translation>implizite Erdölnachfrage · wöchentlich</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>GESAMTNACHFRAGE · LETZTE %1 WOCHEN</translation>
+        <translation type="vanished">implizite Erdölnachfrage · wöchentlich</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8991,20 +8623,8 @@ braucht zwei</translation>
         <translation>3M ANN.</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>M2-WACHSTUM YoY · LETZTE %1 MONATE</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>REZESSION &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>AKTIVITÄT · LETZTE %1 MONATE</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 weitere…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9164,7 +8784,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>%1 of %2 filers match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 von %2 Meldern passen · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
+        <translation type="vanished">%1 von %2 Meldern passen · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
     </message>
     <message>
         <source>COMPANY</source>
@@ -9173,10 +8793,6 @@ braucht zwei</translation>
     <message>
         <source>NEW 5%+ STAKES</source>
         <translation>NEUE 5%+-BETEILIGUNGEN</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldungen insgesamt</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9200,7 +8816,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text </source>
-        <translation>Struktur: %1 · Halter: 13F-HR (Top-Melder) · in Meldung genannt: 10-K-Text </translation>
+        <translation type="vanished">Struktur: %1 · Halter: 13F-HR (Top-Melder) · in Meldung genannt: 10-K-Text </translation>
     </message>
     <message>
         <source>adding</source>
@@ -9223,16 +8839,8 @@ braucht zwei</translation>
         <translation>Insider %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 Tochtergesellschaften</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>Kein EX-21-Tochter-Exhibit im letzten 10-K — Strukturring nicht verfügbar</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FEEDS</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9300,15 +8908,11 @@ braucht zwei</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 strikes near the money × %4 expiries%5</source>
-        <translation>IV %1%–%2%  ·  %3 Strikes nahe am Geld × %4 Verfälle%5</translation>
+        <translation type="vanished">IV %1%–%2%  ·  %3 Strikes nahe am Geld × %4 Verfälle%5</translation>
     </message>
     <message>
         <source>Breadth</source>
         <translation>Marktbreite</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 Large Caps, nicht der NYSE-weite Index)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9328,7 +8932,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number </source>
-        <translation>Nur %1 Symbole bepreist — unter der %2-Symbol-Grenze gibt dieses Panel einen Marktbreitenwert aus </translation>
+        <translation type="vanished">Nur %1 Symbole bepreist — unter der %2-Symbol-Grenze gibt dieses Panel einen Marktbreitenwert aus </translation>
     </message>
     <message>
         <source>Awaiting breadth data...</source>
@@ -9360,19 +8964,19 @@ braucht zwei</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK. Er ist eine börsenberechnete Uptick/Downtick-Zählung über alle NYSE-Werte, und kein </translation>
+        <translation type="vanished">NYSE TICK. Er ist eine börsenberechnete Uptick/Downtick-Zählung über alle NYSE-Werte, und kein </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms Risk-on &lt;= %1, Risk-off &gt;= %2 · abgeleitet aus meinem Aktien-Screener-Universum, nicht </translation>
+        <translation type="vanished">Arms Risk-on &lt;= %1, Risk-off &gt;= %2 · abgeleitet aus meinem Aktien-Screener-Universum, nicht </translation>
     </message>
     <message>
         <source>risk-on</source>
-        <translation>Risk-on</translation>
+        <translation type="vanished">Risk-on</translation>
     </message>
     <message>
         <source>risk-off</source>
-        <translation>Risk-off</translation>
+        <translation type="vanished">Risk-off</translation>
     </message>
     <message>
         <source>Matches: %1 / %2</source>
@@ -9385,10 +8989,6 @@ braucht zwei</translation>
     <message>
         <source>Awaiting newswire…</source>
         <translation>Warte auf Newswire…</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 Treffer</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9411,20 +9011,12 @@ braucht zwei</translation>
         <translation>TOP-IDEEN HEUTE</translation>
     </message>
     <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FEEDS VERALTET · %1 Ideen gerankt</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 Ideen gerankt</translation>
-    </message>
-    <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
         <translation>Derzeit keine handelbaren Signale. Scanner überwachen aktiv…</translation>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>Aus Stat-Arb-Scanner + Premarket + Earnings + Makro · gerankt nach Signalstärke-Score </translation>
+        <translation type="vanished">Aus Stat-Arb-Scanner + Premarket + Earnings + Makro · gerankt nach Signalstärke-Score </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -9459,10 +9051,6 @@ braucht zwei</translation>
         <translation>O/N-SPANNE (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 weitere Symbole</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>GEBROCHEN</translation>
     </message>
@@ -9475,14 +9063,6 @@ braucht zwei</translation>
         <translation>getestet</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 Test</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 Tests</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t Reaktion</translation>
     </message>
@@ -9493,14 +9073,6 @@ braucht zwei</translation>
     <message>
         <source>partial cover</source>
         <translation>teilweise Eindeckung</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 weiteres Level</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 weitere Levels</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9559,14 +9131,6 @@ braucht zwei</translation>
         <translation>%1 Ktr.</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 Ticks × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 Pkt. (%2 Ticks)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>Warte auf Daten…</translation>
     </message>
@@ -9600,7 +9164,7 @@ braucht zwei</translation>
     </message>
     <message>
         <source>Use this for trade plans, key levels narrative, post-trade review, anything </source>
-        <translation>Hierfür nutzen: Tradepläne, Erzählung zu Schlüssel-Levels, Nachbesprechung, alles </translation>
+        <translation type="vanished">Hierfür nutzen: Tradepläne, Erzählung zu Schlüssel-Levels, Nachbesprechung, alles </translation>
     </message>
     <message>
         <source>Notes for: %1</source>
@@ -9609,10 +9173,6 @@ braucht zwei</translation>
     <message>
         <source>limit $%1</source>
         <translation>Limit $%1</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 ohne Stops ausgeschlossen</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -9637,10 +9197,6 @@ braucht zwei</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>Keine Veröffentlichungen geplant</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SYMBOLE</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9690,7 +9246,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck </source>
-        <translation>%1 vorgeschlagene Zuordnung(en). Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; abwählen </translation>
+        <translation type="vanished">%1 vorgeschlagene Zuordnung(en). Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; abwählen </translation>
     </message>
     <message>
         <source>library root — choose your sound-pack folder</source>
@@ -9706,7 +9262,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Stop everything playing right now — auditions included. A double-clicked 6-minute bed </source>
-        <translation>Alles sofort stoppen, was gerade spielt — Vorhören eingeschlossen. Ein doppelt geklickter 6-Minuten-Klangteppich </translation>
+        <translation type="vanished">Alles sofort stoppen, was gerade spielt — Vorhören eingeschlossen. Ein doppelt geklickter 6-Minuten-Klangteppich </translation>
     </message>
     <message>
         <source>Assign the selected file to the event selected on the right</source>
@@ -9785,16 +9341,8 @@ OPEN IT TO ARM</source>
         <translation>IN DIESER SESSION NOCH NICHTS ANGESAGT</translation>
     </message>
     <message>
-        <source>1 call</source>
-        <translation>1 Call</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 Calls</translation>
-    </message>
-    <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
-        <translation>Klicken zum Sprechen: einmal klicken, Befehl sprechen, erneut klicken zum Beenden. Oder die </translation>
+        <translation type="vanished">Klicken zum Sprechen: einmal klicken, Befehl sprechen, erneut klicken zum Beenden. Oder die </translation>
     </message>
     <message>
         <source>Voice assistant model ready.</source>
@@ -9842,7 +9390,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ambient bed ARMED — silent until you assign a bed in the Sound Lab, </source>
-        <translation>Ambient-Klangteppich AKTIV — stumm, bis Sie im Sound-Labor einen Klangteppich zuweisen, </translation>
+        <translation type="vanished">Ambient-Klangteppich AKTIV — stumm, bis Sie im Sound-Labor einen Klangteppich zuweisen, </translation>
     </message>
     <message>
         <source>Full boot theater ON — the multi-stage power-up plays next launch</source>
@@ -9854,7 +9402,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation>Squawk AN — Fills, Stops und ausgelöste Alarme werden angesagt (einstellen unter Einstellungen → </translation>
+        <translation type="vanished">Squawk AN — Fills, Stops und ausgelöste Alarme werden angesagt (einstellen unter Einstellungen → </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -9862,7 +9410,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ravoziv notifications ON — at most one feed toast per half hour, none </source>
-        <translation>Ravoziv-Benachrichtigungen AN — höchstens ein Feed-Toast pro halbe Stunde, keine </translation>
+        <translation type="vanished">Ravoziv-Benachrichtigungen AN — höchstens ein Feed-Toast pro halbe Stunde, keine </translation>
     </message>
     <message>
         <source>Ravoziv notifications off — the terminal keeps its own status strip</source>
@@ -9870,7 +9418,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation>UI-Sounds an/aus — Klicks, Tabs und Menüs (Ereignissounds: Einstellungen → Audio). </translation>
+        <translation type="vanished">UI-Sounds an/aus — Klicks, Tabs und Menüs (Ereignissounds: Einstellungen → Audio). </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -9878,7 +9426,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation>Squawk AN — jeder Tick zirpt + Fills, Stops und ausgelöste Alarme werden angesagt (Einstellungen → Sprache / </translation>
+        <translation type="vanished">Squawk AN — jeder Tick zirpt + Fills, Stops und ausgelöste Alarme werden angesagt (Einstellungen → Sprache / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -9890,11 +9438,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You&apos;ll hear a </source>
-        <translation>Markt-Squawk ist AUS — klicken, um gesprochene Fills, Stops und Alarme zu aktivieren. Sie hören ein </translation>
+        <translation type="vanished">Markt-Squawk ist AUS — klicken, um gesprochene Fills, Stops und Alarme zu aktivieren. Sie hören ein </translation>
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active </source>
-        <translation>Markt-Tape-Audio ist AUS — klicken, um das Tape zu hören: Auf-/Ab-Töne je Tick für das aktive </translation>
+        <translation type="vanished">Markt-Tape-Audio ist AUS — klicken, um das Tape zu hören: Auf-/Ab-Töne je Tick für das aktive </translation>
     </message>
     <message>
         <source>● Tape</source>
@@ -9902,7 +9450,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>Markt-Tape-Audio ist AN — jeder Up-Tick ist ein heller Tick (rechts), jeder Down-Tick ein tieferer </translation>
+        <translation type="vanished">Markt-Tape-Audio ist AN — jeder Up-Tick ist ein heller Tick (rechts), jeder Down-Tick ein tieferer </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -9914,7 +9462,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation>die Sound-Kategorie Markt ist aus (Einstellungen → Audio) oder kein Audio </translation>
+        <translation type="vanished">die Sound-Kategorie Markt ist aus (Einstellungen → Audio) oder kein Audio </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -9922,7 +9470,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click </source>
-        <translation>Markt-Tape-Audio ist AKTIV, aber stumm — %1. Es ertönt wieder, sobald das aufgehoben ist. Klicken </translation>
+        <translation type="vanished">Markt-Tape-Audio ist AKTIV, aber stumm — %1. Es ertönt wieder, sobald das aufgehoben ist. Klicken </translation>
     </message>
     <message>
         <source>Tape test blocked — unmute audio / leave minimal mode first</source>
@@ -9994,23 +9542,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Commissions: %1 estimated, %2 with no fee data (those nets are gross)</source>
-        <translation>Kommissionen: %1 geschätzt, %2 ohne Gebührendaten (diese Nettowerte sind brutto)</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Kommissionen: keine Gebührendaten für %1 Trade — diese Nettowerte sind brutto</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Kommissionen: keine Gebührendaten für %1 Trades — diese Nettowerte sind brutto</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Kommissionen: %1 Trade aus Ihrem Gebührenplan geschätzt</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Kommissionen: %1 Trades aus Ihrem Gebührenplan geschätzt</translation>
+        <translation type="vanished">Kommissionen: %1 geschätzt, %2 ohne Gebührendaten (diese Nettowerte sind brutto)</translation>
     </message>
     <message>
         <source>the file cannot be written</source>
@@ -10022,15 +9554,15 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press </source>
-        <translation>Ihre Einstellungen wurden NICHT gespeichert: %1 (%2). Nichts wurde angewendet; geben Sie die Datei frei und drücken Sie </translation>
+        <translation type="vanished">Ihre Einstellungen wurden NICHT gespeichert: %1 (%2). Nichts wurde angewendet; geben Sie die Datei frei und drücken Sie </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppelklick auf eine Tastenkürzel-Zelle zum Bearbeiten. Format: </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Doppelklick auf eine Tastenkürzel-Zelle zum Bearbeiten. Format: </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Designwechsel wirkt sofort; Tabellen, Menüs und Dialoge </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Designwechsel wirkt sofort; Tabellen, Menüs und Dialoge </translation>
     </message>
     <message>
         <source>Export chart theme</source>
@@ -10050,11 +9582,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-Bernstein auf Fast-Schwarz ist die Hausidentität; Vorlagen </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Phosphor-Bernstein auf Fast-Schwarz ist die Hausidentität; Vorlagen </translation>
     </message>
     <message>
         <source>Off (default): the background hum swells up at launch, then fades to silence so nothing drones during </source>
-        <translation>Aus (Standard): das Hintergrundbrummen schwillt beim Start an und klingt dann aus, damit nichts dröhnt während </translation>
+        <translation type="vanished">Aus (Standard): das Hintergrundbrummen schwillt beim Start an und klingt dann aus, damit nichts dröhnt während </translation>
     </message>
     <message>
         <source>On: the low engine-room hum plays continuously the whole session.</source>
@@ -10066,7 +9598,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Every sound the terminal makes plays on this device. &apos;System default&apos; follows Windows; </source>
-        <translation>Jeder Sound des Terminals spielt auf diesem Gerät. &apos;Systemstandard&apos; folgt Windows; </translation>
+        <translation type="vanished">Jeder Sound des Terminals spielt auf diesem Gerät. &apos;Systemstandard&apos; folgt Windows; </translation>
     </message>
     <message>
         <source>Sound folder</source>
@@ -10074,7 +9606,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Rows are grouped by CATEGORY — the bold rows are per-category mixers (enable </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Zeilen sind nach KATEGORIE gruppiert — die fetten Zeilen sind Mixer je Kategorie (aktivieren </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Zeilen sind nach KATEGORIE gruppiert — die fetten Zeilen sind Mixer je Kategorie (aktivieren </translation>
     </message>
     <message>
         <source>%1 volume (× master)</source>
@@ -10094,11 +9626,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>A hold this long with no release is treated as a stuck pad and let go. A taped-down </source>
-        <translation>Ein so langes Halten ohne Loslassen gilt als hängendes Pad und wird freigegeben. Ein festgeklebtes </translation>
+        <translation type="vanished">Ein so langes Halten ohne Loslassen gilt als hängendes Pad und wird freigegeben. Ein festgeklebtes </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Pick what the pad should do, press Learn, then hit the pad. A pad runs the command </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Wählen Sie, was das Pad tun soll, drücken Sie Lernen, dann das Pad. Ein Pad führt den Befehl aus </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Wählen Sie, was das Pad tun soll, drücken Sie Lernen, dann das Pad. Ein Pad führt den Befehl aus </translation>
     </message>
     <message>
         <source>— DEAD-MAN PAD (hold to enable order pads) —</source>
@@ -10194,7 +9726,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>The ladder is not armed, and no broker or paper route is connected — nothing was sent. </source>
-        <translation>Die Ladder ist nicht aktiv, und keine Broker- oder Papier-Route ist verbunden — nichts wurde gesendet. </translation>
+        <translation type="vanished">Die Ladder ist nicht aktiv, und keine Broker- oder Papier-Route ist verbunden — nichts wurde gesendet. </translation>
     </message>
     <message>
         <source>The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.</source>
@@ -10213,20 +9745,16 @@ OPEN IT TO ARM</source>
         <translation>Alarm bei %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, %1-Punkt-Bricks</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
-        <translation>Klicks in die Ladder platzieren LIMIT-Orders zum angeklickten Preis; BUY/SELL senden Market-Orders. TP/SL </translation>
+        <translation type="vanished">Klicks in die Ladder platzieren LIMIT-Orders zum angeklickten Preis; BUY/SELL senden Market-Orders. TP/SL </translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to </source>
-        <translation>Alle offenen Orders auf diesem Symbol stornieren. Einen Order-Chip in der Ladder anklicken, um </translation>
+        <translation type="vanished">Alle offenen Orders auf diesem Symbol stornieren. Einen Order-Chip in der Ladder anklicken, um </translation>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>Hedging AUS (Standard): Fills werden NETTO verrechnet wie bei einem echten Futures-Konto — ein schließender Fill aktiviert keine neue Bracket, und </translation>
+        <translation type="vanished">Hedging AUS (Standard): Fills werden NETTO verrechnet wie bei einem echten Futures-Konto — ein schließender Fill aktiviert keine neue Bracket, und </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10235,7 +9763,7 @@ OPEN IT TO ARM</source>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
 </source>
-        <translation>Was dies liest: die angezeigte Größe auf jedem Preis und die nach Aggressor markierten Prints. Es kann nicht sehen
+        <translation type="vanished">Was dies liest: die angezeigte Größe auf jedem Preis und die nach Aggressor markierten Prints. Es kann nicht sehen
 </translation>
     </message>
     <message>
@@ -10273,13 +9801,13 @@ OPEN IT TO ARM</source>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
 a refill, and a drawdown that </source>
-        <translation>Ebenfalls fest — eine Auffüllung, die später als %1 s kommt, ist eine neue Order, keine
+        <translation type="vanished">Ebenfalls fest — eine Auffüllung, die später als %1 s kommt, ist eine neue Order, keine
 Auffüllung, und ein Rückgang, der </translation>
     </message>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>Ein bestätigter Iceberg verblasst nach %1 s ohne neuen Zyklus; ein bestätigter
+        <translation type="vanished">Ein bestätigter Iceberg verblasst nach %1 s ohne neuen Zyklus; ein bestätigter
 Stop-Run verblasst nach %2 s ohne </translation>
     </message>
     <message>
@@ -10339,10 +9867,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* Edge: %1 aus meinem Gebührenplan geschätzt</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — KEINE KURVE</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10497,10 +10021,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Keine Märkte gewählt. Der volle Start-Desk wird geöffnet.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PANELS OFFEN</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>DUNKEL</translation>
     </message>
@@ -10529,16 +10049,12 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Datenbank leer — databank.json fehlt neben der ausführbaren Datei</translation>
     </message>
     <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 Fakten passen</translation>
-    </message>
-    <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
-        <translation>%1 Fakten%2%3 Abschnitte%4schreibgeschützt, direkt aus der Datenbank des Schiffs</translation>
+        <translation type="vanished">%1 Fakten%2%3 Abschnitte%4schreibgeschützt, direkt aus der Datenbank des Schiffs</translation>
     </message>
     <message>
         <source>not in spec table yet</source>
-        <translation>noch nicht in der Spezifikationstabelle</translation>
+        <translation type="vanished">noch nicht in der Spezifikationstabelle</translation>
     </message>
     <message>
         <source>Spec not tabled for this root yet — real data only, never guessed.</source>
@@ -10598,11 +10114,11 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of </source>
-        <translation>Ein Absturzbericht vom %1 liegt auf diesem Rechner. Hängen Sie ihn an, und ich bekomme den fehlgeschlagenen Stack statt </translation>
+        <translation type="vanished">Ein Absturzbericht vom %1 liegt auf diesem Rechner. Hängen Sie ihn an, und ich bekomme den fehlgeschlagenen Stack statt </translation>
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that </source>
-        <translation>%1 Absturzberichte liegen auf diesem Rechner, der neueste vom %2. Hängen Sie sie an, und ich bekomme die Stacks, die </translation>
+        <translation type="vanished">%1 Absturzberichte liegen auf diesem Rechner, der neueste vom %2. Hängen Sie sie an, und ich bekomme die Stacks, die </translation>
     </message>
     <message>
         <source>Crash Report Attached</source>
@@ -10614,7 +10130,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>Double-click: restyle (color / width / line style) — the same style set as the </source>
-        <translation>Doppelklick: umgestalten (Farbe / Breite / Linienstil) — derselbe Stilsatz wie </translation>
+        <translation type="vanished">Doppelklick: umgestalten (Farbe / Breite / Linienstil) — derselbe Stilsatz wie </translation>
     </message>
     <message>
         <source>Click: unmute — restore full paint + re-arm the alert.</source>
@@ -10638,7 +10154,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>Show/hide lives on the chart legend&apos;s eye — the chart has no external toggle yet, so </source>
-        <translation>Ein-/Ausblenden liegt beim Auge in der Chart-Legende — der Chart hat noch keinen externen Schalter, daher </translation>
+        <translation type="vanished">Ein-/Ausblenden liegt beim Auge in der Chart-Legende — der Chart hat noch keinen externen Schalter, daher </translation>
     </message>
     <message>
         <source>Remove this study from the chart.</source>
@@ -10650,7 +10166,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes</source>
-        <translation>%1 Zeichnungen%2%3 Studien%4%5%6Doppelklick bearbeitet%7× löscht</translation>
+        <translation type="vanished">%1 Zeichnungen%2%3 Studien%4%5%6Doppelklick bearbeitet%7× löscht</translation>
     </message>
     <message>
         <source>Close this for good - it does not come back</source>
@@ -10677,10 +10193,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Warte auf Engine-Bars für %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 Bars</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>rollierende Z-Score-Heat; |z|&gt;=2 = Mean-Reversion-Einstieg</translation>
     </message>
@@ -10705,16 +10217,8 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Einen Edge festlegen, um Ruinpfade zu simulieren…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(%1R-Ziel erreichen / %2 Trades)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>keiner in 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 Trades</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10759,10 +10263,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>Residuum · Mittel magenta · ±1σ-Band</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 Bars</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10810,7 +10310,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>%1 day(s) with a close &lt;= 0 left out</source>
-        <translation>%1 Tag(e) mit Schluss &lt;= 0 ausgelassen</translation>
+        <translation type="vanished">%1 Tag(e) mit Schluss &lt;= 0 ausgelassen</translation>
     </message>
     <message>
         <source>PEAK |z|</source>
@@ -10843,10 +10343,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>Regime-Tape (älteste → neueste)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 klassifiziert · Trend %2  schwach %3  Range %4  volatil %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10945,10 +10441,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>|X(k)|² vs. Frequenz (k = Zyklen pro N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2.: %1 Bars (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>niedrige Freq.</translation>
     </message>
@@ -10973,10 +10465,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Parameter festlegen, um Prognosepfade zu simulieren…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>Fächer geometrischer Brownscher Bewegung — %1 Pfade · empirischer ±σ-Perzentilkegel</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 oben</translation>
     </message>
@@ -10991,10 +10479,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>barrier %1</source>
         <translation>Barriere %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE CARLO · %1 Pfade · %2T</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11066,7 +10550,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>LOADING MODEL — first answer after launch is slow while the </source>
-        <translation>MODELL WIRD GELADEN — die erste Antwort nach dem Start ist langsam, während das </translation>
+        <translation type="vanished">MODELL WIRD GELADEN — die erste Antwort nach dem Start ist langsam, während das </translation>
     </message>
     <message>
         <source>Chart · %1</source>
@@ -11173,14 +10657,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>VERALTET %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 ruhend</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 stimmen überein</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>WAS-WÄRE-WENN / BEI VERFALL</translation>
     </message>
@@ -11209,20 +10685,8 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Zu konfigurierende Studie:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>maximal %1 Bereiche</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>Chart zu niedrig</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 Studie nicht angezeigt - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 Studienfenster nicht angezeigt - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11234,7 +10698,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>This template was written by a newer build (format v%1; this build reads v%2). Update and try </source>
-        <translation>Diese Vorlage wurde von einem neueren Build geschrieben (Format v%1; dieser Build liest v%2). Aktualisieren und erneut </translation>
+        <translation type="vanished">Diese Vorlage wurde von einem neueren Build geschrieben (Format v%1; dieser Build liest v%2). Aktualisieren und erneut </translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
@@ -11305,10 +10769,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>Vorlage anwenden (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>%1 Zeichnungen löschen</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Preisdossier — %1 · %2</translation>
     </message>
@@ -11319,10 +10779,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>%1  (%2 ticks %3 last %4)</source>
         <translation>%1  (%2 Ticks %3 Letzter %4)</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 Bars · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11337,16 +10793,12 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation> · %1% gehalten</translation>
     </message>
     <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% gehalten (%1 entschieden; unter %2 nenne ich keine Quote)</translation>
-    </message>
-    <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
-        <translation>%1 Tests · %2 gehalten · %3 gebrochen%4</translation>
+        <translation type="vanished">%1 Tests · %2 gehalten · %3 gebrochen%4</translation>
     </message>
     <message>
         <source>Scored since %1 — I never claim history before the window the backfill actually </source>
-        <translation>Bewertet seit %1 — ich beanspruche nie Historie vor dem Fenster, das der Backfill tatsächlich </translation>
+        <translation type="vanished">Bewertet seit %1 — ich beanspruche nie Historie vor dem Fenster, das der Backfill tatsächlich </translation>
     </message>
     <message>
         <source>AT MODELLED POC %1</source>
@@ -11394,7 +10846,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>Σ size %1 vs bar volume %2 — AHEAD OF THE BAR (prints the bar&apos;s last re-seed had not counted </source>
-        <translation>Σ Größe %1 vs. Bar-Volumen %2 — VOR DER BAR (Prints, die der letzte Re-Seed der Bar nicht gezählt hatte </translation>
+        <translation type="vanished">Σ Größe %1 vs. Bar-Volumen %2 — VOR DER BAR (Prints, die der letzte Re-Seed der Bar nicht gezählt hatte </translation>
     </message>
     <message>
         <source>Candle Autopsy — %1 · %2</source>
@@ -11405,26 +10857,14 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
         <translation>BAR  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>PRINTS  ·  %1 vorhanden</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
-        <translation>Diese Bar schloss vor dem ältesten Print, den ich noch habe (%1). Ich behalte die letzten %2 Prints pro </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>LEDGER · %1 Prints vorhanden, ältester %2.</translation>
+        <translation type="vanished">Diese Bar schloss vor dem ältesten Print, den ich noch habe (%1). Ich behalte die letzten %2 Prints pro </translation>
     </message>
     <message>
         <source>CHECKSUM · %1
 %2
 %3 Print times are the trade times the feed stamps on each print (one that </source>
-        <translation>PRÜFSUMME · %1
+        <translation type="vanished">PRÜFSUMME · %1
 %2
 %3 Print-Zeiten sind die Handelszeiten, die der Feed auf jeden Print stempelt (einer, der </translation>
     </message>
@@ -11458,7 +10898,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>@ %1</source>
-        <translation>@ %1</translation>
+        <translation type="vanished">@ %1</translation>
     </message>
     <message>
         <source>NO POSITIONS</source>
@@ -11518,19 +10958,19 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Beta = OLS-Steigung; Alpha = ann. Achsenabschnitt; R2 = Güte; Hedge = Benchmark-Short je $1 Long - berechnet, </translation>
+        <translation type="vanished">Beta = OLS-Steigung; Alpha = ann. Achsenabschnitt; R2 = Güte; Hedge = Benchmark-Short je $1 Long - berechnet, </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Beta = OLS-Steigung; Alpha = ann. Achsenabschnitt; R2 = Güte; Hedge = Benchmark-Short je $1 Long - %1 </translation>
+        <translation type="vanished">Beta = OLS-Steigung; Alpha = ann. Achsenabschnitt; R2 = Güte; Hedge = Benchmark-Short je $1 Long - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>High-Beta/auf</translation>
+        <translation type="vanished">High-Beta/auf</translation>
     </message>
     <message>
         <source>hedge/down</source>
-        <translation>Hedge/ab</translation>
+        <translation type="vanished">Hedge/ab</translation>
     </message>
     <message>
         <source>moderate</source>
@@ -11543,10 +10983,6 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     <message>
         <source>SPY reference unavailable</source>
         <translation>SPY-Referenz nicht verfügbar</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 weitere...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11582,7 +11018,7 @@ Spalten am rechten Rand umsortieren. Mit Ihrem Arbeitsbereich gespeichert.</tran
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars</source>
-        <translation>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paar(e) ausgeblendet: Legs teilen zu wenige Bars</translation>
+        <translation type="vanished">100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paar(e) ausgeblendet: Legs teilen zu wenige Bars</translation>
     </message>
     <message>
         <source>z ≥ +2: short A</source>
@@ -11746,27 +11182,23 @@ Vertrauen und laden?</translation>
     </message>
     <message>
         <source>Text size</source>
-        <translation>Textgröße</translation>
+        <translation type="vanished">Textgröße</translation>
     </message>
     <message>
         <source>Lunch.</source>
-        <translation>Mittagspause.</translation>
+        <translation type="vanished">Mittagspause.</translation>
     </message>
     <message>
         <source>Cash open.</source>
-        <translation>Kassaeröffnung.</translation>
+        <translation type="vanished">Kassaeröffnung.</translation>
     </message>
     <message>
         <source>Afternoon session.</source>
-        <translation>Nachmittagssitzung.</translation>
+        <translation type="vanished">Nachmittagssitzung.</translation>
     </message>
     <message>
         <source>LUNCH</source>
-        <translation>MITTAG</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Nur %1 Symbole mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
+        <translation type="vanished">MITTAG</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12027,10 +11459,6 @@ nichts wurde aufgezeichnet — nichts abzuspielen</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>nur geschlossene Trades · ΣR über Bracket-Trades · — = keine Daten
 EINHALT. = bestandene Regeln / lesbare Regeln · ? = aus dem, was ein Drill aufzeichnet, nicht auswertbar — nie als bestanden gezählt</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bars decken die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -12315,31 +11743,31 @@ Mittlere Maustaste oder Leertaste+Ziehen verschiebt. Mausrad zoomt.</translation
     <message>
         <source>Exit Efficiency — what you leave on the table, from the MFE/MAE
 this terminal marks per tick. Imported trades </source>
-        <translation>Ausstiegseffizienz — was Sie liegen lassen, aus dem MFE/MAE,
+        <translation type="vanished">Ausstiegseffizienz — was Sie liegen lassen, aus dem MFE/MAE,
 das dieses Terminal je Tick erfasst. Importierte Trades </translation>
     </message>
     <message>
         <source>carry no excursion,
 so they are excluded and counted, never scored.</source>
-        <translation>haben keine Exkursion,
+        <translation type="vanished">haben keine Exkursion,
 daher werden sie ausgeschlossen und gezählt, nie bewertet.</translation>
     </message>
     <message>
         <source>The Day — the debrief the ship reads back off your own record,
 beside the day card: rate it, tag it, plan in </source>
-        <translation>Der Tag — die Nachbesprechung, die das Schiff aus Ihren eigenen Aufzeichnungen vorliest,
+        <translation type="vanished">Der Tag — die Nachbesprechung, die das Schiff aus Ihren eigenen Aufzeichnungen vorliest,
 neben der Tageskarte: bewerten, taggen, planen am </translation>
     </message>
     <message>
         <source>the morning,
 review at the bell.</source>
-        <translation>Morgen,
+        <translation type="vanished">Morgen,
 auswerten zur Schlussglocke.</translation>
     </message>
     <message>
         <source>By Dealer Regime — expectancy split by the gamma state frozen at
 ENTRY on each trade. Trades opened without a </source>
-        <translation>Nach Dealer-Regime — Erwartungswert aufgeteilt nach dem Gamma-Zustand, eingefroren beim
+        <translation type="vanished">Nach Dealer-Regime — Erwartungswert aufgeteilt nach dem Gamma-Zustand, eingefroren beim
 EINSTIEG jedes Trades. Trades, eröffnet ohne einen </translation>
     </message>
     <message>
@@ -14082,15 +13510,7 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 von %4 Werten gelaufen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Sweep: alle %1 Werte fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Folds (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
+        <translation type="vanished">Sweep fertig: bester slow=%1 → %2% Rendite (%3 von %4 Werten gelaufen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -14126,7 +13546,7 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
-        <translation>Form 4 · %1 Kauf- / %2 Verkaufsmeldungen im 30-T-Fenster am offenen Markt · % Anteil = die Transaktion gemessen am Bestand des Insiders davor</translation>
+        <translation type="vanished">Form 4 · %1 Kauf- / %2 Verkaufsmeldungen im 30-T-Fenster am offenen Markt · % Anteil = die Transaktion gemessen am Bestand des Insiders davor</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing did not carry</source>
@@ -14139,14 +13559,6 @@ Ich fülle das nie mit einem Beispiellauf.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Arzneimittelmaßnahmen + Rückrufe · NEUES MEDIKAMENT / NEUE INDIKATION = Katalysatoren · Firmenname wie gemeldet (keine Ticker-Zuordnung)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 von %3 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · V für Zeilen · tippen zum Filtern, +/- zum Hinzufügen oder Entfernen</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · tippen zum Filtern</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14424,7 +13836,7 @@ Nur verwendet, wenn Ihr Broker die Kommission nicht im Fill selbst meldet. Ein S
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
-        <translation>Quorvane Ravoziv wurde %1-mal unerwartet beendet, ohne dass ich Sie danach gefragt habe. Zuletzt am %2. Ich würde gern sehen, warum.</translation>
+        <translation type="vanished">Quorvane Ravoziv wurde %1-mal unerwartet beendet, ohne dass ich Sie danach gefragt habe. Zuletzt am %2. Ich würde gern sehen, warum.</translation>
     </message>
     <message>
         <source>  TF </source>
@@ -14543,20 +13955,12 @@ Nur verwendet, wenn Ihr Broker die Kommission nicht im Fill selbst meldet. Ein S
         <translation>Wählen Sie die Linie und den Moment, in dem sie auslöst, dann AUSFÜHREN. Die Studie läuft auf Symbol und Zeitrahmen dieses Charts über aufgezeichnete Bars, und jede Auslösung wird gegen jede Bar gemessen.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fielen nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>Bewegungen sind Punkte ab dem Schluss der auslösenden Bar, mit Vorzeichen, sodass + zu Ihren Gunsten lief; der %1-Bar-Horizont ist %2. MFE und MAE sind die mediane beste und schlechteste Bewegung darin. Jeder Horizont zählt eine Auslösung nach der anderen und überspringt Session-Pausen; ALLE BARS ist jede Bar derselben Stichprobe, gleich gelesen. Live-Buch, Tape und Gamma sind auf vergangenen Bars nicht verfügbar.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Ein Absturzbericht vom %1 liegt auf diesem Rechner. Hängen Sie ihn an, dann bekomme ich den fehlgeschlagenen Stack, statt zu raten. Er erscheint zuerst im Feld oben, damit Sie ihn vor dem Senden sehen.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>%1 Absturzberichte liegen auf diesem Rechner, der neueste vom %2. Hängen Sie sie an, dann bekomme ich die fehlgeschlagenen Stacks, statt zu raten. Sie erscheinen zuerst im Feld oben, damit Sie sie vor dem Senden sehen.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -14980,7 +14384,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 vorgeschlagene Zuordnung(en). Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
+        <translation type="vanished">%1 vorgeschlagene Zuordnung(en). Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
     </message>
     <message>
         <source>No sound pack found yet.</source>
@@ -15680,7 +15084,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>%1 bar time(s) with a close &lt;= 0 left out</source>
-        <translation>%1 Bar-Zeit(en) mit Schlusskurs &lt;= 0 ausgelassen</translation>
+        <translation type="vanished">%1 Bar-Zeit(en) mit Schlusskurs &lt;= 0 ausgelassen</translation>
     </message>
     <message>
         <source>read refused</source>
@@ -15836,15 +15240,15 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Strong</source>
-        <translation>Stark</translation>
+        <translation type="vanished">Stark</translation>
     </message>
     <message>
         <source>Moderate</source>
-        <translation>Moderat</translation>
+        <translation type="vanished">Moderat</translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation>Schwach</translation>
+        <translation type="vanished">Schwach</translation>
     </message>
     <message>
         <source>Market Character</source>
@@ -15852,7 +15256,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Mean Reverting</source>
-        <translation>Mean-Reverting</translation>
+        <translation type="vanished">Mean-Reverting</translation>
     </message>
     <message>
         <source>Trend Momentum</source>
@@ -15880,19 +15284,19 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Adaptive + NS</source>
-        <translation>Adaptiv + NS</translation>
+        <translation type="vanished">Adaptiv + NS</translation>
     </message>
     <message>
         <source>Adaptive</source>
-        <translation>Adaptiv</translation>
+        <translation type="vanished">Adaptiv</translation>
     </message>
     <message>
         <source>Noise Supp</source>
-        <translation>Rauschunterdr.</translation>
+        <translation type="vanished">Rauschunterdr.</translation>
     </message>
     <message>
         <source>Fixed</source>
-        <translation>Fest</translation>
+        <translation type="vanished">Fest</translation>
     </message>
     <message>
         <source>Eff. Lookback</source>
@@ -16009,10 +15413,6 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 Bars  ·  %3 Buckets</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 ohne Stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -16172,7 +15572,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>vs %1  ·  +%2 new  ·  +%3 added  ·  -%4 cut  ·  -%5 exited</source>
-        <translation>vs %1  ·  +%2 neu  ·  +%3 aufgestockt  ·  -%4 reduziert  ·  -%5 aufgelöst</translation>
+        <translation type="vanished">vs %1  ·  +%2 neu  ·  +%3 aufgestockt  ·  -%4 reduziert  ·  -%5 aufgelöst</translation>
     </message>
     <message>
         <source>no comparison quarter — the prior filing was not usable</source>
@@ -16368,19 +15768,19 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>  From:</source>
-        <translation>  Von:</translation>
+        <translation type="vanished">  Von:</translation>
     </message>
     <message>
         <source>  Symbol:</source>
-        <translation>  Symbol:</translation>
+        <translation type="vanished">  Symbol:</translation>
     </message>
     <message>
         <source>  TF:</source>
-        <translation>  TF:</translation>
+        <translation type="vanished">  TF:</translation>
     </message>
     <message>
         <source>  To:</source>
-        <translation>  Bis:</translation>
+        <translation type="vanished">  Bis:</translation>
     </message>
     <message>
         <source># Positions</source>
@@ -16396,7 +15796,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>/ search</source>
-        <translation>/ suchen</translation>
+        <translation type="vanished">/ suchen</translation>
     </message>
     <message>
         <source>13F holdings · SEC filings, as reported · issuer names as filed, not tickers</source>
@@ -16404,11 +15804,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>1x</source>
-        <translation>1x</translation>
+        <translation type="vanished">1x</translation>
     </message>
     <message>
         <source>52W Highs</source>
-        <translation>52W-Hochs</translation>
+        <translation type="vanished">52W-Hochs</translation>
     </message>
     <message>
         <source>90D ISSUANCE</source>
@@ -16416,35 +15816,35 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>AAPL — not enough bars (0/34)</source>
-        <translation>AAPL — zu wenige Bars (0/34)</translation>
+        <translation type="vanished">AAPL — zu wenige Bars (0/34)</translation>
     </message>
     <message>
         <source>AAPL: not enough bars (got 0, need 60+)...</source>
-        <translation>AAPL: zu wenige Bars (0 vorhanden, 60+ nötig)...</translation>
+        <translation type="vanished">AAPL: zu wenige Bars (0 vorhanden, 60+ nötig)...</translation>
     </message>
     <message>
         <source>ACTIVIST STAKES</source>
-        <translation>AKTIVISTEN-BETEILIGUNGEN</translation>
+        <translation type="vanished">AKTIVISTEN-BETEILIGUNGEN</translation>
     </message>
     <message>
         <source>AG COMPLEX</source>
-        <translation>AGRARKOMPLEX</translation>
+        <translation type="vanished">AGRARKOMPLEX</translation>
     </message>
     <message>
         <source>AIRPORTS</source>
-        <translation>FLUGHÄFEN</translation>
+        <translation type="vanished">FLUGHÄFEN</translation>
     </message>
     <message>
         <source>ALL LAYERS OFF</source>
-        <translation>ALLE EBENEN AUS</translation>
+        <translation type="vanished">ALLE EBENEN AUS</translation>
     </message>
     <message>
         <source>ANCHORED VWAP</source>
-        <translation>ANCHORED VWAP</translation>
+        <translation type="vanished">ANCHORED VWAP</translation>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>Prädikat-Scanner mit UND-Verknüpfung</translation>
+        <translation type="vanished">Prädikat-Scanner mit UND-Verknüpfung</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -16464,11 +15864,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>After-hours (AMC)</source>
-        <translation>Nachbörslich (AMC)</translation>
+        <translation type="vanished">Nachbörslich (AMC)</translation>
     </message>
     <message>
         <source>All movers</source>
-        <translation>Alle Mover</translation>
+        <translation type="vanished">Alle Mover</translation>
     </message>
     <message>
         <source>Avg win / Avg loss</source>
@@ -16476,11 +15876,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting CBOE indices…</source>
-        <translation>Warte auf CBOE-Indizes…</translation>
+        <translation type="vanished">Warte auf CBOE-Indizes…</translation>
     </message>
     <message>
         <source>Awaiting Commitments of Traders weekly report…</source>
-        <translation>Warte auf wöchentlichen Commitments-of-Traders-Bericht…</translation>
+        <translation type="vanished">Warte auf wöchentlichen Commitments-of-Traders-Bericht…</translation>
     </message>
     <message>
         <source>Awaiting Deribit…</source>
@@ -16488,7 +15888,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting EM consensus...</source>
-        <translation>Warte auf EM-Konsens...</translation>
+        <translation type="vanished">Warte auf EM-Konsens...</translation>
     </message>
     <message>
         <source>Awaiting ETF-flow data…</source>
@@ -16496,7 +15896,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting EU macro data...</source>
-        <translation>Warte auf EU-Makrodaten...</translation>
+        <translation type="vanished">Warte auf EU-Makrodaten...</translation>
     </message>
     <message>
         <source>Awaiting FX data...</source>
@@ -16504,15 +15904,15 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting GDP-nowcast data…</source>
-        <translation>Warte auf BIP-Nowcast-Daten…</translation>
+        <translation type="vanished">Warte auf BIP-Nowcast-Daten…</translation>
     </message>
     <message>
         <source>Awaiting JOLTS data…</source>
-        <translation>Warte auf JOLTS-Daten…</translation>
+        <translation type="vanished">Warte auf JOLTS-Daten…</translation>
     </message>
     <message>
         <source>Awaiting M2 money-stock data…</source>
-        <translation>Warte auf M2-Geldmengendaten…</translation>
+        <translation type="vanished">Warte auf M2-Geldmengendaten…</translation>
     </message>
     <message>
         <source>Awaiting NYISO + CAISO…</source>
@@ -16524,23 +15924,23 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting OKX…</source>
-        <translation>Warte auf OKX…</translation>
+        <translation type="vanished">Warte auf OKX…</translation>
     </message>
     <message>
         <source>Awaiting activist 13D filings…</source>
-        <translation>Warte auf Aktivisten-13D-Meldungen…</translation>
+        <translation type="vanished">Warte auf Aktivisten-13D-Meldungen…</translation>
     </message>
     <message>
         <source>Awaiting bank call-report data…</source>
-        <translation>Warte auf Call-Report-Daten der Banken…</translation>
+        <translation type="vanished">Warte auf Call-Report-Daten der Banken…</translation>
     </message>
     <message>
         <source>Awaiting business-expectations data…</source>
-        <translation>Warte auf Daten zu Geschäftserwartungen…</translation>
+        <translation type="vanished">Warte auf Daten zu Geschäftserwartungen…</translation>
     </message>
     <message>
         <source>Awaiting buyback operations…</source>
-        <translation>Warte auf Rückkaufoperationen…</translation>
+        <translation type="vanished">Warte auf Rückkaufoperationen…</translation>
     </message>
     <message>
         <source>Awaiting calendar…</source>
@@ -16548,27 +15948,27 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting central-bank swap operations…</source>
-        <translation>Warte auf Swap-Operationen der Zentralbanken…</translation>
+        <translation type="vanished">Warte auf Swap-Operationen der Zentralbanken…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank credit data…</source>
-        <translation>Warte auf Kreditdaten der Geschäftsbanken…</translation>
+        <translation type="vanished">Warte auf Kreditdaten der Geschäftsbanken…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank delinquency rates…</source>
-        <translation>Warte auf Ausfallquoten der Geschäftsbanken…</translation>
+        <translation type="vanished">Warte auf Ausfallquoten der Geschäftsbanken…</translation>
     </message>
     <message>
         <source>Awaiting confidence data…</source>
-        <translation>Warte auf Vertrauensdaten…</translation>
+        <translation type="vanished">Warte auf Vertrauensdaten…</translation>
     </message>
     <message>
         <source>Awaiting consumer-spending data…</source>
-        <translation>Warte auf Daten zu Konsumausgaben…</translation>
+        <translation type="vanished">Warte auf Daten zu Konsumausgaben…</translation>
     </message>
     <message>
         <source>Awaiting correlation data...</source>
-        <translation>Warte auf Korrelationsdaten...</translation>
+        <translation type="vanished">Warte auf Korrelationsdaten...</translation>
     </message>
     <message>
         <source>Awaiting credit-spread data…</source>
@@ -16576,11 +15976,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting daily short-volume file...</source>
-        <translation>Warte auf tägliche Short-Volumen-Datei...</translation>
+        <translation type="vanished">Warte auf tägliche Short-Volumen-Datei...</translation>
     </message>
     <message>
         <source>Awaiting data...</source>
-        <translation>Warte auf Daten...</translation>
+        <translation type="vanished">Warte auf Daten...</translation>
     </message>
     <message>
         <source>Awaiting earnings data…</source>
@@ -16588,19 +15988,19 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting fails-to-deliver data...</source>
-        <translation>Warte auf Fails-to-Deliver-Daten...</translation>
+        <translation type="vanished">Warte auf Fails-to-Deliver-Daten...</translation>
     </message>
     <message>
         <source>Awaiting housing data...</source>
-        <translation>Warte auf Immobiliendaten...</translation>
+        <translation type="vanished">Warte auf Immobiliendaten...</translation>
     </message>
     <message>
         <source>Awaiting industrial-production data…</source>
-        <translation>Warte auf Industrieproduktionsdaten…</translation>
+        <translation type="vanished">Warte auf Industrieproduktionsdaten…</translation>
     </message>
     <message>
         <source>Awaiting inflation data…</source>
-        <translation>Warte auf Inflationsdaten…</translation>
+        <translation type="vanished">Warte auf Inflationsdaten…</translation>
     </message>
     <message>
         <source>Awaiting latency data — measuring round-trip…</source>
@@ -16620,7 +16020,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting national-activity data…</source>
-        <translation>Warte auf Daten zur nationalen Aktivität…</translation>
+        <translation type="vanished">Warte auf Daten zur nationalen Aktivität…</translation>
     </message>
     <message>
         <source>Awaiting paired SUBMITTED -&gt; FILLED...</source>
@@ -16632,23 +16032,23 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting product-supplied data…</source>
-        <translation>Warte auf Daten zu gelieferten Produkten…</translation>
+        <translation type="vanished">Warte auf Daten zu gelieferten Produkten…</translation>
     </message>
     <message>
         <source>Awaiting public-debt data…</source>
-        <translation>Warte auf Daten zur Staatsverschuldung…</translation>
+        <translation type="vanished">Warte auf Daten zur Staatsverschuldung…</translation>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>Warte auf Put/Call-Ratio-Daten aus Optionsketten…</translation>
+        <translation type="vanished">Warte auf Put/Call-Ratio-Daten aus Optionsketten…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
-        <translation>Warte auf Sektorrotationsdaten…</translation>
+        <translation type="vanished">Warte auf Sektorrotationsdaten…</translation>
     </message>
     <message>
         <source>Awaiting stablecoin data…</source>
-        <translation>Warte auf Stablecoin-Daten…</translation>
+        <translation type="vanished">Warte auf Stablecoin-Daten…</translation>
     </message>
     <message>
         <source>Awaiting the correlation window — the sheet fills once the matrix returns</source>
@@ -16664,7 +16064,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting transit data...</source>
-        <translation>Warte auf Transitdaten...</translation>
+        <translation type="vanished">Warte auf Transitdaten...</translation>
     </message>
     <message>
         <source>Awaiting trial-status data…</source>
@@ -16672,11 +16072,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Awaiting weekly claims data…</source>
-        <translation>Warte auf wöchentliche Erstantragsdaten…</translation>
+        <translation type="vanished">Warte auf wöchentliche Erstantragsdaten…</translation>
     </message>
     <message>
         <source>BANK CREDIT — LENDING</source>
-        <translation>BANKKREDIT — KREDITVERGABE</translation>
+        <translation type="vanished">BANKKREDIT — KREDITVERGABE</translation>
     </message>
     <message>
         <source>BLOCKS</source>
@@ -16688,15 +16088,15 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>BUSINESS PULSE</source>
-        <translation>UNTERNEHMENS-PULS</translation>
+        <translation type="vanished">UNTERNEHMENS-PULS</translation>
     </message>
     <message>
         <source>BUY · TWAP — planned child-slice schedule (no fills until live routing)</source>
-        <translation>BUY · TWAP — geplanter Slice-Zeitplan der Kind-Orders (keine Fills bis zum Live-Routing)</translation>
+        <translation type="vanished">BUY · TWAP — geplanter Slice-Zeitplan der Kind-Orders (keine Fills bis zum Live-Routing)</translation>
     </message>
     <message>
         <source>Basis</source>
-        <translation>Basis</translation>
+        <translation type="vanished">Basis</translation>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
@@ -16716,15 +16116,15 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>CHOPPINESS</translation>
+        <translation type="vanished">CHOPPINESS</translation>
     </message>
     <message>
         <source>CLIMATE</source>
-        <translation>KLIMA</translation>
+        <translation type="vanished">KLIMA</translation>
     </message>
     <message>
         <source>CONSUMER PULSE</source>
-        <translation>KONSUM-PULS</translation>
+        <translation type="vanished">KONSUM-PULS</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX</source>
@@ -16736,15 +16136,15 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>COT — MANAGED MONEY</source>
-        <translation>COT — MANAGED MONEY</translation>
+        <translation type="vanished">COT — MANAGED MONEY</translation>
     </message>
     <message>
         <source>CPI BY COMPONENT</source>
-        <translation>VPI NACH KOMPONENTEN</translation>
+        <translation type="vanished">VPI NACH KOMPONENTEN</translation>
     </message>
     <message>
         <source>CREDIT &amp; BANK STRESS</source>
-        <translation>KREDIT- &amp; BANKENSTRESS</translation>
+        <translation type="vanished">KREDIT- &amp; BANKENSTRESS</translation>
     </message>
     <message>
         <source>CREDIT &amp; FINANCIAL CONDITIONS (z-score)</source>
@@ -16752,7 +16152,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>CRUDE SUPPLY</source>
-        <translation>ROHÖLANGEBOT</translation>
+        <translation type="vanished">ROHÖLANGEBOT</translation>
     </message>
     <message>
         <source>CRYPTO</source>
@@ -16760,7 +16160,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>CRYPTO OPEN INTEREST</source>
-        <translation>KRYPTO-OPEN-INTEREST</translation>
+        <translation type="vanished">KRYPTO-OPEN-INTEREST</translation>
     </message>
     <message>
         <source>CUSUM CHANGE POINTS</source>
@@ -16772,11 +16172,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Created</source>
-        <translation>Erstellt</translation>
+        <translation type="vanished">Erstellt</translation>
     </message>
     <message>
         <source>DAY/NIGHT</source>
-        <translation>TAG/NACHT</translation>
+        <translation type="vanished">TAG/NACHT</translation>
     </message>
     <message>
         <source>DEBT COMPOSITION</source>
@@ -16784,7 +16184,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>DERIBIT CRYPTO OPTIONS</source>
-        <translation>DERIBIT-KRYPTOOPTIONEN</translation>
+        <translation type="vanished">DERIBIT-KRYPTOOPTIONEN</translation>
     </message>
     <message>
         <source>EDGE / TRADE</source>
@@ -16796,7 +16196,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>ENERGY INVENTORIES</source>
-        <translation>ENERGIEBESTÄNDE</translation>
+        <translation type="vanished">ENERGIEBESTÄNDE</translation>
     </message>
     <message>
         <source>ENTRY</source>
@@ -16804,7 +16204,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>EQUITY</source>
-        <translation>EQUITY</translation>
+        <translation type="vanished">EQUITY</translation>
     </message>
     <message>
         <source>ETF FLOWS — NET CREATIONS</source>
@@ -16812,7 +16212,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>EUR CROSSES</source>
-        <translation>EUR-CROSSES</translation>
+        <translation type="vanished">EUR-CROSSES</translation>
     </message>
     <message>
         <source>EXIT</source>
@@ -16852,11 +16252,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>FABS</source>
-        <translation>FABS</translation>
+        <translation type="vanished">FABS</translation>
     </message>
     <message>
         <source>FEDERAL DEBT COST</source>
-        <translation>BUNDES-SCHULDENKOSTEN</translation>
+        <translation type="vanished">BUNDES-SCHULDENKOSTEN</translation>
     </message>
     <message>
         <source>FFT PERIODOGRAM</source>
@@ -16864,11 +16264,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>FINANCIAL STRESS — DECOMPOSED</source>
-        <translation>FINANZSTRESS — ZERLEGT</translation>
+        <translation type="vanished">FINANZSTRESS — ZERLEGT</translation>
     </message>
     <message>
         <source>FINANCIALS — NVDA · as filed</source>
-        <translation>FINANZDATEN — NVDA · wie gemeldet</translation>
+        <translation type="vanished">FINANZDATEN — NVDA · wie gemeldet</translation>
     </message>
     <message>
         <source>FINRA weekly ATS report · shares are a share of THIS SYMBOL&apos;S off-exchange prints, never of tape</source>
@@ -16880,7 +16280,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>FTD PRESSURE</source>
-        <translation>FTD-DRUCK</translation>
+        <translation type="vanished">FTD-DRUCK</translation>
     </message>
     <message>
         <source>FUNDING &amp; REPO MONITOR</source>
@@ -16888,11 +16288,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>FX</source>
-        <translation>FX</translation>
+        <translation type="vanished">FX</translation>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation>GASSPEICHER vs. 5J-SAISONBAND</translation>
+        <translation type="vanished">GASSPEICHER vs. 5J-SAISONBAND</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -16900,7 +16300,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>GLOBE 3D</source>
-        <translation>GLOBUS 3D</translation>
+        <translation type="vanished">GLOBUS 3D</translation>
     </message>
     <message>
         <source>GRANGER CAUSALITY</source>
@@ -16912,15 +16312,15 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Gappers Down (≤-2%)</source>
-        <translation>Gapper abwärts (≤-2%)</translation>
+        <translation type="vanished">Gapper abwärts (≤-2%)</translation>
     </message>
     <message>
         <source>Gappers Up (≥+2%)</source>
-        <translation>Gapper aufwärts (≥+2%)</translation>
+        <translation type="vanished">Gapper aufwärts (≥+2%)</translation>
     </message>
     <message>
         <source>HAZARDS</source>
-        <translation>GEFAHREN</translation>
+        <translation type="vanished">GEFAHREN</translation>
     </message>
     <message>
         <source>HOD</source>
@@ -16928,7 +16328,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>HOUSING DASHBOARD</source>
-        <translation>IMMOBILIEN-DASHBOARD</translation>
+        <translation type="vanished">IMMOBILIEN-DASHBOARD</translation>
     </message>
     <message>
         <source>HURST / DFA</source>
@@ -16940,15 +16340,15 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>ICHIMOKU CLOUD</source>
-        <translation>ICHIMOKU-WOLKE</translation>
+        <translation type="vanished">ICHIMOKU-WOLKE</translation>
     </message>
     <message>
         <source>INDEX BOARD</source>
-        <translation>INDEX-TAFEL</translation>
+        <translation type="vanished">INDEX-TAFEL</translation>
     </message>
     <message>
         <source>INDUSTRIAL PRODUCTION</source>
-        <translation>INDUSTRIEPRODUKTION</translation>
+        <translation type="vanished">INDUSTRIEPRODUKTION</translation>
     </message>
     <message>
         <source>INFLATION MONITOR</source>
@@ -16956,7 +16356,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>INFRA</source>
-        <translation>INFRA</translation>
+        <translation type="vanished">INFRA</translation>
     </message>
     <message>
         <source>INSTITUTIONAL OWNERSHIP</source>
@@ -16964,7 +16364,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation>INTERVALL</translation>
+        <translation type="vanished">INTERVALL</translation>
     </message>
     <message>
         <source>IV</source>
@@ -16984,7 +16384,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>JOBLESS CLAIMS</source>
-        <translation>ERSTANTRÄGE</translation>
+        <translation type="vanished">ERSTANTRÄGE</translation>
     </message>
     <message>
         <source>Jump to session end</source>
@@ -17004,11 +16404,11 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Keywords</source>
-        <translation>Schlüsselwörter</translation>
+        <translation type="vanished">Schlüsselwörter</translation>
     </message>
     <message>
         <source>LARGE-TRADER POSITIONING</source>
-        <translation>POSITIONIERUNG GROSSER TRADER</translation>
+        <translation type="vanished">POSITIONIERUNG GROSSER TRADER</translation>
     </message>
     <message>
         <source>LATENCY MONITOR</source>
@@ -17016,7 +16416,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>LOAN DELINQUENCY</source>
-        <translation>KREDITAUSFÄLLE</translation>
+        <translation type="vanished">KREDITAUSFÄLLE</translation>
     </message>
     <message>
         <source>LOD</source>
@@ -17028,7 +16428,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Live Feed</source>
-        <translation>Live-Feed</translation>
+        <translation type="vanished">Live-Feed</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -17036,27 +16436,27 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Loading statements…</source>
-        <translation>Abschlüsse werden geladen…</translation>
+        <translation type="vanished">Abschlüsse werden geladen…</translation>
     </message>
     <message>
         <source>MACRO BRIEF</source>
-        <translation>MAKRO-BRIEFING</translation>
+        <translation type="vanished">MAKRO-BRIEFING</translation>
     </message>
     <message>
         <source>MAP: EQUITY</source>
-        <translation>KARTE: AKTIEN</translation>
+        <translation type="vanished">KARTE: AKTIEN</translation>
     </message>
     <message>
         <source>MAP: FX</source>
-        <translation>KARTE: FX</translation>
+        <translation type="vanished">KARTE: FX</translation>
     </message>
     <message>
         <source>MAP: RISK</source>
-        <translation>KARTE: RISIKO</translation>
+        <translation type="vanished">KARTE: RISIKO</translation>
     </message>
     <message>
         <source>MARITIME</source>
-        <translation>MARITIM</translation>
+        <translation type="vanished">MARITIM</translation>
     </message>
     <message>
         <source>MARKET INTERNALS</source>
@@ -17072,19 +16472,19 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>MARKETS</source>
-        <translation>MÄRKTE</translation>
+        <translation type="vanished">MÄRKTE</translation>
     </message>
     <message>
         <source>METALS</source>
-        <translation>METALLE</translation>
+        <translation type="vanished">METALLE</translation>
     </message>
     <message>
         <source>MONEY MARKET FUNDS</source>
-        <translation>GELDMARKTFONDS</translation>
+        <translation type="vanished">GELDMARKTFONDS</translation>
     </message>
     <message>
         <source>MONEY SUPPLY (M2)</source>
-        <translation>GELDMENGE (M2)</translation>
+        <translation type="vanished">GELDMENGE (M2)</translation>
     </message>
     <message>
         <source>Max Drawdown %</source>
@@ -17100,7 +16500,7 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Mega-cap only (≥$200B)</source>
-        <translation>Nur Mega-Caps (≥$200B)</translation>
+        <translation type="vanished">Nur Mega-Caps (≥$200B)</translation>
     </message>
     <message>
         <source>Model-implied dealer hedging from our gamma book. Not observed flow.</source>
@@ -17108,27 +16508,27 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>NATIONAL ACTIVITY</source>
-        <translation>NATIONALE AKTIVITÄT</translation>
+        <translation type="vanished">NATIONALE AKTIVITÄT</translation>
     </message>
     <message>
         <source>NEWS PINS</source>
-        <translation>NEWS-PINS</translation>
+        <translation type="vanished">NEWS-PINS</translation>
     </message>
     <message>
         <source>NO GRID</source>
-        <translation>KEIN RASTER</translation>
+        <translation type="vanished">KEIN RASTER</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (0/need 35) for AAPL…</source>
-        <translation>ZU WENIGE BARS (0/35 nötig) für AAPL…</translation>
+        <translation type="vanished">ZU WENIGE BARS (0/35 nötig) für AAPL…</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — KO / PEP</source>
-        <translation>ZU WENIGE BARS — KO / PEP</translation>
+        <translation type="vanished">ZU WENIGE BARS — KO / PEP</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — SPY / QQQ</source>
-        <translation>ZU WENIGE BARS — SPY / QQQ</translation>
+        <translation type="vanished">ZU WENIGE BARS — SPY / QQQ</translation>
     </message>
     <message>
         <source>Net Exposure</source>
@@ -17136,13 +16536,13 @@ Einstellungen liegen in broker.json; das Passwort liegt im Schlüsselbund Ihres 
     </message>
     <message>
         <source>Next 7 days</source>
-        <translation>Nächste 7 Tage</translation>
+        <translation type="vanished">Nächste 7 Tage</translation>
     </message>
     <message>
         <source>No captures yet.
 The chart is grabbed when a live trade closes — sim and replay closes are skipped.
 ATTACH… files a shot you took yourself.</source>
-        <translation>Noch keine Aufnahmen.
+        <translation type="vanished">Noch keine Aufnahmen.
 Der Chart wird beim Schließen eines Live-Trades erfasst — Sim- und Replay-Schließungen werden übersprungen.
 ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
@@ -17176,7 +16576,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>ON-BALANCE VOLUME</source>
-        <translation>ON-BALANCE-VOLUME</translation>
+        <translation type="vanished">ON-BALANCE-VOLUME</translation>
     </message>
     <message>
         <source>ORDER FLOW GAUGE</source>
@@ -17188,7 +16588,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>Op</source>
-        <translation>Op</translation>
+        <translation type="vanished">Op</translation>
     </message>
     <message>
         <source>P(RUIN) VINCE</source>
@@ -17208,19 +16608,19 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>P10</source>
-        <translation>P10</translation>
+        <translation type="vanished">P10</translation>
     </message>
     <message>
         <source>P50</source>
-        <translation>P50</translation>
+        <translation type="vanished">P50</translation>
     </message>
     <message>
         <source>P90</source>
-        <translation>P90</translation>
+        <translation type="vanished">P90</translation>
     </message>
     <message>
         <source>P99</source>
-        <translation>P99</translation>
+        <translation type="vanished">P99</translation>
     </message>
     <message>
         <source>PAIR SPREAD</source>
@@ -17228,7 +16628,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>PARTICIPATION</source>
-        <translation>BETEILIGUNG</translation>
+        <translation type="vanished">BETEILIGUNG</translation>
     </message>
     <message>
         <source>PATTERN RECOGNITION</source>
@@ -17240,15 +16640,15 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>PETROLEUM DEMAND</source>
-        <translation>ERDÖLNACHFRAGE</translation>
+        <translation type="vanished">ERDÖLNACHFRAGE</translation>
     </message>
     <message>
         <source>PIN RISK CALENDAR - SPY</source>
-        <translation>PIN-RISK-KALENDER - SPY</translation>
+        <translation type="vanished">PIN-RISK-KALENDER - SPY</translation>
     </message>
     <message>
         <source>PIVOT POINTS</source>
-        <translation>PIVOT-PUNKTE</translation>
+        <translation type="vanished">PIVOT-PUNKTE</translation>
     </message>
     <message>
         <source>PORTFOLIO EXPOSURE</source>
@@ -17264,11 +16664,11 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>PRICES</source>
-        <translation>PREISE</translation>
+        <translation type="vanished">PREISE</translation>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>PUT / CALL-RATIO</translation>
+        <translation type="vanished">PUT / CALL-RATIO</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17276,11 +16676,11 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>Pre-market (BMO)</source>
-        <translation>Vorbörslich (BMO)</translation>
+        <translation type="vanished">Vorbörslich (BMO)</translation>
     </message>
     <message>
         <source>Predicates (all must match)</source>
-        <translation>Prädikate (alle müssen zutreffen)</translation>
+        <translation type="vanished">Prädikate (alle müssen zutreffen)</translation>
     </message>
     <message>
         <source>Profit Factor</source>
@@ -17288,11 +16688,11 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>QUAKES</source>
-        <translation>BEBEN</translation>
+        <translation type="vanished">BEBEN</translation>
     </message>
     <message>
         <source>QUOTE RIBBON</source>
-        <translation>KURSBAND</translation>
+        <translation type="vanished">KURSBAND</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION  (last 20 closed)</source>
@@ -17300,7 +16700,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>RATES &amp; CURVE</source>
-        <translation>ZINSEN &amp; KURVE</translation>
+        <translation type="vanished">ZINSEN &amp; KURVE</translation>
     </message>
     <message>
         <source>REALIZED</source>
@@ -17308,11 +16708,11 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>RECESSION WATCH</source>
-        <translation>REZESSIONS-WATCH</translation>
+        <translation type="vanished">REZESSIONS-WATCH</translation>
     </message>
     <message>
         <source>REFINED OUTPUT</source>
-        <translation>RAFFINERIEPRODUKTION</translation>
+        <translation type="vanished">RAFFINERIEPRODUKTION</translation>
     </message>
     <message>
         <source>REGRESSION CHANNEL</source>
@@ -17328,7 +16728,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>Results — click Scan to populate</source>
-        <translation>Ergebnisse — Scan klicken zum Füllen</translation>
+        <translation type="vanished">Ergebnisse — Scan klicken zum Füllen</translation>
     </message>
     <message>
         <source>Risk Dashboard</source>
@@ -17352,11 +16752,11 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>SANC SHIPS</source>
-        <translation>SANKTIONSSCHIFFE</translation>
+        <translation type="vanished">SANKTIONSSCHIFFE</translation>
     </message>
     <message>
         <source>SANC ZONES</source>
-        <translation>SANKTIONSZONEN</translation>
+        <translation type="vanished">SANKTIONSZONEN</translation>
     </message>
     <message>
         <source>SANCTIONS</source>
@@ -17364,7 +16764,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>SCORECARD — NVDA</source>
-        <translation>SCORECARD — NVDA</translation>
+        <translation type="vanished">SCORECARD — NVDA</translation>
     </message>
     <message>
         <source>SCREENER — as filed</source>
@@ -17372,7 +16772,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>SEARCH  /</source>
-        <translation>SUCHE  /</translation>
+        <translation type="vanished">SUCHE  /</translation>
     </message>
     <message>
         <source>SECTOR ROTATION - CAP-WEIGHTED</source>
@@ -17388,19 +16788,19 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>SEISMIC</source>
-        <translation>SEISMIK</translation>
+        <translation type="vanished">SEISMIK</translation>
     </message>
     <message>
         <source>SESSIONS</source>
-        <translation>SESSIONS</translation>
+        <translation type="vanished">SESSIONS</translation>
     </message>
     <message>
         <source>SHIP LANES</source>
-        <translation>SCHIFFFAHRTSROUTEN</translation>
+        <translation type="vanished">SCHIFFFAHRTSROUTEN</translation>
     </message>
     <message>
         <source>SHORT SALE HEAT MAP</source>
-        <translation>LEERVERKAUFS-HEATMAP</translation>
+        <translation type="vanished">LEERVERKAUFS-HEATMAP</translation>
     </message>
     <message>
         <source>SIM excluded</source>
@@ -17408,7 +16808,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>SLICES</source>
-        <translation>SLICES</translation>
+        <translation type="vanished">SLICES</translation>
     </message>
     <message>
         <source>SLIPPAGE ANALYZER</source>
@@ -17416,7 +16816,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>STABLECOIN PEG MONITOR</source>
-        <translation>STABLECOIN-PEG-MONITOR</translation>
+        <translation type="vanished">STABLECOIN-PEG-MONITOR</translation>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
@@ -17428,7 +16828,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>STORMS</source>
-        <translation>STÜRME</translation>
+        <translation type="vanished">STÜRME</translation>
     </message>
     <message>
         <source>SYMBOL COMPARE</source>
@@ -17464,11 +16864,11 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>Sweep slow SMA from</source>
-        <translation>Slow-SMA durchlaufen von</translation>
+        <translation type="vanished">Slow-SMA durchlaufen von</translation>
     </message>
     <message>
         <source>TIME MACHINE</source>
-        <translation>ZEITMASCHINE</translation>
+        <translation type="vanished">ZEITMASCHINE</translation>
     </message>
     <message>
         <source>TOP</source>
@@ -17480,7 +16880,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>TOTAL QTY</source>
-        <translation>GESAMTMENGE</translation>
+        <translation type="vanished">GESAMTMENGE</translation>
     </message>
     <message>
         <source>TRADE JOURNAL</source>
@@ -17492,7 +16892,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>TREASURY BUYBACKS</source>
-        <translation>TREASURY-RÜCKKÄUFE</translation>
+        <translation type="vanished">TREASURY-RÜCKKÄUFE</translation>
     </message>
     <message>
         <source>TWAP / VWAP Slicer</source>
@@ -17500,7 +16900,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation>Schwelle</translation>
+        <translation type="vanished">Schwelle</translation>
     </message>
     <message>
         <source>Today</source>
@@ -17512,15 +16912,15 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>US CONSUMER</source>
-        <translation>US-VERBRAUCHER</translation>
+        <translation type="vanished">US-VERBRAUCHER</translation>
     </message>
     <message>
         <source>US LABOR MARKET</source>
-        <translation>US-ARBEITSMARKT</translation>
+        <translation type="vanished">US-ARBEITSMARKT</translation>
     </message>
     <message>
         <source>USD LIQUIDITY SWAPS</source>
-        <translation>USD-LIQUIDITÄTSSWAPS</translation>
+        <translation type="vanished">USD-LIQUIDITÄTSSWAPS</translation>
     </message>
     <message>
         <source>UST YIELD SPREADS  (rolling, bps)</source>
@@ -17528,7 +16928,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>Unusual Volume (RVOL≥3)</source>
-        <translation>Ungewöhnliches Volumen (RVOL≥3)</translation>
+        <translation type="vanished">Ungewöhnliches Volumen (RVOL≥3)</translation>
     </message>
     <message>
         <source>VENUES</source>
@@ -17536,11 +16936,11 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>VESSELS</source>
-        <translation>SCHIFFE</translation>
+        <translation type="vanished">SCHIFFE</translation>
     </message>
     <message>
         <source>VIEW</source>
-        <translation>ANSICHT</translation>
+        <translation type="vanished">ANSICHT</translation>
     </message>
     <message>
         <source>VOLATILITY CONE</source>
@@ -17548,19 +16948,19 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>VOLATILITY TERM STRUCTURE</source>
-        <translation>VOLATILITÄTS-LAUFZEITSTRUKTUR</translation>
+        <translation type="vanished">VOLATILITÄTS-LAUFZEITSTRUKTUR</translation>
     </message>
     <message>
         <source>VOLCANOES</source>
-        <translation>VULKANE</translation>
+        <translation type="vanished">VULKANE</translation>
     </message>
     <message>
         <source>WILDFIRES</source>
-        <translation>WALDBRÄNDE</translation>
+        <translation type="vanished">WALDBRÄNDE</translation>
     </message>
     <message>
         <source>WILLIAMS %R</source>
-        <translation>WILLIAMS %R</translation>
+        <translation type="vanished">WILLIAMS %R</translation>
     </message>
     <message>
         <source>WIN</source>
@@ -17572,7 +16972,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>WORLD MAP — GEOPOLITICAL</source>
-        <translation>WELTKARTE — GEOPOLITIK</translation>
+        <translation type="vanished">WELTKARTE — GEOPOLITIK</translation>
     </message>
     <message>
         <source>Watchlist Filter</source>
@@ -17612,27 +17012,27 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>ddd MMM d</source>
-        <translation>ddd d. MMM</translation>
+        <translation type="vanished">ddd d. MMM</translation>
     </message>
     <message>
         <source>MMM dd</source>
-        <translation>dd. MMM</translation>
+        <translation type="vanished">dd. MMM</translation>
     </message>
     <message>
         <source>ddd MMM-d</source>
-        <translation>ddd d. MMM</translation>
+        <translation type="vanished">ddd d. MMM</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy</source>
-        <translation>ddd dd. MMM yyyy</translation>
+        <translation type="vanished">ddd dd. MMM yyyy</translation>
     </message>
     <message>
         <source>folds</source>
-        <translation>Folds</translation>
+        <translation type="vanished">Folds</translation>
     </message>
     <message>
         <source>in</source>
-        <translation>in</translation>
+        <translation type="vanished">in</translation>
     </message>
     <message>
         <source>last night&apos;s Globex high and low</source>
@@ -17640,7 +17040,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>p50</source>
-        <translation>p50</translation>
+        <translation type="vanished">p50</translation>
     </message>
     <message>
         <source>risk severity: safe / caution / breach</source>
@@ -17656,11 +17056,11 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>sessions grouped by bar timestamps (futures day, 22:00 UTC roll) - HOD/LOD = session high/low - VWAP across session bars - IB = first 60 real minutes from session open</source>
-        <translation>Sessions nach Bar-Zeitstempeln gruppiert (Futures-Tag, Wechsel um 22:00 UTC) - HOD/LOD = Session-Hoch/-Tief - VWAP über die Session-Bars - IB = erste 60 echte Minuten ab Session-Eröffnung</translation>
+        <translation type="vanished">Sessions nach Bar-Zeitstempeln gruppiert (Futures-Tag, Wechsel um 22:00 UTC) - HOD/LOD = Session-Hoch/-Tief - VWAP über die Session-Bars - IB = erste 60 echte Minuten ab Session-Eröffnung</translation>
     </message>
     <message>
         <source>steps</source>
-        <translation>Schritte</translation>
+        <translation type="vanished">Schritte</translation>
     </message>
     <message>
         <source>the Asia-session high and low</source>
@@ -17676,7 +17076,7 @@ ATTACH… legt einen selbst erstellten Screenshot ab.</translation>
     </message>
     <message>
         <source>to</source>
-        <translation>bis</translation>
+        <translation type="vanished">bis</translation>
     </message>
     <message>
         <source>today</source>
@@ -17767,10 +17167,6 @@ Die Bibliotheksdatei wird entfernt; exportierte Kopien bleiben unberührt.</tran
 Import a CSV or trade to issue a card.</source>
         <translation>Keine Trades im Journal in diesem Bereich.
 Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Berechnet aus %1 Fills im Journal · Verifiziert durch Ihr Quorvane-Journal</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
@@ -18093,14 +17489,6 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
         <translation>Kachel anklicken für die volle Aufnahme</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 Aufnahme erfasst, fehlt aber auf der Festplatte</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 Aufnahmen erfasst, fehlen aber auf der Festplatte</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>Keine Aufnahmen in diesem Filter.</translation>
     </message>
@@ -18115,14 +17503,6 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>Nichts wurde importiert — %1 Ihr Journal ist unverändert.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>“%1” und seine %2 Verbindung löschen?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>“%1” und seine %2 Verbindungen löschen?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18249,14 +17629,6 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
         <translation>In Gruppe umwandeln</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>Gruppenrahmen sind Container, keine Graphknoten — das Umwandeln entfernt die %1 Verbindung dieses Knotens. Fortfahren?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>Gruppenrahmen sind Container, keine Graphknoten — das Umwandeln entfernt die %1 Verbindungen dieses Knotens. Fortfahren?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>UMWANDELN</translation>
     </message>
@@ -18267,14 +17639,6 @@ Importieren Sie eine CSV oder handeln Sie, um ein Zeugnis zu erstellen.</transla
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>REVIEW · ZUR GLOCKE</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 Scratch</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 Scratches</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18429,10 +17793,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>TAGESNOTIZ</translation>
     </message>
     <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 Trades ausgewählt — der Editor bearbeitet nur die aktuelle Zeile. Rechtsklick, um alle %1 zu taggen, oder Strg+D, um die Tags der Zeile darüber zu kopieren.</translation>
-    </message>
-    <message>
         <source>Session closed — your debrief is on the DAY board.</source>
         <translation>Session geschlossen — Ihre Nachbesprechung ist auf dem TAG-Board.</translation>
     </message>
@@ -18470,7 +17830,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Copied %1 tag%2 from the trade above onto %3 trade%4.</source>
-        <translation>%1 Tag%2 vom Trade darüber auf %3 Trade%4 kopiert.</translation>
+        <translation type="vanished">%1 Tag%2 vom Trade darüber auf %3 Trade%4 kopiert.</translation>
     </message>
     <message>
         <source>No change — tags already as asked.</source>
@@ -18478,15 +17838,15 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>%1 %2 trade%3.</source>
-        <translation>%1 %2 Trade%3.</translation>
+        <translation type="vanished">%1 %2 Trade%3.</translation>
     </message>
     <message>
         <source>Cleared tags on</source>
-        <translation>Tags entfernt bei</translation>
+        <translation type="vanished">Tags entfernt bei</translation>
     </message>
     <message>
         <source>Tagged</source>
-        <translation>Tags vergeben für</translation>
+        <translation type="vanished">Tags vergeben für</translation>
     </message>
     <message>
         <source>Deleted %1.</source>
@@ -18534,11 +17894,11 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Exporting %1 trade(s)…</source>
-        <translation>Exportiere %1 Trade(s)…</translation>
+        <translation type="vanished">Exportiere %1 Trade(s)…</translation>
     </message>
     <message>
         <source>Exported %1 trade(s) → %2</source>
-        <translation>%1 Trade(s) exportiert → %2</translation>
+        <translation type="vanished">%1 Trade(s) exportiert → %2</translation>
     </message>
     <message>
         <source>Export FAILED — could not write %1</source>
@@ -18725,10 +18085,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>ABSCHNITT</translation>
     </message>
     <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 Einträge — Pfeile blättern, Tippen filtert.</translation>
-    </message>
-    <message>
         <source>COMMON MISREAD</source>
         <translation>HÄUFIGES MISSVERSTÄNDNIS</translation>
     </message>
@@ -18818,7 +18174,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>%1 file(s) in the library%2.</source>
-        <translation>%1 Datei(en) in der Bibliothek%2.</translation>
+        <translation type="vanished">%1 Datei(en) in der Bibliothek%2.</translation>
     </message>
     <message>
         <source>(capped)</source>
@@ -18894,7 +18250,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Normalizing %1 cue(s)…</source>
-        <translation>Normalisiere %1 Cue(s)…</translation>
+        <translation type="vanished">Normalisiere %1 Cue(s)…</translation>
     </message>
     <message>
         <source>Import manifest</source>
@@ -18918,7 +18274,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Manifest applied: %1 mapping(s) written, %2 skipped/rejected.</source>
-        <translation>Manifest angewendet: %1 Zuordnung(en) geschrieben, %2 übersprungen/abgelehnt.</translation>
+        <translation type="vanished">Manifest angewendet: %1 Zuordnung(en) geschrieben, %2 übersprungen/abgelehnt.</translation>
     </message>
     <message>
         <source>Ambient bed off</source>
@@ -19202,7 +18558,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>built-in</source>
-        <translation>integriert</translation>
+        <translation type="vanished">integriert</translation>
     </message>
     <message>
         <source>NET $DELTA</source>
@@ -19407,14 +18763,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     <message>
         <source>Premium</source>
         <translation>Prämie</translation>
-    </message>
-    <message>
-        <source>%1 sh</source>
-        <translation>%1 Stk.</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 Symbole nicht verfügbar</translation>
     </message>
     <message>
         <source>PORTFOLIO RISK</source>
@@ -19705,10 +19053,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>Z-Score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 Bars</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Wandtafel</translation>
     </message>
@@ -19851,10 +19195,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>Med %1%2 · auf %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 Besuche</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20181,10 +19521,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>MITTELBAND</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 Lookbacks</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Ketten-Snapshot wärmt auf — das erste Raster erscheint innerhalb einer Minute</translation>
     </message>
@@ -20306,7 +19642,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points</source>
-        <translation>CUSUM(k=%1, h=%2, win=%3) · %4 Bars · %5 Bruchpunkte</translation>
+        <translation type="vanished">CUSUM(k=%1, h=%2, win=%3) · %4 Bars · %5 Bruchpunkte</translation>
     </message>
     <message>
         <source>h·σ̂ %1</source>
@@ -20362,7 +19698,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>Gaußsches HMM mit 2 Zuständen · EM %1 Iter. + Viterbi · %2 Bars · %3 Renditen</translation>
+        <translation type="vanished">Gaußsches HMM mit 2 Zuständen · EM %1 Iter. + Viterbi · %2 Bars · %3 Renditen</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20457,10 +19793,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>LEICHTE DRIFT</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 Bars</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t-STAT</translation>
     </message>
@@ -20505,10 +19837,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>DRIFT AB</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 PFADE</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT Spread (z &gt;= +2s)</translation>
     </message>
@@ -20551,10 +19879,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bars</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20602,7 +19926,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>LEAD %1 %2  ·  %3 sym · %4 bars</source>
-        <translation>FÜHRUNG %1 %2  ·  %3 Sym. · %4 Bars</translation>
+        <translation type="vanished">FÜHRUNG %1 %2  ·  %3 Sym. · %4 Bars</translation>
     </message>
     <message>
         <source>CALM p25 %1%</source>
@@ -20618,7 +19942,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Tech</source>
-        <translation>Tech</translation>
+        <translation type="vanished">Tech</translation>
     </message>
     <message>
         <source>Financials</source>
@@ -20626,43 +19950,43 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Healthcare</source>
-        <translation>Gesundheit</translation>
+        <translation type="vanished">Gesundheit</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>Index</translation>
+        <translation type="vanished">Index</translation>
     </message>
     <message>
         <source>Commodity</source>
-        <translation>Rohstoff</translation>
+        <translation type="vanished">Rohstoff</translation>
     </message>
     <message>
         <source>ROBUST</source>
-        <translation>ROBUST</translation>
+        <translation type="vanished">ROBUST</translation>
     </message>
     <message>
         <source>MARGINAL</source>
-        <translation>GRENZWERTIG</translation>
+        <translation type="vanished">GRENZWERTIG</translation>
     </message>
     <message>
         <source>OVERFIT</source>
-        <translation>ÜBERANGEPASST</translation>
+        <translation type="vanished">ÜBERANGEPASST</translation>
     </message>
     <message>
         <source>Futures</source>
-        <translation>Futures</translation>
+        <translation type="vanished">Futures</translation>
     </message>
     <message>
         <source>Crypto</source>
-        <translation>Krypto</translation>
+        <translation type="vanished">Krypto</translation>
     </message>
     <message>
         <source>Stocks</source>
-        <translation>Aktien</translation>
+        <translation type="vanished">Aktien</translation>
     </message>
     <message>
         <source>ETF &amp; cash</source>
-        <translation>ETF &amp; Kasse</translation>
+        <translation type="vanished">ETF &amp; Kasse</translation>
     </message>
     <message>
         <source>Gap Up</source>
@@ -20674,15 +19998,15 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Unusual Vol</source>
-        <translation>Ungew. Vol</translation>
+        <translation type="vanished">Ungew. Vol</translation>
     </message>
     <message>
         <source>Mover</source>
-        <translation>Mover</translation>
+        <translation type="vanished">Mover</translation>
     </message>
     <message>
         <source>Med</source>
-        <translation>Med</translation>
+        <translation type="vanished">Med</translation>
     </message>
     <message>
         <source>MACRO SNAPSHOT</source>
@@ -20690,27 +20014,27 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>TOP GAPPERS</source>
-        <translation>TOP-GAPPER</translation>
+        <translation type="vanished">TOP-GAPPER</translation>
     </message>
     <message>
         <source>No movers</source>
-        <translation>Keine Mover</translation>
+        <translation type="vanished">Keine Mover</translation>
     </message>
     <message>
         <source>TODAY&apos;S EARNINGS</source>
-        <translation>HEUTIGE EARNINGS</translation>
+        <translation type="vanished">HEUTIGE EARNINGS</translation>
     </message>
     <message>
         <source>None today</source>
-        <translation>Heute keine</translation>
+        <translation type="vanished">Heute keine</translation>
     </message>
     <message>
         <source>ECON EVENTS</source>
-        <translation>WIRTSCHAFTSTERMINE</translation>
+        <translation type="vanished">WIRTSCHAFTSTERMINE</translation>
     </message>
     <message>
         <source>None scheduled</source>
-        <translation>Keine geplant</translation>
+        <translation type="vanished">Keine geplant</translation>
     </message>
     <message>
         <source>morning brief - macro / gappers / earnings / econ - computed</source>
@@ -20730,19 +20054,19 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>PRIOR CLOSE</source>
-        <translation>VORTAGESSCHLUSS</translation>
+        <translation type="vanished">VORTAGESSCHLUSS</translation>
     </message>
     <message>
         <source>PRIOR CLOSE · %1</source>
-        <translation>VORTAGESSCHLUSS · %1</translation>
+        <translation type="vanished">VORTAGESSCHLUSS · %1</translation>
     </message>
     <message>
         <source>FORMING · QUOTE AGE UNKNOWN</source>
-        <translation>IM AUFBAU · KURSALTER UNBEKANNT</translation>
+        <translation type="vanished">IM AUFBAU · KURSALTER UNBEKANNT</translation>
     </message>
     <message>
         <source>QUOTES STALE · %1</source>
-        <translation>KURSE VERALTET · %1</translation>
+        <translation type="vanished">KURSE VERALTET · %1</translation>
     </message>
     <message>
         <source>SESSION FORMING</source>
@@ -20766,23 +20090,23 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>RSI(14)</source>
-        <translation>RSI(14)</translation>
+        <translation type="vanished">RSI(14)</translation>
     </message>
     <message>
         <source>%change_5</source>
-        <translation>%change_5</translation>
+        <translation type="vanished">%change_5</translation>
     </message>
     <message>
         <source>dist_MA20 %</source>
-        <translation>dist_MA20 %</translation>
+        <translation type="vanished">dist_MA20 %</translation>
     </message>
     <message>
         <source>dist_MA50 %</source>
-        <translation>dist_MA50 %</translation>
+        <translation type="vanished">dist_MA50 %</translation>
     </message>
     <message>
         <source>ATR %</source>
-        <translation>ATR %</translation>
+        <translation type="vanished">ATR %</translation>
     </message>
     <message>
         <source>RSI</source>
@@ -20806,7 +20130,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>double-click row to route symbol</source>
-        <translation>Doppelklick auf Zeile leitet Symbol weiter</translation>
+        <translation type="vanished">Doppelklick auf Zeile leitet Symbol weiter</translation>
     </message>
     <message>
         <source>FIRED</source>
@@ -20881,10 +20205,6 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>Indikatorbedingungen würden auf %1-Bars berechnet. Solange der Alarm nicht aktiv ist, wird dafür nichts abgerufen.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>Indikatorbedingungen werden auf %1-Bars für %2 berechnet (%3 geladen).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Noch keine %1-Bars für %2 geladen — dieser Alarm wird NICHT ausgewertet und weicht nie auf einen anderen Zeitrahmen aus.</translation>
     </message>
@@ -20894,51 +20214,47 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation>Letzte Auslösung: %1%2%3 um %4  ·  %5 protokolliert</translation>
+        <translation type="vanished">Letzte Auslösung: %1%2%3 um %4  ·  %5 protokolliert</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation>Noch kein Alarm ausgelöst.</translation>
+        <translation type="vanished">Noch kein Alarm ausgelöst.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>
         <translation>Alle Alarme löschen?</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>Alle Alarme löschen (%1 insgesamt)? Dies kann nicht rückgängig gemacht werden.</translation>
-    </message>
-    <message>
         <source>Pivot len</source>
-        <translation>Pivot-Länge</translation>
+        <translation type="vanished">Pivot-Länge</translation>
     </message>
     <message>
         <source>Prox %</source>
-        <translation>Nähe %</translation>
+        <translation type="vanished">Nähe %</translation>
     </message>
     <message>
         <source>Window</source>
-        <translation>Fenster</translation>
+        <translation type="vanished">Fenster</translation>
     </message>
     <message>
         <source>ALL LAYERS ON</source>
-        <translation>ALLE EBENEN AN</translation>
+        <translation type="vanished">ALLE EBENEN AN</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation>Konto-ID</translation>
+        <translation type="vanished">Konto-ID</translation>
     </message>
     <message>
         <source>Account Type</source>
-        <translation>Kontotyp</translation>
+        <translation type="vanished">Kontotyp</translation>
     </message>
     <message>
         <source>Cash Balance</source>
-        <translation>Barguthaben</translation>
+        <translation type="vanished">Barguthaben</translation>
     </message>
     <message>
         <source>Buying Power</source>
-        <translation>Kaufkraft</translation>
+        <translation type="vanished">Kaufkraft</translation>
     </message>
     <message>
         <source>Equity</source>
@@ -20946,23 +20262,23 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Open Positions</source>
-        <translation>Offene Positionen</translation>
+        <translation type="vanished">Offene Positionen</translation>
     </message>
     <message>
         <source>Open Orders</source>
-        <translation>Offene Orders</translation>
+        <translation type="vanished">Offene Orders</translation>
     </message>
     <message>
         <source>NEXT CHANGE</source>
-        <translation>NÄCHSTE ÄNDERUNG</translation>
+        <translation type="vanished">NÄCHSTE ÄNDERUNG</translation>
     </message>
     <message>
         <source>NOW (%1)</source>
-        <translation>JETZT (%1)</translation>
+        <translation type="vanished">JETZT (%1)</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation>Symbol:</translation>
+        <translation type="vanished">Symbol:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -20974,27 +20290,27 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Order Type:</source>
-        <translation>Ordertyp:</translation>
+        <translation type="vanished">Ordertyp:</translation>
     </message>
     <message>
         <source>Quantity:</source>
-        <translation>Menge:</translation>
+        <translation type="vanished">Menge:</translation>
     </message>
     <message>
         <source>Limit Price:</source>
-        <translation>Limitpreis:</translation>
+        <translation type="vanished">Limitpreis:</translation>
     </message>
     <message>
         <source>Stop Price:</source>
-        <translation>Stop-Preis:</translation>
+        <translation type="vanished">Stop-Preis:</translation>
     </message>
     <message>
         <source>Take Profit:</source>
-        <translation>Take-Profit:</translation>
+        <translation type="vanished">Take-Profit:</translation>
     </message>
     <message>
         <source>Stop Loss:</source>
-        <translation>Stop-Loss:</translation>
+        <translation type="vanished">Stop-Loss:</translation>
     </message>
     <message>
         <source>GTC</source>
@@ -21010,7 +20326,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Time in Force:</source>
-        <translation>Gültigkeit:</translation>
+        <translation type="vanished">Gültigkeit:</translation>
     </message>
     <message>
         <source>A live account is attached — Order Entry does not route live entries.</source>
@@ -21030,47 +20346,47 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Working Orders</source>
-        <translation>Offene Orders</translation>
+        <translation type="vanished">Offene Orders</translation>
     </message>
     <message>
         <source>NO WORKING ORDERS</source>
-        <translation>KEINE OFFENEN ORDERS</translation>
+        <translation type="vanished">KEINE OFFENEN ORDERS</translation>
     </message>
     <message>
         <source>Close 25%</source>
-        <translation>25% schließen</translation>
+        <translation type="vanished">25% schließen</translation>
     </message>
     <message>
         <source>Close 25% of the selected position</source>
-        <translation>25% der gewählten Position schließen</translation>
+        <translation type="vanished">25% der gewählten Position schließen</translation>
     </message>
     <message>
         <source>Close 50%</source>
-        <translation>50% schließen</translation>
+        <translation type="vanished">50% schließen</translation>
     </message>
     <message>
         <source>Close 50% of the selected position</source>
-        <translation>50% der gewählten Position schließen</translation>
+        <translation type="vanished">50% der gewählten Position schließen</translation>
     </message>
     <message>
         <source>Close 100%</source>
-        <translation>100% schließen</translation>
+        <translation type="vanished">100% schließen</translation>
     </message>
     <message>
         <source>Close the selected position entirely</source>
-        <translation>Die gewählte Position vollständig schließen</translation>
+        <translation type="vanished">Die gewählte Position vollständig schließen</translation>
     </message>
     <message>
         <source>Flatten and re-open with opposite side</source>
-        <translation>Glattstellen und in Gegenrichtung neu eröffnen</translation>
+        <translation type="vanished">Glattstellen und in Gegenrichtung neu eröffnen</translation>
     </message>
     <message>
         <source>NO OPEN POSITIONS</source>
-        <translation>KEINE OFFENEN POSITIONEN</translation>
+        <translation type="vanished">KEINE OFFENEN POSITIONEN</translation>
     </message>
     <message>
         <source>AWAITING TAPE DATA</source>
-        <translation>WARTE AUF TAPE-DATEN</translation>
+        <translation type="vanished">WARTE AUF TAPE-DATEN</translation>
     </message>
     <message>
         <source>Name cannot be empty.</source>
@@ -21094,11 +20410,11 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Default qty</source>
-        <translation>Standardmenge</translation>
+        <translation type="vanished">Standardmenge</translation>
     </message>
     <message>
         <source>Entry offset (% off mid)</source>
-        <translation>Einstiegsversatz (% vom Mid)</translation>
+        <translation type="vanished">Einstiegsversatz (% vom Mid)</translation>
     </message>
     <message>
         <source>Bracket</source>
@@ -21106,27 +20422,27 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Account size</source>
-        <translation>Kontogröße</translation>
+        <translation type="vanished">Kontogröße</translation>
     </message>
     <message>
         <source>Entry</source>
-        <translation>Einstieg</translation>
+        <translation type="vanished">Einstieg</translation>
     </message>
     <message>
         <source>Win rate</source>
-        <translation>Trefferquote</translation>
+        <translation type="vanished">Trefferquote</translation>
     </message>
     <message>
         <source>Avg win (R)</source>
-        <translation>Ø Gewinn (R)</translation>
+        <translation type="vanished">Ø Gewinn (R)</translation>
     </message>
     <message>
         <source>Avg loss (R)</source>
-        <translation>Ø Verlust (R)</translation>
+        <translation type="vanished">Ø Verlust (R)</translation>
     </message>
     <message>
         <source>Target daily vol $</source>
-        <translation>Ziel-Tagesvol. $</translation>
+        <translation type="vanished">Ziel-Tagesvol. $</translation>
     </message>
     <message>
         <source>Stop equals entry — undefined risk.</source>
@@ -21162,23 +20478,23 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Shares: —</source>
-        <translation>Aktien: —</translation>
+        <translation type="vanished">Aktien: —</translation>
     </message>
     <message>
         <source>$ risk: —</source>
-        <translation>$ Risiko: —</translation>
+        <translation type="vanished">$ Risiko: —</translation>
     </message>
     <message>
         <source>Risk: —</source>
-        <translation>Risiko: —</translation>
+        <translation type="vanished">Risiko: —</translation>
     </message>
     <message>
         <source>R-multiples: —</source>
-        <translation>R-Multiples: —</translation>
+        <translation type="vanished">R-Multiples: —</translation>
     </message>
     <message>
         <source>Notional: —</source>
-        <translation>Nominalwert: —</translation>
+        <translation type="vanished">Nominalwert: —</translation>
     </message>
     <message>
         <source>Position Sizing — %1</source>
@@ -21218,23 +20534,23 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Confidence (1-5)</source>
-        <translation>Zuversicht (1-5)</translation>
+        <translation type="vanished">Zuversicht (1-5)</translation>
     </message>
     <message>
         <source>R-ratio: —</source>
-        <translation>R-Verhältnis: —</translation>
+        <translation type="vanished">R-Verhältnis: —</translation>
     </message>
     <message>
         <source>Risk %: —</source>
-        <translation>Risiko %: —</translation>
+        <translation type="vanished">Risiko %: —</translation>
     </message>
     <message>
         <source>Expected R: —</source>
-        <translation>Erwartetes R: —</translation>
+        <translation type="vanished">Erwartetes R: —</translation>
     </message>
     <message>
         <source>Score: —</source>
-        <translation>Score: —</translation>
+        <translation type="vanished">Score: —</translation>
     </message>
     <message>
         <source>Plan committed for %1</source>
@@ -21242,7 +20558,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>Method</source>
-        <translation>Methode</translation>
+        <translation type="vanished">Methode</translation>
     </message>
     <message>
         <source>ATR × K</source>
@@ -21262,7 +20578,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>K / r / N</source>
-        <translation>K / r / N</translation>
+        <translation type="vanished">K / r / N</translation>
     </message>
     <message>
         <source>Distance: $%1 (%2%)</source>
@@ -21270,35 +20586,35 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>CURRENT TRAIL</source>
-        <translation>AKTUELLER TRAIL</translation>
+        <translation type="vanished">AKTUELLER TRAIL</translation>
     </message>
     <message>
         <source>LAST CLOSE</source>
-        <translation>LETZTER SCHLUSS</translation>
+        <translation type="vanished">LETZTER SCHLUSS</translation>
     </message>
     <message>
         <source>Distance to stop</source>
-        <translation>Abstand zum Stop</translation>
+        <translation type="vanished">Abstand zum Stop</translation>
     </message>
     <message>
         <source>Bars analysed</source>
-        <translation>Analysierte Bars</translation>
+        <translation type="vanished">Analysierte Bars</translation>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>Trailing</translation>
+        <translation type="vanished">Trailing</translation>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>Aktiver Stop</translation>
+        <translation type="vanished">Aktiver Stop</translation>
     </message>
     <message>
         <source>Trail target</source>
-        <translation>Trail-Ziel</translation>
+        <translation type="vanished">Trail-Ziel</translation>
     </message>
     <message>
         <source>Moves sent</source>
-        <translation>Gesendete Anpassungen</translation>
+        <translation type="vanished">Gesendete Anpassungen</translation>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
@@ -21306,11 +20622,11 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DAUER(Min.)</translation>
+        <translation type="vanished">DAUER(Min.)</translation>
     </message>
     <message>
         <source>ALGO</source>
-        <translation>ALGO</translation>
+        <translation type="vanished">ALGO</translation>
     </message>
     <message>
         <source>TWAP</source>
@@ -21325,20 +20641,8 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
         <translation>TWAP/VWAP-Routing erfordert eine Live-Datenquelle (demnächst).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Storniert — %1 Slices verbleibend</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>LÄUFT · %1/%2 · nächste %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>ABGESCHLOSSEN · %1 Stk.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Mutterorder abgeschlossen — %1 Stk. ausgeführt</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21350,7 +20654,7 @@ einen Tick hindurch, eine Minute, die beide Levels erreichte, ist mehrdeutig.</t
     </message>
     <message>
         <source>%1 imbalances  -  %2 bars</source>
-        <translation>%1 Imbalances  -  %2 Bars</translation>
+        <translation type="vanished">%1 Imbalances  -  %2 Bars</translation>
     </message>
     <message>
         <source>%1 — %2
@@ -21386,7 +20690,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>%1T</source>
-        <translation>%1T</translation>
+        <translation type="vanished">%1T</translation>
     </message>
     <message>
         <source>%1d ago</source>
@@ -21434,15 +20738,15 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Active voice:</source>
-        <translation>Aktive Stimme:</translation>
+        <translation type="vanished">Aktive Stimme:</translation>
     </message>
     <message>
         <source>Alert webhook url:</source>
-        <translation>Alarm-Webhook-URL:</translation>
+        <translation type="vanished">Alarm-Webhook-URL:</translation>
     </message>
     <message>
         <source>B2</source>
-        <translation>B2</translation>
+        <translation type="vanished">B2</translation>
     </message>
     <message>
         <source>BRKT —</source>
@@ -21450,7 +20754,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>CENTER</source>
-        <translation>MITTE</translation>
+        <translation type="vanished">MITTE</translation>
     </message>
     <message>
         <source>CHAN</source>
@@ -21474,7 +20778,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Callout spacing (1–8 s):</source>
-        <translation>Ansage-Abstand (1–8 s):</translation>
+        <translation type="vanished">Ansage-Abstand (1–8 s):</translation>
     </message>
     <message>
         <source>Command</source>
@@ -21482,11 +20786,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Commission schedule:</source>
-        <translation>Kommissionsplan:</translation>
+        <translation type="vanished">Kommissionsplan:</translation>
     </message>
     <message>
         <source>Confidence threshold:</source>
-        <translation>Konfidenzschwelle:</translation>
+        <translation type="vanished">Konfidenzschwelle:</translation>
     </message>
     <message>
         <source>Control</source>
@@ -21526,15 +20830,15 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Daily loss limit:</source>
-        <translation>Tagesverlustlimit:</translation>
+        <translation type="vanished">Tagesverlustlimit:</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation>Dunkel</translation>
+        <translation type="vanished">Dunkel</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
-        <translation>Totmann-Haltegrenze</translation>
+        <translation type="vanished">Totmann-Haltegrenze</translation>
     </message>
     <message>
         <source>Delta | Bar</source>
@@ -21546,11 +20850,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation>Gerät</translation>
+        <translation type="vanished">Gerät</translation>
     </message>
     <message>
         <source>Display timezone:</source>
-        <translation>Anzeige-Zeitzone:</translation>
+        <translation type="vanished">Anzeige-Zeitzone:</translation>
     </message>
     <message>
         <source>Does</source>
@@ -21570,11 +20874,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>EU</source>
-        <translation>EU</translation>
+        <translation type="vanished">EU</translation>
     </message>
     <message>
         <source>EUREX</source>
-        <translation>EUREX</translation>
+        <translation type="vanished">EUREX</translation>
     </message>
     <message>
         <source>Engine %1</source>
@@ -21598,7 +20902,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>FOLLOW</source>
-        <translation>FOLGEN</translation>
+        <translation type="vanished">FOLGEN</translation>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
@@ -21626,7 +20930,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Glow strength:</source>
-        <translation>Leuchtstärke:</translation>
+        <translation type="vanished">Leuchtstärke:</translation>
     </message>
     <message>
         <source>H</source>
@@ -21646,19 +20950,19 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>LOCK</source>
-        <translation>SPERRE</translation>
+        <translation type="vanished">SPERRE</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation>Hell</translation>
+        <translation type="vanished">Hell</translation>
     </message>
     <message>
         <source>Local feed port:</source>
-        <translation>Lokaler Feed-Port:</translation>
+        <translation type="vanished">Lokaler Feed-Port:</translation>
     </message>
     <message>
         <source>MAG7</source>
-        <translation>MAG7</translation>
+        <translation type="vanished">MAG7</translation>
     </message>
     <message>
         <source>MEAS</source>
@@ -21666,27 +20970,27 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>MIDI input</source>
-        <translation>MIDI-Eingang</translation>
+        <translation type="vanished">MIDI-Eingang</translation>
     </message>
     <message>
         <source>Marquee symbols:</source>
-        <translation>Laufband-Symbole:</translation>
+        <translation type="vanished">Laufband-Symbole:</translation>
     </message>
     <message>
         <source>Master volume:</source>
-        <translation>Gesamtlautstärke:</translation>
+        <translation type="vanished">Gesamtlautstärke:</translation>
     </message>
     <message>
         <source>Max order size:</source>
-        <translation>Max. Ordergröße:</translation>
+        <translation type="vanished">Max. Ordergröße:</translation>
     </message>
     <message>
         <source>Max position size:</source>
-        <translation>Max. Positionsgröße:</translation>
+        <translation type="vanished">Max. Positionsgröße:</translation>
     </message>
     <message>
         <source>Microphone:</source>
-        <translation>Mikrofon:</translation>
+        <translation type="vanished">Mikrofon:</translation>
     </message>
     <message>
         <source>My computer (local)</source>
@@ -21698,11 +21002,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Neural model folder:</source>
-        <translation>Ordner für neuronale Modelle:</translation>
+        <translation type="vanished">Ordner für neuronale Modelle:</translation>
     </message>
     <message>
         <source>News refresh interval:</source>
-        <translation>News-Aktualisierungsintervall:</translation>
+        <translation type="vanished">News-Aktualisierungsintervall:</translation>
     </message>
     <message>
         <source>OPEN $0</source>
@@ -21710,11 +21014,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Opening layout:</source>
-        <translation>Start-Layout:</translation>
+        <translation type="vanished">Start-Layout:</translation>
     </message>
     <message>
         <source>Output device:</source>
-        <translation>Ausgabegerät:</translation>
+        <translation type="vanished">Ausgabegerät:</translation>
     </message>
     <message>
         <source>PARTIAL %1h</source>
@@ -21738,11 +21042,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>PS</source>
-        <translation>PS</translation>
+        <translation type="vanished">PS</translation>
     </message>
     <message>
         <source>Push-to-talk key:</source>
-        <translation>Push-to-Talk-Taste:</translation>
+        <translation type="vanished">Push-to-Talk-Taste:</translation>
     </message>
     <message>
         <source>QTY %1</source>
@@ -21758,7 +21062,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>RENKO %1pt VERZÖGERT</translation>
+        <translation type="vanished">RENKO %1pt VERZÖGERT</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21782,7 +21086,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Recognition:</source>
-        <translation>Erkennung:</translation>
+        <translation type="vanished">Erkennung:</translation>
     </message>
     <message>
         <source>Role</source>
@@ -21842,11 +21146,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Sound folder:</source>
-        <translation>Sound-Ordner:</translation>
+        <translation type="vanished">Sound-Ordner:</translation>
     </message>
     <message>
         <source>Speech engine:</source>
-        <translation>Sprach-Engine:</translation>
+        <translation type="vanished">Sprach-Engine:</translation>
     </message>
     <message>
         <source>TEXT</source>
@@ -21862,11 +21166,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Text size:</source>
-        <translation>Textgröße:</translation>
+        <translation type="vanished">Textgröße:</translation>
     </message>
     <message>
         <source>Theme:</source>
-        <translation>Design:</translation>
+        <translation type="vanished">Design:</translation>
     </message>
     <message>
         <source>Total Volume | Bar</source>
@@ -21874,7 +21178,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>VA</source>
-        <translation>VA</translation>
+        <translation type="vanished">VA</translation>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
@@ -21886,11 +21190,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Voice pace:</source>
-        <translation>Sprechtempo:</translation>
+        <translation type="vanished">Sprechtempo:</translation>
     </message>
     <message>
         <source>Voice volume:</source>
-        <translation>Sprachlautstärke:</translation>
+        <translation type="vanished">Sprachlautstärke:</translation>
     </message>
     <message>
         <source>Volume/Sec | Bar</source>
@@ -21902,11 +21206,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>W%1</source>
-        <translation>W%1</translation>
+        <translation type="vanished">W%1</translation>
     </message>
     <message>
         <source>^ ABOVE  vol %1 (%2%)  POC </source>
-        <translation>^ ÜBER  Vol %1 (%2%)  POC </translation>
+        <translation type="vanished">^ ÜBER  Vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>a price alert firing</source>
@@ -21950,7 +21254,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>v BELOW  vol %1 (%2%)  POC </source>
-        <translation>v UNTER  Vol %1 (%2%)  POC </translation>
+        <translation type="vanished">v UNTER  Vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>ΔHIST</source>
@@ -22030,7 +21334,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>%1 of %2 trips carry a playbook setup</source>
-        <translation>%1 von %2 Trips haben ein Playbook-Setup</translation>
+        <translation type="vanished">%1 von %2 Trips haben ein Playbook-Setup</translation>
     </message>
     <message>
         <source>not evaluable — no playbook saved yet, so there is no setup to declare</source>
@@ -22038,19 +21342,15 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>%1 of %2 trips armed a protective stop</source>
-        <translation>%1 von %2 Trips hatten einen Schutz-Stop aktiv</translation>
+        <translation type="vanished">%1 von %2 Trips hatten einen Schutz-Stop aktiv</translation>
     </message>
     <message>
         <source>%1 of %2 trips written up</source>
-        <translation>%1 von %2 Trips dokumentiert</translation>
+        <translation type="vanished">%1 von %2 Trips dokumentiert</translation>
     </message>
     <message>
         <source>not evaluable — a drill records no note or rating; write the attempt up in the journal and this grades</source>
         <translation>nicht auswertbar — ein Drill zeichnet keine Notiz oder Bewertung auf; dokumentieren Sie den Versuch im Journal, dann wird dies bewertet</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>Wertung %1%2 über %3 Markierungen</translation>
     </message>
     <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
@@ -22059,10 +21359,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>nicht auswertbar — Ihre eigene Bedingung; ein Drill zeichnet kein Signal auf, das sie entscheidet</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 weitere Bedingungen in diesem Setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22111,7 +21407,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:
 </source>
-        <translation>Versuch %1 — %2 von %3 lesbaren Regeln bestanden, %4 nicht auswertbar:
+        <translation type="vanished">Versuch %1 — %2 von %3 lesbaren Regeln bestanden, %4 nicht auswertbar:
 </translation>
     </message>
     <message>
@@ -22139,22 +21435,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>keine Stimme verbunden</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Sie haben %1 Trade geschlossen</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Sie haben %1 Trades geschlossen</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>in %1 Session diesen Monat.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>in %1 Sessions diesen Monat.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Diese Session endete im Plus.</translation>
     </message>
@@ -22168,7 +21448,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>%1 of those %2 sessions finished green.</source>
-        <translation>%1 dieser %2 Sessions endeten im Plus.</translation>
+        <translation type="vanished">%1 dieser %2 Sessions endeten im Plus.</translation>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
@@ -22176,27 +21456,19 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
-        <translation>Ihr durchschnittlicher Gewinner ist %1x Ihr durchschnittlicher Verlierer — %2 Gewinner, %3 Verlierer.</translation>
+        <translation type="vanished">Ihr durchschnittlicher Gewinner ist %1x Ihr durchschnittlicher Verlierer — %2 Gewinner, %3 Verlierer.</translation>
     </message>
     <message>
         <source>You held your %1 winners %2 min on average, your %3 losers %4 min.</source>
-        <translation>Sie hielten Ihre %1 Gewinner im Schnitt %2 Min., Ihre %3 Verlierer %4 Min.</translation>
+        <translation type="vanished">Sie hielten Ihre %1 Gewinner im Schnitt %2 Min., Ihre %3 Verlierer %4 Min.</translation>
     </message>
     <message>
         <source>%1 of %2 decided trades closed green.</source>
-        <translation>%1 von %2 entschiedenen Trades schlossen im Plus.</translation>
+        <translation type="vanished">%1 von %2 entschiedenen Trades schlossen im Plus.</translation>
     </message>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
-        <translation>%1 von %2 Trades haben ein Playbook-Setup.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>Ihr meistgenutzter Tag war &quot;%1&quot; — %2 Trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>Ihr meistgenutzter Tag war &quot;%1&quot; — %2 Trades.</translation>
+        <translation type="vanished">%1 von %2 Trades haben ein Playbook-Setup.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22291,36 +21563,20 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>(leer)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ ALLE %1 Fills wurden als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 Fills eingelesen</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
-        <translation>%1 Nicht-Fill-Zeile(n) gefiltert</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 bereits importiert — übersprungen</translation>
+        <translation type="vanished">%1 Nicht-Fill-Zeile(n) gefiltert</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 Round Trips ⚠ (nichts wird angezeigt)</translation>
     </message>
     <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 Round Trips</translation>
-    </message>
-    <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 Position(en) werden nie glattgestellt — bleiben im Journal offen, bis ein späterer Export sie schließt</translation>
+        <translation type="vanished">%1 Position(en) werden nie glattgestellt — bleiben im Journal offen, bis ein späterer Export sie schließt</translation>
     </message>
     <message>
         <source>%1 row(s) skipped</source>
-        <translation>%1 Zeile(n) übersprungen</translation>
+        <translation type="vanished">%1 Zeile(n) übersprungen</translation>
     </message>
     <message>
         <source> (a fractional quantity in row %1 — never rounded)</source>
@@ -22328,7 +21584,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 Zeile(n): Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
+        <translation type="vanished">⚠ %1 Zeile(n): Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
     </message>
     <message>
         <source>account labels from the file, &quot;Imported&quot; tag</source>
@@ -22347,52 +21603,12 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>Import beendet — aber nichts anzuzeigen</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>%1 Tag vom Trade darüber kopiert</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>%1 Tags vom Trade darüber kopiert</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>auf %1 Trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>auf %1 Trades.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Tags bei %1 Trade entfernt.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Tags bei %1 Trades entfernt.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 Trade getaggt.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 Trades getaggt.</translation>
-    </message>
-    <message>
-        <source>this trade</source>
-        <translation>dieser Trade</translation>
-    </message>
-    <message>
         <source>%1 YTD</source>
         <translation>%1 YTD</translation>
     </message>
     <message>
         <source>READING TAPE</source>
         <translation>LESE TAPE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 TREFFER</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22435,14 +21651,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>STUDIE LÄUFT</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 AUSLÖSUNGEN</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 ROUND TRIPS</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>ROUND TRIPS</translation>
     </message>
@@ -22477,10 +21685,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— keins getaggt</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 Trades</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22563,10 +21767,6 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>Startphase %1</translation>
     </message>
     <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Stimme: Ship-Stimme — %1 Clips geladen</translation>
-    </message>
-    <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
         <translation>Stimme: Marken-Vokabular NICHT geladen (0 Clips)</translation>
     </message>
@@ -22576,15 +21776,15 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Panels</source>
-        <translation>Panels</translation>
+        <translation type="vanished">Panels</translation>
     </message>
     <message>
         <source>Concepts</source>
-        <translation>Konzepte</translation>
+        <translation type="vanished">Konzepte</translation>
     </message>
     <message>
         <source>Glossary</source>
-        <translation>Glossar</translation>
+        <translation type="vanished">Glossar</translation>
     </message>
     <message>
         <source>Symbols</source>
@@ -22592,67 +21792,67 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>How-To</source>
-        <translation>Anleitungen</translation>
+        <translation type="vanished">Anleitungen</translation>
     </message>
     <message>
         <source>Market Lore</source>
-        <translation>Marktwissen</translation>
+        <translation type="vanished">Marktwissen</translation>
     </message>
     <message>
         <source>The Ship</source>
-        <translation>Das Schiff</translation>
+        <translation type="vanished">Das Schiff</translation>
     </message>
     <message>
         <source>FX DESK</source>
-        <translation>FX-DESK</translation>
+        <translation type="vanished">FX-DESK</translation>
     </message>
     <message>
         <source>CRYPTO DESK</source>
-        <translation>KRYPTO-DESK</translation>
+        <translation type="vanished">KRYPTO-DESK</translation>
     </message>
     <message>
         <source>OPTIONS DESK</source>
-        <translation>OPTIONS-DESK</translation>
+        <translation type="vanished">OPTIONS-DESK</translation>
     </message>
     <message>
         <source>EQUITY RESEARCH</source>
-        <translation>AKTIENANALYSE</translation>
+        <translation type="vanished">AKTIENANALYSE</translation>
     </message>
     <message>
         <source>OPENING DESK</source>
-        <translation>ERÖFFNUNGS-DESK</translation>
+        <translation type="vanished">ERÖFFNUNGS-DESK</translation>
     </message>
     <message>
         <source>SETUP NAMED</source>
-        <translation>SETUP BENANNT</translation>
+        <translation type="vanished">SETUP BENANNT</translation>
     </message>
     <message>
         <source>STOP PLANNED</source>
-        <translation>STOP GEPLANT</translation>
+        <translation type="vanished">STOP GEPLANT</translation>
     </message>
     <message>
         <source>WROTE IT UP</source>
-        <translation>DOKUMENTIERT</translation>
+        <translation type="vanished">DOKUMENTIERT</translation>
     </message>
     <message>
         <source>TEMPER</source>
-        <translation>BEHERRSCHUNG</translation>
+        <translation type="vanished">BEHERRSCHUNG</translation>
     </message>
     <message>
         <source>POSITIVE GAMMA</source>
-        <translation>POSITIVES GAMMA</translation>
+        <translation type="vanished">POSITIVES GAMMA</translation>
     </message>
     <message>
         <source>NEGATIVE GAMMA</source>
-        <translation>NEGATIVES GAMMA</translation>
+        <translation type="vanished">NEGATIVES GAMMA</translation>
     </message>
     <message>
         <source>NO REGIME CAPTURED</source>
-        <translation>KEIN REGIME ERFASST</translation>
+        <translation type="vanished">KEIN REGIME ERFASST</translation>
     </message>
     <message>
         <source>NO PLAN</source>
-        <translation>KEIN PLAN</translation>
+        <translation type="vanished">KEIN PLAN</translation>
     </message>
     <message>
         <source>TARGET</source>
@@ -22660,11 +21860,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>STOP</source>
-        <translation>STOP</translation>
+        <translation type="vanished">STOP</translation>
     </message>
     <message>
         <source>AMBIGUOUS</source>
-        <translation>UNKLAR</translation>
+        <translation type="vanished">UNKLAR</translation>
     </message>
     <message>
         <source>OPEN</source>
@@ -22713,10 +21913,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>SYM</source>
         <translation>SYM</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARS</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -22800,11 +21996,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Your %1 scored level — none tested overnight</source>
-        <translation>Ihr %1 bewertetes Level — keins overnight getestet</translation>
+        <translation type="vanished">Ihr %1 bewertetes Level — keins overnight getestet</translation>
     </message>
     <message>
         <source>Your %1 scored levels — none tested overnight</source>
-        <translation>Ihre %1 bewerteten Levels — keins overnight getestet</translation>
+        <translation type="vanished">Ihre %1 bewerteten Levels — keins overnight getestet</translation>
     </message>
     <message>
         <source>TODAY&apos;S CALENDAR · TIMES TYPICAL ET</source>
@@ -22864,7 +22060,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation type="vanished">SIM</translation>
     </message>
     <message>
         <source>52-WEEK RANGE</source>
@@ -22884,15 +22080,15 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>10Y-2Y</source>
-        <translation>10Y-2Y</translation>
+        <translation type="vanished">10Y-2Y</translation>
     </message>
     <message>
         <source>10Y-3M</source>
-        <translation>10Y-3M</translation>
+        <translation type="vanished">10Y-3M</translation>
     </message>
     <message>
         <source>30Y-10Y</source>
-        <translation>30Y-10Y</translation>
+        <translation type="vanished">30Y-10Y</translation>
     </message>
     <message>
         <source>PERFORMANCE</source>
@@ -22916,55 +22112,55 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>TF:</source>
-        <translation>TF:</translation>
+        <translation type="vanished">TF:</translation>
     </message>
     <message>
         <source>From:</source>
-        <translation>Von:</translation>
+        <translation type="vanished">Von:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation>Bis:</translation>
+        <translation type="vanished">Bis:</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation>Zuerst eine Strategie schreiben.</translation>
+        <translation type="vanished">Zuerst eine Strategie schreiben.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation>Backtest-Runner nicht verfügbar — gleich erneut versuchen.</translation>
+        <translation type="vanished">Backtest-Runner nicht verfügbar — gleich erneut versuchen.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation>Backtest fehlgeschlagen (HTTP %1).</translation>
+        <translation type="vanished">Backtest fehlgeschlagen (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation>Strategiefehler: %1</translation>
+        <translation type="vanished">Strategiefehler: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation>siehe Skript</translation>
+        <translation type="vanished">siehe Skript</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation>Die Strategie muss &apos;slow_len&apos; referenzieren, damit der Sweep es variieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
+        <translation type="vanished">Die Strategie muss &apos;slow_len&apos; referenzieren, damit der Sweep es variieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation>Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) für den Sweep.</translation>
+        <translation type="vanished">Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) für den Sweep.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>Die Strategie muss &apos;slow_len&apos; referenzieren, damit Walk-Forward es optimieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
+        <translation type="vanished">Die Strategie muss &apos;slow_len&apos; referenzieren, damit Walk-Forward es optimieren kann — laden Sie eine Vorlage neu, falls Sie es entfernt haben.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) — Walk-Forward optimiert über den Sweep-Bereich.</translation>
+        <translation type="vanished">Gültigen Slow-Perioden-Bereich setzen (Von unter Bis, 2+ Schritte) — Walk-Forward optimiert über den Sweep-Bereich.</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation>Datumsbereich zu kurz für %1 Folds — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</translation>
+        <translation type="vanished">Datumsbereich zu kurz für %1 Folds — jeder Fold braucht mindestens 2 Tage. Von/Bis erweitern oder die Fold-Anzahl senken.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -23076,11 +22272,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>TICKER</source>
-        <translation>TICKER</translation>
+        <translation type="vanished">TICKER</translation>
     </message>
     <message>
         <source>FILING</source>
-        <translation>MELDUNG</translation>
+        <translation type="vanished">MELDUNG</translation>
     </message>
     <message>
         <source>No filings in this view</source>
@@ -23096,7 +22292,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Statements unavailable — %1</source>
-        <translation>Abschlüsse nicht verfügbar — %1</translation>
+        <translation type="vanished">Abschlüsse nicht verfügbar — %1</translation>
     </message>
     <message>
         <source>growth</source>
@@ -23144,19 +22340,19 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>awaiting flow</source>
-        <translation>warte auf Flow</translation>
+        <translation type="vanished">warte auf Flow</translation>
     </message>
     <message>
         <source>BUY-LED</source>
-        <translation>KAUFGETRIEBEN</translation>
+        <translation type="vanished">KAUFGETRIEBEN</translation>
     </message>
     <message>
         <source>SELL-LED</source>
-        <translation>VERKAUFSGETRIEBEN</translation>
+        <translation type="vanished">VERKAUFSGETRIEBEN</translation>
     </message>
     <message>
         <source>BALANCED</source>
-        <translation>AUSGEGLICHEN</translation>
+        <translation type="vanished">AUSGEGLICHEN</translation>
     </message>
     <message>
         <source>DELTA (win)</source>
@@ -23168,7 +22364,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>IMBALANCE</source>
-        <translation>IMBALANCE</translation>
+        <translation type="vanished">IMBALANCE</translation>
     </message>
     <message>
         <source>BUY / SELL PRESSURE</source>
@@ -23224,7 +22420,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>BAND×ATR</source>
-        <translation>BAND×ATR</translation>
+        <translation type="vanished">BAND×ATR</translation>
     </message>
     <message>
         <source>DETECTED LEVELS</source>
@@ -23236,7 +22432,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating</source>
-        <translation>Hovern für Wert · blau verbessernd · rot verschlechternd</translation>
+        <translation type="vanished">Hovern für Wert · blau verbessernd · rot verschlechternd</translation>
     </message>
     <message>
         <source>mortgage rates - home-price index - housing supply</source>
@@ -23328,7 +22524,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>WEEKLY USD PROVIDED · %1 · LAST %2</source>
-        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2</translation>
+        <translation type="vanished">WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2</translation>
     </message>
     <message>
         <source>outstanding now · weekly draws%1</source>
@@ -23376,11 +22572,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>10Y BREAKEVEN</source>
-        <translation>10Y-BREAKEVEN</translation>
+        <translation type="vanished">10Y-BREAKEVEN</translation>
     </message>
     <message>
         <source>10Y REAL YIELD</source>
-        <translation>10Y-REALRENDITE</translation>
+        <translation type="vanished">10Y-REALRENDITE</translation>
     </message>
     <message>
         <source>TENOR CURVE</source>
@@ -23388,35 +22584,31 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Tenor</source>
-        <translation>Laufzeit</translation>
+        <translation type="vanished">Laufzeit</translation>
     </message>
     <message>
         <source>Nominal</source>
-        <translation>Nominal</translation>
+        <translation type="vanished">Nominal</translation>
     </message>
     <message>
         <source>Real</source>
-        <translation>Real</translation>
+        <translation type="vanished">Real</translation>
     </message>
     <message>
         <source>Breakevn</source>
-        <translation>Breakevn</translation>
+        <translation type="vanished">Breakevn</translation>
     </message>
     <message>
         <source>Real-Nom</source>
-        <translation>Real-Nom</translation>
+        <translation type="vanished">Real-Nom</translation>
     </message>
     <message>
         <source>Chg bps</source>
-        <translation>Änd. bps</translation>
+        <translation type="vanished">Änd. bps</translation>
     </message>
     <message>
         <source>RECENT AUCTIONS (most recent first)</source>
         <translation>JÜNGSTE AUKTIONEN (neueste zuerst)</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = Nachfrage · Ind% = Ausland · %1 Auktionen/90T</translation>
     </message>
     <message>
         <source>strong</source>
@@ -23460,7 +22652,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>5y5y</source>
-        <translation>5y5y</translation>
+        <translation type="vanished">5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>
@@ -23472,7 +22664,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Firm</source>
-        <translation>Firma</translation>
+        <translation type="vanished">Firma</translation>
     </message>
     <message>
         <source>Rating</source>
@@ -23511,16 +22703,12 @@ Drücken, um den Kanal zu öffnen.</translation>
         <translation>Stk./Print</translation>
     </message>
     <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA-ATS wöchentlich · %1 Prints, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
-    </message>
-    <message>
         <source>block venue</source>
         <translation>Block-Handelsplatz</translation>
     </message>
     <message>
         <source>%1 — last holdings table %2</source>
-        <translation>%1 — letzte Bestandstabelle %2</translation>
+        <translation type="vanished">%1 — letzte Bestandstabelle %2</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -23540,11 +22728,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Insider</source>
-        <translation>Insider</translation>
+        <translation type="vanished">Insider</translation>
     </message>
     <message>
         <source>% Stake</source>
-        <translation>% Anteil</translation>
+        <translation type="vanished">% Anteil</translation>
     </message>
     <message>
         <source>TOTAL VALUE</source>
@@ -23684,7 +22872,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>OTHER</source>
-        <translation>SONSTIGE</translation>
+        <translation type="vanished">SONSTIGE</translation>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
@@ -23736,7 +22924,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Loading...</source>
-        <translation>Lädt...</translation>
+        <translation type="vanished">Lädt...</translation>
     </message>
     <message>
         <source>WT%</source>
@@ -23752,7 +22940,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1M %1% / 3M %2%</translation>
+        <translation type="vanished">SPY 1M %1% / 3M %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>
@@ -23920,7 +23108,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>heat +/-%1% full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
-        <translation>Heat +/-%1% Vollausschlag - Zelle = Änderung Basis vs Quote % - Diagonale = Basis vs sich selbst</translation>
+        <translation type="vanished">Heat +/-%1% Vollausschlag - Zelle = Änderung Basis vs Quote % - Diagonale = Basis vs sich selbst</translation>
     </message>
     <message>
         <source>Grid feeds unreachable from this machine</source>
@@ -24012,15 +23200,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>%1 symbol</source>
-        <translation>%1 Symbol</translation>
-    </message>
-    <message>
-        <source>%1 symbols</source>
-        <translation>%1 Symbole</translation>
+        <translation type="vanished">%1 Symbol</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
-        <translation>für Futures anmelden, Krypto-Streams gratis</translation>
+        <translation type="vanished">für Futures anmelden, Krypto-Streams gratis</translation>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
@@ -24028,7 +23212,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
-        <translation>Kurse VERALTET — %1</translation>
+        <translation type="vanished">Kurse VERALTET — %1</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
@@ -24061,10 +23245,6 @@ Drücken, um den Kanal zu öffnen.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>kein Schutz-Stop auf dieser Position aktiv</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 Schutz-Stops aktiv - Trailing braucht genau einen</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24172,7 +23352,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>PENDING</source>
-        <translation>AUSSTEHEND</translation>
+        <translation type="vanished">AUSSTEHEND</translation>
     </message>
     <message>
         <source>SKIPPED</source>
@@ -24180,19 +23360,19 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>up/BMO/buy</source>
-        <translation>hoch/BMO/Kauf</translation>
+        <translation type="vanished">hoch/BMO/Kauf</translation>
     </message>
     <message>
         <source>down/high-impact</source>
-        <translation>runter/hohe Wirkung</translation>
+        <translation type="vanished">runter/hohe Wirkung</translation>
     </message>
     <message>
         <source>drain/down</source>
-        <translation>Entzug/runter</translation>
+        <translation type="vanished">Entzug/runter</translation>
     </message>
     <message>
         <source>inject/up</source>
-        <translation>Zufuhr/hoch</translation>
+        <translation type="vanished">Zufuhr/hoch</translation>
     </message>
     <message>
         <source>Building workspace…</source>
@@ -24228,31 +23408,19 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>Replaced %1 occurrence(s).</source>
-        <translation>%1 Vorkommen ersetzt.</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>GAMMA-WALLS · %1 Strikes außerhalb der Ansicht</translation>
+        <translation type="vanished">%1 Vorkommen ersetzt.</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
         <translation>GAMMA-WALLS</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 außerhalb der Ansicht</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
     </message>
     <message>
-        <source>%1 agree</source>
-        <translation>%1 stimmen überein</translation>
-    </message>
-    <message>
         <source>%1 bars  %2</source>
-        <translation>%1 Bars  %2</translation>
+        <translation type="vanished">%1 Bars  %2</translation>
     </message>
     <message>
         <source>BOX</source>
@@ -24284,11 +23452,11 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>√ held</source>
-        <translation>√ gehalten</translation>
+        <translation type="vanished">√ gehalten</translation>
     </message>
     <message>
         <source>× broke</source>
-        <translation>× gebrochen</translation>
+        <translation type="vanished">× gebrochen</translation>
     </message>
     <message>
         <source>retests</source>
@@ -24308,7 +23476,7 @@ Drücken, um den Kanal zu öffnen.</translation>
     </message>
     <message>
         <source>scored since %1 %2</source>
-        <translation>bewertet seit %1 %2</translation>
+        <translation type="vanished">bewertet seit %1 %2</translation>
     </message>
     <message>
         <source>That date is newer than the loaded series.</source>
@@ -24496,35 +23664,35 @@ Gehalten-vs-gebrochen stammt aus der Berührungs-Engine des Tapes, die nur von I
     </message>
     <message>
         <source>VAH</source>
-        <translation>VAH</translation>
+        <translation type="vanished">VAH</translation>
     </message>
     <message>
         <source>VPOC</source>
-        <translation>VPOC</translation>
+        <translation type="vanished">VPOC</translation>
     </message>
     <message>
         <source>VAL</source>
-        <translation>VAL</translation>
+        <translation type="vanished">VAL</translation>
     </message>
     <message>
         <source>IB H</source>
-        <translation>IB H</translation>
+        <translation type="vanished">IB H</translation>
     </message>
     <message>
         <source>IB L</source>
-        <translation>IB L</translation>
+        <translation type="vanished">IB L</translation>
     </message>
     <message>
         <source>TPOC</source>
-        <translation>TPOC</translation>
+        <translation type="vanished">TPOC</translation>
     </message>
     <message>
         <source>Malformed update manifest.</source>
-        <translation>Fehlerhaftes Update-Manifest.</translation>
+        <translation type="vanished">Fehlerhaftes Update-Manifest.</translation>
     </message>
     <message>
         <source>Update manifest missing version.</source>
-        <translation>Update-Manifest ohne Version.</translation>
+        <translation type="vanished">Update-Manifest ohne Version.</translation>
     </message>
     <message>
         <source>Downloading update…</source>
@@ -24532,11 +23700,11 @@ Gehalten-vs-gebrochen stammt aus der Berührungs-Engine des Tapes, die nur von I
     </message>
     <message>
         <source>Couldn&apos;t create the download file.</source>
-        <translation>Download-Datei konnte nicht erstellt werden.</translation>
+        <translation type="vanished">Download-Datei konnte nicht erstellt werden.</translation>
     </message>
     <message>
         <source>Download failed: %1</source>
-        <translation>Download fehlgeschlagen: %1</translation>
+        <translation type="vanished">Download fehlgeschlagen: %1</translation>
     </message>
     <message>
         <source>Verifying…</source>
@@ -24544,11 +23712,11 @@ Gehalten-vs-gebrochen stammt aus der Berührungs-Engine des Tapes, die nur von I
     </message>
     <message>
         <source>Update verification failed (checksum mismatch). Nothing was installed.</source>
-        <translation>Update-Verifizierung fehlgeschlagen (Prüfsumme stimmt nicht). Nichts wurde installiert.</translation>
+        <translation type="vanished">Update-Verifizierung fehlgeschlagen (Prüfsumme stimmt nicht). Nichts wurde installiert.</translation>
     </message>
     <message>
         <source>Update signature could not be verified. Nothing was installed.</source>
-        <translation>Update-Signatur konnte nicht verifiziert werden. Nichts wurde installiert.</translation>
+        <translation type="vanished">Update-Signatur konnte nicht verifiziert werden. Nichts wurde installiert.</translation>
     </message>
     <message>
         <source>Restarting…</source>
@@ -24561,46 +23729,46 @@ Gehalten-vs-gebrochen stammt aus der Berührungs-Engine des Tapes, die nur von I
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version is open in Finder: drag Quorvane Ravoziv into Applications, then start it again.</source>
-        <translation>Ich konnte die App nicht an Ort und Stelle ersetzen (%1).
+        <translation type="vanished">Ich konnte die App nicht an Ort und Stelle ersetzen (%1).
 Die neue Version ist im Finder geöffnet: Ziehen Sie Quorvane Ravoziv in Programme und starten Sie es dann neu.</translation>
     </message>
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version was downloaded to %2; install it from there, then start it again.</source>
-        <translation>Ich konnte die App nicht an Ort und Stelle ersetzen (%1).
+        <translation type="vanished">Ich konnte die App nicht an Ort und Stelle ersetzen (%1).
 Die neue Version wurde nach %2 heruntergeladen; installieren Sie sie von dort und starten Sie sie dann neu.</translation>
     </message>
     <message>
         <source>Nothing has been sent, and nothing will be unless you press a send button below. If you send it, I get exactly the text in the box and nothing else: the error line, up to 14 stack frames, your app version and your operating system version. Not your log file, not your layout, not your positions, not your account, and not the memory dump — that stays on this machine.
 
 I won&apos;t call it anonymous, because I can&apos;t promise that. The error line is written by whatever code failed, so it can carry a file path or the instrument that was on screen. That is why I show you the whole thing instead of describing it. Your Windows user name is replaced with &lt;user&gt; before anything leaves.</source>
-        <translation>Es wurde nichts gesendet, und es wird nichts gesendet, solange Sie nicht unten auf eine Senden-Schaltfläche drücken. Wenn Sie es senden, erhalte ich genau den Text im Feld und sonst nichts: die Fehlerzeile, bis zu 14 Stack-Frames, Ihre App-Version und die Version Ihres Betriebssystems. Nicht Ihre Logdatei, nicht Ihr Layout, nicht Ihre Positionen, nicht Ihr Konto und nicht den Speicherabzug — der bleibt auf diesem Rechner.
+        <translation type="vanished">Es wurde nichts gesendet, und es wird nichts gesendet, solange Sie nicht unten auf eine Senden-Schaltfläche drücken. Wenn Sie es senden, erhalte ich genau den Text im Feld und sonst nichts: die Fehlerzeile, bis zu 14 Stack-Frames, Ihre App-Version und die Version Ihres Betriebssystems. Nicht Ihre Logdatei, nicht Ihr Layout, nicht Ihre Positionen, nicht Ihr Konto und nicht den Speicherabzug — der bleibt auf diesem Rechner.
 
 Ich nenne es nicht anonym, weil ich das nicht versprechen kann. Die Fehlerzeile schreibt der Code, der fehlgeschlagen ist, sie kann also einen Dateipfad oder das Instrument enthalten, das auf dem Bildschirm war. Deshalb zeige ich Ihnen alles, statt es zu beschreiben. Ihr Windows-Benutzername wird durch &lt;user&gt; ersetzt, bevor etwas hinausgeht.</translation>
     </message>
     <message>
         <source>Exactly what gets sent:</source>
-        <translation>Genau das wird gesendet:</translation>
+        <translation type="vanished">Genau das wird gesendet:</translation>
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation>Mit beiden Antworten bleibt der Bericht auf diesem Rechner — Sie können ihn später über Hilfe → Fehler melden an einen Fehlerbericht anhängen. &quot;Immer senden&quot; schaltet die Absturzbericht-Einstellung ein, damit ich nicht mehr frage; Einstellungen → Allgemein schaltet sie wieder aus.</translation>
+        <translation type="vanished">Mit beiden Antworten bleibt der Bericht auf diesem Rechner — Sie können ihn später über Hilfe → Fehler melden an einen Fehlerbericht anhängen. &quot;Immer senden&quot; schaltet die Absturzbericht-Einstellung ein, damit ich nicht mehr frage; Einstellungen → Allgemein schaltet sie wieder aus.</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
-        <translation>Nicht senden</translation>
+        <translation type="vanished">Nicht senden</translation>
     </message>
     <message>
         <source>Send This Report</source>
-        <translation>Diesen Bericht senden</translation>
+        <translation type="vanished">Diesen Bericht senden</translation>
     </message>
     <message>
         <source>Send These Reports</source>
-        <translation>Diese Berichte senden</translation>
+        <translation type="vanished">Diese Berichte senden</translation>
     </message>
     <message>
         <source>Always Send Crash Reports</source>
-        <translation>Absturzberichte immer senden</translation>
+        <translation type="vanished">Absturzberichte immer senden</translation>
     </message>
     <message>
         <source>Live data stopped flowing — panels hold last real state.</source>
@@ -24756,15 +23924,15 @@ Ich nenne es nicht anonym, weil ich das nicht versprechen kann. Die Fehlerzeile 
     </message>
     <message>
         <source> %1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation> %1 Panel(s) ins Hauptfenster verschoben, da ihr Monitor nicht verbunden ist.</translation>
+        <translation type="vanished"> %1 Panel(s) ins Hauptfenster verschoben, da ihr Monitor nicht verbunden ist.</translation>
     </message>
     <message>
         <source> %1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation> %1 Panel(s) konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und speichern Sie das Layout neu.</translation>
+        <translation type="vanished"> %1 Panel(s) konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und speichern Sie das Layout neu.</translation>
     </message>
     <message>
         <source> Re-capture the layout to make the current arrangement permanent.</source>
-        <translation> Speichern Sie das Layout neu, um die aktuelle Anordnung dauerhaft zu machen.</translation>
+        <translation type="vanished"> Speichern Sie das Layout neu, um die aktuelle Anordnung dauerhaft zu machen.</translation>
     </message>
     <message>
         <source>Wall layout</source>
@@ -24808,27 +23976,27 @@ Ich nenne es nicht anonym, weil ich das nicht versprechen kann. Die Fehlerzeile 
     </message>
     <message>
         <source>GEX FLIP</source>
-        <translation>GEX FLIP</translation>
+        <translation type="vanished">GEX FLIP</translation>
     </message>
     <message>
         <source>VOL TRG</source>
-        <translation>VOL TRG</translation>
+        <translation type="vanished">VOL TRG</translation>
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation type="vanished">EM+</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation type="vanished">EM−</translation>
     </message>
     <message>
         <source>VANNA</source>
-        <translation>VANNA</translation>
+        <translation type="vanished">VANNA</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>CHARM</translation>
+        <translation type="vanished">CHARM</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24916,7 +24084,7 @@ Der Chart wird erfasst, wenn ein Live-Trade geschlossen wird — Sim- und Replay
 I only fire once the new reading has held across %1 consecutive gamma updates — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
 
 If the gamma data is more than %2 minutes old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
-        <translation>
+        <translation type="vanished">
 
 Ich löse erst aus, wenn der neue Wert über %1 aufeinanderfolgende Gamma-Updates gehalten hat — ein einzelner Bewegungszyklus ist meist das Atmen des Modells, keine Bewegung im Buch. Die ausgelöste Zeile enthält die tatsächlichen Werte vorher und nachher.
 
@@ -25093,10 +24261,6 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
     <message>
         <source>Hit</source>
         <translation>Hit</translation>
-    </message>
-    <message>
-        <source>1 symbol</source>
-        <translation>1 Symbol</translation>
     </message>
     <message>
         <source> — sign in for futures, crypto streams free</source>
@@ -25683,10 +24847,6 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
         <translation>%1-Parserfehler</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 Strikes (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>%1-Chain leer</translation>
     </message>
@@ -25881,10 +25041,6 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
     <message>
         <source>Tick Bars</source>
         <translation>Tick-Bars</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 Tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26087,10 +25243,6 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
         <translation>VERKAUF %1</translation>
     </message>
     <message>
-        <source>1 BAR</source>
-        <translation>1 BAR</translation>
-    </message>
-    <message>
         <source>in value</source>
         <translation>in Value</translation>
     </message>
@@ -26108,7 +25260,7 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
     </message>
     <message>
         <source>Forecast Cone: </source>
-        <translation>Prognosekegel: </translation>
+        <translation type="vanished">Prognosekegel: </translation>
     </message>
     <message>
         <source>GARCH</source>
@@ -26144,15 +25296,15 @@ Sind die Gamma-Daten älter als %2 Minuten, warte ich, statt auszulösen: Ein Al
     </message>
     <message>
         <source>Payoff: </source>
-        <translation>Payoff: </translation>
+        <translation type="vanished">Payoff: </translation>
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>Delta-Kegel: </translation>
+        <translation type="vanished">Delta-Kegel: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>Vega-Kegel: </translation>
+        <translation type="vanished">Vega-Kegel: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26628,11 +25780,11 @@ Statuszeilen-Meldungen und Toasts landen hier, sobald sie auftreten, damit eine 
     </message>
     <message>
         <source>%1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation>%1 Panel(s) ins Hauptfenster verschoben, da ihr Monitor nicht angeschlossen ist.</translation>
+        <translation type="vanished">%1 Panel(s) ins Hauptfenster verschoben, da ihr Monitor nicht angeschlossen ist.</translation>
     </message>
     <message>
         <source>%1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 Panel(s) konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und erfassen Sie das Layout neu.</translation>
+        <translation type="vanished">%1 Panel(s) konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und erfassen Sie das Layout neu.</translation>
     </message>
     <message>
         <source>Re-capture the layout to make the current arrangement permanent.</source>
@@ -26676,7 +25828,7 @@ Statuszeilen-Meldungen und Toasts landen hier, sobald sie auftreten, damit eine 
     </message>
     <message>
         <source>d MMM</source>
-        <translation>d. MMM</translation>
+        <translation type="vanished">d. MMM</translation>
     </message>
     <message>
         <source>Downloading %1 — SHA-256 verified before install.</source>
@@ -26777,14 +25929,6 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
     <message>
         <source>PDL / LAST / PDH</source>
         <translation>PDL / LETZTER / PDH</translation>
-    </message>
-    <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 totes Level — Bereinigung</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 tote Levels — Bereinigung</translation>
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
@@ -27024,7 +26168,7 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any account on this machine can read it.</source>
-        <translation>JSON (nur lesend) auf %1 — %2 Feeds, %3 Anfragen beantwortet. Jedes Programm jedes Kontos auf diesem Rechner kann es lesen.</translation>
+        <translation type="vanished">JSON (nur lesend) auf %1 — %2 Feeds, %3 Anfragen beantwortet. Jedes Programm jedes Kontos auf diesem Rechner kann es lesen.</translation>
     </message>
     <message>
         <source>Off. Nothing is listening.</source>
@@ -27101,14 +26245,6 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
     <message>
         <source>Native (1 tick)</source>
         <translation>Nativ (1 Tick)</translation>
-    </message>
-    <message>
-        <source>1 minute</source>
-        <translation>1 Minute</translation>
-    </message>
-    <message>
-        <source>Renko, 1 point bricks</source>
-        <translation>Renko, 1-Punkt-Bricks</translation>
     </message>
     <message>
         <source>Tape-paced fade (trades, not seconds)</source>
@@ -27321,10 +26457,6 @@ Ihr Layout und Ihr Journal bleiben unberührt. Sie können jederzeit erneut aktu
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Deribit-Optionen · ATM-IV in %, jeweils auf dem Forward des Verfalls</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 Verfälle ungelesen</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -27608,11 +26740,11 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>GREY</source>
-        <translation>GRAU</translation>
+        <translation type="vanished">GRAU</translation>
     </message>
     <message>
         <source>Aggregate Greeks</source>
-        <translation>Aggregierte Griechen</translation>
+        <translation type="vanished">Aggregierte Griechen</translation>
     </message>
     <message>
         <source>Anchored VWAP</source>
@@ -27628,11 +26760,11 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>Currency Strength</source>
-        <translation>Währungsstärke</translation>
+        <translation type="vanished">Währungsstärke</translation>
     </message>
     <message>
         <source>Drawdown Waterfall</source>
-        <translation>Drawdown-Wasserfall</translation>
+        <translation type="vanished">Drawdown-Wasserfall</translation>
     </message>
     <message>
         <source>Journal</source>
@@ -27640,7 +26772,7 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>Kalman-Hedge</translation>
+        <translation type="vanished">Kalman-Hedge</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27656,11 +26788,11 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>Returns Dist</source>
-        <translation>Renditeverteilung</translation>
+        <translation type="vanished">Renditeverteilung</translation>
     </message>
     <message>
         <source>Sector Treemap</source>
-        <translation>Sektor-Treemap</translation>
+        <translation type="vanished">Sektor-Treemap</translation>
     </message>
     <message>
         <source>Ship</source>
@@ -27688,15 +26820,15 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation type="vanished">RHO</translation>
     </message>
     <message>
         <source>N</source>
-        <translation>N</translation>
+        <translation type="vanished">N</translation>
     </message>
     <message>
         <source>no history</source>
-        <translation>keine Historie</translation>
+        <translation type="vanished">keine Historie</translation>
     </message>
     <message>
         <source>Bitcoin</source>
@@ -27704,11 +26836,11 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>Copper</source>
-        <translation>Kupfer</translation>
+        <translation type="vanished">Kupfer</translation>
     </message>
     <message>
         <source>Crude Oil</source>
-        <translation>Rohöl</translation>
+        <translation type="vanished">Rohöl</translation>
     </message>
     <message>
         <source>Ethereum</source>
@@ -27716,271 +26848,271 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>Euro</source>
-        <translation>Euro</translation>
+        <translation type="vanished">Euro</translation>
     </message>
     <message>
         <source>Gold</source>
-        <translation>Gold</translation>
+        <translation type="vanished">Gold</translation>
     </message>
     <message>
         <source>Good afternoon.</source>
-        <translation>Guten Tag.</translation>
+        <translation type="vanished">Guten Tag.</translation>
     </message>
     <message>
         <source>Nasdaq 100</source>
-        <translation>Nasdaq 100</translation>
+        <translation type="vanished">Nasdaq 100</translation>
     </message>
     <message>
         <source>Pound</source>
-        <translation>Pfund</translation>
+        <translation type="vanished">Pfund</translation>
     </message>
     <message>
         <source>Russell 2000</source>
-        <translation>Russell 2000</translation>
+        <translation type="vanished">Russell 2000</translation>
     </message>
     <message>
         <source>Silver</source>
-        <translation>Silber</translation>
+        <translation type="vanished">Silber</translation>
     </message>
     <message>
         <source>UST 10-Year</source>
-        <translation>UST 10 Jahre</translation>
+        <translation type="vanished">UST 10 Jahre</translation>
     </message>
     <message>
         <source>UST 30-Year</source>
-        <translation>UST 30 Jahre</translation>
+        <translation type="vanished">UST 30 Jahre</translation>
     </message>
     <message>
         <source>UST 5-Year</source>
-        <translation>UST 5 Jahre</translation>
+        <translation type="vanished">UST 5 Jahre</translation>
     </message>
     <message>
         <source>Yen (USD/JPY)</source>
-        <translation>Yen (USD/JPY)</translation>
+        <translation type="vanished">Yen (USD/JPY)</translation>
     </message>
     <message>
         <source>Good morning.</source>
-        <translation>Guten Morgen.</translation>
+        <translation type="vanished">Guten Morgen.</translation>
     </message>
     <message>
         <source>Good evening.</source>
-        <translation>Guten Abend.</translation>
+        <translation type="vanished">Guten Abend.</translation>
     </message>
     <message>
         <source>Calgary</source>
-        <translation>Calgary</translation>
+        <translation type="vanished">Calgary</translation>
     </message>
     <message>
         <source>Mexico City</source>
-        <translation>Mexiko-Stadt</translation>
+        <translation type="vanished">Mexiko-Stadt</translation>
     </message>
     <message>
         <source>Chicago</source>
-        <translation>Chicago</translation>
+        <translation type="vanished">Chicago</translation>
     </message>
     <message>
         <source>Toronto</source>
-        <translation>Toronto</translation>
+        <translation type="vanished">Toronto</translation>
     </message>
     <message>
         <source>Lima</source>
-        <translation>Lima</translation>
+        <translation type="vanished">Lima</translation>
     </message>
     <message>
         <source>Bogota</source>
-        <translation>Bogotá</translation>
+        <translation type="vanished">Bogotá</translation>
     </message>
     <message>
         <source>New York</source>
-        <translation>New York</translation>
+        <translation type="vanished">New York</translation>
     </message>
     <message>
         <source>Santiago</source>
-        <translation>Santiago</translation>
+        <translation type="vanished">Santiago</translation>
     </message>
     <message>
         <source>Buenos Aires</source>
-        <translation>Buenos Aires</translation>
+        <translation type="vanished">Buenos Aires</translation>
     </message>
     <message>
         <source>Sao Paulo</source>
-        <translation>São Paulo</translation>
+        <translation type="vanished">São Paulo</translation>
     </message>
     <message>
         <source>Lisbon</source>
-        <translation>Lissabon</translation>
+        <translation type="vanished">Lissabon</translation>
     </message>
     <message>
         <source>Casablanca</source>
-        <translation>Casablanca</translation>
+        <translation type="vanished">Casablanca</translation>
     </message>
     <message>
         <source>Dublin</source>
-        <translation>Dublin</translation>
+        <translation type="vanished">Dublin</translation>
     </message>
     <message>
         <source>Madrid</source>
-        <translation>Madrid</translation>
+        <translation type="vanished">Madrid</translation>
     </message>
     <message>
         <source>Paris</source>
-        <translation>Paris</translation>
+        <translation type="vanished">Paris</translation>
     </message>
     <message>
         <source>Lagos</source>
-        <translation>Lagos</translation>
+        <translation type="vanished">Lagos</translation>
     </message>
     <message>
         <source>Brussels</source>
-        <translation>Brüssel</translation>
+        <translation type="vanished">Brüssel</translation>
     </message>
     <message>
         <source>Amsterdam</source>
-        <translation>Amsterdam</translation>
+        <translation type="vanished">Amsterdam</translation>
     </message>
     <message>
         <source>Zurich</source>
-        <translation>Zürich</translation>
+        <translation type="vanished">Zürich</translation>
     </message>
     <message>
         <source>Frankfurt</source>
-        <translation>Frankfurt</translation>
+        <translation type="vanished">Frankfurt</translation>
     </message>
     <message>
         <source>Milan</source>
-        <translation>Mailand</translation>
+        <translation type="vanished">Mailand</translation>
     </message>
     <message>
         <source>Oslo</source>
-        <translation>Oslo</translation>
+        <translation type="vanished">Oslo</translation>
     </message>
     <message>
         <source>Copenhagen</source>
-        <translation>Kopenhagen</translation>
+        <translation type="vanished">Kopenhagen</translation>
     </message>
     <message>
         <source>Vienna</source>
-        <translation>Wien</translation>
+        <translation type="vanished">Wien</translation>
     </message>
     <message>
         <source>Stockholm</source>
-        <translation>Stockholm</translation>
+        <translation type="vanished">Stockholm</translation>
     </message>
     <message>
         <source>Warsaw</source>
-        <translation>Warschau</translation>
+        <translation type="vanished">Warschau</translation>
     </message>
     <message>
         <source>Athens</source>
-        <translation>Athen</translation>
+        <translation type="vanished">Athen</translation>
     </message>
     <message>
         <source>Johannesburg</source>
-        <translation>Johannesburg</translation>
+        <translation type="vanished">Johannesburg</translation>
     </message>
     <message>
         <source>Istanbul</source>
-        <translation>Istanbul</translation>
+        <translation type="vanished">Istanbul</translation>
     </message>
     <message>
         <source>Cairo</source>
-        <translation>Kairo</translation>
+        <translation type="vanished">Kairo</translation>
     </message>
     <message>
         <source>Tel Aviv</source>
-        <translation>Tel Aviv</translation>
+        <translation type="vanished">Tel Aviv</translation>
     </message>
     <message>
         <source>Nairobi</source>
-        <translation>Nairobi</translation>
+        <translation type="vanished">Nairobi</translation>
     </message>
     <message>
         <source>Moscow</source>
-        <translation>Moskau</translation>
+        <translation type="vanished">Moskau</translation>
     </message>
     <message>
         <source>Riyadh</source>
-        <translation>Riad</translation>
+        <translation type="vanished">Riad</translation>
     </message>
     <message>
         <source>Kuwait City</source>
-        <translation>Kuwait-Stadt</translation>
+        <translation type="vanished">Kuwait-Stadt</translation>
     </message>
     <message>
         <source>Manama</source>
-        <translation>Manama</translation>
+        <translation type="vanished">Manama</translation>
     </message>
     <message>
         <source>Doha</source>
-        <translation>Doha</translation>
+        <translation type="vanished">Doha</translation>
     </message>
     <message>
         <source>Abu Dhabi</source>
-        <translation>Abu Dhabi</translation>
+        <translation type="vanished">Abu Dhabi</translation>
     </message>
     <message>
         <source>Dubai</source>
-        <translation>Dubai</translation>
+        <translation type="vanished">Dubai</translation>
     </message>
     <message>
         <source>Mumbai</source>
-        <translation>Mumbai</translation>
+        <translation type="vanished">Mumbai</translation>
     </message>
     <message>
         <source>Bangkok</source>
-        <translation>Bangkok</translation>
+        <translation type="vanished">Bangkok</translation>
     </message>
     <message>
         <source>Kuala Lumpur</source>
-        <translation>Kuala Lumpur</translation>
+        <translation type="vanished">Kuala Lumpur</translation>
     </message>
     <message>
         <source>Singapore</source>
-        <translation>Singapur</translation>
+        <translation type="vanished">Singapur</translation>
     </message>
     <message>
         <source>Ho Chi Minh City</source>
-        <translation>Ho-Chi-Minh-Stadt</translation>
+        <translation type="vanished">Ho-Chi-Minh-Stadt</translation>
     </message>
     <message>
         <source>Jakarta</source>
-        <translation>Jakarta</translation>
+        <translation type="vanished">Jakarta</translation>
     </message>
     <message>
         <source>Shenzhen</source>
-        <translation>Shenzhen</translation>
+        <translation type="vanished">Shenzhen</translation>
     </message>
     <message>
         <source>Hong Kong</source>
-        <translation>Hongkong</translation>
+        <translation type="vanished">Hongkong</translation>
     </message>
     <message>
         <source>Manila</source>
-        <translation>Manila</translation>
+        <translation type="vanished">Manila</translation>
     </message>
     <message>
         <source>Shanghai</source>
-        <translation>Shanghai</translation>
+        <translation type="vanished">Shanghai</translation>
     </message>
     <message>
         <source>Taipei</source>
-        <translation>Taipeh</translation>
+        <translation type="vanished">Taipeh</translation>
     </message>
     <message>
         <source>Seoul</source>
-        <translation>Seoul</translation>
+        <translation type="vanished">Seoul</translation>
     </message>
     <message>
         <source>Tokyo</source>
-        <translation>Tokio</translation>
+        <translation type="vanished">Tokio</translation>
     </message>
     <message>
         <source>Sydney</source>
-        <translation>Sydney</translation>
+        <translation type="vanished">Sydney</translation>
     </message>
     <message>
         <source>Wellington</source>
-        <translation>Wellington</translation>
+        <translation type="vanished">Wellington</translation>
     </message>
     <message>
         <source>OPTIONS CHAIN · GAMMA</source>
@@ -27988,11 +27120,11 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>Der Markt ist am Wochenende geschlossen.</translation>
+        <translation type="vanished">Der Markt ist am Wochenende geschlossen.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>Die Kassasitzung hat noch nicht begonnen.</translation>
+        <translation type="vanished">Die Kassasitzung hat noch nicht begonnen.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -28000,23 +27132,23 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>Die Kassasitzung ist geschlossen.</translation>
+        <translation type="vanished">Die Kassasitzung ist geschlossen.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>Die Kassasitzung beginnt in %1 Minuten.</translation>
+        <translation type="vanished">Die Kassasitzung beginnt in %1 Minuten.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>Die Kassasitzung endet in %1 Minuten.</translation>
+        <translation type="vanished">Die Kassasitzung endet in %1 Minuten.</translation>
     </message>
     <message>
         <source>I am on watch.</source>
-        <translation>Ich bin auf Wache.</translation>
+        <translation type="vanished">Ich bin auf Wache.</translation>
     </message>
     <message>
         <source>I will call the levels and what is moving your market.</source>
-        <translation>Ich melde die Level und was Ihren Markt bewegt.</translation>
+        <translation type="vanished">Ich melde die Level und was Ihren Markt bewegt.</translation>
     </message>
     <message>
         <source>DELETE CONNECTION</source>
@@ -28040,7 +27172,7 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>CONFIRM</source>
-        <translation>BESTÄTIGT</translation>
+        <translation type="vanished">BESTÄTIGT</translation>
     </message>
     <message>
         <source>vol</source>
@@ -28060,11 +27192,11 @@ Trotzdem senden?</translation>
     </message>
     <message>
         <source>Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.</source>
-        <translation>Broker-Einstellungen: %1 Die Datei konnte nicht beiseitegelegt werden (%2) und wird daher bei jedem Start abgelehnt, bis sie entfernt ist.</translation>
+        <translation type="vanished">Broker-Einstellungen: %1 Die Datei konnte nicht beiseitegelegt werden (%2) und wird daher bei jedem Start abgelehnt, bis sie entfernt ist.</translation>
     </message>
     <message>
         <source>Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.</source>
-        <translation>Broker-Einstellungen: %1 Ich habe die Datei als %2 beiseitegelegt und ohne sie gestartet; speichern Sie sie im Verbindungsfenster erneut.</translation>
+        <translation type="vanished">Broker-Einstellungen: %1 Ich habe die Datei als %2 beiseitegelegt und ohne sie gestartet; speichern Sie sie im Verbindungsfenster erneut.</translation>
     </message>
     <message>
         <source>the journal is not saving</source>
@@ -28095,10 +27227,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gilt als gebucht, bevor er in der Datei steht. Die Statusleiste zeigt JOURNAL SPEICHERT NICHT, bis das Schreiben wieder funktioniert.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>%1 weitere Alarme ausgelöst, zuletzt: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>BESTAND ZU KLEIN ZUM GEWICHTEN</translation>
     </message>
@@ -28120,35 +27248,31 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>TOO FEW TRADING DAYS</source>
-        <translation>ZU WENIGE HANDELSTAGE</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Sweep: keiner der %1 gelaufenen Werte hat einen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
+        <translation type="vanished">ZU WENIGE HANDELSTAGE</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation>%1 Einstiege in %2 Min. · dein Median-Abstand %3 Min.</translation>
+        <translation type="vanished">%1 Einstiege in %2 Min. · dein Median-Abstand %3 Min.</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
-        <translation>%1 Größe %2 direkt nach einem Verlust · dein Median nach Verlusten %3</translation>
+        <translation type="vanished">%1 Größe %2 direkt nach einem Verlust · dein Median nach Verlusten %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
-        <translation>%1 Größe %2 direkt nach einem Verlust · dein Median %3</translation>
+        <translation type="vanished">%1 Größe %2 direkt nach einem Verlust · dein Median %3</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation>%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben %3 oder weniger</translation>
+        <translation type="vanished">%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben %3 oder weniger</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation>%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben keine</translation>
+        <translation type="vanished">%1 Orderverschiebungen in diesem %2-Trade · 9 von 10 deiner Trades haben keine</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
-        <translation>Gemessen an deinen eigenen %1 Trades aus %2 Sitzungen vor heute. Zum Schließen klicken.</translation>
+        <translation type="vanished">Gemessen an deinen eigenen %1 Trades aus %2 Sitzungen vor heute. Zum Schließen klicken.</translation>
     </message>
     <message>
         <source>VITALS</source>
@@ -28160,7 +27284,7 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation>Tempo und Größe nennen, wenn sie von meiner eigenen Basis abweichen</translation>
+        <translation type="vanished">Tempo und Größe nennen, wenn sie von meiner eigenen Basis abweichen</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -28948,847 +28072,95 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>MMMM yyyy</source>
-        <translation>MMMM yyyy</translation>
+        <translation type="vanished">MMMM yyyy</translation>
     </message>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>d. MMM yyyy</translation>
+        <translation type="vanished">d. MMM yyyy</translation>
     </message>
     <message>
         <source>ddd d</source>
-        <translation>ddd d.</translation>
+        <translation type="vanished">ddd d.</translation>
     </message>
     <message>
         <source>ddd MMM dd yyyy</source>
-        <translation>ddd, dd. MMM yyyy</translation>
+        <translation type="vanished">ddd, dd. MMM yyyy</translation>
     </message>
     <message>
         <source>ddd MMM d, yyyy</source>
-        <translation>ddd, d. MMM yyyy</translation>
+        <translation type="vanished">ddd, d. MMM yyyy</translation>
     </message>
     <message>
         <source>ddd HH:mm:ss</source>
-        <translation>ddd HH:mm:ss</translation>
+        <translation type="vanished">ddd HH:mm:ss</translation>
     </message>
     <message>
         <source>dd MMM HH:mm</source>
-        <translation>dd. MMM HH:mm</translation>
+        <translation type="vanished">dd. MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yy</source>
-        <translation>d. MMM yy</translation>
+        <translation type="vanished">d. MMM yy</translation>
     </message>
     <message>
         <source>MMM yyyy</source>
-        <translation>MMM yyyy</translation>
+        <translation type="vanished">MMM yyyy</translation>
     </message>
     <message>
         <source>MMM d HH:mm</source>
-        <translation>d. MMM HH:mm</translation>
+        <translation type="vanished">d. MMM HH:mm</translation>
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>MMM yy</translation>
+        <translation type="vanished">MMM yy</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>
-        <translation>ddd, dd. MMM HH:mm</translation>
+        <translation type="vanished">ddd, dd. MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yyyy</source>
-        <translation>d. MMM yyyy</translation>
+        <translation type="vanished">d. MMM yyyy</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy HH:mm</source>
-        <translation>ddd, dd. MMM yyyy HH:mm</translation>
+        <translation type="vanished">ddd, dd. MMM yyyy HH:mm</translation>
     </message>
     <message>
         <source>ddd MMM d HH:mm</source>
-        <translation>ddd, d. MMM HH:mm</translation>
-    </message>
-    <message>
-        <source>%1 MATCH</source>
-        <translation>%1 TREFFER</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 AUSLÖSUNG</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 Sekunde</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 Strike außerhalb der Ansicht</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 Besuch</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>nur %1 separater Besuch</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 Fill eingelesen</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 Round Trip</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 Bar</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 Bar ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 Rede</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TREND · LETZTE %1 WOCHE</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>AKZEPTIERT · LETZTE %1 OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>OUTPUT YoY · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>V/U-QUOTE · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>UMSATZERWARTUNG · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>AUSFÄLLE ALLER KREDITE · LETZTES %1 QUARTAL</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>EINZELHANDEL YoY · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>ERSTANTRÄGE · LETZTE %1 WOCHE</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · LETZTES %1 QUARTAL</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>GESAMTNACHFRAGE · LETZTE %1 WOCHE</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>M2-WACHSTUM YoY · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>AKTIVITÄT · LETZTER %1 MONAT</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Ø %1 Sektor</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 Arzneimittelentscheidung</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 Rückruf</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 Strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 Verfall ungelesen</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 Tochtergesellschaft</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 Idee gerankt</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FEEDS VERALTET · %1 Idee gerankt</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 weiteres Symbol</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SYMBOL</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Stimme: Ship-Stimme — %1 Clip geladen</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PANEL OFFEN</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 Eintrag — Pfeile blättern, Tippen filtert.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 Bar</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>%1 Zeichnung löschen</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1 weiterer Slice</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Storniert — %1 Slice verbleibend</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 Zeile · tailing</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 Symbol  ·  ★ / Rechtsklick, um Favoriten anzuheften</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Empfange — %1 Bar</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Fertig — %1 Bar</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>KONSENS — %1 Analyst</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>von %1 Peer</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>GAMMA-WALLS · %1 Strike außerhalb der Ansicht</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 weitere Bedingung in diesem Setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>Fächer geometrischer Brownscher Bewegung — %1 Pfad · empirischer ±σ-Perzentilkegel</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>max. %1 Kontrakt</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>min. %1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 Schiff nahe 7 Meerengen · Fracht</translation>
+        <translation type="vanished">ddd, d. MMM HH:mm</translation>
     </message>
     <message>
         <source>%1 trade</source>
         <translation>%1 Trade</translation>
     </message>
     <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paar ausgeblendet: Legs teilen zu wenige Bars</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paare ausgeblendet: Legs teilen zu wenige Bars</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 schwebendes Panel kam auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 schwebende Panels kamen auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 offene Broker-Order storniert, die Risiko hinzugefügt hätte. Schutz-Exits blieben unberührt.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 offene Broker-Orders storniert, die Risiko hinzugefügt hätten. Schutz-Exits blieben unberührt.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 Panel ins Hauptfenster verschoben, da sein Monitor nicht angeschlossen ist.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 Panels ins Hauptfenster verschoben, da ihr Monitor nicht angeschlossen ist.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 Panel konnte nicht wiederhergestellt werden — öffnen Sie es erneut und erfassen Sie das Layout neu.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 Panels konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und erfassen Sie das Layout neu.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 Vorkommen ersetzt.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 Vorkommen ersetzt.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 Nicht-Fill-Zeile gefiltert</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 Nicht-Fill-Zeilen gefiltert</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 Zeile übersprungen</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 Zeilen übersprungen</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>%1 Fill wird gebucht…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>%1 Fills werden gebucht…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 Trade heute automatisch erfasst</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 Trades heute automatisch erfasst</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Exportiere %1 Trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Exportiere %1 Trades…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 Trade exportiert → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 Trades exportiert → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 Tag mit Schluss &lt;= 0 ausgelassen</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 Tage mit Schluss &lt;= 0 ausgelassen</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 Bar-Zeit mit Schlusskurs &lt;= 0 ausgelassen</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 Bar-Zeiten mit Schlusskurs &lt;= 0 ausgelassen</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>offene Orders auf %1 Symbol storniert — keine offenen Positionen</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>offene Orders auf %1 Symbolen storniert — keine offenen Positionen</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalisiere %1 Cue…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalisiere %1 Cues…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>%1 weiterer Alarm ausgelöst: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>Nur %1 aufgezeichnete Bar kam für %2 %3 zurück. Das ist zu wenig zum Testen.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 Schiff · %2 nahe Nadelöhren</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 Rechtsraum · %2 umfassend</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE CARLO · %1 Pfad · %2T</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Arbeitsbereich nach %1 exportiert (%2 Einstellung)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Arbeitsbereich aus %1 importiert (%2 Einstellung)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 Bar</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 PFAD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BAR</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 Bar</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 Zeile)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Max. %1 Kontrakt: diese Order könnte Sie auf %2 bringen</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, 1-Punkt-Bricks</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADES — KEINE KURVE</translation>
-    </message>
-    <message>
         <source>Detached %1 %2</source>
         <translation>%1 %2 abgedockt</translation>
-    </message>
-    <message>
-        <source>%1 panel</source>
-        <translation>%1 Panel</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 Panels</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>auf %1 Monitor</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>auf %1 Monitoren</translation>
     </message>
     <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>Schließungsorders %1 gesendet%2; Fills bestätigen sich auf dem Tape</translation>
     </message>
     <message>
-        <source>for %1 position</source>
-        <translation>für %1 Position</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>für %1 Positionen</translation>
-    </message>
-    <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 im Aufnahmeordner (%3) · Datenbank %4</translation>
-    </message>
-    <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 abgeschlossener Round Trip</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 abgeschlossene Round Trips</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 Bild</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 Bilder</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>buche… %1 von %2 Fill</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>buche… %1 von %2 Fills</translation>
     </message>
     <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Gemessen an deinen eigenen %1 %2 vor heute. Zum Schließen klicken.</translation>
     </message>
     <message>
-        <source>over %1 session</source>
-        <translation>aus %1 Sitzung</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>aus %1 Sitzungen</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 AUFNAHME</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 AUFNAHMEN</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADES</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>bewerte %1 von %2 Fill</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>zeige %1 von %2 Wert</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>zeige %1 von %2 Strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 von %2 Session</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 Position wird nie glattgestellt — bleibt im Journal offen, bis ein späterer Export sie schließt</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 Positionen werden nie glattgestellt — bleiben im Journal offen, bis ein späterer Export sie schließt</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 Zeile: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 Zeilen: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>von %1 Trip</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>von %1 Trips</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>von %1 Trip</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 %2 hat ein Playbook-Setup</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 %2 haben ein Playbook-Setup</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 %2 hat ein Playbook-Setup</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 %2 hatten einen Schutz-Stop aktiv</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 %2 hatte einen Schutz-Stop aktiv</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 %2 dokumentiert</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 %2 dokumentiert</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>Wertung %1%2 über %3 Markierung</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>Wertung %1%2 über %3 Markierung</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>dieser %1 Session</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>dieser %1 Sessions</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>dieser %1 Session</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 endeten im Plus.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 endete im Plus.</translation>
-    </message>
-    <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Ihr durchschnittlicher Gewinner ist %1x Ihr durchschnittlicher Verlierer — %2, %3.</translation>
-    </message>
-    <message>
-        <source>%1 winner</source>
-        <translation>%1 Gewinner</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 Gewinner</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 Gewinner</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 Verlierer</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 Verlierer</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 Verlierer</translation>
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Sie hielten %1 im Schnitt %2, %3 %4</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>Ihren %1 Gewinner</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>Ihre %1 Gewinner</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>Ihren %1 Gewinner</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>Ihren %1 Verlierer</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>Ihre %1 Verlierer</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>Ihren %1 Verlierer</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 Min.</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 MEHRDEUTIG (EINE MINUTE ERREICHTE BEIDES)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 KONNTE NICHT ABGERUFEN WERDEN</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>von %1 Melder</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>von %1 Meldern</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>von %1 Melder</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 passt · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 passen · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 %2 passt · %3 · Zeile anklicken, um den Desk dorthin zu führen</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 Fakt passt</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 Fakt</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 Fakten</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 Fakt</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 Abschnitt</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 Abschnitte</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 Abschnitt</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>schreibgeschützt, direkt aus der Datenbank des Schiffs</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 Symbol nicht verfügbar</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEEDS</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 Zeile</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 Zeilen</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 Zeile</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 aktiv</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 aktiv</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 ausgeführt</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 ausgeführt</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 storniert</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 storniert</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 Zeichnung</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 Zeichnungen</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 Zeichnung</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 Studie</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 Studien</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 Studie</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29807,396 +28179,28 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>%1 Bar</translation>
     </message>
     <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 Bar</translation>
-    </message>
-    <message>
-        <source>%1 change point</source>
-        <translation>%1 Bruchpunkt</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 Bruchpunkte</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 Bruchpunkt</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>Gaußsches HMM mit 2 Zuständen · EM %1 Iter. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 Rendite</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 Renditen</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 Rendite</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifest angewendet: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 Zuordnung geschrieben</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 Zuordnungen geschrieben</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 Zuordnung geschrieben</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 übersprungen oder abgelehnt</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 übersprungen oder abgelehnt</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 Datei in der Bibliothek%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 Dateien in der Bibliothek%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 Datei in der Bibliothek%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 vorgeschlagene Zuordnung. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 vorgeschlagene Zuordnungen. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 vorgeschlagene Zuordnung. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
-        <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 Fill importiert</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 Fills importiert</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 Fill importiert</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 Duplikat übersprungen</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 Duplikate übersprungen</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 Duplikat übersprungen</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 Round Trip gebildet</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 Round Trips gebildet</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 Round Trip gebildet</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 offene Position</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 offene Positionen</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 offene Position</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Hinweis: %1 Position wird in dieser Datei nie glattgestellt und bleibt im Journal offen, bis ein späterer Export sie schließt.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Hinweis: %1 Positionen werden in dieser Datei nie glattgestellt und bleiben im Journal offen, bis ein späterer Export sie schließt.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Hinweis: %1 Position wird in dieser Datei nie glattgestellt und bleibt im Journal offen, bis ein späterer Export sie schließt.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>Indikatorbedingungen werden auf %1-Bars für %2 berechnet (%3 geladen).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstag</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstag</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 Lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 Lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bar</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bar</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 Beben · max. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 Beben · max. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 Reihe · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 Prognostiker%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 Prognostiker%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Berechnet aus %1 Fill im Journal · Verifiziert durch Ihr Quorvane-Journal</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Berechnet aus %1 Fill im Journal · Verifiziert durch Ihr Quorvane-Journal</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>Alle %1h · %2 behalten · älter als %3 Tag oder %4 verwerfen · Bilder nur, solange sie passen %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>Alle %1h · %2 behalten · älter als %3 Tag oder %4 verwerfen · Bilder nur, solange sie passen %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 Bar · Kauf/Verkauf-Aufteilung auf %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 Bar · Kauf/Verkauf-Aufteilung auf %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösung (95%: %4 bis %5), alle Bars %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösung (95%: %4 bis %5), alle Bars %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARS: %2 separate Auslösung, zu wenige zum Beurteilen (es braucht %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARS: %2 separate Auslösung, zu wenige zum Beurteilen (es braucht %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösung ergab nur mit den Bars bis dahin dasselbe.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösung ergab nur mit den Bars bis dahin dasselbe.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>von %1 früheren Session</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>von %1 früheren Sessions</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>von %1 früheren Session</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</translation>
+        <translation type="vanished">%1 · %2 · %3 · %4.</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 Strike nahe am Geld</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 Strikes nahe am Geld</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 Strike nahe am Geld</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 Verfall</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 Verfälle</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 Verfall</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>FÜHRUNG %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 Sym.</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 Sym.</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2.: %1 Bar (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2.: %1 Bar (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 Tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 Tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 Pkt. (%2 Tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 Pkt. (%2 Tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 Pkt. (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 Tage</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 Tag</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 grün</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 grün</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>von %1 entschiedenen Trade</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>von %1 entschiedenen Trades</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>von %1 entschiedenen Trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 %2 schlossen im Plus.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 %2 schloss im Plus.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>von %1 Trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>von %1 Trades</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>von %1 Trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 %2 hat ein Playbook-Setup.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 %2 haben ein Playbook-Setup.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 %2 hat ein Playbook-Setup.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30208,111 +28212,27 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>Auto</source>
-        <translation>Auto</translation>
+        <translation type="vanished">Auto</translation>
     </message>
     <message>
         <source>Grains</source>
-        <translation>Getreide</translation>
+        <translation type="vanished">Getreide</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation>Medien</translation>
+        <translation type="vanished">Medien</translation>
     </message>
     <message>
         <source>Metal</source>
-        <translation>Metalle</translation>
+        <translation type="vanished">Metalle</translation>
     </message>
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>Tagesänderung in % als Farbe (Spanne pro Tag +-%1%) - Kachel anklicken, um sie im Chart zu zeigen</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 außerhalb der Ansicht</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 stimmt überein</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 stimmt überein</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 stimmt überein</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 stimmt überein</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 ruhend</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>SEIT %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 Strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 Strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 von %2 passt</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 von %2 liegt an einem %3-Extrem</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 von %2 Preisprobe in %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 von %2 Trade (Bracket-Stop)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fiel nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>maximal %1 Bereich</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 gezeichnet</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 bereits importiert — übersprungen</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>spiele %1 von %2 Trade ab</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>FEHLER %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30347,98 +28267,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>Automatische Sicherungen wurden GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Eine Generation lässt sich also nicht prüfen, und ich behalte keine Sicherung, die ich nicht geprüft habe. Das ist eine Pause, kein Schalter: JETZT SICHERN erstellt bei Bedarf eine, jede Generation, die sich prüfen lässt, schaltet die automatischen Sicherungen wieder ein, und ohne Ihr Zutun versuche ich es in einem Tag und beim nächsten Start erneut.</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>Pausiert, solange %1 Positionen offen sind — neuer Versuch in Kürze.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>Pausiert, solange %1 Position offen ist — neuer Versuch in Kürze.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Positionen — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTIERT (nie tick-markiert)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 NIE IM PLUS GEWESEN</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 OHNE REAKTION</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 OHNE AUFGEZEICHNETES TAPE</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 OHNE BUCH BEIM FILL</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 OHNE R AUSGESCHLOSSEN</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 ohne Stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 WEITERE</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 weitere</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 weitere…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 ÜBERFÄLLIG</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 AUSGEFALLEN</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 TREFFER</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 Trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 Trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 aktiv · max. Kat. %2</translation>
-    </message>
-    <message>
         <source>BACKTEST</source>
         <translation>BACKTEST</translation>
     </message>
@@ -30448,11 +28276,11 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>VOR %1 GELAUFEN</translation>
+        <translation type="vanished">VOR %1 GELAUFEN</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
-        <translation>GESAMTREND.</translation>
+        <translation type="vanished">GESAMTREND.</translation>
     </message>
     <message>
         <source>SHARPE</source>
@@ -30468,7 +28296,7 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>PROF FAC</source>
-        <translation>PROFITFAKT.</translation>
+        <translation type="vanished">PROFITFAKT.</translation>
     </message>
     <message>
         <source>Start Equity</source>
@@ -30476,19 +28304,19 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>Final Equity</source>
-        <translation>Endkapital</translation>
+        <translation type="vanished">Endkapital</translation>
     </message>
     <message>
         <source>Avg Hold</source>
-        <translation>Ø Haltedauer</translation>
+        <translation type="vanished">Ø Haltedauer</translation>
     </message>
     <message>
         <source>good/gain</source>
-        <translation>gut/Gewinn</translation>
+        <translation type="vanished">gut/Gewinn</translation>
     </message>
     <message>
         <source>bad/loss</source>
-        <translation>schlecht/Verlust</translation>
+        <translation type="vanished">schlecht/Verlust</translation>
     </message>
     <message>
         <source>Analysts</source>
@@ -30500,11 +28328,11 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>Debt/Eq</source>
-        <translation>Verschuldung/EK</translation>
+        <translation type="vanished">Verschuldung/EK</translation>
     </message>
     <message>
         <source>Div Yield</source>
-        <translation>Div.-Rendite</translation>
+        <translation type="vanished">Div.-Rendite</translation>
     </message>
     <message>
         <source>EPS (TTM)</source>
@@ -30536,11 +28364,11 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>PROFITABILITY</source>
-        <translation>RENTABILITÄT</translation>
+        <translation type="vanished">RENTABILITÄT</translation>
     </message>
     <message>
         <source>VALUATION</source>
-        <translation>BEWERTUNG</translation>
+        <translation type="vanished">BEWERTUNG</translation>
     </message>
     <message>
         <source>Price Target</source>
@@ -30548,155 +28376,155 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>gain/buy</source>
-        <translation>Gewinn/Kauf</translation>
+        <translation type="vanished">Gewinn/Kauf</translation>
     </message>
     <message>
         <source>loss/sell</source>
-        <translation>Verlust/Verkauf</translation>
+        <translation type="vanished">Verlust/Verkauf</translation>
     </message>
     <message>
         <source>BALANCE SHEET · at quarter end</source>
-        <translation>BILANZ · zum Quartalsende</translation>
+        <translation type="vanished">BILANZ · zum Quartalsende</translation>
     </message>
     <message>
         <source>CASH FLOW · quarterly</source>
-        <translation>CASHFLOW · vierteljährlich</translation>
+        <translation type="vanished">CASHFLOW · vierteljährlich</translation>
     </message>
     <message>
         <source>INCOME STATEMENT · quarterly</source>
-        <translation>GEWINN- UND VERLUSTRECHNUNG · vierteljährlich</translation>
+        <translation type="vanished">GEWINN- UND VERLUSTRECHNUNG · vierteljährlich</translation>
     </message>
     <message>
         <source>RECENT FILINGS</source>
-        <translation>AKTUELLE MELDUNGEN</translation>
+        <translation type="vanished">AKTUELLE MELDUNGEN</translation>
     </message>
     <message>
         <source>RECENT 13D FILINGS</source>
-        <translation>AKTUELLE 13D-MELDUNGEN</translation>
+        <translation type="vanished">AKTUELLE 13D-MELDUNGEN</translation>
     </message>
     <message>
         <source>LARGEST AWARDS</source>
-        <translation>GRÖSSTE VERGABEN</translation>
+        <translation type="vanished">GRÖSSTE VERGABEN</translation>
     </message>
     <message>
         <source>13G STAKES</source>
-        <translation>13G-BETEILIGUNGEN</translation>
+        <translation type="vanished">13G-BETEILIGUNGEN</translation>
     </message>
     <message>
         <source>CHAPTER 11</source>
-        <translation>CHAPTER 11</translation>
+        <translation type="vanished">CHAPTER 11</translation>
     </message>
     <message>
         <source>SPIN-OFFS</source>
-        <translation>ABSPALTUNGEN</translation>
+        <translation type="vanished">ABSPALTUNGEN</translation>
     </message>
     <message>
         <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
-        <translation>13D = Beteiligung ab 5 % mit Einflussabsicht · NEU = frische aktivistische Position</translation>
+        <translation type="vanished">13D = Beteiligung ab 5 % mit Einflussabsicht · NEU = frische aktivistische Position</translation>
     </message>
     <message>
         <source>13G = passive 5%+ holder · AMD = change in stake</source>
-        <translation>13G = passiver Halter ab 5 % · ÄND = Änderung der Beteiligung</translation>
+        <translation type="vanished">13G = passiver Halter ab 5 % · ÄND = Änderung der Beteiligung</translation>
     </message>
     <message>
         <source>Form 10 = registration of the spun-off company</source>
-        <translation>Form 10 = Registrierung der abgespaltenen Gesellschaft</translation>
+        <translation type="vanished">Form 10 = Registrierung der abgespaltenen Gesellschaft</translation>
     </message>
     <message>
         <source>ICFR = internal control over financial reporting</source>
-        <translation>ICFR = internes Kontrollsystem der Finanzberichterstattung</translation>
+        <translation type="vanished">ICFR = internes Kontrollsystem der Finanzberichterstattung</translation>
     </message>
     <message>
         <source>Item 1.03 = bankruptcy or receivership</source>
-        <translation>Item 1.03 = Insolvenz oder Zwangsverwaltung</translation>
+        <translation type="vanished">Item 1.03 = Insolvenz oder Zwangsverwaltung</translation>
     </message>
     <message>
         <source>Item 4.02 = prior statements no longer to be relied upon</source>
-        <translation>Item 4.02 = frühere Abschlüsse nicht mehr verlässlich</translation>
+        <translation type="vanished">Item 4.02 = frühere Abschlüsse nicht mehr verlässlich</translation>
     </message>
     <message>
         <source>Investment-grade and high-yield corporate deals</source>
-        <translation>Unternehmensemissionen Investment Grade und High Yield</translation>
+        <translation type="vanished">Unternehmensemissionen Investment Grade und High Yield</translation>
     </message>
     <message>
         <source>NT = notification of late filing · 15-day grace</source>
-        <translation>NT = Mitteilung verspäteter Einreichung · 15 Tage Frist</translation>
+        <translation type="vanished">NT = Mitteilung verspäteter Einreichung · 15 Tage Frist</translation>
     </message>
     <message>
         <source>Section 232, 301 and AD/CVD actions on the record</source>
-        <translation>Maßnahmen nach Section 232, 301 und AD/CVD laut Register</translation>
+        <translation type="vanished">Maßnahmen nach Section 232, 301 und AD/CVD laut Register</translation>
     </message>
     <message>
         <source>Shortages reported by manufacturers to the FDA</source>
-        <translation>Von Herstellern an die FDA gemeldete Engpässe</translation>
+        <translation type="vanished">Von Herstellern an die FDA gemeldete Engpässe</translation>
     </message>
     <message>
         <source>Substantial doubt about the ability to continue</source>
-        <translation>Erhebliche Zweifel an der Fortführungsfähigkeit</translation>
+        <translation type="vanished">Erhebliche Zweifel an der Fortführungsfähigkeit</translation>
     </message>
     <message>
         <source>TO-T = third-party tender · TO-I = issuer tender</source>
-        <translation>TO-T = Übernahmeangebot Dritter · TO-I = Rückkaufangebot des Emittenten</translation>
+        <translation type="vanished">TO-T = Übernahmeangebot Dritter · TO-I = Rückkaufangebot des Emittenten</translation>
     </message>
     <message>
         <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
-        <translation>EDGAR-Volltextsignale aus 8-K / 10-K, neueste zuerst · NEU = frische Meldung, ÄND = Änderung</translation>
+        <translation type="vanished">EDGAR-Volltextsignale aus 8-K / 10-K, neueste zuerst · NEU = frische Meldung, ÄND = Änderung</translation>
     </message>
     <message>
         <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
-        <translation>Übernahme-, Beteiligungs- und Verspätungssignale von EDGAR, Arzneimittelengpässe von der FDA · NEU = frische Meldung</translation>
+        <translation type="vanished">Übernahme-, Beteiligungs- und Verspätungssignale von EDGAR, Arzneimittelengpässe von der FDA · NEU = frische Meldung</translation>
     </message>
     <message>
         <source>awards of $7.5M or more announced by the Department of Defense</source>
-        <translation>Vergaben ab 7,5 Mio. $, vom Verteidigungsministerium bekanntgegeben</translation>
+        <translation type="vanished">Vergaben ab 7,5 Mio. $, vom Verteidigungsministerium bekanntgegeben</translation>
     </message>
     <message>
         <source>border, emergency and transport-security contracts</source>
-        <translation>Aufträge für Grenzschutz, Katastrophenschutz und Verkehrssicherheit</translation>
+        <translation type="vanished">Aufträge für Grenzschutz, Katastrophenschutz und Verkehrssicherheit</translation>
     </message>
     <message>
         <source>highway, aviation, transit and rail awards</source>
-        <translation>Vergaben für Straßen, Luftfahrt, ÖPNV und Schiene</translation>
+        <translation type="vanished">Vergaben für Straßen, Luftfahrt, ÖPNV und Schiene</translation>
     </message>
     <message>
         <source>largest contract obligations of the health agencies</source>
-        <translation>größte Vertragsverpflichtungen der Gesundheitsbehörden</translation>
+        <translation type="vanished">größte Vertragsverpflichtungen der Gesundheitsbehörden</translation>
     </message>
     <message>
         <source>largest grant obligations to states, universities and non-profits</source>
-        <translation>größte Zuschussverpflichtungen an Bundesstaaten, Hochschulen und gemeinnützige Organisationen</translation>
+        <translation type="vanished">größte Zuschussverpflichtungen an Bundesstaaten, Hochschulen und gemeinnützige Organisationen</translation>
     </message>
     <message>
         <source>largest prime contract obligations, all agencies</source>
-        <translation>größte Hauptauftragsverpflichtungen, alle Behörden</translation>
+        <translation type="vanished">größte Hauptauftragsverpflichtungen, alle Behörden</translation>
     </message>
     <message>
         <source>launch, lander and mission-support contracts</source>
-        <translation>Aufträge für Starts, Landefähren und Missionsunterstützung</translation>
+        <translation type="vanished">Aufträge für Starts, Landefähren und Missionsunterstützung</translation>
     </message>
     <message>
         <source>AGGREGATES</source>
-        <translation>AGGREGATE</translation>
+        <translation type="vanished">AGGREGATE</translation>
     </message>
     <message>
         <source>COMPONENTS</source>
-        <translation>KOMPONENTEN</translation>
+        <translation type="vanished">KOMPONENTEN</translation>
     </message>
     <message>
         <source>OUTLOOK</source>
-        <translation>AUSBLICK</translation>
+        <translation type="vanished">AUSBLICK</translation>
     </message>
     <message>
         <source>OUTPUT DETAIL</source>
-        <translation>PRODUKTION IM DETAIL</translation>
+        <translation type="vanished">PRODUKTION IM DETAIL</translation>
     </message>
     <message>
         <source>THE CONSUMER</source>
-        <translation>DER VERBRAUCHER</translation>
+        <translation type="vanished">DER VERBRAUCHER</translation>
     </message>
     <message>
         <source>M2 money stock · monthly</source>
-        <translation>Geldmenge M2 · monatlich</translation>
+        <translation type="vanished">Geldmenge M2 · monatlich</translation>
     </message>
     <message>
         <source>above trend</source>
@@ -30704,7 +28532,7 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>all commercial-bank loans · quarterly</source>
-        <translation>alle Kredite der Geschäftsbanken · vierteljährlich</translation>
+        <translation type="vanished">alle Kredite der Geschäftsbanken · vierteljährlich</translation>
     </message>
     <message>
         <source>contracting</source>
@@ -30724,275 +28552,275 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>current-quarter real GDP · annualized</source>
-        <translation>reales BIP des laufenden Quartals · annualisiert</translation>
+        <translation type="vanished">reales BIP des laufenden Quartals · annualisiert</translation>
     </message>
     <message>
         <source>expected sales-revenue growth · 12-mo · monthly</source>
-        <translation>erwartetes Umsatzwachstum · 12 Mon. · monatlich</translation>
+        <translation type="vanished">erwartetes Umsatzwachstum · 12 Mon. · monatlich</translation>
     </message>
     <message>
         <source>industrial production · YoY · monthly</source>
-        <translation>Industrieproduktion · ggü. Vj. · monatlich</translation>
+        <translation type="vanished">Industrieproduktion · ggü. Vj. · monatlich</translation>
     </message>
     <message>
         <source>openings per unemployed worker · Beveridge V/U · monthly</source>
-        <translation>offene Stellen je Arbeitslosen · Beveridge V/U · monatlich</translation>
+        <translation type="vanished">offene Stellen je Arbeitslosen · Beveridge V/U · monatlich</translation>
     </message>
     <message>
         <source>total commercial-bank credit · weekly</source>
-        <translation>Kreditvolumen der Geschäftsbanken gesamt · wöchentlich</translation>
+        <translation type="vanished">Kreditvolumen der Geschäftsbanken gesamt · wöchentlich</translation>
     </message>
     <message>
         <source>weekly initial claims</source>
-        <translation>wöchentliche Erstanträge</translation>
+        <translation type="vanished">wöchentliche Erstanträge</translation>
     </message>
     <message>
         <source>3-month average · 0 = trend growth</source>
-        <translation>3-Monats-Durchschnitt · 0 = Trendwachstum</translation>
+        <translation type="vanished">3-Monats-Durchschnitt · 0 = Trendwachstum</translation>
     </message>
     <message>
         <source>falling/healing</source>
-        <translation>fallend/Erholung</translation>
+        <translation type="vanished">fallend/Erholung</translation>
     </message>
     <message>
         <source>rising/stress</source>
-        <translation>steigend/Stress</translation>
+        <translation type="vanished">steigend/Stress</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
-        <translation>Wert per Mauszeiger · blau besser · rot schlechter · schattiert = NBER-Rezession</translation>
+        <translation type="vanished">Wert per Mauszeiger · blau besser · rot schlechter · schattiert = NBER-Rezession</translation>
     </message>
     <message>
         <source>CYCLICALS</source>
-        <translation>ZYKLIKER</translation>
+        <translation type="vanished">ZYKLIKER</translation>
     </message>
     <message>
         <source>DEFENSIVES</source>
-        <translation>DEFENSIVE</translation>
+        <translation type="vanished">DEFENSIVE</translation>
     </message>
     <message>
         <source>INFLOWS</source>
-        <translation>ZUFLÜSSE</translation>
+        <translation type="vanished">ZUFLÜSSE</translation>
     </message>
     <message>
         <source>OUTFLOWS</source>
-        <translation>ABFLÜSSE</translation>
+        <translation type="vanished">ABFLÜSSE</translation>
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation>SCHLUSSLICHT</translation>
+        <translation type="vanished">SCHLUSSLICHT</translation>
     </message>
     <message>
         <source>STREAK</source>
-        <translation>SERIE</translation>
+        <translation type="vanished">SERIE</translation>
     </message>
     <message>
         <source>ECONOMICS</source>
-        <translation>WIRTSCHAFT</translation>
+        <translation type="vanished">WIRTSCHAFT</translation>
     </message>
     <message>
         <source>POLITICS</source>
-        <translation>POLITIK</translation>
+        <translation type="vanished">POLITIK</translation>
     </message>
     <message>
         <source>NOW (ET)</source>
-        <translation>JETZT (ET)</translation>
+        <translation type="vanished">JETZT (ET)</translation>
     </message>
     <message>
         <source>Steepening</source>
-        <translation>Versteilerung</translation>
+        <translation type="vanished">Versteilerung</translation>
     </message>
     <message>
         <source>Bull steepening</source>
-        <translation>Bull-Steepening</translation>
+        <translation type="vanished">Bull-Steepening</translation>
     </message>
     <message>
         <source>vol-of-vol</source>
-        <translation>Vol der Vol</translation>
+        <translation type="vanished">Vol der Vol</translation>
     </message>
     <message>
         <source>mega-cap</source>
-        <translation>Mega-Cap</translation>
+        <translation type="vanished">Mega-Cap</translation>
     </message>
     <message>
         <source>date/timing</source>
-        <translation>Datum/Zeitpunkt</translation>
+        <translation type="vanished">Datum/Zeitpunkt</translation>
     </message>
     <message>
         <source>up/long/buy</source>
-        <translation>steigend/Long/Kauf</translation>
+        <translation type="vanished">steigend/Long/Kauf</translation>
     </message>
     <message>
         <source>down/short/high</source>
-        <translation>fallend/Short/hoch</translation>
+        <translation type="vanished">fallend/Short/hoch</translation>
     </message>
     <message>
         <source>med/chrome</source>
-        <translation>mittel/Hervorhebung</translation>
+        <translation type="vanished">mittel/Hervorhebung</translation>
     </message>
     <message>
         <source>gain/held</source>
-        <translation>Gewinn/gehalten</translation>
+        <translation type="vanished">Gewinn/gehalten</translation>
     </message>
     <message>
         <source>loss/decayed</source>
-        <translation>Verlust/verblasst</translation>
+        <translation type="vanished">Verlust/verblasst</translation>
     </message>
     <message>
         <source>soft/runoff-</source>
-        <translation>weich/Abbau-</translation>
+        <translation type="vanished">weich/Abbau-</translation>
     </message>
     <message>
         <source>UTC</source>
-        <translation>UTC</translation>
+        <translation type="vanished">UTC</translation>
     </message>
     <message>
         <source>BILLS</source>
-        <translation>T-BILLS</translation>
+        <translation type="vanished">T-BILLS</translation>
     </message>
     <message>
         <source>COUPONS</source>
-        <translation>KUPONANLEIHEN</translation>
+        <translation type="vanished">KUPONANLEIHEN</translation>
     </message>
     <message>
         <source>CURVE</source>
-        <translation>KURVE</translation>
+        <translation type="vanished">KURVE</translation>
     </message>
     <message>
         <source>POLICY</source>
-        <translation>LEITZINS</translation>
+        <translation type="vanished">LEITZINS</translation>
     </message>
     <message>
         <source>SPREADS</source>
-        <translation>SPREADS</translation>
+        <translation type="vanished">SPREADS</translation>
     </message>
     <message>
         <source>DEMAND</source>
-        <translation>NACHFRAGE</translation>
+        <translation type="vanished">NACHFRAGE</translation>
     </message>
     <message>
         <source>ASIA</source>
-        <translation>ASIEN</translation>
+        <translation type="vanished">ASIEN</translation>
     </message>
     <message>
         <source>EMEA</source>
-        <translation>EMEA</translation>
+        <translation type="vanished">EMEA</translation>
     </message>
     <message>
         <source>LATAM</source>
-        <translation>LATEINAMERIKA</translation>
+        <translation type="vanished">LATEINAMERIKA</translation>
     </message>
     <message>
         <source>EMERGING</source>
-        <translation>SCHWELLENLÄNDER</translation>
+        <translation type="vanished">SCHWELLENLÄNDER</translation>
     </message>
     <message>
         <source>G7</source>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>COUNTRIES</source>
-        <translation>LÄNDER</translation>
+        <translation type="vanished">LÄNDER</translation>
     </message>
     <message>
         <source>GOODS</source>
-        <translation>WAREN</translation>
+        <translation type="vanished">WAREN</translation>
     </message>
     <message>
         <source>SERVICES</source>
-        <translation>DIENSTLEISTUNGEN</translation>
+        <translation type="vanished">DIENSTLEISTUNGEN</translation>
     </message>
     <message>
         <source>NORDIC</source>
-        <translation>NORDEN</translation>
+        <translation type="vanished">NORDEN</translation>
     </message>
     <message>
         <source>PERIPHERY</source>
-        <translation>PERIPHERIE</translation>
+        <translation type="vanished">PERIPHERIE</translation>
     </message>
     <message>
         <source>STANDARDS</source>
-        <translation>KREDITSTANDARDS</translation>
+        <translation type="vanished">KREDITSTANDARDS</translation>
     </message>
     <message>
         <source>COMMODITIES</source>
-        <translation>ROHSTOFFE</translation>
+        <translation type="vanished">ROHSTOFFE</translation>
     </message>
     <message>
         <source>COMPOSITE</source>
-        <translation>GESAMTINDEX</translation>
+        <translation type="vanished">GESAMTINDEX</translation>
     </message>
     <message>
         <source>CONTRIBUTIONS</source>
-        <translation>BEITRÄGE</translation>
+        <translation type="vanished">BEITRÄGE</translation>
     </message>
     <message>
         <source>CORN</source>
-        <translation>MAIS</translation>
+        <translation type="vanished">MAIS</translation>
     </message>
     <message>
         <source>SOYBEANS</source>
-        <translation>SOJABOHNEN</translation>
+        <translation type="vanished">SOJABOHNEN</translation>
     </message>
     <message>
         <source>WHEAT</source>
-        <translation>WEIZEN</translation>
+        <translation type="vanished">WEIZEN</translation>
     </message>
     <message>
         <source>CRUDE</source>
-        <translation>ROHÖL</translation>
+        <translation type="vanished">ROHÖL</translation>
     </message>
     <message>
         <source>DISTILLATE</source>
-        <translation>MITTELDESTILLATE</translation>
+        <translation type="vanished">MITTELDESTILLATE</translation>
     </message>
     <message>
         <source>GASOLINE</source>
-        <translation>BENZIN</translation>
+        <translation type="vanished">BENZIN</translation>
     </message>
     <message>
         <source>REPO</source>
-        <translation>REPO</translation>
+        <translation type="vanished">REPO</translation>
     </message>
     <message>
         <source>RESERVES</source>
-        <translation>RESERVEN</translation>
+        <translation type="vanished">RESERVEN</translation>
     </message>
     <message>
         <source>FREIGHT</source>
-        <translation>FRACHT</translation>
+        <translation type="vanished">FRACHT</translation>
     </message>
     <message>
         <source>PORTS</source>
-        <translation>HÄFEN</translation>
+        <translation type="vanished">HÄFEN</translation>
     </message>
     <message>
         <source>MONEY</source>
-        <translation>GELDMENGE</translation>
+        <translation type="vanished">GELDMENGE</translation>
     </message>
     <message>
         <source>GENERATION</source>
-        <translation>ERZEUGUNG</translation>
+        <translation type="vanished">ERZEUGUNG</translation>
     </message>
     <message>
         <source>INCOME</source>
-        <translation>EINKOMMEN</translation>
+        <translation type="vanished">EINKOMMEN</translation>
     </message>
     <message>
         <source>SPENDING</source>
-        <translation>AUSGABEN</translation>
+        <translation type="vanished">AUSGABEN</translation>
     </message>
     <message>
         <source>LOWER 48</source>
-        <translation>LOWER 48</translation>
+        <translation type="vanished">LOWER 48</translation>
     </message>
     <message>
         <source>REGIONS</source>
-        <translation>REGIONEN</translation>
+        <translation type="vanished">REGIONEN</translation>
     </message>
     <message>
         <source>retail &amp; food-services sales · YoY · monthly</source>
-        <translation>Einzelhandel &amp; Gastronomie · ggü. Vj. · monatlich</translation>
+        <translation type="vanished">Einzelhandel &amp; Gastronomie · ggü. Vj. · monatlich</translation>
     </message>
     <message>
         <source>weekly%1 · YoY heat: contracting → expanding</source>
@@ -31024,23 +28852,7 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>MARKTKOPPLUNG - MITTLERES |RHO| ÜBER ALLE PAARE</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHE</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHEN</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHE</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHEN</translation>
+        <translation type="vanished">MARKTKOPPLUNG - MITTLERES |RHO| ÜBER ALLE PAARE</translation>
     </message>
     <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
@@ -31083,24 +28895,16 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
         <translation>%R weiß · überkauft/überverkauft -20/-80 rot/blau</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>%1 von %2 Symbolen - Panel ist zu schmal für den Rest</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>%1 von %2 Symbol - Panel ist zu schmal für den Rest</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 Wo. %1 Mb/d</translation>
     </message>
     <message>
         <source>DEALS</source>
-        <translation>DEALS</translation>
+        <translation type="vanished">DEALS</translation>
     </message>
     <message>
         <source>FLAGS</source>
-        <translation>WARNSIGNALE</translation>
+        <translation type="vanished">WARNSIGNALE</translation>
     </message>
     <message>
         <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
@@ -31116,55 +28920,15 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>Zeilen nach |rho| sortiert - die Grafik ist DASSELBE 30T-Fenster, über vier Monate zurückgerollt - ausgegraute Zeilen liegen im Rauschband</translation>
+        <translation type="vanished">Zeilen nach |rho| sortiert - die Grafik ist DASSELBE 30T-Fenster, über vier Monate zurückgerollt - ausgegraute Zeilen liegen im Rauschband</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
         <translation>Heat +/-%1 Vollausschlag - Zelle = Basis- vs. Kurswährung Veränderung % - Diagonale = Basis gegen sich selbst</translation>
     </message>
     <message>
-        <source>Delete your only alert? This cannot be undone.</source>
-        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>Meine Sprachnotiz (%1 in diesem Abschnitt)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALARME  %1 AKTIV</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALARME  %1 AKTIV</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</translation>
-    </message>
-    <message>
         <source>%1 time</source>
         <translation>%1-mal</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1-mal</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>einmal</translation>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
@@ -31173,14 +28937,6 @@ Fills werden zurückgehalten und in ihrer Reihenfolge erneut versucht; keiner gi
     <message>
         <source>%1 consecutive gamma update</source>
         <translation>%1 Gamma-Update</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 aufeinanderfolgende Gamma-Updates</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>ein Gamma-Update</translation>
     </message>
     <message>
         <source>
@@ -31195,28 +28951,8 @@ Ich löse erst aus, wenn der neue Wert über %1 gehalten hat — ein einzelner B
 Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu Walls, die nicht mehr veröffentlicht werden, ist schlimmer als gar kein Alarm.</translation>
     </message>
     <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 Stk.</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>ABGESCHLOSSEN · %1 Stk.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Mutterorder abgeschlossen — %1 Stk. ausgeführt</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 OFFEN</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>Top %1 von %2</translation>
-    </message>
-    <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
-        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — gehandelt wird nur: %2.</translation>
+        <translation type="vanished">QUORVANE_AUTODESK_SESSIONS=%1 — gehandelt wird nur: %2.</translation>
     </message>
     <message>
         <source>nothing</source>
@@ -31224,23 +28960,11 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
-        <translation>%1 — die Session %2 ist vorbei: ruhende Orders storniert%3.</translation>
+        <translation type="vanished">%1 — die Session %2 ist vorbei: ruhende Orders storniert%3.</translation>
     </message>
     <message>
         <source>, the open trade flattened</source>
-        <translation>, der offene Trade glattgestellt</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — Schluss für %2: %3 ruhende Einstiege zurückgezogen, heute keine neuen Einstiege.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</translation>
+        <translation type="vanished">, der offene Trade glattgestellt</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31268,43 +28992,19 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Ausgestoppt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+        <translation type="vanished">Ausgestoppt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
     </message>
     <message>
         <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Ziel bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
+        <translation type="vanished">Ziel bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
     </message>
     <message>
         <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Glatt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Neustart: %1 ruhende Orders an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Desk scharf — Paper, %1 Kontrakte: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Desk scharf — Paper, %1 Kontrakt: %2.</translation>
+        <translation type="vanished">Glatt bei %1: %2 Pkt. (%3) · heute %4 Pkt., %5G %6V.</translation>
     </message>
     <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
-        <translation>Session %1 offen für %2 · Gamma %3 · %4.</translation>
+        <translation type="vanished">Session %1 offen für %2 · Gamma %3 · %4.</translation>
     </message>
     <message>
         <source>no levels yet</source>
@@ -31315,132 +29015,20 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>Ich schreibe keinen leeren Stand über %1 Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Ich schreibe keinen leeren Stand über %1 Trades auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>Ich schreibe keinen leeren Stand über einen Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Stand zurückgesetzt: %1 Trades gelöscht; ab hier wird neu gezählt.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Desk: %1</translation>
-    </message>
-    <message>
-        <source>%1 held</source>
-        <translation>%1 gehalten</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 gehalten</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 gebrochen</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 gebrochen</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>PRINTS  ·  %1 vorhanden</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 Ungleichgewicht</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 Ungleichgewichte</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 Ungleichgewicht</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</translation>
     </message>
     <message>
         <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
         <translation>Sweep: der %1 gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
     </message>
     <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Sweep: der einzige gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</translation>
-    </message>
-    <message>
         <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <translation>Sweep: der %1 Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Sweep: der einzige Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>JSON (nur lesend) auf %1 — %2, %3. Jedes Programm jedes Kontos auf diesem Rechner kann es lesen.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 Feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 Feeds</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 Feed</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 Anfrage beantwortet</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 Anfragen beantwortet</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 Anfrage beantwortet</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -31484,7 +29072,7 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>STRESS</source>
-        <translation>STRESS</translation>
+        <translation type="vanished">STRESS</translation>
     </message>
     <message>
         <source>reported</source>
@@ -31492,7 +29080,7 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>+%1 more in the family</source>
-        <translation>+%1 weitere in der Familie</translation>
+        <translation type="vanished">+%1 weitere in der Familie</translation>
     </message>
     <message>
         <source>1M</source>
@@ -31504,15 +29092,11 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>9D</source>
-        <translation>9T</translation>
+        <translation type="vanished">9T</translation>
     </message>
     <message>
         <source>+%1 more here</source>
-        <translation>+%1 weitere hier</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = Nachfrage · Ind% = Ausland · %1 Auktion/90T</translation>
+        <translation type="vanished">+%1 weitere hier</translation>
     </message>
     <message>
         <source>GM</source>
@@ -31544,171 +29128,51 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>Bear steepening</source>
-        <translation>Bear-Steepening</translation>
+        <translation type="vanished">Bear-Steepening</translation>
     </message>
     <message>
         <source>Flattening</source>
-        <translation>Verflachung</translation>
+        <translation type="vanished">Verflachung</translation>
     </message>
     <message>
         <source>Stable</source>
-        <translation>Stabil</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 lief). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 liefen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>von %1 Wert</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>von %1 Werten</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>von %1 Wert</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ Der %1 Fill wurde als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldung insgesamt</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Versuch %1 — %2 %3 bestanden, %4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Versuch %1 — %2 %3 bestanden, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>von %1 lesbaren Regel</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>von %1 lesbaren Regel</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>von %1 lesbaren Regeln</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 nicht auswertbar</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 Bar · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 Bar · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 ohne Stop ausgeschlossen</translation>
+        <translation type="vanished">Stabil</translation>
     </message>
     <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Kommissionen: %1, %2 (diese Nettowerte sind brutto)</translation>
     </message>
     <message>
-        <source>%1 estimated</source>
-        <translation>%1 geschätzt</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 ohne Gebührendaten</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>LEDGER · %1 Print vorhanden, ältester %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, offene Orders auf %1 weiterem Symbol storniert</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(%1R-Ziel erreichen / %2 Trade)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</translation>
-    </message>
-    <message>
         <source>RS 1M</source>
-        <translation>RS 1M</translation>
+        <translation type="vanished">RS 1M</translation>
     </message>
     <message>
         <source>BY STRATEGY</source>
-        <translation>NACH STRATEGIE</translation>
+        <translation type="vanished">NACH STRATEGIE</translation>
     </message>
     <message>
         <source>HEDGE FUNDS</source>
-        <translation>HEDGEFONDS</translation>
+        <translation type="vanished">HEDGEFONDS</translation>
     </message>
     <message>
         <source>FED</source>
-        <translation>FED</translation>
+        <translation type="vanished">FED</translation>
     </message>
     <message>
         <source>JOLTS</source>
-        <translation>JOLTS</translation>
+        <translation type="vanished">JOLTS</translation>
     </message>
     <message>
         <source>PAYROLLS</source>
-        <translation>BESCHÄFTIGUNG</translation>
+        <translation type="vanished">BESCHÄFTIGUNG</translation>
     </message>
     <message>
         <source>WAGES</source>
-        <translation>LÖHNE</translation>
+        <translation type="vanished">LÖHNE</translation>
     </message>
     <message>
         <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>Z-Score · Δ = Niveauänderung · 5J-Perzentil als Farbe: locker→eng</translation>
+        <translation type="vanished">Z-Score · Δ = Niveauänderung · 5J-Perzentil als Farbe: locker→eng</translation>
     </message>
     <message>
         <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
@@ -31783,324 +29247,232 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
         <translation>BEIDE</translation>
     </message>
     <message>
-        <source>+%1 new</source>
-        <translation>+%1 neu</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 aufgestockt</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 reduziert</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 ausgestiegen</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 reduziert</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 aufgelöst</translation>
-    </message>
-    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
-        <translation>NEUE GOING-PRIVATE-TRANSAKTIONEN</translation>
+        <translation type="vanished">NEUE GOING-PRIVATE-TRANSAKTIONEN</translation>
     </message>
     <message>
         <source>NT 10-K / 10-Q NOTICES</source>
-        <translation>NT-MITTEILUNGEN 10-K / 10-Q</translation>
+        <translation type="vanished">NT-MITTEILUNGEN 10-K / 10-Q</translation>
     </message>
     <message>
         <source>NEW TENDER OFFERS</source>
-        <translation>NEUE ÜBERNAHMEANGEBOTE</translation>
+        <translation type="vanished">NEUE ÜBERNAHMEANGEBOTE</translation>
     </message>
     <message>
         <source>NEW 5%+ PASSIVE STAKES</source>
-        <translation>NEUE PASSIVE BETEILIGUNGEN AB 5 %</translation>
+        <translation type="vanished">NEUE PASSIVE BETEILIGUNGEN AB 5 %</translation>
     </message>
     <message>
         <source>NEW FDA SHORTAGES</source>
-        <translation>NEUE FDA-ENGPÄSSE</translation>
+        <translation type="vanished">NEUE FDA-ENGPÄSSE</translation>
     </message>
     <message>
         <source>NEW TRADE ACTIONS</source>
-        <translation>NEUE HANDELSMASSNAHMEN</translation>
+        <translation type="vanished">NEUE HANDELSMASSNAHMEN</translation>
     </message>
     <message>
         <source>NEW BUYBACK AUTHORISATIONS</source>
-        <translation>NEUE RÜCKKAUFERMÄCHTIGUNGEN</translation>
+        <translation type="vanished">NEUE RÜCKKAUFERMÄCHTIGUNGEN</translation>
     </message>
     <message>
         <source>NEW SPIN-OFFS</source>
-        <translation>NEUE SPIN-OFFS</translation>
+        <translation type="vanished">NEUE SPIN-OFFS</translation>
     </message>
     <message>
         <source>NEW BOND DEALS</source>
-        <translation>NEUE ANLEIHEEMISSIONEN</translation>
+        <translation type="vanished">NEUE ANLEIHEEMISSIONEN</translation>
     </message>
     <message>
         <source>NEW CHAPTER 11 CASES</source>
-        <translation>NEUE CHAPTER-11-VERFAHREN</translation>
+        <translation type="vanished">NEUE CHAPTER-11-VERFAHREN</translation>
     </message>
     <message>
         <source>NEW NON-RELIANCE NOTICES</source>
-        <translation>NEUE NON-RELIANCE-MITTEILUNGEN</translation>
+        <translation type="vanished">NEUE NON-RELIANCE-MITTEILUNGEN</translation>
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>NEUE GOING-CONCERN-ZWEIFEL</translation>
+        <translation type="vanished">NEUE GOING-CONCERN-ZWEIFEL</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>
-        <translation>NEUE WESENTLICHE SCHWÄCHEN</translation>
+        <translation type="vanished">NEUE WESENTLICHE SCHWÄCHEN</translation>
     </message>
     <message>
         <source>OBLIGATED</source>
-        <translation>GEBUNDEN</translation>
+        <translation type="vanished">GEBUNDEN</translation>
     </message>
     <message>
         <source>DEFENSE AWARDS</source>
-        <translation>RÜSTUNGSAUFTRÄGE</translation>
+        <translation type="vanished">RÜSTUNGSAUFTRÄGE</translation>
     </message>
     <message>
         <source>GRANTS</source>
-        <translation>ZUSCHÜSSE</translation>
+        <translation type="vanished">ZUSCHÜSSE</translation>
     </message>
     <message>
         <source>SPACE AWARDS</source>
-        <translation>RAUMFAHRTAUFTRÄGE</translation>
+        <translation type="vanished">RAUMFAHRTAUFTRÄGE</translation>
     </message>
     <message>
         <source>INFRASTRUCTURE</source>
-        <translation>INFRASTRUKTUR</translation>
+        <translation type="vanished">INFRASTRUKTUR</translation>
     </message>
     <message>
         <source>HOMELAND AWARDS</source>
-        <translation>HEIMATSCHUTZAUFTRÄGE</translation>
+        <translation type="vanished">HEIMATSCHUTZAUFTRÄGE</translation>
     </message>
     <message>
         <source>HEALTH AWARDS</source>
-        <translation>GESUNDHEITSAUFTRÄGE</translation>
+        <translation type="vanished">GESUNDHEITSAUFTRÄGE</translation>
     </message>
     <message>
         <source>SC 13E-3 and merger proxies</source>
-        <translation>SC 13E-3 und Fusions-Proxys</translation>
+        <translation type="vanished">SC 13E-3 und Fusions-Proxys</translation>
     </message>
     <message>
         <source>scanned %1 UTC</source>
-        <translation>gescannt %1 UTC</translation>
+        <translation type="vanished">gescannt %1 UTC</translation>
     </message>
     <message>
         <source>Form 12b-25 late-filing notices</source>
-        <translation>Form 12b-25: Mitteilungen verspäteter Einreichung</translation>
+        <translation type="vanished">Form 12b-25: Mitteilungen verspäteter Einreichung</translation>
     </message>
     <message>
         <source>Schedule TO filings</source>
-        <translation>Schedule-TO-Einreichungen</translation>
+        <translation type="vanished">Schedule-TO-Einreichungen</translation>
     </message>
     <message>
         <source>Schedule 13G filings</source>
-        <translation>Schedule-13G-Einreichungen</translation>
+        <translation type="vanished">Schedule-13G-Einreichungen</translation>
     </message>
     <message>
         <source>FDA drug shortage database</source>
-        <translation>FDA-Datenbank der Arzneimittelengpässe</translation>
+        <translation type="vanished">FDA-Datenbank der Arzneimittelengpässe</translation>
     </message>
     <message>
         <source>Federal Register trade actions</source>
-        <translation>Handelsmaßnahmen im Federal Register</translation>
+        <translation type="vanished">Handelsmaßnahmen im Federal Register</translation>
     </message>
     <message>
         <source>8-K repurchase language</source>
-        <translation>Rückkaufformulierungen in 8-K</translation>
+        <translation type="vanished">Rückkaufformulierungen in 8-K</translation>
     </message>
     <message>
         <source>Form 10 and 8-K separation filings</source>
-        <translation>Abspaltungsmeldungen per Form 10 und 8-K</translation>
+        <translation type="vanished">Abspaltungsmeldungen per Form 10 und 8-K</translation>
     </message>
     <message>
         <source>424B2 and FWP debt prospectuses</source>
-        <translation>Anleiheprospekte 424B2 und FWP</translation>
+        <translation type="vanished">Anleiheprospekte 424B2 und FWP</translation>
     </message>
     <message>
         <source>8-K item 1.03 and court dockets</source>
-        <translation>8-K Item 1.03 und Gerichtsakten</translation>
+        <translation type="vanished">8-K Item 1.03 und Gerichtsakten</translation>
     </message>
     <message>
         <source>8-K item 4.02 filings</source>
-        <translation>8-K-Meldungen nach Item 4.02</translation>
+        <translation type="vanished">8-K-Meldungen nach Item 4.02</translation>
     </message>
     <message>
         <source>10-K and 10-Q auditor language</source>
-        <translation>Prüferformulierungen in 10-K und 10-Q</translation>
+        <translation type="vanished">Prüferformulierungen in 10-K und 10-Q</translation>
     </message>
     <message>
         <source>SOX 404 control reports</source>
-        <translation>SOX-404-Kontrollberichte</translation>
+        <translation type="vanished">SOX-404-Kontrollberichte</translation>
     </message>
     <message>
         <source>13E-3 = going-private transaction statement</source>
-        <translation>13E-3 = Erklärung zur Going-Private-Transaktion</translation>
+        <translation type="vanished">13E-3 = Erklärung zur Going-Private-Transaktion</translation>
     </message>
     <message>
         <source>Authorisations above $100M</source>
-        <translation>Ermächtigungen über 100 Mio. $</translation>
+        <translation type="vanished">Ermächtigungen über 100 Mio. $</translation>
     </message>
     <message>
         <source>prime awards over $25M</source>
-        <translation>Hauptaufträge über 25 Mio. $</translation>
+        <translation type="vanished">Hauptaufträge über 25 Mio. $</translation>
     </message>
     <message>
         <source>USAspending</source>
-        <translation>USAspending</translation>
+        <translation type="vanished">USAspending</translation>
     </message>
     <message>
         <source>as of %1 UTC</source>
-        <translation>Stand %1 UTC</translation>
+        <translation type="vanished">Stand %1 UTC</translation>
     </message>
     <message>
         <source>DoD daily contract announcements</source>
-        <translation>tägliche Auftragsmeldungen des DoD</translation>
+        <translation type="vanished">tägliche Auftragsmeldungen des DoD</translation>
     </message>
     <message>
         <source>assistance awards over $10M</source>
-        <translation>Förderzusagen über 10 Mio. $</translation>
+        <translation type="vanished">Förderzusagen über 10 Mio. $</translation>
     </message>
     <message>
         <source>NASA procurement awards</source>
-        <translation>NASA-Beschaffungsaufträge</translation>
+        <translation type="vanished">NASA-Beschaffungsaufträge</translation>
     </message>
     <message>
         <source>transport awards over $10M</source>
-        <translation>Verkehrsaufträge über 10 Mio. $</translation>
+        <translation type="vanished">Verkehrsaufträge über 10 Mio. $</translation>
     </message>
     <message>
         <source>Department of Homeland Security awards</source>
-        <translation>Aufträge des Heimatschutzministeriums</translation>
+        <translation type="vanished">Aufträge des Heimatschutzministeriums</translation>
     </message>
     <message>
         <source>health agency awards over $25M</source>
-        <translation>Aufträge der Gesundheitsbehörden über 25 Mio. $</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 beobachtete Finanzinvestoren</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>ein beobachteter Finanzinvestor</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked</source>
-        <translation>%1 beobachteter Finanzinvestor</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked|plural:one</source>
-        <translation>ein beobachteter Finanzinvestor</translation>
-    </message>
-    <message>
-        <source>%1 filers this week</source>
-        <translation>%1 Emittenten diese Woche</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>ein Emittent diese Woche</translation>
-    </message>
-    <message>
-        <source>%1 filer this week</source>
-        <translation>%1 Emittent diese Woche</translation>
-    </message>
-    <message>
-        <source>%1 filer this week|plural:one</source>
-        <translation>ein Emittent diese Woche</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>letzte %1 Tage</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>letzter Tag</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 TAGE</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 TAG</translation>
-    </message>
-    <message>
-        <source>%1 DAY</source>
-        <translation>%1 TAG</translation>
-    </message>
-    <message>
-        <source>%1 DAY|plural:one</source>
-        <translation>%1 TAG</translation>
+        <translation type="vanished">Aufträge der Gesundheitsbehörden über 25 Mio. $</translation>
     </message>
     <message>
         <source>Strong buy</source>
-        <translation>Starker Kauf</translation>
+        <translation type="vanished">Starker Kauf</translation>
     </message>
     <message>
         <source>Watch</source>
-        <translation>Beobachten</translation>
+        <translation type="vanished">Beobachten</translation>
     </message>
     <message>
         <source>Neutral</source>
-        <translation>Neutral</translation>
+        <translation type="vanished">Neutral</translation>
     </message>
     <message>
         <source>Avoid</source>
-        <translation>Meiden</translation>
+        <translation type="vanished">Meiden</translation>
     </message>
     <message>
         <source>Labor</source>
-        <translation>Arbeitsmarkt</translation>
+        <translation type="vanished">Arbeitsmarkt</translation>
     </message>
     <message>
         <source>Loans &amp; leases</source>
-        <translation>Kredite &amp; Leasing</translation>
+        <translation type="vanished">Kredite &amp; Leasing</translation>
     </message>
     <message>
         <source>Real estate</source>
-        <translation>Immobilien</translation>
+        <translation type="vanished">Immobilien</translation>
     </message>
     <message>
         <source>Securities</source>
-        <translation>Wertpapiere</translation>
+        <translation type="vanished">Wertpapiere</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
-        <translation>ÜBER ERWARTUNG</translation>
+        <translation type="vanished">ÜBER ERWARTUNG</translation>
     </message>
     <message>
         <source>DISAPPOINTING</source>
-        <translation>ENTTÄUSCHEND</translation>
+        <translation type="vanished">ENTTÄUSCHEND</translation>
     </message>
     <message>
         <source>IN LINE</source>
-        <translation>IM RAHMEN</translation>
+        <translation type="vanished">IM RAHMEN</translation>
     </message>
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>Börsen-Prints, in Sitzungsgeschwindigkeit abgespielt - Änderung ggü. dem ersten Print der Sitzung</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>%1 von %2 Werten angezeigt - tippen zum Filtern, Esc löscht</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>%1 von %2 Wert angezeigt - tippen zum Filtern, Esc löscht</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>%1 von %2 Wert angezeigt - tippen zum Filtern, Esc löscht</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32116,27 +29488,27 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>NOT ENOUGH BARS %1</source>
-        <translation>ZU WENIGE BALKEN %1</translation>
+        <translation type="vanished">ZU WENIGE BALKEN %1</translation>
     </message>
     <message>
         <source>NO PIVOTS DETECTED</source>
-        <translation>KEINE PIVOTS</translation>
+        <translation type="vanished">KEINE PIVOTS</translation>
     </message>
     <message>
         <source>NO MULTI-TOUCH LEVELS</source>
-        <translation>KEINE MEHRFACH-LEVELS</translation>
+        <translation type="vanished">KEINE MEHRFACH-LEVELS</translation>
     </message>
     <message>
         <source>CBOE indices unreachable from this machine</source>
-        <translation>CBOE-Indizes von diesem Rechner aus nicht erreichbar</translation>
+        <translation type="vanished">CBOE-Indizes von diesem Rechner aus nicht erreichbar</translation>
     </message>
     <message>
         <source>Peg feed unreachable from this machine</source>
-        <translation>Peg-Feed von diesem Rechner aus nicht erreichbar</translation>
+        <translation type="vanished">Peg-Feed von diesem Rechner aus nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the buyback feed</source>
-        <translation>Buyback-Feed nicht erreichbar</translation>
+        <translation type="vanished">Buyback-Feed nicht erreichbar</translation>
     </message>
     <message>
         <source>Not enough annual filings yet to score %1</source>
@@ -32144,7 +29516,7 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>Connection refused</source>
-        <translation>Verbindung abgelehnt</translation>
+        <translation type="vanished">Verbindung abgelehnt</translation>
     </message>
     <message>
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
@@ -32152,63 +29524,63 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>Couldn&apos;t reach the 13D-filings feed</source>
-        <translation>Feed für 13D-Meldungen nicht erreichbar</translation>
+        <translation type="vanished">Feed für 13D-Meldungen nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the GDP-nowcast feed</source>
-        <translation>Feed für BIP-Nowcast nicht erreichbar</translation>
+        <translation type="vanished">Feed für BIP-Nowcast nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the activity-index feed</source>
-        <translation>Feed für Aktivitätsindex nicht erreichbar</translation>
+        <translation type="vanished">Feed für Aktivitätsindex nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-credit feed</source>
-        <translation>Feed für Bankkredite nicht erreichbar</translation>
+        <translation type="vanished">Feed für Bankkredite nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-financials feed</source>
-        <translation>Feed für Bankbilanzen nicht erreichbar</translation>
+        <translation type="vanished">Feed für Bankbilanzen nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the business-survey feed</source>
-        <translation>Feed für Unternehmensumfragen nicht erreichbar</translation>
+        <translation type="vanished">Feed für Unternehmensumfragen nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the consumer feed</source>
-        <translation>Feed für Verbraucherdaten nicht erreichbar</translation>
+        <translation type="vanished">Feed für Verbraucherdaten nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the debt-composition feed</source>
-        <translation>Feed für Schuldenstruktur nicht erreichbar</translation>
+        <translation type="vanished">Feed für Schuldenstruktur nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the delinquency feed</source>
-        <translation>Feed für Zahlungsverzug nicht erreichbar</translation>
+        <translation type="vanished">Feed für Zahlungsverzug nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the industrial-output feed</source>
-        <translation>Feed für Industrieproduktion nicht erreichbar</translation>
+        <translation type="vanished">Feed für Industrieproduktion nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the jobless-claims feed</source>
-        <translation>Feed für Arbeitslosenanträge nicht erreichbar</translation>
+        <translation type="vanished">Feed für Arbeitslosenanträge nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the labor-turnover feed</source>
-        <translation>Feed für Arbeitsmarktfluktuation nicht erreichbar</translation>
+        <translation type="vanished">Feed für Arbeitsmarktfluktuation nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the money-supply feed</source>
-        <translation>Feed für Geldmenge nicht erreichbar</translation>
+        <translation type="vanished">Feed für Geldmenge nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the petroleum-demand feed</source>
-        <translation>Feed für Ölnachfrage nicht erreichbar</translation>
+        <translation type="vanished">Feed für Ölnachfrage nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the swap-line feed</source>
-        <translation>Feed für Swap-Linien nicht erreichbar</translation>
+        <translation type="vanished">Feed für Swap-Linien nicht erreichbar</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
@@ -32216,7 +29588,7 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>COT data unavailable: %1</source>
-        <translation>COT-Daten nicht verfügbar: %1</translation>
+        <translation type="vanished">COT-Daten nicht verfügbar: %1</translation>
     </message>
     <message>
         <source>Data unavailable: %1</source>
@@ -32228,31 +29600,11 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>Put/call data unavailable: %1</source>
-        <translation>Put/Call-Daten nicht verfügbar: %1</translation>
+        <translation type="vanished">Put/Call-Daten nicht verfügbar: %1</translation>
     </message>
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · %1 / %2 im 30-T-Fenster am offenen Markt · % Anteil = die Transaktion gemessen am Bestand des Insiders davor</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>%1 Kauf-</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 Kauf-</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 Verkaufsmeldungen</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 Verkaufsmeldung</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 Verkaufsmeldung</translation>
     </message>
     <message>
         <source>failed</source>
@@ -32284,19 +29636,19 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>MAX PAIN</source>
-        <translation>MAX PAIN</translation>
+        <translation type="vanished">MAX PAIN</translation>
     </message>
     <message>
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
-        <translation>Sprache. Panels, Menüs, Spaltenüberschriften und die Oberfläche werden übersetzt; Ticker und Börsencodes bleiben, wie sie sind, ebenso der englische Handelsjargon, den die Trader einer Sprache selbst verwenden.</translation>
+        <translation type="vanished">Sprache. Panels, Menüs, Spaltenüberschriften und die Oberfläche werden übersetzt; Ticker und Börsencodes bleiben, wie sie sind, ebenso der englische Handelsjargon, den die Trader einer Sprache selbst verwenden.</translation>
     </message>
     <message>
         <source>country</source>
-        <translation>Land</translation>
+        <translation type="vanished">Land</translation>
     </message>
     <message>
         <source>%1 of %2 filers by revenue</source>
-        <translation>%1 von %2 Emittenten nach Umsatz</translation>
+        <translation type="vanished">%1 von %2 Emittenten nach Umsatz</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -32304,31 +29656,31 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>IDENTIFIERS</source>
-        <translation>KENNUNGEN</translation>
+        <translation type="vanished">KENNUNGEN</translation>
     </message>
     <message>
         <source>LEGAL ENTITY</source>
-        <translation>RECHTSTRÄGER</translation>
+        <translation type="vanished">RECHTSTRÄGER</translation>
     </message>
     <message>
         <source>RENAME HISTORY</source>
-        <translation>NAMENSHISTORIE</translation>
+        <translation type="vanished">NAMENSHISTORIE</translation>
     </message>
     <message>
         <source>Exchange</source>
-        <translation>Börse</translation>
+        <translation type="vanished">Börse</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
-        <translation>Rechtsordnung</translation>
+        <translation type="vanished">Rechtsordnung</translation>
     </message>
     <message>
         <source>Incorporated</source>
-        <translation>Gegründet</translation>
+        <translation type="vanished">Gegründet</translation>
     </message>
     <message>
         <source>HQ</source>
-        <translation>Hauptsitz</translation>
+        <translation type="vanished">Hauptsitz</translation>
     </message>
     <message>
         <source>TGT</source>
@@ -32392,15 +29744,15 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>FIGI</source>
-        <translation>FIGI</translation>
+        <translation type="vanished">FIGI</translation>
     </message>
     <message>
         <source>LEI</source>
-        <translation>LEI</translation>
+        <translation type="vanished">LEI</translation>
     </message>
     <message>
         <source>SELECT SYMBOL</source>
-        <translation>SYMBOL WÄHLEN</translation>
+        <translation type="vanished">SYMBOL WÄHLEN</translation>
     </message>
     <message>
         <source>mixed</source>
@@ -32408,127 +29760,127 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source>% Chg</source>
-        <translation>Änd. %</translation>
+        <translation type="vanished">Änd. %</translation>
     </message>
     <message>
         <source>% Float</source>
-        <translation>% Streubesitz</translation>
+        <translation type="vanished">% Streubesitz</translation>
     </message>
     <message>
         <source>52W</source>
-        <translation>52 W</translation>
+        <translation type="vanished">52 W</translation>
     </message>
     <message>
         <source>ANALYST CONSENSUS</source>
-        <translation>ANALYSTENKONSENS</translation>
+        <translation type="vanished">ANALYSTENKONSENS</translation>
     </message>
     <message>
         <source>Avg Vol 30d</source>
-        <translation>Ø Vol. 30 T</translation>
+        <translation type="vanished">Ø Vol. 30 T</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>Veränderung</translation>
+        <translation type="vanished">Veränderung</translation>
     </message>
     <message>
         <source>Current Ratio</source>
-        <translation>Liquiditätsgrad</translation>
+        <translation type="vanished">Liquiditätsgrad</translation>
     </message>
     <message>
         <source>DIVIDENDS / SHARE</source>
-        <translation>DIVIDENDE / AKTIE</translation>
+        <translation type="vanished">DIVIDENDE / AKTIE</translation>
     </message>
     <message>
         <source>Debt/Equity</source>
-        <translation>Verschuldungsgrad</translation>
+        <translation type="vanished">Verschuldungsgrad</translation>
     </message>
     <message>
         <source>EPS (ttm)</source>
-        <translation>EPS (12 M)</translation>
+        <translation type="vanished">EPS (12 M)</translation>
     </message>
     <message>
         <source>EPS Growth YoY</source>
-        <translation>EPS-Wachstum ggü. Vj.</translation>
+        <translation type="vanished">EPS-Wachstum ggü. Vj.</translation>
     </message>
     <message>
         <source>EV/EBITDA</source>
-        <translation>EV/EBITDA</translation>
+        <translation type="vanished">EV/EBITDA</translation>
     </message>
     <message>
         <source>Employees</source>
-        <translation>Mitarbeiter</translation>
+        <translation type="vanished">Mitarbeiter</translation>
     </message>
     <message>
         <source>Filed</source>
-        <translation>Eingereicht</translation>
+        <translation type="vanished">Eingereicht</translation>
     </message>
     <message>
         <source>Gross Margin</source>
-        <translation>Bruttomarge</translation>
+        <translation type="vanished">Bruttomarge</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation>Verwalter</translation>
+        <translation type="vanished">Verwalter</translation>
     </message>
     <message>
         <source>Mean (1-5)</source>
-        <translation>Mittel (1-5)</translation>
+        <translation type="vanished">Mittel (1-5)</translation>
     </message>
     <message>
         <source>Oper Margin</source>
-        <translation>Operative Marge</translation>
+        <translation type="vanished">Operative Marge</translation>
     </message>
     <message>
         <source>P/E (fwd)</source>
-        <translation>KGV (erw.)</translation>
+        <translation type="vanished">KGV (erw.)</translation>
     </message>
     <message>
         <source>P/E (ttm)</source>
-        <translation>KGV (12 M)</translation>
+        <translation type="vanished">KGV (12 M)</translation>
     </message>
     <message>
         <source>PEG</source>
-        <translation>PEG</translation>
+        <translation type="vanished">PEG</translation>
     </message>
     <message>
         <source>PROFILE &amp; RISK</source>
-        <translation>PROFIL &amp; RISIKO</translation>
+        <translation type="vanished">PROFIL &amp; RISIKO</translation>
     </message>
     <message>
         <source>PROFITABILITY &amp; HEALTH</source>
-        <translation>RENTABILITÄT &amp; BILANZ</translation>
+        <translation type="vanished">RENTABILITÄT &amp; BILANZ</translation>
     </message>
     <message>
         <source>Payout</source>
-        <translation>Ausschüttungsquote</translation>
+        <translation type="vanished">Ausschüttungsquote</translation>
     </message>
     <message>
         <source>Q</source>
-        <translation>Q</translation>
+        <translation type="vanished">Q</translation>
     </message>
     <message>
         <source>RANGE POSITION</source>
-        <translation>POSITION IN DER SPANNE</translation>
+        <translation type="vanished">POSITION IN DER SPANNE</translation>
     </message>
     <message>
         <source>Rev Growth YoY</source>
-        <translation>Umsatzwachstum ggü. Vj.</translation>
+        <translation type="vanished">Umsatzwachstum ggü. Vj.</translation>
     </message>
     <message>
         <source>Revenue (ttm)</source>
-        <translation>Umsatz (12 M)</translation>
+        <translation type="vanished">Umsatz (12 M)</translation>
     </message>
     <message>
         <source>Short % Float</source>
-        <translation>Leerverkäufe % Streubesitz</translation>
+        <translation type="vanished">Leerverkäufe % Streubesitz</translation>
     </message>
     <message>
         <source>Upside</source>
-        <translation>Potenzial</translation>
+        <translation type="vanished">Potenzial</translation>
     </message>
     <message>
         <source>CONVICTION</source>
-        <translation>ÜBERZEUGUNG</translation>
+        <translation type="vanished">ÜBERZEUGUNG</translation>
     </message>
     <message>
         <source>Loading %1...</source>
@@ -32540,7 +29892,7 @@ Sind die Gamma-Daten älter als %2, warte ich, statt auszulösen: Ein Alarm zu W
     </message>
     <message>
         <source># Analysts</source>
-        <translation>Anzahl Analysten</translation>
+        <translation type="vanished">Anzahl Analysten</translation>
     </message>
     <message>
         <source>UPTREND</source>
@@ -32581,102 +29933,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>GJ %1</translation>
     </message>
     <message>
-        <source>%1 new</source>
-        <translation>%1 neu</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 neu</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 entfallen</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 entfallen</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 umformuliert</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 umformuliert</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 unverändert</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 unverändert</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 weitere Melder</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 weiterer Melder</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 Mitarbeiter</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 Mitarbeiter</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 bekannte Marken</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 bekannte Marke</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 weitere genannt</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 weitere genannt</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 registrierte Töchter</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 registrierte Tochter</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 weitere Offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 weitere Offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 Rechtsräume</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 Rechtsraum</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 Einheiten</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 Einheit</translation>
-    </message>
-    <message>
         <source>HOLDERS · %1/%2 · %3</source>
         <translation>HALTER · %1/%2 · %3</translation>
     </message>
@@ -32702,19 +29958,19 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>customer</source>
-        <translation>Kunde</translation>
+        <translation type="vanished">Kunde</translation>
     </message>
     <message>
         <source>supplier</source>
-        <translation>Lieferant</translation>
+        <translation type="vanished">Lieferant</translation>
     </message>
     <message>
         <source>revenue</source>
-        <translation>Umsatz</translation>
+        <translation type="vanished">Umsatz</translation>
     </message>
     <message>
         <source>purchases</source>
-        <translation>Einkauf</translation>
+        <translation type="vanished">Einkauf</translation>
     </message>
     <message>
         <source>LEI TREE · GLEIF</source>
@@ -32758,131 +30014,131 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Gross profit</source>
-        <translation>Bruttoergebnis</translation>
+        <translation type="vanished">Bruttoergebnis</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>Betriebsergebnis</translation>
+        <translation type="vanished">Betriebsergebnis</translation>
     </message>
     <message>
         <source>Net income</source>
-        <translation>Nettoergebnis</translation>
+        <translation type="vanished">Nettoergebnis</translation>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>EPS (verwässert)</translation>
+        <translation type="vanished">EPS (verwässert)</translation>
     </message>
     <message>
         <source>Diluted shares</source>
-        <translation>Verwässerte Aktien</translation>
+        <translation type="vanished">Verwässerte Aktien</translation>
     </message>
     <message>
         <source>Total assets</source>
-        <translation>Bilanzsumme</translation>
+        <translation type="vanished">Bilanzsumme</translation>
     </message>
     <message>
         <source>Total liabilities</source>
-        <translation>Verbindlichkeiten</translation>
+        <translation type="vanished">Verbindlichkeiten</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>Eigenkapital</translation>
+        <translation type="vanished">Eigenkapital</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>Op. Cashflow</translation>
+        <translation type="vanished">Op. Cashflow</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>Investitionen</translation>
+        <translation type="vanished">Investitionen</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>Aktienrückkäufe</translation>
+        <translation type="vanished">Aktienrückkäufe</translation>
     </message>
     <message>
         <source>Positive net income</source>
-        <translation>Positives Nettoergebnis</translation>
+        <translation type="vanished">Positives Nettoergebnis</translation>
     </message>
     <message>
         <source>Positive operating cash flow</source>
-        <translation>Positiver operativer Cashflow</translation>
+        <translation type="vanished">Positiver operativer Cashflow</translation>
     </message>
     <message>
         <source>Return on assets rising</source>
-        <translation>Gesamtkapitalrendite steigt</translation>
+        <translation type="vanished">Gesamtkapitalrendite steigt</translation>
     </message>
     <message>
         <source>Cash flow above net income</source>
-        <translation>Cashflow über Nettoergebnis</translation>
+        <translation type="vanished">Cashflow über Nettoergebnis</translation>
     </message>
     <message>
         <source>Long-term leverage falling</source>
-        <translation>Langfristige Verschuldung sinkt</translation>
+        <translation type="vanished">Langfristige Verschuldung sinkt</translation>
     </message>
     <message>
         <source>Current ratio rising</source>
-        <translation>Liquiditätsgrad steigt</translation>
+        <translation type="vanished">Liquiditätsgrad steigt</translation>
     </message>
     <message>
         <source>No new shares issued</source>
-        <translation>Keine neuen Aktien ausgegeben</translation>
+        <translation type="vanished">Keine neuen Aktien ausgegeben</translation>
     </message>
     <message>
         <source>Gross margin rising</source>
-        <translation>Bruttomarge steigt</translation>
+        <translation type="vanished">Bruttomarge steigt</translation>
     </message>
     <message>
         <source>Asset turnover rising</source>
-        <translation>Kapitalumschlag steigt</translation>
+        <translation type="vanished">Kapitalumschlag steigt</translation>
     </message>
     <message>
         <source>NI %1 vs %2</source>
-        <translation>Nettoerg. %1 ggü. %2</translation>
+        <translation type="vanished">Nettoerg. %1 ggü. %2</translation>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>Op. CF %1 ggü. %2</translation>
+        <translation type="vanished">Op. CF %1 ggü. %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>ROA %1 ggü. %2</translation>
+        <translation type="vanished">ROA %1 ggü. %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>Op. CF−Erg. %1 ggü. %2</translation>
+        <translation type="vanished">Op. CF−Erg. %1 ggü. %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>Verschuldung %1 ggü. %2</translation>
+        <translation type="vanished">Verschuldung %1 ggü. %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
-        <translation>Liquidität %1 ggü. %2</translation>
+        <translation type="vanished">Liquidität %1 ggü. %2</translation>
     </message>
     <message>
         <source>shares %1 vs %2</source>
-        <translation>Aktien %1 ggü. %2</translation>
+        <translation type="vanished">Aktien %1 ggü. %2</translation>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>Bruttomarge %1 ggü. %2</translation>
+        <translation type="vanished">Bruttomarge %1 ggü. %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>Umschlag %1 ggü. %2</translation>
+        <translation type="vanished">Umschlag %1 ggü. %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>
-        <translation>Liquidität k. A. ggü. k. A.</translation>
+        <translation type="vanished">Liquidität k. A. ggü. k. A.</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Kasse &amp; Bank</translation>
+        <translation type="vanished">Kasse &amp; Bank</translation>
     </message>
     <message>
         <source>%1  →  %2</source>
-        <translation>%1  →  %2</translation>
+        <translation type="vanished">%1  →  %2</translation>
     </message>
     <message>
         <source>Jurisdiction: %1</source>
@@ -33074,19 +30330,19 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>13F not yet filed for the quarter</source>
-        <translation>13F für das Quartal noch nicht eingereicht</translation>
+        <translation type="vanished">13F für das Quartal noch nicht eingereicht</translation>
     </message>
     <message>
         <source>confidential treatment requested</source>
-        <translation>vertrauliche Behandlung beantragt</translation>
+        <translation type="vanished">vertrauliche Behandlung beantragt</translation>
     </message>
     <message>
         <source>Common Stock</source>
-        <translation>Stammaktie</translation>
+        <translation type="vanished">Stammaktie</translation>
     </message>
     <message>
         <source>Preferred Stock</source>
-        <translation>Vorzugsaktie</translation>
+        <translation type="vanished">Vorzugsaktie</translation>
     </message>
     <message>
         <source>ABOVE</source>
@@ -33114,35 +30370,35 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>STRONG BULL</source>
-        <translation>STARK BULLISCH</translation>
+        <translation type="vanished">STARK BULLISCH</translation>
     </message>
     <message>
         <source>STRONG BEAR</source>
-        <translation>STARK BÄRISCH</translation>
+        <translation type="vanished">STARK BÄRISCH</translation>
     </message>
     <message>
         <source>ABOVE CLOUD</source>
-        <translation>ÜBER DER WOLKE</translation>
+        <translation type="vanished">ÜBER DER WOLKE</translation>
     </message>
     <message>
         <source>BELOW CLOUD</source>
-        <translation>UNTER DER WOLKE</translation>
+        <translation type="vanished">UNTER DER WOLKE</translation>
     </message>
     <message>
         <source>IN CLOUD</source>
-        <translation>IN DER WOLKE</translation>
+        <translation type="vanished">IN DER WOLKE</translation>
     </message>
     <message>
         <source>OVERBOUGHT</source>
-        <translation>ÜBERKAUFT</translation>
+        <translation type="vanished">ÜBERKAUFT</translation>
     </message>
     <message>
         <source>OVERSOLD</source>
-        <translation>ÜBERVERKAUFT</translation>
+        <translation type="vanished">ÜBERVERKAUFT</translation>
     </message>
     <message>
         <source>MID-ZONE</source>
-        <translation>MITTELZONE</translation>
+        <translation type="vanished">MITTELZONE</translation>
     </message>
     <message>
         <source>SQUEEZE ON</source>
@@ -33158,19 +30414,19 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>rising +</source>
-        <translation>steigend +</translation>
+        <translation type="vanished">steigend +</translation>
     </message>
     <message>
         <source>waning +</source>
-        <translation>abnehmend +</translation>
+        <translation type="vanished">abnehmend +</translation>
     </message>
     <message>
         <source>rising −</source>
-        <translation>steigend −</translation>
+        <translation type="vanished">steigend −</translation>
     </message>
     <message>
         <source>waning −</source>
-        <translation>abnehmend −</translation>
+        <translation type="vanished">abnehmend −</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (%1/%2)</source>
@@ -33191,14 +30447,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>%1 · spot %2 · ATR %3 · band ±%4</source>
         <translation>%1 · Spot %2 · ATR %3 · Band ±%4</translation>
-    </message>
-    <message>
-        <source>%1 level</source>
-        <translation>%1 Marke</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 Marken</translation>
     </message>
     <message>
         <source>S %1</source>
@@ -33230,31 +30478,31 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>CHOPPY</source>
-        <translation>SEITWÄRTS</translation>
+        <translation type="vanished">SEITWÄRTS</translation>
     </message>
     <message>
         <source>TRANSITIONING</source>
-        <translation>IM ÜBERGANG</translation>
+        <translation type="vanished">IM ÜBERGANG</translation>
     </message>
     <message>
         <source>LONG BREAKOUT</source>
-        <translation>AUSBRUCH NACH OBEN</translation>
+        <translation type="vanished">AUSBRUCH NACH OBEN</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>
-        <translation>AUSBRUCH NACH UNTEN</translation>
+        <translation type="vanished">AUSBRUCH NACH UNTEN</translation>
     </message>
     <message>
         <source>TRAIL CEILING</source>
-        <translation>AUSSTIEGSDECKE</translation>
+        <translation type="vanished">AUSSTIEGSDECKE</translation>
     </message>
     <message>
         <source>TRAIL FLOOR</source>
-        <translation>AUSSTIEGSBODEN</translation>
+        <translation type="vanished">AUSSTIEGSBODEN</translation>
     </message>
     <message>
         <source>INSIDE</source>
-        <translation>IM KANAL</translation>
+        <translation type="vanished">IM KANAL</translation>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
@@ -33265,14 +30513,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>%1 · VERALTET · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 Bar (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 Bars (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% der Leistung</translation>
     </message>
@@ -33281,32 +30521,24 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <translation>%1 · σ %2%/T · %3%/J · %4T→%5% · λ=%6</translation>
     </message>
     <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 Marke</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 Bar (k=%2)</translation>
-    </message>
-    <message>
         <source>Technology</source>
-        <translation>Technologie</translation>
+        <translation type="vanished">Technologie</translation>
     </message>
     <message>
         <source>Consumer Cyclical</source>
-        <translation>Zyklischer Konsum</translation>
+        <translation type="vanished">Zyklischer Konsum</translation>
     </message>
     <message>
         <source>Consumer Defensive</source>
-        <translation>Basiskonsumgüter</translation>
+        <translation type="vanished">Basiskonsumgüter</translation>
     </message>
     <message>
         <source>Basic Materials</source>
-        <translation>Grundstoffe</translation>
+        <translation type="vanished">Grundstoffe</translation>
     </message>
     <message>
         <source>Financial Services</source>
-        <translation>Finanzdienstleistungen</translation>
+        <translation type="vanished">Finanzdienstleistungen</translation>
     </message>
     <message>
         <source>%1   S=%2</source>
@@ -33315,14 +30547,6 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>S=%1</source>
         <translation>Kurs %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1T</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1T</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -33342,39 +30566,39 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Compare %1</source>
-        <translation>Vergleich %1</translation>
+        <translation type="vanished">Vergleich %1</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation>Monatlich</translation>
+        <translation type="vanished">Monatlich</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation>Wöchentlich</translation>
+        <translation type="vanished">Wöchentlich</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation>Täglich</translation>
+        <translation type="vanished">Täglich</translation>
     </message>
     <message>
         <source>Quarterly</source>
-        <translation>Quartalsweise</translation>
+        <translation type="vanished">Quartalsweise</translation>
     </message>
     <message>
         <source>Annual</source>
-        <translation>Jährlich</translation>
+        <translation type="vanished">Jährlich</translation>
     </message>
     <message>
         <source>seasonally adjusted</source>
-        <translation>saisonbereinigt</translation>
+        <translation type="vanished">saisonbereinigt</translation>
     </message>
     <message>
         <source>not seasonally adjusted</source>
-        <translation>nicht saisonbereinigt</translation>
+        <translation type="vanished">nicht saisonbereinigt</translation>
     </message>
     <message>
         <source>3M AVG</source>
-        <translation>Ø 3M</translation>
+        <translation type="vanished">Ø 3M</translation>
     </message>
     <message>
         <source>YoY %1</source>
@@ -33402,47 +30626,47 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Production</source>
-        <translation>Produktion</translation>
+        <translation type="vanished">Produktion</translation>
     </message>
     <message>
         <source>Imports</source>
-        <translation>Importe</translation>
+        <translation type="vanished">Importe</translation>
     </message>
     <message>
         <source>Exports</source>
-        <translation>Exporte</translation>
+        <translation type="vanished">Exporte</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Rohöldurchsatz</translation>
+        <translation type="vanished">Rohöldurchsatz</translation>
     </message>
     <message>
         <source>Cushing crude</source>
-        <translation>Rohöl Cushing</translation>
+        <translation type="vanished">Rohöl Cushing</translation>
     </message>
     <message>
         <source>Propane</source>
-        <translation>Propan</translation>
+        <translation type="vanished">Propan</translation>
     </message>
     <message>
         <source>Gasoline</source>
-        <translation>Benzin</translation>
+        <translation type="vanished">Benzin</translation>
     </message>
     <message>
         <source>Distillate</source>
-        <translation>Mitteldestillate</translation>
+        <translation type="vanished">Mitteldestillate</translation>
     </message>
     <message>
         <source>Henry Hub gas</source>
-        <translation>Erdgas Henry Hub</translation>
+        <translation type="vanished">Erdgas Henry Hub</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>Dieselpreis</translation>
+        <translation type="vanished">Dieselpreis</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Strompreis</translation>
+        <translation type="vanished">Strompreis</translation>
     </message>
     <message>
         <source>SLOWING</source>
@@ -33454,15 +30678,15 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Jet fuel</source>
-        <translation>Kerosin</translation>
+        <translation type="vanished">Kerosin</translation>
     </message>
     <message>
         <source>Resid fuel</source>
-        <translation>Schweröl</translation>
+        <translation type="vanished">Schweröl</translation>
     </message>
     <message>
         <source>Other oils</source>
-        <translation>Sonstige Öle</translation>
+        <translation type="vanished">Sonstige Öle</translation>
     </message>
     <message>
         <source>%1 bps YoY</source>
@@ -33474,51 +30698,51 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>reply too large (over %1 MB)</source>
-        <translation>Antwort zu groß (über %1 MB)</translation>
+        <translation type="vanished">Antwort zu groß (über %1 MB)</translation>
     </message>
     <message>
         <source>S-1 filed</source>
-        <translation>S-1 eingereicht</translation>
+        <translation type="vanished">S-1 eingereicht</translation>
     </message>
     <message>
         <source>Priced %1</source>
-        <translation>Preis %1</translation>
+        <translation type="vanished">Preis %1</translation>
     </message>
     <message>
         <source>New CUSIP</source>
-        <translation>Neue CUSIP</translation>
+        <translation type="vanished">Neue CUSIP</translation>
     </message>
     <message>
         <source>%1 split</source>
-        <translation>Split %1</translation>
+        <translation type="vanished">Split %1</translation>
     </message>
     <message>
         <source>Div %1</source>
-        <translation>Div. %1</translation>
+        <translation type="vanished">Div. %1</translation>
     </message>
     <message>
         <source>New drug</source>
-        <translation>Neues Medikament</translation>
+        <translation type="vanished">Neues Medikament</translation>
     </message>
     <message>
         <source>New indication</source>
-        <translation>Neue Indikation</translation>
+        <translation type="vanished">Neue Indikation</translation>
     </message>
     <message>
         <source>Label change</source>
-        <translation>Fachinfo-Änderung</translation>
+        <translation type="vanished">Fachinfo-Änderung</translation>
     </message>
     <message>
         <source>Recall I</source>
-        <translation>Rückruf Klasse I</translation>
+        <translation type="vanished">Rückruf Klasse I</translation>
     </message>
     <message>
         <source>Recall II</source>
-        <translation>Rückruf Klasse II</translation>
+        <translation type="vanished">Rückruf Klasse II</translation>
     </message>
     <message>
         <source>Recall III</source>
-        <translation>Rückruf Klasse III</translation>
+        <translation type="vanished">Rückruf Klasse III</translation>
     </message>
     <message>
         <source>gap %1</source>
@@ -33534,63 +30758,47 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>LONG break</source>
-        <translation>LONG Ausbruch</translation>
+        <translation type="vanished">LONG Ausbruch</translation>
     </message>
     <message>
         <source>SHORT failure</source>
-        <translation>SHORT Fehlausbruch</translation>
+        <translation type="vanished">SHORT Fehlausbruch</translation>
     </message>
     <message>
         <source>STRADDLE / WATCH</source>
-        <translation>STRADDLE / BEOBACHTEN</translation>
+        <translation type="vanished">STRADDLE / BEOBACHTEN</translation>
     </message>
     <message>
         <source>SHORT spread</source>
-        <translation>Spread SHORT</translation>
+        <translation type="vanished">Spread SHORT</translation>
     </message>
     <message>
         <source>LONG spread</source>
-        <translation>Spread LONG</translation>
+        <translation type="vanished">Spread LONG</translation>
     </message>
     <message>
         <source>HEDGE / SHORT-EQ</source>
-        <translation>HEDGE / AKTIEN SHORT</translation>
+        <translation type="vanished">HEDGE / AKTIEN SHORT</translation>
     </message>
     <message>
         <source>LONG-EQ</source>
-        <translation>AKTIEN LONG</translation>
+        <translation type="vanished">AKTIEN LONG</translation>
     </message>
     <message>
         <source>intraday</source>
-        <translation>Intraday</translation>
+        <translation type="vanished">Intraday</translation>
     </message>
     <message>
         <source>post-earnings</source>
-        <translation>nach Zahlen</translation>
+        <translation type="vanished">nach Zahlen</translation>
     </message>
     <message>
         <source>mean-reversion</source>
-        <translation>Mean Reversion</translation>
+        <translation type="vanished">Mean Reversion</translation>
     </message>
     <message>
         <source>regime shift</source>
-        <translation>Regimewechsel</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1 Wochen</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 Woche</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 Jahre</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 Jahr</translation>
+        <translation type="vanished">Regimewechsel</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -33606,15 +30814,15 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>DE-PEGGED</source>
-        <translation>ENTKOPPELT</translation>
+        <translation type="vanished">ENTKOPPELT</translation>
     </message>
     <message>
         <source>DRIFTING</source>
-        <translation>DRIFTEND</translation>
+        <translation type="vanished">DRIFTEND</translation>
     </message>
     <message>
         <source>PEGGED</source>
-        <translation>GEKOPPELT</translation>
+        <translation type="vanished">GEKOPPELT</translation>
     </message>
     <message>
         <source>%1 · max %2 · %3</source>
@@ -33642,23 +30850,23 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
-        <translation>Max Pain je Verfall – zeigt, wo das Buch am schwersten ist, keine Prognose</translation>
+        <translation type="vanished">Max Pain je Verfall – zeigt, wo das Buch am schwersten ist, keine Prognose</translation>
     </message>
     <message>
         <source>OFR Financial Stress Index · contributions sum to the composite</source>
-        <translation>OFR Financial Stress Index · die Beiträge ergeben den Gesamtindex</translation>
+        <translation type="vanished">OFR Financial Stress Index · die Beiträge ergeben den Gesamtindex</translation>
     </message>
     <message>
         <source>US Treasury · FiscalData auction results</source>
-        <translation>US-Finanzministerium · FiscalData-Auktionsergebnisse</translation>
+        <translation type="vanished">US-Finanzministerium · FiscalData-Auktionsergebnisse</translation>
     </message>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
-        <translation>CFTC Commitments of Traders · Netto der Non-Commercials</translation>
+        <translation type="vanished">CFTC Commitments of Traders · Netto der Non-Commercials</translation>
     </message>
     <message>
         <source>rotation</source>
-        <translation>Rotation</translation>
+        <translation type="vanished">Rotation</translation>
     </message>
     <message>
         <source>W/E %1</source>
@@ -33682,11 +30890,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>OVERDUE</source>
-        <translation>ÜBERFÄLLIG</translation>
+        <translation type="vanished">ÜBERFÄLLIG</translation>
     </message>
     <message>
         <source>bad reply</source>
-        <translation>fehlerhafte Antwort</translation>
+        <translation type="vanished">fehlerhafte Antwort</translation>
     </message>
     <message>
         <source>holidays unknown</source>
@@ -33820,7 +31028,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
-        <translation>BESTÄNDE</translation>
+        <translation type="vanished">BESTÄNDE</translation>
     </message>
     <message>
         <source>Vol</source>
@@ -33835,7 +31043,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>the gamma flip</source>
         <comment>the gamma flip (a level the voice names)</comment>
-        <translation>den Gamma-Flip</translation>
+        <translation type="vanished">den Gamma-Flip</translation>
     </message>
     <message>
         <source>Med</source>
@@ -33895,1422 +31103,1422 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>United States</source>
         <comment>United States (country or region)</comment>
-        <translation>USA</translation>
+        <translation type="vanished">USA</translation>
     </message>
     <message>
         <source>United States of America</source>
         <comment>United States of America (country or region)</comment>
-        <translation>USA</translation>
+        <translation type="vanished">USA</translation>
     </message>
     <message>
         <source>Euro area</source>
         <comment>Euro area (country or region)</comment>
-        <translation>Euroraum</translation>
+        <translation type="vanished">Euroraum</translation>
     </message>
     <message>
         <source>Euro Area</source>
         <comment>Euro Area (country or region)</comment>
-        <translation>Euroraum</translation>
+        <translation type="vanished">Euroraum</translation>
     </message>
     <message>
         <source>Eurozone</source>
         <comment>Eurozone (country or region)</comment>
-        <translation>Eurozone</translation>
+        <translation type="vanished">Eurozone</translation>
     </message>
     <message>
         <source>European Union</source>
         <comment>European Union (country or region)</comment>
-        <translation>Europäische Union</translation>
+        <translation type="vanished">Europäische Union</translation>
     </message>
     <message>
         <source>EU27</source>
         <comment>EU27 (country or region)</comment>
-        <translation>EU-27</translation>
+        <translation type="vanished">EU-27</translation>
     </message>
     <message>
         <source>World</source>
         <comment>World (country or region)</comment>
-        <translation>Welt</translation>
+        <translation type="vanished">Welt</translation>
     </message>
     <message>
         <source>Emerging Markets</source>
         <comment>Emerging Markets (country or region)</comment>
-        <translation>Schwellenländer</translation>
+        <translation type="vanished">Schwellenländer</translation>
     </message>
     <message>
         <source>Advanced Economies</source>
         <comment>Advanced Economies (country or region)</comment>
-        <translation>Industrieländer</translation>
+        <translation type="vanished">Industrieländer</translation>
     </message>
     <message>
         <source>Developed Markets</source>
         <comment>Developed Markets (country or region)</comment>
-        <translation>Industrieländer</translation>
+        <translation type="vanished">Industrieländer</translation>
     </message>
     <message>
         <source>G7</source>
         <comment>G7 (country or region)</comment>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>G20</source>
         <comment>G20 (country or region)</comment>
-        <translation>G20</translation>
+        <translation type="vanished">G20</translation>
     </message>
     <message>
         <source>OECD</source>
         <comment>OECD (country or region)</comment>
-        <translation>OECD</translation>
+        <translation type="vanished">OECD</translation>
     </message>
     <message>
         <source>Asia Pacific</source>
         <comment>Asia Pacific (country or region)</comment>
-        <translation>Asien-Pazifik</translation>
+        <translation type="vanished">Asien-Pazifik</translation>
     </message>
     <message>
         <source>Latin America</source>
         <comment>Latin America (country or region)</comment>
-        <translation>Lateinamerika</translation>
+        <translation type="vanished">Lateinamerika</translation>
     </message>
     <message>
         <source>Middle East</source>
         <comment>Middle East (country or region)</comment>
-        <translation>Naher Osten</translation>
+        <translation type="vanished">Naher Osten</translation>
     </message>
     <message>
         <source>Africa</source>
         <comment>Africa (country or region)</comment>
-        <translation>Afrika</translation>
+        <translation type="vanished">Afrika</translation>
     </message>
     <message>
         <source>Sub-Saharan Africa</source>
         <comment>Sub-Saharan Africa (country or region)</comment>
-        <translation>Subsahara-Afrika</translation>
+        <translation type="vanished">Subsahara-Afrika</translation>
     </message>
     <message>
         <source>Europe</source>
         <comment>Europe (country or region)</comment>
-        <translation>Europa</translation>
+        <translation type="vanished">Europa</translation>
     </message>
     <message>
         <source>Asia</source>
         <comment>Asia (country or region)</comment>
-        <translation>Asien</translation>
+        <translation type="vanished">Asien</translation>
     </message>
     <message>
         <source>North America</source>
         <comment>North America (country or region)</comment>
-        <translation>Nordamerika</translation>
+        <translation type="vanished">Nordamerika</translation>
     </message>
     <message>
         <source>Japan</source>
         <comment>Japan (country or region)</comment>
-        <translation>Japan</translation>
+        <translation type="vanished">Japan</translation>
     </message>
     <message>
         <source>Germany</source>
         <comment>Germany (country or region)</comment>
-        <translation>Deutschland</translation>
+        <translation type="vanished">Deutschland</translation>
     </message>
     <message>
         <source>United Kingdom</source>
         <comment>United Kingdom (country or region)</comment>
-        <translation>Großbritannien</translation>
+        <translation type="vanished">Großbritannien</translation>
     </message>
     <message>
         <source>France</source>
         <comment>France (country or region)</comment>
-        <translation>Frankreich</translation>
+        <translation type="vanished">Frankreich</translation>
     </message>
     <message>
         <source>Italy</source>
         <comment>Italy (country or region)</comment>
-        <translation>Italien</translation>
+        <translation type="vanished">Italien</translation>
     </message>
     <message>
         <source>Canada</source>
         <comment>Canada (country or region)</comment>
-        <translation>Kanada</translation>
+        <translation type="vanished">Kanada</translation>
     </message>
     <message>
         <source>China</source>
         <comment>China (country or region)</comment>
-        <translation>China</translation>
+        <translation type="vanished">China</translation>
     </message>
     <message>
         <source>India</source>
         <comment>India (country or region)</comment>
-        <translation>Indien</translation>
+        <translation type="vanished">Indien</translation>
     </message>
     <message>
         <source>Brazil</source>
         <comment>Brazil (country or region)</comment>
-        <translation>Brasilien</translation>
+        <translation type="vanished">Brasilien</translation>
     </message>
     <message>
         <source>Korea</source>
         <comment>Korea (country or region)</comment>
-        <translation>Südkorea</translation>
+        <translation type="vanished">Südkorea</translation>
     </message>
     <message>
         <source>South Korea</source>
         <comment>South Korea (country or region)</comment>
-        <translation>Südkorea</translation>
+        <translation type="vanished">Südkorea</translation>
     </message>
     <message>
         <source>Spain</source>
         <comment>Spain (country or region)</comment>
-        <translation>Spanien</translation>
+        <translation type="vanished">Spanien</translation>
     </message>
     <message>
         <source>Australia</source>
         <comment>Australia (country or region)</comment>
-        <translation>Australien</translation>
+        <translation type="vanished">Australien</translation>
     </message>
     <message>
         <source>Mexico</source>
         <comment>Mexico (country or region)</comment>
-        <translation>Mexiko</translation>
+        <translation type="vanished">Mexiko</translation>
     </message>
     <message>
         <source>South Africa</source>
         <comment>South Africa (country or region)</comment>
-        <translation>Südafrika</translation>
+        <translation type="vanished">Südafrika</translation>
     </message>
     <message>
         <source>Argentina</source>
         <comment>Argentina (country or region)</comment>
-        <translation>Argentinien</translation>
+        <translation type="vanished">Argentinien</translation>
     </message>
     <message>
         <source>Indonesia</source>
         <comment>Indonesia (country or region)</comment>
-        <translation>Indonesien</translation>
+        <translation type="vanished">Indonesien</translation>
     </message>
     <message>
         <source>Russia</source>
         <comment>Russia (country or region)</comment>
-        <translation>Russland</translation>
+        <translation type="vanished">Russland</translation>
     </message>
     <message>
         <source>Saudi Arabia</source>
         <comment>Saudi Arabia (country or region)</comment>
-        <translation>Saudi-Arabien</translation>
+        <translation type="vanished">Saudi-Arabien</translation>
     </message>
     <message>
         <source>Turkey</source>
         <comment>Turkey (country or region)</comment>
-        <translation>Türkei</translation>
+        <translation type="vanished">Türkei</translation>
     </message>
     <message>
         <source>Türkiye</source>
         <comment>Türkiye (country or region)</comment>
-        <translation>Türkei</translation>
+        <translation type="vanished">Türkei</translation>
     </message>
     <message>
         <source>African Union</source>
         <comment>African Union (country or region)</comment>
-        <translation>Afrikanische Union</translation>
+        <translation type="vanished">Afrikanische Union</translation>
     </message>
     <message>
         <source>Netherlands</source>
         <comment>Netherlands (country or region)</comment>
-        <translation>Niederlande</translation>
+        <translation type="vanished">Niederlande</translation>
     </message>
     <message>
         <source>Belgium</source>
         <comment>Belgium (country or region)</comment>
-        <translation>Belgien</translation>
+        <translation type="vanished">Belgien</translation>
     </message>
     <message>
         <source>Austria</source>
         <comment>Austria (country or region)</comment>
-        <translation>Österreich</translation>
+        <translation type="vanished">Österreich</translation>
     </message>
     <message>
         <source>Poland</source>
         <comment>Poland (country or region)</comment>
-        <translation>Polen</translation>
+        <translation type="vanished">Polen</translation>
     </message>
     <message>
         <source>Sweden</source>
         <comment>Sweden (country or region)</comment>
-        <translation>Schweden</translation>
+        <translation type="vanished">Schweden</translation>
     </message>
     <message>
         <source>Portugal</source>
         <comment>Portugal (country or region)</comment>
-        <translation>Portugal</translation>
+        <translation type="vanished">Portugal</translation>
     </message>
     <message>
         <source>Greece</source>
         <comment>Greece (country or region)</comment>
-        <translation>Griechenland</translation>
+        <translation type="vanished">Griechenland</translation>
     </message>
     <message>
         <source>Ireland</source>
         <comment>Ireland (country or region)</comment>
-        <translation>Irland</translation>
+        <translation type="vanished">Irland</translation>
     </message>
     <message>
         <source>Finland</source>
         <comment>Finland (country or region)</comment>
-        <translation>Finnland</translation>
+        <translation type="vanished">Finnland</translation>
     </message>
     <message>
         <source>Croatia</source>
         <comment>Croatia (country or region)</comment>
-        <translation>Kroatien</translation>
+        <translation type="vanished">Kroatien</translation>
     </message>
     <message>
         <source>Cyprus</source>
         <comment>Cyprus (country or region)</comment>
-        <translation>Zypern</translation>
+        <translation type="vanished">Zypern</translation>
     </message>
     <message>
         <source>Estonia</source>
         <comment>Estonia (country or region)</comment>
-        <translation>Estland</translation>
+        <translation type="vanished">Estland</translation>
     </message>
     <message>
         <source>Latvia</source>
         <comment>Latvia (country or region)</comment>
-        <translation>Lettland</translation>
+        <translation type="vanished">Lettland</translation>
     </message>
     <message>
         <source>Lithuania</source>
         <comment>Lithuania (country or region)</comment>
-        <translation>Litauen</translation>
+        <translation type="vanished">Litauen</translation>
     </message>
     <message>
         <source>Luxembourg</source>
         <comment>Luxembourg (country or region)</comment>
-        <translation>Luxemburg</translation>
+        <translation type="vanished">Luxemburg</translation>
     </message>
     <message>
         <source>Malta</source>
         <comment>Malta (country or region)</comment>
-        <translation>Malta</translation>
+        <translation type="vanished">Malta</translation>
     </message>
     <message>
         <source>Slovakia</source>
         <comment>Slovakia (country or region)</comment>
-        <translation>Slowakei</translation>
+        <translation type="vanished">Slowakei</translation>
     </message>
     <message>
         <source>Slovenia</source>
         <comment>Slovenia (country or region)</comment>
-        <translation>Slowenien</translation>
+        <translation type="vanished">Slowenien</translation>
     </message>
     <message>
         <source>Bulgaria</source>
         <comment>Bulgaria (country or region)</comment>
-        <translation>Bulgarien</translation>
+        <translation type="vanished">Bulgarien</translation>
     </message>
     <message>
         <source>Romania</source>
         <comment>Romania (country or region)</comment>
-        <translation>Rumänien</translation>
+        <translation type="vanished">Rumänien</translation>
     </message>
     <message>
         <source>Hungary</source>
         <comment>Hungary (country or region)</comment>
-        <translation>Ungarn</translation>
+        <translation type="vanished">Ungarn</translation>
     </message>
     <message>
         <source>Czechia</source>
         <comment>Czechia (country or region)</comment>
-        <translation>Tschechien</translation>
+        <translation type="vanished">Tschechien</translation>
     </message>
     <message>
         <source>Czech Republic</source>
         <comment>Czech Republic (country or region)</comment>
-        <translation>Tschechien</translation>
+        <translation type="vanished">Tschechien</translation>
     </message>
     <message>
         <source>Denmark</source>
         <comment>Denmark (country or region)</comment>
-        <translation>Dänemark</translation>
+        <translation type="vanished">Dänemark</translation>
     </message>
     <message>
         <source>Norway</source>
         <comment>Norway (country or region)</comment>
-        <translation>Norwegen</translation>
+        <translation type="vanished">Norwegen</translation>
     </message>
     <message>
         <source>Switzerland</source>
         <comment>Switzerland (country or region)</comment>
-        <translation>Schweiz</translation>
+        <translation type="vanished">Schweiz</translation>
     </message>
     <message>
         <source>Iceland</source>
         <comment>Iceland (country or region)</comment>
-        <translation>Island</translation>
+        <translation type="vanished">Island</translation>
     </message>
     <message>
         <source>Hong Kong</source>
         <comment>Hong Kong (country or region)</comment>
-        <translation>Hongkong</translation>
+        <translation type="vanished">Hongkong</translation>
     </message>
     <message>
         <source>Singapore</source>
         <comment>Singapore (country or region)</comment>
-        <translation>Singapur</translation>
+        <translation type="vanished">Singapur</translation>
     </message>
     <message>
         <source>Taiwan</source>
         <comment>Taiwan (country or region)</comment>
-        <translation>Taiwan</translation>
+        <translation type="vanished">Taiwan</translation>
     </message>
     <message>
         <source>New Zealand</source>
         <comment>New Zealand (country or region)</comment>
-        <translation>Neuseeland</translation>
+        <translation type="vanished">Neuseeland</translation>
     </message>
     <message>
         <source>Israel</source>
         <comment>Israel (country or region)</comment>
-        <translation>Israel</translation>
+        <translation type="vanished">Israel</translation>
     </message>
     <message>
         <source>Chile</source>
         <comment>Chile (country or region)</comment>
-        <translation>Chile</translation>
+        <translation type="vanished">Chile</translation>
     </message>
     <message>
         <source>Colombia</source>
         <comment>Colombia (country or region)</comment>
-        <translation>Kolumbien</translation>
+        <translation type="vanished">Kolumbien</translation>
     </message>
     <message>
         <source>Peru</source>
         <comment>Peru (country or region)</comment>
-        <translation>Peru</translation>
+        <translation type="vanished">Peru</translation>
     </message>
     <message>
         <source>Thailand</source>
         <comment>Thailand (country or region)</comment>
-        <translation>Thailand</translation>
+        <translation type="vanished">Thailand</translation>
     </message>
     <message>
         <source>Malaysia</source>
         <comment>Malaysia (country or region)</comment>
-        <translation>Malaysia</translation>
+        <translation type="vanished">Malaysia</translation>
     </message>
     <message>
         <source>Philippines</source>
         <comment>Philippines (country or region)</comment>
-        <translation>Philippinen</translation>
+        <translation type="vanished">Philippinen</translation>
     </message>
     <message>
         <source>Vietnam</source>
         <comment>Vietnam (country or region)</comment>
-        <translation>Vietnam</translation>
+        <translation type="vanished">Vietnam</translation>
     </message>
     <message>
         <source>Egypt</source>
         <comment>Egypt (country or region)</comment>
-        <translation>Ägypten</translation>
+        <translation type="vanished">Ägypten</translation>
     </message>
     <message>
         <source>Nigeria</source>
         <comment>Nigeria (country or region)</comment>
-        <translation>Nigeria</translation>
+        <translation type="vanished">Nigeria</translation>
     </message>
     <message>
         <source>United Arab Emirates</source>
         <comment>United Arab Emirates (country or region)</comment>
-        <translation>Vereinigte Arabische Emirate</translation>
+        <translation type="vanished">Vereinigte Arabische Emirate</translation>
     </message>
     <message>
         <source>Qatar</source>
         <comment>Qatar (country or region)</comment>
-        <translation>Katar</translation>
+        <translation type="vanished">Katar</translation>
     </message>
     <message>
         <source>Kuwait</source>
         <comment>Kuwait (country or region)</comment>
-        <translation>Kuwait</translation>
+        <translation type="vanished">Kuwait</translation>
     </message>
     <message>
         <source>Pakistan</source>
         <comment>Pakistan (country or region)</comment>
-        <translation>Pakistan</translation>
+        <translation type="vanished">Pakistan</translation>
     </message>
     <message>
         <source>Ukraine</source>
         <comment>Ukraine (country or region)</comment>
-        <translation>Ukraine</translation>
+        <translation type="vanished">Ukraine</translation>
     </message>
     <message>
         <source>Kazakhstan</source>
         <comment>Kazakhstan (country or region)</comment>
-        <translation>Kasachstan</translation>
+        <translation type="vanished">Kasachstan</translation>
     </message>
     <message>
         <source>Iran</source>
         <comment>Iran (country or region)</comment>
-        <translation>Iran</translation>
+        <translation type="vanished">Iran</translation>
     </message>
     <message>
         <source>Iraq</source>
         <comment>Iraq (country or region)</comment>
-        <translation>Irak</translation>
+        <translation type="vanished">Irak</translation>
     </message>
     <message>
         <source>Venezuela</source>
         <comment>Venezuela (country or region)</comment>
-        <translation>Venezuela</translation>
+        <translation type="vanished">Venezuela</translation>
     </message>
     <message>
         <source>Bangladesh</source>
         <comment>Bangladesh (country or region)</comment>
-        <translation>Bangladesch</translation>
+        <translation type="vanished">Bangladesch</translation>
     </message>
     <message>
         <source>Serbia</source>
         <comment>Serbia (country or region)</comment>
-        <translation>Serbien</translation>
+        <translation type="vanished">Serbien</translation>
     </message>
     <message>
         <source>Morocco</source>
         <comment>Morocco (country or region)</comment>
-        <translation>Marokko</translation>
+        <translation type="vanished">Marokko</translation>
     </message>
     <message>
         <source>Kenya</source>
         <comment>Kenya (country or region)</comment>
-        <translation>Kenia</translation>
+        <translation type="vanished">Kenia</translation>
     </message>
     <message>
         <source>Oman</source>
         <comment>Oman (country or region)</comment>
-        <translation>Oman</translation>
+        <translation type="vanished">Oman</translation>
     </message>
     <message>
         <source>Bahrain</source>
         <comment>Bahrain (country or region)</comment>
-        <translation>Bahrain</translation>
+        <translation type="vanished">Bahrain</translation>
     </message>
     <message>
         <source>Jordan</source>
         <comment>Jordan (country or region)</comment>
-        <translation>Jordanien</translation>
+        <translation type="vanished">Jordanien</translation>
     </message>
     <message>
         <source>Ecuador</source>
         <comment>Ecuador (country or region)</comment>
-        <translation>Ecuador</translation>
+        <translation type="vanished">Ecuador</translation>
     </message>
     <message>
         <source>Uruguay</source>
         <comment>Uruguay (country or region)</comment>
-        <translation>Uruguay</translation>
+        <translation type="vanished">Uruguay</translation>
     </message>
     <message>
         <source>Sri Lanka</source>
         <comment>Sri Lanka (country or region)</comment>
-        <translation>Sri Lanka</translation>
+        <translation type="vanished">Sri Lanka</translation>
     </message>
     <message>
         <source>Algeria</source>
         <comment>Algeria (country or region)</comment>
-        <translation>Algerien</translation>
+        <translation type="vanished">Algerien</translation>
     </message>
     <message>
         <source>Ghana</source>
         <comment>Ghana (country or region)</comment>
-        <translation>Ghana</translation>
+        <translation type="vanished">Ghana</translation>
     </message>
     <message>
         <source>Ethiopia</source>
         <comment>Ethiopia (country or region)</comment>
-        <translation>Äthiopien</translation>
+        <translation type="vanished">Äthiopien</translation>
     </message>
     <message>
         <source>Macao</source>
         <comment>Macao (country or region)</comment>
-        <translation>Macau</translation>
+        <translation type="vanished">Macau</translation>
     </message>
     <message>
         <source>Monaco</source>
         <comment>Monaco (country or region)</comment>
-        <translation>Monaco</translation>
+        <translation type="vanished">Monaco</translation>
     </message>
     <message>
         <source>Liechtenstein</source>
         <comment>Liechtenstein (country or region)</comment>
-        <translation>Liechtenstein</translation>
+        <translation type="vanished">Liechtenstein</translation>
     </message>
     <message>
         <source>Panama</source>
         <comment>Panama (country or region)</comment>
-        <translation>Panama</translation>
+        <translation type="vanished">Panama</translation>
     </message>
     <message>
         <source>Costa Rica</source>
         <comment>Costa Rica (country or region)</comment>
-        <translation>Costa Rica</translation>
+        <translation type="vanished">Costa Rica</translation>
     </message>
     <message>
         <source>Tunisia</source>
         <comment>Tunisia (country or region)</comment>
-        <translation>Tunesien</translation>
+        <translation type="vanished">Tunesien</translation>
     </message>
     <message>
         <source>Lebanon</source>
         <comment>Lebanon (country or region)</comment>
-        <translation>Libanon</translation>
+        <translation type="vanished">Libanon</translation>
     </message>
     <message>
         <source>North Korea</source>
         <comment>North Korea (country or region)</comment>
-        <translation>Nordkorea</translation>
+        <translation type="vanished">Nordkorea</translation>
     </message>
     <message>
         <source>Myanmar</source>
         <comment>Myanmar (country or region)</comment>
-        <translation>Myanmar</translation>
+        <translation type="vanished">Myanmar</translation>
     </message>
     <message>
         <source>Mongolia</source>
         <comment>Mongolia (country or region)</comment>
-        <translation>Mongolei</translation>
+        <translation type="vanished">Mongolei</translation>
     </message>
     <message>
         <source>Belarus</source>
         <comment>Belarus (country or region)</comment>
-        <translation>Belarus</translation>
+        <translation type="vanished">Belarus</translation>
     </message>
     <message>
         <source>Moldova</source>
         <comment>Moldova (country or region)</comment>
-        <translation>Moldau</translation>
+        <translation type="vanished">Moldau</translation>
     </message>
     <message>
         <source>Georgia</source>
         <comment>Georgia (country or region)</comment>
-        <translation>Georgien</translation>
+        <translation type="vanished">Georgien</translation>
     </message>
     <message>
         <source>Armenia</source>
         <comment>Armenia (country or region)</comment>
-        <translation>Armenien</translation>
+        <translation type="vanished">Armenien</translation>
     </message>
     <message>
         <source>Azerbaijan</source>
         <comment>Azerbaijan (country or region)</comment>
-        <translation>Aserbaidschan</translation>
+        <translation type="vanished">Aserbaidschan</translation>
     </message>
     <message>
         <source>Greenland</source>
         <comment>Greenland (country or region)</comment>
-        <translation>Grönland</translation>
+        <translation type="vanished">Grönland</translation>
     </message>
     <message>
         <source>Libya</source>
         <comment>Libya (country or region)</comment>
-        <translation>Libyen</translation>
+        <translation type="vanished">Libyen</translation>
     </message>
     <message>
         <source>Syria</source>
         <comment>Syria (country or region)</comment>
-        <translation>Syrien</translation>
+        <translation type="vanished">Syrien</translation>
     </message>
     <message>
         <source>Yemen</source>
         <comment>Yemen (country or region)</comment>
-        <translation>Jemen</translation>
+        <translation type="vanished">Jemen</translation>
     </message>
     <message>
         <source>Afghanistan</source>
         <comment>Afghanistan (country or region)</comment>
-        <translation>Afghanistan</translation>
+        <translation type="vanished">Afghanistan</translation>
     </message>
     <message>
         <source>Angola</source>
         <comment>Angola (country or region)</comment>
-        <translation>Angola</translation>
+        <translation type="vanished">Angola</translation>
     </message>
     <message>
         <source>Bolivia</source>
         <comment>Bolivia (country or region)</comment>
-        <translation>Bolivien</translation>
+        <translation type="vanished">Bolivien</translation>
     </message>
     <message>
         <source>Paraguay</source>
         <comment>Paraguay (country or region)</comment>
-        <translation>Paraguay</translation>
+        <translation type="vanished">Paraguay</translation>
     </message>
     <message>
         <source>Cuba</source>
         <comment>Cuba (country or region)</comment>
-        <translation>Kuba</translation>
+        <translation type="vanished">Kuba</translation>
     </message>
     <message>
         <source>Cambodia</source>
         <comment>Cambodia (country or region)</comment>
-        <translation>Kambodscha</translation>
+        <translation type="vanished">Kambodscha</translation>
     </message>
     <message>
         <source>Laos</source>
         <comment>Laos (country or region)</comment>
-        <translation>Laos</translation>
+        <translation type="vanished">Laos</translation>
     </message>
     <message>
         <source>Nepal</source>
         <comment>Nepal (country or region)</comment>
-        <translation>Nepal</translation>
+        <translation type="vanished">Nepal</translation>
     </message>
     <message>
         <source>Uzbekistan</source>
         <comment>Uzbekistan (country or region)</comment>
-        <translation>Usbekistan</translation>
+        <translation type="vanished">Usbekistan</translation>
     </message>
     <message>
         <source>Tanzania</source>
         <comment>Tanzania (country or region)</comment>
-        <translation>Tansania</translation>
+        <translation type="vanished">Tansania</translation>
     </message>
     <message>
         <source>Sudan</source>
         <comment>Sudan (country or region)</comment>
-        <translation>Sudan</translation>
+        <translation type="vanished">Sudan</translation>
     </message>
     <message>
         <source>Albania</source>
         <comment>Albania (country or region)</comment>
-        <translation>Albanien</translation>
+        <translation type="vanished">Albanien</translation>
     </message>
     <message>
         <source>Macedonia</source>
         <comment>Macedonia (country or region)</comment>
-        <translation>Nordmazedonien</translation>
+        <translation type="vanished">Nordmazedonien</translation>
     </message>
     <message>
         <source>Montenegro</source>
         <comment>Montenegro (country or region)</comment>
-        <translation>Montenegro</translation>
+        <translation type="vanished">Montenegro</translation>
     </message>
     <message>
         <source>Bosnia and Herz.</source>
         <comment>Bosnia and Herz. (country or region)</comment>
-        <translation>Bosnien-Herz.</translation>
+        <translation type="vanished">Bosnien-Herz.</translation>
     </message>
     <message>
         <source>Kosovo</source>
         <comment>Kosovo (country or region)</comment>
-        <translation>Kosovo</translation>
+        <translation type="vanished">Kosovo</translation>
     </message>
     <message>
         <source>Palestine</source>
         <comment>Palestine (country or region)</comment>
-        <translation>Palästina</translation>
+        <translation type="vanished">Palästina</translation>
     </message>
     <message>
         <source>Dem. Rep. Congo</source>
         <comment>Dem. Rep. Congo (country or region)</comment>
-        <translation>DR Kongo</translation>
+        <translation type="vanished">DR Kongo</translation>
     </message>
     <message>
         <source>Congo</source>
         <comment>Congo (country or region)</comment>
-        <translation>Kongo</translation>
+        <translation type="vanished">Kongo</translation>
     </message>
     <message>
         <source>Mozambique</source>
         <comment>Mozambique (country or region)</comment>
-        <translation>Mosambik</translation>
+        <translation type="vanished">Mosambik</translation>
     </message>
     <message>
         <source>Zambia</source>
         <comment>Zambia (country or region)</comment>
-        <translation>Sambia</translation>
+        <translation type="vanished">Sambia</translation>
     </message>
     <message>
         <source>Zimbabwe</source>
         <comment>Zimbabwe (country or region)</comment>
-        <translation>Simbabwe</translation>
+        <translation type="vanished">Simbabwe</translation>
     </message>
     <message>
         <source>Namibia</source>
         <comment>Namibia (country or region)</comment>
-        <translation>Namibia</translation>
+        <translation type="vanished">Namibia</translation>
     </message>
     <message>
         <source>Botswana</source>
         <comment>Botswana (country or region)</comment>
-        <translation>Botswana</translation>
+        <translation type="vanished">Botswana</translation>
     </message>
     <message>
         <source>Côte d&apos;Ivoire</source>
         <comment>Côte d&apos;Ivoire (country or region)</comment>
-        <translation>Elfenbeinküste</translation>
+        <translation type="vanished">Elfenbeinküste</translation>
     </message>
     <message>
         <source>Senegal</source>
         <comment>Senegal (country or region)</comment>
-        <translation>Senegal</translation>
+        <translation type="vanished">Senegal</translation>
     </message>
     <message>
         <source>Cameroon</source>
         <comment>Cameroon (country or region)</comment>
-        <translation>Kamerun</translation>
+        <translation type="vanished">Kamerun</translation>
     </message>
     <message>
         <source>Uganda</source>
         <comment>Uganda (country or region)</comment>
-        <translation>Uganda</translation>
+        <translation type="vanished">Uganda</translation>
     </message>
     <message>
         <source>Guatemala</source>
         <comment>Guatemala (country or region)</comment>
-        <translation>Guatemala</translation>
+        <translation type="vanished">Guatemala</translation>
     </message>
     <message>
         <source>Dominican Rep.</source>
         <comment>Dominican Rep. (country or region)</comment>
-        <translation>Dominikanische Rep.</translation>
+        <translation type="vanished">Dominikanische Rep.</translation>
     </message>
     <message>
         <source>Jamaica</source>
         <comment>Jamaica (country or region)</comment>
-        <translation>Jamaika</translation>
+        <translation type="vanished">Jamaika</translation>
     </message>
     <message>
         <source>Puerto Rico</source>
         <comment>Puerto Rico (country or region)</comment>
-        <translation>Puerto Rico</translation>
+        <translation type="vanished">Puerto Rico</translation>
     </message>
     <message>
         <source>Bahamas</source>
         <comment>Bahamas (country or region)</comment>
-        <translation>Bahamas</translation>
+        <translation type="vanished">Bahamas</translation>
     </message>
     <message>
         <source>Bermuda</source>
         <comment>Bermuda (country or region)</comment>
-        <translation>Bermuda</translation>
+        <translation type="vanished">Bermuda</translation>
     </message>
     <message>
         <source>Cayman Is.</source>
         <comment>Cayman Is. (country or region)</comment>
-        <translation>Kaimaninseln</translation>
+        <translation type="vanished">Kaimaninseln</translation>
     </message>
     <message>
         <source>British Virgin Is.</source>
         <comment>British Virgin Is. (country or region)</comment>
-        <translation>Brit. Jungferninseln</translation>
+        <translation type="vanished">Brit. Jungferninseln</translation>
     </message>
     <message>
         <source>Isle of Man</source>
         <comment>Isle of Man (country or region)</comment>
-        <translation>Isle of Man</translation>
+        <translation type="vanished">Isle of Man</translation>
     </message>
     <message>
         <source>Jersey</source>
         <comment>Jersey (country or region)</comment>
-        <translation>Jersey</translation>
+        <translation type="vanished">Jersey</translation>
     </message>
     <message>
         <source>Guernsey</source>
         <comment>Guernsey (country or region)</comment>
-        <translation>Guernsey</translation>
+        <translation type="vanished">Guernsey</translation>
     </message>
     <message>
         <source>Brunei</source>
         <comment>Brunei (country or region)</comment>
-        <translation>Brunei</translation>
+        <translation type="vanished">Brunei</translation>
     </message>
     <message>
         <source>Antarctica</source>
         <comment>Antarctica (country or region)</comment>
-        <translation>Antarktis</translation>
+        <translation type="vanished">Antarktis</translation>
     </message>
     <message>
         <source>American Samoa</source>
         <comment>American Samoa (country or region)</comment>
-        <translation>Amerikanisch-Samoa</translation>
+        <translation type="vanished">Amerikanisch-Samoa</translation>
     </message>
     <message>
         <source>Andorra</source>
         <comment>Andorra (country or region)</comment>
-        <translation>Andorra</translation>
+        <translation type="vanished">Andorra</translation>
     </message>
     <message>
         <source>Anguilla</source>
         <comment>Anguilla (country or region)</comment>
-        <translation>Anguilla</translation>
+        <translation type="vanished">Anguilla</translation>
     </message>
     <message>
         <source>Antigua and Barb.</source>
         <comment>Antigua and Barb. (country or region)</comment>
-        <translation>Antigua und Barb.</translation>
+        <translation type="vanished">Antigua und Barb.</translation>
     </message>
     <message>
         <source>Aruba</source>
         <comment>Aruba (country or region)</comment>
-        <translation>Aruba</translation>
+        <translation type="vanished">Aruba</translation>
     </message>
     <message>
         <source>Ashmore and Cartier Is.</source>
         <comment>Ashmore and Cartier Is. (country or region)</comment>
-        <translation>Ashmore- und Cartierinseln</translation>
+        <translation type="vanished">Ashmore- und Cartierinseln</translation>
     </message>
     <message>
         <source>Barbados</source>
         <comment>Barbados (country or region)</comment>
-        <translation>Barbados</translation>
+        <translation type="vanished">Barbados</translation>
     </message>
     <message>
         <source>Belize</source>
         <comment>Belize (country or region)</comment>
-        <translation>Belize</translation>
+        <translation type="vanished">Belize</translation>
     </message>
     <message>
         <source>Benin</source>
         <comment>Benin (country or region)</comment>
-        <translation>Benin</translation>
+        <translation type="vanished">Benin</translation>
     </message>
     <message>
         <source>Bhutan</source>
         <comment>Bhutan (country or region)</comment>
-        <translation>Bhutan</translation>
+        <translation type="vanished">Bhutan</translation>
     </message>
     <message>
         <source>Br. Indian Ocean Ter.</source>
         <comment>Br. Indian Ocean Ter. (country or region)</comment>
-        <translation>Brit. Territorium im Ind. Ozean</translation>
+        <translation type="vanished">Brit. Territorium im Ind. Ozean</translation>
     </message>
     <message>
         <source>Burkina Faso</source>
         <comment>Burkina Faso (country or region)</comment>
-        <translation>Burkina Faso</translation>
+        <translation type="vanished">Burkina Faso</translation>
     </message>
     <message>
         <source>Burundi</source>
         <comment>Burundi (country or region)</comment>
-        <translation>Burundi</translation>
+        <translation type="vanished">Burundi</translation>
     </message>
     <message>
         <source>Cabo Verde</source>
         <comment>Cabo Verde (country or region)</comment>
-        <translation>Cabo Verde</translation>
+        <translation type="vanished">Cabo Verde</translation>
     </message>
     <message>
         <source>Central African Rep.</source>
         <comment>Central African Rep. (country or region)</comment>
-        <translation>Zentralafrikanische Rep.</translation>
+        <translation type="vanished">Zentralafrikanische Rep.</translation>
     </message>
     <message>
         <source>Chad</source>
         <comment>Chad (country or region)</comment>
-        <translation>Tschad</translation>
+        <translation type="vanished">Tschad</translation>
     </message>
     <message>
         <source>Comoros</source>
         <comment>Comoros (country or region)</comment>
-        <translation>Komoren</translation>
+        <translation type="vanished">Komoren</translation>
     </message>
     <message>
         <source>Cook Is.</source>
         <comment>Cook Is. (country or region)</comment>
-        <translation>Cookinseln</translation>
+        <translation type="vanished">Cookinseln</translation>
     </message>
     <message>
         <source>Curaçao</source>
         <comment>Curaçao (country or region)</comment>
-        <translation>Curaçao</translation>
+        <translation type="vanished">Curaçao</translation>
     </message>
     <message>
         <source>Djibouti</source>
         <comment>Djibouti (country or region)</comment>
-        <translation>Dschibuti</translation>
+        <translation type="vanished">Dschibuti</translation>
     </message>
     <message>
         <source>Dominica</source>
         <comment>Dominica (country or region)</comment>
-        <translation>Dominica</translation>
+        <translation type="vanished">Dominica</translation>
     </message>
     <message>
         <source>El Salvador</source>
         <comment>El Salvador (country or region)</comment>
-        <translation>El Salvador</translation>
+        <translation type="vanished">El Salvador</translation>
     </message>
     <message>
         <source>Eq. Guinea</source>
         <comment>Eq. Guinea (country or region)</comment>
-        <translation>Äquatorialguinea</translation>
+        <translation type="vanished">Äquatorialguinea</translation>
     </message>
     <message>
         <source>Eritrea</source>
         <comment>Eritrea (country or region)</comment>
-        <translation>Eritrea</translation>
+        <translation type="vanished">Eritrea</translation>
     </message>
     <message>
         <source>Faeroe Is.</source>
         <comment>Faeroe Is. (country or region)</comment>
-        <translation>Färöer</translation>
+        <translation type="vanished">Färöer</translation>
     </message>
     <message>
         <source>Falkland Is.</source>
         <comment>Falkland Is. (country or region)</comment>
-        <translation>Falklandinseln</translation>
+        <translation type="vanished">Falklandinseln</translation>
     </message>
     <message>
         <source>Fiji</source>
         <comment>Fiji (country or region)</comment>
-        <translation>Fidschi</translation>
+        <translation type="vanished">Fidschi</translation>
     </message>
     <message>
         <source>Fr. Polynesia</source>
         <comment>Fr. Polynesia (country or region)</comment>
-        <translation>Franz.-Polynesien</translation>
+        <translation type="vanished">Franz.-Polynesien</translation>
     </message>
     <message>
         <source>Fr. S. Antarctic Lands</source>
         <comment>Fr. S. Antarctic Lands (country or region)</comment>
-        <translation>Franz. Süd- und Antarktisgebiete</translation>
+        <translation type="vanished">Franz. Süd- und Antarktisgebiete</translation>
     </message>
     <message>
         <source>Gabon</source>
         <comment>Gabon (country or region)</comment>
-        <translation>Gabun</translation>
+        <translation type="vanished">Gabun</translation>
     </message>
     <message>
         <source>Gambia</source>
         <comment>Gambia (country or region)</comment>
-        <translation>Gambia</translation>
+        <translation type="vanished">Gambia</translation>
     </message>
     <message>
         <source>Grenada</source>
         <comment>Grenada (country or region)</comment>
-        <translation>Grenada</translation>
+        <translation type="vanished">Grenada</translation>
     </message>
     <message>
         <source>Guam</source>
         <comment>Guam (country or region)</comment>
-        <translation>Guam</translation>
+        <translation type="vanished">Guam</translation>
     </message>
     <message>
         <source>Guinea</source>
         <comment>Guinea (country or region)</comment>
-        <translation>Guinea</translation>
+        <translation type="vanished">Guinea</translation>
     </message>
     <message>
         <source>Guinea-Bissau</source>
         <comment>Guinea-Bissau (country or region)</comment>
-        <translation>Guinea-Bissau</translation>
+        <translation type="vanished">Guinea-Bissau</translation>
     </message>
     <message>
         <source>Guyana</source>
         <comment>Guyana (country or region)</comment>
-        <translation>Guyana</translation>
+        <translation type="vanished">Guyana</translation>
     </message>
     <message>
         <source>Haiti</source>
         <comment>Haiti (country or region)</comment>
-        <translation>Haiti</translation>
+        <translation type="vanished">Haiti</translation>
     </message>
     <message>
         <source>Heard I. and McDonald Is.</source>
         <comment>Heard I. and McDonald Is. (country or region)</comment>
-        <translation>Heard und McDonaldinseln</translation>
+        <translation type="vanished">Heard und McDonaldinseln</translation>
     </message>
     <message>
         <source>Honduras</source>
         <comment>Honduras (country or region)</comment>
-        <translation>Honduras</translation>
+        <translation type="vanished">Honduras</translation>
     </message>
     <message>
         <source>Indian Ocean Ter.</source>
         <comment>Indian Ocean Ter. (country or region)</comment>
-        <translation>Austral. Territorien im Ind. Ozean</translation>
+        <translation type="vanished">Austral. Territorien im Ind. Ozean</translation>
     </message>
     <message>
         <source>Kiribati</source>
         <comment>Kiribati (country or region)</comment>
-        <translation>Kiribati</translation>
+        <translation type="vanished">Kiribati</translation>
     </message>
     <message>
         <source>Kyrgyzstan</source>
         <comment>Kyrgyzstan (country or region)</comment>
-        <translation>Kirgisistan</translation>
+        <translation type="vanished">Kirgisistan</translation>
     </message>
     <message>
         <source>Lesotho</source>
         <comment>Lesotho (country or region)</comment>
-        <translation>Lesotho</translation>
+        <translation type="vanished">Lesotho</translation>
     </message>
     <message>
         <source>Liberia</source>
         <comment>Liberia (country or region)</comment>
-        <translation>Liberia</translation>
+        <translation type="vanished">Liberia</translation>
     </message>
     <message>
         <source>Madagascar</source>
         <comment>Madagascar (country or region)</comment>
-        <translation>Madagaskar</translation>
+        <translation type="vanished">Madagaskar</translation>
     </message>
     <message>
         <source>Malawi</source>
         <comment>Malawi (country or region)</comment>
-        <translation>Malawi</translation>
+        <translation type="vanished">Malawi</translation>
     </message>
     <message>
         <source>Maldives</source>
         <comment>Maldives (country or region)</comment>
-        <translation>Malediven</translation>
+        <translation type="vanished">Malediven</translation>
     </message>
     <message>
         <source>Mali</source>
         <comment>Mali (country or region)</comment>
-        <translation>Mali</translation>
+        <translation type="vanished">Mali</translation>
     </message>
     <message>
         <source>Marshall Is.</source>
         <comment>Marshall Is. (country or region)</comment>
-        <translation>Marshallinseln</translation>
+        <translation type="vanished">Marshallinseln</translation>
     </message>
     <message>
         <source>Mauritania</source>
         <comment>Mauritania (country or region)</comment>
-        <translation>Mauretanien</translation>
+        <translation type="vanished">Mauretanien</translation>
     </message>
     <message>
         <source>Mauritius</source>
         <comment>Mauritius (country or region)</comment>
-        <translation>Mauritius</translation>
+        <translation type="vanished">Mauritius</translation>
     </message>
     <message>
         <source>Micronesia</source>
         <comment>Micronesia (country or region)</comment>
-        <translation>Mikronesien</translation>
+        <translation type="vanished">Mikronesien</translation>
     </message>
     <message>
         <source>Montserrat</source>
         <comment>Montserrat (country or region)</comment>
-        <translation>Montserrat</translation>
+        <translation type="vanished">Montserrat</translation>
     </message>
     <message>
         <source>N. Cyprus</source>
         <comment>N. Cyprus (country or region)</comment>
-        <translation>Nordzypern</translation>
+        <translation type="vanished">Nordzypern</translation>
     </message>
     <message>
         <source>N. Mariana Is.</source>
         <comment>N. Mariana Is. (country or region)</comment>
-        <translation>Nördliche Marianen</translation>
+        <translation type="vanished">Nördliche Marianen</translation>
     </message>
     <message>
         <source>Nauru</source>
         <comment>Nauru (country or region)</comment>
-        <translation>Nauru</translation>
+        <translation type="vanished">Nauru</translation>
     </message>
     <message>
         <source>New Caledonia</source>
         <comment>New Caledonia (country or region)</comment>
-        <translation>Neukaledonien</translation>
+        <translation type="vanished">Neukaledonien</translation>
     </message>
     <message>
         <source>Nicaragua</source>
         <comment>Nicaragua (country or region)</comment>
-        <translation>Nicaragua</translation>
+        <translation type="vanished">Nicaragua</translation>
     </message>
     <message>
         <source>Niger</source>
         <comment>Niger (country or region)</comment>
-        <translation>Niger</translation>
+        <translation type="vanished">Niger</translation>
     </message>
     <message>
         <source>Niue</source>
         <comment>Niue (country or region)</comment>
-        <translation>Niue</translation>
+        <translation type="vanished">Niue</translation>
     </message>
     <message>
         <source>Norfolk Island</source>
         <comment>Norfolk Island (country or region)</comment>
-        <translation>Norfolkinsel</translation>
+        <translation type="vanished">Norfolkinsel</translation>
     </message>
     <message>
         <source>Palau</source>
         <comment>Palau (country or region)</comment>
-        <translation>Palau</translation>
+        <translation type="vanished">Palau</translation>
     </message>
     <message>
         <source>Papua New Guinea</source>
         <comment>Papua New Guinea (country or region)</comment>
-        <translation>Papua-Neuguinea</translation>
+        <translation type="vanished">Papua-Neuguinea</translation>
     </message>
     <message>
         <source>Pitcairn Is.</source>
         <comment>Pitcairn Is. (country or region)</comment>
-        <translation>Pitcairninseln</translation>
+        <translation type="vanished">Pitcairninseln</translation>
     </message>
     <message>
         <source>Rwanda</source>
         <comment>Rwanda (country or region)</comment>
-        <translation>Ruanda</translation>
+        <translation type="vanished">Ruanda</translation>
     </message>
     <message>
         <source>S. Geo. and the Is.</source>
         <comment>S. Geo. and the Is. (country or region)</comment>
-        <translation>Südgeorgien und Inseln</translation>
+        <translation type="vanished">Südgeorgien und Inseln</translation>
     </message>
     <message>
         <source>S. Sudan</source>
         <comment>S. Sudan (country or region)</comment>
-        <translation>Südsudan</translation>
+        <translation type="vanished">Südsudan</translation>
     </message>
     <message>
         <source>Saint Helena</source>
         <comment>Saint Helena (country or region)</comment>
-        <translation>St. Helena</translation>
+        <translation type="vanished">St. Helena</translation>
     </message>
     <message>
         <source>Saint Lucia</source>
         <comment>Saint Lucia (country or region)</comment>
-        <translation>St. Lucia</translation>
+        <translation type="vanished">St. Lucia</translation>
     </message>
     <message>
         <source>Samoa</source>
         <comment>Samoa (country or region)</comment>
-        <translation>Samoa</translation>
+        <translation type="vanished">Samoa</translation>
     </message>
     <message>
         <source>San Marino</source>
         <comment>San Marino (country or region)</comment>
-        <translation>San Marino</translation>
+        <translation type="vanished">San Marino</translation>
     </message>
     <message>
         <source>Seychelles</source>
         <comment>Seychelles (country or region)</comment>
-        <translation>Seychellen</translation>
+        <translation type="vanished">Seychellen</translation>
     </message>
     <message>
         <source>Siachen Glacier</source>
         <comment>Siachen Glacier (country or region)</comment>
-        <translation>Siachen-Gletscher</translation>
+        <translation type="vanished">Siachen-Gletscher</translation>
     </message>
     <message>
         <source>Sierra Leone</source>
         <comment>Sierra Leone (country or region)</comment>
-        <translation>Sierra Leone</translation>
+        <translation type="vanished">Sierra Leone</translation>
     </message>
     <message>
         <source>Sint Maarten</source>
         <comment>Sint Maarten (country or region)</comment>
-        <translation>Sint Maarten</translation>
+        <translation type="vanished">Sint Maarten</translation>
     </message>
     <message>
         <source>Solomon Is.</source>
         <comment>Solomon Is. (country or region)</comment>
-        <translation>Salomonen</translation>
+        <translation type="vanished">Salomonen</translation>
     </message>
     <message>
         <source>Somalia</source>
         <comment>Somalia (country or region)</comment>
-        <translation>Somalia</translation>
+        <translation type="vanished">Somalia</translation>
     </message>
     <message>
         <source>Somaliland</source>
         <comment>Somaliland (country or region)</comment>
-        <translation>Somaliland</translation>
+        <translation type="vanished">Somaliland</translation>
     </message>
     <message>
         <source>St-Barthélemy</source>
         <comment>St-Barthélemy (country or region)</comment>
-        <translation>St. Barthélemy</translation>
+        <translation type="vanished">St. Barthélemy</translation>
     </message>
     <message>
         <source>St-Martin</source>
         <comment>St-Martin (country or region)</comment>
-        <translation>St. Martin</translation>
+        <translation type="vanished">St. Martin</translation>
     </message>
     <message>
         <source>St. Kitts and Nevis</source>
         <comment>St. Kitts and Nevis (country or region)</comment>
-        <translation>St. Kitts und Nevis</translation>
+        <translation type="vanished">St. Kitts und Nevis</translation>
     </message>
     <message>
         <source>St. Pierre and Miquelon</source>
         <comment>St. Pierre and Miquelon (country or region)</comment>
-        <translation>St. Pierre und Miquelon</translation>
+        <translation type="vanished">St. Pierre und Miquelon</translation>
     </message>
     <message>
         <source>St. Vin. and Gren.</source>
         <comment>St. Vin. and Gren. (country or region)</comment>
-        <translation>St. Vincent und Gren.</translation>
+        <translation type="vanished">St. Vincent und Gren.</translation>
     </message>
     <message>
         <source>Suriname</source>
         <comment>Suriname (country or region)</comment>
-        <translation>Suriname</translation>
+        <translation type="vanished">Suriname</translation>
     </message>
     <message>
         <source>São Tomé and Principe</source>
         <comment>São Tomé and Principe (country or region)</comment>
-        <translation>São Tomé und Príncipe</translation>
+        <translation type="vanished">São Tomé und Príncipe</translation>
     </message>
     <message>
         <source>Tajikistan</source>
         <comment>Tajikistan (country or region)</comment>
-        <translation>Tadschikistan</translation>
+        <translation type="vanished">Tadschikistan</translation>
     </message>
     <message>
         <source>Timor-Leste</source>
         <comment>Timor-Leste (country or region)</comment>
-        <translation>Osttimor</translation>
+        <translation type="vanished">Osttimor</translation>
     </message>
     <message>
         <source>Togo</source>
         <comment>Togo (country or region)</comment>
-        <translation>Togo</translation>
+        <translation type="vanished">Togo</translation>
     </message>
     <message>
         <source>Tonga</source>
         <comment>Tonga (country or region)</comment>
-        <translation>Tonga</translation>
+        <translation type="vanished">Tonga</translation>
     </message>
     <message>
         <source>Trinidad and Tobago</source>
         <comment>Trinidad and Tobago (country or region)</comment>
-        <translation>Trinidad und Tobago</translation>
+        <translation type="vanished">Trinidad und Tobago</translation>
     </message>
     <message>
         <source>Turkmenistan</source>
         <comment>Turkmenistan (country or region)</comment>
-        <translation>Turkmenistan</translation>
+        <translation type="vanished">Turkmenistan</translation>
     </message>
     <message>
         <source>Turks and Caicos Is.</source>
         <comment>Turks and Caicos Is. (country or region)</comment>
-        <translation>Turks- und Caicosinseln</translation>
+        <translation type="vanished">Turks- und Caicosinseln</translation>
     </message>
     <message>
         <source>U.S. Virgin Is.</source>
         <comment>U.S. Virgin Is. (country or region)</comment>
-        <translation>Amerik. Jungferninseln</translation>
+        <translation type="vanished">Amerik. Jungferninseln</translation>
     </message>
     <message>
         <source>Vanuatu</source>
         <comment>Vanuatu (country or region)</comment>
-        <translation>Vanuatu</translation>
+        <translation type="vanished">Vanuatu</translation>
     </message>
     <message>
         <source>Vatican</source>
         <comment>Vatican (country or region)</comment>
-        <translation>Vatikan</translation>
+        <translation type="vanished">Vatikan</translation>
     </message>
     <message>
         <source>W. Sahara</source>
         <comment>W. Sahara (country or region)</comment>
-        <translation>Westsahara</translation>
+        <translation type="vanished">Westsahara</translation>
     </message>
     <message>
         <source>Wallis and Futuna Is.</source>
         <comment>Wallis and Futuna Is. (country or region)</comment>
-        <translation>Wallis und Futuna</translation>
+        <translation type="vanished">Wallis und Futuna</translation>
     </message>
     <message>
         <source>eSwatini</source>
         <comment>eSwatini (country or region)</comment>
-        <translation>Eswatini</translation>
+        <translation type="vanished">Eswatini</translation>
     </message>
     <message>
         <source>Åland</source>
         <comment>Åland (country or region)</comment>
-        <translation>Åland</translation>
+        <translation type="vanished">Åland</translation>
     </message>
     <message>
         <source>Delaware</source>
         <comment>Delaware (country or region)</comment>
-        <translation>Delaware</translation>
+        <translation type="vanished">Delaware</translation>
     </message>
     <message>
         <source>California</source>
         <comment>California (country or region)</comment>
-        <translation>Kalifornien</translation>
+        <translation type="vanished">Kalifornien</translation>
     </message>
     <message>
         <source>Nevada</source>
         <comment>Nevada (country or region)</comment>
-        <translation>Nevada</translation>
+        <translation type="vanished">Nevada</translation>
     </message>
     <message>
         <source>Texas</source>
         <comment>Texas (country or region)</comment>
-        <translation>Texas</translation>
+        <translation type="vanished">Texas</translation>
     </message>
     <message>
         <source>New York</source>
         <comment>New York (country or region)</comment>
-        <translation>New York</translation>
+        <translation type="vanished">New York</translation>
     </message>
     <message>
         <source>Florida</source>
         <comment>Florida (country or region)</comment>
-        <translation>Florida</translation>
+        <translation type="vanished">Florida</translation>
     </message>
     <message>
         <source>Washington</source>
         <comment>Washington (country or region)</comment>
-        <translation>Washington</translation>
+        <translation type="vanished">Washington</translation>
     </message>
     <message>
         <source>Massachusetts</source>
         <comment>Massachusetts (country or region)</comment>
-        <translation>Massachusetts</translation>
+        <translation type="vanished">Massachusetts</translation>
     </message>
     <message>
         <source>Virginia</source>
         <comment>Virginia (country or region)</comment>
-        <translation>Virginia</translation>
+        <translation type="vanished">Virginia</translation>
     </message>
     <message>
         <source>England and Wales</source>
         <comment>England and Wales (country or region)</comment>
-        <translation>England und Wales</translation>
+        <translation type="vanished">England und Wales</translation>
     </message>
     <message>
         <source>Cayman Islands</source>
         <comment>Cayman Islands (country or region)</comment>
-        <translation>Kaimaninseln</translation>
+        <translation type="vanished">Kaimaninseln</translation>
     </message>
     <message>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
-        <translation>Britische Jungferninseln</translation>
+        <translation type="vanished">Britische Jungferninseln</translation>
     </message>
     <message>
         <source>OUTPERFORM</source>
         <comment>OUTPERFORM (analyst rating)</comment>
-        <translation>Besser als Markt</translation>
+        <translation type="vanished">Besser als Markt</translation>
     </message>
     <message>
         <source>UNDERPERFORM</source>
         <comment>UNDERPERFORM (analyst rating)</comment>
-        <translation>Schlechter als Markt</translation>
+        <translation type="vanished">Schlechter als Markt</translation>
     </message>
     <message>
         <source>OVERWEIGHT</source>
         <comment>OVERWEIGHT (analyst rating)</comment>
-        <translation>Übergewichten</translation>
+        <translation type="vanished">Übergewichten</translation>
     </message>
     <message>
         <source>UNDERWEIGHT</source>
         <comment>UNDERWEIGHT (analyst rating)</comment>
-        <translation>Untergewichten</translation>
+        <translation type="vanished">Untergewichten</translation>
     </message>
     <message>
         <source>NEUTRAL</source>
         <comment>NEUTRAL (analyst rating)</comment>
-        <translation>Neutral</translation>
+        <translation type="vanished">Neutral</translation>
     </message>
     <message>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
-        <translation>%1→%2</translation>
+        <translation type="vanished">%1→%2</translation>
     </message>
     <message>
         <source>px</source>
@@ -35340,87 +32548,87 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>Headline</source>
         <comment>Headline (line of a compare chart)</comment>
-        <translation>Gesamt</translation>
+        <translation type="vanished">Gesamt</translation>
     </message>
     <message>
         <source>D</source>
         <comment>D (cadence letter of a sheet row)</comment>
-        <translation>T</translation>
+        <translation type="vanished">T</translation>
     </message>
     <message>
         <source>W</source>
         <comment>W (cadence letter of a sheet row)</comment>
-        <translation>W</translation>
+        <translation type="vanished">W</translation>
     </message>
     <message>
         <source>M</source>
         <comment>M (cadence letter of a sheet row)</comment>
-        <translation>M</translation>
+        <translation type="vanished">M</translation>
     </message>
     <message>
         <source>Q</source>
         <comment>Q (cadence letter of a sheet row)</comment>
-        <translation>Q</translation>
+        <translation type="vanished">Q</translation>
     </message>
     <message>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
-        <translation>J</translation>
+        <translation type="vanished">J</translation>
     </message>
     <message>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
-        <translation>5J</translation>
+        <translation type="vanished">5J</translation>
     </message>
     <message>
         <source>Expected</source>
         <comment>Expected (listing stage)</comment>
-        <translation>Erwartet</translation>
+        <translation type="vanished">Erwartet</translation>
     </message>
     <message>
         <source>Postponed</source>
         <comment>Postponed (listing stage)</comment>
-        <translation>Verschoben</translation>
+        <translation type="vanished">Verschoben</translation>
     </message>
     <message>
         <source>Withdrawn</source>
         <comment>Withdrawn (listing stage)</comment>
-        <translation>Zurückgezogen</translation>
+        <translation type="vanished">Zurückgezogen</translation>
     </message>
     <message>
         <source>Acquired</source>
         <comment>Acquired (deal stage)</comment>
-        <translation>Übernommen</translation>
+        <translation type="vanished">Übernommen</translation>
     </message>
     <message>
         <source>Spin-off</source>
         <comment>Spin-off (listing stage)</comment>
-        <translation>Abspaltung</translation>
+        <translation type="vanished">Abspaltung</translation>
     </message>
     <message>
         <source>Vote</source>
         <comment>Vote (shareholder vote on a deal)</comment>
-        <translation>Abstimmung</translation>
+        <translation type="vanished">Abstimmung</translation>
     </message>
     <message>
         <source>Merger</source>
         <comment>Merger (corporate action)</comment>
-        <translation>Fusion</translation>
+        <translation type="vanished">Fusion</translation>
     </message>
     <message>
         <source>Renamed</source>
         <comment>Renamed (corporate action)</comment>
-        <translation>Umbenennung</translation>
+        <translation type="vanished">Umbenennung</translation>
     </message>
     <message>
         <source>Rights</source>
         <comment>Rights (corporate action)</comment>
-        <translation>Bezugsrechte</translation>
+        <translation type="vanished">Bezugsrechte</translation>
     </message>
     <message>
         <source>Supplement</source>
         <comment>Supplement (FDA supplemental approval)</comment>
-        <translation>Ergänzung</translation>
+        <translation type="vanished">Ergänzung</translation>
     </message>
     <message>
         <source>TBD</source>
@@ -35430,207 +32638,207 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>Breakout</source>
         <comment>Breakout (journal setup tag)</comment>
-        <translation>Ausbruch</translation>
+        <translation type="vanished">Ausbruch</translation>
     </message>
     <message>
         <source>Pullback</source>
         <comment>Pullback (journal setup tag)</comment>
-        <translation>Rücksetzer</translation>
+        <translation type="vanished">Rücksetzer</translation>
     </message>
     <message>
         <source>Reversal</source>
         <comment>Reversal (journal setup tag)</comment>
-        <translation>Umkehr</translation>
+        <translation type="vanished">Umkehr</translation>
     </message>
     <message>
         <source>Range Fade</source>
         <comment>Range Fade (journal setup tag)</comment>
-        <translation>Range-Fade</translation>
+        <translation type="vanished">Range-Fade</translation>
     </message>
     <message>
         <source>Trend Follow</source>
         <comment>Trend Follow (journal setup tag)</comment>
-        <translation>Trendfolge</translation>
+        <translation type="vanished">Trendfolge</translation>
     </message>
     <message>
         <source>News Play</source>
         <comment>News Play (journal setup tag)</comment>
-        <translation>News-Trade</translation>
+        <translation type="vanished">News-Trade</translation>
     </message>
     <message>
         <source>Chased</source>
         <comment>Chased (journal mistake tag)</comment>
-        <translation>Hinterhergelaufen</translation>
+        <translation type="vanished">Hinterhergelaufen</translation>
     </message>
     <message>
         <source>Early Entry</source>
         <comment>Early Entry (journal mistake tag)</comment>
-        <translation>Zu früh rein</translation>
+        <translation type="vanished">Zu früh rein</translation>
     </message>
     <message>
         <source>Late Exit</source>
         <comment>Late Exit (journal mistake tag)</comment>
-        <translation>Zu spät raus</translation>
+        <translation type="vanished">Zu spät raus</translation>
     </message>
     <message>
         <source>Oversized</source>
         <comment>Oversized (journal mistake tag)</comment>
-        <translation>Zu groß</translation>
+        <translation type="vanished">Zu groß</translation>
     </message>
     <message>
         <source>Moved Stop</source>
         <comment>Moved Stop (journal mistake tag)</comment>
-        <translation>Stopp versetzt</translation>
+        <translation type="vanished">Stopp versetzt</translation>
     </message>
     <message>
         <source>Revenge Trade</source>
         <comment>Revenge Trade (journal mistake tag)</comment>
-        <translation>Revanche-Trade</translation>
+        <translation type="vanished">Revanche-Trade</translation>
     </message>
     <message>
         <source>Confident</source>
         <comment>Confident (journal emotion tag)</comment>
-        <translation>Zuversichtlich</translation>
+        <translation type="vanished">Zuversichtlich</translation>
     </message>
     <message>
         <source>Neutral</source>
         <comment>Neutral (journal emotion tag)</comment>
-        <translation>Gelassen</translation>
+        <translation type="vanished">Gelassen</translation>
     </message>
     <message>
         <source>Fearful</source>
         <comment>Fearful (journal emotion tag)</comment>
-        <translation>Ängstlich</translation>
+        <translation type="vanished">Ängstlich</translation>
     </message>
     <message>
         <source>FOMO</source>
         <comment>FOMO (journal emotion tag)</comment>
-        <translation>FOMO</translation>
+        <translation type="vanished">FOMO</translation>
     </message>
     <message>
         <source>Tilt</source>
         <comment>Tilt (journal emotion tag)</comment>
-        <translation>Tilt</translation>
+        <translation type="vanished">Tilt</translation>
     </message>
     <message>
         <source>Trend Day</source>
         <comment>Trend Day (journal context tag)</comment>
-        <translation>Trendtag</translation>
+        <translation type="vanished">Trendtag</translation>
     </message>
     <message>
         <source>Chop</source>
         <comment>Chop (journal context tag)</comment>
-        <translation>Seitwärts</translation>
+        <translation type="vanished">Seitwärts</translation>
     </message>
     <message>
         <source>High Vol</source>
         <comment>High Vol (journal context tag)</comment>
-        <translation>Hohe Vola</translation>
+        <translation type="vanished">Hohe Vola</translation>
     </message>
     <message>
         <source>News Day</source>
         <comment>News Day (journal context tag)</comment>
-        <translation>Nachrichtentag</translation>
+        <translation type="vanished">Nachrichtentag</translation>
     </message>
     <message>
         <source>Breakout</source>
         <comment>Breakout (playbook group)</comment>
-        <translation>Ausbruch</translation>
+        <translation type="vanished">Ausbruch</translation>
     </message>
     <message>
         <source>Breakout Setup</source>
         <comment>Breakout Setup (playbook decision)</comment>
-        <translation>Ausbruch-Setup</translation>
+        <translation type="vanished">Ausbruch-Setup</translation>
     </message>
     <message>
         <source>Range High Break</source>
         <comment>Range High Break (playbook condition)</comment>
-        <translation>Bruch Range-Hoch</translation>
+        <translation type="vanished">Bruch Range-Hoch</translation>
     </message>
     <message>
         <source>Volume Surge</source>
         <comment>Volume Surge (playbook condition)</comment>
-        <translation>Volumenschub</translation>
+        <translation type="vanished">Volumenschub</translation>
     </message>
     <message>
         <source>Retest Holds</source>
         <comment>Retest Holds (playbook condition)</comment>
-        <translation>Retest hält</translation>
+        <translation type="vanished">Retest hält</translation>
     </message>
     <message>
         <source>Retest Fails</source>
         <comment>Retest Fails (playbook condition)</comment>
-        <translation>Retest scheitert</translation>
+        <translation type="vanished">Retest scheitert</translation>
     </message>
     <message>
         <source>Delta Confirms</source>
         <comment>Delta Confirms (playbook condition)</comment>
-        <translation>Delta bestätigt</translation>
+        <translation type="vanished">Delta bestätigt</translation>
     </message>
     <message>
         <source>Delta Diverges</source>
         <comment>Delta Diverges (playbook condition)</comment>
-        <translation>Delta divergiert</translation>
+        <translation type="vanished">Delta divergiert</translation>
     </message>
     <message>
         <source>Enter Long</source>
         <comment>Enter Long (playbook outcome)</comment>
-        <translation>Long einsteigen</translation>
+        <translation type="vanished">Long einsteigen</translation>
     </message>
     <message>
         <source>Skip</source>
         <comment>Skip (playbook outcome)</comment>
-        <translation>Auslassen</translation>
+        <translation type="vanished">Auslassen</translation>
     </message>
     <message>
         <source>Half Size</source>
         <comment>Half Size (playbook outcome)</comment>
-        <translation>Halbe Größe</translation>
+        <translation type="vanished">Halbe Größe</translation>
     </message>
     <message>
         <source>Breakout (example)</source>
         <comment>Breakout (example) (playbook name)</comment>
-        <translation>Ausbruch (Beispiel)</translation>
+        <translation type="vanished">Ausbruch (Beispiel)</translation>
     </message>
     <message>
         <source>New Group</source>
         <comment>New Group (playbook node)</comment>
-        <translation>Neue Gruppe</translation>
+        <translation type="vanished">Neue Gruppe</translation>
     </message>
     <message>
         <source>New Decision</source>
         <comment>New Decision (playbook node)</comment>
-        <translation>Neue Entscheidung</translation>
+        <translation type="vanished">Neue Entscheidung</translation>
     </message>
     <message>
         <source>New Condition</source>
         <comment>New Condition (playbook node)</comment>
-        <translation>Neue Bedingung</translation>
+        <translation type="vanished">Neue Bedingung</translation>
     </message>
     <message>
         <source>New Outcome</source>
         <comment>New Outcome (playbook node)</comment>
-        <translation>Neues Ergebnis</translation>
+        <translation type="vanished">Neues Ergebnis</translation>
     </message>
     <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
-        <translation>NEU</translation>
+        <translation type="vanished">NEU</translation>
     </message>
     <message>
         <source>TERM</source>
         <comment>TERM (swap report action)</comment>
-        <translation>BEEND.</translation>
+        <translation type="vanished">BEEND.</translation>
     </message>
     <message>
         <source>MODIFY</source>
         <comment>MODIFY (swap report action)</comment>
-        <translation>ÄNDER.</translation>
+        <translation type="vanished">ÄNDER.</translation>
     </message>
     <message>
         <source>CORRECT</source>
         <comment>CORRECT (swap report action)</comment>
-        <translation>KORR.</translation>
+        <translation type="vanished">KORR.</translation>
     </message>
     <message>
         <source>PAPER</source>
@@ -35645,62 +32853,62 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>Bill</source>
         <comment>Bill (Treasury bill)</comment>
-        <translation>T-Bill</translation>
+        <translation type="vanished">T-Bill</translation>
     </message>
     <message>
         <source>Note</source>
         <comment>Note (Treasury note)</comment>
-        <translation>T-Note</translation>
+        <translation type="vanished">T-Note</translation>
     </message>
     <message>
         <source>Bond</source>
         <comment>Bond (Treasury bond)</comment>
-        <translation>T-Bond</translation>
+        <translation type="vanished">T-Bond</translation>
     </message>
     <message>
         <source>TIPS</source>
         <comment>TIPS (inflation-protected Treasury)</comment>
-        <translation>TIPS</translation>
+        <translation type="vanished">TIPS</translation>
     </message>
     <message>
         <source>FRN</source>
         <comment>FRN (Treasury floating-rate note)</comment>
-        <translation>FRN</translation>
+        <translation type="vanished">FRN</translation>
     </message>
     <message>
         <source>Gave it back</source>
         <comment>Gave it back (journal context tag)</comment>
-        <translation>Gewinn abgegeben</translation>
+        <translation type="vanished">Gewinn abgegeben</translation>
     </message>
     <message>
         <source>At my level</source>
         <comment>At my level (journal context tag)</comment>
-        <translation>An meinem Level</translation>
+        <translation type="vanished">An meinem Level</translation>
     </message>
     <message>
         <source>Into the wall</source>
         <comment>Into the wall (journal context tag)</comment>
-        <translation>In die Wand</translation>
+        <translation type="vanished">In die Wand</translation>
     </message>
     <message>
         <source>Bills</source>
         <comment>Bills (Treasury bills)</comment>
-        <translation>T-Bills</translation>
+        <translation type="vanished">T-Bills</translation>
     </message>
     <message>
         <source>Notes</source>
         <comment>Notes (Treasury notes)</comment>
-        <translation>T-Notes</translation>
+        <translation type="vanished">T-Notes</translation>
     </message>
     <message>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
-        <translation>T-Bonds</translation>
+        <translation type="vanished">T-Bonds</translation>
     </message>
     <message>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
-        <translation>Kursbewegung</translation>
+        <translation type="vanished">Kursbewegung</translation>
     </message>
     <message>
         <source>%1 HIGH</source>
@@ -35715,7 +32923,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
-        <translation>Bestände</translation>
+        <translation type="vanished">Bestände</translation>
     </message>
 </context>
 <context>
@@ -37614,31 +34822,31 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>&amp;Journal Board</source>
-        <translation>&amp;Journal-Board</translation>
+        <translation type="vanished">&amp;Journal-Board</translation>
     </message>
     <message>
         <source>&amp;Today&apos;s Review</source>
-        <translation>&amp;Heutige Auswertung</translation>
+        <translation type="vanished">&amp;Heutige Auswertung</translation>
     </message>
     <message>
         <source>Trade &amp;Gallery</source>
-        <translation>Trade-&amp;Galerie</translation>
+        <translation type="vanished">Trade-&amp;Galerie</translation>
     </message>
     <message>
         <source>&amp;Playbook Tree</source>
-        <translation>&amp;Playbook-Baum</translation>
+        <translation type="vanished">&amp;Playbook-Baum</translation>
     </message>
     <message>
         <source>&amp;Backup &amp;&amp; Export…</source>
-        <translation>&amp;Backup &amp;&amp; Export…</translation>
+        <translation type="vanished">&amp;Backup &amp;&amp; Export…</translation>
     </message>
     <message>
         <source>Sim &amp;Gym — Trade a Past Session…</source>
-        <translation>Sim-&amp;Gym — vergangene Session handeln…</translation>
+        <translation type="vanished">Sim-&amp;Gym — vergangene Session handeln…</translation>
     </message>
     <message>
         <source>&amp;Eval Gym — Rehearse a Funded Evaluation…</source>
-        <translation>&amp;Eval-Gym — Funded-Evaluation proben…</translation>
+        <translation type="vanished">&amp;Eval-Gym — Funded-Evaluation proben…</translation>
     </message>
     <message>
         <source>Score a &amp;Level</source>
@@ -37650,23 +34858,23 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>&amp;Off</source>
-        <translation>&amp;Aus</translation>
+        <translation type="vanished">&amp;Aus</translation>
     </message>
     <message>
         <source>&amp;Tones</source>
-        <translation>&amp;Töne</translation>
+        <translation type="vanished">&amp;Töne</translation>
     </message>
     <message>
         <source>Tones + &amp;Voice</source>
-        <translation>Töne + &amp;Sprache</translation>
+        <translation type="vanished">Töne + &amp;Sprache</translation>
     </message>
     <message>
         <source>Order-Flow &amp;Call-outs</source>
-        <translation>Orderflow-&amp;Call-outs</translation>
+        <translation type="vanished">Orderflow-&amp;Call-outs</translation>
     </message>
     <message>
         <source>Flow &amp;Regime Call-outs</source>
-        <translation>Flow-&amp;Regime-Call-outs</translation>
+        <translation type="vanished">Flow-&amp;Regime-Call-outs</translation>
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
@@ -37690,19 +34898,19 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>&amp;Event Days</source>
-        <translation>&amp;Ereignistage</translation>
+        <translation type="vanished">&amp;Ereignistage</translation>
     </message>
     <message>
         <source>&amp;Macro &amp;&amp; Rates</source>
-        <translation>&amp;Makro &amp;&amp; Zinsen</translation>
+        <translation type="vanished">&amp;Makro &amp;&amp; Zinsen</translation>
     </message>
     <message>
         <source>&amp;Global Macro</source>
-        <translation>&amp;Globale Makro</translation>
+        <translation type="vanished">&amp;Globale Makro</translation>
     </message>
     <message>
         <source>&amp;Research</source>
-        <translation>&amp;Research</translation>
+        <translation type="vanished">&amp;Research</translation>
     </message>
     <message>
         <source>Penny Scanner momentum wall center, Chart + T&amp;S left, Watchlist + DOM right — click a runner to chart it</source>
@@ -37710,7 +34918,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>&amp;Order Flow</source>
-        <translation>&amp;Orderflow</translation>
+        <translation type="vanished">&amp;Orderflow</translation>
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
@@ -37726,11 +34934,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>&amp;Options &amp;&amp; Vol</source>
-        <translation>&amp;Optionen &amp;&amp; Vol</translation>
+        <translation type="vanished">&amp;Optionen &amp;&amp; Vol</translation>
     </message>
     <message>
         <source>Re&amp;view</source>
-        <translation>Aus&amp;wertung</translation>
+        <translation type="vanished">Aus&amp;wertung</translation>
     </message>
     <message>
         <source>Save Current Layout &amp;As…</source>
@@ -37762,7 +34970,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>Chart + Footprint auf Monitor 1, DOM + T&amp;S + Orders auf Monitor 2</translation>
+        <translation type="vanished">Chart + Footprint auf Monitor 1, DOM + T&amp;S + Orders auf Monitor 2</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -37798,35 +35006,35 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>&amp;Save Current Chart as Preset…</source>
-        <translation>Aktuellen Chart als Vorlage &amp;speichern…</translation>
+        <translation type="vanished">Aktuellen Chart als Vorlage &amp;speichern…</translation>
     </message>
     <message>
         <source>&amp;Manage Presets…</source>
-        <translation>Vorlagen &amp;verwalten…</translation>
+        <translation type="vanished">Vorlagen &amp;verwalten…</translation>
     </message>
     <message>
         <source>&amp;Configure Study...</source>
-        <translation>Studie &amp;konfigurieren...</translation>
+        <translation type="vanished">Studie &amp;konfigurieren...</translation>
     </message>
     <message>
         <source>&amp;Wind Tunnel — Test a Study on Recorded Tape...</source>
-        <translation>&amp;Windkanal — Studie auf aufgezeichnetem Tape testen...</translation>
+        <translation type="vanished">&amp;Windkanal — Studie auf aufgezeichnetem Tape testen...</translation>
     </message>
     <message>
         <source>Study &amp;Editor...</source>
-        <translation>Studien-&amp;Editor...</translation>
+        <translation type="vanished">Studien-&amp;Editor...</translation>
     </message>
     <message>
         <source>&amp;Manage Plugins...</source>
-        <translation>Plugins &amp;verwalten...</translation>
+        <translation type="vanished">Plugins &amp;verwalten...</translation>
     </message>
     <message>
         <source>&amp;Connections...</source>
-        <translation>&amp;Verbindungen...</translation>
+        <translation type="vanished">&amp;Verbindungen...</translation>
     </message>
     <message>
         <source>Historical Bar &amp;Backfill...</source>
-        <translation>Historischer Bar-&amp;Backfill...</translation>
+        <translation type="vanished">Historischer Bar-&amp;Backfill...</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
@@ -37878,7 +35086,7 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment </source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52-Wo-Basis · DIST = % bis Extrem · Zeile anklicken zum Laden · keine Anlage </translation>
+        <translation type="vanished">S&amp;P 500 + Nasdaq-100 · 52-Wo-Basis · DIST = % bis Extrem · Zeile anklicken zum Laden · keine Anlage </translation>
     </message>
     <message>
         <source>Turn voice off</source>
@@ -38366,11 +35574,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>Day P&amp;L ($)</source>
-        <translation>Tages-P&amp;L ($)</translation>
+        <translation type="vanished">Tages-P&amp;L ($)</translation>
     </message>
     <message>
         <source>Day P&amp;L (%)</source>
-        <translation>Tages-P&amp;L (%)</translation>
+        <translation type="vanished">Tages-P&amp;L (%)</translation>
     </message>
     <message>
         <source>T&amp;S Δ · 5s</source>
@@ -38382,11 +35590,11 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>T&amp;S</source>
-        <translation>T&amp;S</translation>
+        <translation type="vanished">T&amp;S</translation>
     </message>
     <message>
         <source>S&amp;P 500</source>
-        <translation>S&amp;P 500</translation>
+        <translation type="vanished">S&amp;P 500</translation>
     </message>
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
@@ -38394,7 +35602,2490 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     </message>
     <message>
         <source>C&amp;I loans</source>
-        <translation>C&amp;I-Kredite</translation>
+        <translation type="vanished">C&amp;I-Kredite</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>Renko, 1-Punkt-Bricks</numerusform>
+            <numerusform>Renko, %1-Punkt-Bricks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>von %1 Trip</numerusform>
+            <numerusform>von %1 Trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%1 %2 hat ein Playbook-Setup</numerusform>
+            <numerusform>%1 %2 haben ein Playbook-Setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%1 %2 hatte einen Schutz-Stop aktiv</numerusform>
+            <numerusform>%1 %2 hatten einen Schutz-Stop aktiv</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%1 %2 dokumentiert</numerusform>
+            <numerusform>%1 %2 dokumentiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>Wertung %1%2 über %3 Markierung</numerusform>
+            <numerusform>Wertung %1%2 über %3 Markierungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>dieser %1 Session</numerusform>
+            <numerusform>dieser %1 Sessions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%1 %2 endete im Plus.</numerusform>
+            <numerusform>%1 %2 endeten im Plus.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>%1 Gewinner</numerusform>
+            <numerusform>%1 Gewinner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>%1 Verlierer</numerusform>
+            <numerusform>%1 Verlierer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>Ihren %1 Gewinner</numerusform>
+            <numerusform>Ihre %1 Gewinner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>Ihren %1 Verlierer</numerusform>
+            <numerusform>Ihre %1 Verlierer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 Min.</numerusform>
+            <numerusform>%1 Min.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 MEHRDEUTIG (EINE MINUTE ERREICHTE BEIDES)</numerusform>
+            <numerusform>%1 MEHRDEUTIG (EINE MINUTE ERREICHTE BEIDES)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 KONNTE NICHT ABGERUFEN WERDEN</numerusform>
+            <numerusform>%1 KONNTEN NICHT ABGERUFEN WERDEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>von %1 Melder</numerusform>
+            <numerusform>von %1 Meldern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%1 %2 passt · %3 · Zeile anklicken, um den Desk dorthin zu führen</numerusform>
+            <numerusform>%1 %2 passen · %3 · Zeile anklicken, um den Desk dorthin zu führen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%1 / %2 Fakt passt</numerusform>
+            <numerusform>%1 / %2 Fakten passen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 Fakt</numerusform>
+            <numerusform>%1 Fakten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 Abschnitt</numerusform>
+            <numerusform>%1 Abschnitte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 Symbol nicht verfügbar</numerusform>
+            <numerusform>%1/%2 Symbole nicht verfügbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 FEEDS</numerusform>
+            <numerusform>%1/%2 FEEDS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 Zeile</numerusform>
+            <numerusform>%1 Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 aktiv</numerusform>
+            <numerusform>%1 aktiv</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 ausgeführt</numerusform>
+            <numerusform>%1 ausgeführt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 storniert</numerusform>
+            <numerusform>%1 storniert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>%1 Zeichnung</numerusform>
+            <numerusform>%1 Zeichnungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>%1 Studie</numerusform>
+            <numerusform>%1 Studien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 Bar</numerusform>
+            <numerusform>%1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>%1 Bruchpunkt</numerusform>
+            <numerusform>%1 Bruchpunkte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>%1 Rendite</numerusform>
+            <numerusform>%1 Renditen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>%1 Zuordnung geschrieben</numerusform>
+            <numerusform>%1 Zuordnungen geschrieben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1 übersprungen oder abgelehnt</numerusform>
+            <numerusform>%1 übersprungen oder abgelehnt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>%1 Datei in der Bibliothek%2.</numerusform>
+            <numerusform>%1 Dateien in der Bibliothek%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 vorgeschlagene Zuordnung. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</numerusform>
+            <numerusform>%1 vorgeschlagene Zuordnungen. Fehlende/nicht dekodierbare Dateien werden automatisch abgelehnt; Häkchen entfernen, um eine Zeile zu überspringen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>%1 Fill importiert</numerusform>
+            <numerusform>%1 Fills importiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>%1 Duplikat übersprungen</numerusform>
+            <numerusform>%1 Duplikate übersprungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>%1 Round Trip gebildet</numerusform>
+            <numerusform>%1 Round Trips gebildet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>%1 offene Position</numerusform>
+            <numerusform>%1 offene Positionen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>Hinweis: %1 Position wird in dieser Datei nie glattgestellt und bleibt im Journal offen, bis ein späterer Export sie schließt.</numerusform>
+            <numerusform>Hinweis: %1 Positionen werden in dieser Datei nie glattgestellt und bleiben im Journal offen, bis ein späterer Export sie schließt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>Indikatorbedingungen werden auf %1-Bars für %2 berechnet (%3 geladen).</numerusform>
+            <numerusform>Indikatorbedingungen werden auf %1-Bars für %2 berechnet (%3 geladen).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstag</numerusform>
+            <numerusform>Ziel erreicht: Saldo %1 an Tag %2, %3 Handelstage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 Lookback</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 Lookbacks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bar</numerusform>
+            <numerusform>%1 · %2 · %3 bps/Bar · R² %4 · %5σ · %6 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 Beben · max. M%2%3</numerusform>
+            <numerusform>%1 Beben · max. M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 Reihe · %2</numerusform>
+            <numerusform>%1 Reihen · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 Prognostiker%2</numerusform>
+            <numerusform>~%1 Prognostiker%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>Berechnet aus %1 Fill im Journal · Verifiziert durch Ihr Quorvane-Journal</numerusform>
+            <numerusform>Berechnet aus %1 Fills im Journal · Verifiziert durch Ihr Quorvane-Journal</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>Alle %1h · %2 behalten · älter als %3 Tag oder %4 verwerfen · Bilder nur, solange sie passen %5</numerusform>
+            <numerusform>Alle %1h · %2 behalten · älter als %3 Tage oder %4 verwerfen · Bilder nur, solange sie passen %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 Bar · Kauf/Verkauf-Aufteilung auf %4</numerusform>
+            <numerusform>%1 → %2 · %3 Bars · Kauf/Verkauf-Aufteilung auf %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösung (95%: %4 bis %5), alle Bars %6</numerusform>
+            <numerusform>+%1 BARS: %2 Punkte zu Ihren Gunsten im Schnitt über %3 Auslösungen (95%: %4 bis %5), alle Bars %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 BARS: %2 separate Auslösung, zu wenige zum Beurteilen (es braucht %3)</numerusform>
+            <numerusform>+%1 BARS: %2 separate Auslösungen, zu wenige zum Beurteilen (es braucht %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösung ergab nur mit den Bars bis dahin dasselbe.</numerusform>
+            <numerusform>LOOK-AHEAD-PRÜFUNG: %1 von %1 Stichproben-Auslösungen ergaben nur mit den Bars bis dahin dasselbe.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>von %1 früheren Session</numerusform>
+            <numerusform>von %1 früheren Sessions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</numerusform>
+            <numerusform>%1 nächste %2 (%3 bis %4), gleiche Tageszeit ±45 Min.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>%1 Strike nahe am Geld</numerusform>
+            <numerusform>%1 Strikes nahe am Geld</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>%1 Verfall</numerusform>
+            <numerusform>%1 Verfälle</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 Sym.</numerusform>
+            <numerusform>%1 Sym.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>2.: %1 Bar (k=%2)</numerusform>
+            <numerusform>2.: %1 Bars (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 Tick × $%3)</numerusform>
+            <numerusform>$%1 (%2 Ticks × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 Pkt. (%2 Tick)</numerusform>
+            <numerusform>%1 Pkt. (%2 Ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 Tag</numerusform>
+            <numerusform>%1 Tage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>%1 grün</numerusform>
+            <numerusform>%1 grün</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>von %1 entschiedenen Trade</numerusform>
+            <numerusform>von %1 entschiedenen Trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%1 %2 schloss im Plus.</numerusform>
+            <numerusform>%1 %2 schlossen im Plus.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>von %1 Trade</numerusform>
+            <numerusform>von %1 Trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%1 %2 hat ein Playbook-Setup.</numerusform>
+            <numerusform>%1 %2 haben ein Playbook-Setup.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 außerhalb der Ansicht</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 außerhalb der Ansicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 stimmt überein</numerusform>
+            <numerusform>%1 stimmen überein</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 stimmt überein</numerusform>
+            <numerusform>  ·  %1 stimmen überein</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 ruhend</numerusform>
+            <numerusform>%1 ruhend</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 Strike (%2)</numerusform>
+            <numerusform>%1 Strikes (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%1 von %2 passt</numerusform>
+            <numerusform>%1 von %2 passen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</numerusform>
+            <numerusform>%1 Treffer · Futures, FX, Krypto + börsennotierte Unternehmen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%1 von %2 liegt an einem %3-Extrem</numerusform>
+            <numerusform>%1 von %2 liegen an einem %3-Extrem</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%1 von %2 Preisprobe in %3m</numerusform>
+            <numerusform>%1 von %2 Preisproben in %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%1 von %2 Trade (Bracket-Stop)</numerusform>
+            <numerusform>%1 von %2 Trades (Bracket-Stop)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fiel nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</numerusform>
+            <numerusform>LOOK-AHEAD: %1 von %2 Stichproben-Auslösungen fielen nur mit den Bars bis dahin anders aus. Die Studie repaintet oder hängt davon ab, wie viel Historie geladen ist, daher übertreiben diese Ergebnisse, was Sie live gesehen hätten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>maximal %1 Bereich</numerusform>
+            <numerusform>maximal %1 Bereiche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1 gezeichnet</numerusform>
+            <numerusform>%1 gezeichnet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 bereits importiert — übersprungen</numerusform>
+            <numerusform>%1 bereits importiert — übersprungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>spiele %1 von %2 Trade ab</numerusform>
+            <numerusform>spiele %1 von %2 Trades ab</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 TRD</numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>FEHLER %1 · %2 TRD</numerusform>
+            <numerusform>FEHLER %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>%1 gerade geschlossener Trade hat die Datenbank noch nicht erreicht</numerusform>
+            <numerusform>%1 gerade geschlossene Trades haben die Datenbank noch nicht erreicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>Pausiert, solange %1 Position offen ist — neuer Versuch in Kürze.</numerusform>
+            <numerusform>Pausiert, solange %1 Positionen offen sind — neuer Versuch in Kürze.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation type="vanished">
+            <numerusform>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Position — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</numerusform>
+            <numerusform>Automatische Sicherungen sind GESTOPPT: Ihr Journal ist %1 groß, und dieser Build kann einen so großen Archiveintrag nicht zurücklesen. Ich kann also keine Generation prüfen und behalte keine, die ich nicht geprüft habe. Ein neuer Test ist fällig, aber ein Snapshot hält das Terminal an, solange er läuft, und Sie haben %2 offene Positionen — also warte ich, bis Sie flat sind. JETZT SICHERN erstellt trotzdem eine, wenn Sie die Antwort lieber jetzt hätten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 IMPORTIERT (nie tick-markiert)</numerusform>
+            <numerusform>%1 IMPORTIERT (nie tick-markiert)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 NIE IM PLUS GEWESEN</numerusform>
+            <numerusform>%1 NIE IM PLUS GEWESEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 OHNE REAKTION</numerusform>
+            <numerusform>%1 OHNE REAKTION</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 OHNE AUFGEZEICHNETES TAPE</numerusform>
+            <numerusform>%1 OHNE AUFGEZEICHNETES TAPE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</numerusform>
+            <numerusform>%1 AUF SYMBOLEN OHNE AUFGEZEICHNETES BUCH</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 OHNE BUCH BEIM FILL</numerusform>
+            <numerusform>%1 OHNE BUCH BEIM FILL</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>%1 OHNE R AUSGESCHLOSSEN</numerusform>
+            <numerusform>%1 OHNE R AUSGESCHLOSSEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 ohne Stop</numerusform>
+            <numerusform>%1 ohne Stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 WEITERE</numerusform>
+            <numerusform>+%1 WEITERE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 weitere</numerusform>
+            <numerusform>+%1 weitere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 weitere…</numerusform>
+            <numerusform>+%1 weitere…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 ÜBERFÄLLIG</numerusform>
+            <numerusform>%1 ÜBERFÄLLIG</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 AUSGEFALLEN</numerusform>
+            <numerusform>%1 AUSGEFALLEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 TREFFER</numerusform>
+            <numerusform>%1 TREFFER</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 Trade</numerusform>
+            <numerusform>×%1 Trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 aktiv · max. Kat. %2</numerusform>
+            <numerusform>%1 aktiv · max. Kat. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>%1 von %2 Symbol - Panel ist zu schmal für den Rest</numerusform>
+            <numerusform>%1 von %2 Symbolen - Panel ist zu schmal für den Rest</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>Ihren einzigen Alarm löschen? Dies kann nicht rückgängig gemacht werden.</numerusform>
+            <numerusform>Alle Alarme löschen (%1 insgesamt)? Dies kann nicht rückgängig gemacht werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>Meine Sprachnotiz (%1 in diesem Abschnitt)</numerusform>
+            <numerusform>Meine Sprachnotizen (%1 in diesem Abschnitt)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>ALARME  %1 AKTIV</numerusform>
+            <numerusform>ALARME  %1 AKTIV</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</numerusform>
+            <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 BUCH</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</numerusform>
+            <numerusform>ALARME  %1 AKTIV  -  LETZTER %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>einmal</numerusform>
+            <numerusform>%1-mal</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>ein Gamma-Update</numerusform>
+            <numerusform>%1 aufeinanderfolgende Gamma-Updates</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 Stk.</numerusform>
+            <numerusform>%1 Stk.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>ABGESCHLOSSEN · %1 Stk.</numerusform>
+            <numerusform>ABGESCHLOSSEN · %1 Stk.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>Mutterorder abgeschlossen — %1 Stk. ausgeführt</numerusform>
+            <numerusform>Mutterorder abgeschlossen — %1 Stk. ausgeführt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 OFFEN</numerusform>
+            <numerusform>%1/%2 OFFEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>Top %1 von %2</numerusform>
+            <numerusform>Top %1 von %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — Schluss für %2: %3 ruhender Einstieg zurückgezogen, heute keine neuen Einstiege.</numerusform>
+            <numerusform>%1 — Schluss für %2: %3 ruhende Einstiege zurückgezogen, heute keine neuen Einstiege.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>Neustart: %1 ruhende Order an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</numerusform>
+            <numerusform>Neustart: %1 ruhende Orders an den Einstiegen des Desks vor dem erneuten Scharfschalten storniert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>Desk scharf — Paper, %1 Kontrakt: %2.</numerusform>
+            <numerusform>Desk scharf — Paper, %1 Kontrakte: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>Ich schreibe keinen leeren Stand über einen Trade auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</numerusform>
+            <numerusform>Ich schreibe keinen leeren Stand über %1 Trades auf der Platte — das Hauptbuch ist nicht im Speicher. Die Statusdatei bleibt unberührt; das Journal hält ohnehin jeden Trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>Stand zurückgesetzt: %1 Trade gelöscht; ab hier wird neu gezählt.</numerusform>
+            <numerusform>Stand zurückgesetzt: %1 Trades gelöscht; ab hier wird neu gezählt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 gehalten</numerusform>
+            <numerusform>%1 gehalten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 gebrochen</numerusform>
+            <numerusform>%1 gebrochen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>PRINTS  ·  %1 vorhanden</numerusform>
+            <numerusform>PRINTS  ·  %1 vorhanden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation type="vanished">
+            <numerusform>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</numerusform>
+            <numerusform>Zeige die letzten %1 von %2 Prints (am nächsten am Schluss). Die Prüfsumme unten zählt alle %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>%1 Ungleichgewicht</numerusform>
+            <numerusform>%1 Ungleichgewichte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Fertig — %1 Trade, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</numerusform>
+            <numerusform>Fertig — %1 Trades, %2% Rendite. Echter Lauf auf aufgezeichneten Daten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>Sweep: der einzige gelaufene Wert hat keinen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</numerusform>
+            <numerusform>Sweep: keiner der %1 gelaufenen Werte hat einen Trade gemacht — nichts zu ranken. Einen anderen Bereich oder einen längeren Zeitraum versuchen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>Sweep: der einzige Wert ist fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</numerusform>
+            <numerusform>Sweep: alle %1 Werte fehlgeschlagen — kleineren Zeitrahmen oder kürzere Perioden versuchen (nicht genug Bars) oder die Strategie prüfen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Fold (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</numerusform>
+            <numerusform>Walk-Forward fertig: %1% gesamt OUT-OF-SAMPLE über %2 Folds (In-Sample-Gewinner im Schnitt %3%). Die Kurve zeigt nur Fenster, die der Optimierer nie gesehen hat. Echte Daten, nichts erfunden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>Nur %1 Symbol mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</numerusform>
+            <numerusform>Nur %1 Symbole mit Kurs — unter der Schwelle von %2 Symbolen, ab der dieses Panel eine Marktbreite ausgibt. Lieber nichts anzeigen als ein Verhältnis aus einer Handvoll Werte.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>%1 Feed</numerusform>
+            <numerusform>%1 Feeds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>%1 Anfrage beantwortet</numerusform>
+            <numerusform>%1 Anfragen beantwortet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 lief). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</numerusform>
+            <numerusform>Sweep fertig: bester slow=%1 → %2% Rendite (%3 %4 liefen). Die Kurve zeigt den Gewinner. Echte Daten, nichts erfunden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>von %1 Wert</numerusform>
+            <numerusform>von %1 Werten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA-ATS wöchentlich · %1 Print, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</numerusform>
+            <numerusform>FINRA-ATS wöchentlich · %1 Prints, %2 · Anteil am außerbörslichen Volumen DIESES SYMBOLS, nie am Tape</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ Der %1 Fill wurde als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</numerusform>
+            <numerusform>⚠ ALLE %1 Fills wurden als %2 gelesen — die Kauf/Verkauf-Spalte wird evtl. nicht erkannt, daher ergibt sich kein Trade. Gelesene Rohwerte der Seite: %3. Prüfen Sie die SIDE-Zuordnung.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldung insgesamt</numerusform>
+            <numerusform>Aktivisten-13D-Meldungen · letzte 21 Tage · %1 Meldungen insgesamt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>Versuch %1 — %2 %3 bestanden, %4:
+</numerusform>
+            <numerusform>Versuch %1 — %2 %3 bestanden, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>von %1 lesbaren Regel</numerusform>
+            <numerusform>von %1 lesbaren Regeln</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 Bar · %2 → %3</numerusform>
+            <numerusform>%1 Bars · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>%1 ohne Stop ausgeschlossen</numerusform>
+            <numerusform>%1 ohne Stops ausgeschlossen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>LEDGER · %1 Print vorhanden, ältester %2.</numerusform>
+            <numerusform>LEDGER · %1 Prints vorhanden, ältester %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>, offene Orders auf %1 weiterem Symbol storniert</numerusform>
+            <numerusform>, offene Orders auf %1 weiteren Symbolen storniert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(%1R-Ziel erreichen / %2 Trade)</numerusform>
+            <numerusform>P(%1R-Ziel erreichen / %2 Trades)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (%3 Large Cap, nicht der NYSE-weite Index)</numerusform>
+            <numerusform>Arms %1 — %2 (%3 Large Caps, nicht der NYSE-weite Index)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bar deckt die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</numerusform>
+            <numerusform>Die Chart-Historie endet vor diesem Fenster: %1 Ein-Minuten-Bars decken die ersten %2 der %3 Minuten ab, die dieser Film angefordert hat. Das Replay endet, wo die Bars enden — danach wurde nichts zum Abspielen aufgezeichnet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation type="vanished">
+            <numerusform>ein beobachteter Finanzinvestor</numerusform>
+            <numerusform>%1 beobachtete Finanzinvestoren</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsor tracked</source>
+        <translation type="vanished">
+            <numerusform>ein beobachteter Finanzinvestor</numerusform>
+            <numerusform>%1 beobachteter Finanzinvestor</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation type="vanished">
+            <numerusform>ein Emittent diese Woche</numerusform>
+            <numerusform>%1 Emittenten diese Woche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filer this week</source>
+        <translation type="vanished">
+            <numerusform>ein Emittent diese Woche</numerusform>
+            <numerusform>%1 Emittent diese Woche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation type="vanished">
+            <numerusform>letzter Tag</numerusform>
+            <numerusform>letzte %1 Tage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation type="vanished">
+            <numerusform>%1 TAG</numerusform>
+            <numerusform>%1 TAGE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAY</source>
+        <translation type="vanished">
+            <numerusform>%1 TAG</numerusform>
+            <numerusform>%1 TAG</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>%1 von %2 Wert angezeigt - tippen zum Filtern, Esc löscht</numerusform>
+            <numerusform>%1 von %2 Werten angezeigt - tippen zum Filtern, Esc löscht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 Kauf-</numerusform>
+            <numerusform>%1 Kauf-</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 Verkaufsmeldung</numerusform>
+            <numerusform>%1 Verkaufsmeldungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>%1 neu</numerusform>
+            <numerusform>%1 neu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>%1 entfallen</numerusform>
+            <numerusform>%1 entfallen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>%1 umformuliert</numerusform>
+            <numerusform>%1 umformuliert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>%1 unverändert</numerusform>
+            <numerusform>%1 unverändert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>+%1 weiterer Melder</numerusform>
+            <numerusform>+%1 weitere Melder</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>%1 Mitarbeiter</numerusform>
+            <numerusform>%1 Mitarbeiter</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>+%1 bekannte Marke</numerusform>
+            <numerusform>+%1 bekannte Marken</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>+%1 weitere genannt</numerusform>
+            <numerusform>+%1 weitere genannt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>+%1 registrierte Tochter</numerusform>
+            <numerusform>+%1 registrierte Töchter</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>+%1 weitere Offshore</numerusform>
+            <numerusform>+%1 weitere Offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 Rechtsraum</numerusform>
+            <numerusform>+%1 Rechtsräume</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 Einheit</numerusform>
+            <numerusform>%1 Einheiten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 Marke</numerusform>
+            <numerusform>%1 Marken</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 Bar (k=%2)</numerusform>
+            <numerusform>%1 Bars (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1T</numerusform>
+            <numerusform>%1T</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1 Woche</numerusform>
+            <numerusform>%1 Wochen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1 Jahr</numerusform>
+            <numerusform>%1 Jahre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>+%1 weitere...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paar ausgeblendet: Legs teilen zu wenige Bars</numerusform>
+            <numerusform>100-Bar-Spread-Z / OU-Halbwertszeit / Log-Rendite-Korr. - %1 Paare ausgeblendet: Legs teilen zu wenige Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>%1 Vorkommen ersetzt.</numerusform>
+            <numerusform>%1 Vorkommen ersetzt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1 weiteres Symbol</numerusform>
+            <numerusform>+%1 weitere Symbole</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 Test</numerusform>
+            <numerusform>%1 Tests</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1 weiteres Level</numerusform>
+            <numerusform>+%1 weitere Levels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>%1 totes Level — Bereinigung</numerusform>
+            <numerusform>%1 tote Levels — Bereinigung</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>FEEDS VERALTET · %1 Idee gerankt</numerusform>
+            <numerusform>FEEDS VERALTET · %1 Ideen gerankt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>%1 Idee gerankt</numerusform>
+            <numerusform>%1 Ideen gerankt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 / %2 Treffer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>GAMMA-WALLS · %1 Strike außerhalb der Ansicht</numerusform>
+            <numerusform>GAMMA-WALLS · %1 Strikes außerhalb der Ansicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 Tick</numerusform>
+            <numerusform>%1 Ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 Studie nicht angezeigt - %2</numerusform>
+            <numerusform>+%1 Studienfenster nicht angezeigt - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>%1 Zeichnung löschen</numerusform>
+            <numerusform>%1 Zeichnungen löschen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform> · —% gehalten (%1 entschieden; unter %2 nenne ich keine Quote)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 geschätzt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 ohne Gebührendaten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>Kommissionen: keine Gebührendaten für %1 Trade — diese Nettowerte sind brutto</numerusform>
+            <numerusform>Kommissionen: keine Gebührendaten für %1 Trades — diese Nettowerte sind brutto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>Kommissionen: %1 Trade aus Ihrem Gebührenplan geschätzt</numerusform>
+            <numerusform>Kommissionen: %1 Trades aus Ihrem Gebührenplan geschätzt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 SYMBOL</numerusform>
+            <numerusform>%1 SYMBOLE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>Vol %1  -  %2 Bar</numerusform>
+            <numerusform>Vol %1  -  %2 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 Sekunde</numerusform>
+            <numerusform>%1 Sekunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>+%1 weitere Bedingung in diesem Setup</numerusform>
+            <numerusform>+%1 weitere Bedingungen in diesem Setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>EVAL-BERICHT · %1 · %2 · %3 Session</numerusform>
+            <numerusform>EVAL-BERICHT · %1 · %2 · %3 Sessions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>max. %1 Kontrakt</numerusform>
+            <numerusform>max. %1 Kontrakte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>min. %1 Tag</numerusform>
+            <numerusform>min. %1 Tage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 nicht auswertbar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>bewerte %1 von %2 Fill</numerusform>
+            <numerusform>bewerte %1 von %2 Fills</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>Sie haben %1 Trade geschlossen</numerusform>
+            <numerusform>Sie haben %1 Trades geschlossen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>in %1 Session diesen Monat.</numerusform>
+            <numerusform>in %1 Sessions diesen Monat.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>Ihr meistgenutzter Tag war &quot;%1&quot; — %2 Trade.</numerusform>
+            <numerusform>Ihr meistgenutzter Tag war &quot;%1&quot; — %2 Trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>%1 abgeschlossener Round Trip</numerusform>
+            <numerusform>%1 abgeschlossene Round Trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>%1 Bild</numerusform>
+            <numerusform>%1 Bilder</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>Ziel nicht erreicht in %1 Session: %2 von %3</numerusform>
+            <numerusform>Ziel nicht erreicht in %1 Sessions: %2 von %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>Max. %1 Kontrakt: diese Order könnte Sie auf %2 bringen</numerusform>
+            <numerusform>Max. %1 Kontrakte: diese Order könnte Sie auf %2 bringen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>%1 Aufnahme erfasst, fehlt aber auf der Festplatte</numerusform>
+            <numerusform>%1 Aufnahmen erfasst, fehlen aber auf der Festplatte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 AUFNAHME</numerusform>
+            <numerusform>%1 AUFNAHMEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform>%1 TRADES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 Zeile)</numerusform>
+            <numerusform>%1  (%2 Zeilen)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>%1 Fill eingelesen</numerusform>
+            <numerusform>%1 Fills eingelesen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>%1 Nicht-Fill-Zeile gefiltert</numerusform>
+            <numerusform>%1 Nicht-Fill-Zeilen gefiltert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ %1 Round Trip</numerusform>
+            <numerusform>→ %1 Round Trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 Position wird nie glattgestellt — bleibt im Journal offen, bis ein späterer Export sie schließt</numerusform>
+            <numerusform>%1 Positionen werden nie glattgestellt — bleiben im Journal offen, bis ein späterer Export sie schließt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1 Zeile übersprungen</numerusform>
+            <numerusform>%1 Zeilen übersprungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 Zeile: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</numerusform>
+            <numerusform>⚠ %1 Zeilen: Multiplikator der Quelle ≠ integrierte Kontrakttabelle — Preise in der Vorschau prüfen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>%1 Fill wird gebucht…</numerusform>
+            <numerusform>%1 Fills werden gebucht…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>buche… %1 von %2 Fill</numerusform>
+            <numerusform>buche… %1 von %2 Fills</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>“%1” und seine %2 Verbindung löschen?</numerusform>
+            <numerusform>“%1” und seine %2 Verbindungen löschen?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>Gruppenrahmen sind Container, keine Graphknoten — das Umwandeln entfernt die %1 Verbindung dieses Knotens. Fortfahren?</numerusform>
+            <numerusform>Gruppenrahmen sind Container, keine Graphknoten — das Umwandeln entfernt die %1 Verbindungen dieses Knotens. Fortfahren?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 Scratch</numerusform>
+            <numerusform>%1 Scratches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 Trade · %2 netto · %3-%4%5 · aus Ihren Fills</numerusform>
+            <numerusform>%1 Trades · %2 netto · %3-%4%5 · aus Ihren Fills</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 Trades ausgewählt — der Editor bearbeitet nur die aktuelle Zeile. Rechtsklick, um alle %1 zu taggen, oder Strg+D, um die Tags der Zeile darüber zu kopieren.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>%1 Trade heute automatisch erfasst</numerusform>
+            <numerusform>%1 Trades heute automatisch erfasst</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>%1 Tag vom Trade darüber kopiert</numerusform>
+            <numerusform>%1 Tags vom Trade darüber kopiert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>auf %1 Trade.</numerusform>
+            <numerusform>auf %1 Trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>Tags bei %1 Trade entfernt.</numerusform>
+            <numerusform>Tags bei %1 Trades entfernt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>%1 Trade getaggt.</numerusform>
+            <numerusform>%1 Trades getaggt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>dieser Trade</numerusform>
+            <numerusform>%1 Trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>Exportiere %1 Trade…</numerusform>
+            <numerusform>Exportiere %1 Trades…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>%1 Trade exportiert → %2</numerusform>
+            <numerusform>%1 Trades exportiert → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>1 Minute</numerusform>
+            <numerusform>%1 Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>%1 weiterer Alarm ausgelöst: %2</numerusform>
+            <numerusform>%1 weitere Alarme ausgelöst, zuletzt: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 Besuch</numerusform>
+            <numerusform>· %1 Besuche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>nur %1 separater Besuch</numerusform>
+            <numerusform>nur %1 separate Besuche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>%1 Strike außerhalb der Ansicht</numerusform>
+            <numerusform>%1 Strikes außerhalb der Ansicht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 TRADE — KEINE KURVE</numerusform>
+            <numerusform>%1 TRADES — KEINE KURVE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>1 BAR</numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHE</numerusform>
+            <numerusform>GESAMTES BANKKREDITVOLUMEN · LETZTE %1 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>UMSATZERWARTUNG · LETZTER %1 MONAT</numerusform>
+            <numerusform>UMSATZERWARTUNG · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>EINZELHANDEL YoY · LETZTER %1 MONAT</numerusform>
+            <numerusform>EINZELHANDEL YoY · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>NOWCAST · LETZTES %1 QUARTAL</numerusform>
+            <numerusform>NOWCAST · LETZTE %1 QUARTALE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>OUTPUT YoY · LETZTER %1 MONAT</numerusform>
+            <numerusform>OUTPUT YoY · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>ERSTANTRÄGE · LETZTE %1 WOCHE</numerusform>
+            <numerusform>ERSTANTRÄGE · LETZTE %1 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>V/U-QUOTE · LETZTER %1 MONAT</numerusform>
+            <numerusform>V/U-QUOTE · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>AUSFÄLLE ALLER KREDITE · LETZTES %1 QUARTAL</numerusform>
+            <numerusform>AUSFÄLLE ALLER KREDITE · LETZTE %1 QUARTALE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>M2-WACHSTUM YoY · LETZTER %1 MONAT</numerusform>
+            <numerusform>M2-WACHSTUM YoY · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>AKTIVITÄT · LETZTER %1 MONAT</numerusform>
+            <numerusform>AKTIVITÄT · LETZTE %1 MONATE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>GESAMTNACHFRAGE · LETZTE %1 WOCHE</numerusform>
+            <numerusform>GESAMTNACHFRAGE · LETZTE %1 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>%1 Tochtergesellschaft</numerusform>
+            <numerusform>%1 Tochtergesellschaften</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>zeige %1 von %2 Wert</numerusform>
+            <numerusform>zeige %1 von %2 Werten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 Rede</numerusform>
+            <numerusform>%1 Reden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform> · %1 angezeigt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHE</numerusform>
+            <numerusform>WÖCHENTLICH BEREITGESTELLTE USD · %1 · LETZTE %2 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>TREND · LETZTE %1 WOCHE</numerusform>
+            <numerusform>TREND · LETZTE %1 WOCHEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>AKZEPTIERT · LETZTE %1 OP</numerusform>
+            <numerusform>AKZEPTIERT · LETZTE %1 OPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = Nachfrage · Ind% = Ausland · %1 Auktion/90T</numerusform>
+            <numerusform>B/C = Nachfrage · Ind% = Ausland · %1 Auktionen/90T</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>KONSENS — %1 Analyst</numerusform>
+            <numerusform>KONSENS — %1 Analysten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>+%1 neu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>+%1 aufgestockt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>-%1 reduziert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>-%1 aufgelöst</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>-%1 reduziert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 ausgestiegen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>von %1 Peer</numerusform>
+            <numerusform>von %1 Peers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>%1 Arzneimittelentscheidung</numerusform>
+            <numerusform>%1 Arzneimittelentscheidungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>%1 Rückruf</numerusform>
+            <numerusform>%1 Rückrufe</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 · %2 von %3 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · V für Zeilen · tippen zum Filtern, +/- zum Hinzufügen oder Entfernen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 · sortiert nach %2 · %3 von %4 angezeigt · Namen klicken, um ihm zu folgen · Rechtsklick, um MEINE LISTE zu bearbeiten · tippen zum Filtern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%1 von %2 Session</numerusform>
+            <numerusform>%1 von %2 Sessions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>Ø %1 Sektor</numerusform>
+            <numerusform>Ø %1 Sektoren</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>beendet / ausgesetzt · letzte 30 Tage · %1 mittlere/späte Phase</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>(%1 heiß)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 Schiff · %2 nahe Nadelöhren</numerusform>
+            <numerusform>%1 Schiffe · %2 nahe Nadelöhren</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 Rechtsraum · %2 umfassend</numerusform>
+            <numerusform>%1 Rechtsräume · %2 umfassend</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>%1 Schiff nahe 7 Meerengen · Fracht</numerusform>
+            <numerusform>%1 Schiffe nahe 7 Meerengen · Fracht</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>zeige %1 von %2 Strike</numerusform>
+            <numerusform>zeige %1 von %2 Strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 Strike</numerusform>
+            <numerusform>%1 Strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>%1 Verfall ungelesen</numerusform>
+            <numerusform>%1 Verfälle ungelesen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 BAR</numerusform>
+            <numerusform>%1 · %2 BARS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 Bar</numerusform>
+            <numerusform>%1 · %2 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 PFAD</numerusform>
+            <numerusform>%1 · %2 PFADE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>Fächer geometrischer Brownscher Bewegung — %1 Pfad · empirischer ±σ-Perzentilkegel</numerusform>
+            <numerusform>Fächer geometrischer Brownscher Bewegung — %1 Pfade · empirischer ±σ-Perzentilkegel</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>MONTE CARLO · %1 Pfad · %2T</numerusform>
+            <numerusform>MONTE CARLO · %1 Pfade · %2T</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 Tag mit Schluss &lt;= 0 ausgelassen</numerusform>
+            <numerusform>%1 Tage mit Schluss &lt;= 0 ausgelassen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 Bar-Zeit mit Schlusskurs &lt;= 0 ausgelassen</numerusform>
+            <numerusform>%1 Bar-Zeiten mit Schlusskurs &lt;= 0 ausgelassen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 klassifiziert · Trend %2  schwach %3  Range %4  volatil %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 Bar</numerusform>
+            <numerusform>— · %1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 Zeile · tailing</numerusform>
+            <numerusform>%1 Zeilen · tailing</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 Symbol  ·  ★ / Rechtsklick, um Favoriten anzuheften</numerusform>
+            <numerusform>%1 Symbole  ·  ★ / Rechtsklick, um Favoriten anzuheften</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 Panel</numerusform>
+            <numerusform>%1 Panels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>auf %1 Monitor</numerusform>
+            <numerusform>auf %1 Monitoren</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>%1 Panel ins Hauptfenster verschoben, da sein Monitor nicht angeschlossen ist.</numerusform>
+            <numerusform>%1 Panels ins Hauptfenster verschoben, da ihr Monitor nicht angeschlossen ist.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 Panel konnte nicht wiederhergestellt werden — öffnen Sie es erneut und erfassen Sie das Layout neu.</numerusform>
+            <numerusform>%1 Panels konnten nicht wiederhergestellt werden — öffnen Sie sie erneut und erfassen Sie das Layout neu.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 schwebendes Panel kam auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</numerusform>
+            <numerusform>%1 schwebende Panels kamen auf einem nicht mehr verbundenen Monitor zurück - hier angedockt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Arbeitsbereich nach %1 exportiert (%2 Einstellung)</numerusform>
+            <numerusform>Arbeitsbereich nach %1 exportiert (%2 Einstellungen)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Arbeitsbereich aus %1 importiert (%2 Einstellung)</numerusform>
+            <numerusform>Arbeitsbereich aus %1 importiert (%2 Einstellungen)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 TREFFER</numerusform>
+            <numerusform>%1 TREFFER</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 AUSLÖSUNG</numerusform>
+            <numerusform>%1 AUSLÖSUNGEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>Nur %1 aufgezeichnete Bar kam für %2 %3 zurück. Das ist zu wenig zum Testen.</numerusform>
+            <numerusform>Nur %1 aufgezeichnete Bars kamen für %2 %3 zurück. Das ist zu wenig zum Testen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 Bar ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</numerusform>
+            <numerusform>%1 Bars ausgelassen (Lückenfüller eines zweiten Feeds oder Preise eines anderen Instruments)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 Bar</numerusform>
+            <numerusform>+%1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 Absturzberichte liegen auf diesem Rechner, der neueste vom %2. Hängen Sie sie an, dann bekomme ich die fehlgeschlagenen Stacks, statt zu raten. Sie erscheinen zuerst im Feld oben, damit Sie sie vor dem Senden sehen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 Eintrag — Pfeile blättern, Tippen filtert.</numerusform>
+            <numerusform>%1 Einträge — Pfeile blättern, Tippen filtert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>%1 ROUND TRIP</numerusform>
+            <numerusform>%1 ROUND TRIPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>%1 PANEL OFFEN</numerusform>
+            <numerusform>%1 PANELS OFFEN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>offene Orders auf %1 Symbol storniert — keine offenen Positionen</numerusform>
+            <numerusform>offene Orders auf %1 Symbolen storniert — keine offenen Positionen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>für %1 Position</numerusform>
+            <numerusform>für %1 Positionen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>Empfange — %1 Bar</numerusform>
+            <numerusform>Empfange — %1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>Fertig — %1 Bar</numerusform>
+            <numerusform>Fertig — %1 Bars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>1 Symbol</numerusform>
+            <numerusform>%1 Symbole</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 Schutz-Stops aktiv - Trailing braucht genau einen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>Storniert — %1 Slice verbleibend</numerusform>
+            <numerusform>Storniert — %1 Slices verbleibend</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… +%1 weiterer Slice</numerusform>
+            <numerusform>… +%1 weitere Slices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>aus %1 Sitzung</numerusform>
+            <numerusform>aus %1 Sitzungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>%1 offene Broker-Order storniert, die Risiko hinzugefügt hätte. Schutz-Exits blieben unberührt.</numerusform>
+            <numerusform>%1 offene Broker-Orders storniert, die Risiko hinzugefügt hätten. Schutz-Exits blieben unberührt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>1 Call</numerusform>
+            <numerusform>%1 Calls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>Normalisiere %1 Cue…</numerusform>
+            <numerusform>Normalisiere %1 Cues…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>Stimme: Ship-Stimme — %1 Clip geladen</numerusform>
+            <numerusform>Stimme: Ship-Stimme — %1 Clips geladen</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -5,11 +5,11 @@
     <name>Spoken</name>
     <message>
         <source>%1 %2 %3 %4 %5</source>
-        <translation>%1 %2 %4 %3 %5</translation>
+        <translation type="vanished">%1 %2 %4 %3 %5</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
-        <translation>%1 atraviesa %2.</translation>
+        <translation type="vanished">%1 atraviesa %2.</translation>
     </message>
     <message>
         <source>minus</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>%1 %2 %3 percent on the day.</source>
-        <translation>%1 %2 %3 por ciento en el día.</translation>
+        <translation type="vanished">%1 %2 %3 por ciento en el día.</translation>
     </message>
     <message>
         <source>up</source>
@@ -65,75 +65,75 @@
     </message>
     <message>
         <source>%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 está %2 %3 por ciento y %4 está %5 %6. Se están separando. Podría estar gestándose un giro.</translation>
+        <translation type="vanished">%1 está %2 %3 por ciento y %4 está %5 %6. Se están separando. Podría estar gestándose un giro.</translation>
     </message>
     <message>
         <source>%1 %2 %3 percent. %4 %5 %6.</source>
-        <translation>%1 %2 %3 por ciento. %4 %5 %6.</translation>
+        <translation type="vanished">%1 %2 %3 por ciento. %4 %5 %6.</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>cedió</translation>
+        <translation type="vanished">cedió</translation>
     </message>
     <message>
         <source>is leading,</source>
-        <translation>lidera,</translation>
+        <translation type="vanished">lidera,</translation>
     </message>
     <message>
         <source>in the last half hour.</source>
-        <translation>en la última media hora.</translation>
+        <translation type="vanished">en la última media hora.</translation>
     </message>
     <message>
         <source>is following it.</source>
-        <translation>lo sigue.</translation>
+        <translation type="vanished">lo sigue.</translation>
     </message>
     <message>
         <source>has come off</source>
-        <translation>ha retrocedido</translation>
+        <translation type="vanished">ha retrocedido</translation>
     </message>
     <message>
         <source>over the last half hour.</source>
-        <translation>durante la última media hora.</translation>
+        <translation type="vanished">durante la última media hora.</translation>
     </message>
     <message>
         <source>It is moving on its own.</source>
-        <translation>Se mueve por su cuenta.</translation>
+        <translation type="vanished">Se mueve por su cuenta.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 at %4.</source>
-        <translation>%1 - %2 %3 en %4.</translation>
+        <translation type="vanished">%1 - %2 %3 en %4.</translation>
     </message>
     <message>
         <source>heavy buy print,</source>
-        <translation>operación de compra pesada,</translation>
+        <translation type="vanished">operación de compra pesada,</translation>
     </message>
     <message>
         <source>heavy sell print,</source>
-        <translation>operación de venta pesada,</translation>
+        <translation type="vanished">operación de venta pesada,</translation>
     </message>
     <message>
         <source>large</source>
-        <translation>grande</translation>
+        <translation type="vanished">grande</translation>
     </message>
     <message>
         <source>bid resting at</source>
-        <translation>bid en espera en</translation>
+        <translation type="vanished">bid en espera en</translation>
     </message>
     <message>
         <source>offer resting at</source>
-        <translation>offer en espera en</translation>
+        <translation type="vanished">offer en espera en</translation>
     </message>
     <message>
         <source>%1, %2 outweigh %3, %4 to one.</source>
-        <translation>%1, %2 superan a %3, %4 a uno.</translation>
+        <translation type="vanished">%1, %2 superan a %3, %4 a uno.</translation>
     </message>
     <message>
         <source>bids</source>
-        <translation>bids</translation>
+        <translation type="vanished">bids</translation>
     </message>
     <message>
         <source>offers</source>
-        <translation>offers</translation>
+        <translation type="vanished">offers</translation>
     </message>
     <message>
         <source>Applied chart preset &quot;%1&quot;</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
-        <translation>Tengo sus niveles. Anunciaré los cruces.</translation>
+        <translation type="vanished">Tengo sus niveles. Anunciaré los cruces.</translation>
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
@@ -601,27 +601,27 @@
     </message>
     <message>
         <source>Scratched that one.</source>
-        <translation>Esa salió en tablas.</translation>
+        <translation type="vanished">Esa salió en tablas.</translation>
     </message>
     <message>
         <source>Order rejected.</source>
-        <translation>Orden rechazada.</translation>
+        <translation type="vanished">Orden rechazada.</translation>
     </message>
     <message>
         <source>%1 dropped.</source>
-        <translation>%1 desconectado.</translation>
+        <translation type="vanished">%1 desconectado.</translation>
     </message>
     <message>
         <source>%1 reconnected.</source>
-        <translation>%1 reconectado.</translation>
+        <translation type="vanished">%1 reconectado.</translation>
     </message>
     <message>
         <source>%1 connected.</source>
-        <translation>%1 conectado.</translation>
+        <translation type="vanished">%1 conectado.</translation>
     </message>
     <message>
         <source>the megacaps</source>
-        <translation>las megacaps</translation>
+        <translation type="vanished">las megacaps</translation>
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
@@ -673,19 +673,19 @@
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 sube %2 por ciento y %3 sube %4. Se están separando. Podría estar gestándose un giro.</translation>
+        <translation type="vanished">%1 sube %2 por ciento y %3 sube %4. Se están separando. Podría estar gestándose un giro.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 sube %2 por ciento y %3 baja %4. Se están separando. Podría estar gestándose un giro.</translation>
+        <translation type="vanished">%1 sube %2 por ciento y %3 baja %4. Se están separando. Podría estar gestándose un giro.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 baja %2 por ciento y %3 sube %4. Se están separando. Podría estar gestándose un giro.</translation>
+        <translation type="vanished">%1 baja %2 por ciento y %3 sube %4. Se están separando. Podría estar gestándose un giro.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 baja %2 por ciento y %3 baja %4. Se están separando. Podría estar gestándose un giro.</translation>
+        <translation type="vanished">%1 baja %2 por ciento y %3 baja %4. Se están separando. Podría estar gestándose un giro.</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -717,407 +717,407 @@
     </message>
     <message>
         <source>%1 in sixty seconds.</source>
-        <translation>%1 en sesenta segundos.</translation>
+        <translation type="vanished">%1 en sesenta segundos.</translation>
     </message>
     <message>
         <source>Heads up. %1 in one minute.</source>
-        <translation>Atención. %1 en un minuto.</translation>
+        <translation type="vanished">Atención. %1 en un minuto.</translation>
     </message>
     <message>
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>Atención. %1 en %2 minutos.</translation>
+        <translation type="vanished">Atención. %1 en %2 minutos.</translation>
     </message>
     <message>
         <source>Headline. %1.</source>
-        <translation>Titular. %1.</translation>
+        <translation type="vanished">Titular. %1.</translation>
     </message>
     <message>
         <source>Kelvox on Ostrel. %1</source>
-        <translation>Kelvox en Ostrel. %1</translation>
+        <translation type="vanished">Kelvox en Ostrel. %1</translation>
     </message>
     <message>
         <source>Took out the Asia high.</source>
-        <translation>Se llevó el máximo de Asia.</translation>
+        <translation type="vanished">Se llevó el máximo de Asia.</translation>
     </message>
     <message>
         <source>Took out the Asia low.</source>
-        <translation>Se llevó el mínimo de Asia.</translation>
+        <translation type="vanished">Se llevó el mínimo de Asia.</translation>
     </message>
     <message>
         <source>Took out the London high.</source>
-        <translation>Se llevó el máximo de Londres.</translation>
+        <translation type="vanished">Se llevó el máximo de Londres.</translation>
     </message>
     <message>
         <source>Took out the London low.</source>
-        <translation>Se llevó el mínimo de Londres.</translation>
+        <translation type="vanished">Se llevó el mínimo de Londres.</translation>
     </message>
     <message>
         <source>New session high.</source>
-        <translation>Nuevo máximo de la sesión.</translation>
+        <translation type="vanished">Nuevo máximo de la sesión.</translation>
     </message>
     <message>
         <source>New session low.</source>
-        <translation>Nuevo mínimo de la sesión.</translation>
+        <translation type="vanished">Nuevo mínimo de la sesión.</translation>
     </message>
     <message>
         <source>Buyers are taking over.</source>
-        <translation>Los compradores toman el control.</translation>
+        <translation type="vanished">Los compradores toman el control.</translation>
     </message>
     <message>
         <source>Sellers are taking over.</source>
-        <translation>Los vendedores toman el control.</translation>
+        <translation type="vanished">Los vendedores toman el control.</translation>
     </message>
     <message>
         <source>It is a holiday session. Volume is going to be thin today.</source>
-        <translation>Es una sesión festiva. El volumen va a ser escaso hoy.</translation>
+        <translation type="vanished">Es una sesión festiva. El volumen va a ser escaso hoy.</translation>
     </message>
     <message>
         <source>Second push into %1 and it has not gone through.</source>
-        <translation>Segundo empuje contra %1 y no ha pasado.</translation>
+        <translation type="vanished">Segundo empuje contra %1 y no ha pasado.</translation>
     </message>
     <message>
         <source>Third push into %1 and it has not gone through.</source>
-        <translation>Tercer empuje contra %1 y no ha pasado.</translation>
+        <translation type="vanished">Tercer empuje contra %1 y no ha pasado.</translation>
     </message>
     <message>
         <source>Fourth push into %1 and it has not gone through.</source>
-        <translation>Cuarto empuje contra %1 y no ha pasado.</translation>
+        <translation type="vanished">Cuarto empuje contra %1 y no ha pasado.</translation>
     </message>
     <message>
         <source>Fifth push into %1 and it has not gone through.</source>
-        <translation>Quinto empuje contra %1 y no ha pasado.</translation>
+        <translation type="vanished">Quinto empuje contra %1 y no ha pasado.</translation>
     </message>
     <message>
         <source>Sixth push into %1 and it has not gone through.</source>
-        <translation>Sexto empuje contra %1 y no ha pasado.</translation>
+        <translation type="vanished">Sexto empuje contra %1 y no ha pasado.</translation>
     </message>
     <message>
         <source>Another push into %1 and it has not gone through.</source>
-        <translation>Otro empuje contra %1 y no ha pasado.</translation>
+        <translation type="vanished">Otro empuje contra %1 y no ha pasado.</translation>
     </message>
     <message>
         <source>They agree.</source>
-        <translation>Coinciden.</translation>
+        <translation type="vanished">Coinciden.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation>No coinciden.</translation>
+        <translation type="vanished">No coinciden.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation>Esto se deja pasar.</translation>
+        <translation type="vanished">Esto se deja pasar.</translation>
     </message>
     <message>
         <source>the call wall</source>
-        <translation>el muro de calls</translation>
+        <translation type="vanished">el muro de calls</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation>el muro de puts</translation>
+        <translation type="vanished">el muro de puts</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation>Panel abierto.</translation>
+        <translation type="vanished">Panel abierto.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>Squawk en línea. Se anuncian ejecuciones, stops y rupturas de alertas.</translation>
+        <translation type="vanished">Squawk en línea. Se anuncian ejecuciones, stops y rupturas de alertas.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
-        <translation>Quorvane en línea. Bienvenido al puente.</translation>
+        <translation type="vanished">Quorvane en línea. Bienvenido al puente.</translation>
     </message>
     <message>
         <source>All systems nominal. The ship is yours.</source>
-        <translation>Todos los sistemas en orden. La nave es suya.</translation>
+        <translation type="vanished">Todos los sistemas en orden. La nave es suya.</translation>
     </message>
     <message>
         <source>Back online. Picking up where we left off.</source>
-        <translation>De vuelta en línea. Seguimos donde lo dejamos.</translation>
+        <translation type="vanished">De vuelta en línea. Seguimos donde lo dejamos.</translation>
     </message>
     <message>
         <source>Reactor&apos;s warm. The book is open.</source>
-        <translation>El reactor está caliente. El libro de órdenes está abierto.</translation>
+        <translation type="vanished">El reactor está caliente. El libro de órdenes está abierto.</translation>
     </message>
     <message>
         <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
-        <translation>Primer arranque. Soy Veylor — leo la pantalla y canto lo que veo.</translation>
+        <translation type="vanished">Primer arranque. Soy Veylor — leo la pantalla y canto lo que veo.</translation>
     </message>
     <message>
         <source>I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Estoy de guardia. Cantaré los niveles y lo que mueve su mercado.</translation>
+        <translation type="vanished">Estoy de guardia. Cantaré los niveles y lo que mueve su mercado.</translation>
     </message>
     <message>
         <source>The S and P</source>
-        <translation>El S and P</translation>
+        <translation type="vanished">El S and P</translation>
     </message>
     <message>
         <source>The Nasdaq</source>
-        <translation>El Nasdaq</translation>
+        <translation type="vanished">El Nasdaq</translation>
     </message>
     <message>
         <source>The Russell</source>
-        <translation>El Russell</translation>
+        <translation type="vanished">El Russell</translation>
     </message>
     <message>
         <source>The Dow</source>
-        <translation>El Dow</translation>
+        <translation type="vanished">El Dow</translation>
     </message>
     <message>
         <source>%1 is flat on the day.</source>
-        <translation>%1 está plano en el día.</translation>
+        <translation type="vanished">%1 está plano en el día.</translation>
     </message>
     <message>
         <source>%1 is up slightly.</source>
-        <translation>%1 sube ligeramente.</translation>
+        <translation type="vanished">%1 sube ligeramente.</translation>
     </message>
     <message>
         <source>%1 is down slightly.</source>
-        <translation>%1 baja ligeramente.</translation>
+        <translation type="vanished">%1 baja ligeramente.</translation>
     </message>
     <message>
         <source>%1 is up about half a percent.</source>
-        <translation>%1 sube cerca de medio por ciento.</translation>
+        <translation type="vanished">%1 sube cerca de medio por ciento.</translation>
     </message>
     <message>
         <source>%1 is down about half a percent.</source>
-        <translation>%1 baja cerca de medio por ciento.</translation>
+        <translation type="vanished">%1 baja cerca de medio por ciento.</translation>
     </message>
     <message>
         <source>%1 is up about one percent.</source>
-        <translation>%1 sube cerca de un uno por ciento.</translation>
+        <translation type="vanished">%1 sube cerca de un uno por ciento.</translation>
     </message>
     <message>
         <source>%1 is down about one percent.</source>
-        <translation>%1 baja cerca de un uno por ciento.</translation>
+        <translation type="vanished">%1 baja cerca de un uno por ciento.</translation>
     </message>
     <message>
         <source>%1 is up about two percent.</source>
-        <translation>%1 sube cerca de un dos por ciento.</translation>
+        <translation type="vanished">%1 sube cerca de un dos por ciento.</translation>
     </message>
     <message>
         <source>%1 is down about two percent.</source>
-        <translation>%1 baja cerca de un dos por ciento.</translation>
+        <translation type="vanished">%1 baja cerca de un dos por ciento.</translation>
     </message>
     <message>
         <source>%1 is up sharply.</source>
-        <translation>%1 sube con fuerza.</translation>
+        <translation type="vanished">%1 sube con fuerza.</translation>
     </message>
     <message>
         <source>%1 is down sharply.</source>
-        <translation>%1 baja con fuerza.</translation>
+        <translation type="vanished">%1 baja con fuerza.</translation>
     </message>
     <message>
         <source>Volatility is calm.</source>
-        <translation>La volatilidad está tranquila.</translation>
+        <translation type="vanished">La volatilidad está tranquila.</translation>
     </message>
     <message>
         <source>Volatility is steady.</source>
-        <translation>La volatilidad está estable.</translation>
+        <translation type="vanished">La volatilidad está estable.</translation>
     </message>
     <message>
         <source>Volatility is elevated.</source>
-        <translation>La volatilidad está elevada.</translation>
+        <translation type="vanished">La volatilidad está elevada.</translation>
     </message>
     <message>
         <source>Volatility is stressed.</source>
-        <translation>La volatilidad está tensionada.</translation>
+        <translation type="vanished">La volatilidad está tensionada.</translation>
     </message>
     <message>
         <source>Opening %1</source>
-        <translation>Abriendo %1</translation>
+        <translation type="vanished">Abriendo %1</translation>
     </message>
     <message>
         <source>Opening %1 on %2</source>
-        <translation>Abriendo %1 en %2</translation>
+        <translation type="vanished">Abriendo %1 en %2</translation>
     </message>
     <message>
         <source>Focusing %1</source>
-        <translation>Enfocando %1</translation>
+        <translation type="vanished">Enfocando %1</translation>
     </message>
     <message>
         <source>Focusing %1 on %2</source>
-        <translation>Enfocando %1 en %2</translation>
+        <translation type="vanished">Enfocando %1 en %2</translation>
     </message>
     <message>
         <source>Closing %1</source>
-        <translation>Cerrando %1</translation>
+        <translation type="vanished">Cerrando %1</translation>
     </message>
     <message>
         <source>the depth ladder</source>
-        <translation>la escalera de profundidad</translation>
+        <translation type="vanished">la escalera de profundidad</translation>
     </message>
     <message>
         <source>the chart</source>
-        <translation>el gráfico</translation>
+        <translation type="vanished">el gráfico</translation>
     </message>
     <message>
         <source>the footprint</source>
-        <translation>el footprint</translation>
+        <translation type="vanished">el footprint</translation>
     </message>
     <message>
         <source>time and sales</source>
-        <translation>tiempo y ventas</translation>
+        <translation type="vanished">tiempo y ventas</translation>
     </message>
     <message>
         <source>the watchlist</source>
-        <translation>la lista de seguimiento</translation>
+        <translation type="vanished">la lista de seguimiento</translation>
     </message>
     <message>
         <source>the options chain</source>
-        <translation>la cadena de opciones</translation>
+        <translation type="vanished">la cadena de opciones</translation>
     </message>
     <message>
         <source>order entry</source>
-        <translation>la entrada de órdenes</translation>
+        <translation type="vanished">la entrada de órdenes</translation>
     </message>
     <message>
         <source>orders</source>
-        <translation>las órdenes</translation>
+        <translation type="vanished">las órdenes</translation>
     </message>
     <message>
         <source>positions</source>
-        <translation>las posiciones</translation>
+        <translation type="vanished">las posiciones</translation>
     </message>
     <message>
         <source>the world map</source>
-        <translation>el mapa mundial</translation>
+        <translation type="vanished">el mapa mundial</translation>
     </message>
     <message>
         <source>news</source>
-        <translation>las noticias</translation>
+        <translation type="vanished">las noticias</translation>
     </message>
     <message>
         <source>the news feed</source>
-        <translation>el feed de noticias</translation>
+        <translation type="vanished">el feed de noticias</translation>
     </message>
     <message>
         <source>the account panel</source>
-        <translation>el panel de cuenta</translation>
+        <translation type="vanished">el panel de cuenta</translation>
     </message>
     <message>
         <source>Say again?</source>
-        <translation>¿Puede repetir?</translation>
+        <translation type="vanished">¿Puede repetir?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
-        <translation>Todavía no tengo eso.</translation>
+        <translation type="vanished">Todavía no tengo eso.</translation>
     </message>
     <message>
         <source>I&apos;ve opened that panel.</source>
-        <translation>He abierto ese panel.</translation>
+        <translation type="vanished">He abierto ese panel.</translation>
     </message>
     <message>
         <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
-        <translation>¿Qué instrumento? Diga un ticker - por ejemplo ES, NQ o XLK.</translation>
+        <translation type="vanished">¿Qué instrumento? Diga un ticker - por ejemplo ES, NQ o XLK.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
-        <translation>He abierto el diálogo de alerta — fije su nivel y confirme para activarla.</translation>
+        <translation type="vanished">He abierto el diálogo de alerta — fije su nivel y confirme para activarla.</translation>
     </message>
     <message>
         <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
-        <translation>He preparado el tablero de análisis — lea usted la estructura.</translation>
+        <translation type="vanished">He preparado el tablero de análisis — lea usted la estructura.</translation>
     </message>
     <message>
         <source>I don&apos;t have a clean read on that right now.</source>
-        <translation>Ahora mismo no tengo una lectura clara de eso.</translation>
+        <translation type="vanished">Ahora mismo no tengo una lectura clara de eso.</translation>
     </message>
     <message>
         <source>I don&apos;t have information on that yet.</source>
-        <translation>Todavía no tengo información sobre eso.</translation>
+        <translation type="vanished">Todavía no tengo información sobre eso.</translation>
     </message>
     <message>
         <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
-        <translation>Puedo decirle lo que dicen los datos, no qué operar. Sin consejos, sin precios objetivo, sin pérdidas y ganancias.</translation>
+        <translation type="vanished">Puedo decirle lo que dicen los datos, no qué operar. Sin consejos, sin precios objetivo, sin pérdidas y ganancias.</translation>
     </message>
     <message>
         <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
-        <translation>No quiero dar una cifra que no pueda ligar a los datos en vivo. Mejor la pongo en pantalla en vez de decirla.</translation>
+        <translation type="vanished">No quiero dar una cifra que no pueda ligar a los datos en vivo. Mejor la pongo en pantalla en vez de decirla.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
-        <translation>He abierto el diálogo de alerta de %1 en %2 — confírmelo para activar la alerta.</translation>
+        <translation type="vanished">He abierto el diálogo de alerta de %1 en %2 — confírmelo para activar la alerta.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
-        <translation>He abierto el diálogo de alerta de %1 — fije su nivel y confirme para activarla.</translation>
+        <translation type="vanished">He abierto el diálogo de alerta de %1 — fije su nivel y confirme para activarla.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1.</source>
-        <translation>He abierto %1.</translation>
+        <translation type="vanished">He abierto %1.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1, on %2.</source>
-        <translation>He abierto %1, en %2.</translation>
+        <translation type="vanished">He abierto %1, en %2.</translation>
     </message>
     <message>
         <source>No panel by that name was found.</source>
-        <translation>No se encontró ningún panel con ese nombre.</translation>
+        <translation type="vanished">No se encontró ningún panel con ese nombre.</translation>
     </message>
     <message>
         <source>Market data is unavailable for %1 right now.</source>
-        <translation>Ahora mismo no hay datos de mercado para %1.</translation>
+        <translation type="vanished">Ahora mismo no hay datos de mercado para %1.</translation>
     </message>
     <message>
         <source>No market data is loaded yet for %1.</source>
-        <translation>Aún no hay datos de mercado cargados para %1.</translation>
+        <translation type="vanished">Aún no hay datos de mercado cargados para %1.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind stalled on that one — say it again.</source>
-        <translation>La mente de la nave se trabó con eso — dígalo otra vez.</translation>
+        <translation type="vanished">La mente de la nave se trabó con eso — dígalo otra vez.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
-        <translation>La mente de la nave aún está cargando — dígalo de nuevo en un momento.</translation>
+        <translation type="vanished">La mente de la nave aún está cargando — dígalo de nuevo en un momento.</translation>
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation>Se ha calmado. Nada que cantar todavía.</translation>
+        <translation type="vanished">Se ha calmado. Nada que cantar todavía.</translation>
     </message>
     <message>
         <source>payrolls</source>
-        <translation>las nóminas</translation>
+        <translation type="vanished">las nóminas</translation>
     </message>
     <message>
         <source>the C P I</source>
-        <translation>el IPC</translation>
+        <translation type="vanished">el IPC</translation>
     </message>
     <message>
         <source>the P C E</source>
-        <translation>el PCE</translation>
+        <translation type="vanished">el PCE</translation>
     </message>
     <message>
         <source>the Fed decision</source>
-        <translation>la decisión de la Fed</translation>
+        <translation type="vanished">la decisión de la Fed</translation>
     </message>
     <message>
         <source>G D P</source>
-        <translation>el PIB</translation>
+        <translation type="vanished">el PIB</translation>
     </message>
     <message>
         <source>the I S M</source>
-        <translation>el ISM</translation>
+        <translation type="vanished">el ISM</translation>
     </message>
     <message>
         <source>jobless claims</source>
-        <translation>las solicitudes de desempleo</translation>
+        <translation type="vanished">las solicitudes de desempleo</translation>
     </message>
     <message>
         <source>retail sales</source>
-        <translation>las ventas minoristas</translation>
+        <translation type="vanished">las ventas minoristas</translation>
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>el umbral de volatilidad</translation>
+        <translation type="vanished">el umbral de volatilidad</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>El mercado está cerrado por el fin de semana.</translation>
+        <translation type="vanished">El mercado está cerrado por el fin de semana.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>La sesión de contado aún no ha abierto.</translation>
+        <translation type="vanished">La sesión de contado aún no ha abierto.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -1125,51 +1125,51 @@
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>La sesión de contado está cerrada.</translation>
+        <translation type="vanished">La sesión de contado está cerrada.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>La sesión de contado abre en %1 minutos.</translation>
+        <translation type="vanished">La sesión de contado abre en %1 minutos.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>La sesión de contado cierra en %1 minutos.</translation>
+        <translation type="vanished">La sesión de contado cierra en %1 minutos.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>El resumen está listo — diga resumen del mercado cuando lo quiera.</translation>
+        <translation type="vanished">El resumen está listo — diga resumen del mercado cuando lo quiera.</translation>
     </message>
     <message>
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>Comprador de %1 contratos levanta la oferta en %2.</translation>
+        <translation type="vanished">Comprador de %1 contratos levanta la oferta en %2.</translation>
     </message>
     <message>
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>Vendedor de %1 contratos golpea la demanda en %2.</translation>
+        <translation type="vanished">Vendedor de %1 contratos golpea la demanda en %2.</translation>
     </message>
     <message>
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>Comprador de %1 contratos barre %2, sube hasta %3.</translation>
+        <translation type="vanished">Comprador de %1 contratos barre %2, sube hasta %3.</translation>
     </message>
     <message>
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>Vendedor de %1 contratos barre %2, baja hasta %3.</translation>
+        <translation type="vanished">Vendedor de %1 contratos barre %2, baja hasta %3.</translation>
     </message>
     <message>
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>%1 contratos levantan la oferta en %2, y no la rompen.</translation>
+        <translation type="vanished">%1 contratos levantan la oferta en %2, y no la rompen.</translation>
     </message>
     <message>
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>%1 contratos golpean la demanda en %2, y no la rompen.</translation>
+        <translation type="vanished">%1 contratos golpean la demanda en %2, y no la rompen.</translation>
     </message>
     <message>
         <source>one tick</source>
-        <translation>un tick</translation>
+        <translation type="vanished">un tick</translation>
     </message>
     <message>
         <source>It is holding.</source>
-        <translation>Está aguantando.</translation>
+        <translation type="vanished">Está aguantando.</translation>
     </message>
     <message>
         <source>%1 ticks</source>
@@ -1177,7 +1177,7 @@
     </message>
     <message>
         <source>You&apos;re out.</source>
-        <translation>Está fuera.</translation>
+        <translation type="vanished">Está fuera.</translation>
     </message>
     <message>
         <source>You&apos;re flat.</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>No dealer gamma data is loaded yet for %1.</source>
-        <translation>Aún no hay datos de gamma de dealers cargados para %1.</translation>
+        <translation type="vanished">Aún no hay datos de gamma de dealers cargados para %1.</translation>
     </message>
     <message>
         <source>No trades on the book today.</source>
@@ -1201,175 +1201,175 @@
     </message>
     <message>
         <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
-        <translation>El DOM es la escalera de precios en vivo: el tamaño de bid y offer en espera en cada precio, actualizado tick a tick.</translation>
+        <translation type="vanished">El DOM es la escalera de precios en vivo: el tamaño de bid y offer en espera en cada precio, actualizado tick a tick.</translation>
     </message>
     <message>
         <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
-        <translation>Un footprint abre cada barra para mostrar el volumen negociado en cada precio, compradores y vendedores por separado.</translation>
+        <translation type="vanished">Un footprint abre cada barra para mostrar el volumen negociado en cada precio, compradores y vendedores por separado.</translation>
     </message>
     <message>
         <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
-        <translation>Un TPO, o perfil tiempo-precio-oportunidad, construye una distribución lateral del tiempo que el precio pasó en cada nivel durante la sesión. La parte más ancha marca dónde el mercado pasó más tiempo.</translation>
+        <translation type="vanished">Un TPO, o perfil tiempo-precio-oportunidad, construye una distribución lateral del tiempo que el precio pasó en cada nivel durante la sesión. La parte más ancha marca dónde el mercado pasó más tiempo.</translation>
     </message>
     <message>
         <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
-        <translation>El VWAP es el precio medio negociado de la sesión, ponderado por volumen.</translation>
+        <translation type="vanished">El VWAP es el precio medio negociado de la sesión, ponderado por volumen.</translation>
     </message>
     <message>
         <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
-        <translation>El GEX estima dónde tienen los dealers de opciones su gamma por strike, y por tanto dónde tiende a concentrarse su cobertura.</translation>
+        <translation type="vanished">El GEX estima dónde tienen los dealers de opciones su gamma por strike, y por tanto dónde tiende a concentrarse su cobertura.</translation>
     </message>
     <message>
         <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
-        <translation>El heatmap pinta la profundidad del libro en espera a lo largo del tiempo: más brillante donde hay más tamaño.</translation>
+        <translation type="vanished">El heatmap pinta la profundidad del libro en espera a lo largo del tiempo: más brillante donde hay más tamaño.</translation>
     </message>
     <message>
         <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
-        <translation>La cadena de opciones lista las calls y puts disponibles por strike y vencimiento, con sus cotizaciones y cifras clave. Es la cuadrícula de referencia de las opciones listadas de un instrumento.</translation>
+        <translation type="vanished">La cadena de opciones lista las calls y puts disponibles por strike y vencimiento, con sus cotizaciones y cifras clave. Es la cuadrícula de referencia de las opciones listadas de un instrumento.</translation>
     </message>
     <message>
         <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
-        <translation>Tiempo y ventas, también llamado la cinta, es la lista continua de operaciones ejecutadas con su precio, tamaño y hora. Leer la cinta muestra la secuencia bruta de prints tal como ocurren.</translation>
+        <translation type="vanished">Tiempo y ventas, también llamado la cinta, es la lista continua de operaciones ejecutadas con su precio, tamaño y hora. Leer la cinta muestra la secuencia bruta de prints tal como ocurren.</translation>
     </message>
     <message>
         <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
-        <translation>Un perfil de volumen muestra el volumen negociado distribuido por precio en lugar de por tiempo. El punto de control es el precio más negociado, y el área de valor es la banda que contiene el grueso del volumen de la sesión.</translation>
+        <translation type="vanished">Un perfil de volumen muestra el volumen negociado distribuido por precio en lugar de por tiempo. El punto de control es el precio más negociado, y el área de valor es la banda que contiene el grueso del volumen de la sesión.</translation>
     </message>
     <message>
         <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
-        <translation>La lista de seguimiento es una cuadrícula configurable de instrumentos con su cotización en vivo, variación y otras columnas de un vistazo. Así mantiene a la vista varios símbolos a la vez.</translation>
+        <translation type="vanished">La lista de seguimiento es una cuadrícula configurable de instrumentos con su cotización en vivo, variación y otras columnas de un vistazo. Así mantiene a la vista varios símbolos a la vez.</translation>
     </message>
     <message>
         <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
-        <translation>El ticket de entrada de órdenes es donde se fijan el símbolo, el lado, el tamaño, el tipo y el precio de una orden antes de enviarla. Es el ticket manual para mandar una orden al bróker.</translation>
+        <translation type="vanished">El ticket de entrada de órdenes es donde se fijan el símbolo, el lado, el tamaño, el tipo y el precio de una orden antes de enviarla. Es el ticket manual para mandar una orden al bróker.</translation>
     </message>
     <message>
         <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
-        <translation>El tablero del diario registra sus operaciones con su contexto y sus notas, para revisar la sesión después. Es el registro que estudia para entender cómo operó de verdad.</translation>
+        <translation type="vanished">El tablero del diario registra sus operaciones con su contexto y sus notas, para revisar la sesión después. Es el registro que estudia para entender cómo operó de verdad.</translation>
     </message>
     <message>
         <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
-        <translation>El playbook es un árbol de sus setups de trading con nombre. Vincular una operación del diario a un nodo del playbook permite agrupar y revisar sus resultados por setup.</translation>
+        <translation type="vanished">El playbook es un árbol de sus setups de trading con nombre. Vincular una operación del diario a un nodo del playbook permite agrupar y revisar sus resultados por setup.</translation>
     </message>
     <message>
         <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
-        <translation>El panel de alertas gestiona condiciones - como que se cruce un nivel de precio - que le avisan cuando se disparan. Así vigila un nivel sin estar pegado a la pantalla.</translation>
+        <translation type="vanished">El panel de alertas gestiona condiciones - como que se cruce un nivel de precio - que le avisan cuando se disparan. Así vigila un nivel sin estar pegado a la pantalla.</translation>
     </message>
     <message>
         <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
-        <translation>El calendario económico lista las publicaciones macro programadas - como empleo, inflación y eventos de bancos centrales - con su hora y cifras previas. Es la agenda de datos que pueden mover los mercados.</translation>
+        <translation type="vanished">El calendario económico lista las publicaciones macro programadas - como empleo, inflación y eventos de bancos centrales - con su hora y cifras previas. Es la agenda de datos que pueden mover los mercados.</translation>
     </message>
     <message>
         <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
-        <translation>La estructura temporal de la volatilidad traza la volatilidad implícita por vencimientos, como el VIX a nueve días, un mes y tres meses. Su pendiente muestra si la volatilidad cercana cotiza por encima o por debajo de fechas posteriores.</translation>
+        <translation type="vanished">La estructura temporal de la volatilidad traza la volatilidad implícita por vencimientos, como el VIX a nueve días, un mes y tres meses. Su pendiente muestra si la volatilidad cercana cotiza por encima o por debajo de fechas posteriores.</translation>
     </message>
     <message>
         <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
-        <translation>Las griegas miden cómo responde el precio de una opción a sus variables: delta al subyacente, gamma al cambio de delta, theta al paso del tiempo y vega a la volatilidad. Describen los riesgos de una posición en opciones.</translation>
+        <translation type="vanished">Las griegas miden cómo responde el precio de una opción a sus variables: delta al subyacente, gamma al cambio de delta, theta al paso del tiempo y vega a la volatilidad. Describen los riesgos de una posición en opciones.</translation>
     </message>
     <message>
         <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
-        <translation>El panel de correlación muestra cuánto se mueven juntos los instrumentos en una ventana elegida. Una correlación alta significa que dos instrumentos se han movido al unísono; una negativa, que se movieron en sentido contrario.</translation>
+        <translation type="vanished">El panel de correlación muestra cuánto se mueven juntos los instrumentos en una ventana elegida. Una correlación alta significa que dos instrumentos se han movido al unísono; una negativa, que se movieron en sentido contrario.</translation>
     </message>
     <message>
         <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
-        <translation>La curva de tipos traza los rendimientos de la deuda pública por plazos. Su forma - ascendente, plana o invertida - es una lectura muy vigilada de las expectativas de tipos y crecimiento.</translation>
+        <translation type="vanished">La curva de tipos traza los rendimientos de la deuda pública por plazos. Su forma - ascendente, plana o invertida - es una lectura muy vigilada de las expectativas de tipos y crecimiento.</translation>
     </message>
     <message>
         <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
-        <translation>El escáner filtra un universo de instrumentos según sus criterios - como los que más se mueven, volumen o rupturas - para destacar candidatos. Así encuentra valores que cumplen una condición.</translation>
+        <translation type="vanished">El escáner filtra un universo de instrumentos según sus criterios - como los que más se mueven, volumen o rupturas - para destacar candidatos. Así encuentra valores que cumplen una condición.</translation>
     </message>
     <message>
         <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
-        <translation>Replay reproduce una sesión grabada tick a tick a la velocidad que elija. Le permite volver a ver cómo se desarrolló un movimiento como si fuera en vivo. Game Film es la herramienta indicada: reproduce el libro y la cinta juntos con sus propias acciones encima.</translation>
+        <translation type="vanished">Replay reproduce una sesión grabada tick a tick a la velocidad que elija. Le permite volver a ver cómo se desarrolló un movimiento como si fuera en vivo. Game Film es la herramienta indicada: reproduce el libro y la cinta juntos con sus propias acciones encima.</translation>
     </message>
     <message>
         <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
-        <translation>Game Film reproduce un tramo de una sesión en vivo — el libro, la cinta y el gráfico juntos — con sus propias acciones encima: lo que armó, lo que envió, dónde dudó. Sirve para verse operar a sí mismo, no solo para ver el mercado.</translation>
+        <translation type="vanished">Game Film reproduce un tramo de una sesión en vivo — el libro, la cinta y el gráfico juntos — con sus propias acciones encima: lo que armó, lo que envió, dónde dudó. Sirve para verse operar a sí mismo, no solo para ver el mercado.</translation>
     </message>
     <message>
         <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
-        <translation>Sim Gym le reparte una sesión pasada y le deja operarla en simulación, sobre cinta real grabada. Las ejecuciones van al diario bajo la cuenta SIM para que un ejercicio nunca se confunda con un resultado real.</translation>
+        <translation type="vanished">Sim Gym le reparte una sesión pasada y le deja operarla en simulación, sobre cinta real grabada. Las ejecuciones van al diario bajo la cuenta SIM para que un ejercicio nunca se confunda con un resultado real.</translation>
     </message>
     <message>
         <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
-        <translation>Un backtest aplica las reglas de una estrategia a datos históricos para mostrar cómo se habría comportado. Es un estudio del pasado, no una promesa de resultados futuros.</translation>
+        <translation type="vanished">Un backtest aplica las reglas de una estrategia a datos históricos para mostrar cómo se habría comportado. Es un estudio del pasado, no una promesa de resultados futuros.</translation>
     </message>
     <message>
         <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
-        <translation>El panel de riesgo resume su exposición abierta - tamaño de la posición, dónde están sus stops y su drawdown actual. Es la lectura de un vistazo de cuánto está en juego ahora mismo.</translation>
+        <translation type="vanished">El panel de riesgo resume su exposición abierta - tamaño de la posición, dónde están sus stops y su drawdown actual. Es la lectura de un vistazo de cuánto está en juego ahora mismo.</translation>
     </message>
     <message>
         <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
-        <translation>En el flujo de órdenes, el delta es la diferencia entre el volumen negociado en la oferta (compras agresivas) y en la demanda (ventas agresivas). El delta acumulado lo suma durante la sesión para mostrar la presión neta.</translation>
+        <translation type="vanished">En el flujo de órdenes, el delta es la diferencia entre el volumen negociado en la oferta (compras agresivas) y en la demanda (ventas agresivas). El delta acumulado lo suma durante la sesión para mostrar la presión neta.</translation>
     </message>
     <message>
         <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
-        <translation>El área de valor es la banda de precios que reúne el grueso del volumen o del tiempo de la sesión, por convención cerca del setenta por ciento. Su máximo y su mínimo son bordes de referencia habituales de dónde se hizo la mayor parte del negocio.</translation>
+        <translation type="vanished">El área de valor es la banda de precios que reúne el grueso del volumen o del tiempo de la sesión, por convención cerca del setenta por ciento. Su máximo y su mínimo son bordes de referencia habituales de dónde se hizo la mayor parte del negocio.</translation>
     </message>
     <message>
         <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
-        <translation>La liquidez es cuánto tamaño en espera hay disponible para operar cerca del precio actual. Una liquidez profunda absorbe órdenes con poco movimiento de precio; una liquidez escasa deja que el precio se mueva más con el mismo tamaño.</translation>
+        <translation type="vanished">La liquidez es cuánto tamaño en espera hay disponible para operar cerca del precio actual. Una liquidez profunda absorbe órdenes con poco movimiento de precio; una liquidez escasa deja que el precio se mueva más con el mismo tamaño.</translation>
     </message>
     <message>
         <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
-        <translation>Un desequilibrio es una cantidad desproporcionada de operaciones o de tamaño en espera en un lado del precio frente al otro. En un footprint, los desequilibrios diagonales apilados marcan dónde un lado fue claramente más agresivo.</translation>
+        <translation type="vanished">Un desequilibrio es una cantidad desproporcionada de operaciones o de tamaño en espera en un lado del precio frente al otro. En un footprint, los desequilibrios diagonales apilados marcan dónde un lado fue claramente más agresivo.</translation>
     </message>
     <message>
         <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
-        <translation>Armar es el paso de seguridad explícito que desbloquea el clic para operar en el DOM o el ticket, para que nunca se envíe una orden por un clic accidental. Primero arma, y luego sus clics pueden preparar y enviar órdenes.</translation>
+        <translation type="vanished">Armar es el paso de seguridad explícito que desbloquea el clic para operar en el DOM o el ticket, para que nunca se envíe una orden por un clic accidental. Primero arma, y luego sus clics pueden preparar y enviar órdenes.</translation>
     </message>
     <message>
         <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
-        <translation>Para fijar una alerta elija un instrumento y una condición - normalmente un nivel de precio que se cruce - en el panel de alertas, y le avisa cuando se cumple. Vigila el nivel por usted.</translation>
+        <translation type="vanished">Para fijar una alerta elija un instrumento y una condición - normalmente un nivel de precio que se cruce - en el panel de alertas, y le avisa cuando se cumple. Vigila el nivel por usted.</translation>
     </message>
     <message>
         <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
-        <translation>El paper trading envía sus órdenes a una cuenta simulada en lugar de a un bróker real, para que practique y pruebe sin arriesgar dinero real. Las ejecuciones son simuladas, así que los resultados son solo de práctica.</translation>
+        <translation type="vanished">El paper trading envía sus órdenes a una cuenta simulada en lugar de a un bróker real, para que practique y pruebe sin arriesgar dinero real. Las ejecuciones son simuladas, así que los resultados son solo de práctica.</translation>
     </message>
     <message>
         <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
-        <translation>El panel macro reúne las principales series económicas en un solo lugar: tipos, inflación, crecimiento y el dólar.</translation>
+        <translation type="vanished">El panel macro reúne las principales series económicas en un solo lugar: tipos, inflación, crecimiento y el dólar.</translation>
     </message>
     <message>
         <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
-        <translation>El DOM, o profundidad de mercado, es una escalera de precios en vivo que muestra el tamaño de bid y offer en espera en cada precio. Se actualiza tick a tick para que vea dónde se acumula o se adelgaza el tamaño en el libro de órdenes.</translation>
+        <translation type="vanished">El DOM, o profundidad de mercado, es una escalera de precios en vivo que muestra el tamaño de bid y offer en espera en cada precio. Se actualiza tick a tick para que vea dónde se acumula o se adelgaza el tamaño en el libro de órdenes.</translation>
     </message>
     <message>
         <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
-        <translation>Un gráfico footprint abre cada barra para mostrar el volumen negociado en cada precio dentro de ella, separado por lado comprador y vendedor. Revela dónde se ejecutaron realmente las operaciones dentro de la vela, no solo la apertura y el cierre.</translation>
+        <translation type="vanished">Un gráfico footprint abre cada barra para mostrar el volumen negociado en cada precio dentro de ella, separado por lado comprador y vendedor. Revela dónde se ejecutaron realmente las operaciones dentro de la vela, no solo la apertura y el cierre.</translation>
     </message>
     <message>
         <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
-        <translation>El VWAP es el precio medio ponderado por volumen - el precio medio de ejecución de la sesión, ponderado por el volumen negociado. Es una referencia habitual de dónde se ha negociado el grueso del volumen.</translation>
+        <translation type="vanished">El VWAP es el precio medio ponderado por volumen - el precio medio de ejecución de la sesión, ponderado por el volumen negociado. Es una referencia habitual de dónde se ha negociado el grueso del volumen.</translation>
     </message>
     <message>
         <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
-        <translation>El GEX, o exposición gamma, estima el posicionamiento gamma agregado de los dealers de opciones por strike. Los niveles marcan precios donde tienden a concentrarse los flujos de cobertura de los dealers, como los muros de calls y puts.</translation>
+        <translation type="vanished">El GEX, o exposición gamma, estima el posicionamiento gamma agregado de los dealers de opciones por strike. Los niveles marcan precios donde tienden a concentrarse los flujos de cobertura de los dealers, como los muros de calls y puts.</translation>
     </message>
     <message>
         <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
-        <translation>El heatmap de liquidez pinta la profundidad del libro de órdenes a lo largo del tiempo como un campo de color, más brillante donde hay más tamaño. Muestra cómo la liquidez se forma y se retira alrededor del precio según avanza la sesión.</translation>
+        <translation type="vanished">El heatmap de liquidez pinta la profundidad del libro de órdenes a lo largo del tiempo como un campo de color, más brillante donde hay más tamaño. Muestra cómo la liquidez se forma y se retira alrededor del precio según avanza la sesión.</translation>
     </message>
     <message>
         <source>Opened the chart.</source>
-        <translation>Gráfico abierto.</translation>
+        <translation type="vanished">Gráfico abierto.</translation>
     </message>
     <message>
         <source>Opened the %1 chart.</source>
-        <translation>Gráfico de %1 abierto.</translation>
+        <translation type="vanished">Gráfico de %1 abierto.</translation>
     </message>
     <message>
         <source>Opened the chart on the %1.</source>
-        <translation>Gráfico abierto, temporalidad %1.</translation>
+        <translation type="vanished">Gráfico abierto, temporalidad %1.</translation>
     </message>
     <message>
         <source>Opened the %1 chart on the %2.</source>
-        <translation>Gráfico de %1 abierto, temporalidad %2.</translation>
+        <translation type="vanished">Gráfico de %1 abierto, temporalidad %2.</translation>
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 minutos</translation>
+        <translation type="vanished">%1 minutos</translation>
     </message>
     <message>
         <source>%1 hour</source>
@@ -1377,111 +1377,111 @@
     </message>
     <message>
         <source>hourly</source>
-        <translation>una hora</translation>
+        <translation type="vanished">una hora</translation>
     </message>
     <message>
         <source>Rates desk</source>
-        <translation>el desk de tipos</translation>
+        <translation type="vanished">el desk de tipos</translation>
     </message>
     <message>
         <source>Policy desk</source>
-        <translation>el desk de política monetaria</translation>
+        <translation type="vanished">el desk de política monetaria</translation>
     </message>
     <message>
         <source>Smart Money desk</source>
-        <translation>el desk de smart money</translation>
+        <translation type="vanished">el desk de smart money</translation>
     </message>
     <message>
         <source>Morning Brief prep board</source>
-        <translation>el tablero de preparación matinal</translation>
+        <translation type="vanished">el tablero de preparación matinal</translation>
     </message>
     <message>
         <source>Market Pulse board</source>
-        <translation>el tablero del pulso del mercado</translation>
+        <translation type="vanished">el tablero del pulso del mercado</translation>
     </message>
     <message>
         <source>Energy desk</source>
-        <translation>el desk de energía</translation>
+        <translation type="vanished">el desk de energía</translation>
     </message>
     <message>
         <source>EM Macro desk</source>
-        <translation>el desk macro de emergentes</translation>
+        <translation type="vanished">el desk macro de emergentes</translation>
     </message>
     <message>
         <source>Oil &amp; Energy desk</source>
-        <translation>el desk de petróleo &amp; energía</translation>
+        <translation type="vanished">el desk de petróleo &amp; energía</translation>
     </message>
     <message>
         <source>Credit desk</source>
-        <translation>el desk de crédito</translation>
+        <translation type="vanished">el desk de crédito</translation>
     </message>
     <message>
         <source>FX desk</source>
-        <translation>el desk de divisas</translation>
+        <translation type="vanished">el desk de divisas</translation>
     </message>
     <message>
         <source>Liquidity desk</source>
-        <translation>el desk de liquidez</translation>
+        <translation type="vanished">el desk de liquidez</translation>
     </message>
     <message>
         <source>Volatility desk</source>
-        <translation>el desk de volatilidad</translation>
+        <translation type="vanished">el desk de volatilidad</translation>
     </message>
     <message>
         <source>Options desk</source>
-        <translation>el desk de opciones</translation>
+        <translation type="vanished">el desk de opciones</translation>
     </message>
     <message>
         <source>Labor desk</source>
-        <translation>el desk de empleo</translation>
+        <translation type="vanished">el desk de empleo</translation>
     </message>
     <message>
         <source>Earnings desk</source>
-        <translation>el desk de resultados</translation>
+        <translation type="vanished">el desk de resultados</translation>
     </message>
     <message>
         <source>Crypto desk</source>
-        <translation>el desk cripto</translation>
+        <translation type="vanished">el desk cripto</translation>
     </message>
     <message>
         <source>Inflation board</source>
-        <translation>el tablero de inflación</translation>
+        <translation type="vanished">el tablero de inflación</translation>
     </message>
     <message>
         <source>Consumer Health desk</source>
-        <translation>el desk de salud del consumidor</translation>
+        <translation type="vanished">el desk de salud del consumidor</translation>
     </message>
     <message>
         <source>Systemic Risk board</source>
-        <translation>el tablero de riesgo sistémico</translation>
+        <translation type="vanished">el tablero de riesgo sistémico</translation>
     </message>
     <message>
         <source>Sovereign Debt board</source>
-        <translation>el tablero de deuda soberana</translation>
+        <translation type="vanished">el tablero de deuda soberana</translation>
     </message>
     <message>
         <source>Federal Money desk</source>
-        <translation>el desk de dinero federal</translation>
+        <translation type="vanished">el desk de dinero federal</translation>
     </message>
     <message>
         <source>Ag Balance desk</source>
-        <translation>el desk de balance agrícola</translation>
+        <translation type="vanished">el desk de balance agrícola</translation>
     </message>
     <message>
         <source>Geo Risk desk</source>
-        <translation>el desk de riesgo geopolítico</translation>
+        <translation type="vanished">el desk de riesgo geopolítico</translation>
     </message>
     <message>
         <source>Global Macro board</source>
-        <translation>el tablero macro global</translation>
+        <translation type="vanished">el tablero macro global</translation>
     </message>
     <message>
         <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
-        <translation>No canto el movimiento — he preparado el tablero de preapertura de %1, vinculado a él. Lea usted la estructura.</translation>
+        <translation type="vanished">No canto el movimiento — he preparado el tablero de preapertura de %1, vinculado a él. Lea usted la estructura.</translation>
     </message>
     <message>
         <source>Target — %1. Stop — %2.</source>
-        <translation>Objetivo — %1. Stop — %2.</translation>
+        <translation type="vanished">Objetivo — %1. Stop — %2.</translation>
     </message>
     <message>
         <source>Next: %1, in %2.</source>
@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
-        <translation>Le he abierto ese panel. Aún no tengo una explicación completa, pero ya está en pantalla.</translation>
+        <translation type="vanished">Le he abierto ese panel. Aún no tengo una explicación completa, pero ya está en pantalla.</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -1593,47 +1593,47 @@
     </message>
     <message>
         <source>Pre-market.</source>
-        <translation>Preapertura.</translation>
+        <translation type="vanished">Preapertura.</translation>
     </message>
     <message>
         <source>Cash close.</source>
-        <translation>Cierre del contado.</translation>
+        <translation type="vanished">Cierre del contado.</translation>
     </message>
     <message>
         <source>Settlement.</source>
-        <translation>Liquidación.</translation>
+        <translation type="vanished">Liquidación.</translation>
     </message>
     <message>
         <source>US markets are closed today.</source>
-        <translation>Los mercados de EE. UU. están cerrados hoy.</translation>
+        <translation type="vanished">Los mercados de EE. UU. están cerrados hoy.</translation>
     </message>
     <message>
         <source>Globex open.</source>
-        <translation>Abre Globex.</translation>
+        <translation type="vanished">Abre Globex.</translation>
     </message>
     <message>
         <source>Opening range set.</source>
-        <translation>Rango de apertura fijado.</translation>
+        <translation type="vanished">Rango de apertura fijado.</translation>
     </message>
     <message>
         <source>Asia.</source>
-        <translation>Asia.</translation>
+        <translation type="vanished">Asia.</translation>
     </message>
     <message>
         <source>London open.</source>
-        <translation>Abre Londres.</translation>
+        <translation type="vanished">Abre Londres.</translation>
     </message>
     <message>
         <source>US pre-market.</source>
-        <translation>Preapertura en EE. UU.</translation>
+        <translation type="vanished">Preapertura en EE. UU.</translation>
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation>el máximo de ayer</translation>
+        <translation type="vanished">el máximo de ayer</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation>el mínimo de ayer</translation>
+        <translation type="vanished">el mínimo de ayer</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -1645,35 +1645,35 @@
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
-        <translation>Los datos de gamma de los dealers para %1 están desfasados — la última actualización fue hace %2 minutos.</translation>
+        <translation type="vanished">Los datos de gamma de los dealers para %1 están desfasados — la última actualización fue hace %2 minutos.</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
-        <translation>El panel de gamma mantiene los últimos muros conocidos; no deben citarse como actuales.</translation>
+        <translation type="vanished">El panel de gamma mantiene los últimos muros conocidos; no deben citarse como actuales.</translation>
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
-        <translation>Bienvenido a Quorvane Trading. Soy Veylor, la voz de esta mesa. Elige tu idioma y lo hablaré a partir de ahora.</translation>
+        <translation type="vanished">Bienvenido a Quorvane Trading. Soy Veylor, la voz de esta mesa. Elige tu idioma y lo hablaré a partir de ahora.</translation>
     </message>
     <message>
         <source>What do you trade? Pick one to start. You can add more after.</source>
-        <translation>¿Qué operas? Elige uno para empezar. Puedes añadir más después.</translation>
+        <translation type="vanished">¿Qué operas? Elige uno para empezar. Puedes añadir más después.</translation>
     </message>
     <message>
         <source>Now pick as many as you watch. This orders your market board.</source>
-        <translation>Ahora elige todos los que sigues. Así se ordena tu tablero de mercado.</translation>
+        <translation type="vanished">Ahora elige todos los que sigues. Así se ordena tu tablero de mercado.</translation>
     </message>
     <message>
         <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
-        <translation>¿Qué quieres en tu mesa? Si no eliges nada, tendrás un gráfico limpio. Puedes añadirlos en cualquier momento.</translation>
+        <translation type="vanished">¿Qué quieres en tu mesa? Si no eliges nada, tendrás un gráfico limpio. Puedes añadirlos en cualquier momento.</translation>
     </message>
     <message>
         <source>That is your desk. Everything here is something you chose.</source>
-        <translation>Esa es tu mesa. Todo lo que ves aquí lo elegiste tú.</translation>
+        <translation type="vanished">Esa es tu mesa. Todo lo que ves aquí lo elegiste tú.</translation>
     </message>
     <message>
         <source>All systems nominal.</source>
-        <translation>Todos los sistemas en orden.</translation>
+        <translation type="vanished">Todos los sistemas en orden.</translation>
     </message>
     <message>
         <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
@@ -1707,20 +1707,32 @@
         <source>Could not write the record to %1.</source>
         <translation>No se pudo escribir el registro en %1.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Di «yes» para cerrar %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Di «yes» para cambiar la disposición.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Di «yes» para confirmar: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
     <message>
         <source>MMM d</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>d MMM yyyy</translation>
+        <translation type="vanished">d MMM yyyy</translation>
     </message>
     <message>
         <source>down/short</source>
-        <translation>baja/corto</translation>
+        <translation type="vanished">baja/corto</translation>
     </message>
     <message>
         <source>Connect failed — %1</source>
@@ -1776,27 +1788,27 @@
     </message>
     <message>
         <source>1m</source>
-        <translation>1m</translation>
+        <translation type="vanished">1m</translation>
     </message>
     <message>
         <source>5m</source>
-        <translation>5m</translation>
+        <translation type="vanished">5m</translation>
     </message>
     <message>
         <source>15m</source>
-        <translation>15m</translation>
+        <translation type="vanished">15m</translation>
     </message>
     <message>
         <source>30m</source>
-        <translation>30m</translation>
+        <translation type="vanished">30m</translation>
     </message>
     <message>
         <source>1h</source>
-        <translation>1h</translation>
+        <translation type="vanished">1h</translation>
     </message>
     <message>
         <source>4h</source>
-        <translation>4h</translation>
+        <translation type="vanished">4h</translation>
     </message>
     <message>
         <source>1D</source>
@@ -1804,7 +1816,7 @@
     </message>
     <message>
         <source>1W</source>
-        <translation>1W</translation>
+        <translation type="vanished">1W</translation>
     </message>
     <message>
         <source>Opening</source>
@@ -2440,47 +2452,47 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation>Trading</translation>
+        <translation type="vanished">Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
-        <translation>Flujo de órdenes</translation>
+        <translation type="vanished">Flujo de órdenes</translation>
     </message>
     <message>
         <source>Desk 1  (Ctrl+1) — empty</source>
-        <translation>Mesa 1  (Ctrl+1) — vacía</translation>
+        <translation type="vanished">Mesa 1  (Ctrl+1) — vacía</translation>
     </message>
     <message>
         <source>Desk 2  (Ctrl+2) — empty</source>
-        <translation>Mesa 2  (Ctrl+2) — vacía</translation>
+        <translation type="vanished">Mesa 2  (Ctrl+2) — vacía</translation>
     </message>
     <message>
         <source>Desk 3  (Ctrl+3) — empty</source>
-        <translation>Mesa 3  (Ctrl+3) — vacía</translation>
+        <translation type="vanished">Mesa 3  (Ctrl+3) — vacía</translation>
     </message>
     <message>
         <source>Desk 4  (Ctrl+4) — empty</source>
-        <translation>Mesa 4  (Ctrl+4) — vacía</translation>
+        <translation type="vanished">Mesa 4  (Ctrl+4) — vacía</translation>
     </message>
     <message>
         <source>Desk 5  (Ctrl+5) — empty</source>
-        <translation>Mesa 5  (Ctrl+5) — vacía</translation>
+        <translation type="vanished">Mesa 5  (Ctrl+5) — vacía</translation>
     </message>
     <message>
         <source>Desk 6  (Ctrl+6) — empty</source>
-        <translation>Mesa 6  (Ctrl+6) — vacía</translation>
+        <translation type="vanished">Mesa 6  (Ctrl+6) — vacía</translation>
     </message>
     <message>
         <source>Desk 7  (Ctrl+7) — empty</source>
-        <translation>Mesa 7  (Ctrl+7) — vacía</translation>
+        <translation type="vanished">Mesa 7  (Ctrl+7) — vacía</translation>
     </message>
     <message>
         <source>Desk 8  (Ctrl+8) — empty</source>
-        <translation>Mesa 8  (Ctrl+8) — vacía</translation>
+        <translation type="vanished">Mesa 8  (Ctrl+8) — vacía</translation>
     </message>
     <message>
         <source>Desk 9  (Ctrl+9) — empty</source>
-        <translation>Mesa 9  (Ctrl+9) — vacía</translation>
+        <translation type="vanished">Mesa 9  (Ctrl+9) — vacía</translation>
     </message>
     <message>
         <source>Which desk the terminal opens on every launch — or restore whatever you had open last time</source>
@@ -2492,23 +2504,23 @@
     </message>
     <message>
         <source>Command Center (Multi-Monitor)</source>
-        <translation>Centro de mando (multimonitor)</translation>
+        <translation type="vanished">Centro de mando (multimonitor)</translation>
     </message>
     <message>
         <source>The dense cockpit spread across monitors — order flow + execution on monitor 1, world map + macro context on monitor 2, deep analytics on monitor 3. Each panel a pre-sized detached window (degrades to 1-2 monitors gracefully).</source>
-        <translation>La cabina densa repartida en varios monitores — flujo de órdenes + ejecución en el monitor 1, mapa mundial + contexto macro en el monitor 2, analítica profunda en el monitor 3. Cada panel es una ventana desacoplada con tamaño predefinido (se reduce sin problemas a 1-2 monitores).</translation>
+        <translation type="vanished">La cabina densa repartida en varios monitores — flujo de órdenes + ejecución en el monitor 1, mapa mundial + contexto macro en el monitor 2, analítica profunda en el monitor 3. Cada panel es una ventana desacoplada con tamaño predefinido (se reduce sin problemas a 1-2 monitores).</translation>
     </message>
     <message>
         <source>Trading Trifecta</source>
-        <translation>Trifecta de trading</translation>
+        <translation type="vanished">Trifecta de trading</translation>
     </message>
     <message>
         <source>Charts on monitor 1, order-flow on monitor 2, macro on monitor 3</source>
-        <translation>Gráficos en el monitor 1, flujo de órdenes en el monitor 2, macro en el monitor 3</translation>
+        <translation type="vanished">Gráficos en el monitor 1, flujo de órdenes en el monitor 2, macro en el monitor 3</translation>
     </message>
     <message>
         <source>Dual: Chart + Flow</source>
-        <translation>Dual: gráfico + flujo</translation>
+        <translation type="vanished">Dual: gráfico + flujo</translation>
     </message>
     <message>
         <source>&amp;Add Study</source>
@@ -2520,31 +2532,31 @@
     </message>
     <message>
         <source>1-Min Scalp</source>
-        <translation>Scalp de 1 min</translation>
+        <translation type="vanished">Scalp de 1 min</translation>
     </message>
     <message>
         <source>Order Flow Micro</source>
-        <translation>Micro flujo de órdenes</translation>
+        <translation type="vanished">Micro flujo de órdenes</translation>
     </message>
     <message>
         <source>Macro Swing</source>
-        <translation>Swing macro</translation>
+        <translation type="vanished">Swing macro</translation>
     </message>
     <message>
         <source>Auto-TA Read</source>
-        <translation>Lectura AT automática</translation>
+        <translation type="vanished">Lectura AT automática</translation>
     </message>
     <message>
         <source>Mean Reversion</source>
-        <translation>Reversión a la media</translation>
+        <translation type="vanished">Reversión a la media</translation>
     </message>
     <message>
         <source>Trend Day</source>
-        <translation>Día de tendencia</translation>
+        <translation type="vanished">Día de tendencia</translation>
     </message>
     <message>
         <source>Gamma Lens</source>
-        <translation>Lente gamma</translation>
+        <translation type="vanished">Lente gamma</translation>
     </message>
     <message>
         <source>Trend</source>
@@ -2724,11 +2736,11 @@
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
-        <translation>Abrir el diálogo Conexiones del bróker — editar credenciales, URL de plants, enrutamiento de cuentas, horario de sesión y parámetros de recuperación.</translation>
+        <translation type="vanished">Abrir el diálogo Conexiones del bróker — editar credenciales, URL de plants, enrutamiento de cuentas, horario de sesión y parámetros de recuperación.</translation>
     </message>
     <message>
         <source>Request historical bars from the Rithmic history plant and watch the replies.</source>
-        <translation>Solicitar barras históricas al plant de historial de Rithmic y ver las respuestas.</translation>
+        <translation type="vanished">Solicitar barras históricas al plant de historial de Rithmic y ver las respuestas.</translation>
     </message>
     <message>
         <source>Desk %1  (Ctrl+%1) — empty</source>
@@ -2744,7 +2756,7 @@
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
-        <translation>Alternar entre interfaz oscura y clara (Ctrl+Shift+L). La oscura es la predeterminada; su elección se recuerda.</translation>
+        <translation type="vanished">Alternar entre interfaz oscura y clara (Ctrl+Shift+L). La oscura es la predeterminada; su elección se recuerda.</translation>
     </message>
     <message>
         <source>Published scores computed on as-filed SEC annuals, with every input shown. Analysis, not investment advice.</source>
@@ -2780,7 +2792,7 @@
     </message>
     <message>
         <source>ALERTS  0 ARMED</source>
-        <translation>ALERTAS  0 ARMADAS</translation>
+        <translation type="vanished">ALERTAS  0 ARMADAS</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
@@ -2884,7 +2896,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>Bank Stress</source>
-        <translation>Bank Stress</translation>
+        <translation>Estrés bancario</translation>
     </message>
     <message>
         <source>© Quorvane Trading</source>
@@ -2987,10 +2999,6 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
         <translation>ESPERANDO DATOS DE TICKS</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Rango prom.</translation>
     </message>
@@ -3008,7 +3016,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>no broker linked</source>
-        <translation>ningún bróker vinculado</translation>
+        <translation type="vanished">ningún bróker vinculado</translation>
     </message>
     <message>
         <source>%1 — next change in %2h %3m (%4)</source>
@@ -3021,10 +3029,6 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 de %2 muestras de precio en %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3044,19 +3048,19 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>USD</source>
-        <translation>USD</translation>
+        <translation type="vanished">USD</translation>
     </message>
     <message>
         <source>SECTORS</source>
-        <translation>SECTORES</translation>
+        <translation type="vanished">SECTORES</translation>
     </message>
     <message>
         <source>LEAD</source>
-        <translation>LÍDER</translation>
+        <translation type="vanished">LÍDER</translation>
     </message>
     <message>
         <source>LAG</source>
-        <translation>REZAGO</translation>
+        <translation type="vanished">REZAGO</translation>
     </message>
     <message>
         <source>zero-γ</source>
@@ -3107,14 +3111,6 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
         <translation>Discurso</translation>
     </message>
     <message>
-        <source>%1 speeches</source>
-        <translation>%1 discursos</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 mostrados</translation>
-    </message>
-    <message>
         <source> · click a row to open</source>
         <translation> · haga clic en una fila para abrirla</translation>
     </message>
@@ -3128,35 +3124,35 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Buenas noches. El mercado está cerrado por el fin de semana. La vista general está lista — diga vista general del mercado cuando la quiera. Estoy de guardia. Anunciaré los niveles y lo que mueve su mercado.</translation>
+        <translation type="vanished">Buenas noches. El mercado está cerrado por el fin de semana. La vista general está lista — diga vista general del mercado cuando la quiera. Estoy de guardia. Anunciaré los niveles y lo que mueve su mercado.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>La vista general está lista — diga vista general del mercado cuando la quiera. Estoy de guardia. Anunciaré los niveles y lo que mueve su mercado.</translation>
+        <translation type="vanished">La vista general está lista — diga vista general del mercado cuando la quiera. Estoy de guardia. Anunciaré los niveles y lo que mueve su mercado.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>La vista general está lista — diga vista general del mercado cuando la quiera.</translation>
+        <translation type="vanished">La vista general está lista — diga vista general del mercado cuando la quiera.</translation>
     </message>
     <message>
         <source>Gamma Stream · ES</source>
-        <translation>Gamma Stream · ES</translation>
+        <translation type="vanished">Gamma Stream · ES</translation>
     </message>
     <message>
         <source>Close Tab</source>
-        <translation>Cerrar pestaña</translation>
+        <translation type="vanished">Cerrar pestaña</translation>
     </message>
     <message>
         <source>List All Tabs</source>
-        <translation>Listar todas las pestañas</translation>
+        <translation type="vanished">Listar todas las pestañas</translation>
     </message>
     <message>
         <source>Detach Group</source>
-        <translation>Desacoplar grupo</translation>
+        <translation type="vanished">Desacoplar grupo</translation>
     </message>
     <message>
         <source>Close Active Tab</source>
-        <translation>Cerrar pestaña activa</translation>
+        <translation type="vanished">Cerrar pestaña activa</translation>
     </message>
     <message>
         <source>Switch watchlist</source>
@@ -3164,7 +3160,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>+</source>
-        <translation>+</translation>
+        <translation type="vanished">+</translation>
     </message>
     <message>
         <source>New list</source>
@@ -3172,7 +3168,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>…</source>
-        <translation>…</translation>
+        <translation type="vanished">…</translation>
     </message>
     <message>
         <source>Rename or delete this list</source>
@@ -3188,7 +3184,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21 símbolos   |   al 12:05:55.374   |   Ticks: 246</translation>
+        <translation type="vanished">21 símbolos   |   al 12:05:55.374   |   Ticks: 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -3196,7 +3192,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>Chart · ES</source>
-        <translation>Gráfico · ES</translation>
+        <translation type="vanished">Gráfico · ES</translation>
     </message>
     <message>
         <source>Link group — sync this panel&apos;s symbol with a colored channel</source>
@@ -3228,19 +3224,19 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>Français ▾</source>
-        <translation>Français ▾</translation>
+        <translation type="vanished">Français ▾</translation>
     </message>
     <message>
         <source>Engine 6.OF.2.5l1020</source>
-        <translation>Engine 6.OF.2.5l1020</translation>
+        <translation type="vanished">Engine 6.OF.2.5l1020</translation>
     </message>
     <message>
         <source>FEED 131us</source>
-        <translation>FEED 131us</translation>
+        <translation type="vanished">FEED 131us</translation>
     </message>
     <message>
         <source>OPTIONS STREAM - awaiting first GEX poll</source>
-        <translation>STREAM DE OPCIONES - esperando la primera consulta GEX</translation>
+        <translation type="vanished">STREAM DE OPCIONES - esperando la primera consulta GEX</translation>
     </message>
     <message>
         <source>OPT</source>
@@ -3248,7 +3244,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
-        <translation>RUTA DE ÓRDENES - ningún bróker vinculado</translation>
+        <translation type="vanished">RUTA DE ÓRDENES - ningún bróker vinculado</translation>
     </message>
     <message>
         <source>ROUTE</source>
@@ -3264,11 +3260,11 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>CLOSED — next change in 29h 54m (futures clock)</source>
-        <translation>CERRADO — próximo cambio en 29h 54m (reloj de futuros)</translation>
+        <translation type="vanished">CERRADO — próximo cambio en 29h 54m (reloj de futuros)</translation>
     </message>
     <message>
         <source>12:05:55 ET</source>
-        <translation>12:05:55 ET</translation>
+        <translation type="vanished">12:05:55 ET</translation>
     </message>
     <message>
         <source>● SFX</source>
@@ -3288,19 +3284,19 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>OPEN +$0.00</source>
-        <translation>ABIERTO +$0.00</translation>
+        <translation type="vanished">ABIERTO +$0.00</translation>
     </message>
     <message>
         <source>DAY +$0.00</source>
-        <translation>DÍA +$0.00</translation>
+        <translation type="vanished">DÍA +$0.00</translation>
     </message>
     <message>
         <source>DD -$0.00</source>
-        <translation>DD -$0.00</translation>
+        <translation type="vanished">DD -$0.00</translation>
     </message>
     <message>
         <source>TF</source>
-        <translation>TF</translation>
+        <translation type="vanished">TF</translation>
     </message>
     <message>
         <source>Search commands  —  &gt; commands  # panels  @ symbols  —  Enter / Esc</source>
@@ -3312,7 +3308,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>QUORVANE</source>
-        <translation>QUORVANE</translation>
+        <translation type="vanished">QUORVANE</translation>
     </message>
     <message>
         <source>Sign in to continue</source>
@@ -3337,14 +3333,6 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     <message>
         <source>Use code</source>
         <translation>Usar código</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 LIBRO</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3384,7 +3372,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     </message>
     <message>
         <source>Evaluated on every live print, and once a second against the last known price when no </source>
-        <translation>Se evalúa en cada operación en vivo, y una vez por segundo contra el último precio conocido cuando no hay </translation>
+        <translation type="vanished">Se evalúa en cada operación en vivo, y una vez por segundo contra el último precio conocido cuando no hay </translation>
     </message>
     <message>
         <source>Optional — context for your future self</source>
@@ -3413,7 +3401,7 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
     <message>
         <source>0 = one-shot: stays FIRED until you reset it.
 N = re-arm automatically N seconds after </source>
-        <translation>0 = única: queda DISPARADA hasta que la restablezca.
+        <translation type="vanished">0 = única: queda DISPARADA hasta que la restablezca.
 N = se rearma automáticamente N segundos después de </translation>
     </message>
     <message>
@@ -3430,7 +3418,7 @@ N = se rearma automáticamente N segundos después de </translation>
     </message>
     <message>
         <source>Which bar series the indicator conditions are computed over. An alert is never </source>
-        <translation>Sobre qué serie de barras se calculan las condiciones del indicador. Una alerta nunca </translation>
+        <translation type="vanished">Sobre qué serie de barras se calculan las condiciones del indicador. Una alerta nunca </translation>
     </message>
     <message>
         <source>Optional: free-text note (e.g. &apos;VAH break short&apos;)</source>
@@ -3448,19 +3436,19 @@ N = se rearma automáticamente N segundos después de dispararse.</translation>
     </message>
     <message>
         <source>Field to test: Price, or any indicator study&apos;s output — read live from the same study </source>
-        <translation>Campo a evaluar: precio, o la salida de cualquier estudio de indicador — leída en vivo del mismo estudio </translation>
+        <translation type="vanished">Campo a evaluar: precio, o la salida de cualquier estudio de indicador — leída en vivo del mismo estudio </translation>
     </message>
     <message>
         <source>Price-only rule: compared against the last trade price on every print. No bar timeframe </source>
-        <translation>Regla solo de precio: se compara con el último precio operado en cada operación. Sin temporalidad de barra </translation>
+        <translation type="vanished">Regla solo de precio: se compara con el último precio operado en cada operación. Sin temporalidad de barra </translation>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that </source>
-        <translation>Las condiciones del indicador se calculan en barras de %1. La alerta no evalúa nada hasta que </translation>
+        <translation type="vanished">Las condiciones del indicador se calculan en barras de %1. La alerta no evalúa nada hasta que </translation>
     </message>
     <message>
         <source>%1 has no per-symbol intraday series — its bare ticker resolves to a different instrument </source>
-        <translation>%1 no tiene serie intradía por símbolo — su ticker solo se resuelve a otro instrumento </translation>
+        <translation type="vanished">%1 no tiene serie intradía por símbolo — su ticker solo se resuelve a otro instrumento </translation>
     </message>
     <message>
         <source>SIM GYM</source>
@@ -3496,7 +3484,7 @@ N = se rearma automáticamente N segundos después de dispararse.</translation>
     </message>
     <message>
         <source>Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice </source>
-        <translation>Filmar un clip desde el reloj en adelante: un MP4 de esta sala a 1x hasta 8x, su voz </translation>
+        <translation type="vanished">Filmar un clip desde el reloj en adelante: un MP4 de esta sala a 1x hasta 8x, su voz </translation>
     </message>
     <message>
         <source>ATTEMPT 1</source>
@@ -3583,14 +3571,6 @@ N = se rearma automáticamente N segundos después de dispararse.</translation>
         <translation>RECHAZADO: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>INFORME DE EVAL · %1 · %2 · %3 sesión</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>INFORME DE EVAL · %1 · %2 · %3 sesiones</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Reglas: inicio %1</translation>
     </message>
@@ -3621,14 +3601,6 @@ N = se rearma automáticamente N segundos después de dispararse.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>sin límite de pérdida diaria</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>máx. %1 contratos</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>mín. %1 días</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3760,11 +3732,11 @@ N = se rearma automáticamente N segundos después de dispararse.</translation>
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 </source>
-        <translation>El historial del gráfico se agota antes que esta ventana: %1 barras de un minuto cubren los primeros %2 de los %3 </translation>
+        <translation type="vanished">El historial del gráfico se agota antes que esta ventana: %1 barras de un minuto cubren los primeros %2 de los %3 </translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill </source>
-        <translation>●  SIM GYM — REPRODUCCIÓN DE BARRAS, SIN CINTA  ·  solo revisión: no hay operaciones con las que ejecutar </translation>
+        <translation type="vanished">●  SIM GYM — REPRODUCCIÓN DE BARRAS, SIN CINTA  ·  solo revisión: no hay operaciones con las que ejecutar </translation>
     </message>
     <message>
         <source>BAR REPLAY · PLAYING</source>
@@ -3789,7 +3761,7 @@ N = se rearma automáticamente N segundos después de dispararse.</translation>
     <message>
         <source>Replay a recorded session tick-by-tick and TRADE it.
 Fills journal to account SIM </source>
-        <translation>Reproduzca una sesión grabada tick a tick y OPÉRELA.
+        <translation type="vanished">Reproduzca una sesión grabada tick a tick y OPÉRELA.
 Las ejecuciones se registran en la cuenta SIM </translation>
     </message>
     <message>
@@ -3831,14 +3803,6 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     <message>
         <source>Export Drill Scenario</source>
         <translation>Exportar escenario de ejercicio</translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation>%1 segundos</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 min</translation>
     </message>
     <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
@@ -3887,10 +3851,6 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Mis notas de voz (ninguna en este tramo)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Mis notas de voz (%1 en este tramo)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -3986,7 +3946,7 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the </source>
-        <translation>Volatilidad implícita para el modelo de prima TEÓRICA (sin cadena en vivo). Inicializada a partir de la </translation>
+        <translation type="vanished">Volatilidad implícita para el modelo de prima TEÓRICA (sin cadena en vivo). Inicializada a partir de la </translation>
     </message>
     <message>
         <source>PRICING: THEO — no live options chain · Black-Scholes at the IV input · Submit disabled</source>
@@ -3994,7 +3954,7 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     </message>
     <message>
         <source>AWAITING OPTIONS DATA — submitting needs live chain pricing; theoretical premiums are never </source>
-        <translation>ESPERANDO DATOS DE OPCIONES — el envío requiere precios de la cadena en vivo; las primas teóricas nunca se </translation>
+        <translation type="vanished">ESPERANDO DATOS DE OPCIONES — el envío requiere precios de la cadena en vivo; las primas teóricas nunca se </translation>
     </message>
     <message>
         <source> · %1 DTE</source>
@@ -4010,15 +3970,15 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     </message>
     <message>
         <source>Chain quotes are older than the staleness cap — submitting needs a fresh live chain. </source>
-        <translation>Las cotizaciones de la cadena superan el límite de antigüedad — el envío requiere una cadena en vivo reciente. </translation>
+        <translation type="vanished">Las cotizaciones de la cadena superan el límite de antigüedad — el envío requiere una cadena en vivo reciente. </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3 — width below listed strike spacing · Submit </source>
-        <translation>PRECIO: MEDIO DE LA CADENA EN VIVO · %1%2%3 — ancho menor que la separación de strikes listados · Envío </translation>
+        <translation type="vanished">PRECIO: MEDIO DE LA CADENA EN VIVO · %1%2%3 — ancho menor que la separación de strikes listados · Envío </translation>
     </message>
     <message>
         <source>Two opposite-side legs snapped to the SAME listed strike — increase Width past the chain&apos;s </source>
-        <translation>Dos patas de lado opuesto se ajustaron al MISMO strike listado — aumente el ancho por encima del de la cadena </translation>
+        <translation type="vanished">Dos patas de lado opuesto se ajustaron al MISMO strike listado — aumente el ancho por encima del de la cadena </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3</source>
@@ -4026,7 +3986,7 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     </message>
     <message>
         <source>Submit each leg at the live chain mid (PAPER). Legs rest in the paper book and fill only when </source>
-        <translation>Enviar cada pata al medio de la cadena en vivo (PAPEL). Las patas quedan en el libro de papel y se ejecutan solo cuando </translation>
+        <translation type="vanished">Enviar cada pata al medio de la cadena en vivo (PAPEL). Las patas quedan en el libro de papel y se ejecutan solo cuando </translation>
     </message>
     <message>
         <source>Click to change expiration</source>
@@ -4058,7 +4018,7 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     </message>
     <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
-        <translation>Conecte un bróker de opciones — IBKR o Tastytrade — para transmitir opciones en vivo </translation>
+        <translation type="vanished">Conecte un bróker de opciones — IBKR o Tastytrade — para transmitir opciones en vivo </translation>
     </message>
     <message>
         <source>Refresh chain</source>
@@ -4094,7 +4054,7 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     </message>
     <message>
         <source>Cone: p25..p75 · Whiskers: min..max · Pin: current vol · Red=≥p75 · </source>
-        <translation>Cono: p25..p75 · Bigotes: mín..máx · Marca: vol actual · Rojo=≥p75 · </translation>
+        <translation type="vanished">Cono: p25..p75 · Bigotes: mín..máx · Marca: vol actual · Rojo=≥p75 · </translation>
     </message>
     <message>
         <source>GREEKS  %1</source>
@@ -4114,7 +4074,7 @@ Las ejecuciones se registran en la cuenta SIM </translation>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>Cadena en vivo · θ por día · vega por 1% de IV · pata cercana al dinero por strike · </translation>
+        <translation type="vanished">Cadena en vivo · θ por día · vega por 1% de IV · pata cercana al dinero por strike · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4292,7 +4252,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on </source>
-        <translation>PROYECCIÓN γ (MODELO, no un pronóstico) — γ neto recalculado sobre </translation>
+        <translation type="vanished">PROYECCIÓN γ (MODELO, no un pronóstico) — γ neto recalculado sobre </translation>
     </message>
     <message>
         <source>price %1 is off this grid (centred %2)</source>
@@ -4327,10 +4287,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>ciclo %1</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>solo %1 visitas separadas</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s de cinta</translation>
     </message>
@@ -4356,15 +4312,15 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>PROYECCIÓN DEL MODELO — gamma neto de dealers recalculado sobre el libro de opciones mantenido al %1 %2 </translation>
+        <translation type="vanished">PROYECCIÓN DEL MODELO — gamma neto de dealers recalculado sobre el libro de opciones mantenido al %1 %2 </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
-        <translation>PROYECCIÓN DEL MODELO — gamma neto de dealers recalculado sobre el libro de opciones mantenido en </translation>
+        <translation type="vanished">PROYECCIÓN DEL MODELO — gamma neto de dealers recalculado sobre el libro de opciones mantenido en </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Delta neto de dealers por strike (relativo), derivado de opciones · al %1 %2 · </translation>
+        <translation type="vanished">Delta neto de dealers por strike (relativo), derivado de opciones · al %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -4380,7 +4336,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>%1 por strike (relativo), derivado de opciones · al %2 %3 · Informativo, no </translation>
+        <translation type="vanished">%1 por strike (relativo), derivado de opciones · al %2 %3 · Informativo, no </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -4388,15 +4344,15 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>Open interest por strike (contratos, cierre del día), derivado de opciones · al %1 %2 · </translation>
+        <translation type="vanished">Open interest por strike (contratos, cierre del día), derivado de opciones · al %1 %2 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
-        <translation>Open interest por strike (contratos, cierre del día), derivado de opciones · Informativo, no </translation>
+        <translation type="vanished">Open interest por strike (contratos, cierre del día), derivado de opciones · Informativo, no </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Gamma neto de dealers por strike (relativo), derivado de opciones · al %1 %2 · </translation>
+        <translation type="vanished">Gamma neto de dealers por strike (relativo), derivado de opciones · al %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -4412,7 +4368,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>Alertas de niveles gamma armadas — %1 · muros, γ cero, movimiento esperado · </translation>
+        <translation type="vanished">Alertas de niveles gamma armadas — %1 · muros, γ cero, movimiento esperado · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4432,11 +4388,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
-        <translation>POSICIONAMIENTO (est. RETRASADA) — volumen de opciones con signo de la sesión · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 strikes fuera de la vista</translation>
+        <translation type="vanished">POSICIONAMIENTO (est. RETRASADA) — volumen de opciones con signo de la sesión · + </translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4468,7 +4420,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>Click any button above. Each call&apos;s result + every engine event lands </source>
-        <translation>Haga clic en cualquier botón de arriba. El resultado de cada llamada + cada evento del motor llega </translation>
+        <translation type="vanished">Haga clic en cualquier botón de arriba. El resultado de cada llamada + cada evento del motor llega </translation>
     </message>
     <message>
         <source>Heartbeat: %1   last engine ts %2</source>
@@ -4586,7 +4538,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>Files that match a known broker export are journaled the moment they land. </source>
-        <translation>Los archivos que coinciden con una exportación de bróker conocida se registran en el diario en cuanto llegan. </translation>
+        <translation type="vanished">Los archivos que coinciden con una exportación de bróker conocida se registran en el diario en cuanto llegan. </translation>
     </message>
     <message>
         <source>Choose a folder to auto-import</source>
@@ -4623,10 +4575,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>Levels</source>
         <translation>Niveles</translation>
-    </message>
-    <message>
-        <source>%1 drawn</source>
-        <translation>%1 dibujados</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -4686,7 +4634,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 trade(s) auto-logged today</source>
-        <translation>%1 trade(s) registrados automáticamente hoy</translation>
+        <translation type="vanished">%1 trade(s) registrados automáticamente hoy</translation>
     </message>
     <message>
         <source>%1 this week</source>
@@ -4699,14 +4647,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>no closed trades this session</source>
         <translation>sin trades cerrados en esta sesión</translation>
-    </message>
-    <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 neto · %3-%4%5 · de sus ejecuciones</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trades · %2 neto · %3-%4%5 · de sus ejecuciones</translation>
     </message>
     <message>
         <source>Journal note</source>
@@ -4745,18 +4685,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>Sesión %1 de %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Objetivo alcanzado: saldo %1 el día %2, %3 días operados</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Objetivo no alcanzado en %1 sesión: %2 de %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Objetivo no alcanzado en %1 sesiones: %2 de %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>La evaluación terminó</translation>
     </message>
@@ -4767,10 +4695,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Límite de pérdida diaria alcanzado: no más trades en esta sesión</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Máx. %1 contratos: esta orden podría llevarlo a %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4786,7 +4710,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 CAPTURES · %2 TRADES · %3</source>
-        <translation>%1 CAPTURAS · %2 TRADES · %3</translation>
+        <translation type="vanished">%1 CAPTURAS · %2 TRADES · %3</translation>
     </message>
     <message>
         <source>will not decode</source>
@@ -4833,16 +4757,12 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>no se pudo abrir %1</translation>
     </message>
     <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 filas)</translation>
-    </message>
-    <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
-        <translation>se aplican los formatos de fecha y hora propios del preajuste de origen — cambie ORIGEN a CSV genérico para elegir </translation>
+        <translation type="vanished">se aplican los formatos de fecha y hora propios del preajuste de origen — cambie ORIGEN a CSV genérico para elegir </translation>
     </message>
     <message>
         <source>map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty </source>
-        <translation>asigne las columnas TIME, SYMBOL, QTY y PRICE para continuar (SIDE recurre al signo de la cantidad </translation>
+        <translation type="vanished">asigne las columnas TIME, SYMBOL, QTY y PRICE para continuar (SIDE recurre al signo de la cantidad </translation>
     </message>
     <message>
         <source>reading the rows…</source>
@@ -4854,11 +4774,11 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>booking %1 fill(s)…</source>
-        <translation>registrando %1 ejecución(es)…</translation>
+        <translation type="vanished">registrando %1 ejecución(es)…</translation>
     </message>
     <message>
         <source>booking… %1 of %2 fill(s)</source>
-        <translation>registrando… %1 de %2 ejecución(es)</translation>
+        <translation type="vanished">registrando… %1 de %2 ejecución(es)</translation>
     </message>
     <message>
         <source>cancelling…</source>
@@ -4914,7 +4834,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4</source>
-        <translation>%1 operaciones completas cerradas · %2 imagen(es) en la carpeta de capturas (%3) · base de datos %4</translation>
+        <translation type="vanished">%1 operaciones completas cerradas · %2 imagen(es) en la carpeta de capturas (%3) · base de datos %4</translation>
     </message>
     <message>
         <source>Include the capture images (there are none yet)</source>
@@ -4922,7 +4842,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still </source>
-        <translation>Incluir las imágenes de captura (hasta %1 en la carpeta, %2 — un archivo contiene las que un trade todavía </translation>
+        <translation type="vanished">Incluir las imágenes de captura (hasta %1 en la carpeta, %2 — un archivo contiene las que un trade todavía </translation>
     </message>
     <message>
         <source>Export the journal</source>
@@ -4931,10 +4851,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>Journal archive (*.zip *.quorvanebak)</source>
         <translation>Archivo del diario (*.zip *.quorvanebak)</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>Cada %1h · conservar %2 · descartar después de %3 días o %4 · imágenes solo mientras quepan %5</translation>
     </message>
     <message>
         <source>(not mine)</source>
@@ -4954,7 +4870,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>Nothing selected. Pick an archive and I will tell you exactly what restoring it would </source>
-        <translation>Nada seleccionado. Elija un archivo y le diré exactamente lo que haría restaurarlo </translation>
+        <translation type="vanished">Nada seleccionado. Elija un archivo y le diré exactamente lo que haría restaurarlo </translation>
     </message>
     <message>
         <source>Replace the journal</source>
@@ -4985,14 +4901,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>EFICIENCIA = NETO CONSERVADO ÷ PICO FAVORABLE · MFE/MAE marcados por tick mientras el trade estuvo abierto</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTADOS (nunca marcados por tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 NUNCA ESTUVIERON A FAVOR</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>DEVOLUCIÓN</translation>
     </message>
@@ -5017,10 +4925,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>lecturas — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 MÁS</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>puntuado desde %1</translation>
     </message>
@@ -5033,20 +4937,12 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>RESPETO = sostenido ÷ decidido · &lt;%1 decisiones = guiones · una auditoría, no una señal</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 SIN REACCIÓN</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RESPETO</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>RUPTURA</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>reproduciendo %1 de %2 operaciones</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5059,18 +4955,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = EL STOP O LA APERTURA DEL GAP</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBIGUOS (UN MINUTO TOCÓ AMBOS)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 SIN CINTA GRABADA</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 NO SE PUDIERON OBTENER</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5123,10 +5007,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>R CONTADOS</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 de %2 operaciones (stop del bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5201,10 +5081,6 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>solo ejecuciones en vivo · libro de 1 s</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>calificando %1 de %2 ejecuciones</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = EJECUCIÓN vs MEDIO A LA LLEGADA, + = PAGADO</translation>
     </message>
@@ -5217,24 +5093,12 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>DELANTE = TAMAÑO A MI PRECIO AL COLOCAR (UNA EJECUCIÓN EN PAPEL ASUME 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 EN SÍMBOLOS SIN LIBRO GRABADO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 SIN LIBRO EN LA EJECUCIÓN</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>PAGADO</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>no hay trades etiquetados como Error</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ERRORES %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5245,24 +5109,12 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>SIN TRADES</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>SEMANA</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = P&amp;L NETO ÷ RIESGO DEL BRACKET</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SIN R EXCLUIDOS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5282,7 +5134,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>No clean window at that moment: it sits in a data hole, the first minutes of a session, </source>
-        <translation>No hay ventana limpia en ese momento: cae en un hueco de datos, los primeros minutos de una sesión, </translation>
+        <translation type="vanished">No hay ventana limpia en ese momento: cae en un hueco de datos, los primeros minutos de una sesión, </translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the recorded tape.</source>
@@ -5310,7 +5162,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>%1 closest of %2 earlier sessions (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 más cercanas de %2 sesiones anteriores (%3 a %4), misma hora del día ±45 min</translation>
+        <translation type="vanished">%1 más cercanas de %2 sesiones anteriores (%3 a %4), misma hora del día ±45 min</translation>
     </message>
     <message>
         <source>ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against</source>
@@ -5322,15 +5174,11 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>Pick the line and the moment it fires, then RUN. The study runs on this chart&apos;s symbol and </source>
-        <translation>Elija la línea y el momento en que se dispara, luego EJECUTAR. El estudio corre sobre el símbolo de este gráfico y </translation>
+        <translation type="vanished">Elija la línea y el momento en que se dispara, luego EJECUTAR. El estudio corre sobre el símbolo de este gráfico y </translation>
     </message>
     <message>
         <source>Reading the recorded tape and running the study on it…</source>
         <translation>Leyendo la cinta grabada y ejecutando el estudio sobre ella…</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barras · división compra/venta en %4</translation>
     </message>
     <message>
         <source>first-hand recorded tape</source>
@@ -5341,16 +5189,8 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>barras del proveedor</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barras descartadas (rellenos de un segundo feed, o precios de otro instrumento)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Nunca se disparó en estas barras. Revise la línea y el valor que debe cruzar.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparos (95%: %4 a %5), todas las barras %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5365,36 +5205,16 @@ se construye durante el horario de opciones sobre acciones</translation>
         <translation>DENTRO DEL RUIDO DE TODAS LAS BARRAS</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRAS: %2 disparos separados, muy pocos para juzgar (se necesitan %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>VERIFICACIÓN LOOK-AHEAD: ningún disparo pudo re-ejecutarse sobre su propio historial.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparos muestreados salieron iguales solo con las barras hasta ellos.</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos muestreados salieron distintos solo con las barras hasta ellos. El estudio </translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 horas</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutos</translation>
+        <translation type="vanished">LOOK-AHEAD: %1 de %2 disparos muestreados salieron distintos solo con las barras hasta ellos. El estudio </translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
-        <translation>Los movimientos son puntos desde el cierre de la barra que disparó, con signo para que + vaya a su favor; la barra %1 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 barras</translation>
+        <translation type="vanished">Los movimientos son puntos desde el cierre de la barra que disparó, con signo para que + vaya a su favor; la barra %1 </translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5471,10 +5291,6 @@ se construye durante el horario de opciones sobre acciones</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>No se pudieron leer las barras grabadas (%1). Intente EJECUTAR de nuevo.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Solo llegaron %1 barras grabadas para %2 %3. Son muy pocas para probar.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5582,7 +5398,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>
-        <translation>Qué contiene un informe de fallos: la línea de error, hasta 14 marcos de pila, la versión de la aplicación y </translation>
+        <translation type="vanished">Qué contiene un informe de fallos: la línea de error, hasta 14 marcos de pila, la versión de la aplicación y </translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
@@ -5606,19 +5422,19 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was </source>
-        <translation>Quorvane Ravoziv se ha cerrado inesperadamente %1 veces sin que yo le haya preguntado. La más reciente fue </translation>
+        <translation type="vanished">Quorvane Ravoziv se ha cerrado inesperadamente %1 veces sin que yo le haya preguntado. La más reciente fue </translation>
     </message>
     <message>
         <source>%1 is the %2,</source>
-        <translation>%1 es el %2,</translation>
+        <translation type="vanished">%1 es el %2,</translation>
     </message>
     <message>
         <source>%1 crossed %2 %3.</source>
-        <translation>%1 cruzó %2 %3.</translation>
+        <translation type="vanished">%1 cruzó %2 %3.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 %4.</source>
-        <translation>%1 - %2 %3 %4.</translation>
+        <translation type="vanished">%1 - %2 %3 %4.</translation>
     </message>
     <message>
         <source>Study Editor</source>
@@ -5626,7 +5442,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) </source>
-        <translation>No se encontró un compilador de C++. Instale clang++ (o configure QUORVANE_STUDY_TOOLCHAIN) </translation>
+        <translation type="vanished">No se encontró un compilador de C++. Instale clang++ (o configure QUORVANE_STUDY_TOOLCHAIN) </translation>
     </message>
     <message>
         <source>Re-check</source>
@@ -5694,7 +5510,7 @@ se construye durante el horario de opciones sobre acciones</translation>
     </message>
     <message>
         <source>Studies you compile in the Study Editor are trusted automatically. A study plugin library dropped </source>
-        <translation>Los estudios que compila en el Editor de estudios son de confianza automáticamente. Una biblioteca de plugin de estudio colocada </translation>
+        <translation type="vanished">Los estudios que compila en el Editor de estudios son de confianza automáticamente. Una biblioteca de plugin de estudio colocada </translation>
     </message>
     <message>
         <source>native code with full access to your computer</source>
@@ -5728,7 +5544,7 @@ se construye durante el horario de opciones sobre acciones</translation>
         <source>%1
 
 A study plugin is native code that runs with FULL access to your computer — the same trust as </source>
-        <translation>%1
+        <translation type="vanished">%1
 
 Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equipo — la misma confianza que </translation>
     </message>
@@ -5794,7 +5610,7 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
     </message>
     <message>
         <source>The saved layout you&apos;re on. Ctrl+1..9 switch desks; assign them under Presets ▸ My </source>
-        <translation>El diseño guardado en el que está. Ctrl+1..9 cambia de mesa; asígnelas en Preajustes ▸ Mis </translation>
+        <translation type="vanished">El diseño guardado en el que está. Ctrl+1..9 cambia de mesa; asígnelas en Preajustes ▸ Mis </translation>
     </message>
     <message>
         <source>FEED IDLE</source>
@@ -5818,7 +5634,7 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
     </message>
     <message>
         <source>The last exit was interrupted before your layout was safely saved, so I loaded the </source>
-        <translation>La última salida se interrumpió antes de guardar su diseño de forma segura, así que cargué el </translation>
+        <translation type="vanished">La última salida se interrumpió antes de guardar su diseño de forma segura, así que cargué el </translation>
     </message>
     <message>
         <source>Workspace recovered</source>
@@ -5834,7 +5650,7 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
     </message>
     <message>
         <source>Your earlier layout was saved before this version reset it — Window ▸ Restore </source>
-        <translation>Su diseño anterior se guardó antes de que esta versión lo restableciera — Ventana ▸ Restaurar </translation>
+        <translation type="vanished">Su diseño anterior se guardó antes de que esta versión lo restableciera — Ventana ▸ Restaurar </translation>
     </message>
     <message>
         <source>The terminal now opens on a fixed desk</source>
@@ -5842,7 +5658,7 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
     </message>
     <message>
         <source>Same layout every launch. Your previous arrangement was saved — Window ▸ Restore </source>
-        <translation>El mismo diseño en cada inicio. Su disposición anterior se guardó — Ventana ▸ Restaurar </translation>
+        <translation type="vanished">El mismo diseño en cada inicio. Su disposición anterior se guardó — Ventana ▸ Restaurar </translation>
     </message>
     <message>
         <source>About Quorvane Ravoziv</source>
@@ -5918,11 +5734,11 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
     </message>
     <message>
         <source>Detached %1 panels across %2 monitor(s)</source>
-        <translation>%1 paneles desacoplados en %2 monitor(es)</translation>
+        <translation type="vanished">%1 paneles desacoplados en %2 monitor(es)</translation>
     </message>
     <message>
         <source>%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 panel(es) flotante(s) volvieron en un monitor que ya no está conectado - se acoplaron aquí.</translation>
+        <translation type="vanished">%1 panel(es) flotante(s) volvieron en un monitor que ya no está conectado - se acoplaron aquí.</translation>
     </message>
     <message>
         <source>The saved panel layout was not used (%1) - the panels open in the default arrangement.</source>
@@ -5959,10 +5775,6 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su equi
     <message>
         <source>Quorvane Workspace JSON (*.json)</source>
         <translation>JSON de espacio de trabajo de Quorvane (*.json)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Espacio de trabajo exportado a %1 (%2 ajustes)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -6005,10 +5817,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>IMPORTAR</translation>
     </message>
     <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Espacio de trabajo importado desde %1 (%2 ajustes)</translation>
-    </message>
-    <message>
         <source>Reset Workspace</source>
         <translation>Restablecer espacio de trabajo</translation>
     </message>
@@ -6034,7 +5842,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Restore the workspace layout saved the last time something replaced it — a version </source>
-        <translation>Restaurar el diseño de espacio de trabajo guardado la última vez que algo lo reemplazó — una versión </translation>
+        <translation type="vanished">Restaurar el diseño de espacio de trabajo guardado la última vez que algo lo reemplazó — una versión </translation>
     </message>
     <message>
         <source>RESTORE</source>
@@ -6046,7 +5854,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Your previous workspace was restored, and the terminal will open on it from now on instead of </source>
-        <translation>Su espacio de trabajo anterior se restauró, y la terminal abrirá en él a partir de ahora en lugar de </translation>
+        <translation type="vanished">Su espacio de trabajo anterior se restauró, y la terminal abrirá en él a partir de ahora en lugar de </translation>
     </message>
     <message>
         <source>The wall layout was not applied: %1.</source>
@@ -6077,20 +5885,8 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>Escriba un símbolo (ES, AAPL, SPY...) — Enter para elegir, ESC para cerrar</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 símbolos  ·  ★ / clic derecho para fijar favoritos</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (tal como se escribió)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 de %2 coinciden</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 coincidencias · futuros, FX, cripto + empresas cotizadas</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6117,16 +5913,12 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>Buscar subcadena…</translation>
     </message>
     <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 líneas · siguiendo</translation>
-    </message>
-    <message>
         <source>0 lines · tailing</source>
         <translation>0 líneas · siguiendo</translation>
     </message>
     <message>
         <source>The lock is one-way for today: raising the limit or disabling the lockout does </source>
-        <translation>El bloqueo es de un solo sentido por hoy: subir el límite o desactivar el bloqueo </translation>
+        <translation type="vanished">El bloqueo es de un solo sentido por hoy: subir el límite o desactivar el bloqueo </translation>
     </message>
     <message>
         <source>Go to symbol</source>
@@ -6270,7 +6062,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker&apos;s </source>
-        <translation>La orden %1 (%2 %3 %4) puede o no estar activa en el bróker. Búsquela en la pantalla del propio </translation>
+        <translation type="vanished">La orden %1 (%2 %3 %4) puede o no estar activa en el bróker. Búsquela en la pantalla del propio </translation>
     </message>
     <message>
         <source>Working at the broker</source>
@@ -6290,7 +6082,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Reset this session&apos;s FIX message numbers to 1? Do this only after your broker has agreed to reset </source>
-        <translation>¿Restablecer a 1 los números de mensaje FIX de esta sesión? Hágalo solo después de que su bróker haya aceptado restablecer </translation>
+        <translation type="vanished">¿Restablecer a 1 los números de mensaje FIX de esta sesión? Hágalo solo después de que su bróker haya aceptado restablecer </translation>
     </message>
     <message>
         <source>Broker message numbers reset to 1 — the old file is kept beside the new one</source>
@@ -6302,7 +6094,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>— LIVE broker positions NOT touched (live flatten routing is not wired; use </source>
-        <translation>— posiciones EN VIVO del bróker NO tocadas (el enrutamiento de cierre en vivo no está conectado; use </translation>
+        <translation type="vanished">— posiciones EN VIVO del bróker NO tocadas (el enrutamiento de cierre en vivo no está conectado; use </translation>
     </message>
     <message>
         <source>Flatten All — paper book already clean%1</source>
@@ -6310,15 +6102,11 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>working orders cancelled on %1 symbol(s) — no open positions</source>
-        <translation>órdenes activas canceladas en %1 símbolo(s) — sin posiciones abiertas</translation>
+        <translation type="vanished">órdenes activas canceladas en %1 símbolo(s) — sin posiciones abiertas</translation>
     </message>
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
-        <translation>órdenes de cierre enviadas para %1 posición(es)%2; las ejecuciones se confirman en la cinta</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, órdenes activas canceladas en %1 símbolos más</translation>
+        <translation type="vanished">órdenes de cierre enviadas para %1 posición(es)%2; las ejecuciones se confirman en la cinta</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6346,7 +6134,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not </source>
-        <translation>Ejecuciones en papel sobre la cinta en vivo, en los niveles que anuncia Veylor. Resultados simulados, %1, no </translation>
+        <translation type="vanished">Ejecuciones en papel sobre la cinta en vivo, en los niveles que anuncia Veylor. Resultados simulados, %1, no </translation>
     </message>
     <message>
         <source>no commissions</source>
@@ -6358,7 +6146,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Clear every desk trade from the record and start the count again from now? </source>
-        <translation>¿Borrar todos los trades de la mesa del historial y reiniciar el conteo desde ahora? </translation>
+        <translation type="vanished">¿Borrar todos los trades de la mesa del historial y reiniciar el conteo desde ahora? </translation>
     </message>
     <message>
         <source>DISARM</source>
@@ -6374,7 +6162,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</source>
-        <translation>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</translation>
+        <translation type="vanished">%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</translation>
     </message>
     <message>
         <source>Record</source>
@@ -6382,11 +6170,11 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>days</source>
-        <translation>días</translation>
+        <translation type="vanished">días</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>en verde</translation>
+        <translation type="vanished">en verde</translation>
     </message>
     <message>
         <source>wins</source>
@@ -6450,7 +6238,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal </source>
-        <translation>%1 × %2 en papel, listo por el día en %3 pts, %4. Ármela y cada operación completa llega al diario </translation>
+        <translation type="vanished">%1 × %2 en papel, listo por el día en %3 pts, %4. Ármela y cada operación completa llega al diario </translation>
     </message>
     <message>
         <source>Templates</source>
@@ -6486,7 +6274,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>up/long</source>
-        <translation>alza/largo</translation>
+        <translation type="vanished">alza/largo</translation>
     </message>
     <message>
         <source>TRAIL STATE</source>
@@ -6563,10 +6351,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     <message>
         <source>CUM %</source>
         <translation>ACUM. %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1 tramos más</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -6650,7 +6434,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it </source>
-        <translation>Orden rechazada — la orden %1 en %2 es desconocida (puede estar activa en el bróker). Resuélvala </translation>
+        <translation type="vanished">Orden rechazada — la orden %1 en %2 es desconocida (puede estar activa en el bróker). Resuélvala </translation>
     </message>
     <message>
         <source>%1 refused by the risk limits</source>
@@ -6738,15 +6522,15 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>A fill on order %1 could not be written to the journal. Check the position on the broker&apos;s own </source>
-        <translation>No se pudo escribir en el diario una ejecución de la orden %1. Revise la posición en la pantalla propia del </translation>
+        <translation type="vanished">No se pudo escribir en el diario una ejecución de la orden %1. Revise la posición en la pantalla propia del </translation>
     </message>
     <message>
         <source>Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already </source>
-        <translation>Su bróker usó el id de ejecución %1 para una ejecución de la orden %2 (%3 %4 @ %5), pero el mismo id ya se había </translation>
+        <translation type="vanished">Su bróker usó el id de ejecución %1 para una ejecución de la orden %2 (%3 %4 @ %5), pero el mismo id ya se había </translation>
     </message>
     <message>
         <source>The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the </source>
-        <translation>El bróker %1 una ejecución (%2) de la orden %3 que yo no había registrado; no se revirtió nada. Revise la </translation>
+        <translation type="vanished">El bróker %1 una ejecución (%2) de la orden %3 que yo no había registrado; no se revirtió nada. Revise la </translation>
     </message>
     <message>
         <source>corrected</source>
@@ -6762,7 +6546,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check </source>
-        <translation>Su bróker informó la orden %1 en un estado que no conozco (%2). Ya no la muestro como activa — revise </translation>
+        <translation type="vanished">Su bróker informó la orden %1 en un estado que no conozco (%2). Ya no la muestro como activa — revise </translation>
     </message>
     <message>
         <source>no reason given</source>
@@ -6770,7 +6554,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
-        <translation>Su bróker rechazó una %1 de la orden %2 que no conozco (%3). Revise sus órdenes en la pantalla propia del </translation>
+        <translation type="vanished">Su bróker rechazó una %1 de la orden %2 que no conozco (%3). Revise sus órdenes en la pantalla propia del </translation>
     </message>
     <message>
         <source>change</source>
@@ -6782,7 +6566,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Your broker refused to change order %1 (%2). The original order is unchanged and STILL </source>
-        <translation>Su bróker rechazó modificar la orden %1 (%2). La orden original no cambió y SIGUE </translation>
+        <translation type="vanished">Su bróker rechazó modificar la orden %1 (%2). La orden original no cambió y SIGUE </translation>
     </message>
     <message>
         <source>Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.</source>
@@ -6802,11 +6586,11 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>These orders were sent before the terminal stopped and nothing has answered them since: %1. I don&apos;t </source>
-        <translation>Estas órdenes se enviaron antes de que la terminal se detuviera y nada les ha respondido desde entonces: %1. No </translation>
+        <translation type="vanished">Estas órdenes se enviaron antes de que la terminal se detuviera y nada les ha respondido desde entonces: %1. No </translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.</source>
-        <translation>Se cancelaron %1 orden(es) activas del bróker que habrían agregado riesgo. Las salidas de protección no se tocaron.</translation>
+        <translation type="vanished">Se cancelaron %1 orden(es) activas del bróker que habrían agregado riesgo. Las salidas de protección no se tocaron.</translation>
     </message>
     <message>
         <source>New session — trading unlocked. Every ladder starts SAFE; arm deliberately.</source>
@@ -6814,7 +6598,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at </source>
-        <translation>%1 rechazada — se alcanzó el límite de pérdida diaria. Salidas, cancelaciones y cierre con F2 siguen disponibles; el trading se desbloquea a las </translation>
+        <translation type="vanished">%1 rechazada — se alcanzó el límite de pérdida diaria. Salidas, cancelaciones y cierre con F2 siguen disponibles; el trading se desbloquea a las </translation>
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
@@ -6890,7 +6674,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>Orden NO enviada — la ruta del bróker adjunta no admite un bracket; no se </translation>
+        <translation type="vanished">Orden NO enviada — la ruta del bróker adjunta no admite un bracket; no se </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -6910,7 +6694,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled</source>
-        <translation>%1 filas  ·  %2 activas  ·  %3 ejecutadas  ·  %4 canceladas</translation>
+        <translation type="vanished">%1 filas  ·  %2 activas  ·  %3 ejecutadas  ·  %4 canceladas</translation>
     </message>
     <message>
         <source>awaiting session status…</source>
@@ -6986,7 +6770,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Each expiry read on its own with the chart&apos;s wall rules. Option data is delayed 15 minutes; net </source>
-        <translation>Cada vencimiento leído por separado con las reglas de muros del gráfico. Los datos de opciones tienen 15 minutos de retraso; el neto </translation>
+        <translation type="vanished">Cada vencimiento leído por separado con las reglas de muros del gráfico. Los datos de opciones tienen 15 minutos de retraso; el neto </translation>
     </message>
     <message>
         <source>Disconnected.</source>
@@ -7042,7 +6826,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be </source>
-        <translation>El llavero del sistema rechazó las credenciales (%1): se conservan solo para esta sesión — se le </translation>
+        <translation type="vanished">El llavero del sistema rechazó las credenciales (%1): se conservan solo para esta sesión — se le </translation>
     </message>
     <message>
         <source>Cannot save: username required</source>
@@ -7070,7 +6854,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Cannot save: the password would cross the network in clear text — tick Use TLS for </source>
-        <translation>No se puede guardar: la contraseña viajaría por la red en texto plano — marque Usar TLS para </translation>
+        <translation type="vanished">No se puede guardar: la contraseña viajaría por la red en texto plano — marque Usar TLS para </translation>
     </message>
     <message>
         <source>Save failed: </source>
@@ -7091,14 +6875,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     <message>
         <source>HISTORICAL BAR BACKFILL</source>
         <translation>RELLENO DE BARRAS HISTÓRICAS</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Recibiendo — %1 barras</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Completo — %1 barras</translation>
     </message>
     <message>
         <source>Request error</source>
@@ -7205,10 +6981,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>clic → CARGAR %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 ABIERTOS</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>RESUMEN MACRO GLOBAL</translation>
     </message>
@@ -7269,16 +7041,8 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>Tormenta geomagnética Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 calientes)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>calentando</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 sismos · máx. M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7289,20 +7053,8 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>tranquilo</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 activas · cat. máx. %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · gas UE %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 buques · %2 cerca de pasos estratégicos</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 jurisdicciones · %2 integrales</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7373,10 +7125,6 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
         <translation>Buques concentrándose en pasos estratégicos</translation>
     </message>
     <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 barcos cerca de 7 estrechos · fletes</translation>
-    </message>
-    <message>
         <source>10Y yield %1%2bp over 5d</source>
         <translation>Rendimiento a 10 años %1%2bp en 5d</translation>
     </message>
@@ -7422,11 +7170,11 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>Walk-forward terminado: %1% total FUERA DE MUESTRA en %2 pliegues (ganadores en muestra </translation>
+        <translation type="vanished">Walk-forward terminado: %1% total FUERA DE MUESTRA en %2 pliegues (ganadores en muestra </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>Walk-forward: no se completó ningún pliegue fuera de muestra — amplíe el rango de fechas, reduzca el </translation>
+        <translation type="vanished">Walk-forward: no se completó ningún pliegue fuera de muestra — amplíe el rango de fechas, reduzca el </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7442,7 +7190,7 @@ Su espacio de trabajo actual se respalda primero (Restaurar espacio de trabajo a
 %1
 
 Nothing is shown until a run returns real </source>
-        <translation>El último backtest no produjo un resultado.
+        <translation type="vanished">El último backtest no produjo un resultado.
 
 %1
 
@@ -7452,7 +7200,7 @@ No se muestra nada hasta que una ejecución devuelva datos </translation>
         <source>No backtest has been run in this session.
 
 Open the Backtest panel, pick or write a strategy </source>
-        <translation>No se ha ejecutado ningún backtest en esta sesión.
+        <translation type="vanished">No se ha ejecutado ningún backtest en esta sesión.
 
 Abra el panel Backtest, elija o escriba una estrategia </translation>
     </message>
@@ -7486,11 +7234,11 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation>Barrido terminado: mejor lenta=%1 → %2% de retorno (%3 de %4 valores ejecutados). La curva muestra el </translation>
+        <translation type="vanished">Barrido terminado: mejor lenta=%1 → %2% de retorno (%3 de %4 valores ejecutados). La curva muestra el </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
-        <translation>Barrido: los %1 valores fallaron — pruebe una temporalidad menor o períodos más cortos (no </translation>
+        <translation type="vanished">Barrido: los %1 valores fallaron — pruebe una temporalidad menor o períodos más cortos (no </translation>
     </message>
     <message>
         <source>Backtest</source>
@@ -7510,7 +7258,7 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
     </message>
     <message>
         <source>Run the strategy once per slow-SMA value across the range and rank them by return, so you can see which </source>
-        <translation>Ejecutar la estrategia una vez por cada valor de SMA lenta en el rango y clasificarlos por retorno, para ver cuál </translation>
+        <translation type="vanished">Ejecutar la estrategia una vez por cada valor de SMA lenta en el rango y clasificarlos por retorno, para ver cuál </translation>
     </message>
     <message>
         <source>Walk-forward</source>
@@ -7518,7 +7266,7 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
-        <translation>Dividir el rango de fechas en pliegues; en cada par de pliegues, elegir el mejor período lento en la ventana en muestra (el </translation>
+        <translation type="vanished">Dividir el rango de fechas en pliegues; en cada par de pliegues, elegir el mejor período lento en la ventana en muestra (el </translation>
     </message>
     <message>
         <source>Strategy (QuorvScript) — the editor is what runs. Changing template/symbol reloads it.</source>
@@ -7531,10 +7279,6 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
     <message>
         <source>Running backtest on real data…</source>
         <translation>Ejecutando backtest con datos reales…</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Terminado — %1 operaciones, %2% de retorno. Ejecución real sobre datos grabados.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -7558,15 +7302,11 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the </source>
-        <translation>Form 4 · %1 presentaciones de compra / %2 de venta en la ventana de mercado abierto de 30d · % Participación = la </translation>
+        <translation type="vanished">Form 4 · %1 presentaciones de compra / %2 de venta en la ventana de mercado abierto de 30d · % Participación = la </translation>
     </message>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Sin cobertura de analistas para %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>CONSENSO — %1 analistas</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7602,7 +7342,7 @@ Abra el panel Backtest, elija o escriba una estrategia </translation>
     </message>
     <message>
         <source>+%1 new · +%2 added · -%3 reduced · %4 sold out</source>
-        <translation>+%1 nuevas · +%2 aumentadas · -%3 reducidas · %4 liquidadas</translation>
+        <translation type="vanished">+%1 nuevas · +%2 aumentadas · -%3 reducidas · %4 liquidadas</translation>
     </message>
     <message>
         <source>NOT REPORTING</source>
@@ -7662,15 +7402,11 @@ necesita dos</translation>
     </message>
     <message>
         <source>%1% of this section changed — the filer restructured it; read the split below with that </source>
-        <translation>%1% de esta sección cambió — el declarante la reestructuró; lea la división de abajo con esa </translation>
+        <translation type="vanished">%1% de esta sección cambió — el declarante la reestructuró; lea la división de abajo con esa </translation>
     </message>
     <message>
         <source>No paragraphs added or dropped — the wording moved, the disclosures did not.</source>
         <translation>No se agregaron ni eliminaron párrafos — cambió la redacción, no las divulgaciones.</translation>
-    </message>
-    <message>
-        <source>+%1 more</source>
-        <translation>+%1 más</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
@@ -7683,10 +7419,6 @@ necesita dos</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MEDIANA</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>de %1 pares</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7722,7 +7454,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing </source>
-        <translation>Informes anuales SEC presentados - pares según el código SIC del propio declarante - un guion es una cifra que la presentación </translation>
+        <translation type="vanished">Informes anuales SEC presentados - pares según el código SIC del propio declarante - un guion es una cifra que la presentación </translation>
     </message>
     <message>
         <source>No buy and sell split in the bars of %1: no volume delta to show</source>
@@ -7823,10 +7555,6 @@ necesita dos</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>Esperando datos de RRP overnight</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>ACEPTADO · ÚLTIMAS %1 OPS</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8033,10 +7761,6 @@ necesita dos</translation>
         <translation>Balance de la Fed − cuenta del Tesoro − reverse repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TENDENCIA · ÚLTIMAS %1 SEMANAS</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>semanal%1 · azul = agrega liquidez / rojo = drena</translation>
     </message>
@@ -8069,14 +7793,6 @@ necesita dos</translation>
         <translation>SIN AÑADA</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 ATRASADOS</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 CAÍDOS</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ PREVIO</translation>
     </message>
@@ -8095,14 +7811,6 @@ necesita dos</translation>
     <message>
         <source>AVG</source>
         <translation>PROM.</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 series · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 de %2 están en un extremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8137,10 +7845,6 @@ necesita dos</translation>
         <translation>obtenido %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>mostrando %1 de %2 datos</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>marca de la bolsa %1</translation>
     </message>
@@ -8149,20 +7853,16 @@ necesita dos</translation>
         <translation>por %1</translation>
     </message>
     <message>
-        <source>top %1 of %2</source>
-        <translation>top %1 de %2</translation>
-    </message>
-    <message>
         <source>No prices for %1 yet</source>
         <translation>Aún no hay precios para %1</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type </source>
-        <translation>%1 · %2 de %3 mostrados · haga clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba </translation>
+        <translation type="vanished">%1 · %2 de %3 mostrados · haga clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba </translation>
     </message>
     <message>
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY </source>
-        <translation>%1 · ordenado por %2 · %3 mostrados de %4 · haga clic en un nombre para seguirlo · clic derecho para editar MI </translation>
+        <translation type="vanished">%1 · ordenado por %2 · %3 mostrados de %4 · haga clic en un nombre para seguirlo · clic derecho para editar MI </translation>
     </message>
     <message>
         <source>filter &quot;%1&quot; — showing %2 of %3 · Esc clears</source>
@@ -8211,10 +7911,6 @@ necesita dos</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>ENSAYOS DETENIDOS</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>terminados / suspendidos · últimos 30 días · %1 en fase media/avanzada</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8285,10 +7981,6 @@ necesita dos</translation>
         <translation>acelerado %1x — no es el ritmo del mercado</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 de %2 sesiones</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTRO %1</translation>
     </message>
@@ -8299,10 +7991,6 @@ necesita dos</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Mapa de calor sectorial</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Prom. %1 sectores</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8334,7 +8022,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x </source>
-        <translation>Casi tiempo real · penny/menos de $10 · Float ámbar &lt;20M (propenso a squeeze) · RVOL ámbar &gt;=3x </translation>
+        <translation type="vanished">Casi tiempo real · penny/menos de $10 · Float ámbar &lt;20M (propenso a squeeze) · RVOL ámbar &gt;=3x </translation>
     </message>
     <message>
         <source>CORPORATE ACTIONS</source>
@@ -8358,7 +8046,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>Toast + alert cue when a symbol newly matches every condition on a live refresh. </source>
-        <translation>Toast + aviso de alerta cuando un símbolo cumple por primera vez todas las condiciones en una actualización en vivo. </translation>
+        <translation type="vanished">Toast + aviso de alerta cuando un símbolo cumple por primera vez todas las condiciones en una actualización en vivo. </translation>
     </message>
     <message>
         <source>STALE — %1</source>
@@ -8385,10 +8073,6 @@ necesita dos</translation>
         <translation>sin cotizaciones para estos símbolos</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 COINCIDENCIAS</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Var.%</translation>
     </message>
@@ -8413,20 +8097,12 @@ necesita dos</translation>
         <translation>RIEL DE CATALIZADORES FDA</translation>
     </message>
     <message>
-        <source>%1 drug actions</source>
-        <translation>%1 decisiones sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 retiros</translation>
-    </message>
-    <message>
         <source>Company / Firm</source>
         <translation>Empresa / Firma</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no </source>
-        <translation>Decisiones sobre medicamentos + retiros · NEW DRUG / NEW INDICATION = catalizadores · nombre de la firma según la presentación (sin </translation>
+        <translation type="vanished">Decisiones sobre medicamentos + retiros · NEW DRUG / NEW INDICATION = catalizadores · nombre de la firma según la presentación (sin </translation>
     </message>
     <message>
         <source>MARKET BREADTH · NEW HIGHS / NEW LOWS</source>
@@ -8587,7 +8263,7 @@ necesita dos</translation>
     <message>
         <source>No %1 strike within ±30% of the front forward carries open interest
 (nothing to </source>
-        <translation>Ningún strike de %1 dentro de ±30% del forward más cercano tiene open interest
+        <translation type="vanished">Ningún strike de %1 dentro de ±30% del forward más cercano tiene open interest
 (nada que </translation>
     </message>
     <message>
@@ -8621,14 +8297,6 @@ necesita dos</translation>
     <message>
         <source>short γ</source>
         <translation>γ corto</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>mostrando %1 de %2 strikes</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 strikes</translation>
     </message>
     <message>
         <source>Panel too short for the ladder — make it taller</source>
@@ -8672,7 +8340,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / </source>
-        <translation>Δ% cierre ant. · REL vs %1 · R% en rango del día · RVOL vs prom. 3m · r 2h / </translation>
+        <translation type="vanished">Δ% cierre ant. · REL vs %1 · R% en rango del día · RVOL vs prom. 3m · r 2h / </translation>
     </message>
     <message>
         <source>CURRENCY STRENGTH%1</source>
@@ -8735,16 +8403,8 @@ necesita dos</translation>
         <translation>Indicador</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 pronosticadores%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>UTIL. CAP.</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>PRODUCCIÓN YoY · ÚLTIMOS %1 MESES</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8791,10 +8451,6 @@ necesita dos</translation>
         <translation>confianza empresarial &amp; del consumidor · 100 = tendencia de largo plazo</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>RATIO V/U · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>mensual · V/U &gt; 1 ajustado (azul) / &lt; 1 holgado (rojo)%1</translation>
     </message>
@@ -8805,10 +8461,6 @@ necesita dos</translation>
     <message>
         <source>SALES UNC</source>
         <translation>INCERT. VENTAS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>EXPECTATIVA DE VENTAS · ÚLTIMOS %1 MESES</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8825,10 +8477,6 @@ necesita dos</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMOS %1 TRIM.</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8867,12 +8515,8 @@ necesita dos</translation>
         <translation>PCE REAL</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>MINORISTAS YoY · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>WoW</source>
-        <translation>WoW</translation>
+        <translation type="vanished">WoW</translation>
     </message>
     <message>
         <source>4-WK AVG</source>
@@ -8885,10 +8529,6 @@ necesita dos</translation>
     <message>
         <source>CONT WoW</source>
         <translation>CONT. WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>SOLICITUDES INICIALES · ÚLTIMAS %1 SEMANAS</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8909,10 +8549,6 @@ necesita dos</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>REAL ANTERIOR</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · ÚLTIMOS %1 TRIMESTRES</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8936,11 +8572,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>implied petroleum demand · weekly</source>
-        <translation>demanda implícita de petróleo · semanal</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</translation>
+        <translation type="vanished">demanda implícita de petróleo · semanal</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8971,20 +8603,8 @@ necesita dos</translation>
         <translation>3M ANUAL.</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>CRECIMIENTO M2 YoY · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>RECESIÓN &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>ACTIVIDAD · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 más…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9144,7 +8764,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>%1 of %2 filers match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 de %2 declarantes coinciden · %3 · haga clic en una fila para llevar la mesa allí</translation>
+        <translation type="vanished">%1 de %2 declarantes coinciden · %3 · haga clic en una fila para llevar la mesa allí</translation>
     </message>
     <message>
         <source>COMPANY</source>
@@ -9153,10 +8773,6 @@ necesita dos</translation>
     <message>
         <source>NEW 5%+ STAKES</source>
         <translation>NUEVAS PARTICIPACIONES 5%+</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentaciones en total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9180,7 +8796,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text </source>
-        <translation>estructura: %1 · tenedores: 13F-HR (principales declarantes) · nombrados en la presentación: texto del 10-K </translation>
+        <translation type="vanished">estructura: %1 · tenedores: 13F-HR (principales declarantes) · nombrados en la presentación: texto del 10-K </translation>
     </message>
     <message>
         <source>adding</source>
@@ -9203,16 +8819,8 @@ necesita dos</translation>
         <translation>insiders %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 subsidiarias</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>No hay anexo EX-21 de subsidiarias en el último 10-K — anillo de estructura no disponible</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FEEDS</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9280,15 +8888,11 @@ necesita dos</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 strikes near the money × %4 expiries%5</source>
-        <translation>IV %1%–%2%  ·  %3 strikes cerca del dinero × %4 vencimientos%5</translation>
+        <translation type="vanished">IV %1%–%2%  ·  %3 strikes cerca del dinero × %4 vencimientos%5</translation>
     </message>
     <message>
         <source>Breadth</source>
         <translation>Amplitud</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 grandes capitalizaciones, no el índice de toda la NYSE)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9308,7 +8912,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number </source>
-        <translation>Solo %1 símbolos con precio — por debajo del mínimo de %2 símbolos este panel muestra un número de amplitud </translation>
+        <translation type="vanished">Solo %1 símbolos con precio — por debajo del mínimo de %2 símbolos este panel muestra un número de amplitud </translation>
     </message>
     <message>
         <source>Awaiting breadth data...</source>
@@ -9340,19 +8944,19 @@ necesita dos</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK. Es un conteo de uptick/downtick calculado por la bolsa sobre todas las emisiones de la NYSE, y ningún </translation>
+        <translation type="vanished">NYSE TICK. Es un conteo de uptick/downtick calculado por la bolsa sobre todas las emisiones de la NYSE, y ningún </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derivado del universo de mi screener de acciones, no </translation>
+        <translation type="vanished">Arms risk-on &lt;= %1, risk-off &gt;= %2 · derivado del universo de mi screener de acciones, no </translation>
     </message>
     <message>
         <source>risk-on</source>
-        <translation>risk-on</translation>
+        <translation type="vanished">risk-on</translation>
     </message>
     <message>
         <source>risk-off</source>
-        <translation>risk-off</translation>
+        <translation type="vanished">risk-off</translation>
     </message>
     <message>
         <source>Matches: %1 / %2</source>
@@ -9365,10 +8969,6 @@ necesita dos</translation>
     <message>
         <source>Awaiting newswire…</source>
         <translation>Esperando el cable de noticias…</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 coinciden</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9391,20 +8991,12 @@ necesita dos</translation>
         <translation>MEJORES IDEAS DE HOY</translation>
     </message>
     <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FEEDS DESACTUALIZADOS · %1 ideas clasificadas</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 ideas clasificadas</translation>
-    </message>
-    <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
         <translation>No hay señales accionables en este momento. Los escáneres monitorean activamente…</translation>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>Obtenido de escáner stat-arb + premarket + resultados + macro · clasificado por puntaje de fuerza de la señal </translation>
+        <translation type="vanished">Obtenido de escáner stat-arb + premarket + resultados + macro · clasificado por puntaje de fuerza de la señal </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -9439,10 +9031,6 @@ necesita dos</translation>
         <translation>RANGO O/N (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 símbolos más</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>ROTO</translation>
     </message>
@@ -9455,14 +9043,6 @@ necesita dos</translation>
         <translation>probado</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 prueba</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 pruebas</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t reacción</translation>
     </message>
@@ -9473,14 +9053,6 @@ necesita dos</translation>
     <message>
         <source>partial cover</source>
         <translation>cobertura parcial</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 nivel más</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 niveles más</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9539,14 +9111,6 @@ necesita dos</translation>
         <translation>%1 ctr</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 ticks × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 pts (%2 ticks)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>Esperando datos…</translation>
     </message>
@@ -9580,7 +9144,7 @@ necesita dos</translation>
     </message>
     <message>
         <source>Use this for trade plans, key levels narrative, post-trade review, anything </source>
-        <translation>Úselo para planes de trade, narrativa de niveles clave, revisión post-trade, cualquier cosa </translation>
+        <translation type="vanished">Úselo para planes de trade, narrativa de niveles clave, revisión post-trade, cualquier cosa </translation>
     </message>
     <message>
         <source>Notes for: %1</source>
@@ -9589,10 +9153,6 @@ necesita dos</translation>
     <message>
         <source>limit $%1</source>
         <translation>límite $%1</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 sin stops excluidos</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -9617,10 +9177,6 @@ necesita dos</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>No hay publicaciones programadas</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SÍMBOLOS</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9670,7 +9226,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck </source>
-        <translation>%1 asignación(es) propuesta(s). Los archivos faltantes/no decodificables se rechazan automáticamente; desmarque </translation>
+        <translation type="vanished">%1 asignación(es) propuesta(s). Los archivos faltantes/no decodificables se rechazan automáticamente; desmarque </translation>
     </message>
     <message>
         <source>library root — choose your sound-pack folder</source>
@@ -9686,7 +9242,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Stop everything playing right now — auditions included. A double-clicked 6-minute bed </source>
-        <translation>Detener todo lo que suena ahora mismo — pruebas incluidas. Un fondo de 6 minutos lanzado con doble clic </translation>
+        <translation type="vanished">Detener todo lo que suena ahora mismo — pruebas incluidas. Un fondo de 6 minutos lanzado con doble clic </translation>
     </message>
     <message>
         <source>Assign the selected file to the event selected on the right</source>
@@ -9765,16 +9321,8 @@ OPEN IT TO ARM</source>
         <translation>NADA ANUNCIADO AÚN EN ESTA SESIÓN</translation>
     </message>
     <message>
-        <source>1 call</source>
-        <translation>1 aviso</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 avisos</translation>
-    </message>
-    <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
-        <translation>Haga clic para hablar: un clic, diga un comando, otro clic para detener. O mantenga la </translation>
+        <translation type="vanished">Haga clic para hablar: un clic, diga un comando, otro clic para detener. O mantenga la </translation>
     </message>
     <message>
         <source>Voice assistant model ready.</source>
@@ -9822,7 +9370,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ambient bed ARMED — silent until you assign a bed in the Sound Lab, </source>
-        <translation>Fondo ambiental ARMADO — en silencio hasta que asigne un fondo en el Laboratorio de sonido, </translation>
+        <translation type="vanished">Fondo ambiental ARMADO — en silencio hasta que asigne un fondo en el Laboratorio de sonido, </translation>
     </message>
     <message>
         <source>Full boot theater ON — the multi-stage power-up plays next launch</source>
@@ -9834,7 +9382,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation>Squawk ENCENDIDO — ejecuciones, stops y disparos de alertas se anuncian (ajuste en Configuración → </translation>
+        <translation type="vanished">Squawk ENCENDIDO — ejecuciones, stops y disparos de alertas se anuncian (ajuste en Configuración → </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -9842,7 +9390,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ravoziv notifications ON — at most one feed toast per half hour, none </source>
-        <translation>Notificaciones de Ravoziv ACTIVADAS — como máximo un toast de feed cada media hora, ninguno </translation>
+        <translation type="vanished">Notificaciones de Ravoziv ACTIVADAS — como máximo un toast de feed cada media hora, ninguno </translation>
     </message>
     <message>
         <source>Ravoziv notifications off — the terminal keeps its own status strip</source>
@@ -9850,7 +9398,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation>Sonidos de interfaz sí/no — clics, pestañas y menús (sonidos de eventos: Configuración → Audio). </translation>
+        <translation type="vanished">Sonidos de interfaz sí/no — clics, pestañas y menús (sonidos de eventos: Configuración → Audio). </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -9858,7 +9406,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation>Squawk ENCENDIDO — cada tick suena + ejecuciones, stops y disparos de alertas se anuncian (Configuración → Voz / </translation>
+        <translation type="vanished">Squawk ENCENDIDO — cada tick suena + ejecuciones, stops y disparos de alertas se anuncian (Configuración → Voz / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -9870,11 +9418,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You&apos;ll hear a </source>
-        <translation>El squawk del mercado está APAGADO — haga clic para armar los anuncios hablados de ejecuciones, stops y alertas. Escuchará un </translation>
+        <translation type="vanished">El squawk del mercado está APAGADO — haga clic para armar los anuncios hablados de ejecuciones, stops y alertas. Escuchará un </translation>
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active </source>
-        <translation>El audio de la cinta está APAGADO — haga clic para escuchar la cinta: sonidos de subida/bajada por tick del símbolo </translation>
+        <translation type="vanished">El audio de la cinta está APAGADO — haga clic para escuchar la cinta: sonidos de subida/bajada por tick del símbolo </translation>
     </message>
     <message>
         <source>● Tape</source>
@@ -9882,7 +9430,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>El audio de la cinta está ENCENDIDO — cada uptick es un tick brillante (derecha), cada downtick uno más grave </translation>
+        <translation type="vanished">El audio de la cinta está ENCENDIDO — cada uptick es un tick brillante (derecha), cada downtick uno más grave </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -9894,7 +9442,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation>la categoría de sonido Mercado está apagada (Configuración → Audio) o no hay audio </translation>
+        <translation type="vanished">la categoría de sonido Mercado está apagada (Configuración → Audio) o no hay audio </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -9902,7 +9450,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click </source>
-        <translation>El audio de la cinta está ARMADO pero silenciado — %1. Vuelve a sonar en cuanto eso se levante. Haga clic </translation>
+        <translation type="vanished">El audio de la cinta está ARMADO pero silenciado — %1. Vuelve a sonar en cuanto eso se levante. Haga clic </translation>
     </message>
     <message>
         <source>Tape test blocked — unmute audio / leave minimal mode first</source>
@@ -9974,23 +9522,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Commissions: %1 estimated, %2 with no fee data (those nets are gross)</source>
-        <translation>Comisiones: %1 estimadas, %2 sin datos de tarifas (esos netos son brutos)</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Comisiones: sin datos de tarifas en %1 trade — esos netos son brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Comisiones: sin datos de tarifas en %1 trades — esos netos son brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Comisiones: %1 trade estimado según su tarifario</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Comisiones: %1 trades estimados según su tarifario</translation>
+        <translation type="vanished">Comisiones: %1 estimadas, %2 sin datos de tarifas (esos netos son brutos)</translation>
     </message>
     <message>
         <source>the file cannot be written</source>
@@ -10002,15 +9534,15 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press </source>
-        <translation>Sus preferencias NO se guardaron: %1 (%2). No se aplicó nada; libere el archivo y presione </translation>
+        <translation type="vanished">Sus preferencias NO se guardaron: %1 (%2). No se aplicó nada; libere el archivo y presione </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Haga doble clic en una celda de Atajo para editarla. Formato: </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Haga doble clic en una celda de Atajo para editarla. Formato: </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;El cambio de tema se aplica de inmediato; tablas, menús y diálogos </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;El cambio de tema se aplica de inmediato; tablas, menús y diálogos </translation>
     </message>
     <message>
         <source>Export chart theme</source>
@@ -10030,11 +9562,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;El ámbar fósforo sobre casi negro es la identidad de la casa; los preajustes </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;El ámbar fósforo sobre casi negro es la identidad de la casa; los preajustes </translation>
     </message>
     <message>
         <source>Off (default): the background hum swells up at launch, then fades to silence so nothing drones during </source>
-        <translation>Apagado (predeterminado): el zumbido de fondo sube al iniciar y luego se desvanece hasta el silencio para que nada zumbe durante </translation>
+        <translation type="vanished">Apagado (predeterminado): el zumbido de fondo sube al iniciar y luego se desvanece hasta el silencio para que nada zumbe durante </translation>
     </message>
     <message>
         <source>On: the low engine-room hum plays continuously the whole session.</source>
@@ -10046,7 +9578,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Every sound the terminal makes plays on this device. &apos;System default&apos; follows Windows; </source>
-        <translation>Cada sonido de la terminal se reproduce en este dispositivo. &apos;Predeterminado del sistema&apos; sigue a Windows; </translation>
+        <translation type="vanished">Cada sonido de la terminal se reproduce en este dispositivo. &apos;Predeterminado del sistema&apos; sigue a Windows; </translation>
     </message>
     <message>
         <source>Sound folder</source>
@@ -10054,7 +9586,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Rows are grouped by CATEGORY — the bold rows are per-category mixers (enable </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Las filas están agrupadas por CATEGORÍA — las filas en negrita son mezcladores por categoría (active </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Las filas están agrupadas por CATEGORÍA — las filas en negrita son mezcladores por categoría (active </translation>
     </message>
     <message>
         <source>%1 volume (× master)</source>
@@ -10074,11 +9606,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>A hold this long with no release is treated as a stuck pad and let go. A taped-down </source>
-        <translation>Una pulsación así de larga sin soltar se trata como un pad atascado y se libera. Un pad sujeto con cinta </translation>
+        <translation type="vanished">Una pulsación así de larga sin soltar se trata como un pad atascado y se libera. Un pad sujeto con cinta </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Pick what the pad should do, press Learn, then hit the pad. A pad runs the command </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Elija qué debe hacer el pad, presione Aprender y luego golpee el pad. Un pad ejecuta el comando </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Elija qué debe hacer el pad, presione Aprender y luego golpee el pad. Un pad ejecuta el comando </translation>
     </message>
     <message>
         <source>— DEAD-MAN PAD (hold to enable order pads) —</source>
@@ -10174,7 +9706,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>The ladder is not armed, and no broker or paper route is connected — nothing was sent. </source>
-        <translation>La escalera no está armada y no hay ruta de bróker ni de papel conectada — no se envió nada. </translation>
+        <translation type="vanished">La escalera no está armada y no hay ruta de bróker ni de papel conectada — no se envió nada. </translation>
     </message>
     <message>
         <source>The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.</source>
@@ -10193,20 +9725,16 @@ OPEN IT TO ARM</source>
         <translation>Alerta en %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, ladrillos de %1 puntos</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
-        <translation>Los clics en la escalera colocan órdenes LÍMITE al precio cliqueado; BUY/SELL envían a mercado. TP/SL </translation>
+        <translation type="vanished">Los clics en la escalera colocan órdenes LÍMITE al precio cliqueado; BUY/SELL envían a mercado. TP/SL </translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to </source>
-        <translation>Cancelar todas las órdenes activas de este símbolo. Haga clic en un chip de orden en la escalera para </translation>
+        <translation type="vanished">Cancelar todas las órdenes activas de este símbolo. Haga clic en un chip de orden en la escalera para </translation>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>Cobertura DESACTIVADA (predeterminado): las ejecuciones se compensan en NETO como en una cuenta real de futuros — una ejecución de cierre no arma un nuevo bracket, y </translation>
+        <translation type="vanished">Cobertura DESACTIVADA (predeterminado): las ejecuciones se compensan en NETO como en una cuenta real de futuros — una ejecución de cierre no arma un nuevo bracket, y </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10215,7 +9743,7 @@ OPEN IT TO ARM</source>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
 </source>
-        <translation>Qué lee esto: el tamaño mostrado en cada precio y las operaciones marcadas por agresor. No puede ver
+        <translation type="vanished">Qué lee esto: el tamaño mostrado en cada precio y las operaciones marcadas por agresor. No puede ver
 </translation>
     </message>
     <message>
@@ -10253,13 +9781,13 @@ OPEN IT TO ARM</source>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
 a refill, and a drawdown that </source>
-        <translation>También fijo — una recarga que llega más tarde de %1 s es una orden nueva, no
+        <translation type="vanished">También fijo — una recarga que llega más tarde de %1 s es una orden nueva, no
 una recarga, y una caída que </translation>
     </message>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>Un iceberg confirmado se desvanece tras %1 s sin nuevo ciclo; un
+        <translation type="vanished">Un iceberg confirmado se desvanece tras %1 s sin nuevo ciclo; un
 stop run confirmado se desvanece tras %2 s sin </translation>
     </message>
     <message>
@@ -10319,10 +9847,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* edge: %1 estimadas según mi tarifario</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — SIN CURVA</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10429,10 +9953,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>No eligió mercados. Se abrirá la mesa de apertura completa.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PANELES ABIERTOS</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>OSCURO</translation>
     </message>
@@ -10449,16 +9969,12 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>banco de datos vacío — falta databank.json junto al ejecutable</translation>
     </message>
     <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 datos coinciden</translation>
-    </message>
-    <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
-        <translation>%1 datos%2%3 secciones%4solo lectura, directo del banco de datos de la nave</translation>
+        <translation type="vanished">%1 datos%2%3 secciones%4solo lectura, directo del banco de datos de la nave</translation>
     </message>
     <message>
         <source>not in spec table yet</source>
-        <translation>aún no está en la tabla de especificaciones</translation>
+        <translation type="vanished">aún no está en la tabla de especificaciones</translation>
     </message>
     <message>
         <source>Spec not tabled for this root yet — real data only, never guessed.</source>
@@ -10518,11 +10034,11 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of </source>
-        <translation>Hay un informe de fallo del %1 en este equipo. Adjúntelo y obtendré la pila que falló en lugar de </translation>
+        <translation type="vanished">Hay un informe de fallo del %1 en este equipo. Adjúntelo y obtendré la pila que falló en lugar de </translation>
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that </source>
-        <translation>Hay %1 informes de fallos en este equipo, el más reciente del %2. Adjúntelos y obtendré las pilas que </translation>
+        <translation type="vanished">Hay %1 informes de fallos en este equipo, el más reciente del %2. Adjúntelos y obtendré las pilas que </translation>
     </message>
     <message>
         <source>Crash Report Attached</source>
@@ -10534,7 +10050,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>Double-click: restyle (color / width / line style) — the same style set as the </source>
-        <translation>Doble clic: cambiar estilo (color / grosor / estilo de línea) — el mismo conjunto de estilos que </translation>
+        <translation type="vanished">Doble clic: cambiar estilo (color / grosor / estilo de línea) — el mismo conjunto de estilos que </translation>
     </message>
     <message>
         <source>Click: unmute — restore full paint + re-arm the alert.</source>
@@ -10558,7 +10074,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>Show/hide lives on the chart legend&apos;s eye — the chart has no external toggle yet, so </source>
-        <translation>Mostrar/ocultar está en el ojo de la leyenda del gráfico — el gráfico aún no tiene un interruptor externo, así que </translation>
+        <translation type="vanished">Mostrar/ocultar está en el ojo de la leyenda del gráfico — el gráfico aún no tiene un interruptor externo, así que </translation>
     </message>
     <message>
         <source>Remove this study from the chart.</source>
@@ -10570,7 +10086,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes</source>
-        <translation>%1 dibujos%2%3 estudios%4%5%6doble clic edita%7× elimina</translation>
+        <translation type="vanished">%1 dibujos%2%3 estudios%4%5%6doble clic edita%7× elimina</translation>
     </message>
     <message>
         <source>Close this for good - it does not come back</source>
@@ -10597,10 +10113,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Esperando barras del motor para %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 barras</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>calor del z-score móvil; |z|&gt;=2 = entrada de reversión a la media</translation>
     </message>
@@ -10625,16 +10137,8 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Defina un edge para simular trayectorias de ruina…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(alcanzar objetivo de %1R / %2 trades)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>ninguna en 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 trades</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10679,10 +10183,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>residuo · media magenta · banda ±1σ</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 barras</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10730,7 +10230,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>%1 day(s) with a close &lt;= 0 left out</source>
-        <translation>%1 día(s) con cierre &lt;= 0 excluidos</translation>
+        <translation type="vanished">%1 día(s) con cierre &lt;= 0 excluidos</translation>
     </message>
     <message>
         <source>PEAK |z|</source>
@@ -10763,10 +10263,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>cinta de regímenes (más antiguo → más reciente)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 clasificadas · tendencia %2  débil %3  rango %4  volátil %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10865,10 +10361,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>|X(k)|² vs frecuencia (k = ciclos por N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2.º: %1 barras (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>baja frec.</translation>
     </message>
@@ -10893,10 +10385,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Defina parámetros para simular trayectorias de pronóstico…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>abanico de movimiento browniano geométrico — %1 trayectorias · cono de percentiles ±σ empírico</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 alza</translation>
     </message>
@@ -10911,10 +10399,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>barrier %1</source>
         <translation>barrera %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE CARLO · %1 trayectorias · %2d</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -10986,7 +10470,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>LOADING MODEL — first answer after launch is slow while the </source>
-        <translation>CARGANDO MODELO — la primera respuesta después del inicio es lenta mientras el </translation>
+        <translation type="vanished">CARGANDO MODELO — la primera respuesta después del inicio es lenta mientras el </translation>
     </message>
     <message>
         <source>Chart · %1</source>
@@ -11093,14 +10577,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>DESACTUALIZADO %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 en espera</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 coinciden</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>QUÉ PASARÍA SI / AL VENCIMIENTO</translation>
     </message>
@@ -11129,20 +10605,8 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Estudio a configurar:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>%1 paneles como máximo</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>gráfico demasiado bajo</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 estudio no mostrado - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 paneles de estudio no mostrados - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11154,7 +10618,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>This template was written by a newer build (format v%1; this build reads v%2). Update and try </source>
-        <translation>Esta plantilla fue escrita por una compilación más nueva (formato v%1; esta compilación lee v%2). Actualice e intente </translation>
+        <translation type="vanished">Esta plantilla fue escrita por una compilación más nueva (formato v%1; esta compilación lee v%2). Actualice e intente </translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
@@ -11225,10 +10689,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>Aplicar preajuste (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>Eliminar %1 dibujos</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Dossier de precio — %1 · %2</translation>
     </message>
@@ -11239,10 +10699,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>%1  (%2 ticks %3 last %4)</source>
         <translation>%1  (%2 ticks %3 último %4)</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 barras · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11257,16 +10713,12 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation> · %1% sostenido</translation>
     </message>
     <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% sostenido (%1 decididos; no doy una tasa por debajo de %2)</translation>
-    </message>
-    <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
-        <translation>%1 pruebas · %2 sostenidas · %3 rotas%4</translation>
+        <translation type="vanished">%1 pruebas · %2 sostenidas · %3 rotas%4</translation>
     </message>
     <message>
         <source>Scored since %1 — I never claim history before the window the backfill actually </source>
-        <translation>Puntuado desde %1 — nunca afirmo historial anterior a la ventana que el relleno realmente </translation>
+        <translation type="vanished">Puntuado desde %1 — nunca afirmo historial anterior a la ventana que el relleno realmente </translation>
     </message>
     <message>
         <source>AT MODELLED POC %1</source>
@@ -11314,7 +10766,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>Σ size %1 vs bar volume %2 — AHEAD OF THE BAR (prints the bar&apos;s last re-seed had not counted </source>
-        <translation>Σ tamaño %1 vs volumen de barra %2 — ADELANTE DE LA BARRA (operaciones que la última recarga de la barra no había contado </translation>
+        <translation type="vanished">Σ tamaño %1 vs volumen de barra %2 — ADELANTE DE LA BARRA (operaciones que la última recarga de la barra no había contado </translation>
     </message>
     <message>
         <source>Candle Autopsy — %1 · %2</source>
@@ -11325,26 +10777,14 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
         <translation>BARRA  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>OPERACIONES  ·  %1 guardadas</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
-        <translation>Esta barra cerró antes de la operación más antigua que aún guardo (%1). Conservo las últimas %2 operaciones por </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRO · %1 operaciones guardadas, la más antigua %2.</translation>
+        <translation type="vanished">Esta barra cerró antes de la operación más antigua que aún guardo (%1). Conservo las últimas %2 operaciones por </translation>
     </message>
     <message>
         <source>CHECKSUM · %1
 %2
 %3 Print times are the trade times the feed stamps on each print (one that </source>
-        <translation>SUMA DE VERIFICACIÓN · %1
+        <translation type="vanished">SUMA DE VERIFICACIÓN · %1
 %2
 %3 Las horas de las operaciones son las horas de trade que el feed estampa en cada operación (una que </translation>
     </message>
@@ -11378,7 +10818,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>@ %1</source>
-        <translation>@ %1</translation>
+        <translation type="vanished">@ %1</translation>
     </message>
     <message>
         <source>NO POSITIONS</source>
@@ -11438,19 +10878,19 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Beta = pendiente MCO; Alfa = intercepto anualizado; R2 = ajuste; Cobertura = corto en el índice de referencia por $1 largo - calculado, </translation>
+        <translation type="vanished">Beta = pendiente MCO; Alfa = intercepto anualizado; R2 = ajuste; Cobertura = corto en el índice de referencia por $1 largo - calculado, </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Beta = pendiente MCO; Alfa = intercepto anualizado; R2 = ajuste; Cobertura = corto en el índice de referencia por $1 largo - %1 </translation>
+        <translation type="vanished">Beta = pendiente MCO; Alfa = intercepto anualizado; R2 = ajuste; Cobertura = corto en el índice de referencia por $1 largo - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>beta alta/alza</translation>
+        <translation type="vanished">beta alta/alza</translation>
     </message>
     <message>
         <source>hedge/down</source>
-        <translation>cobertura/baja</translation>
+        <translation type="vanished">cobertura/baja</translation>
     </message>
     <message>
         <source>moderate</source>
@@ -11463,10 +10903,6 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     <message>
         <source>SPY reference unavailable</source>
         <translation>Referencia SPY no disponible</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 más...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11502,7 +10938,7 @@ columnas del borde derecho. Se guarda con su espacio de trabajo.</translation>
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars</source>
-        <translation>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 par(es) ocultos: las patas comparten muy pocas barras</translation>
+        <translation type="vanished">Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 par(es) ocultos: las patas comparten muy pocas barras</translation>
     </message>
     <message>
         <source>z ≥ +2: short A</source>
@@ -11666,27 +11102,23 @@ Un plugin de estudio es código nativo que se ejecuta con acceso TOTAL a su comp
     </message>
     <message>
         <source>Text size</source>
-        <translation>Tamaño del texto</translation>
+        <translation type="vanished">Tamaño del texto</translation>
     </message>
     <message>
         <source>Lunch.</source>
-        <translation>Almuerzo.</translation>
+        <translation type="vanished">Almuerzo.</translation>
     </message>
     <message>
         <source>Cash open.</source>
-        <translation>Apertura del contado.</translation>
+        <translation type="vanished">Apertura del contado.</translation>
     </message>
     <message>
         <source>Afternoon session.</source>
-        <translation>Sesión de la tarde.</translation>
+        <translation type="vanished">Sesión de la tarde.</translation>
     </message>
     <message>
         <source>LUNCH</source>
-        <translation>ALMUERZO</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Solo %1 símbolos con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
+        <translation type="vanished">ALMUERZO</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -11947,10 +11379,6 @@ no se grabó nada — nada que reproducir</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>solo trades cerrados · ΣR sobre trades con bracket · — = sin datos
 CUMPLE = reglas superadas / reglas que pude leer · ? = no evaluable con lo que graba un ejercicio — nunca se cuenta como superada</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barras de un minuto cubren los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -12235,31 +11663,31 @@ Arrastrar con el botón central o Espacio+arrastrar desplaza. La rueda hace zoom
     <message>
         <source>Exit Efficiency — what you leave on the table, from the MFE/MAE
 this terminal marks per tick. Imported trades </source>
-        <translation>Eficiencia de salida — lo que deja sobre la mesa, según el MFE/MAE
+        <translation type="vanished">Eficiencia de salida — lo que deja sobre la mesa, según el MFE/MAE
 que esta terminal registra por tick. Los trades importados </translation>
     </message>
     <message>
         <source>carry no excursion,
 so they are excluded and counted, never scored.</source>
-        <translation>no tienen excursión,
+        <translation type="vanished">no tienen excursión,
 por eso se excluyen y se cuentan, nunca se califican.</translation>
     </message>
     <message>
         <source>The Day — the debrief the ship reads back off your own record,
 beside the day card: rate it, tag it, plan in </source>
-        <translation>El día — el debrief que la nave lee a partir de su propio registro,
+        <translation type="vanished">El día — el debrief que la nave lee a partir de su propio registro,
 junto a la tarjeta del día: califíquelo, etiquételo, planifique por </translation>
     </message>
     <message>
         <source>the morning,
 review at the bell.</source>
-        <translation>la mañana,
+        <translation type="vanished">la mañana,
 revise al cierre.</translation>
     </message>
     <message>
         <source>By Dealer Regime — expectancy split by the gamma state frozen at
 ENTRY on each trade. Trades opened without a </source>
-        <translation>Por régimen de dealers — expectativa dividida según el estado gamma congelado en
+        <translation type="vanished">Por régimen de dealers — expectativa dividida según el estado gamma congelado en
 la ENTRADA de cada trade. Los trades abiertos sin </translation>
     </message>
     <message>
@@ -14002,15 +13430,7 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (%3 de %4 valores ejecutados). La curva muestra el ganador. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Barrido: fallaron los %1 valores — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 folds (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
+        <translation type="vanished">Barrido terminado: mejor lenta=%1 → %2% de rendimiento (%3 de %4 valores ejecutados). La curva muestra el ganador. Datos reales, nada inventado.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -14046,7 +13466,7 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
-        <translation>Form 4 · %1 presentaciones de compra / %2 de venta en la ventana de 30 d en mercado abierto · % Part. = la transacción frente a la tenencia previa de ese insider</translation>
+        <translation type="vanished">Form 4 · %1 presentaciones de compra / %2 de venta en la ventana de 30 d en mercado abierto · % Part. = la transacción frente a la tenencia previa de ese insider</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing did not carry</source>
@@ -14059,14 +13479,6 @@ Nunca relleno esto con una ejecución de ejemplo.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Acciones sobre medicamentos + retiros · NUEVO FÁRMACO / NUEVA INDICACIÓN = catalizadores · nombre de la empresa tal como se presentó (sin mapeo de ticker)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 de %3 mostrados · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · ordenado por %2 · %3 mostrados de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14344,7 +13756,7 @@ Solo se usa cuando su bróker no informa la comisión en la propia ejecución. U
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
-        <translation>Quorvane Ravoziv se ha cerrado inesperadamente %1 veces sin que yo le haya preguntado. La más reciente fue el %2. Me gustaría ver por qué.</translation>
+        <translation type="vanished">Quorvane Ravoziv se ha cerrado inesperadamente %1 veces sin que yo le haya preguntado. La más reciente fue el %2. Me gustaría ver por qué.</translation>
     </message>
     <message>
         <source>  TF </source>
@@ -14463,20 +13875,12 @@ Solo se usa cuando su bróker no informa la comisión en la propia ejecución. U
         <translation>Elija la línea y el momento en que se dispara, luego EJECUTAR. El estudio corre sobre el símbolo y el marco temporal de este gráfico en barras grabadas, y cada disparo se mide contra cada barra.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos muestreados salieron distintos solo con las barras hasta ellos. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>Los movimientos son puntos desde el cierre de la barra que disparó, con signo para que + fuera a su favor; el horizonte de %1 barras es %2. MFE y MAE son el mejor y el peor movimiento medianos dentro de él. Cada horizonte cuenta un disparo a la vez y salta las pausas de sesión; TODAS LAS BARRAS es cada barra de la misma muestra, leída igual. El libro, la cinta y el gamma en vivo no están disponibles en barras pasadas.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Hay un informe de fallo del %1 en esta máquina. Adjúntelo y obtengo la pila que falló en lugar de adivinar. Primero va al cuadro de arriba, para que lo vea antes de enviarlo.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>Hay %1 informes de fallo en esta máquina, el más reciente del %2. Adjúntelos y obtengo las pilas que fallaron en lugar de adivinar. Primero van al cuadro de arriba, para que los vea antes de enviarlos.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -14880,7 +14284,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 asignación(es) propuesta(s). Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
+        <translation type="vanished">%1 asignación(es) propuesta(s). Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
     </message>
     <message>
         <source>No sound pack found yet.</source>
@@ -15580,7 +14984,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>%1 bar time(s) with a close &lt;= 0 left out</source>
-        <translation>%1 hora(s) de barra con cierre &lt;= 0 excluidas</translation>
+        <translation type="vanished">%1 hora(s) de barra con cierre &lt;= 0 excluidas</translation>
     </message>
     <message>
         <source>read refused</source>
@@ -15736,15 +15140,15 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Strong</source>
-        <translation>Fuerte</translation>
+        <translation type="vanished">Fuerte</translation>
     </message>
     <message>
         <source>Moderate</source>
-        <translation>Moderado</translation>
+        <translation type="vanished">Moderado</translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation>Débil</translation>
+        <translation type="vanished">Débil</translation>
     </message>
     <message>
         <source>Market Character</source>
@@ -15752,7 +15156,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Mean Reverting</source>
-        <translation>Reversión a la media</translation>
+        <translation type="vanished">Reversión a la media</translation>
     </message>
     <message>
         <source>Trend Momentum</source>
@@ -15780,19 +15184,19 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Adaptive + NS</source>
-        <translation>Adaptativo + NS</translation>
+        <translation type="vanished">Adaptativo + NS</translation>
     </message>
     <message>
         <source>Adaptive</source>
-        <translation>Adaptativo</translation>
+        <translation type="vanished">Adaptativo</translation>
     </message>
     <message>
         <source>Noise Supp</source>
-        <translation>Supr. ruido</translation>
+        <translation type="vanished">Supr. ruido</translation>
     </message>
     <message>
         <source>Fixed</source>
-        <translation>Fijo</translation>
+        <translation type="vanished">Fijo</translation>
     </message>
     <message>
         <source>Eff. Lookback</source>
@@ -15909,10 +15313,6 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 barras  ·  %3 rangos</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 sin stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -16072,7 +15472,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>vs %1  ·  +%2 new  ·  +%3 added  ·  -%4 cut  ·  -%5 exited</source>
-        <translation>vs %1  ·  +%2 nuevas  ·  +%3 aumentadas  ·  -%4 reducidas  ·  -%5 cerradas</translation>
+        <translation type="vanished">vs %1  ·  +%2 nuevas  ·  +%3 aumentadas  ·  -%4 reducidas  ·  -%5 cerradas</translation>
     </message>
     <message>
         <source>no comparison quarter — the prior filing was not usable</source>
@@ -16268,19 +15668,19 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>  From:</source>
-        <translation>  Desde:</translation>
+        <translation type="vanished">  Desde:</translation>
     </message>
     <message>
         <source>  Symbol:</source>
-        <translation>  Símbolo:</translation>
+        <translation type="vanished">  Símbolo:</translation>
     </message>
     <message>
         <source>  TF:</source>
-        <translation>  TF:</translation>
+        <translation type="vanished">  TF:</translation>
     </message>
     <message>
         <source>  To:</source>
-        <translation>  Hasta:</translation>
+        <translation type="vanished">  Hasta:</translation>
     </message>
     <message>
         <source># Positions</source>
@@ -16296,7 +15696,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>/ search</source>
-        <translation>/ buscar</translation>
+        <translation type="vanished">/ buscar</translation>
     </message>
     <message>
         <source>13F holdings · SEC filings, as reported · issuer names as filed, not tickers</source>
@@ -16304,11 +15704,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>1x</source>
-        <translation>1x</translation>
+        <translation type="vanished">1x</translation>
     </message>
     <message>
         <source>52W Highs</source>
-        <translation>Máximos 52S</translation>
+        <translation type="vanished">Máximos 52S</translation>
     </message>
     <message>
         <source>90D ISSUANCE</source>
@@ -16316,35 +15716,35 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>AAPL — not enough bars (0/34)</source>
-        <translation>AAPL — barras insuficientes (0/34)</translation>
+        <translation type="vanished">AAPL — barras insuficientes (0/34)</translation>
     </message>
     <message>
         <source>AAPL: not enough bars (got 0, need 60+)...</source>
-        <translation>AAPL: barras insuficientes (hay 0, se necesitan 60+)...</translation>
+        <translation type="vanished">AAPL: barras insuficientes (hay 0, se necesitan 60+)...</translation>
     </message>
     <message>
         <source>ACTIVIST STAKES</source>
-        <translation>PARTICIPACIONES DE ACTIVISTAS</translation>
+        <translation type="vanished">PARTICIPACIONES DE ACTIVISTAS</translation>
     </message>
     <message>
         <source>AG COMPLEX</source>
-        <translation>COMPLEJO AGRÍCOLA</translation>
+        <translation type="vanished">COMPLEJO AGRÍCOLA</translation>
     </message>
     <message>
         <source>AIRPORTS</source>
-        <translation>AEROPUERTOS</translation>
+        <translation type="vanished">AEROPUERTOS</translation>
     </message>
     <message>
         <source>ALL LAYERS OFF</source>
-        <translation>TODAS LAS CAPAS DESACTIVADAS</translation>
+        <translation type="vanished">TODAS LAS CAPAS DESACTIVADAS</translation>
     </message>
     <message>
         <source>ANCHORED VWAP</source>
-        <translation>VWAP ANCLADO</translation>
+        <translation type="vanished">VWAP ANCLADO</translation>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>Escáner de predicados combinados con Y</translation>
+        <translation type="vanished">Escáner de predicados combinados con Y</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -16364,11 +15764,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>After-hours (AMC)</source>
-        <translation>Después del cierre (AMC)</translation>
+        <translation type="vanished">Después del cierre (AMC)</translation>
     </message>
     <message>
         <source>All movers</source>
-        <translation>Todos los movimientos</translation>
+        <translation type="vanished">Todos los movimientos</translation>
     </message>
     <message>
         <source>Avg win / Avg loss</source>
@@ -16376,11 +15776,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting CBOE indices…</source>
-        <translation>Esperando índices CBOE…</translation>
+        <translation type="vanished">Esperando índices CBOE…</translation>
     </message>
     <message>
         <source>Awaiting Commitments of Traders weekly report…</source>
-        <translation>Esperando el informe semanal Commitments of Traders…</translation>
+        <translation type="vanished">Esperando el informe semanal Commitments of Traders…</translation>
     </message>
     <message>
         <source>Awaiting Deribit…</source>
@@ -16388,7 +15788,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting EM consensus...</source>
-        <translation>Esperando el consenso EM...</translation>
+        <translation type="vanished">Esperando el consenso EM...</translation>
     </message>
     <message>
         <source>Awaiting ETF-flow data…</source>
@@ -16396,7 +15796,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting EU macro data...</source>
-        <translation>Esperando datos macro de la UE...</translation>
+        <translation type="vanished">Esperando datos macro de la UE...</translation>
     </message>
     <message>
         <source>Awaiting FX data...</source>
@@ -16404,15 +15804,15 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting GDP-nowcast data…</source>
-        <translation>Esperando datos del nowcast del PIB…</translation>
+        <translation type="vanished">Esperando datos del nowcast del PIB…</translation>
     </message>
     <message>
         <source>Awaiting JOLTS data…</source>
-        <translation>Esperando datos JOLTS…</translation>
+        <translation type="vanished">Esperando datos JOLTS…</translation>
     </message>
     <message>
         <source>Awaiting M2 money-stock data…</source>
-        <translation>Esperando datos de oferta monetaria M2…</translation>
+        <translation type="vanished">Esperando datos de oferta monetaria M2…</translation>
     </message>
     <message>
         <source>Awaiting NYISO + CAISO…</source>
@@ -16424,23 +15824,23 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting OKX…</source>
-        <translation>Esperando OKX…</translation>
+        <translation type="vanished">Esperando OKX…</translation>
     </message>
     <message>
         <source>Awaiting activist 13D filings…</source>
-        <translation>Esperando presentaciones 13D de activistas…</translation>
+        <translation type="vanished">Esperando presentaciones 13D de activistas…</translation>
     </message>
     <message>
         <source>Awaiting bank call-report data…</source>
-        <translation>Esperando datos de call reports bancarios…</translation>
+        <translation type="vanished">Esperando datos de call reports bancarios…</translation>
     </message>
     <message>
         <source>Awaiting business-expectations data…</source>
-        <translation>Esperando datos de expectativas empresariales…</translation>
+        <translation type="vanished">Esperando datos de expectativas empresariales…</translation>
     </message>
     <message>
         <source>Awaiting buyback operations…</source>
-        <translation>Esperando operaciones de recompra…</translation>
+        <translation type="vanished">Esperando operaciones de recompra…</translation>
     </message>
     <message>
         <source>Awaiting calendar…</source>
@@ -16448,27 +15848,27 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting central-bank swap operations…</source>
-        <translation>Esperando operaciones de swap de bancos centrales…</translation>
+        <translation type="vanished">Esperando operaciones de swap de bancos centrales…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank credit data…</source>
-        <translation>Esperando datos de crédito de la banca comercial…</translation>
+        <translation type="vanished">Esperando datos de crédito de la banca comercial…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank delinquency rates…</source>
-        <translation>Esperando tasas de morosidad de la banca comercial…</translation>
+        <translation type="vanished">Esperando tasas de morosidad de la banca comercial…</translation>
     </message>
     <message>
         <source>Awaiting confidence data…</source>
-        <translation>Esperando datos de confianza…</translation>
+        <translation type="vanished">Esperando datos de confianza…</translation>
     </message>
     <message>
         <source>Awaiting consumer-spending data…</source>
-        <translation>Esperando datos de gasto del consumidor…</translation>
+        <translation type="vanished">Esperando datos de gasto del consumidor…</translation>
     </message>
     <message>
         <source>Awaiting correlation data...</source>
-        <translation>Esperando datos de correlación...</translation>
+        <translation type="vanished">Esperando datos de correlación...</translation>
     </message>
     <message>
         <source>Awaiting credit-spread data…</source>
@@ -16476,11 +15876,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting daily short-volume file...</source>
-        <translation>Esperando el archivo diario de volumen en corto...</translation>
+        <translation type="vanished">Esperando el archivo diario de volumen en corto...</translation>
     </message>
     <message>
         <source>Awaiting data...</source>
-        <translation>Esperando datos...</translation>
+        <translation type="vanished">Esperando datos...</translation>
     </message>
     <message>
         <source>Awaiting earnings data…</source>
@@ -16488,19 +15888,19 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting fails-to-deliver data...</source>
-        <translation>Esperando datos de fails-to-deliver...</translation>
+        <translation type="vanished">Esperando datos de fails-to-deliver...</translation>
     </message>
     <message>
         <source>Awaiting housing data...</source>
-        <translation>Esperando datos de vivienda...</translation>
+        <translation type="vanished">Esperando datos de vivienda...</translation>
     </message>
     <message>
         <source>Awaiting industrial-production data…</source>
-        <translation>Esperando datos de producción industrial…</translation>
+        <translation type="vanished">Esperando datos de producción industrial…</translation>
     </message>
     <message>
         <source>Awaiting inflation data…</source>
-        <translation>Esperando datos de inflación…</translation>
+        <translation type="vanished">Esperando datos de inflación…</translation>
     </message>
     <message>
         <source>Awaiting latency data — measuring round-trip…</source>
@@ -16520,7 +15920,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting national-activity data…</source>
-        <translation>Esperando datos de actividad nacional…</translation>
+        <translation type="vanished">Esperando datos de actividad nacional…</translation>
     </message>
     <message>
         <source>Awaiting paired SUBMITTED -&gt; FILLED...</source>
@@ -16532,23 +15932,23 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting product-supplied data…</source>
-        <translation>Esperando datos de productos suministrados…</translation>
+        <translation type="vanished">Esperando datos de productos suministrados…</translation>
     </message>
     <message>
         <source>Awaiting public-debt data…</source>
-        <translation>Esperando datos de deuda pública…</translation>
+        <translation type="vanished">Esperando datos de deuda pública…</translation>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>Esperando datos del ratio put/call de las cadenas de opciones…</translation>
+        <translation type="vanished">Esperando datos del ratio put/call de las cadenas de opciones…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
-        <translation>Esperando datos de rotación sectorial…</translation>
+        <translation type="vanished">Esperando datos de rotación sectorial…</translation>
     </message>
     <message>
         <source>Awaiting stablecoin data…</source>
-        <translation>Esperando datos de stablecoins…</translation>
+        <translation type="vanished">Esperando datos de stablecoins…</translation>
     </message>
     <message>
         <source>Awaiting the correlation window — the sheet fills once the matrix returns</source>
@@ -16564,7 +15964,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting transit data...</source>
-        <translation>Esperando datos de tránsito...</translation>
+        <translation type="vanished">Esperando datos de tránsito...</translation>
     </message>
     <message>
         <source>Awaiting trial-status data…</source>
@@ -16572,11 +15972,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Awaiting weekly claims data…</source>
-        <translation>Esperando datos semanales de solicitudes de desempleo…</translation>
+        <translation type="vanished">Esperando datos semanales de solicitudes de desempleo…</translation>
     </message>
     <message>
         <source>BANK CREDIT — LENDING</source>
-        <translation>CRÉDITO BANCARIO — PRÉSTAMOS</translation>
+        <translation type="vanished">CRÉDITO BANCARIO — PRÉSTAMOS</translation>
     </message>
     <message>
         <source>BLOCKS</source>
@@ -16588,15 +15988,15 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>BUSINESS PULSE</source>
-        <translation>PULSO EMPRESARIAL</translation>
+        <translation type="vanished">PULSO EMPRESARIAL</translation>
     </message>
     <message>
         <source>BUY · TWAP — planned child-slice schedule (no fills until live routing)</source>
-        <translation>BUY · TWAP — calendario planificado de tramos hijos (sin ejecuciones hasta el ruteo en vivo)</translation>
+        <translation type="vanished">BUY · TWAP — calendario planificado de tramos hijos (sin ejecuciones hasta el ruteo en vivo)</translation>
     </message>
     <message>
         <source>Basis</source>
-        <translation>Base</translation>
+        <translation type="vanished">Base</translation>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
@@ -16616,15 +16016,15 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>CHOPPINESS</translation>
+        <translation type="vanished">CHOPPINESS</translation>
     </message>
     <message>
         <source>CLIMATE</source>
-        <translation>CLIMA</translation>
+        <translation type="vanished">CLIMA</translation>
     </message>
     <message>
         <source>CONSUMER PULSE</source>
-        <translation>PULSO DEL CONSUMIDOR</translation>
+        <translation type="vanished">PULSO DEL CONSUMIDOR</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX</source>
@@ -16636,15 +16036,15 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>COT — MANAGED MONEY</source>
-        <translation>COT — MANAGED MONEY</translation>
+        <translation type="vanished">COT — MANAGED MONEY</translation>
     </message>
     <message>
         <source>CPI BY COMPONENT</source>
-        <translation>CPI POR COMPONENTE</translation>
+        <translation type="vanished">CPI POR COMPONENTE</translation>
     </message>
     <message>
         <source>CREDIT &amp; BANK STRESS</source>
-        <translation>CRÉDITO &amp; ESTRÉS BANCARIO</translation>
+        <translation type="vanished">CRÉDITO &amp; ESTRÉS BANCARIO</translation>
     </message>
     <message>
         <source>CREDIT &amp; FINANCIAL CONDITIONS (z-score)</source>
@@ -16652,11 +16052,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>CRUDE SUPPLY</source>
-        <translation>OFERTA DE CRUDO</translation>
+        <translation type="vanished">OFERTA DE CRUDO</translation>
     </message>
     <message>
         <source>CRYPTO OPEN INTEREST</source>
-        <translation>OPEN INTEREST CRIPTO</translation>
+        <translation type="vanished">OPEN INTEREST CRIPTO</translation>
     </message>
     <message>
         <source>CUSUM CHANGE POINTS</source>
@@ -16668,11 +16068,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Created</source>
-        <translation>Creado</translation>
+        <translation type="vanished">Creado</translation>
     </message>
     <message>
         <source>DAY/NIGHT</source>
-        <translation>DÍA/NOCHE</translation>
+        <translation type="vanished">DÍA/NOCHE</translation>
     </message>
     <message>
         <source>DEBT COMPOSITION</source>
@@ -16680,7 +16080,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>DERIBIT CRYPTO OPTIONS</source>
-        <translation>OPCIONES CRIPTO DERIBIT</translation>
+        <translation type="vanished">OPCIONES CRIPTO DERIBIT</translation>
     </message>
     <message>
         <source>EDGE / TRADE</source>
@@ -16692,7 +16092,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>ENERGY INVENTORIES</source>
-        <translation>INVENTARIOS DE ENERGÍA</translation>
+        <translation type="vanished">INVENTARIOS DE ENERGÍA</translation>
     </message>
     <message>
         <source>ENTRY</source>
@@ -16700,7 +16100,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>EQUITY</source>
-        <translation>EQUITY</translation>
+        <translation type="vanished">EQUITY</translation>
     </message>
     <message>
         <source>ETF FLOWS — NET CREATIONS</source>
@@ -16708,7 +16108,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>EUR CROSSES</source>
-        <translation>CRUCES DEL EUR</translation>
+        <translation type="vanished">CRUCES DEL EUR</translation>
     </message>
     <message>
         <source>EXIT</source>
@@ -16748,11 +16148,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>FABS</source>
-        <translation>FABS</translation>
+        <translation type="vanished">FABS</translation>
     </message>
     <message>
         <source>FEDERAL DEBT COST</source>
-        <translation>COSTO DE LA DEUDA FEDERAL</translation>
+        <translation type="vanished">COSTO DE LA DEUDA FEDERAL</translation>
     </message>
     <message>
         <source>FFT PERIODOGRAM</source>
@@ -16760,11 +16160,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>FINANCIAL STRESS — DECOMPOSED</source>
-        <translation>ESTRÉS FINANCIERO — DESCOMPUESTO</translation>
+        <translation type="vanished">ESTRÉS FINANCIERO — DESCOMPUESTO</translation>
     </message>
     <message>
         <source>FINANCIALS — NVDA · as filed</source>
-        <translation>ESTADOS FINANCIEROS — NVDA · tal como se presentaron</translation>
+        <translation type="vanished">ESTADOS FINANCIEROS — NVDA · tal como se presentaron</translation>
     </message>
     <message>
         <source>FINRA weekly ATS report · shares are a share of THIS SYMBOL&apos;S off-exchange prints, never of tape</source>
@@ -16776,7 +16176,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>FTD PRESSURE</source>
-        <translation>PRESIÓN FTD</translation>
+        <translation type="vanished">PRESIÓN FTD</translation>
     </message>
     <message>
         <source>FUNDING &amp; REPO MONITOR</source>
@@ -16784,11 +16184,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>FX</source>
-        <translation>FX</translation>
+        <translation type="vanished">FX</translation>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation>ALMACENAMIENTO DE GAS vs BANDA ESTACIONAL DE 5 AÑOS</translation>
+        <translation type="vanished">ALMACENAMIENTO DE GAS vs BANDA ESTACIONAL DE 5 AÑOS</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -16796,7 +16196,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>GLOBE 3D</source>
-        <translation>GLOBO 3D</translation>
+        <translation type="vanished">GLOBO 3D</translation>
     </message>
     <message>
         <source>GRANGER CAUSALITY</source>
@@ -16808,15 +16208,15 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Gappers Down (≤-2%)</source>
-        <translation>Gappers bajistas (≤-2%)</translation>
+        <translation type="vanished">Gappers bajistas (≤-2%)</translation>
     </message>
     <message>
         <source>Gappers Up (≥+2%)</source>
-        <translation>Gappers alcistas (≥+2%)</translation>
+        <translation type="vanished">Gappers alcistas (≥+2%)</translation>
     </message>
     <message>
         <source>HAZARDS</source>
-        <translation>RIESGOS</translation>
+        <translation type="vanished">RIESGOS</translation>
     </message>
     <message>
         <source>HOD</source>
@@ -16824,7 +16224,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>HOUSING DASHBOARD</source>
-        <translation>PANEL DE VIVIENDA</translation>
+        <translation type="vanished">PANEL DE VIVIENDA</translation>
     </message>
     <message>
         <source>HURST / DFA</source>
@@ -16836,11 +16236,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>INDEX BOARD</source>
-        <translation>TABLERO DE ÍNDICES</translation>
+        <translation type="vanished">TABLERO DE ÍNDICES</translation>
     </message>
     <message>
         <source>INDUSTRIAL PRODUCTION</source>
-        <translation>PRODUCCIÓN INDUSTRIAL</translation>
+        <translation type="vanished">PRODUCCIÓN INDUSTRIAL</translation>
     </message>
     <message>
         <source>INFLATION MONITOR</source>
@@ -16848,7 +16248,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>INFRA</source>
-        <translation>INFRA</translation>
+        <translation type="vanished">INFRA</translation>
     </message>
     <message>
         <source>INSTITUTIONAL OWNERSHIP</source>
@@ -16856,7 +16256,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation>INTERVALO</translation>
+        <translation type="vanished">INTERVALO</translation>
     </message>
     <message>
         <source>IV</source>
@@ -16876,7 +16276,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>JOBLESS CLAIMS</source>
-        <translation>SOLICITUDES DE DESEMPLEO</translation>
+        <translation type="vanished">SOLICITUDES DE DESEMPLEO</translation>
     </message>
     <message>
         <source>Jump to session end</source>
@@ -16896,11 +16296,11 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Keywords</source>
-        <translation>Palabras clave</translation>
+        <translation type="vanished">Palabras clave</translation>
     </message>
     <message>
         <source>LARGE-TRADER POSITIONING</source>
-        <translation>POSICIONAMIENTO DE GRANDES TRADERS</translation>
+        <translation type="vanished">POSICIONAMIENTO DE GRANDES TRADERS</translation>
     </message>
     <message>
         <source>LATENCY MONITOR</source>
@@ -16908,7 +16308,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>LOAN DELINQUENCY</source>
-        <translation>MOROSIDAD DE PRÉSTAMOS</translation>
+        <translation type="vanished">MOROSIDAD DE PRÉSTAMOS</translation>
     </message>
     <message>
         <source>LOD</source>
@@ -16920,7 +16320,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Live Feed</source>
-        <translation>Feed en vivo</translation>
+        <translation type="vanished">Feed en vivo</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -16928,27 +16328,27 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Loading statements…</source>
-        <translation>Cargando estados financieros…</translation>
+        <translation type="vanished">Cargando estados financieros…</translation>
     </message>
     <message>
         <source>MACRO BRIEF</source>
-        <translation>RESUMEN MACRO</translation>
+        <translation type="vanished">RESUMEN MACRO</translation>
     </message>
     <message>
         <source>MAP: EQUITY</source>
-        <translation>MAPA: ACCIONES</translation>
+        <translation type="vanished">MAPA: ACCIONES</translation>
     </message>
     <message>
         <source>MAP: FX</source>
-        <translation>MAPA: FX</translation>
+        <translation type="vanished">MAPA: FX</translation>
     </message>
     <message>
         <source>MAP: RISK</source>
-        <translation>MAPA: RIESGO</translation>
+        <translation type="vanished">MAPA: RIESGO</translation>
     </message>
     <message>
         <source>MARITIME</source>
-        <translation>MARÍTIMO</translation>
+        <translation type="vanished">MARÍTIMO</translation>
     </message>
     <message>
         <source>MARKET INTERNALS</source>
@@ -16964,19 +16364,19 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>MARKETS</source>
-        <translation>MERCADOS</translation>
+        <translation type="vanished">MERCADOS</translation>
     </message>
     <message>
         <source>METALS</source>
-        <translation>METALES</translation>
+        <translation type="vanished">METALES</translation>
     </message>
     <message>
         <source>MONEY MARKET FUNDS</source>
-        <translation>FONDOS DEL MERCADO MONETARIO</translation>
+        <translation type="vanished">FONDOS DEL MERCADO MONETARIO</translation>
     </message>
     <message>
         <source>MONEY SUPPLY (M2)</source>
-        <translation>OFERTA MONETARIA (M2)</translation>
+        <translation type="vanished">OFERTA MONETARIA (M2)</translation>
     </message>
     <message>
         <source>Max Drawdown %</source>
@@ -16992,7 +16392,7 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Mega-cap only (≥$200B)</source>
-        <translation>Solo mega-caps (≥$200B)</translation>
+        <translation type="vanished">Solo mega-caps (≥$200B)</translation>
     </message>
     <message>
         <source>Model-implied dealer hedging from our gamma book. Not observed flow.</source>
@@ -17000,27 +16400,27 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>NATIONAL ACTIVITY</source>
-        <translation>ACTIVIDAD NACIONAL</translation>
+        <translation type="vanished">ACTIVIDAD NACIONAL</translation>
     </message>
     <message>
         <source>NEWS PINS</source>
-        <translation>PINES DE NOTICIAS</translation>
+        <translation type="vanished">PINES DE NOTICIAS</translation>
     </message>
     <message>
         <source>NO GRID</source>
-        <translation>SIN CUADRÍCULA</translation>
+        <translation type="vanished">SIN CUADRÍCULA</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (0/need 35) for AAPL…</source>
-        <translation>BARRAS INSUFICIENTES (0/35 necesarias) para AAPL…</translation>
+        <translation type="vanished">BARRAS INSUFICIENTES (0/35 necesarias) para AAPL…</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — KO / PEP</source>
-        <translation>BARRAS INSUFICIENTES — KO / PEP</translation>
+        <translation type="vanished">BARRAS INSUFICIENTES — KO / PEP</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — SPY / QQQ</source>
-        <translation>BARRAS INSUFICIENTES — SPY / QQQ</translation>
+        <translation type="vanished">BARRAS INSUFICIENTES — SPY / QQQ</translation>
     </message>
     <message>
         <source>Net Exposure</source>
@@ -17028,13 +16428,13 @@ La configuración vive en broker.json; la contraseña vive en el llavero de su S
     </message>
     <message>
         <source>Next 7 days</source>
-        <translation>Próximos 7 días</translation>
+        <translation type="vanished">Próximos 7 días</translation>
     </message>
     <message>
         <source>No captures yet.
 The chart is grabbed when a live trade closes — sim and replay closes are skipped.
 ATTACH… files a shot you took yourself.</source>
-        <translation>Aún no hay capturas.
+        <translation type="vanished">Aún no hay capturas.
 El gráfico se captura cuando se cierra un trade en vivo — los cierres en sim y replay se omiten.
 ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
@@ -17076,7 +16476,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>Op</source>
-        <translation>Op</translation>
+        <translation type="vanished">Op</translation>
     </message>
     <message>
         <source>P(RUIN) VINCE</source>
@@ -17096,19 +16496,19 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>P10</source>
-        <translation>P10</translation>
+        <translation type="vanished">P10</translation>
     </message>
     <message>
         <source>P50</source>
-        <translation>P50</translation>
+        <translation type="vanished">P50</translation>
     </message>
     <message>
         <source>P90</source>
-        <translation>P90</translation>
+        <translation type="vanished">P90</translation>
     </message>
     <message>
         <source>P99</source>
-        <translation>P99</translation>
+        <translation type="vanished">P99</translation>
     </message>
     <message>
         <source>PAIR SPREAD</source>
@@ -17116,7 +16516,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>PARTICIPATION</source>
-        <translation>PARTICIPACIÓN</translation>
+        <translation type="vanished">PARTICIPACIÓN</translation>
     </message>
     <message>
         <source>PATTERN RECOGNITION</source>
@@ -17128,15 +16528,15 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>PETROLEUM DEMAND</source>
-        <translation>DEMANDA DE PETRÓLEO</translation>
+        <translation type="vanished">DEMANDA DE PETRÓLEO</translation>
     </message>
     <message>
         <source>PIN RISK CALENDAR - SPY</source>
-        <translation>CALENDARIO DE RIESGO DE PIN - SPY</translation>
+        <translation type="vanished">CALENDARIO DE RIESGO DE PIN - SPY</translation>
     </message>
     <message>
         <source>PIVOT POINTS</source>
-        <translation>PUNTOS PIVOTE</translation>
+        <translation type="vanished">PUNTOS PIVOTE</translation>
     </message>
     <message>
         <source>PORTFOLIO EXPOSURE</source>
@@ -17152,11 +16552,11 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>PRICES</source>
-        <translation>PRECIOS</translation>
+        <translation type="vanished">PRECIOS</translation>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>RATIO PUT / CALL</translation>
+        <translation type="vanished">RATIO PUT / CALL</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17164,11 +16564,11 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>Pre-market (BMO)</source>
-        <translation>Pre-market (BMO)</translation>
+        <translation type="vanished">Pre-market (BMO)</translation>
     </message>
     <message>
         <source>Predicates (all must match)</source>
-        <translation>Predicados (todos deben cumplirse)</translation>
+        <translation type="vanished">Predicados (todos deben cumplirse)</translation>
     </message>
     <message>
         <source>Profit Factor</source>
@@ -17176,11 +16576,11 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>QUAKES</source>
-        <translation>SISMOS</translation>
+        <translation type="vanished">SISMOS</translation>
     </message>
     <message>
         <source>QUOTE RIBBON</source>
-        <translation>CINTA DE COTIZACIONES</translation>
+        <translation type="vanished">CINTA DE COTIZACIONES</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION  (last 20 closed)</source>
@@ -17188,7 +16588,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>RATES &amp; CURVE</source>
-        <translation>TASAS &amp; CURVA</translation>
+        <translation type="vanished">TASAS &amp; CURVA</translation>
     </message>
     <message>
         <source>REALIZED</source>
@@ -17196,11 +16596,11 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>RECESSION WATCH</source>
-        <translation>VIGILANCIA DE RECESIÓN</translation>
+        <translation type="vanished">VIGILANCIA DE RECESIÓN</translation>
     </message>
     <message>
         <source>REFINED OUTPUT</source>
-        <translation>PRODUCCIÓN REFINADA</translation>
+        <translation type="vanished">PRODUCCIÓN REFINADA</translation>
     </message>
     <message>
         <source>REGRESSION CHANNEL</source>
@@ -17216,7 +16616,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>Results — click Scan to populate</source>
-        <translation>Resultados — haga clic en Scan para llenar</translation>
+        <translation type="vanished">Resultados — haga clic en Scan para llenar</translation>
     </message>
     <message>
         <source>Risk Dashboard</source>
@@ -17240,11 +16640,11 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>SANC SHIPS</source>
-        <translation>BUQUES SANCIONADOS</translation>
+        <translation type="vanished">BUQUES SANCIONADOS</translation>
     </message>
     <message>
         <source>SANC ZONES</source>
-        <translation>ZONAS SANCIONADAS</translation>
+        <translation type="vanished">ZONAS SANCIONADAS</translation>
     </message>
     <message>
         <source>SANCTIONS</source>
@@ -17252,7 +16652,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>SCORECARD — NVDA</source>
-        <translation>SCORECARD — NVDA</translation>
+        <translation type="vanished">SCORECARD — NVDA</translation>
     </message>
     <message>
         <source>SCREENER — as filed</source>
@@ -17260,7 +16660,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>SEARCH  /</source>
-        <translation>BUSCAR  /</translation>
+        <translation type="vanished">BUSCAR  /</translation>
     </message>
     <message>
         <source>SECTOR ROTATION - CAP-WEIGHTED</source>
@@ -17276,19 +16676,19 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>SEISMIC</source>
-        <translation>SÍSMICO</translation>
+        <translation type="vanished">SÍSMICO</translation>
     </message>
     <message>
         <source>SESSIONS</source>
-        <translation>SESIONES</translation>
+        <translation type="vanished">SESIONES</translation>
     </message>
     <message>
         <source>SHIP LANES</source>
-        <translation>RUTAS MARÍTIMAS</translation>
+        <translation type="vanished">RUTAS MARÍTIMAS</translation>
     </message>
     <message>
         <source>SHORT SALE HEAT MAP</source>
-        <translation>MAPA DE CALOR DE VENTAS EN CORTO</translation>
+        <translation type="vanished">MAPA DE CALOR DE VENTAS EN CORTO</translation>
     </message>
     <message>
         <source>SIM excluded</source>
@@ -17296,7 +16696,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>SLICES</source>
-        <translation>TRAMOS</translation>
+        <translation type="vanished">TRAMOS</translation>
     </message>
     <message>
         <source>SLIPPAGE ANALYZER</source>
@@ -17304,7 +16704,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>STABLECOIN PEG MONITOR</source>
-        <translation>MONITOR DE PARIDAD DE STABLECOINS</translation>
+        <translation type="vanished">MONITOR DE PARIDAD DE STABLECOINS</translation>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
@@ -17312,7 +16712,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>STORMS</source>
-        <translation>TORMENTAS</translation>
+        <translation type="vanished">TORMENTAS</translation>
     </message>
     <message>
         <source>SYMBOL COMPARE</source>
@@ -17348,11 +16748,11 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>Sweep slow SMA from</source>
-        <translation>Barrer SMA lenta desde</translation>
+        <translation type="vanished">Barrer SMA lenta desde</translation>
     </message>
     <message>
         <source>TIME MACHINE</source>
-        <translation>MÁQUINA DEL TIEMPO</translation>
+        <translation type="vanished">MÁQUINA DEL TIEMPO</translation>
     </message>
     <message>
         <source>TOP</source>
@@ -17364,7 +16764,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>TOTAL QTY</source>
-        <translation>CANT. TOTAL</translation>
+        <translation type="vanished">CANT. TOTAL</translation>
     </message>
     <message>
         <source>TRADE JOURNAL</source>
@@ -17376,7 +16776,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>TREASURY BUYBACKS</source>
-        <translation>RECOMPRAS DEL TESORO</translation>
+        <translation type="vanished">RECOMPRAS DEL TESORO</translation>
     </message>
     <message>
         <source>TWAP / VWAP Slicer</source>
@@ -17384,7 +16784,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation>Umbral</translation>
+        <translation type="vanished">Umbral</translation>
     </message>
     <message>
         <source>Today</source>
@@ -17396,15 +16796,15 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>US CONSUMER</source>
-        <translation>CONSUMIDOR DE EE. UU.</translation>
+        <translation type="vanished">CONSUMIDOR DE EE. UU.</translation>
     </message>
     <message>
         <source>US LABOR MARKET</source>
-        <translation>MERCADO LABORAL DE EE. UU.</translation>
+        <translation type="vanished">MERCADO LABORAL DE EE. UU.</translation>
     </message>
     <message>
         <source>USD LIQUIDITY SWAPS</source>
-        <translation>SWAPS DE LIQUIDEZ EN USD</translation>
+        <translation type="vanished">SWAPS DE LIQUIDEZ EN USD</translation>
     </message>
     <message>
         <source>UST YIELD SPREADS  (rolling, bps)</source>
@@ -17412,7 +16812,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>Unusual Volume (RVOL≥3)</source>
-        <translation>Volumen inusual (RVOL≥3)</translation>
+        <translation type="vanished">Volumen inusual (RVOL≥3)</translation>
     </message>
     <message>
         <source>VENUES</source>
@@ -17420,11 +16820,11 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>VESSELS</source>
-        <translation>BUQUES</translation>
+        <translation type="vanished">BUQUES</translation>
     </message>
     <message>
         <source>VIEW</source>
-        <translation>VISTA</translation>
+        <translation type="vanished">VISTA</translation>
     </message>
     <message>
         <source>VOLATILITY CONE</source>
@@ -17432,19 +16832,19 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>VOLATILITY TERM STRUCTURE</source>
-        <translation>ESTRUCTURA TEMPORAL DE LA VOLATILIDAD</translation>
+        <translation type="vanished">ESTRUCTURA TEMPORAL DE LA VOLATILIDAD</translation>
     </message>
     <message>
         <source>VOLCANOES</source>
-        <translation>VOLCANES</translation>
+        <translation type="vanished">VOLCANES</translation>
     </message>
     <message>
         <source>WILDFIRES</source>
-        <translation>INCENDIOS FORESTALES</translation>
+        <translation type="vanished">INCENDIOS FORESTALES</translation>
     </message>
     <message>
         <source>WILLIAMS %R</source>
-        <translation>WILLIAMS %R</translation>
+        <translation type="vanished">WILLIAMS %R</translation>
     </message>
     <message>
         <source>WIN</source>
@@ -17456,7 +16856,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>WORLD MAP — GEOPOLITICAL</source>
-        <translation>MAPA MUNDIAL — GEOPOLÍTICO</translation>
+        <translation type="vanished">MAPA MUNDIAL — GEOPOLÍTICO</translation>
     </message>
     <message>
         <source>Watchlist Filter</source>
@@ -17496,27 +16896,27 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>ddd MMM d</source>
-        <translation>ddd d MMM</translation>
+        <translation type="vanished">ddd d MMM</translation>
     </message>
     <message>
         <source>MMM dd</source>
-        <translation>dd MMM</translation>
+        <translation type="vanished">dd MMM</translation>
     </message>
     <message>
         <source>ddd MMM-d</source>
-        <translation>ddd d MMM</translation>
+        <translation type="vanished">ddd d MMM</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy</source>
-        <translation>ddd dd MMM yyyy</translation>
+        <translation type="vanished">ddd dd MMM yyyy</translation>
     </message>
     <message>
         <source>folds</source>
-        <translation>folds</translation>
+        <translation type="vanished">folds</translation>
     </message>
     <message>
         <source>in</source>
-        <translation>en</translation>
+        <translation type="vanished">en</translation>
     </message>
     <message>
         <source>last night&apos;s Globex high and low</source>
@@ -17524,7 +16924,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>p50</source>
-        <translation>p50</translation>
+        <translation type="vanished">p50</translation>
     </message>
     <message>
         <source>risk severity: safe / caution / breach</source>
@@ -17540,11 +16940,11 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>sessions grouped by bar timestamps (futures day, 22:00 UTC roll) - HOD/LOD = session high/low - VWAP across session bars - IB = first 60 real minutes from session open</source>
-        <translation>sesiones agrupadas por marca de tiempo de las barras (día de futuros, cambio a las 22:00 UTC) - HOD/LOD = máximo/mínimo de la sesión - VWAP sobre las barras de la sesión - IB = primeros 60 minutos reales desde la apertura de la sesión</translation>
+        <translation type="vanished">sesiones agrupadas por marca de tiempo de las barras (día de futuros, cambio a las 22:00 UTC) - HOD/LOD = máximo/mínimo de la sesión - VWAP sobre las barras de la sesión - IB = primeros 60 minutos reales desde la apertura de la sesión</translation>
     </message>
     <message>
         <source>steps</source>
-        <translation>pasos</translation>
+        <translation type="vanished">pasos</translation>
     </message>
     <message>
         <source>the Asia-session high and low</source>
@@ -17560,7 +16960,7 @@ ATTACH… archiva una captura que usted mismo tomó.</translation>
     </message>
     <message>
         <source>to</source>
-        <translation>a</translation>
+        <translation type="vanished">a</translation>
     </message>
     <message>
         <source>today</source>
@@ -17651,10 +17051,6 @@ Se elimina el archivo de la biblioteca; las copias exportadas no se ven afectada
 Import a CSV or trade to issue a card.</source>
         <translation>No hay trades registrados en el diario en este alcance.
 Importe un CSV u opere para emitir un boletín.</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Calculado a partir de %1 ejecuciones registradas · Verificado por su diario Quorvane</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
@@ -17977,14 +17373,6 @@ Importe un CSV u opere para emitir un boletín.</translation>
         <translation>haga clic en un mosaico para ver la captura completa</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 captura registrada pero ausente del disco</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 capturas registradas pero ausentes del disco</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>No hay capturas en este filtro.</translation>
     </message>
@@ -17999,14 +17387,6 @@ Importe un CSV u opere para emitir un boletín.</translation>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>No se importó nada — %1 Su diario no se modificó.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>¿Eliminar “%1” y su %2 conexión?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>¿Eliminar “%1” y sus %2 conexiones?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18133,14 +17513,6 @@ Importe un CSV u opere para emitir un boletín.</translation>
         <translation>Convertir en grupo</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se elimina la %1 conexión de este nodo. ¿Continuar?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se eliminan las %1 conexiones de este nodo. ¿Continuar?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>CONVERTIR</translation>
     </message>
@@ -18151,14 +17523,6 @@ Importe un CSV u opere para emitir un boletín.</translation>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>REVISIÓN · AL CIERRE</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 trade nulo</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 trades nulos</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18309,10 +17673,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>NOTA DEL DÍA</translation>
     </message>
     <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 trades seleccionados — el editor solo edita la fila actual. Clic derecho para etiquetar los %1, o Ctrl+D para copiar las etiquetas de la fila superior.</translation>
-    </message>
-    <message>
         <source>Session closed — your debrief is on the DAY board.</source>
         <translation>Sesión cerrada — su debrief está en el tablero DÍA.</translation>
     </message>
@@ -18350,7 +17710,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Copied %1 tag%2 from the trade above onto %3 trade%4.</source>
-        <translation>Se copiaron %1 etiqueta%2 del trade de arriba a %3 trade%4.</translation>
+        <translation type="vanished">Se copiaron %1 etiqueta%2 del trade de arriba a %3 trade%4.</translation>
     </message>
     <message>
         <source>No change — tags already as asked.</source>
@@ -18358,15 +17718,15 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>%1 %2 trade%3.</source>
-        <translation>%1 %2 trade%3.</translation>
+        <translation type="vanished">%1 %2 trade%3.</translation>
     </message>
     <message>
         <source>Cleared tags on</source>
-        <translation>Etiquetas borradas en</translation>
+        <translation type="vanished">Etiquetas borradas en</translation>
     </message>
     <message>
         <source>Tagged</source>
-        <translation>Se etiquetaron</translation>
+        <translation type="vanished">Se etiquetaron</translation>
     </message>
     <message>
         <source>Deleted %1.</source>
@@ -18414,11 +17774,11 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Exporting %1 trade(s)…</source>
-        <translation>Exportando %1 trade(s)…</translation>
+        <translation type="vanished">Exportando %1 trade(s)…</translation>
     </message>
     <message>
         <source>Exported %1 trade(s) → %2</source>
-        <translation>%1 trade(s) exportado(s) → %2</translation>
+        <translation type="vanished">%1 trade(s) exportado(s) → %2</translation>
     </message>
     <message>
         <source>Export FAILED — could not write %1</source>
@@ -18605,10 +17965,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>SECCIÓN</translation>
     </message>
     <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 entradas — las flechas las recorren, escribir filtra.</translation>
-    </message>
-    <message>
         <source>COMMON MISREAD</source>
         <translation>MALENTENDIDO FRECUENTE</translation>
     </message>
@@ -18698,7 +18054,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>%1 file(s) in the library%2.</source>
-        <translation>%1 archivo(s) en la biblioteca%2.</translation>
+        <translation type="vanished">%1 archivo(s) en la biblioteca%2.</translation>
     </message>
     <message>
         <source>(capped)</source>
@@ -18774,7 +18130,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Normalizing %1 cue(s)…</source>
-        <translation>Normalizando %1 sonido(s)…</translation>
+        <translation type="vanished">Normalizando %1 sonido(s)…</translation>
     </message>
     <message>
         <source>Import manifest</source>
@@ -18798,7 +18154,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Manifest applied: %1 mapping(s) written, %2 skipped/rejected.</source>
-        <translation>Manifiesto aplicado: %1 asignación(es) escrita(s), %2 omitida(s)/rechazada(s).</translation>
+        <translation type="vanished">Manifiesto aplicado: %1 asignación(es) escrita(s), %2 omitida(s)/rechazada(s).</translation>
     </message>
     <message>
         <source>Ambient bed off</source>
@@ -19082,7 +18438,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>built-in</source>
-        <translation>integrado</translation>
+        <translation type="vanished">integrado</translation>
     </message>
     <message>
         <source>NET $DELTA</source>
@@ -19287,14 +18643,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     <message>
         <source>Premium</source>
         <translation>Prima</translation>
-    </message>
-    <message>
-        <source>%1 sh</source>
-        <translation>%1 acc.</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 símbolos no disponibles</translation>
     </message>
     <message>
         <source>PORTFOLIO RISK</source>
@@ -19585,10 +18933,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>Z-score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 barras</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Tablero de pared</translation>
     </message>
@@ -19731,10 +19075,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>med %1%2 · alza %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 visitas</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20061,10 +19401,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>BANDA MEDIA</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 períodos</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Instantánea de la cadena calentando — la primera cuadrícula llega en menos de un minuto</translation>
     </message>
@@ -20186,7 +19522,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points</source>
-        <translation>CUSUM(k=%1, h=%2, win=%3) · %4 barras · %5 puntos de cambio</translation>
+        <translation type="vanished">CUSUM(k=%1, h=%2, win=%3) · %4 barras · %5 puntos de cambio</translation>
     </message>
     <message>
         <source>h·σ̂ %1</source>
@@ -20242,7 +19578,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>HMM gaussiano de 2 estados · EM %1 iter. + Viterbi · %2 barras · %3 rendimientos</translation>
+        <translation type="vanished">HMM gaussiano de 2 estados · EM %1 iter. + Viterbi · %2 barras · %3 rendimientos</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20337,10 +19673,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>DERIVA LEVE</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 barras</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t-STAT</translation>
     </message>
@@ -20385,10 +19717,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>DERIVA BAJISTA</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 TRAYECTORIAS</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT spread (z &gt;= +2s)</translation>
     </message>
@@ -20431,10 +19759,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20482,7 +19806,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>LEAD %1 %2  ·  %3 sym · %4 bars</source>
-        <translation>LIDERA %1 %2  ·  %3 sím. · %4 barras</translation>
+        <translation type="vanished">LIDERA %1 %2  ·  %3 sím. · %4 barras</translation>
     </message>
     <message>
         <source>CALM p25 %1%</source>
@@ -20498,7 +19822,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Tech</source>
-        <translation>Tecnología</translation>
+        <translation type="vanished">Tecnología</translation>
     </message>
     <message>
         <source>Financials</source>
@@ -20506,43 +19830,43 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Healthcare</source>
-        <translation>Salud</translation>
+        <translation type="vanished">Salud</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>Índice</translation>
+        <translation type="vanished">Índice</translation>
     </message>
     <message>
         <source>Commodity</source>
-        <translation>Materia prima</translation>
+        <translation type="vanished">Materia prima</translation>
     </message>
     <message>
         <source>ROBUST</source>
-        <translation>ROBUSTO</translation>
+        <translation type="vanished">ROBUSTO</translation>
     </message>
     <message>
         <source>MARGINAL</source>
-        <translation>MARGINAL</translation>
+        <translation type="vanished">MARGINAL</translation>
     </message>
     <message>
         <source>OVERFIT</source>
-        <translation>SOBREAJUSTADO</translation>
+        <translation type="vanished">SOBREAJUSTADO</translation>
     </message>
     <message>
         <source>Futures</source>
-        <translation>Futuros</translation>
+        <translation type="vanished">Futuros</translation>
     </message>
     <message>
         <source>Crypto</source>
-        <translation>Cripto</translation>
+        <translation type="vanished">Cripto</translation>
     </message>
     <message>
         <source>Stocks</source>
-        <translation>Acciones</translation>
+        <translation type="vanished">Acciones</translation>
     </message>
     <message>
         <source>ETF &amp; cash</source>
-        <translation>ETF &amp; efectivo</translation>
+        <translation type="vanished">ETF &amp; efectivo</translation>
     </message>
     <message>
         <source>Gap Up</source>
@@ -20554,15 +19878,15 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Unusual Vol</source>
-        <translation>Vol inusual</translation>
+        <translation type="vanished">Vol inusual</translation>
     </message>
     <message>
         <source>Mover</source>
-        <translation>Movimiento</translation>
+        <translation type="vanished">Movimiento</translation>
     </message>
     <message>
         <source>Med</source>
-        <translation>Med</translation>
+        <translation type="vanished">Med</translation>
     </message>
     <message>
         <source>MACRO SNAPSHOT</source>
@@ -20570,27 +19894,27 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>TOP GAPPERS</source>
-        <translation>MAYORES GAPS</translation>
+        <translation type="vanished">MAYORES GAPS</translation>
     </message>
     <message>
         <source>No movers</source>
-        <translation>Sin movimientos</translation>
+        <translation type="vanished">Sin movimientos</translation>
     </message>
     <message>
         <source>TODAY&apos;S EARNINGS</source>
-        <translation>RESULTADOS DE HOY</translation>
+        <translation type="vanished">RESULTADOS DE HOY</translation>
     </message>
     <message>
         <source>None today</source>
-        <translation>Ninguno hoy</translation>
+        <translation type="vanished">Ninguno hoy</translation>
     </message>
     <message>
         <source>ECON EVENTS</source>
-        <translation>EVENTOS ECONÓMICOS</translation>
+        <translation type="vanished">EVENTOS ECONÓMICOS</translation>
     </message>
     <message>
         <source>None scheduled</source>
-        <translation>Ninguno programado</translation>
+        <translation type="vanished">Ninguno programado</translation>
     </message>
     <message>
         <source>morning brief - macro / gappers / earnings / econ - computed</source>
@@ -20610,19 +19934,19 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>PRIOR CLOSE</source>
-        <translation>CIERRE ANTERIOR</translation>
+        <translation type="vanished">CIERRE ANTERIOR</translation>
     </message>
     <message>
         <source>PRIOR CLOSE · %1</source>
-        <translation>CIERRE ANTERIOR · %1</translation>
+        <translation type="vanished">CIERRE ANTERIOR · %1</translation>
     </message>
     <message>
         <source>FORMING · QUOTE AGE UNKNOWN</source>
-        <translation>FORMÁNDOSE · ANTIGÜEDAD DE COTIZACIÓN DESCONOCIDA</translation>
+        <translation type="vanished">FORMÁNDOSE · ANTIGÜEDAD DE COTIZACIÓN DESCONOCIDA</translation>
     </message>
     <message>
         <source>QUOTES STALE · %1</source>
-        <translation>COTIZACIONES DESACTUALIZADAS · %1</translation>
+        <translation type="vanished">COTIZACIONES DESACTUALIZADAS · %1</translation>
     </message>
     <message>
         <source>SESSION FORMING</source>
@@ -20646,23 +19970,23 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>RSI(14)</source>
-        <translation>RSI(14)</translation>
+        <translation type="vanished">RSI(14)</translation>
     </message>
     <message>
         <source>%change_5</source>
-        <translation>%change_5</translation>
+        <translation type="vanished">%change_5</translation>
     </message>
     <message>
         <source>dist_MA20 %</source>
-        <translation>dist_MA20 %</translation>
+        <translation type="vanished">dist_MA20 %</translation>
     </message>
     <message>
         <source>dist_MA50 %</source>
-        <translation>dist_MA50 %</translation>
+        <translation type="vanished">dist_MA50 %</translation>
     </message>
     <message>
         <source>ATR %</source>
-        <translation>ATR %</translation>
+        <translation type="vanished">ATR %</translation>
     </message>
     <message>
         <source>RSI</source>
@@ -20686,7 +20010,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>double-click row to route symbol</source>
-        <translation>doble clic en una fila para enrutar el símbolo</translation>
+        <translation type="vanished">doble clic en una fila para enrutar el símbolo</translation>
     </message>
     <message>
         <source>FIRED</source>
@@ -20761,10 +20085,6 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>Las condiciones de indicador se calcularían sobre barras de %1. No se obtiene nada para ello mientras la alerta no esté armada.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargadas).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Aún no hay barras de %1 cargadas para %2 — esta alerta NO se está evaluando y nunca recurrirá a otro marco temporal.</translation>
     </message>
@@ -20774,51 +20094,47 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation>Último disparo: %1%2%3 a las %4  ·  %5 registrados</translation>
+        <translation type="vanished">Último disparo: %1%2%3 a las %4  ·  %5 registrados</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation>Aún no se ha disparado ninguna alerta.</translation>
+        <translation type="vanished">Aún no se ha disparado ninguna alerta.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>
         <translation>¿Borrar todas las alertas?</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>¿Eliminar todas las alertas (%1 en total)? Esto no se puede deshacer.</translation>
-    </message>
-    <message>
         <source>Pivot len</source>
-        <translation>Long. pivote</translation>
+        <translation type="vanished">Long. pivote</translation>
     </message>
     <message>
         <source>Prox %</source>
-        <translation>Prox %</translation>
+        <translation type="vanished">Prox %</translation>
     </message>
     <message>
         <source>Window</source>
-        <translation>Ventana</translation>
+        <translation type="vanished">Ventana</translation>
     </message>
     <message>
         <source>ALL LAYERS ON</source>
-        <translation>TODAS LAS CAPAS ACTIVADAS</translation>
+        <translation type="vanished">TODAS LAS CAPAS ACTIVADAS</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation>ID de cuenta</translation>
+        <translation type="vanished">ID de cuenta</translation>
     </message>
     <message>
         <source>Account Type</source>
-        <translation>Tipo de cuenta</translation>
+        <translation type="vanished">Tipo de cuenta</translation>
     </message>
     <message>
         <source>Cash Balance</source>
-        <translation>Saldo en efectivo</translation>
+        <translation type="vanished">Saldo en efectivo</translation>
     </message>
     <message>
         <source>Buying Power</source>
-        <translation>Poder de compra</translation>
+        <translation type="vanished">Poder de compra</translation>
     </message>
     <message>
         <source>Equity</source>
@@ -20826,23 +20142,23 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Open Positions</source>
-        <translation>Posiciones abiertas</translation>
+        <translation type="vanished">Posiciones abiertas</translation>
     </message>
     <message>
         <source>Open Orders</source>
-        <translation>Órdenes abiertas</translation>
+        <translation type="vanished">Órdenes abiertas</translation>
     </message>
     <message>
         <source>NEXT CHANGE</source>
-        <translation>PRÓXIMO CAMBIO</translation>
+        <translation type="vanished">PRÓXIMO CAMBIO</translation>
     </message>
     <message>
         <source>NOW (%1)</source>
-        <translation>AHORA (%1)</translation>
+        <translation type="vanished">AHORA (%1)</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation>Símbolo:</translation>
+        <translation type="vanished">Símbolo:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -20854,27 +20170,27 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Order Type:</source>
-        <translation>Tipo de orden:</translation>
+        <translation type="vanished">Tipo de orden:</translation>
     </message>
     <message>
         <source>Quantity:</source>
-        <translation>Cantidad:</translation>
+        <translation type="vanished">Cantidad:</translation>
     </message>
     <message>
         <source>Limit Price:</source>
-        <translation>Precio límite:</translation>
+        <translation type="vanished">Precio límite:</translation>
     </message>
     <message>
         <source>Stop Price:</source>
-        <translation>Precio stop:</translation>
+        <translation type="vanished">Precio stop:</translation>
     </message>
     <message>
         <source>Take Profit:</source>
-        <translation>Take profit:</translation>
+        <translation type="vanished">Take profit:</translation>
     </message>
     <message>
         <source>Stop Loss:</source>
-        <translation>Stop loss:</translation>
+        <translation type="vanished">Stop loss:</translation>
     </message>
     <message>
         <source>GTC</source>
@@ -20890,7 +20206,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Time in Force:</source>
-        <translation>Vigencia:</translation>
+        <translation type="vanished">Vigencia:</translation>
     </message>
     <message>
         <source>A live account is attached — Order Entry does not route live entries.</source>
@@ -20910,47 +20226,47 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Working Orders</source>
-        <translation>Órdenes activas</translation>
+        <translation type="vanished">Órdenes activas</translation>
     </message>
     <message>
         <source>NO WORKING ORDERS</source>
-        <translation>NO HAY ÓRDENES ACTIVAS</translation>
+        <translation type="vanished">NO HAY ÓRDENES ACTIVAS</translation>
     </message>
     <message>
         <source>Close 25%</source>
-        <translation>Cerrar 25%</translation>
+        <translation type="vanished">Cerrar 25%</translation>
     </message>
     <message>
         <source>Close 25% of the selected position</source>
-        <translation>Cerrar el 25% de la posición seleccionada</translation>
+        <translation type="vanished">Cerrar el 25% de la posición seleccionada</translation>
     </message>
     <message>
         <source>Close 50%</source>
-        <translation>Cerrar 50%</translation>
+        <translation type="vanished">Cerrar 50%</translation>
     </message>
     <message>
         <source>Close 50% of the selected position</source>
-        <translation>Cerrar el 50% de la posición seleccionada</translation>
+        <translation type="vanished">Cerrar el 50% de la posición seleccionada</translation>
     </message>
     <message>
         <source>Close 100%</source>
-        <translation>Cerrar 100%</translation>
+        <translation type="vanished">Cerrar 100%</translation>
     </message>
     <message>
         <source>Close the selected position entirely</source>
-        <translation>Cerrar por completo la posición seleccionada</translation>
+        <translation type="vanished">Cerrar por completo la posición seleccionada</translation>
     </message>
     <message>
         <source>Flatten and re-open with opposite side</source>
-        <translation>Cerrar posición y reabrir en el lado opuesto</translation>
+        <translation type="vanished">Cerrar posición y reabrir en el lado opuesto</translation>
     </message>
     <message>
         <source>NO OPEN POSITIONS</source>
-        <translation>NO HAY POSICIONES ABIERTAS</translation>
+        <translation type="vanished">NO HAY POSICIONES ABIERTAS</translation>
     </message>
     <message>
         <source>AWAITING TAPE DATA</source>
-        <translation>ESPERANDO DATOS DE LA CINTA</translation>
+        <translation type="vanished">ESPERANDO DATOS DE LA CINTA</translation>
     </message>
     <message>
         <source>Name cannot be empty.</source>
@@ -20974,11 +20290,11 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Default qty</source>
-        <translation>Cant. predeterminada</translation>
+        <translation type="vanished">Cant. predeterminada</translation>
     </message>
     <message>
         <source>Entry offset (% off mid)</source>
-        <translation>Desfase de entrada (% desde el mid)</translation>
+        <translation type="vanished">Desfase de entrada (% desde el mid)</translation>
     </message>
     <message>
         <source>Bracket</source>
@@ -20986,27 +20302,27 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Account size</source>
-        <translation>Tamaño de la cuenta</translation>
+        <translation type="vanished">Tamaño de la cuenta</translation>
     </message>
     <message>
         <source>Entry</source>
-        <translation>Entrada</translation>
+        <translation type="vanished">Entrada</translation>
     </message>
     <message>
         <source>Win rate</source>
-        <translation>Tasa de acierto</translation>
+        <translation type="vanished">Tasa de acierto</translation>
     </message>
     <message>
         <source>Avg win (R)</source>
-        <translation>Ganancia prom. (R)</translation>
+        <translation type="vanished">Ganancia prom. (R)</translation>
     </message>
     <message>
         <source>Avg loss (R)</source>
-        <translation>Pérdida prom. (R)</translation>
+        <translation type="vanished">Pérdida prom. (R)</translation>
     </message>
     <message>
         <source>Target daily vol $</source>
-        <translation>Vol diaria objetivo $</translation>
+        <translation type="vanished">Vol diaria objetivo $</translation>
     </message>
     <message>
         <source>Stop equals entry — undefined risk.</source>
@@ -21042,23 +20358,23 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Shares: —</source>
-        <translation>Acciones: —</translation>
+        <translation type="vanished">Acciones: —</translation>
     </message>
     <message>
         <source>$ risk: —</source>
-        <translation>Riesgo $: —</translation>
+        <translation type="vanished">Riesgo $: —</translation>
     </message>
     <message>
         <source>Risk: —</source>
-        <translation>Riesgo: —</translation>
+        <translation type="vanished">Riesgo: —</translation>
     </message>
     <message>
         <source>R-multiples: —</source>
-        <translation>R-múltiplos: —</translation>
+        <translation type="vanished">R-múltiplos: —</translation>
     </message>
     <message>
         <source>Notional: —</source>
-        <translation>Nocional: —</translation>
+        <translation type="vanished">Nocional: —</translation>
     </message>
     <message>
         <source>Position Sizing — %1</source>
@@ -21098,23 +20414,23 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Confidence (1-5)</source>
-        <translation>Confianza (1-5)</translation>
+        <translation type="vanished">Confianza (1-5)</translation>
     </message>
     <message>
         <source>R-ratio: —</source>
-        <translation>Ratio R: —</translation>
+        <translation type="vanished">Ratio R: —</translation>
     </message>
     <message>
         <source>Risk %: —</source>
-        <translation>Riesgo %: —</translation>
+        <translation type="vanished">Riesgo %: —</translation>
     </message>
     <message>
         <source>Expected R: —</source>
-        <translation>R esperado: —</translation>
+        <translation type="vanished">R esperado: —</translation>
     </message>
     <message>
         <source>Score: —</source>
-        <translation>Puntaje: —</translation>
+        <translation type="vanished">Puntaje: —</translation>
     </message>
     <message>
         <source>Plan committed for %1</source>
@@ -21122,7 +20438,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>Method</source>
-        <translation>Método</translation>
+        <translation type="vanished">Método</translation>
     </message>
     <message>
         <source>ATR × K</source>
@@ -21142,7 +20458,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>K / r / N</source>
-        <translation>K / r / N</translation>
+        <translation type="vanished">K / r / N</translation>
     </message>
     <message>
         <source>Distance: $%1 (%2%)</source>
@@ -21150,35 +20466,35 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>CURRENT TRAIL</source>
-        <translation>TRAILING ACTUAL</translation>
+        <translation type="vanished">TRAILING ACTUAL</translation>
     </message>
     <message>
         <source>LAST CLOSE</source>
-        <translation>ÚLTIMO CIERRE</translation>
+        <translation type="vanished">ÚLTIMO CIERRE</translation>
     </message>
     <message>
         <source>Distance to stop</source>
-        <translation>Distancia al stop</translation>
+        <translation type="vanished">Distancia al stop</translation>
     </message>
     <message>
         <source>Bars analysed</source>
-        <translation>Barras analizadas</translation>
+        <translation type="vanished">Barras analizadas</translation>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>Trailing</translation>
+        <translation type="vanished">Trailing</translation>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>Stop activo</translation>
+        <translation type="vanished">Stop activo</translation>
     </message>
     <message>
         <source>Trail target</source>
-        <translation>Objetivo del trailing</translation>
+        <translation type="vanished">Objetivo del trailing</translation>
     </message>
     <message>
         <source>Moves sent</source>
-        <translation>Movimientos enviados</translation>
+        <translation type="vanished">Movimientos enviados</translation>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
@@ -21186,11 +20502,11 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DUR(min)</translation>
+        <translation type="vanished">DUR(min)</translation>
     </message>
     <message>
         <source>ALGO</source>
-        <translation>ALGO</translation>
+        <translation type="vanished">ALGO</translation>
     </message>
     <message>
         <source>TWAP</source>
@@ -21205,20 +20521,8 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
         <translation>El enrutamiento TWAP/VWAP requiere una fuente de datos en vivo (próximamente).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Cancelado — quedan %1 tramos</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>EN CURSO · %1/%2 · siguiente %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>COMPLETADO · %1 acc.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Orden madre completada — %1 acc. ejecutadas</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21230,7 +20534,7 @@ un tick más allá, un minuto que tocó ambos niveles es ambiguo.</translation>
     </message>
     <message>
         <source>%1 imbalances  -  %2 bars</source>
-        <translation>%1 desequilibrios  -  %2 barras</translation>
+        <translation type="vanished">%1 desequilibrios  -  %2 barras</translation>
     </message>
     <message>
         <source>%1 — %2
@@ -21266,7 +20570,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>%1T</source>
-        <translation>%1T</translation>
+        <translation type="vanished">%1T</translation>
     </message>
     <message>
         <source>%1d ago</source>
@@ -21314,15 +20618,15 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Active voice:</source>
-        <translation>Voz activa:</translation>
+        <translation type="vanished">Voz activa:</translation>
     </message>
     <message>
         <source>Alert webhook url:</source>
-        <translation>URL del webhook de alertas:</translation>
+        <translation type="vanished">URL del webhook de alertas:</translation>
     </message>
     <message>
         <source>B2</source>
-        <translation>B2</translation>
+        <translation type="vanished">B2</translation>
     </message>
     <message>
         <source>BRKT —</source>
@@ -21330,7 +20634,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>CENTER</source>
-        <translation>CENTRO</translation>
+        <translation type="vanished">CENTRO</translation>
     </message>
     <message>
         <source>CHAN</source>
@@ -21354,7 +20658,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Callout spacing (1–8 s):</source>
-        <translation>Intervalo entre avisos (1–8 s):</translation>
+        <translation type="vanished">Intervalo entre avisos (1–8 s):</translation>
     </message>
     <message>
         <source>Command</source>
@@ -21362,11 +20666,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Commission schedule:</source>
-        <translation>Tabla de comisiones:</translation>
+        <translation type="vanished">Tabla de comisiones:</translation>
     </message>
     <message>
         <source>Confidence threshold:</source>
-        <translation>Umbral de confianza:</translation>
+        <translation type="vanished">Umbral de confianza:</translation>
     </message>
     <message>
         <source>Control</source>
@@ -21406,15 +20710,15 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Daily loss limit:</source>
-        <translation>Límite de pérdida diaria:</translation>
+        <translation type="vanished">Límite de pérdida diaria:</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation>Oscuro</translation>
+        <translation type="vanished">Oscuro</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
-        <translation>Límite de retención de hombre muerto</translation>
+        <translation type="vanished">Límite de retención de hombre muerto</translation>
     </message>
     <message>
         <source>Delta | Bar</source>
@@ -21426,11 +20730,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation>Dispositivo</translation>
+        <translation type="vanished">Dispositivo</translation>
     </message>
     <message>
         <source>Display timezone:</source>
-        <translation>Zona horaria de visualización:</translation>
+        <translation type="vanished">Zona horaria de visualización:</translation>
     </message>
     <message>
         <source>Does</source>
@@ -21450,11 +20754,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>EU</source>
-        <translation>EU</translation>
+        <translation type="vanished">EU</translation>
     </message>
     <message>
         <source>EUREX</source>
-        <translation>EUREX</translation>
+        <translation type="vanished">EUREX</translation>
     </message>
     <message>
         <source>Engine %1</source>
@@ -21478,7 +20782,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>FOLLOW</source>
-        <translation>SEGUIR</translation>
+        <translation type="vanished">SEGUIR</translation>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
@@ -21506,7 +20810,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Glow strength:</source>
-        <translation>Intensidad del brillo:</translation>
+        <translation type="vanished">Intensidad del brillo:</translation>
     </message>
     <message>
         <source>H</source>
@@ -21526,19 +20830,19 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>LOCK</source>
-        <translation>BLOQUEO</translation>
+        <translation type="vanished">BLOQUEO</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation>Claro</translation>
+        <translation type="vanished">Claro</translation>
     </message>
     <message>
         <source>Local feed port:</source>
-        <translation>Puerto del feed local:</translation>
+        <translation type="vanished">Puerto del feed local:</translation>
     </message>
     <message>
         <source>MAG7</source>
-        <translation>MAG7</translation>
+        <translation type="vanished">MAG7</translation>
     </message>
     <message>
         <source>MEAS</source>
@@ -21546,27 +20850,27 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>MIDI input</source>
-        <translation>Entrada MIDI</translation>
+        <translation type="vanished">Entrada MIDI</translation>
     </message>
     <message>
         <source>Marquee symbols:</source>
-        <translation>Símbolos de la marquesina:</translation>
+        <translation type="vanished">Símbolos de la marquesina:</translation>
     </message>
     <message>
         <source>Master volume:</source>
-        <translation>Volumen maestro:</translation>
+        <translation type="vanished">Volumen maestro:</translation>
     </message>
     <message>
         <source>Max order size:</source>
-        <translation>Tamaño máx. de orden:</translation>
+        <translation type="vanished">Tamaño máx. de orden:</translation>
     </message>
     <message>
         <source>Max position size:</source>
-        <translation>Tamaño máx. de posición:</translation>
+        <translation type="vanished">Tamaño máx. de posición:</translation>
     </message>
     <message>
         <source>Microphone:</source>
-        <translation>Micrófono:</translation>
+        <translation type="vanished">Micrófono:</translation>
     </message>
     <message>
         <source>My computer (local)</source>
@@ -21578,11 +20882,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Neural model folder:</source>
-        <translation>Carpeta de modelos neuronales:</translation>
+        <translation type="vanished">Carpeta de modelos neuronales:</translation>
     </message>
     <message>
         <source>News refresh interval:</source>
-        <translation>Intervalo de actualización de noticias:</translation>
+        <translation type="vanished">Intervalo de actualización de noticias:</translation>
     </message>
     <message>
         <source>OPEN $0</source>
@@ -21590,11 +20894,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Opening layout:</source>
-        <translation>Diseño de inicio:</translation>
+        <translation type="vanished">Diseño de inicio:</translation>
     </message>
     <message>
         <source>Output device:</source>
-        <translation>Dispositivo de salida:</translation>
+        <translation type="vanished">Dispositivo de salida:</translation>
     </message>
     <message>
         <source>PARTIAL %1h</source>
@@ -21618,11 +20922,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>PS</source>
-        <translation>PS</translation>
+        <translation type="vanished">PS</translation>
     </message>
     <message>
         <source>Push-to-talk key:</source>
-        <translation>Tecla push-to-talk:</translation>
+        <translation type="vanished">Tecla push-to-talk:</translation>
     </message>
     <message>
         <source>QTY %1</source>
@@ -21638,7 +20942,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>RENKO %1pt DIFERIDO</translation>
+        <translation type="vanished">RENKO %1pt DIFERIDO</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21662,7 +20966,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Recognition:</source>
-        <translation>Reconocimiento:</translation>
+        <translation type="vanished">Reconocimiento:</translation>
     </message>
     <message>
         <source>Role</source>
@@ -21722,11 +21026,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Sound folder:</source>
-        <translation>Carpeta de sonidos:</translation>
+        <translation type="vanished">Carpeta de sonidos:</translation>
     </message>
     <message>
         <source>Speech engine:</source>
-        <translation>Motor de voz:</translation>
+        <translation type="vanished">Motor de voz:</translation>
     </message>
     <message>
         <source>TEXT</source>
@@ -21742,11 +21046,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Text size:</source>
-        <translation>Tamaño del texto:</translation>
+        <translation type="vanished">Tamaño del texto:</translation>
     </message>
     <message>
         <source>Theme:</source>
-        <translation>Tema:</translation>
+        <translation type="vanished">Tema:</translation>
     </message>
     <message>
         <source>Total Volume | Bar</source>
@@ -21754,7 +21058,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>VA</source>
-        <translation>VA</translation>
+        <translation type="vanished">VA</translation>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
@@ -21766,11 +21070,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Voice pace:</source>
-        <translation>Ritmo de la voz:</translation>
+        <translation type="vanished">Ritmo de la voz:</translation>
     </message>
     <message>
         <source>Voice volume:</source>
-        <translation>Volumen de la voz:</translation>
+        <translation type="vanished">Volumen de la voz:</translation>
     </message>
     <message>
         <source>Volume/Sec | Bar</source>
@@ -21782,11 +21086,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>W%1</source>
-        <translation>W%1</translation>
+        <translation type="vanished">W%1</translation>
     </message>
     <message>
         <source>^ ABOVE  vol %1 (%2%)  POC </source>
-        <translation>^ ENCIMA  vol %1 (%2%)  POC </translation>
+        <translation type="vanished">^ ENCIMA  vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>a price alert firing</source>
@@ -21830,7 +21134,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>v BELOW  vol %1 (%2%)  POC </source>
-        <translation>v DEBAJO  vol %1 (%2%)  POC </translation>
+        <translation type="vanished">v DEBAJO  vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>ΔHIST</source>
@@ -21910,7 +21214,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>%1 of %2 trips carry a playbook setup</source>
-        <translation>%1 de %2 operaciones tienen un setup del playbook</translation>
+        <translation type="vanished">%1 de %2 operaciones tienen un setup del playbook</translation>
     </message>
     <message>
         <source>not evaluable — no playbook saved yet, so there is no setup to declare</source>
@@ -21918,19 +21222,15 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>%1 of %2 trips armed a protective stop</source>
-        <translation>%1 de %2 operaciones armaron un stop de protección</translation>
+        <translation type="vanished">%1 de %2 operaciones armaron un stop de protección</translation>
     </message>
     <message>
         <source>%1 of %2 trips written up</source>
-        <translation>%1 de %2 operaciones documentadas</translation>
+        <translation type="vanished">%1 de %2 operaciones documentadas</translation>
     </message>
     <message>
         <source>not evaluable — a drill records no note or rating; write the attempt up in the journal and this grades</source>
         <translation>no evaluable — un ejercicio no registra nota ni valoración; documente el intento en el diario y esto se califica</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>puntuación %1%2 sobre %3 marcas</translation>
     </message>
     <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
@@ -21939,10 +21239,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>no evaluable — es su propia condición; un ejercicio no registra ninguna señal que la decida</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 condiciones más en este setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -21991,7 +21287,7 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:
 </source>
-        <translation>Intento %1 — %2 de %3 reglas legibles superadas, %4 no evaluables:
+        <translation type="vanished">Intento %1 — %2 de %3 reglas legibles superadas, %4 no evaluables:
 </translation>
     </message>
     <message>
@@ -22019,22 +21315,6 @@ Pulse para abrir el canal.</translation>
         <translation>no hay voz conectada</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Cerró %1 trade</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Cerró %1 trades</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>en %1 sesión este mes.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>en %1 sesiones este mes.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Esa sesión terminó en verde.</translation>
     </message>
@@ -22048,7 +21328,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>%1 of those %2 sessions finished green.</source>
-        <translation>%1 de esas %2 sesiones terminaron en verde.</translation>
+        <translation type="vanished">%1 de esas %2 sesiones terminaron en verde.</translation>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
@@ -22056,27 +21336,19 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
-        <translation>Su ganador promedio es %1x su perdedor promedio — %2 ganadores, %3 perdedores.</translation>
+        <translation type="vanished">Su ganador promedio es %1x su perdedor promedio — %2 ganadores, %3 perdedores.</translation>
     </message>
     <message>
         <source>You held your %1 winners %2 min on average, your %3 losers %4 min.</source>
-        <translation>Mantuvo sus %1 ganadores %2 min en promedio, sus %3 perdedores %4 min.</translation>
+        <translation type="vanished">Mantuvo sus %1 ganadores %2 min en promedio, sus %3 perdedores %4 min.</translation>
     </message>
     <message>
         <source>%1 of %2 decided trades closed green.</source>
-        <translation>%1 de %2 trades decididos cerraron en verde.</translation>
+        <translation type="vanished">%1 de %2 trades decididos cerraron en verde.</translation>
     </message>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
-        <translation>%1 de %2 trades tienen un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>La etiqueta que más usó fue &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>La etiqueta que más usó fue &quot;%1&quot; — %2 trades.</translation>
+        <translation type="vanished">%1 de %2 trades tienen un setup del playbook.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22171,36 +21443,20 @@ Pulse para abrir el canal.</translation>
         <translation>(vacío)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ LAS %1 ejecuciones se leyeron como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 ejecuciones analizadas</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
-        <translation>%1 fila(s) sin ejecución filtrada(s)</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 ya importadas — omitidas</translation>
+        <translation type="vanished">%1 fila(s) sin ejecución filtrada(s)</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 operaciones completas ⚠ (no se mostrará nada)</translation>
     </message>
     <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 operaciones completas</translation>
-    </message>
-    <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 posición(es) nunca se cierran — se mantienen abiertas en el diario hasta que una exportación posterior las cierre</translation>
+        <translation type="vanished">%1 posición(es) nunca se cierran — se mantienen abiertas en el diario hasta que una exportación posterior las cierre</translation>
     </message>
     <message>
         <source>%1 row(s) skipped</source>
-        <translation>%1 fila(s) omitida(s)</translation>
+        <translation type="vanished">%1 fila(s) omitida(s)</translation>
     </message>
     <message>
         <source> (a fractional quantity in row %1 — never rounded)</source>
@@ -22208,7 +21464,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 fila(s): multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
+        <translation type="vanished">⚠ %1 fila(s): multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
     </message>
     <message>
         <source>account labels from the file, &quot;Imported&quot; tag</source>
@@ -22227,52 +21483,12 @@ Pulse para abrir el canal.</translation>
         <translation>Importación terminada — pero nada que mostrar</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>Se copió %1 etiqueta del trade de arriba</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>Se copiaron %1 etiquetas del trade de arriba</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>a %1 trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>a %1 trades.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Etiquetas borradas en %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Etiquetas borradas en %1 trades.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 trade etiquetado.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 trades etiquetados.</translation>
-    </message>
-    <message>
-        <source>this trade</source>
-        <translation>este trade</translation>
-    </message>
-    <message>
         <source>%1 YTD</source>
         <translation>%1 YTD</translation>
     </message>
     <message>
         <source>READING TAPE</source>
         <translation>LEYENDO LA CINTA</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 COINCIDENCIAS</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22315,14 +21531,6 @@ Pulse para abrir el canal.</translation>
         <translation>EJECUTANDO EL ESTUDIO</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 DISPAROS</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 OPERACIONES COMPLETAS</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>OPERACIONES COMPLETAS</translation>
     </message>
@@ -22357,10 +21565,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— ninguno etiquetado</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 trades</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22443,10 +21647,6 @@ Pulse para abrir el canal.</translation>
         <translation>Etapa de arranque %1</translation>
     </message>
     <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Voz: voz de la nave — %1 clips cargados</translation>
-    </message>
-    <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
         <translation>Voz: vocabulario de marca NO cargado (0 clips)</translation>
     </message>
@@ -22456,15 +21656,15 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Panels</source>
-        <translation>Paneles</translation>
+        <translation type="vanished">Paneles</translation>
     </message>
     <message>
         <source>Concepts</source>
-        <translation>Conceptos</translation>
+        <translation type="vanished">Conceptos</translation>
     </message>
     <message>
         <source>Glossary</source>
-        <translation>Glosario</translation>
+        <translation type="vanished">Glosario</translation>
     </message>
     <message>
         <source>Symbols</source>
@@ -22472,67 +21672,67 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>How-To</source>
-        <translation>Guías</translation>
+        <translation type="vanished">Guías</translation>
     </message>
     <message>
         <source>Market Lore</source>
-        <translation>Saber del mercado</translation>
+        <translation type="vanished">Saber del mercado</translation>
     </message>
     <message>
         <source>The Ship</source>
-        <translation>La nave</translation>
+        <translation type="vanished">La nave</translation>
     </message>
     <message>
         <source>FX DESK</source>
-        <translation>MESA FX</translation>
+        <translation type="vanished">MESA FX</translation>
     </message>
     <message>
         <source>CRYPTO DESK</source>
-        <translation>MESA CRIPTO</translation>
+        <translation type="vanished">MESA CRIPTO</translation>
     </message>
     <message>
         <source>OPTIONS DESK</source>
-        <translation>MESA DE OPCIONES</translation>
+        <translation type="vanished">MESA DE OPCIONES</translation>
     </message>
     <message>
         <source>EQUITY RESEARCH</source>
-        <translation>ANÁLISIS DE ACCIONES</translation>
+        <translation type="vanished">ANÁLISIS DE ACCIONES</translation>
     </message>
     <message>
         <source>OPENING DESK</source>
-        <translation>MESA DE APERTURA</translation>
+        <translation type="vanished">MESA DE APERTURA</translation>
     </message>
     <message>
         <source>SETUP NAMED</source>
-        <translation>SETUP NOMBRADO</translation>
+        <translation type="vanished">SETUP NOMBRADO</translation>
     </message>
     <message>
         <source>STOP PLANNED</source>
-        <translation>STOP PLANEADO</translation>
+        <translation type="vanished">STOP PLANEADO</translation>
     </message>
     <message>
         <source>WROTE IT UP</source>
-        <translation>DOCUMENTADO</translation>
+        <translation type="vanished">DOCUMENTADO</translation>
     </message>
     <message>
         <source>TEMPER</source>
-        <translation>TEMPLE</translation>
+        <translation type="vanished">TEMPLE</translation>
     </message>
     <message>
         <source>POSITIVE GAMMA</source>
-        <translation>GAMMA POSITIVO</translation>
+        <translation type="vanished">GAMMA POSITIVO</translation>
     </message>
     <message>
         <source>NEGATIVE GAMMA</source>
-        <translation>GAMMA NEGATIVO</translation>
+        <translation type="vanished">GAMMA NEGATIVO</translation>
     </message>
     <message>
         <source>NO REGIME CAPTURED</source>
-        <translation>SIN RÉGIMEN CAPTURADO</translation>
+        <translation type="vanished">SIN RÉGIMEN CAPTURADO</translation>
     </message>
     <message>
         <source>NO PLAN</source>
-        <translation>SIN PLAN</translation>
+        <translation type="vanished">SIN PLAN</translation>
     </message>
     <message>
         <source>TARGET</source>
@@ -22540,11 +21740,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>STOP</source>
-        <translation>STOP</translation>
+        <translation type="vanished">STOP</translation>
     </message>
     <message>
         <source>AMBIGUOUS</source>
-        <translation>AMBIGUO</translation>
+        <translation type="vanished">AMBIGUO</translation>
     </message>
     <message>
         <source>OPEN</source>
@@ -22593,10 +21793,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>SYM</source>
         <translation>SÍM</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARRAS</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -22680,11 +21876,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Your %1 scored level — none tested overnight</source>
-        <translation>Su %1 nivel puntuado — ninguno probado en overnight</translation>
+        <translation type="vanished">Su %1 nivel puntuado — ninguno probado en overnight</translation>
     </message>
     <message>
         <source>Your %1 scored levels — none tested overnight</source>
-        <translation>Sus %1 niveles puntuados — ninguno probado en overnight</translation>
+        <translation type="vanished">Sus %1 niveles puntuados — ninguno probado en overnight</translation>
     </message>
     <message>
         <source>TODAY&apos;S CALENDAR · TIMES TYPICAL ET</source>
@@ -22744,7 +21940,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation type="vanished">SIM</translation>
     </message>
     <message>
         <source>52-WEEK RANGE</source>
@@ -22764,15 +21960,15 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>10Y-2Y</source>
-        <translation>10Y-2Y</translation>
+        <translation type="vanished">10Y-2Y</translation>
     </message>
     <message>
         <source>10Y-3M</source>
-        <translation>10Y-3M</translation>
+        <translation type="vanished">10Y-3M</translation>
     </message>
     <message>
         <source>30Y-10Y</source>
-        <translation>30Y-10Y</translation>
+        <translation type="vanished">30Y-10Y</translation>
     </message>
     <message>
         <source>PERFORMANCE</source>
@@ -22796,55 +21992,55 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>TF:</source>
-        <translation>TF:</translation>
+        <translation type="vanished">TF:</translation>
     </message>
     <message>
         <source>From:</source>
-        <translation>Desde:</translation>
+        <translation type="vanished">Desde:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation>Hasta:</translation>
+        <translation type="vanished">Hasta:</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation>Primero escriba una estrategia.</translation>
+        <translation type="vanished">Primero escriba una estrategia.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation>Motor de backtest no disponible — intente de nuevo en breve.</translation>
+        <translation type="vanished">Motor de backtest no disponible — intente de nuevo en breve.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation>El backtest falló (HTTP %1).</translation>
+        <translation type="vanished">El backtest falló (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation>Error de estrategia: %1</translation>
+        <translation type="vanished">Error de estrategia: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation>ver script</translation>
+        <translation type="vanished">ver script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation>La estrategia debe referenciar &apos;slow_len&apos; para que el barrido lo varíe — recargue una plantilla si lo eliminó.</translation>
+        <translation type="vanished">La estrategia debe referenciar &apos;slow_len&apos; para que el barrido lo varíe — recargue una plantilla si lo eliminó.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation>Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) para el barrido.</translation>
+        <translation type="vanished">Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) para el barrido.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>La estrategia debe referenciar &apos;slow_len&apos; para que el walk-forward pueda optimizarlo — recargue una plantilla si lo eliminó.</translation>
+        <translation type="vanished">La estrategia debe referenciar &apos;slow_len&apos; para que el walk-forward pueda optimizarlo — recargue una plantilla si lo eliminó.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) — el walk-forward optimiza sobre el rango de barrido.</translation>
+        <translation type="vanished">Defina un rango de periodo lento válido (desde menor que hasta, 2+ pasos) — el walk-forward optimiza sobre el rango de barrido.</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation>Rango de fechas demasiado corto para %1 folds — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</translation>
+        <translation type="vanished">Rango de fechas demasiado corto para %1 folds — cada fold necesita al menos 2 días. Amplíe Desde/Hasta o reduzca el número de folds.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -22956,11 +22152,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>TICKER</source>
-        <translation>TICKER</translation>
+        <translation type="vanished">TICKER</translation>
     </message>
     <message>
         <source>FILING</source>
-        <translation>PRESENTACIÓN</translation>
+        <translation type="vanished">PRESENTACIÓN</translation>
     </message>
     <message>
         <source>No filings in this view</source>
@@ -22976,7 +22172,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Statements unavailable — %1</source>
-        <translation>Estados no disponibles — %1</translation>
+        <translation type="vanished">Estados no disponibles — %1</translation>
     </message>
     <message>
         <source>growth</source>
@@ -23024,19 +22220,19 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>awaiting flow</source>
-        <translation>esperando flujo</translation>
+        <translation type="vanished">esperando flujo</translation>
     </message>
     <message>
         <source>BUY-LED</source>
-        <translation>LIDERADO POR COMPRAS</translation>
+        <translation type="vanished">LIDERADO POR COMPRAS</translation>
     </message>
     <message>
         <source>SELL-LED</source>
-        <translation>LIDERADO POR VENTAS</translation>
+        <translation type="vanished">LIDERADO POR VENTAS</translation>
     </message>
     <message>
         <source>BALANCED</source>
-        <translation>EQUILIBRADO</translation>
+        <translation type="vanished">EQUILIBRADO</translation>
     </message>
     <message>
         <source>DELTA (win)</source>
@@ -23048,7 +22244,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>IMBALANCE</source>
-        <translation>DESEQUILIBRIO</translation>
+        <translation type="vanished">DESEQUILIBRIO</translation>
     </message>
     <message>
         <source>BUY / SELL PRESSURE</source>
@@ -23104,7 +22300,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>BAND×ATR</source>
-        <translation>BANDA×ATR</translation>
+        <translation type="vanished">BANDA×ATR</translation>
     </message>
     <message>
         <source>DETECTED LEVELS</source>
@@ -23116,7 +22312,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating</source>
-        <translation>pase el cursor para ver el valor · azul mejora · rojo empeora</translation>
+        <translation type="vanished">pase el cursor para ver el valor · azul mejora · rojo empeora</translation>
     </message>
     <message>
         <source>mortgage rates - home-price index - housing supply</source>
@@ -23208,7 +22404,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>WEEKLY USD PROVIDED · %1 · LAST %2</source>
-        <translation>USD PROVISTOS POR SEMANA · %1 · ÚLTIMAS %2</translation>
+        <translation type="vanished">USD PROVISTOS POR SEMANA · %1 · ÚLTIMAS %2</translation>
     </message>
     <message>
         <source>outstanding now · weekly draws%1</source>
@@ -23256,11 +22452,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>10Y BREAKEVEN</source>
-        <translation>BREAKEVEN 10Y</translation>
+        <translation type="vanished">BREAKEVEN 10Y</translation>
     </message>
     <message>
         <source>10Y REAL YIELD</source>
-        <translation>RENDIMIENTO REAL 10Y</translation>
+        <translation type="vanished">RENDIMIENTO REAL 10Y</translation>
     </message>
     <message>
         <source>TENOR CURVE</source>
@@ -23268,35 +22464,31 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Tenor</source>
-        <translation>Plazo</translation>
+        <translation type="vanished">Plazo</translation>
     </message>
     <message>
         <source>Nominal</source>
-        <translation>Nominal</translation>
+        <translation type="vanished">Nominal</translation>
     </message>
     <message>
         <source>Real</source>
-        <translation>Real</translation>
+        <translation type="vanished">Real</translation>
     </message>
     <message>
         <source>Breakevn</source>
-        <translation>Breakevn</translation>
+        <translation type="vanished">Breakevn</translation>
     </message>
     <message>
         <source>Real-Nom</source>
-        <translation>Real-Nom</translation>
+        <translation type="vanished">Real-Nom</translation>
     </message>
     <message>
         <source>Chg bps</source>
-        <translation>Var. bps</translation>
+        <translation type="vanished">Var. bps</translation>
     </message>
     <message>
         <source>RECENT AUCTIONS (most recent first)</source>
         <translation>SUBASTAS RECIENTES (más recientes primero)</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = demanda · Ind% = extranjero · %1 subastas/90d</translation>
     </message>
     <message>
         <source>strong</source>
@@ -23340,7 +22532,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>5y5y</source>
-        <translation>5y5y</translation>
+        <translation type="vanished">5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>
@@ -23352,7 +22544,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Firm</source>
-        <translation>Firma</translation>
+        <translation type="vanished">Firma</translation>
     </message>
     <message>
         <source>Rating</source>
@@ -23391,16 +22583,12 @@ Pulse para abrir el canal.</translation>
         <translation>Acc./print</translation>
     </message>
     <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 operaciones, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
-    </message>
-    <message>
         <source>block venue</source>
         <translation>plataforma de bloques</translation>
     </message>
     <message>
         <source>%1 — last holdings table %2</source>
-        <translation>%1 — última tabla de tenencias %2</translation>
+        <translation type="vanished">%1 — última tabla de tenencias %2</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -23420,11 +22608,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Insider</source>
-        <translation>Insider</translation>
+        <translation type="vanished">Insider</translation>
     </message>
     <message>
         <source>% Stake</source>
-        <translation>% Participación</translation>
+        <translation type="vanished">% Participación</translation>
     </message>
     <message>
         <source>TOTAL VALUE</source>
@@ -23564,7 +22752,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>OTHER</source>
-        <translation>OTROS</translation>
+        <translation type="vanished">OTROS</translation>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
@@ -23616,7 +22804,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Loading...</source>
-        <translation>Cargando...</translation>
+        <translation type="vanished">Cargando...</translation>
     </message>
     <message>
         <source>WT%</source>
@@ -23632,7 +22820,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1M %1% / 3M %2%</translation>
+        <translation type="vanished">SPY 1M %1% / 3M %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>
@@ -23800,7 +22988,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>heat +/-%1% full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
-        <translation>calor +/-%1% escala completa - celda = cambio base vs cotizada % - diagonal = base vs sí misma</translation>
+        <translation type="vanished">calor +/-%1% escala completa - celda = cambio base vs cotizada % - diagonal = base vs sí misma</translation>
     </message>
     <message>
         <source>Grid feeds unreachable from this machine</source>
@@ -23892,15 +23080,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>%1 symbol</source>
-        <translation>%1 símbolo</translation>
-    </message>
-    <message>
-        <source>%1 symbols</source>
-        <translation>%1 símbolos</translation>
+        <translation type="vanished">%1 símbolo</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
-        <translation>inicie sesión para futuros, streams cripto gratis</translation>
+        <translation type="vanished">inicie sesión para futuros, streams cripto gratis</translation>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
@@ -23908,7 +23092,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
-        <translation>Cotizaciones DESACTUALIZADAS — %1</translation>
+        <translation type="vanished">Cotizaciones DESACTUALIZADAS — %1</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
@@ -23941,10 +23125,6 @@ Pulse para abrir el canal.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>no hay stop de protección activo en esta posición</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 stops de protección activos - el trailing necesita exactamente uno</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24052,7 +23232,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>PENDING</source>
-        <translation>PENDIENTE</translation>
+        <translation type="vanished">PENDIENTE</translation>
     </message>
     <message>
         <source>SKIPPED</source>
@@ -24060,19 +23240,19 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>up/BMO/buy</source>
-        <translation>alza/BMO/compra</translation>
+        <translation type="vanished">alza/BMO/compra</translation>
     </message>
     <message>
         <source>down/high-impact</source>
-        <translation>baja/alto impacto</translation>
+        <translation type="vanished">baja/alto impacto</translation>
     </message>
     <message>
         <source>drain/down</source>
-        <translation>drenaje/baja</translation>
+        <translation type="vanished">drenaje/baja</translation>
     </message>
     <message>
         <source>inject/up</source>
-        <translation>inyección/alza</translation>
+        <translation type="vanished">inyección/alza</translation>
     </message>
     <message>
         <source>Building workspace…</source>
@@ -24108,31 +23288,19 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>Replaced %1 occurrence(s).</source>
-        <translation>%1 ocurrencia(s) reemplazada(s).</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>MUROS GAMMA · %1 strikes fuera de vista</translation>
+        <translation type="vanished">%1 ocurrencia(s) reemplazada(s).</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
         <translation>MUROS GAMMA</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
     </message>
     <message>
-        <source>%1 agree</source>
-        <translation>%1 coinciden</translation>
-    </message>
-    <message>
         <source>%1 bars  %2</source>
-        <translation>%1 barras  %2</translation>
+        <translation type="vanished">%1 barras  %2</translation>
     </message>
     <message>
         <source>BOX</source>
@@ -24164,11 +23332,11 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>√ held</source>
-        <translation>√ respetado</translation>
+        <translation type="vanished">√ respetado</translation>
     </message>
     <message>
         <source>× broke</source>
-        <translation>× roto</translation>
+        <translation type="vanished">× roto</translation>
     </message>
     <message>
         <source>retests</source>
@@ -24188,7 +23356,7 @@ Pulse para abrir el canal.</translation>
     </message>
     <message>
         <source>scored since %1 %2</source>
-        <translation>puntuado desde %1 %2</translation>
+        <translation type="vanished">puntuado desde %1 %2</translation>
     </message>
     <message>
         <source>That date is newer than the loaded series.</source>
@@ -24376,35 +23544,35 @@ Respetado-vs-roto proviene del propio motor de toques de la cinta, que solo cali
     </message>
     <message>
         <source>VAH</source>
-        <translation>VAH</translation>
+        <translation type="vanished">VAH</translation>
     </message>
     <message>
         <source>VPOC</source>
-        <translation>VPOC</translation>
+        <translation type="vanished">VPOC</translation>
     </message>
     <message>
         <source>VAL</source>
-        <translation>VAL</translation>
+        <translation type="vanished">VAL</translation>
     </message>
     <message>
         <source>IB H</source>
-        <translation>IB H</translation>
+        <translation type="vanished">IB H</translation>
     </message>
     <message>
         <source>IB L</source>
-        <translation>IB L</translation>
+        <translation type="vanished">IB L</translation>
     </message>
     <message>
         <source>TPOC</source>
-        <translation>TPOC</translation>
+        <translation type="vanished">TPOC</translation>
     </message>
     <message>
         <source>Malformed update manifest.</source>
-        <translation>Manifiesto de actualización mal formado.</translation>
+        <translation type="vanished">Manifiesto de actualización mal formado.</translation>
     </message>
     <message>
         <source>Update manifest missing version.</source>
-        <translation>Falta la versión en el manifiesto de actualización.</translation>
+        <translation type="vanished">Falta la versión en el manifiesto de actualización.</translation>
     </message>
     <message>
         <source>Downloading update…</source>
@@ -24412,11 +23580,11 @@ Respetado-vs-roto proviene del propio motor de toques de la cinta, que solo cali
     </message>
     <message>
         <source>Couldn&apos;t create the download file.</source>
-        <translation>No se pudo crear el archivo de descarga.</translation>
+        <translation type="vanished">No se pudo crear el archivo de descarga.</translation>
     </message>
     <message>
         <source>Download failed: %1</source>
-        <translation>La descarga falló: %1</translation>
+        <translation type="vanished">La descarga falló: %1</translation>
     </message>
     <message>
         <source>Verifying…</source>
@@ -24424,11 +23592,11 @@ Respetado-vs-roto proviene del propio motor de toques de la cinta, que solo cali
     </message>
     <message>
         <source>Update verification failed (checksum mismatch). Nothing was installed.</source>
-        <translation>La verificación de la actualización falló (la suma de verificación no coincide). No se instaló nada.</translation>
+        <translation type="vanished">La verificación de la actualización falló (la suma de verificación no coincide). No se instaló nada.</translation>
     </message>
     <message>
         <source>Update signature could not be verified. Nothing was installed.</source>
-        <translation>No se pudo verificar la firma de la actualización. No se instaló nada.</translation>
+        <translation type="vanished">No se pudo verificar la firma de la actualización. No se instaló nada.</translation>
     </message>
     <message>
         <source>Restarting…</source>
@@ -24441,46 +23609,46 @@ Respetado-vs-roto proviene del propio motor de toques de la cinta, que solo cali
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version is open in Finder: drag Quorvane Ravoziv into Applications, then start it again.</source>
-        <translation>No pude reemplazar la aplicación en su lugar (%1).
+        <translation type="vanished">No pude reemplazar la aplicación en su lugar (%1).
 La nueva versión está abierta en Finder: arrastre Quorvane Ravoziv a Aplicaciones y vuelva a iniciarla.</translation>
     </message>
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version was downloaded to %2; install it from there, then start it again.</source>
-        <translation>No pude reemplazar la aplicación en su lugar (%1).
+        <translation type="vanished">No pude reemplazar la aplicación en su lugar (%1).
 La nueva versión se descargó en %2; instálela desde ahí y vuelva a iniciarla.</translation>
     </message>
     <message>
         <source>Nothing has been sent, and nothing will be unless you press a send button below. If you send it, I get exactly the text in the box and nothing else: the error line, up to 14 stack frames, your app version and your operating system version. Not your log file, not your layout, not your positions, not your account, and not the memory dump — that stays on this machine.
 
 I won&apos;t call it anonymous, because I can&apos;t promise that. The error line is written by whatever code failed, so it can carry a file path or the instrument that was on screen. That is why I show you the whole thing instead of describing it. Your Windows user name is replaced with &lt;user&gt; before anything leaves.</source>
-        <translation>No se ha enviado nada, y no se enviará nada a menos que pulse un botón de envío abajo. Si lo envía, recibo exactamente el texto del cuadro y nada más: la línea de error, hasta 14 marcos de pila, la versión de su aplicación y la de su sistema operativo. Ni su archivo de registro, ni su diseño, ni sus posiciones, ni su cuenta, ni el volcado de memoria — eso queda en esta máquina.
+        <translation type="vanished">No se ha enviado nada, y no se enviará nada a menos que pulse un botón de envío abajo. Si lo envía, recibo exactamente el texto del cuadro y nada más: la línea de error, hasta 14 marcos de pila, la versión de su aplicación y la de su sistema operativo. Ni su archivo de registro, ni su diseño, ni sus posiciones, ni su cuenta, ni el volcado de memoria — eso queda en esta máquina.
 
 No lo llamaré anónimo, porque no puedo prometerlo. La línea de error la escribe el código que falló, así que puede contener una ruta de archivo o el instrumento que estaba en pantalla. Por eso le muestro todo en lugar de describirlo. Su nombre de usuario de Windows se reemplaza por &lt;user&gt; antes de que salga nada.</translation>
     </message>
     <message>
         <source>Exactly what gets sent:</source>
-        <translation>Exactamente lo que se envía:</translation>
+        <translation type="vanished">Exactamente lo que se envía:</translation>
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation>Cualquiera de las dos respuestas deja el informe en esta máquina — puede adjuntarlo más tarde a un reporte de error desde Ayuda → Reportar un error. &quot;Enviar siempre&quot; activa el ajuste de informes de fallos para que deje de preguntar; Configuración → General lo vuelve a desactivar.</translation>
+        <translation type="vanished">Cualquiera de las dos respuestas deja el informe en esta máquina — puede adjuntarlo más tarde a un reporte de error desde Ayuda → Reportar un error. &quot;Enviar siempre&quot; activa el ajuste de informes de fallos para que deje de preguntar; Configuración → General lo vuelve a desactivar.</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
-        <translation>No enviar</translation>
+        <translation type="vanished">No enviar</translation>
     </message>
     <message>
         <source>Send This Report</source>
-        <translation>Enviar este informe</translation>
+        <translation type="vanished">Enviar este informe</translation>
     </message>
     <message>
         <source>Send These Reports</source>
-        <translation>Enviar estos informes</translation>
+        <translation type="vanished">Enviar estos informes</translation>
     </message>
     <message>
         <source>Always Send Crash Reports</source>
-        <translation>Enviar siempre los informes de fallos</translation>
+        <translation type="vanished">Enviar siempre los informes de fallos</translation>
     </message>
     <message>
         <source>Live data stopped flowing — panels hold last real state.</source>
@@ -24636,15 +23804,15 @@ No lo llamaré anónimo, porque no puedo prometerlo. La línea de error la escri
     </message>
     <message>
         <source> %1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation> %1 panel(es) movido(s) a la ventana principal porque su monitor no está conectado.</translation>
+        <translation type="vanished"> %1 panel(es) movido(s) a la ventana principal porque su monitor no está conectado.</translation>
     </message>
     <message>
         <source> %1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation> %1 panel(es) no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</translation>
+        <translation type="vanished"> %1 panel(es) no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</translation>
     </message>
     <message>
         <source> Re-capture the layout to make the current arrangement permanent.</source>
-        <translation> Recapture el diseño para que la disposición actual sea permanente.</translation>
+        <translation type="vanished"> Recapture el diseño para que la disposición actual sea permanente.</translation>
     </message>
     <message>
         <source>Wall layout</source>
@@ -24688,27 +23856,27 @@ No lo llamaré anónimo, porque no puedo prometerlo. La línea de error la escri
     </message>
     <message>
         <source>GEX FLIP</source>
-        <translation>GEX FLIP</translation>
+        <translation type="vanished">GEX FLIP</translation>
     </message>
     <message>
         <source>VOL TRG</source>
-        <translation>VOL TRG</translation>
+        <translation type="vanished">VOL TRG</translation>
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation type="vanished">EM+</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation type="vanished">EM−</translation>
     </message>
     <message>
         <source>VANNA</source>
-        <translation>VANNA</translation>
+        <translation type="vanished">VANNA</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>CHARM</translation>
+        <translation type="vanished">CHARM</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24796,7 +23964,7 @@ El gráfico se captura cuando se cierra un trade real — los cierres en sim y r
 I only fire once the new reading has held across %1 consecutive gamma updates — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
 
 If the gamma data is more than %2 minutes old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
-        <translation>
+        <translation type="vanished">
 
 Solo me activo cuando la nueva lectura se ha mantenido durante %1 actualizaciones de gamma consecutivas — un solo ciclo de movimiento suele ser el modelo respirando, no el libro moviéndose. La fila activada muestra las cifras reales de antes y después.
 
@@ -24973,10 +24141,6 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
     <message>
         <source>Hit</source>
         <translation>Hit</translation>
-    </message>
-    <message>
-        <source>1 symbol</source>
-        <translation>1 símbolo</translation>
     </message>
     <message>
         <source> — sign in for futures, crypto streams free</source>
@@ -25563,10 +24727,6 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
         <translation>error de análisis de %1</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 strikes (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>cadena %1 vacía</translation>
     </message>
@@ -25761,10 +24921,6 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
     <message>
         <source>Tick Bars</source>
         <translation>Barras de ticks</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -25967,10 +25123,6 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
         <translation>VENTA %1</translation>
     </message>
     <message>
-        <source>1 BAR</source>
-        <translation>1 BARRA</translation>
-    </message>
-    <message>
         <source>in value</source>
         <translation>en value</translation>
     </message>
@@ -25988,7 +25140,7 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
     </message>
     <message>
         <source>Forecast Cone: </source>
-        <translation>Cono de pronóstico: </translation>
+        <translation type="vanished">Cono de pronóstico: </translation>
     </message>
     <message>
         <source>GARCH</source>
@@ -26024,15 +25176,15 @@ Si los datos de gamma tienen más de %2 minutos, espero en lugar de activarme: u
     </message>
     <message>
         <source>Payoff: </source>
-        <translation>Payoff: </translation>
+        <translation type="vanished">Payoff: </translation>
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>Cono de delta: </translation>
+        <translation type="vanished">Cono de delta: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>Cono de vega: </translation>
+        <translation type="vanished">Cono de vega: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26508,11 +25660,11 @@ Los mensajes de la barra de estado y las notificaciones llegan aquí a medida qu
     </message>
     <message>
         <source>%1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation>%1 panel(es) movido(s) a la ventana principal porque su monitor no está conectado.</translation>
+        <translation type="vanished">%1 panel(es) movido(s) a la ventana principal porque su monitor no está conectado.</translation>
     </message>
     <message>
         <source>%1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 panel(es) no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</translation>
+        <translation type="vanished">%1 panel(es) no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</translation>
     </message>
     <message>
         <source>Re-capture the layout to make the current arrangement permanent.</source>
@@ -26556,7 +25708,7 @@ Los mensajes de la barra de estado y las notificaciones llegan aquí a medida qu
     </message>
     <message>
         <source>d MMM</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>Downloading %1 — SHA-256 verified before install.</source>
@@ -26657,14 +25809,6 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
     <message>
         <source>PDL / LAST / PDH</source>
         <translation>PDL / ÚLTIMO / PDH</translation>
-    </message>
-    <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 nivel muerto — limpieza</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 niveles muertos — limpieza</translation>
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
@@ -26904,7 +26048,7 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any account on this machine can read it.</source>
-        <translation>Sirviendo JSON de solo lectura en %1 — %2 feeds, %3 solicitudes respondidas. Cualquier programa de cualquier cuenta en esta máquina puede leerlo.</translation>
+        <translation type="vanished">Sirviendo JSON de solo lectura en %1 — %2 feeds, %3 solicitudes respondidas. Cualquier programa de cualquier cuenta en esta máquina puede leerlo.</translation>
     </message>
     <message>
         <source>Off. Nothing is listening.</source>
@@ -26981,14 +26125,6 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
     <message>
         <source>Native (1 tick)</source>
         <translation>Nativo (1 tick)</translation>
-    </message>
-    <message>
-        <source>1 minute</source>
-        <translation>1 minuto</translation>
-    </message>
-    <message>
-        <source>Renko, 1 point bricks</source>
-        <translation>Renko, ladrillos de 1 punto</translation>
     </message>
     <message>
         <source>Tape-paced fade (trades, not seconds)</source>
@@ -27201,10 +26337,6 @@ Su diseño y su diario no se modifican. Puede volver a actualizar cuando quiera.
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Opciones de Deribit · IV ATM en %, sobre el forward propio de cada vencimiento</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 vencimientos sin leer</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -27488,11 +26620,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>GREY</source>
-        <translation>GRIS</translation>
+        <translation type="vanished">GRIS</translation>
     </message>
     <message>
         <source>Aggregate Greeks</source>
-        <translation>Griegas agregadas</translation>
+        <translation type="vanished">Griegas agregadas</translation>
     </message>
     <message>
         <source>Anchored VWAP</source>
@@ -27508,11 +26640,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Currency Strength</source>
-        <translation>Fuerza de divisas</translation>
+        <translation type="vanished">Fuerza de divisas</translation>
     </message>
     <message>
         <source>Drawdown Waterfall</source>
-        <translation>Cascada de drawdown</translation>
+        <translation type="vanished">Cascada de drawdown</translation>
     </message>
     <message>
         <source>Journal</source>
@@ -27520,7 +26652,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>Cobertura de Kalman</translation>
+        <translation type="vanished">Cobertura de Kalman</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27536,11 +26668,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Returns Dist</source>
-        <translation>Distrib. de rendimientos</translation>
+        <translation type="vanished">Distrib. de rendimientos</translation>
     </message>
     <message>
         <source>Sector Treemap</source>
-        <translation>Treemap sectorial</translation>
+        <translation type="vanished">Treemap sectorial</translation>
     </message>
     <message>
         <source>Ship</source>
@@ -27568,15 +26700,15 @@ Send it anyway?</source>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation type="vanished">RHO</translation>
     </message>
     <message>
         <source>N</source>
-        <translation>N</translation>
+        <translation type="vanished">N</translation>
     </message>
     <message>
         <source>no history</source>
-        <translation>sin historial</translation>
+        <translation type="vanished">sin historial</translation>
     </message>
     <message>
         <source>Bitcoin</source>
@@ -27584,11 +26716,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Copper</source>
-        <translation>Cobre</translation>
+        <translation type="vanished">Cobre</translation>
     </message>
     <message>
         <source>Crude Oil</source>
-        <translation>Petróleo crudo</translation>
+        <translation type="vanished">Petróleo crudo</translation>
     </message>
     <message>
         <source>Ethereum</source>
@@ -27596,271 +26728,271 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Euro</source>
-        <translation>Euro</translation>
+        <translation type="vanished">Euro</translation>
     </message>
     <message>
         <source>Gold</source>
-        <translation>Oro</translation>
+        <translation type="vanished">Oro</translation>
     </message>
     <message>
         <source>Good afternoon.</source>
-        <translation>Buenas tardes.</translation>
+        <translation type="vanished">Buenas tardes.</translation>
     </message>
     <message>
         <source>Nasdaq 100</source>
-        <translation>Nasdaq 100</translation>
+        <translation type="vanished">Nasdaq 100</translation>
     </message>
     <message>
         <source>Pound</source>
-        <translation>Libra</translation>
+        <translation type="vanished">Libra</translation>
     </message>
     <message>
         <source>Russell 2000</source>
-        <translation>Russell 2000</translation>
+        <translation type="vanished">Russell 2000</translation>
     </message>
     <message>
         <source>Silver</source>
-        <translation>Plata</translation>
+        <translation type="vanished">Plata</translation>
     </message>
     <message>
         <source>UST 10-Year</source>
-        <translation>UST 10 años</translation>
+        <translation type="vanished">UST 10 años</translation>
     </message>
     <message>
         <source>UST 30-Year</source>
-        <translation>UST 30 años</translation>
+        <translation type="vanished">UST 30 años</translation>
     </message>
     <message>
         <source>UST 5-Year</source>
-        <translation>UST 5 años</translation>
+        <translation type="vanished">UST 5 años</translation>
     </message>
     <message>
         <source>Yen (USD/JPY)</source>
-        <translation>Yen (USD/JPY)</translation>
+        <translation type="vanished">Yen (USD/JPY)</translation>
     </message>
     <message>
         <source>Good morning.</source>
-        <translation>Buenos días.</translation>
+        <translation type="vanished">Buenos días.</translation>
     </message>
     <message>
         <source>Good evening.</source>
-        <translation>Buenas noches.</translation>
+        <translation type="vanished">Buenas noches.</translation>
     </message>
     <message>
         <source>Calgary</source>
-        <translation>Calgary</translation>
+        <translation type="vanished">Calgary</translation>
     </message>
     <message>
         <source>Mexico City</source>
-        <translation>Ciudad de México</translation>
+        <translation type="vanished">Ciudad de México</translation>
     </message>
     <message>
         <source>Chicago</source>
-        <translation>Chicago</translation>
+        <translation type="vanished">Chicago</translation>
     </message>
     <message>
         <source>Toronto</source>
-        <translation>Toronto</translation>
+        <translation type="vanished">Toronto</translation>
     </message>
     <message>
         <source>Lima</source>
-        <translation>Lima</translation>
+        <translation type="vanished">Lima</translation>
     </message>
     <message>
         <source>Bogota</source>
-        <translation>Bogotá</translation>
+        <translation type="vanished">Bogotá</translation>
     </message>
     <message>
         <source>New York</source>
-        <translation>Nueva York</translation>
+        <translation type="vanished">Nueva York</translation>
     </message>
     <message>
         <source>Santiago</source>
-        <translation>Santiago</translation>
+        <translation type="vanished">Santiago</translation>
     </message>
     <message>
         <source>Buenos Aires</source>
-        <translation>Buenos Aires</translation>
+        <translation type="vanished">Buenos Aires</translation>
     </message>
     <message>
         <source>Sao Paulo</source>
-        <translation>São Paulo</translation>
+        <translation type="vanished">São Paulo</translation>
     </message>
     <message>
         <source>Lisbon</source>
-        <translation>Lisboa</translation>
+        <translation type="vanished">Lisboa</translation>
     </message>
     <message>
         <source>Casablanca</source>
-        <translation>Casablanca</translation>
+        <translation type="vanished">Casablanca</translation>
     </message>
     <message>
         <source>Dublin</source>
-        <translation>Dublín</translation>
+        <translation type="vanished">Dublín</translation>
     </message>
     <message>
         <source>Madrid</source>
-        <translation>Madrid</translation>
+        <translation type="vanished">Madrid</translation>
     </message>
     <message>
         <source>Paris</source>
-        <translation>París</translation>
+        <translation type="vanished">París</translation>
     </message>
     <message>
         <source>Lagos</source>
-        <translation>Lagos</translation>
+        <translation type="vanished">Lagos</translation>
     </message>
     <message>
         <source>Brussels</source>
-        <translation>Bruselas</translation>
+        <translation type="vanished">Bruselas</translation>
     </message>
     <message>
         <source>Amsterdam</source>
-        <translation>Ámsterdam</translation>
+        <translation type="vanished">Ámsterdam</translation>
     </message>
     <message>
         <source>Zurich</source>
-        <translation>Zúrich</translation>
+        <translation type="vanished">Zúrich</translation>
     </message>
     <message>
         <source>Frankfurt</source>
-        <translation>Fráncfort</translation>
+        <translation type="vanished">Fráncfort</translation>
     </message>
     <message>
         <source>Milan</source>
-        <translation>Milán</translation>
+        <translation type="vanished">Milán</translation>
     </message>
     <message>
         <source>Oslo</source>
-        <translation>Oslo</translation>
+        <translation type="vanished">Oslo</translation>
     </message>
     <message>
         <source>Copenhagen</source>
-        <translation>Copenhague</translation>
+        <translation type="vanished">Copenhague</translation>
     </message>
     <message>
         <source>Vienna</source>
-        <translation>Viena</translation>
+        <translation type="vanished">Viena</translation>
     </message>
     <message>
         <source>Stockholm</source>
-        <translation>Estocolmo</translation>
+        <translation type="vanished">Estocolmo</translation>
     </message>
     <message>
         <source>Warsaw</source>
-        <translation>Varsovia</translation>
+        <translation type="vanished">Varsovia</translation>
     </message>
     <message>
         <source>Athens</source>
-        <translation>Atenas</translation>
+        <translation type="vanished">Atenas</translation>
     </message>
     <message>
         <source>Johannesburg</source>
-        <translation>Johannesburgo</translation>
+        <translation type="vanished">Johannesburgo</translation>
     </message>
     <message>
         <source>Istanbul</source>
-        <translation>Estambul</translation>
+        <translation type="vanished">Estambul</translation>
     </message>
     <message>
         <source>Cairo</source>
-        <translation>El Cairo</translation>
+        <translation type="vanished">El Cairo</translation>
     </message>
     <message>
         <source>Tel Aviv</source>
-        <translation>Tel Aviv</translation>
+        <translation type="vanished">Tel Aviv</translation>
     </message>
     <message>
         <source>Nairobi</source>
-        <translation>Nairobi</translation>
+        <translation type="vanished">Nairobi</translation>
     </message>
     <message>
         <source>Moscow</source>
-        <translation>Moscú</translation>
+        <translation type="vanished">Moscú</translation>
     </message>
     <message>
         <source>Riyadh</source>
-        <translation>Riad</translation>
+        <translation type="vanished">Riad</translation>
     </message>
     <message>
         <source>Kuwait City</source>
-        <translation>Ciudad de Kuwait</translation>
+        <translation type="vanished">Ciudad de Kuwait</translation>
     </message>
     <message>
         <source>Manama</source>
-        <translation>Manama</translation>
+        <translation type="vanished">Manama</translation>
     </message>
     <message>
         <source>Doha</source>
-        <translation>Doha</translation>
+        <translation type="vanished">Doha</translation>
     </message>
     <message>
         <source>Abu Dhabi</source>
-        <translation>Abu Dabi</translation>
+        <translation type="vanished">Abu Dabi</translation>
     </message>
     <message>
         <source>Dubai</source>
-        <translation>Dubái</translation>
+        <translation type="vanished">Dubái</translation>
     </message>
     <message>
         <source>Mumbai</source>
-        <translation>Bombay</translation>
+        <translation type="vanished">Bombay</translation>
     </message>
     <message>
         <source>Bangkok</source>
-        <translation>Bangkok</translation>
+        <translation type="vanished">Bangkok</translation>
     </message>
     <message>
         <source>Kuala Lumpur</source>
-        <translation>Kuala Lumpur</translation>
+        <translation type="vanished">Kuala Lumpur</translation>
     </message>
     <message>
         <source>Singapore</source>
-        <translation>Singapur</translation>
+        <translation type="vanished">Singapur</translation>
     </message>
     <message>
         <source>Ho Chi Minh City</source>
-        <translation>Ciudad Ho Chi Minh</translation>
+        <translation type="vanished">Ciudad Ho Chi Minh</translation>
     </message>
     <message>
         <source>Jakarta</source>
-        <translation>Yakarta</translation>
+        <translation type="vanished">Yakarta</translation>
     </message>
     <message>
         <source>Shenzhen</source>
-        <translation>Shenzhen</translation>
+        <translation type="vanished">Shenzhen</translation>
     </message>
     <message>
         <source>Hong Kong</source>
-        <translation>Hong Kong</translation>
+        <translation type="vanished">Hong Kong</translation>
     </message>
     <message>
         <source>Manila</source>
-        <translation>Manila</translation>
+        <translation type="vanished">Manila</translation>
     </message>
     <message>
         <source>Shanghai</source>
-        <translation>Shanghái</translation>
+        <translation type="vanished">Shanghái</translation>
     </message>
     <message>
         <source>Taipei</source>
-        <translation>Taipéi</translation>
+        <translation type="vanished">Taipéi</translation>
     </message>
     <message>
         <source>Seoul</source>
-        <translation>Seúl</translation>
+        <translation type="vanished">Seúl</translation>
     </message>
     <message>
         <source>Tokyo</source>
-        <translation>Tokio</translation>
+        <translation type="vanished">Tokio</translation>
     </message>
     <message>
         <source>Sydney</source>
-        <translation>Sídney</translation>
+        <translation type="vanished">Sídney</translation>
     </message>
     <message>
         <source>Wellington</source>
-        <translation>Wellington</translation>
+        <translation type="vanished">Wellington</translation>
     </message>
     <message>
         <source>OPTIONS CHAIN · GAMMA</source>
@@ -27868,11 +27000,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>El mercado está cerrado por el fin de semana.</translation>
+        <translation type="vanished">El mercado está cerrado por el fin de semana.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>La sesión de contado aún no ha abierto.</translation>
+        <translation type="vanished">La sesión de contado aún no ha abierto.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -27880,23 +27012,23 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>La sesión de contado está cerrada.</translation>
+        <translation type="vanished">La sesión de contado está cerrada.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>La sesión de contado abre en %1 minutos.</translation>
+        <translation type="vanished">La sesión de contado abre en %1 minutos.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>La sesión de contado cierra en %1 minutos.</translation>
+        <translation type="vanished">La sesión de contado cierra en %1 minutos.</translation>
     </message>
     <message>
         <source>I am on watch.</source>
-        <translation>Estoy de guardia.</translation>
+        <translation type="vanished">Estoy de guardia.</translation>
     </message>
     <message>
         <source>I will call the levels and what is moving your market.</source>
-        <translation>Anunciaré los niveles y lo que mueve su mercado.</translation>
+        <translation type="vanished">Anunciaré los niveles y lo que mueve su mercado.</translation>
     </message>
     <message>
         <source>DELETE CONNECTION</source>
@@ -27920,7 +27052,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>CONFIRM</source>
-        <translation>CONFIRMA</translation>
+        <translation type="vanished">CONFIRMA</translation>
     </message>
     <message>
         <source>vol</source>
@@ -27940,11 +27072,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.</source>
-        <translation>Configuración del bróker: %1 No se pudo apartar el archivo (%2), así que se rechazará en cada inicio hasta que se elimine.</translation>
+        <translation type="vanished">Configuración del bróker: %1 No se pudo apartar el archivo (%2), así que se rechazará en cada inicio hasta que se elimine.</translation>
     </message>
     <message>
         <source>Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.</source>
-        <translation>Configuración del bróker: %1 Aparté el archivo como %2 y empecé sin ella; guárdela de nuevo en la ventana de conexiones.</translation>
+        <translation type="vanished">Configuración del bróker: %1 Aparté el archivo como %2 y empecé sin ella; guárdela de nuevo en la ventana de conexiones.</translation>
     </message>
     <message>
         <source>the journal is not saving</source>
@@ -27975,10 +27107,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como registrada hasta que está en el archivo. La barra de estado muestra EL DIARIO NO GUARDA hasta que la escritura vuelva a funcionar.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>%1 alertas más disparadas, la última: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>CARTERA DEMASIADO PEQUEÑA PARA PONDERAR</translation>
     </message>
@@ -28000,35 +27128,31 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>TOO FEW TRADING DAYS</source>
-        <translation>DEMASIADO POCOS DÍAS DE MERCADO</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Barrido: ninguno de los %1 valores ejecutados hizo una operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
+        <translation type="vanished">DEMASIADO POCOS DÍAS DE MERCADO</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation>%1 entradas en %2 min · tu separación mediana %3 min</translation>
+        <translation type="vanished">%1 entradas en %2 min · tu separación mediana %3 min</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
-        <translation>%1 tamaño %2 justo tras una pérdida · tu mediana tras una pérdida %3</translation>
+        <translation type="vanished">%1 tamaño %2 justo tras una pérdida · tu mediana tras una pérdida %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
-        <translation>%1 tamaño %2 justo tras una pérdida · tu mediana %3</translation>
+        <translation type="vanished">%1 tamaño %2 justo tras una pérdida · tu mediana %3</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation>%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones tienen %3 o menos</translation>
+        <translation type="vanished">%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones tienen %3 o menos</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation>%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones no tienen ninguno</translation>
+        <translation type="vanished">%1 movimientos de orden en esta operación de %2 · 9 de cada 10 de tus operaciones no tienen ninguno</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
-        <translation>Medido frente a tus propias %1 operaciones en %2 sesiones antes de hoy. Haz clic para descartar.</translation>
+        <translation type="vanished">Medido frente a tus propias %1 operaciones en %2 sesiones antes de hoy. Haz clic para descartar.</translation>
     </message>
     <message>
         <source>VITALS</source>
@@ -28040,7 +27164,7 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation>Indicar mi ritmo y tamaño cuando se salgan de mi propia referencia</translation>
+        <translation type="vanished">Indicar mi ritmo y tamaño cuando se salgan de mi propia referencia</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -28792,843 +27916,91 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>MMMM yyyy</source>
-        <translation>MMMM &apos;de&apos; yyyy</translation>
+        <translation type="vanished">MMMM &apos;de&apos; yyyy</translation>
     </message>
     <message>
         <source>ddd d</source>
-        <translation>ddd d</translation>
+        <translation type="vanished">ddd d</translation>
     </message>
     <message>
         <source>ddd MMM dd yyyy</source>
-        <translation>ddd dd MMM yyyy</translation>
+        <translation type="vanished">ddd dd MMM yyyy</translation>
     </message>
     <message>
         <source>ddd MMM d, yyyy</source>
-        <translation>ddd d MMM yyyy</translation>
+        <translation type="vanished">ddd d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd HH:mm:ss</source>
-        <translation>ddd HH:mm:ss</translation>
+        <translation type="vanished">ddd HH:mm:ss</translation>
     </message>
     <message>
         <source>dd MMM HH:mm</source>
-        <translation>dd MMM HH:mm</translation>
+        <translation type="vanished">dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yy</source>
-        <translation>d MMM yy</translation>
+        <translation type="vanished">d MMM yy</translation>
     </message>
     <message>
         <source>MMM yyyy</source>
-        <translation>MMM yyyy</translation>
+        <translation type="vanished">MMM yyyy</translation>
     </message>
     <message>
         <source>MMM d HH:mm</source>
-        <translation>d MMM HH:mm</translation>
+        <translation type="vanished">d MMM HH:mm</translation>
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>MMM yy</translation>
+        <translation type="vanished">MMM yy</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>
-        <translation>ddd dd MMM HH:mm</translation>
+        <translation type="vanished">ddd dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yyyy</source>
-        <translation>d MMM yyyy</translation>
+        <translation type="vanished">d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy HH:mm</source>
-        <translation>ddd dd MMM yyyy HH:mm</translation>
+        <translation type="vanished">ddd dd MMM yyyy HH:mm</translation>
     </message>
     <message>
         <source>ddd MMM d HH:mm</source>
-        <translation>ddd d MMM HH:mm</translation>
-    </message>
-    <message>
-        <source>%1 MATCH</source>
-        <translation>%1 COINCIDENCIA</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 DISPARO</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 segundo</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 strike fuera de la vista</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 visita</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>solo %1 visita separada</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 ejecución analizada</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 operación completa</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barra descartada (rellenos de un segundo feed, o precios de otro instrumento)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 discurso</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TENDENCIA · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>ACEPTADO · ÚLTIMA %1 OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>PRODUCCIÓN YoY · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>RATIO V/U · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>EXPECTATIVA DE VENTAS · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMO %1 TRIM.</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>MINORISTAS YoY · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>SOLICITUDES INICIALES · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>CRECIMIENTO M2 YoY · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>ACTIVIDAD · ÚLTIMO %1 MES</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Prom. %1 sector</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 decisión sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 retiro</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 vencimiento sin leer</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 subsidiaria</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 idea clasificada</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FEEDS DESACTUALIZADOS · %1 idea clasificada</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 símbolo más</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SÍMBOLO</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Voz: voz de la nave — %1 clip cargado</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PANEL ABIERTO</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 entrada — las flechas la recorren, escribir filtra.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 OPERACIÓN COMPLETA</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 barra</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>Eliminar %1 dibujo</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1 tramo más</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Cancelado — queda %1 tramo</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 línea · siguiendo</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 símbolo  ·  ★ / clic derecho para fijar favoritos</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Recibiendo — %1 barra</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Completo — %1 barra</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>CONSENSO — %1 analista</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>de %1 par</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>MUROS GAMMA · %1 strike fuera de vista</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 condición más en este setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>abanico de movimiento browniano geométrico — %1 trayectoria · cono de percentiles ±σ empírico</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>máx. %1 contrato</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>mín. %1 día</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 barco cerca de 7 estrechos · fletes</translation>
+        <translation type="vanished">ddd d MMM HH:mm</translation>
     </message>
     <message>
         <source>%1 trade</source>
         <translation>%1 trade</translation>
     </message>
     <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 par oculto: las patas comparten muy pocas barras</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 pares ocultos: las patas comparten muy pocas barras</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 panel flotante volvió en un monitor que ya no está conectado - se acopló aquí.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 paneles flotantes volvieron en un monitor que ya no está conectado - se acoplaron aquí.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>Se canceló %1 orden activa del bróker que habría agregado riesgo. Las salidas de protección no se tocaron.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>Se cancelaron %1 órdenes activas del bróker que habrían agregado riesgo. Las salidas de protección no se tocaron.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 panel movido a la ventana principal porque su monitor no está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 paneles movidos a la ventana principal porque su monitor no está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 panel no se pudo restaurar — vuelva a abrirlo y recapture el diseño.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 paneles no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 ocurrencia reemplazada.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 ocurrencias reemplazadas.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 fila sin ejecución filtrada</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 filas sin ejecución filtradas</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 fila omitida</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 filas omitidas</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>registrando %1 ejecución…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>registrando %1 ejecuciones…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 trade registrado automáticamente hoy</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 trades registrados automáticamente hoy</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Exportando %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Exportando %1 trades…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 trade exportado → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 trades exportados → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 día con cierre &lt;= 0 excluido</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 días con cierre &lt;= 0 excluidos</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 hora de barra con cierre &lt;= 0 excluida</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 horas de barra con cierre &lt;= 0 excluidas</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>órdenes activas canceladas en %1 símbolo — sin posiciones abiertas</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>órdenes activas canceladas en %1 símbolos — sin posiciones abiertas</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalizando %1 sonido…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalizando %1 sonidos…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>%1 alerta más disparada: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>Solo llegó %1 barra grabada para %2 %3. Es muy poco para probar.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 buque · %2 cerca de pasos estratégicos</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 jurisdicción · %2 integrales</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE CARLO · %1 trayectoria · %2d</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Espacio de trabajo exportado a %1 (%2 ajuste)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Espacio de trabajo importado desde %1 (%2 ajuste)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 TRAYECTORIA</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BARRA</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 barra</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 fila)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Máx. %1 contrato: esta orden podría llevarlo a %2</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, ladrillos de 1 punto</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADES — SIN CURVA</translation>
-    </message>
-    <message>
         <source>Detached %1 %2</source>
         <translation>Desacoplamiento de %1 %2</translation>
-    </message>
-    <message>
-        <source>%1 panel</source>
-        <translation>%1 panel</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 paneles</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>en %1 monitor</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>en %1 monitores</translation>
     </message>
     <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>órdenes de cierre enviadas %1%2; las ejecuciones se confirman en la cinta</translation>
     </message>
     <message>
-        <source>for %1 position</source>
-        <translation>para %1 posición</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>para %1 posiciones</translation>
-    </message>
-    <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 en la carpeta de capturas (%3) · base de datos %4</translation>
-    </message>
-    <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 operación completa cerrada</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 operaciones completas cerradas</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 imagen</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 imágenes</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>registrando… %1 de %2 ejecución</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>registrando… %1 de %2 ejecuciones</translation>
     </message>
     <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Medido frente a tus propios %1 %2 antes de hoy. Haz clic para descartar.</translation>
     </message>
     <message>
-        <source>over %1 session</source>
-        <translation>en %1 sesión</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>en %1 sesiones</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 CAPTURA</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 CAPTURAS</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADES</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>calificando %1 de %2 ejecución</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>mostrando %1 de %2 dato</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>mostrando %1 de %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 de %2 sesión</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 posición nunca se cierra — se mantiene abierta en el diario hasta que una exportación posterior la cierre</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 posiciones nunca se cierran — se mantienen abiertas en el diario hasta que una exportación posterior las cierre</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 fila: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 filas: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>de %1 operación</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>de %1 operaciones</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>de %1 operación</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 %2 tiene un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 %2 tienen un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 %2 tiene un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 %2 armaron un stop de protección</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 %2 armó un stop de protección</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 %2 documentadas</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 %2 documentada</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>puntuación %1%2 sobre %3 marca</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>puntuación %1%2 sobre %3 marca</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>de esa %1 sesión</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>de esas %1 sesiones</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>de esa %1 sesión</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 terminaron en verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 terminó en verde.</translation>
-    </message>
-    <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Su ganador promedio es %1x su perdedor promedio — %2, %3.</translation>
-    </message>
-    <message>
-        <source>%1 winner</source>
-        <translation>%1 ganador</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 ganadores</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 ganador</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 perdedor</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 perdedores</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 perdedor</translation>
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Mantuvo %1 %2 en promedio, %3 %4.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>su %1 ganador</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>sus %1 ganadores</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>su %1 ganador</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>su %1 perdedor</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>sus %1 perdedores</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>su %1 perdedor</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 AMBIGUO (UN MINUTO TOCÓ AMBOS)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 NO SE PUDO OBTENER</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>de %1 declarante</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>de %1 declarantes</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>de %1 declarante</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 coincide · %3 · haga clic en una fila para llevar la mesa allí</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 coinciden · %3 · haga clic en una fila para llevar la mesa allí</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 %2 coincide · %3 · haga clic en una fila para llevar la mesa allí</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 dato coincide</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 dato</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 datos</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 dato</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 sección</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 secciones</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 sección</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>solo lectura, directo del banco de datos de la nave</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 símbolo no disponible</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEEDS</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 fila</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 filas</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 fila</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 activas</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 activa</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 ejecutadas</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 ejecutada</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 canceladas</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 cancelada</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 dibujo</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 dibujos</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 dibujo</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 estudio</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 estudios</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 estudio</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29647,396 +28019,28 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>%1 barra</translation>
     </message>
     <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 change point</source>
-        <translation>%1 punto de cambio</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 puntos de cambio</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 punto de cambio</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>HMM gaussiano de 2 estados · EM %1 iter. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 rendimiento</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 rendimientos</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 rendimiento</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifiesto aplicado: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 asignación escrita</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 asignaciones escritas</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 asignación escrita</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 omitidas o rechazadas</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 omitida o rechazada</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 archivo en la biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 archivos en la biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 archivo en la biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 asignación propuesta. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 asignaciones propuestas. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 asignación propuesta. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
-        <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 ejecución importada</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 ejecuciones importadas</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 ejecución importada</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 duplicado omitido</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 duplicados omitidos</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 duplicado omitido</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 operación completa formada</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 operaciones completas formadas</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 operación completa formada</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 posición abierta</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 posiciones abiertas</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 posición abierta</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Nota: %1 posición nunca se cierra en este archivo y queda abierta en el diario hasta que una exportación posterior la cierre.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Nota: %1 posiciones nunca se cierran en este archivo y quedan abiertas en el diario hasta que una exportación posterior las cierre.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Nota: %1 posición nunca se cierra en este archivo y queda abierta en el diario hasta que una exportación posterior la cierre.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargada).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Objetivo alcanzado: saldo %1 el día %2, %3 día operado</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Objetivo alcanzado: saldo %1 el día %2, %3 día operado</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 período</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 período</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 sismo · máx. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 sismo · máx. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 serie · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 pronosticador%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 pronosticador%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Calculado a partir de %1 ejecución registrada · Verificado por su diario Quorvane</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Calculado a partir de %1 ejecución registrada · Verificado por su diario Quorvane</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>Cada %1h · conservar %2 · descartar después de %3 día o %4 · imágenes solo mientras quepan %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>Cada %1h · conservar %2 · descartar después de %3 día o %4 · imágenes solo mientras quepan %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barra · división compra/venta en %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 barra · división compra/venta en %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparo (95%: %4 a %5), todas las barras %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparo (95%: %4 a %5), todas las barras %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRAS: %2 disparo separado, muy pocos para juzgar (se necesitan %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARRAS: %2 disparo separado, muy pocos para juzgar (se necesitan %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparo muestreado salió igual solo con las barras hasta él.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparo muestreado salió igual solo con las barras hasta él.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>de %1 sesión anterior</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>de %1 sesiones anteriores</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>de %1 sesión anterior</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 más cercanas %2 (%3 a %4), misma hora del día ±45 min</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 más cercana %2 (%3 a %4), misma hora del día ±45 min</translation>
+        <translation type="vanished">%1 · %2 · %3 · %4.</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 strike cerca del dinero</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 strikes cerca del dinero</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 strike cerca del dinero</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 vencimiento</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 vencimientos</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 vencimiento</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>LIDERA %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 sím.</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 sím.</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2.º: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2.º: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 día</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 días</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 día</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 en verde</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 en verde</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>de %1 trade decidido</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>de %1 trades decididos</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>de %1 trade decidido</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 %2 cerraron en verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 %2 cerró en verde.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>de %1 trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>de %1 trades</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>de %1 trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 %2 tiene un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 %2 tienen un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 %2 tiene un setup del playbook.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30048,131 +28052,27 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>Auto</source>
-        <translation>Automoción</translation>
+        <translation type="vanished">Automoción</translation>
     </message>
     <message>
         <source>Grains</source>
-        <translation>Granos</translation>
+        <translation type="vanished">Granos</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation>Medios</translation>
+        <translation type="vanished">Medios</translation>
     </message>
     <message>
         <source>Metal</source>
-        <translation>Metales</translation>
+        <translation type="vanished">Metales</translation>
     </message>
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>cambio diario en % como color (rango diario +-%1%) - haga clic en un mosaico para verlo en el gráfico</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 coincide</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 coincide</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:many</source>
-        <translation>%1 coinciden</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 coincide</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 coincide</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 coinciden</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 en espera</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:many</source>
-        <translation>%1 en espera</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>DESDE %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 de %2 coincide</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 coincidencia · futuros, FX, cripto + empresas cotizadas</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 de %2 está en un extremo %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 de %2 muestra de precio en %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 de %2 operación (stop del bracket)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos muestreados salió distinto solo con las barras hasta él. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>%1 panel como máximo</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 dibujado</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 ya importada — omitida</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>reproduciendo %1 de %2 operación</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>ERRORES %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30207,98 +28107,6 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>Las copias automáticas se han DETENIDO: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no se puede verificar una generación y no guardaré una copia que no haya verificado. Es una pausa, no un interruptor: RESPALDAR AHORA crea una cuando la pida, cualquier generación que se verifique reactiva las copias automáticas y, si no hace nada, lo intento de nuevo en un día y otra vez en el próximo inicio.</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 operaciones recién cerradas aún no han llegado a la base de datos</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 operación recién cerrada aún no ha llegado a la base de datos</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>En espera mientras haya %1 posiciones abiertas — se reintentará en breve.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>En espera mientras haya %1 posición abierta — se reintentará en breve.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 NUNCA ESTUVO A FAVOR</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 SIN REACCIÓN</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 SIN CINTA GRABADA</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 EN SÍMBOLOS SIN LIBRO GRABADO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 SIN LIBRO EN LA EJECUCIÓN</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 SIN R EXCLUIDO</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 sin stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 MÁS</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 más</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 más…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 ATRASADO</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 CAÍDO</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 COINCIDENCIA</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 activa · cat. máx. %2</translation>
-    </message>
-    <message>
         <source>BACKTEST</source>
         <translation>BACKTEST</translation>
     </message>
@@ -30308,11 +28116,11 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>EJECUTADO HACE %1</translation>
+        <translation type="vanished">EJECUTADO HACE %1</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
-        <translation>REND. TOTAL</translation>
+        <translation type="vanished">REND. TOTAL</translation>
     </message>
     <message>
         <source>SHARPE</source>
@@ -30328,7 +28136,7 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>PROF FAC</source>
-        <translation>FACT. BENEF.</translation>
+        <translation type="vanished">FACT. BENEF.</translation>
     </message>
     <message>
         <source>Start Equity</source>
@@ -30336,19 +28144,19 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>Final Equity</source>
-        <translation>Capital final</translation>
+        <translation type="vanished">Capital final</translation>
     </message>
     <message>
         <source>Avg Hold</source>
-        <translation>Tenencia prom.</translation>
+        <translation type="vanished">Tenencia prom.</translation>
     </message>
     <message>
         <source>good/gain</source>
-        <translation>bueno/ganancia</translation>
+        <translation type="vanished">bueno/ganancia</translation>
     </message>
     <message>
         <source>bad/loss</source>
-        <translation>malo/pérdida</translation>
+        <translation type="vanished">malo/pérdida</translation>
     </message>
     <message>
         <source>Analysts</source>
@@ -30360,11 +28168,11 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>Debt/Eq</source>
-        <translation>Deuda/PN</translation>
+        <translation type="vanished">Deuda/PN</translation>
     </message>
     <message>
         <source>Div Yield</source>
-        <translation>Rent. div.</translation>
+        <translation type="vanished">Rent. div.</translation>
     </message>
     <message>
         <source>EPS (TTM)</source>
@@ -30396,11 +28204,11 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>PROFITABILITY</source>
-        <translation>RENTABILIDAD</translation>
+        <translation type="vanished">RENTABILIDAD</translation>
     </message>
     <message>
         <source>VALUATION</source>
-        <translation>VALORACIÓN</translation>
+        <translation type="vanished">VALORACIÓN</translation>
     </message>
     <message>
         <source>Price Target</source>
@@ -30408,155 +28216,155 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>gain/buy</source>
-        <translation>ganancia/compra</translation>
+        <translation type="vanished">ganancia/compra</translation>
     </message>
     <message>
         <source>loss/sell</source>
-        <translation>pérdida/venta</translation>
+        <translation type="vanished">pérdida/venta</translation>
     </message>
     <message>
         <source>BALANCE SHEET · at quarter end</source>
-        <translation>BALANCE · al cierre del trimestre</translation>
+        <translation type="vanished">BALANCE · al cierre del trimestre</translation>
     </message>
     <message>
         <source>CASH FLOW · quarterly</source>
-        <translation>FLUJO DE CAJA · trimestral</translation>
+        <translation type="vanished">FLUJO DE CAJA · trimestral</translation>
     </message>
     <message>
         <source>INCOME STATEMENT · quarterly</source>
-        <translation>CUENTA DE RESULTADOS · trimestral</translation>
+        <translation type="vanished">CUENTA DE RESULTADOS · trimestral</translation>
     </message>
     <message>
         <source>RECENT FILINGS</source>
-        <translation>PRESENTACIONES RECIENTES</translation>
+        <translation type="vanished">PRESENTACIONES RECIENTES</translation>
     </message>
     <message>
         <source>RECENT 13D FILINGS</source>
-        <translation>PRESENTACIONES 13D RECIENTES</translation>
+        <translation type="vanished">PRESENTACIONES 13D RECIENTES</translation>
     </message>
     <message>
         <source>LARGEST AWARDS</source>
-        <translation>MAYORES ADJUDICACIONES</translation>
+        <translation type="vanished">MAYORES ADJUDICACIONES</translation>
     </message>
     <message>
         <source>13G STAKES</source>
-        <translation>PARTICIPACIONES 13G</translation>
+        <translation type="vanished">PARTICIPACIONES 13G</translation>
     </message>
     <message>
         <source>CHAPTER 11</source>
-        <translation>CAPÍTULO 11</translation>
+        <translation type="vanished">CAPÍTULO 11</translation>
     </message>
     <message>
         <source>SPIN-OFFS</source>
-        <translation>ESCISIONES</translation>
+        <translation type="vanished">ESCISIONES</translation>
     </message>
     <message>
         <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
-        <translation>13D = participación del 5 %+ con intención de influir · NUEVO = posición activista reciente</translation>
+        <translation type="vanished">13D = participación del 5 %+ con intención de influir · NUEVO = posición activista reciente</translation>
     </message>
     <message>
         <source>13G = passive 5%+ holder · AMD = change in stake</source>
-        <translation>13G = tenedor pasivo del 5 %+ · MOD = cambio en la participación</translation>
+        <translation type="vanished">13G = tenedor pasivo del 5 %+ · MOD = cambio en la participación</translation>
     </message>
     <message>
         <source>Form 10 = registration of the spun-off company</source>
-        <translation>Form 10 = registro de la empresa escindida</translation>
+        <translation type="vanished">Form 10 = registro de la empresa escindida</translation>
     </message>
     <message>
         <source>ICFR = internal control over financial reporting</source>
-        <translation>ICFR = control interno sobre la información financiera</translation>
+        <translation type="vanished">ICFR = control interno sobre la información financiera</translation>
     </message>
     <message>
         <source>Item 1.03 = bankruptcy or receivership</source>
-        <translation>Item 1.03 = quiebra o administración judicial</translation>
+        <translation type="vanished">Item 1.03 = quiebra o administración judicial</translation>
     </message>
     <message>
         <source>Item 4.02 = prior statements no longer to be relied upon</source>
-        <translation>Item 4.02 = los estados anteriores ya no son fiables</translation>
+        <translation type="vanished">Item 4.02 = los estados anteriores ya no son fiables</translation>
     </message>
     <message>
         <source>Investment-grade and high-yield corporate deals</source>
-        <translation>Emisiones corporativas grado de inversión y alto rendimiento</translation>
+        <translation type="vanished">Emisiones corporativas grado de inversión y alto rendimiento</translation>
     </message>
     <message>
         <source>NT = notification of late filing · 15-day grace</source>
-        <translation>NT = aviso de presentación tardía · 15 días de gracia</translation>
+        <translation type="vanished">NT = aviso de presentación tardía · 15 días de gracia</translation>
     </message>
     <message>
         <source>Section 232, 301 and AD/CVD actions on the record</source>
-        <translation>Medidas de la Sección 232, 301 y AD/CVD registradas</translation>
+        <translation type="vanished">Medidas de la Sección 232, 301 y AD/CVD registradas</translation>
     </message>
     <message>
         <source>Shortages reported by manufacturers to the FDA</source>
-        <translation>Escaseces notificadas por los fabricantes a la FDA</translation>
+        <translation type="vanished">Escaseces notificadas por los fabricantes a la FDA</translation>
     </message>
     <message>
         <source>Substantial doubt about the ability to continue</source>
-        <translation>Duda sustancial sobre la capacidad de continuar</translation>
+        <translation type="vanished">Duda sustancial sobre la capacidad de continuar</translation>
     </message>
     <message>
         <source>TO-T = third-party tender · TO-I = issuer tender</source>
-        <translation>TO-T = oferta de terceros · TO-I = oferta del emisor</translation>
+        <translation type="vanished">TO-T = oferta de terceros · TO-I = oferta del emisor</translation>
     </message>
     <message>
         <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
-        <translation>Señales 8-K / 10-K de texto completo de EDGAR, más recientes primero · NUEVO = presentación reciente, MOD = enmienda</translation>
+        <translation type="vanished">Señales 8-K / 10-K de texto completo de EDGAR, más recientes primero · NUEVO = presentación reciente, MOD = enmienda</translation>
     </message>
     <message>
         <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
-        <translation>Señales de adquisiciones, participaciones y presentaciones tardías de EDGAR, escasez de medicamentos de la FDA · NUEVO = presentación reciente</translation>
+        <translation type="vanished">Señales de adquisiciones, participaciones y presentaciones tardías de EDGAR, escasez de medicamentos de la FDA · NUEVO = presentación reciente</translation>
     </message>
     <message>
         <source>awards of $7.5M or more announced by the Department of Defense</source>
-        <translation>adjudicaciones de 7,5 M$ o más anunciadas por el Departamento de Defensa</translation>
+        <translation type="vanished">adjudicaciones de 7,5 M$ o más anunciadas por el Departamento de Defensa</translation>
     </message>
     <message>
         <source>border, emergency and transport-security contracts</source>
-        <translation>contratos de fronteras, emergencias y seguridad del transporte</translation>
+        <translation type="vanished">contratos de fronteras, emergencias y seguridad del transporte</translation>
     </message>
     <message>
         <source>highway, aviation, transit and rail awards</source>
-        <translation>adjudicaciones de autopistas, aviación, transporte público y ferrocarril</translation>
+        <translation type="vanished">adjudicaciones de autopistas, aviación, transporte público y ferrocarril</translation>
     </message>
     <message>
         <source>largest contract obligations of the health agencies</source>
-        <translation>mayores obligaciones contractuales de las agencias de salud</translation>
+        <translation type="vanished">mayores obligaciones contractuales de las agencias de salud</translation>
     </message>
     <message>
         <source>largest grant obligations to states, universities and non-profits</source>
-        <translation>mayores subvenciones comprometidas a estados, universidades y entidades sin ánimo de lucro</translation>
+        <translation type="vanished">mayores subvenciones comprometidas a estados, universidades y entidades sin ánimo de lucro</translation>
     </message>
     <message>
         <source>largest prime contract obligations, all agencies</source>
-        <translation>mayores obligaciones de contratos principales, todas las agencias</translation>
+        <translation type="vanished">mayores obligaciones de contratos principales, todas las agencias</translation>
     </message>
     <message>
         <source>launch, lander and mission-support contracts</source>
-        <translation>contratos de lanzamiento, módulos de aterrizaje y apoyo a misiones</translation>
+        <translation type="vanished">contratos de lanzamiento, módulos de aterrizaje y apoyo a misiones</translation>
     </message>
     <message>
         <source>AGGREGATES</source>
-        <translation>AGREGADOS</translation>
+        <translation type="vanished">AGREGADOS</translation>
     </message>
     <message>
         <source>COMPONENTS</source>
-        <translation>COMPONENTES</translation>
+        <translation type="vanished">COMPONENTES</translation>
     </message>
     <message>
         <source>OUTLOOK</source>
-        <translation>PERSPECTIVAS</translation>
+        <translation type="vanished">PERSPECTIVAS</translation>
     </message>
     <message>
         <source>OUTPUT DETAIL</source>
-        <translation>DETALLE DE LA PRODUCCIÓN</translation>
+        <translation type="vanished">DETALLE DE LA PRODUCCIÓN</translation>
     </message>
     <message>
         <source>THE CONSUMER</source>
-        <translation>EL CONSUMIDOR</translation>
+        <translation type="vanished">EL CONSUMIDOR</translation>
     </message>
     <message>
         <source>M2 money stock · monthly</source>
-        <translation>oferta monetaria M2 · mensual</translation>
+        <translation type="vanished">oferta monetaria M2 · mensual</translation>
     </message>
     <message>
         <source>above trend</source>
@@ -30564,7 +28372,7 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>all commercial-bank loans · quarterly</source>
-        <translation>todos los préstamos de la banca comercial · trimestral</translation>
+        <translation type="vanished">todos los préstamos de la banca comercial · trimestral</translation>
     </message>
     <message>
         <source>contracting</source>
@@ -30584,275 +28392,275 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>current-quarter real GDP · annualized</source>
-        <translation>PIB real del trimestre en curso · anualizado</translation>
+        <translation type="vanished">PIB real del trimestre en curso · anualizado</translation>
     </message>
     <message>
         <source>expected sales-revenue growth · 12-mo · monthly</source>
-        <translation>crecimiento esperado de las ventas · 12 meses · mensual</translation>
+        <translation type="vanished">crecimiento esperado de las ventas · 12 meses · mensual</translation>
     </message>
     <message>
         <source>industrial production · YoY · monthly</source>
-        <translation>producción industrial · interanual · mensual</translation>
+        <translation type="vanished">producción industrial · interanual · mensual</translation>
     </message>
     <message>
         <source>openings per unemployed worker · Beveridge V/U · monthly</source>
-        <translation>vacantes por desempleado · Beveridge V/U · mensual</translation>
+        <translation type="vanished">vacantes por desempleado · Beveridge V/U · mensual</translation>
     </message>
     <message>
         <source>total commercial-bank credit · weekly</source>
-        <translation>crédito total de la banca comercial · semanal</translation>
+        <translation type="vanished">crédito total de la banca comercial · semanal</translation>
     </message>
     <message>
         <source>weekly initial claims</source>
-        <translation>solicitudes iniciales semanales</translation>
+        <translation type="vanished">solicitudes iniciales semanales</translation>
     </message>
     <message>
         <source>3-month average · 0 = trend growth</source>
-        <translation>media de 3 meses · 0 = crecimiento tendencial</translation>
+        <translation type="vanished">media de 3 meses · 0 = crecimiento tendencial</translation>
     </message>
     <message>
         <source>falling/healing</source>
-        <translation>bajando/sanando</translation>
+        <translation type="vanished">bajando/sanando</translation>
     </message>
     <message>
         <source>rising/stress</source>
-        <translation>subiendo/tensión</translation>
+        <translation type="vanished">subiendo/tensión</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
-        <translation>pasa el cursor para ver el valor · azul mejora · rojo empeora · sombreado = recesión NBER</translation>
+        <translation type="vanished">pasa el cursor para ver el valor · azul mejora · rojo empeora · sombreado = recesión NBER</translation>
     </message>
     <message>
         <source>CYCLICALS</source>
-        <translation>CÍCLICOS</translation>
+        <translation type="vanished">CÍCLICOS</translation>
     </message>
     <message>
         <source>DEFENSIVES</source>
-        <translation>DEFENSIVOS</translation>
+        <translation type="vanished">DEFENSIVOS</translation>
     </message>
     <message>
         <source>INFLOWS</source>
-        <translation>ENTRADAS</translation>
+        <translation type="vanished">ENTRADAS</translation>
     </message>
     <message>
         <source>OUTFLOWS</source>
-        <translation>SALIDAS</translation>
+        <translation type="vanished">SALIDAS</translation>
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation>PEOR</translation>
+        <translation type="vanished">PEOR</translation>
     </message>
     <message>
         <source>STREAK</source>
-        <translation>RACHA</translation>
+        <translation type="vanished">RACHA</translation>
     </message>
     <message>
         <source>ECONOMICS</source>
-        <translation>ECONOMÍA</translation>
+        <translation type="vanished">ECONOMÍA</translation>
     </message>
     <message>
         <source>POLITICS</source>
-        <translation>POLÍTICA</translation>
+        <translation type="vanished">POLÍTICA</translation>
     </message>
     <message>
         <source>NOW (ET)</source>
-        <translation>AHORA (ET)</translation>
+        <translation type="vanished">AHORA (ET)</translation>
     </message>
     <message>
         <source>Steepening</source>
-        <translation>Positivización</translation>
+        <translation type="vanished">Positivización</translation>
     </message>
     <message>
         <source>Bull steepening</source>
-        <translation>Positivización alcista</translation>
+        <translation type="vanished">Positivización alcista</translation>
     </message>
     <message>
         <source>vol-of-vol</source>
-        <translation>vol de la vol</translation>
+        <translation type="vanished">vol de la vol</translation>
     </message>
     <message>
         <source>mega-cap</source>
-        <translation>megacapitalización</translation>
+        <translation type="vanished">megacapitalización</translation>
     </message>
     <message>
         <source>date/timing</source>
-        <translation>fecha/momento</translation>
+        <translation type="vanished">fecha/momento</translation>
     </message>
     <message>
         <source>up/long/buy</source>
-        <translation>sube/largo/compra</translation>
+        <translation type="vanished">sube/largo/compra</translation>
     </message>
     <message>
         <source>down/short/high</source>
-        <translation>baja/corto/alto</translation>
+        <translation type="vanished">baja/corto/alto</translation>
     </message>
     <message>
         <source>med/chrome</source>
-        <translation>medio/resaltado</translation>
+        <translation type="vanished">medio/resaltado</translation>
     </message>
     <message>
         <source>gain/held</source>
-        <translation>ganancia/se mantuvo</translation>
+        <translation type="vanished">ganancia/se mantuvo</translation>
     </message>
     <message>
         <source>loss/decayed</source>
-        <translation>pérdida/se desvaneció</translation>
+        <translation type="vanished">pérdida/se desvaneció</translation>
     </message>
     <message>
         <source>soft/runoff-</source>
-        <translation>débil/reducción-</translation>
+        <translation type="vanished">débil/reducción-</translation>
     </message>
     <message>
         <source>UTC</source>
-        <translation>UTC</translation>
+        <translation type="vanished">UTC</translation>
     </message>
     <message>
         <source>BILLS</source>
-        <translation>LETRAS</translation>
+        <translation type="vanished">LETRAS</translation>
     </message>
     <message>
         <source>COUPONS</source>
-        <translation>BONOS CON CUPÓN</translation>
+        <translation type="vanished">BONOS CON CUPÓN</translation>
     </message>
     <message>
         <source>CURVE</source>
-        <translation>CURVA</translation>
+        <translation type="vanished">CURVA</translation>
     </message>
     <message>
         <source>POLICY</source>
-        <translation>TIPOS OFICIALES</translation>
+        <translation type="vanished">TIPOS OFICIALES</translation>
     </message>
     <message>
         <source>SPREADS</source>
-        <translation>DIFERENCIALES</translation>
+        <translation type="vanished">DIFERENCIALES</translation>
     </message>
     <message>
         <source>DEMAND</source>
-        <translation>DEMANDA</translation>
+        <translation type="vanished">DEMANDA</translation>
     </message>
     <message>
         <source>ASIA</source>
-        <translation>ASIA</translation>
+        <translation type="vanished">ASIA</translation>
     </message>
     <message>
         <source>EMEA</source>
-        <translation>EMEA</translation>
+        <translation type="vanished">EMEA</translation>
     </message>
     <message>
         <source>LATAM</source>
-        <translation>LATAM</translation>
+        <translation type="vanished">LATAM</translation>
     </message>
     <message>
         <source>EMERGING</source>
-        <translation>EMERGENTES</translation>
+        <translation type="vanished">EMERGENTES</translation>
     </message>
     <message>
         <source>G7</source>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>COUNTRIES</source>
-        <translation>PAÍSES</translation>
+        <translation type="vanished">PAÍSES</translation>
     </message>
     <message>
         <source>GOODS</source>
-        <translation>BIENES</translation>
+        <translation type="vanished">BIENES</translation>
     </message>
     <message>
         <source>SERVICES</source>
-        <translation>SERVICIOS</translation>
+        <translation type="vanished">SERVICIOS</translation>
     </message>
     <message>
         <source>NORDIC</source>
-        <translation>NÓRDICOS</translation>
+        <translation type="vanished">NÓRDICOS</translation>
     </message>
     <message>
         <source>PERIPHERY</source>
-        <translation>PERIFERIA</translation>
+        <translation type="vanished">PERIFERIA</translation>
     </message>
     <message>
         <source>STANDARDS</source>
-        <translation>CRITERIOS DE CONCESIÓN</translation>
+        <translation type="vanished">CRITERIOS DE CONCESIÓN</translation>
     </message>
     <message>
         <source>COMMODITIES</source>
-        <translation>MATERIAS PRIMAS</translation>
+        <translation type="vanished">MATERIAS PRIMAS</translation>
     </message>
     <message>
         <source>COMPOSITE</source>
-        <translation>COMPUESTO</translation>
+        <translation type="vanished">COMPUESTO</translation>
     </message>
     <message>
         <source>CONTRIBUTIONS</source>
-        <translation>CONTRIBUCIONES</translation>
+        <translation type="vanished">CONTRIBUCIONES</translation>
     </message>
     <message>
         <source>CORN</source>
-        <translation>MAÍZ</translation>
+        <translation type="vanished">MAÍZ</translation>
     </message>
     <message>
         <source>SOYBEANS</source>
-        <translation>SOJA</translation>
+        <translation type="vanished">SOJA</translation>
     </message>
     <message>
         <source>WHEAT</source>
-        <translation>TRIGO</translation>
+        <translation type="vanished">TRIGO</translation>
     </message>
     <message>
         <source>CRUDE</source>
-        <translation>CRUDO</translation>
+        <translation type="vanished">CRUDO</translation>
     </message>
     <message>
         <source>DISTILLATE</source>
-        <translation>DESTILADOS</translation>
+        <translation type="vanished">DESTILADOS</translation>
     </message>
     <message>
         <source>GASOLINE</source>
-        <translation>GASOLINA</translation>
+        <translation type="vanished">GASOLINA</translation>
     </message>
     <message>
         <source>REPO</source>
-        <translation>REPO</translation>
+        <translation type="vanished">REPO</translation>
     </message>
     <message>
         <source>RESERVES</source>
-        <translation>RESERVAS</translation>
+        <translation type="vanished">RESERVAS</translation>
     </message>
     <message>
         <source>FREIGHT</source>
-        <translation>FLETES</translation>
+        <translation type="vanished">FLETES</translation>
     </message>
     <message>
         <source>PORTS</source>
-        <translation>PUERTOS</translation>
+        <translation type="vanished">PUERTOS</translation>
     </message>
     <message>
         <source>MONEY</source>
-        <translation>DINERO</translation>
+        <translation type="vanished">DINERO</translation>
     </message>
     <message>
         <source>GENERATION</source>
-        <translation>GENERACIÓN</translation>
+        <translation type="vanished">GENERACIÓN</translation>
     </message>
     <message>
         <source>INCOME</source>
-        <translation>INGRESOS</translation>
+        <translation type="vanished">INGRESOS</translation>
     </message>
     <message>
         <source>SPENDING</source>
-        <translation>GASTO</translation>
+        <translation type="vanished">GASTO</translation>
     </message>
     <message>
         <source>LOWER 48</source>
-        <translation>LOS 48 CONTIGUOS</translation>
+        <translation type="vanished">LOS 48 CONTIGUOS</translation>
     </message>
     <message>
         <source>REGIONS</source>
-        <translation>REGIONES</translation>
+        <translation type="vanished">REGIONES</translation>
     </message>
     <message>
         <source>retail &amp; food-services sales · YoY · monthly</source>
-        <translation>ventas minoristas &amp; restauración · interanual · mensual</translation>
+        <translation type="vanished">ventas minoristas &amp; restauración · interanual · mensual</translation>
     </message>
     <message>
         <source>weekly%1 · YoY heat: contracting → expanding</source>
@@ -30884,23 +28692,7 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>ACOPLAMIENTO DEL MERCADO - |RHO| MEDIO EN TODOS LOS PARES</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>CRÉDITO BANCARIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
+        <translation type="vanished">ACOPLAMIENTO DEL MERCADO - |RHO| MEDIO EN TODOS LOS PARES</translation>
     </message>
     <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
@@ -30943,24 +28735,16 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
         <translation>%R blanco · zonas de sobrecompra/sobreventa -20/-80 rojo/azul</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>mostrando %1 de %2 símbolos - el panel es demasiado estrecho para el resto</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>mostrando %1 de %2 símbolo - el panel es demasiado estrecho para el resto</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 sem. %1 Mb/d</translation>
     </message>
     <message>
         <source>DEALS</source>
-        <translation>OPERACIONES</translation>
+        <translation type="vanished">OPERACIONES</translation>
     </message>
     <message>
         <source>FLAGS</source>
-        <translation>ALERTAS</translation>
+        <translation type="vanished">ALERTAS</translation>
     </message>
     <message>
         <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
@@ -30976,71 +28760,15 @@ Las ejecuciones se retienen y se reintentan en su orden; ninguna cuenta como reg
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>filas ordenadas por |rho| - el gráfico es la MISMA ventana de 30D desplazada hacia atrás cuatro meses - las filas en gris están dentro de la banda de ruido</translation>
+        <translation type="vanished">filas ordenadas por |rho| - el gráfico es la MISMA ventana de 30D desplazada hacia atrás cuatro meses - las filas en gris están dentro de la banda de ruido</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
         <translation>calor +/-%1 a escala completa - celda = variación % base frente a cotizada - diagonal = base frente a sí misma</translation>
     </message>
     <message>
-        <source>Delete your only alert? This cannot be undone.</source>
-        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>¿Eliminar su única alerta? Esto no se puede deshacer.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>Mi nota de voz (%1 en este tramo)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>Mi nota de voz (%1 en este tramo)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALERTAS  %1 ARMADAS</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALERTAS  %1 ARMADA</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 LIBRO</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 vez</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 veces</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>%1 vez</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv se ha cerrado inesperadamente %1 sin que yo le haya preguntado. La más reciente fue el %2. Me gustaría ver por qué.</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma update</source>
-        <translation>%1 actualización de gamma</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 actualizaciones de gamma consecutivas</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>%1 actualización de gamma</translation>
     </message>
     <message>
         <source>
@@ -31055,28 +28783,8 @@ Solo me activo cuando la nueva lectura se ha mantenido durante %1 — un solo ci
 Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alerta sobre muros que ya no se publican es peor que ninguna alerta.</translation>
     </message>
     <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 acc.</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>COMPLETADO · %1 acc.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Orden madre completada — %1 acc. ejecutada</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 ABIERTO</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>top %1 de %2</translation>
-    </message>
-    <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
-        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — solo se opera: %2.</translation>
+        <translation type="vanished">QUORVANE_AUTODESK_SESSIONS=%1 — solo se opera: %2.</translation>
     </message>
     <message>
         <source>nothing</source>
@@ -31084,23 +28792,11 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
-        <translation>%1 — la sesión %2 terminó: órdenes en espera canceladas%3.</translation>
+        <translation type="vanished">%1 — la sesión %2 terminó: órdenes en espera canceladas%3.</translation>
     </message>
     <message>
         <source>, the open trade flattened</source>
-        <translation>, la operación abierta cerrada</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — corte de %2: %3 entradas en espera retiradas, hoy no hay entradas nuevas.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</translation>
+        <translation type="vanished">, la operación abierta cerrada</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31128,179 +28824,39 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Stop ejecutado a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
+        <translation type="vanished">Stop ejecutado a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
     </message>
     <message>
         <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Objetivo a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
+        <translation type="vanished">Objetivo a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
     </message>
     <message>
         <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Cerrada a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Reinicio: %1 órdenes en espera en las entradas de la mesa canceladas antes de volver a armar.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Mesa armada — papel, %1 contratos: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+        <translation type="vanished">Cerrada a %1: %2 pts (%3) · hoy %4 pts, %5G %6P.</translation>
     </message>
     <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
-        <translation>sesión %1 abierta para %2 · gamma %3 · %4.</translation>
+        <translation type="vanished">sesión %1 abierta para %2 · gamma %3 · %4.</translation>
     </message>
     <message>
         <source>no levels yet</source>
         <translation>aún sin niveles</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>No escribo un registro vacío sobre %1 operaciones en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Registro reiniciado: %1 operaciones borradas; la cuenta empieza de nuevo desde aquí.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Mesa: %1</translation>
-    </message>
-    <message>
-        <source>%1 held</source>
-        <translation>%1 sostenidas</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 sostenida</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 rotas</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 rota</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>OPERACIONES  ·  %1 guardada</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 desequilibrio</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 desequilibrios</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 desequilibrio</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</translation>
     </message>
     <message>
         <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
         <translation>Barrido: el %1 valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
     </message>
     <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Barrido: el único valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</translation>
-    </message>
-    <message>
         <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <translation>Barrido: falló el %1 valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Barrido: falló el único valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>Sirviendo JSON de solo lectura en %1 — %2, %3. Cualquier programa de cualquier cuenta en esta máquina puede leerlo.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 feeds</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 solicitud respondida</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 solicitudes respondidas</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 solicitud respondida</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -31344,7 +28900,7 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>STRESS</source>
-        <translation>TENSIÓN</translation>
+        <translation type="vanished">TENSIÓN</translation>
     </message>
     <message>
         <source>reported</source>
@@ -31352,7 +28908,7 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>+%1 more in the family</source>
-        <translation>+%1 más en la familia</translation>
+        <translation type="vanished">+%1 más en la familia</translation>
     </message>
     <message>
         <source>1M</source>
@@ -31364,15 +28920,11 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>9D</source>
-        <translation>9D</translation>
+        <translation type="vanished">9D</translation>
     </message>
     <message>
         <source>+%1 more here</source>
-        <translation>+%1 más aquí</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = demanda · Ind% = extranjero · %1 subasta/90d</translation>
+        <translation type="vanished">+%1 más aquí</translation>
     </message>
     <message>
         <source>GM</source>
@@ -31404,203 +28956,51 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>Bear steepening</source>
-        <translation>Positivización bajista</translation>
+        <translation type="vanished">Positivización bajista</translation>
     </message>
     <message>
         <source>Flattening</source>
-        <translation>Aplanamiento</translation>
+        <translation type="vanished">Aplanamiento</translation>
     </message>
     <message>
         <source>Stable</source>
-        <translation>Estable</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutó %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutaron %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>de %1 valor</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>de %1 valores</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>de %1 valor</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ La %1 ejecución se leyó como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>presentaciones 13D de activistas · últimos 21 días · %1 presentación en total</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:one</source>
-        <translation>%1 / %2 coincide</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:one</source>
-        <translation> · %1 mostrado</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Intento %1 — %2 %3 superada, %4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Intento %1 — %2 %3 superadas, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>de %1 regla legible</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>de %1 regla legible</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>de %1 reglas legibles</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:one</source>
-        <translation>%1 no evaluable</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 no evaluables</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
-        <translation> · —% sostenido (%1 decidido; no doy una tasa por debajo de %2)</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 sin stop excluido</translation>
+        <translation type="vanished">Estable</translation>
     </message>
     <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Comisiones: %1, %2 (esos netos son brutos)</translation>
     </message>
     <message>
-        <source>%1 estimated|plural:one</source>
-        <translation>%1 estimada</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 estimadas</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 sin datos de tarifas</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>REGISTRO · %1 operación guardada, la más antigua %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>REGISTRO · %1 operación guardada, la más antigua %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, órdenes activas canceladas en %1 símbolo más</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(alcanzar objetivo de %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(alcanzar objetivo de %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
-        <translation>%1 clasificada · tendencia %2  débil %3  rango %4  volátil %5</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
-        <translation>%1 · %2 de %3 mostrado · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
-        <translation>%1 · ordenado por %2 · %3 mostrado de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</translation>
-    </message>
-    <message>
         <source>RS 1M</source>
-        <translation>RS 1M</translation>
+        <translation type="vanished">RS 1M</translation>
     </message>
     <message>
         <source>BY STRATEGY</source>
-        <translation>POR ESTRATEGIA</translation>
+        <translation type="vanished">POR ESTRATEGIA</translation>
     </message>
     <message>
         <source>HEDGE FUNDS</source>
-        <translation>FONDOS DE COBERTURA</translation>
+        <translation type="vanished">FONDOS DE COBERTURA</translation>
     </message>
     <message>
         <source>FED</source>
-        <translation>FED</translation>
+        <translation type="vanished">FED</translation>
     </message>
     <message>
         <source>JOLTS</source>
-        <translation>JOLTS</translation>
+        <translation type="vanished">JOLTS</translation>
     </message>
     <message>
         <source>PAYROLLS</source>
-        <translation>NÓMINAS</translation>
+        <translation type="vanished">NÓMINAS</translation>
     </message>
     <message>
         <source>WAGES</source>
-        <translation>SALARIOS</translation>
+        <translation type="vanished">SALARIOS</translation>
     </message>
     <message>
         <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>puntuación z · Δ = cambio de nivel · color por percentil a 5A: holgado→tenso</translation>
+        <translation type="vanished">puntuación z · Δ = cambio de nivel · color por percentil a 5A: holgado→tenso</translation>
     </message>
     <message>
         <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
@@ -31675,356 +29075,232 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
         <translation>AMBOS</translation>
     </message>
     <message>
-        <source>+%1 new|plural:one</source>
-        <translation>+%1 nueva</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 nuevas</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:one</source>
-        <translation>+%1 aumentada</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 aumentadas</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:one</source>
-        <translation>-%1 reducida</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 reducidas</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:one</source>
-        <translation>%1 liquidada</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 liquidadas</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:one</source>
-        <translation>-%1 reducida</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 reducidas</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:one</source>
-        <translation>-%1 cerrada</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 cerradas</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:one</source>
-        <translation>(%1 caliente)</translation>
-    </message>
-    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
-        <translation>NUEVAS SALIDAS DE BOLSA</translation>
+        <translation type="vanished">NUEVAS SALIDAS DE BOLSA</translation>
     </message>
     <message>
         <source>NT 10-K / 10-Q NOTICES</source>
-        <translation>AVISOS NT 10-K / 10-Q</translation>
+        <translation type="vanished">AVISOS NT 10-K / 10-Q</translation>
     </message>
     <message>
         <source>NEW TENDER OFFERS</source>
-        <translation>NUEVAS OFERTAS PÚBLICAS</translation>
+        <translation type="vanished">NUEVAS OFERTAS PÚBLICAS</translation>
     </message>
     <message>
         <source>NEW 5%+ PASSIVE STAKES</source>
-        <translation>NUEVAS PARTICIPACIONES PASIVAS DEL 5 %+</translation>
+        <translation type="vanished">NUEVAS PARTICIPACIONES PASIVAS DEL 5 %+</translation>
     </message>
     <message>
         <source>NEW FDA SHORTAGES</source>
-        <translation>NUEVOS DESABASTECIMIENTOS DE LA FDA</translation>
+        <translation type="vanished">NUEVOS DESABASTECIMIENTOS DE LA FDA</translation>
     </message>
     <message>
         <source>NEW TRADE ACTIONS</source>
-        <translation>NUEVAS MEDIDAS COMERCIALES</translation>
+        <translation type="vanished">NUEVAS MEDIDAS COMERCIALES</translation>
     </message>
     <message>
         <source>NEW BUYBACK AUTHORISATIONS</source>
-        <translation>NUEVAS AUTORIZACIONES DE RECOMPRA</translation>
+        <translation type="vanished">NUEVAS AUTORIZACIONES DE RECOMPRA</translation>
     </message>
     <message>
         <source>NEW SPIN-OFFS</source>
-        <translation>NUEVAS ESCISIONES</translation>
+        <translation type="vanished">NUEVAS ESCISIONES</translation>
     </message>
     <message>
         <source>NEW BOND DEALS</source>
-        <translation>NUEVAS EMISIONES DE BONOS</translation>
+        <translation type="vanished">NUEVAS EMISIONES DE BONOS</translation>
     </message>
     <message>
         <source>NEW CHAPTER 11 CASES</source>
-        <translation>NUEVOS CASOS DE CAPÍTULO 11</translation>
+        <translation type="vanished">NUEVOS CASOS DE CAPÍTULO 11</translation>
     </message>
     <message>
         <source>NEW NON-RELIANCE NOTICES</source>
-        <translation>NUEVOS AVISOS DE NO FIABILIDAD</translation>
+        <translation type="vanished">NUEVOS AVISOS DE NO FIABILIDAD</translation>
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>NUEVAS DUDAS DE CONTINUIDAD</translation>
+        <translation type="vanished">NUEVAS DUDAS DE CONTINUIDAD</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>
-        <translation>NUEVAS DEBILIDADES MATERIALES</translation>
+        <translation type="vanished">NUEVAS DEBILIDADES MATERIALES</translation>
     </message>
     <message>
         <source>OBLIGATED</source>
-        <translation>COMPROMETIDO</translation>
+        <translation type="vanished">COMPROMETIDO</translation>
     </message>
     <message>
         <source>DEFENSE AWARDS</source>
-        <translation>ADJUDICACIONES DE DEFENSA</translation>
+        <translation type="vanished">ADJUDICACIONES DE DEFENSA</translation>
     </message>
     <message>
         <source>GRANTS</source>
-        <translation>SUBVENCIONES</translation>
+        <translation type="vanished">SUBVENCIONES</translation>
     </message>
     <message>
         <source>SPACE AWARDS</source>
-        <translation>ADJUDICACIONES ESPACIALES</translation>
+        <translation type="vanished">ADJUDICACIONES ESPACIALES</translation>
     </message>
     <message>
         <source>INFRASTRUCTURE</source>
-        <translation>INFRAESTRUCTURA</translation>
+        <translation type="vanished">INFRAESTRUCTURA</translation>
     </message>
     <message>
         <source>HOMELAND AWARDS</source>
-        <translation>ADJUDICACIONES DE SEGURIDAD NACIONAL</translation>
+        <translation type="vanished">ADJUDICACIONES DE SEGURIDAD NACIONAL</translation>
     </message>
     <message>
         <source>HEALTH AWARDS</source>
-        <translation>ADJUDICACIONES DE SALUD</translation>
+        <translation type="vanished">ADJUDICACIONES DE SALUD</translation>
     </message>
     <message>
         <source>SC 13E-3 and merger proxies</source>
-        <translation>SC 13E-3 y proxies de fusión</translation>
+        <translation type="vanished">SC 13E-3 y proxies de fusión</translation>
     </message>
     <message>
         <source>scanned %1 UTC</source>
-        <translation>escaneado a las %1 UTC</translation>
+        <translation type="vanished">escaneado a las %1 UTC</translation>
     </message>
     <message>
         <source>Form 12b-25 late-filing notices</source>
-        <translation>avisos de presentación tardía del Formulario 12b-25</translation>
+        <translation type="vanished">avisos de presentación tardía del Formulario 12b-25</translation>
     </message>
     <message>
         <source>Schedule TO filings</source>
-        <translation>presentaciones Schedule TO</translation>
+        <translation type="vanished">presentaciones Schedule TO</translation>
     </message>
     <message>
         <source>Schedule 13G filings</source>
-        <translation>presentaciones Schedule 13G</translation>
+        <translation type="vanished">presentaciones Schedule 13G</translation>
     </message>
     <message>
         <source>FDA drug shortage database</source>
-        <translation>base de datos de desabastecimientos de la FDA</translation>
+        <translation type="vanished">base de datos de desabastecimientos de la FDA</translation>
     </message>
     <message>
         <source>Federal Register trade actions</source>
-        <translation>medidas comerciales del Federal Register</translation>
+        <translation type="vanished">medidas comerciales del Federal Register</translation>
     </message>
     <message>
         <source>8-K repurchase language</source>
-        <translation>menciones de recompra en 8-K</translation>
+        <translation type="vanished">menciones de recompra en 8-K</translation>
     </message>
     <message>
         <source>Form 10 and 8-K separation filings</source>
-        <translation>presentaciones de escisión Form 10 y 8-K</translation>
+        <translation type="vanished">presentaciones de escisión Form 10 y 8-K</translation>
     </message>
     <message>
         <source>424B2 and FWP debt prospectuses</source>
-        <translation>folletos de deuda 424B2 y FWP</translation>
+        <translation type="vanished">folletos de deuda 424B2 y FWP</translation>
     </message>
     <message>
         <source>8-K item 1.03 and court dockets</source>
-        <translation>8-K punto 1.03 y expedientes judiciales</translation>
+        <translation type="vanished">8-K punto 1.03 y expedientes judiciales</translation>
     </message>
     <message>
         <source>8-K item 4.02 filings</source>
-        <translation>presentaciones 8-K punto 4.02</translation>
+        <translation type="vanished">presentaciones 8-K punto 4.02</translation>
     </message>
     <message>
         <source>10-K and 10-Q auditor language</source>
-        <translation>menciones del auditor en 10-K y 10-Q</translation>
+        <translation type="vanished">menciones del auditor en 10-K y 10-Q</translation>
     </message>
     <message>
         <source>SOX 404 control reports</source>
-        <translation>informes de control SOX 404</translation>
+        <translation type="vanished">informes de control SOX 404</translation>
     </message>
     <message>
         <source>13E-3 = going-private transaction statement</source>
-        <translation>13E-3 = declaración de operación de exclusión de bolsa</translation>
+        <translation type="vanished">13E-3 = declaración de operación de exclusión de bolsa</translation>
     </message>
     <message>
         <source>Authorisations above $100M</source>
-        <translation>Autorizaciones de más de 100 M$</translation>
+        <translation type="vanished">Autorizaciones de más de 100 M$</translation>
     </message>
     <message>
         <source>prime awards over $25M</source>
-        <translation>adjudicaciones principales de más de 25 M$</translation>
+        <translation type="vanished">adjudicaciones principales de más de 25 M$</translation>
     </message>
     <message>
         <source>USAspending</source>
-        <translation>USAspending</translation>
+        <translation type="vanished">USAspending</translation>
     </message>
     <message>
         <source>as of %1 UTC</source>
-        <translation>a las %1 UTC</translation>
+        <translation type="vanished">a las %1 UTC</translation>
     </message>
     <message>
         <source>DoD daily contract announcements</source>
-        <translation>anuncios diarios de contratos del DoD</translation>
+        <translation type="vanished">anuncios diarios de contratos del DoD</translation>
     </message>
     <message>
         <source>assistance awards over $10M</source>
-        <translation>ayudas de más de 10 M$</translation>
+        <translation type="vanished">ayudas de más de 10 M$</translation>
     </message>
     <message>
         <source>NASA procurement awards</source>
-        <translation>adjudicaciones de compras de la NASA</translation>
+        <translation type="vanished">adjudicaciones de compras de la NASA</translation>
     </message>
     <message>
         <source>transport awards over $10M</source>
-        <translation>adjudicaciones de transporte de más de 10 M$</translation>
+        <translation type="vanished">adjudicaciones de transporte de más de 10 M$</translation>
     </message>
     <message>
         <source>Department of Homeland Security awards</source>
-        <translation>adjudicaciones del Departamento de Seguridad Nacional</translation>
+        <translation type="vanished">adjudicaciones del Departamento de Seguridad Nacional</translation>
     </message>
     <message>
         <source>health agency awards over $25M</source>
-        <translation>adjudicaciones de agencias de salud de más de 25 M$</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 fondos patrocinadores en seguimiento</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>un fondo patrocinador en seguimiento</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked</source>
-        <translation>%1 fondo patrocinador en seguimiento</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked|plural:one</source>
-        <translation>un fondo patrocinador en seguimiento</translation>
-    </message>
-    <message>
-        <source>%1 filers this week</source>
-        <translation>%1 emisores esta semana</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>un emisor esta semana</translation>
-    </message>
-    <message>
-        <source>%1 filer this week</source>
-        <translation>%1 emisor esta semana</translation>
-    </message>
-    <message>
-        <source>%1 filer this week|plural:one</source>
-        <translation>un emisor esta semana</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>últimos %1 días</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>último día</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 DÍAS</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 DÍA</translation>
-    </message>
-    <message>
-        <source>%1 DAY</source>
-        <translation>%1 DÍA</translation>
-    </message>
-    <message>
-        <source>%1 DAY|plural:one</source>
-        <translation>%1 DÍA</translation>
+        <translation type="vanished">adjudicaciones de agencias de salud de más de 25 M$</translation>
     </message>
     <message>
         <source>Strong buy</source>
-        <translation>Compra fuerte</translation>
+        <translation type="vanished">Compra fuerte</translation>
     </message>
     <message>
         <source>Watch</source>
-        <translation>Vigilar</translation>
+        <translation type="vanished">Vigilar</translation>
     </message>
     <message>
         <source>Neutral</source>
-        <translation>Neutral</translation>
+        <translation type="vanished">Neutral</translation>
     </message>
     <message>
         <source>Avoid</source>
-        <translation>Evitar</translation>
+        <translation type="vanished">Evitar</translation>
     </message>
     <message>
         <source>Labor</source>
-        <translation>Empleo</translation>
+        <translation type="vanished">Empleo</translation>
     </message>
     <message>
         <source>Loans &amp; leases</source>
-        <translation>Préstamos &amp; arrendamientos</translation>
+        <translation type="vanished">Préstamos &amp; arrendamientos</translation>
     </message>
     <message>
         <source>Real estate</source>
-        <translation>Inmobiliario</translation>
+        <translation type="vanished">Inmobiliario</translation>
     </message>
     <message>
         <source>Securities</source>
-        <translation>Valores</translation>
+        <translation type="vanished">Valores</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
-        <translation>SOBRE LO ESPERADO</translation>
+        <translation type="vanished">SOBRE LO ESPERADO</translation>
     </message>
     <message>
         <source>DISAPPOINTING</source>
-        <translation>DECEPCIONANTE</translation>
+        <translation type="vanished">DECEPCIONANTE</translation>
     </message>
     <message>
         <source>IN LINE</source>
-        <translation>EN LÍNEA</translation>
+        <translation type="vanished">EN LÍNEA</translation>
     </message>
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>operaciones de la bolsa, reproducidas a la velocidad de la sesión - el cambio es frente a la primera operación de la sesión</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>mostrando %1 de %2 valores - escriba para filtrar, Esc borra</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>mostrando %1 de %2 valor - escriba para filtrar, Esc borra</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>mostrando %1 de %2 valor - escriba para filtrar, Esc borra</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32040,27 +29316,27 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>NOT ENOUGH BARS %1</source>
-        <translation>BARRAS INSUFICIENTES %1</translation>
+        <translation type="vanished">BARRAS INSUFICIENTES %1</translation>
     </message>
     <message>
         <source>NO PIVOTS DETECTED</source>
-        <translation>SIN PIVOTES</translation>
+        <translation type="vanished">SIN PIVOTES</translation>
     </message>
     <message>
         <source>NO MULTI-TOUCH LEVELS</source>
-        <translation>SIN NIVELES MÚLTIPLES</translation>
+        <translation type="vanished">SIN NIVELES MÚLTIPLES</translation>
     </message>
     <message>
         <source>CBOE indices unreachable from this machine</source>
-        <translation>Índices de CBOE inaccesibles desde este equipo</translation>
+        <translation type="vanished">Índices de CBOE inaccesibles desde este equipo</translation>
     </message>
     <message>
         <source>Peg feed unreachable from this machine</source>
-        <translation>Feed de paridad inaccesible desde este equipo</translation>
+        <translation type="vanished">Feed de paridad inaccesible desde este equipo</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the buyback feed</source>
-        <translation>No se pudo acceder al feed de recompras</translation>
+        <translation type="vanished">No se pudo acceder al feed de recompras</translation>
     </message>
     <message>
         <source>Not enough annual filings yet to score %1</source>
@@ -32068,7 +29344,7 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>Connection refused</source>
-        <translation>Conexión rechazada</translation>
+        <translation type="vanished">Conexión rechazada</translation>
     </message>
     <message>
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
@@ -32076,63 +29352,63 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>Couldn&apos;t reach the 13D-filings feed</source>
-        <translation>No se pudo acceder al feed de declaraciones 13D</translation>
+        <translation type="vanished">No se pudo acceder al feed de declaraciones 13D</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the GDP-nowcast feed</source>
-        <translation>No se pudo acceder al feed de nowcast del PIB</translation>
+        <translation type="vanished">No se pudo acceder al feed de nowcast del PIB</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the activity-index feed</source>
-        <translation>No se pudo acceder al feed de índice de actividad</translation>
+        <translation type="vanished">No se pudo acceder al feed de índice de actividad</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-credit feed</source>
-        <translation>No se pudo acceder al feed de crédito bancario</translation>
+        <translation type="vanished">No se pudo acceder al feed de crédito bancario</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-financials feed</source>
-        <translation>No se pudo acceder al feed de finanzas bancarias</translation>
+        <translation type="vanished">No se pudo acceder al feed de finanzas bancarias</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the business-survey feed</source>
-        <translation>No se pudo acceder al feed de encuesta empresarial</translation>
+        <translation type="vanished">No se pudo acceder al feed de encuesta empresarial</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the consumer feed</source>
-        <translation>No se pudo acceder al feed de consumo</translation>
+        <translation type="vanished">No se pudo acceder al feed de consumo</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the debt-composition feed</source>
-        <translation>No se pudo acceder al feed de composición de la deuda</translation>
+        <translation type="vanished">No se pudo acceder al feed de composición de la deuda</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the delinquency feed</source>
-        <translation>No se pudo acceder al feed de morosidad</translation>
+        <translation type="vanished">No se pudo acceder al feed de morosidad</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the industrial-output feed</source>
-        <translation>No se pudo acceder al feed de producción industrial</translation>
+        <translation type="vanished">No se pudo acceder al feed de producción industrial</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the jobless-claims feed</source>
-        <translation>No se pudo acceder al feed de solicitudes de desempleo</translation>
+        <translation type="vanished">No se pudo acceder al feed de solicitudes de desempleo</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the labor-turnover feed</source>
-        <translation>No se pudo acceder al feed de rotación laboral</translation>
+        <translation type="vanished">No se pudo acceder al feed de rotación laboral</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the money-supply feed</source>
-        <translation>No se pudo acceder al feed de oferta monetaria</translation>
+        <translation type="vanished">No se pudo acceder al feed de oferta monetaria</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the petroleum-demand feed</source>
-        <translation>No se pudo acceder al feed de demanda de petróleo</translation>
+        <translation type="vanished">No se pudo acceder al feed de demanda de petróleo</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the swap-line feed</source>
-        <translation>No se pudo acceder al feed de líneas swap</translation>
+        <translation type="vanished">No se pudo acceder al feed de líneas swap</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
@@ -32140,7 +29416,7 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>COT data unavailable: %1</source>
-        <translation>Datos COT no disponibles: %1</translation>
+        <translation type="vanished">Datos COT no disponibles: %1</translation>
     </message>
     <message>
         <source>Data unavailable: %1</source>
@@ -32152,39 +29428,11 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>Put/call data unavailable: %1</source>
-        <translation>Datos put/call no disponibles: %1</translation>
+        <translation type="vanished">Datos put/call no disponibles: %1</translation>
     </message>
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · %1 / %2 en la ventana de 30 d en mercado abierto · % Part. = la transacción frente a la tenencia previa de ese insider</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>%1 presentaciones de compra</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 presentación de compra</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:many</source>
-        <translation>%1 de presentaciones de compra</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 de venta</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 de venta</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 de venta</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:many</source>
-        <translation>%1 de venta</translation>
     </message>
     <message>
         <source>failed</source>
@@ -32216,23 +29464,15 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>MAX PAIN</source>
-        <translation>MAX PAIN</translation>
+        <translation type="vanished">MAX PAIN</translation>
     </message>
     <message>
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
-        <translation>Idioma. Los paneles, menús, encabezados de columna y la interfaz se traducen; los tickers y códigos de bolsa se quedan como están, igual que la jerga de mesa en inglés que los traders de cada idioma usan tal cual.</translation>
+        <translation type="vanished">Idioma. Los paneles, menús, encabezados de columna y la interfaz se traducen; los tickers y códigos de bolsa se quedan como están, igual que la jerga de mesa en inglés que los traders de cada idioma usan tal cual.</translation>
     </message>
     <message>
         <source>country</source>
-        <translation>país</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue</source>
-        <translation>%1 de %2 emisores por ingresos</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:one</source>
-        <translation>%1 de %2 emisor por ingresos</translation>
+        <translation type="vanished">país</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -32240,31 +29480,31 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>IDENTIFIERS</source>
-        <translation>IDENTIFICADORES</translation>
+        <translation type="vanished">IDENTIFICADORES</translation>
     </message>
     <message>
         <source>LEGAL ENTITY</source>
-        <translation>ENTIDAD JURÍDICA</translation>
+        <translation type="vanished">ENTIDAD JURÍDICA</translation>
     </message>
     <message>
         <source>RENAME HISTORY</source>
-        <translation>HISTORIAL DE NOMBRES</translation>
+        <translation type="vanished">HISTORIAL DE NOMBRES</translation>
     </message>
     <message>
         <source>Exchange</source>
-        <translation>Bolsa</translation>
+        <translation type="vanished">Bolsa</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
-        <translation>Jurisdicción</translation>
+        <translation type="vanished">Jurisdicción</translation>
     </message>
     <message>
         <source>Incorporated</source>
-        <translation>Constituida</translation>
+        <translation type="vanished">Constituida</translation>
     </message>
     <message>
         <source>HQ</source>
-        <translation>Sede</translation>
+        <translation type="vanished">Sede</translation>
     </message>
     <message>
         <source>TGT</source>
@@ -32328,15 +29568,15 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>FIGI</source>
-        <translation>FIGI</translation>
+        <translation type="vanished">FIGI</translation>
     </message>
     <message>
         <source>LEI</source>
-        <translation>LEI</translation>
+        <translation type="vanished">LEI</translation>
     </message>
     <message>
         <source>SELECT SYMBOL</source>
-        <translation>ELEGIR SÍMBOLO</translation>
+        <translation type="vanished">ELEGIR SÍMBOLO</translation>
     </message>
     <message>
         <source>mixed</source>
@@ -32344,127 +29584,127 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source>% Chg</source>
-        <translation>Var. %</translation>
+        <translation type="vanished">Var. %</translation>
     </message>
     <message>
         <source>% Float</source>
-        <translation>% flotante</translation>
+        <translation type="vanished">% flotante</translation>
     </message>
     <message>
         <source>52W</source>
-        <translation>52 S</translation>
+        <translation type="vanished">52 S</translation>
     </message>
     <message>
         <source>ANALYST CONSENSUS</source>
-        <translation>CONSENSO DE ANALISTAS</translation>
+        <translation type="vanished">CONSENSO DE ANALISTAS</translation>
     </message>
     <message>
         <source>Avg Vol 30d</source>
-        <translation>Vol. medio 30 d</translation>
+        <translation type="vanished">Vol. medio 30 d</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>Cambio</translation>
+        <translation type="vanished">Cambio</translation>
     </message>
     <message>
         <source>Current Ratio</source>
-        <translation>Ratio de liquidez</translation>
+        <translation type="vanished">Ratio de liquidez</translation>
     </message>
     <message>
         <source>DIVIDENDS / SHARE</source>
-        <translation>DIVIDENDO / ACCIÓN</translation>
+        <translation type="vanished">DIVIDENDO / ACCIÓN</translation>
     </message>
     <message>
         <source>Debt/Equity</source>
-        <translation>Deuda/Patrimonio</translation>
+        <translation type="vanished">Deuda/Patrimonio</translation>
     </message>
     <message>
         <source>EPS (ttm)</source>
-        <translation>BPA (12 M)</translation>
+        <translation type="vanished">BPA (12 M)</translation>
     </message>
     <message>
         <source>EPS Growth YoY</source>
-        <translation>Crec. BPA interanual</translation>
+        <translation type="vanished">Crec. BPA interanual</translation>
     </message>
     <message>
         <source>EV/EBITDA</source>
-        <translation>VE/EBITDA</translation>
+        <translation type="vanished">VE/EBITDA</translation>
     </message>
     <message>
         <source>Employees</source>
-        <translation>Empleados</translation>
+        <translation type="vanished">Empleados</translation>
     </message>
     <message>
         <source>Filed</source>
-        <translation>Presentado</translation>
+        <translation type="vanished">Presentado</translation>
     </message>
     <message>
         <source>Gross Margin</source>
-        <translation>Margen bruto</translation>
+        <translation type="vanished">Margen bruto</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation>Gestora</translation>
+        <translation type="vanished">Gestora</translation>
     </message>
     <message>
         <source>Mean (1-5)</source>
-        <translation>Media (1-5)</translation>
+        <translation type="vanished">Media (1-5)</translation>
     </message>
     <message>
         <source>Oper Margin</source>
-        <translation>Margen operativo</translation>
+        <translation type="vanished">Margen operativo</translation>
     </message>
     <message>
         <source>P/E (fwd)</source>
-        <translation>PER (est.)</translation>
+        <translation type="vanished">PER (est.)</translation>
     </message>
     <message>
         <source>P/E (ttm)</source>
-        <translation>PER (12 M)</translation>
+        <translation type="vanished">PER (12 M)</translation>
     </message>
     <message>
         <source>PEG</source>
-        <translation>PEG</translation>
+        <translation type="vanished">PEG</translation>
     </message>
     <message>
         <source>Payout</source>
-        <translation>Payout</translation>
+        <translation type="vanished">Payout</translation>
     </message>
     <message>
         <source>Q</source>
-        <translation>T</translation>
+        <translation type="vanished">T</translation>
     </message>
     <message>
         <source>RANGE POSITION</source>
-        <translation>POSICIÓN EN EL RANGO</translation>
+        <translation type="vanished">POSICIÓN EN EL RANGO</translation>
     </message>
     <message>
         <source>Rev Growth YoY</source>
-        <translation>Crec. ingresos interanual</translation>
+        <translation type="vanished">Crec. ingresos interanual</translation>
     </message>
     <message>
         <source>Revenue (ttm)</source>
-        <translation>Ingresos (12 M)</translation>
+        <translation type="vanished">Ingresos (12 M)</translation>
     </message>
     <message>
         <source>Short % Float</source>
-        <translation>Cortos % flotante</translation>
+        <translation type="vanished">Cortos % flotante</translation>
     </message>
     <message>
         <source>Upside</source>
-        <translation>Potencial</translation>
+        <translation type="vanished">Potencial</translation>
     </message>
     <message>
         <source>CONVICTION</source>
-        <translation>CONVICCIÓN</translation>
+        <translation type="vanished">CONVICCIÓN</translation>
     </message>
     <message>
         <source>PROFILE &amp; RISK</source>
-        <translation>PERFIL &amp; RIESGO</translation>
+        <translation type="vanished">PERFIL &amp; RIESGO</translation>
     </message>
     <message>
         <source>PROFITABILITY &amp; HEALTH</source>
-        <translation>RENTABILIDAD &amp; SOLIDEZ</translation>
+        <translation type="vanished">RENTABILIDAD &amp; SOLIDEZ</translation>
     </message>
     <message>
         <source>Loading %1...</source>
@@ -32476,7 +29716,7 @@ Si los datos de gamma tienen más de %2, espero en lugar de activarme: una alert
     </message>
     <message>
         <source># Analysts</source>
-        <translation>N.º de analistas</translation>
+        <translation type="vanished">N.º de analistas</translation>
     </message>
     <message>
         <source>UPTREND</source>
@@ -32517,102 +29757,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>Ej. %1</translation>
     </message>
     <message>
-        <source>%1 new</source>
-        <translation>%1 nuevos</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 nuevo</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 eliminados</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 eliminado</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 reformulados</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 reformulado</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 sin cambios</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 sin cambios</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 declarantes más</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 declarante más</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 empleados</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 empleado</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 marcas conocidas</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 marca conocida</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 más citadas</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 más citada</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 filiales registradas</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 filial registrada</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 más offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 más offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 jurisdicciones</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 jurisdicción</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 entidades</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 entidad</translation>
-    </message>
-    <message>
         <source>HOLDERS · %1/%2 · %3</source>
         <translation>TENEDORES · %1/%2 · %3</translation>
     </message>
@@ -32638,19 +29782,19 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>customer</source>
-        <translation>cliente</translation>
+        <translation type="vanished">cliente</translation>
     </message>
     <message>
         <source>supplier</source>
-        <translation>proveedor</translation>
+        <translation type="vanished">proveedor</translation>
     </message>
     <message>
         <source>revenue</source>
-        <translation>ingresos</translation>
+        <translation type="vanished">ingresos</translation>
     </message>
     <message>
         <source>purchases</source>
-        <translation>compras</translation>
+        <translation type="vanished">compras</translation>
     </message>
     <message>
         <source>LEI TREE · GLEIF</source>
@@ -32694,131 +29838,131 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Gross profit</source>
-        <translation>Beneficio bruto</translation>
+        <translation type="vanished">Beneficio bruto</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>Rdo. operativo</translation>
+        <translation type="vanished">Rdo. operativo</translation>
     </message>
     <message>
         <source>Net income</source>
-        <translation>Beneficio neto</translation>
+        <translation type="vanished">Beneficio neto</translation>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>BPA (diluido)</translation>
+        <translation type="vanished">BPA (diluido)</translation>
     </message>
     <message>
         <source>Diluted shares</source>
-        <translation>Acciones diluidas</translation>
+        <translation type="vanished">Acciones diluidas</translation>
     </message>
     <message>
         <source>Total assets</source>
-        <translation>Activo total</translation>
+        <translation type="vanished">Activo total</translation>
     </message>
     <message>
         <source>Total liabilities</source>
-        <translation>Pasivo total</translation>
+        <translation type="vanished">Pasivo total</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>Patrimonio neto</translation>
+        <translation type="vanished">Patrimonio neto</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>Flujo operativo</translation>
+        <translation type="vanished">Flujo operativo</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>Inversión (capex)</translation>
+        <translation type="vanished">Inversión (capex)</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>Recompra acciones</translation>
+        <translation type="vanished">Recompra acciones</translation>
     </message>
     <message>
         <source>Positive net income</source>
-        <translation>Beneficio neto positivo</translation>
+        <translation type="vanished">Beneficio neto positivo</translation>
     </message>
     <message>
         <source>Positive operating cash flow</source>
-        <translation>Flujo de caja operativo positivo</translation>
+        <translation type="vanished">Flujo de caja operativo positivo</translation>
     </message>
     <message>
         <source>Return on assets rising</source>
-        <translation>ROA al alza</translation>
+        <translation type="vanished">ROA al alza</translation>
     </message>
     <message>
         <source>Cash flow above net income</source>
-        <translation>Flujo de caja superior al beneficio neto</translation>
+        <translation type="vanished">Flujo de caja superior al beneficio neto</translation>
     </message>
     <message>
         <source>Long-term leverage falling</source>
-        <translation>Apalancamiento a largo plazo a la baja</translation>
+        <translation type="vanished">Apalancamiento a largo plazo a la baja</translation>
     </message>
     <message>
         <source>Current ratio rising</source>
-        <translation>Ratio de liquidez al alza</translation>
+        <translation type="vanished">Ratio de liquidez al alza</translation>
     </message>
     <message>
         <source>No new shares issued</source>
-        <translation>Sin emisión de nuevas acciones</translation>
+        <translation type="vanished">Sin emisión de nuevas acciones</translation>
     </message>
     <message>
         <source>Gross margin rising</source>
-        <translation>Margen bruto al alza</translation>
+        <translation type="vanished">Margen bruto al alza</translation>
     </message>
     <message>
         <source>Asset turnover rising</source>
-        <translation>Rotación de activos al alza</translation>
+        <translation type="vanished">Rotación de activos al alza</translation>
     </message>
     <message>
         <source>NI %1 vs %2</source>
-        <translation>BN %1 contra %2</translation>
+        <translation type="vanished">BN %1 contra %2</translation>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>FCO %1 contra %2</translation>
+        <translation type="vanished">FCO %1 contra %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>ROA %1 contra %2</translation>
+        <translation type="vanished">ROA %1 contra %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>FCO−BN %1 contra %2</translation>
+        <translation type="vanished">FCO−BN %1 contra %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>DLP/AT %1 contra %2</translation>
+        <translation type="vanished">DLP/AT %1 contra %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
-        <translation>Liquidez %1 contra %2</translation>
+        <translation type="vanished">Liquidez %1 contra %2</translation>
     </message>
     <message>
         <source>shares %1 vs %2</source>
-        <translation>acciones %1 contra %2</translation>
+        <translation type="vanished">acciones %1 contra %2</translation>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>MB %1 contra %2</translation>
+        <translation type="vanished">MB %1 contra %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>Rot. activos %1 contra %2</translation>
+        <translation type="vanished">Rot. activos %1 contra %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>
-        <translation>Liquidez n/d contra n/d</translation>
+        <translation type="vanished">Liquidez n/d contra n/d</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Efectivo &amp; equiv.</translation>
+        <translation type="vanished">Efectivo &amp; equiv.</translation>
     </message>
     <message>
         <source>%1  →  %2</source>
-        <translation>%1  →  %2</translation>
+        <translation type="vanished">%1  →  %2</translation>
     </message>
     <message>
         <source>Jurisdiction: %1</source>
@@ -33010,19 +30154,19 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>13F not yet filed for the quarter</source>
-        <translation>13F del trimestre aún no presentado</translation>
+        <translation type="vanished">13F del trimestre aún no presentado</translation>
     </message>
     <message>
         <source>confidential treatment requested</source>
-        <translation>tratamiento confidencial solicitado</translation>
+        <translation type="vanished">tratamiento confidencial solicitado</translation>
     </message>
     <message>
         <source>Common Stock</source>
-        <translation>Acción ordinaria</translation>
+        <translation type="vanished">Acción ordinaria</translation>
     </message>
     <message>
         <source>Preferred Stock</source>
-        <translation>Acción preferente</translation>
+        <translation type="vanished">Acción preferente</translation>
     </message>
     <message>
         <source>ABOVE</source>
@@ -33050,35 +30194,35 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>STRONG BULL</source>
-        <translation>MUY ALCISTA</translation>
+        <translation type="vanished">MUY ALCISTA</translation>
     </message>
     <message>
         <source>STRONG BEAR</source>
-        <translation>MUY BAJISTA</translation>
+        <translation type="vanished">MUY BAJISTA</translation>
     </message>
     <message>
         <source>ABOVE CLOUD</source>
-        <translation>SOBRE LA NUBE</translation>
+        <translation type="vanished">SOBRE LA NUBE</translation>
     </message>
     <message>
         <source>BELOW CLOUD</source>
-        <translation>BAJO LA NUBE</translation>
+        <translation type="vanished">BAJO LA NUBE</translation>
     </message>
     <message>
         <source>IN CLOUD</source>
-        <translation>EN LA NUBE</translation>
+        <translation type="vanished">EN LA NUBE</translation>
     </message>
     <message>
         <source>OVERBOUGHT</source>
-        <translation>SOBRECOMPRA</translation>
+        <translation type="vanished">SOBRECOMPRA</translation>
     </message>
     <message>
         <source>OVERSOLD</source>
-        <translation>SOBREVENTA</translation>
+        <translation type="vanished">SOBREVENTA</translation>
     </message>
     <message>
         <source>MID-ZONE</source>
-        <translation>ZONA MEDIA</translation>
+        <translation type="vanished">ZONA MEDIA</translation>
     </message>
     <message>
         <source>SQUEEZE ON</source>
@@ -33094,19 +30238,19 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>rising +</source>
-        <translation>creciente +</translation>
+        <translation type="vanished">creciente +</translation>
     </message>
     <message>
         <source>waning +</source>
-        <translation>menguante +</translation>
+        <translation type="vanished">menguante +</translation>
     </message>
     <message>
         <source>rising −</source>
-        <translation>creciente −</translation>
+        <translation type="vanished">creciente −</translation>
     </message>
     <message>
         <source>waning −</source>
-        <translation>menguante −</translation>
+        <translation type="vanished">menguante −</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (%1/%2)</source>
@@ -33127,14 +30271,6 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>%1 · spot %2 · ATR %3 · band ±%4</source>
         <translation>%1 · spot %2 · ATR %3 · banda ±%4</translation>
-    </message>
-    <message>
-        <source>%1 level</source>
-        <translation>%1 nivel</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 niveles</translation>
     </message>
     <message>
         <source>S %1</source>
@@ -33166,31 +30302,31 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>CHOPPY</source>
-        <translation>LATERAL</translation>
+        <translation type="vanished">LATERAL</translation>
     </message>
     <message>
         <source>TRANSITIONING</source>
-        <translation>EN TRANSICIÓN</translation>
+        <translation type="vanished">EN TRANSICIÓN</translation>
     </message>
     <message>
         <source>LONG BREAKOUT</source>
-        <translation>RUPTURA ALCISTA</translation>
+        <translation type="vanished">RUPTURA ALCISTA</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>
-        <translation>RUPTURA BAJISTA</translation>
+        <translation type="vanished">RUPTURA BAJISTA</translation>
     </message>
     <message>
         <source>TRAIL CEILING</source>
-        <translation>TECHO DE SALIDA</translation>
+        <translation type="vanished">TECHO DE SALIDA</translation>
     </message>
     <message>
         <source>TRAIL FLOOR</source>
-        <translation>PISO DE SALIDA</translation>
+        <translation type="vanished">PISO DE SALIDA</translation>
     </message>
     <message>
         <source>INSIDE</source>
-        <translation>DENTRO DEL CANAL</translation>
+        <translation type="vanished">DENTRO DEL CANAL</translation>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
@@ -33201,14 +30337,6 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>%1 · DESACTUALIZADO · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 barras (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% de la potencia</translation>
     </message>
@@ -33217,32 +30345,24 @@ cubre empresas cotizadas — solo acciones</translation>
         <translation>%1 · σ %2%/d · %3%/año · %4d→%5% · λ=%6</translation>
     </message>
     <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 nivel</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 barra (k=%2)</translation>
-    </message>
-    <message>
         <source>Technology</source>
-        <translation>Tecnología</translation>
+        <translation type="vanished">Tecnología</translation>
     </message>
     <message>
         <source>Consumer Cyclical</source>
-        <translation>Consumo cíclico</translation>
+        <translation type="vanished">Consumo cíclico</translation>
     </message>
     <message>
         <source>Consumer Defensive</source>
-        <translation>Consumo defensivo</translation>
+        <translation type="vanished">Consumo defensivo</translation>
     </message>
     <message>
         <source>Basic Materials</source>
-        <translation>Materiales básicos</translation>
+        <translation type="vanished">Materiales básicos</translation>
     </message>
     <message>
         <source>Financial Services</source>
-        <translation>Servicios financieros</translation>
+        <translation type="vanished">Servicios financieros</translation>
     </message>
     <message>
         <source>%1   S=%2</source>
@@ -33251,18 +30371,6 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>S=%1</source>
         <translation>Subyacente %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1d</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1d</translation>
-    </message>
-    <message>
-        <source>%1d|plural:many</source>
-        <translation>%1d</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -33282,39 +30390,39 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Compare %1</source>
-        <translation>Comparación %1</translation>
+        <translation type="vanished">Comparación %1</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation>Mensual</translation>
+        <translation type="vanished">Mensual</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation>Semanal</translation>
+        <translation type="vanished">Semanal</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation>Diario</translation>
+        <translation type="vanished">Diario</translation>
     </message>
     <message>
         <source>Quarterly</source>
-        <translation>Trimestral</translation>
+        <translation type="vanished">Trimestral</translation>
     </message>
     <message>
         <source>Annual</source>
-        <translation>Anual</translation>
+        <translation type="vanished">Anual</translation>
     </message>
     <message>
         <source>seasonally adjusted</source>
-        <translation>desestacionalizado</translation>
+        <translation type="vanished">desestacionalizado</translation>
     </message>
     <message>
         <source>not seasonally adjusted</source>
-        <translation>sin desestacionalizar</translation>
+        <translation type="vanished">sin desestacionalizar</translation>
     </message>
     <message>
         <source>3M AVG</source>
-        <translation>PROM. 3M</translation>
+        <translation type="vanished">PROM. 3M</translation>
     </message>
     <message>
         <source>YoY %1</source>
@@ -33342,47 +30450,47 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Production</source>
-        <translation>Producción</translation>
+        <translation type="vanished">Producción</translation>
     </message>
     <message>
         <source>Imports</source>
-        <translation>Importaciones</translation>
+        <translation type="vanished">Importaciones</translation>
     </message>
     <message>
         <source>Exports</source>
-        <translation>Exportaciones</translation>
+        <translation type="vanished">Exportaciones</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Crudo procesado</translation>
+        <translation type="vanished">Crudo procesado</translation>
     </message>
     <message>
         <source>Cushing crude</source>
-        <translation>Crudo en Cushing</translation>
+        <translation type="vanished">Crudo en Cushing</translation>
     </message>
     <message>
         <source>Propane</source>
-        <translation>Propano</translation>
+        <translation type="vanished">Propano</translation>
     </message>
     <message>
         <source>Gasoline</source>
-        <translation>Gasolina</translation>
+        <translation type="vanished">Gasolina</translation>
     </message>
     <message>
         <source>Distillate</source>
-        <translation>Destilados</translation>
+        <translation type="vanished">Destilados</translation>
     </message>
     <message>
         <source>Henry Hub gas</source>
-        <translation>Gas Henry Hub</translation>
+        <translation type="vanished">Gas Henry Hub</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>Diésel minorista</translation>
+        <translation type="vanished">Diésel minorista</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Precio electricidad</translation>
+        <translation type="vanished">Precio electricidad</translation>
     </message>
     <message>
         <source>SLOWING</source>
@@ -33394,15 +30502,15 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Jet fuel</source>
-        <translation>Turbosina</translation>
+        <translation type="vanished">Turbosina</translation>
     </message>
     <message>
         <source>Resid fuel</source>
-        <translation>Combustóleo</translation>
+        <translation type="vanished">Combustóleo</translation>
     </message>
     <message>
         <source>Other oils</source>
-        <translation>Otros productos</translation>
+        <translation type="vanished">Otros productos</translation>
     </message>
     <message>
         <source>%1 bps YoY</source>
@@ -33414,51 +30522,51 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>reply too large (over %1 MB)</source>
-        <translation>respuesta demasiado grande (más de %1 MB)</translation>
+        <translation type="vanished">respuesta demasiado grande (más de %1 MB)</translation>
     </message>
     <message>
         <source>S-1 filed</source>
-        <translation>S-1 presentado</translation>
+        <translation type="vanished">S-1 presentado</translation>
     </message>
     <message>
         <source>Priced %1</source>
-        <translation>Precio %1</translation>
+        <translation type="vanished">Precio %1</translation>
     </message>
     <message>
         <source>New CUSIP</source>
-        <translation>Nuevo CUSIP</translation>
+        <translation type="vanished">Nuevo CUSIP</translation>
     </message>
     <message>
         <source>%1 split</source>
-        <translation>Split %1</translation>
+        <translation type="vanished">Split %1</translation>
     </message>
     <message>
         <source>Div %1</source>
-        <translation>Div. %1</translation>
+        <translation type="vanished">Div. %1</translation>
     </message>
     <message>
         <source>New drug</source>
-        <translation>Nuevo fármaco</translation>
+        <translation type="vanished">Nuevo fármaco</translation>
     </message>
     <message>
         <source>New indication</source>
-        <translation>Nueva indicación</translation>
+        <translation type="vanished">Nueva indicación</translation>
     </message>
     <message>
         <source>Label change</source>
-        <translation>Cambio de etiqueta</translation>
+        <translation type="vanished">Cambio de etiqueta</translation>
     </message>
     <message>
         <source>Recall I</source>
-        <translation>Retirada clase I</translation>
+        <translation type="vanished">Retirada clase I</translation>
     </message>
     <message>
         <source>Recall II</source>
-        <translation>Retirada clase II</translation>
+        <translation type="vanished">Retirada clase II</translation>
     </message>
     <message>
         <source>Recall III</source>
-        <translation>Retirada clase III</translation>
+        <translation type="vanished">Retirada clase III</translation>
     </message>
     <message>
         <source>gap %1</source>
@@ -33474,63 +30582,47 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>LONG break</source>
-        <translation>LARGO en ruptura</translation>
+        <translation type="vanished">LARGO en ruptura</translation>
     </message>
     <message>
         <source>SHORT failure</source>
-        <translation>CORTO en fallo</translation>
+        <translation type="vanished">CORTO en fallo</translation>
     </message>
     <message>
         <source>STRADDLE / WATCH</source>
-        <translation>STRADDLE / VIGILAR</translation>
+        <translation type="vanished">STRADDLE / VIGILAR</translation>
     </message>
     <message>
         <source>SHORT spread</source>
-        <translation>VENDER spread</translation>
+        <translation type="vanished">VENDER spread</translation>
     </message>
     <message>
         <source>LONG spread</source>
-        <translation>COMPRAR spread</translation>
+        <translation type="vanished">COMPRAR spread</translation>
     </message>
     <message>
         <source>HEDGE / SHORT-EQ</source>
-        <translation>COBERTURA / CORTO RV</translation>
+        <translation type="vanished">COBERTURA / CORTO RV</translation>
     </message>
     <message>
         <source>LONG-EQ</source>
-        <translation>LARGO RV</translation>
+        <translation type="vanished">LARGO RV</translation>
     </message>
     <message>
         <source>intraday</source>
-        <translation>intradía</translation>
+        <translation type="vanished">intradía</translation>
     </message>
     <message>
         <source>post-earnings</source>
-        <translation>post-resultados</translation>
+        <translation type="vanished">post-resultados</translation>
     </message>
     <message>
         <source>mean-reversion</source>
-        <translation>reversión a la media</translation>
+        <translation type="vanished">reversión a la media</translation>
     </message>
     <message>
         <source>regime shift</source>
-        <translation>cambio de régimen</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1 semanas</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 semana</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 años</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 año</translation>
+        <translation type="vanished">cambio de régimen</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -33546,15 +30638,15 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>DE-PEGGED</source>
-        <translation>DESANCLADO</translation>
+        <translation type="vanished">DESANCLADO</translation>
     </message>
     <message>
         <source>DRIFTING</source>
-        <translation>A LA DERIVA</translation>
+        <translation type="vanished">A LA DERIVA</translation>
     </message>
     <message>
         <source>PEGGED</source>
-        <translation>ANCLADO</translation>
+        <translation type="vanished">ANCLADO</translation>
     </message>
     <message>
         <source>%1 · max %2 · %3</source>
@@ -33582,23 +30674,23 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
-        <translation>Max pain por vencimiento: muestra dónde pesa más el libro, no es una previsión</translation>
+        <translation type="vanished">Max pain por vencimiento: muestra dónde pesa más el libro, no es una previsión</translation>
     </message>
     <message>
         <source>OFR Financial Stress Index · contributions sum to the composite</source>
-        <translation>OFR Financial Stress Index · las contribuciones suman el índice compuesto</translation>
+        <translation type="vanished">OFR Financial Stress Index · las contribuciones suman el índice compuesto</translation>
     </message>
     <message>
         <source>US Treasury · FiscalData auction results</source>
-        <translation>Tesoro de EE. UU. · resultados de subastas de FiscalData</translation>
+        <translation type="vanished">Tesoro de EE. UU. · resultados de subastas de FiscalData</translation>
     </message>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
-        <translation>CFTC Commitments of Traders · neto no comercial</translation>
+        <translation type="vanished">CFTC Commitments of Traders · neto no comercial</translation>
     </message>
     <message>
         <source>rotation</source>
-        <translation>rotación</translation>
+        <translation type="vanished">rotación</translation>
     </message>
     <message>
         <source>W/E %1</source>
@@ -33622,11 +30714,11 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>OVERDUE</source>
-        <translation>ATRASADO</translation>
+        <translation type="vanished">ATRASADO</translation>
     </message>
     <message>
         <source>bad reply</source>
-        <translation>respuesta no válida</translation>
+        <translation type="vanished">respuesta no válida</translation>
     </message>
     <message>
         <source>holidays unknown</source>
@@ -33683,6 +30775,42 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>La respuesta %1 de %2 se rechazó (%3). No se conservó nada de ella.</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 coinciden</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 coinciden</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 en espera</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 de presentaciones de compra</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 de venta</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1d</translation>
     </message>
 </context>
 <context>
@@ -33760,7 +30888,7 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
-        <translation>INVENTARIOS</translation>
+        <translation type="vanished">INVENTARIOS</translation>
     </message>
     <message>
         <source>Vol</source>
@@ -33830,1422 +30958,1422 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>United States</source>
         <comment>United States (country or region)</comment>
-        <translation>Estados Unidos</translation>
+        <translation type="vanished">Estados Unidos</translation>
     </message>
     <message>
         <source>United States of America</source>
         <comment>United States of America (country or region)</comment>
-        <translation>Estados Unidos</translation>
+        <translation type="vanished">Estados Unidos</translation>
     </message>
     <message>
         <source>Euro area</source>
         <comment>Euro area (country or region)</comment>
-        <translation>Zona euro</translation>
+        <translation type="vanished">Zona euro</translation>
     </message>
     <message>
         <source>Euro Area</source>
         <comment>Euro Area (country or region)</comment>
-        <translation>Zona euro</translation>
+        <translation type="vanished">Zona euro</translation>
     </message>
     <message>
         <source>Eurozone</source>
         <comment>Eurozone (country or region)</comment>
-        <translation>Zona euro</translation>
+        <translation type="vanished">Zona euro</translation>
     </message>
     <message>
         <source>European Union</source>
         <comment>European Union (country or region)</comment>
-        <translation>Unión Europea</translation>
+        <translation type="vanished">Unión Europea</translation>
     </message>
     <message>
         <source>EU27</source>
         <comment>EU27 (country or region)</comment>
-        <translation>UE-27</translation>
+        <translation type="vanished">UE-27</translation>
     </message>
     <message>
         <source>World</source>
         <comment>World (country or region)</comment>
-        <translation>Mundo</translation>
+        <translation type="vanished">Mundo</translation>
     </message>
     <message>
         <source>Emerging Markets</source>
         <comment>Emerging Markets (country or region)</comment>
-        <translation>Mercados emergentes</translation>
+        <translation type="vanished">Mercados emergentes</translation>
     </message>
     <message>
         <source>Advanced Economies</source>
         <comment>Advanced Economies (country or region)</comment>
-        <translation>Economías avanzadas</translation>
+        <translation type="vanished">Economías avanzadas</translation>
     </message>
     <message>
         <source>Developed Markets</source>
         <comment>Developed Markets (country or region)</comment>
-        <translation>Mercados desarrollados</translation>
+        <translation type="vanished">Mercados desarrollados</translation>
     </message>
     <message>
         <source>G7</source>
         <comment>G7 (country or region)</comment>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>G20</source>
         <comment>G20 (country or region)</comment>
-        <translation>G20</translation>
+        <translation type="vanished">G20</translation>
     </message>
     <message>
         <source>OECD</source>
         <comment>OECD (country or region)</comment>
-        <translation>OCDE</translation>
+        <translation type="vanished">OCDE</translation>
     </message>
     <message>
         <source>Asia Pacific</source>
         <comment>Asia Pacific (country or region)</comment>
-        <translation>Asia-Pacífico</translation>
+        <translation type="vanished">Asia-Pacífico</translation>
     </message>
     <message>
         <source>Latin America</source>
         <comment>Latin America (country or region)</comment>
-        <translation>Latinoamérica</translation>
+        <translation type="vanished">Latinoamérica</translation>
     </message>
     <message>
         <source>Middle East</source>
         <comment>Middle East (country or region)</comment>
-        <translation>Oriente Medio</translation>
+        <translation type="vanished">Oriente Medio</translation>
     </message>
     <message>
         <source>Africa</source>
         <comment>Africa (country or region)</comment>
-        <translation>África</translation>
+        <translation type="vanished">África</translation>
     </message>
     <message>
         <source>Sub-Saharan Africa</source>
         <comment>Sub-Saharan Africa (country or region)</comment>
-        <translation>África subsahariana</translation>
+        <translation type="vanished">África subsahariana</translation>
     </message>
     <message>
         <source>Europe</source>
         <comment>Europe (country or region)</comment>
-        <translation>Europa</translation>
+        <translation type="vanished">Europa</translation>
     </message>
     <message>
         <source>Asia</source>
         <comment>Asia (country or region)</comment>
-        <translation>Asia</translation>
+        <translation type="vanished">Asia</translation>
     </message>
     <message>
         <source>North America</source>
         <comment>North America (country or region)</comment>
-        <translation>Norteamérica</translation>
+        <translation type="vanished">Norteamérica</translation>
     </message>
     <message>
         <source>Japan</source>
         <comment>Japan (country or region)</comment>
-        <translation>Japón</translation>
+        <translation type="vanished">Japón</translation>
     </message>
     <message>
         <source>Germany</source>
         <comment>Germany (country or region)</comment>
-        <translation>Alemania</translation>
+        <translation type="vanished">Alemania</translation>
     </message>
     <message>
         <source>United Kingdom</source>
         <comment>United Kingdom (country or region)</comment>
-        <translation>Reino Unido</translation>
+        <translation type="vanished">Reino Unido</translation>
     </message>
     <message>
         <source>France</source>
         <comment>France (country or region)</comment>
-        <translation>Francia</translation>
+        <translation type="vanished">Francia</translation>
     </message>
     <message>
         <source>Italy</source>
         <comment>Italy (country or region)</comment>
-        <translation>Italia</translation>
+        <translation type="vanished">Italia</translation>
     </message>
     <message>
         <source>Canada</source>
         <comment>Canada (country or region)</comment>
-        <translation>Canadá</translation>
+        <translation type="vanished">Canadá</translation>
     </message>
     <message>
         <source>China</source>
         <comment>China (country or region)</comment>
-        <translation>China</translation>
+        <translation type="vanished">China</translation>
     </message>
     <message>
         <source>India</source>
         <comment>India (country or region)</comment>
-        <translation>India</translation>
+        <translation type="vanished">India</translation>
     </message>
     <message>
         <source>Brazil</source>
         <comment>Brazil (country or region)</comment>
-        <translation>Brasil</translation>
+        <translation type="vanished">Brasil</translation>
     </message>
     <message>
         <source>Korea</source>
         <comment>Korea (country or region)</comment>
-        <translation>Corea del Sur</translation>
+        <translation type="vanished">Corea del Sur</translation>
     </message>
     <message>
         <source>South Korea</source>
         <comment>South Korea (country or region)</comment>
-        <translation>Corea del Sur</translation>
+        <translation type="vanished">Corea del Sur</translation>
     </message>
     <message>
         <source>Spain</source>
         <comment>Spain (country or region)</comment>
-        <translation>España</translation>
+        <translation type="vanished">España</translation>
     </message>
     <message>
         <source>Australia</source>
         <comment>Australia (country or region)</comment>
-        <translation>Australia</translation>
+        <translation type="vanished">Australia</translation>
     </message>
     <message>
         <source>Mexico</source>
         <comment>Mexico (country or region)</comment>
-        <translation>México</translation>
+        <translation type="vanished">México</translation>
     </message>
     <message>
         <source>South Africa</source>
         <comment>South Africa (country or region)</comment>
-        <translation>Sudáfrica</translation>
+        <translation type="vanished">Sudáfrica</translation>
     </message>
     <message>
         <source>Argentina</source>
         <comment>Argentina (country or region)</comment>
-        <translation>Argentina</translation>
+        <translation type="vanished">Argentina</translation>
     </message>
     <message>
         <source>Indonesia</source>
         <comment>Indonesia (country or region)</comment>
-        <translation>Indonesia</translation>
+        <translation type="vanished">Indonesia</translation>
     </message>
     <message>
         <source>Russia</source>
         <comment>Russia (country or region)</comment>
-        <translation>Rusia</translation>
+        <translation type="vanished">Rusia</translation>
     </message>
     <message>
         <source>Saudi Arabia</source>
         <comment>Saudi Arabia (country or region)</comment>
-        <translation>Arabia Saudí</translation>
+        <translation type="vanished">Arabia Saudí</translation>
     </message>
     <message>
         <source>Turkey</source>
         <comment>Turkey (country or region)</comment>
-        <translation>Turquía</translation>
+        <translation type="vanished">Turquía</translation>
     </message>
     <message>
         <source>Türkiye</source>
         <comment>Türkiye (country or region)</comment>
-        <translation>Turquía</translation>
+        <translation type="vanished">Turquía</translation>
     </message>
     <message>
         <source>African Union</source>
         <comment>African Union (country or region)</comment>
-        <translation>Unión Africana</translation>
+        <translation type="vanished">Unión Africana</translation>
     </message>
     <message>
         <source>Netherlands</source>
         <comment>Netherlands (country or region)</comment>
-        <translation>Países Bajos</translation>
+        <translation type="vanished">Países Bajos</translation>
     </message>
     <message>
         <source>Belgium</source>
         <comment>Belgium (country or region)</comment>
-        <translation>Bélgica</translation>
+        <translation type="vanished">Bélgica</translation>
     </message>
     <message>
         <source>Austria</source>
         <comment>Austria (country or region)</comment>
-        <translation>Austria</translation>
+        <translation type="vanished">Austria</translation>
     </message>
     <message>
         <source>Poland</source>
         <comment>Poland (country or region)</comment>
-        <translation>Polonia</translation>
+        <translation type="vanished">Polonia</translation>
     </message>
     <message>
         <source>Sweden</source>
         <comment>Sweden (country or region)</comment>
-        <translation>Suecia</translation>
+        <translation type="vanished">Suecia</translation>
     </message>
     <message>
         <source>Portugal</source>
         <comment>Portugal (country or region)</comment>
-        <translation>Portugal</translation>
+        <translation type="vanished">Portugal</translation>
     </message>
     <message>
         <source>Greece</source>
         <comment>Greece (country or region)</comment>
-        <translation>Grecia</translation>
+        <translation type="vanished">Grecia</translation>
     </message>
     <message>
         <source>Ireland</source>
         <comment>Ireland (country or region)</comment>
-        <translation>Irlanda</translation>
+        <translation type="vanished">Irlanda</translation>
     </message>
     <message>
         <source>Finland</source>
         <comment>Finland (country or region)</comment>
-        <translation>Finlandia</translation>
+        <translation type="vanished">Finlandia</translation>
     </message>
     <message>
         <source>Croatia</source>
         <comment>Croatia (country or region)</comment>
-        <translation>Croacia</translation>
+        <translation type="vanished">Croacia</translation>
     </message>
     <message>
         <source>Cyprus</source>
         <comment>Cyprus (country or region)</comment>
-        <translation>Chipre</translation>
+        <translation type="vanished">Chipre</translation>
     </message>
     <message>
         <source>Estonia</source>
         <comment>Estonia (country or region)</comment>
-        <translation>Estonia</translation>
+        <translation type="vanished">Estonia</translation>
     </message>
     <message>
         <source>Latvia</source>
         <comment>Latvia (country or region)</comment>
-        <translation>Letonia</translation>
+        <translation type="vanished">Letonia</translation>
     </message>
     <message>
         <source>Lithuania</source>
         <comment>Lithuania (country or region)</comment>
-        <translation>Lituania</translation>
+        <translation type="vanished">Lituania</translation>
     </message>
     <message>
         <source>Luxembourg</source>
         <comment>Luxembourg (country or region)</comment>
-        <translation>Luxemburgo</translation>
+        <translation type="vanished">Luxemburgo</translation>
     </message>
     <message>
         <source>Malta</source>
         <comment>Malta (country or region)</comment>
-        <translation>Malta</translation>
+        <translation type="vanished">Malta</translation>
     </message>
     <message>
         <source>Slovakia</source>
         <comment>Slovakia (country or region)</comment>
-        <translation>Eslovaquia</translation>
+        <translation type="vanished">Eslovaquia</translation>
     </message>
     <message>
         <source>Slovenia</source>
         <comment>Slovenia (country or region)</comment>
-        <translation>Eslovenia</translation>
+        <translation type="vanished">Eslovenia</translation>
     </message>
     <message>
         <source>Bulgaria</source>
         <comment>Bulgaria (country or region)</comment>
-        <translation>Bulgaria</translation>
+        <translation type="vanished">Bulgaria</translation>
     </message>
     <message>
         <source>Romania</source>
         <comment>Romania (country or region)</comment>
-        <translation>Rumanía</translation>
+        <translation type="vanished">Rumanía</translation>
     </message>
     <message>
         <source>Hungary</source>
         <comment>Hungary (country or region)</comment>
-        <translation>Hungría</translation>
+        <translation type="vanished">Hungría</translation>
     </message>
     <message>
         <source>Czechia</source>
         <comment>Czechia (country or region)</comment>
-        <translation>Chequia</translation>
+        <translation type="vanished">Chequia</translation>
     </message>
     <message>
         <source>Czech Republic</source>
         <comment>Czech Republic (country or region)</comment>
-        <translation>República Checa</translation>
+        <translation type="vanished">República Checa</translation>
     </message>
     <message>
         <source>Denmark</source>
         <comment>Denmark (country or region)</comment>
-        <translation>Dinamarca</translation>
+        <translation type="vanished">Dinamarca</translation>
     </message>
     <message>
         <source>Norway</source>
         <comment>Norway (country or region)</comment>
-        <translation>Noruega</translation>
+        <translation type="vanished">Noruega</translation>
     </message>
     <message>
         <source>Switzerland</source>
         <comment>Switzerland (country or region)</comment>
-        <translation>Suiza</translation>
+        <translation type="vanished">Suiza</translation>
     </message>
     <message>
         <source>Iceland</source>
         <comment>Iceland (country or region)</comment>
-        <translation>Islandia</translation>
+        <translation type="vanished">Islandia</translation>
     </message>
     <message>
         <source>Hong Kong</source>
         <comment>Hong Kong (country or region)</comment>
-        <translation>Hong Kong</translation>
+        <translation type="vanished">Hong Kong</translation>
     </message>
     <message>
         <source>Singapore</source>
         <comment>Singapore (country or region)</comment>
-        <translation>Singapur</translation>
+        <translation type="vanished">Singapur</translation>
     </message>
     <message>
         <source>Taiwan</source>
         <comment>Taiwan (country or region)</comment>
-        <translation>Taiwán</translation>
+        <translation type="vanished">Taiwán</translation>
     </message>
     <message>
         <source>New Zealand</source>
         <comment>New Zealand (country or region)</comment>
-        <translation>Nueva Zelanda</translation>
+        <translation type="vanished">Nueva Zelanda</translation>
     </message>
     <message>
         <source>Israel</source>
         <comment>Israel (country or region)</comment>
-        <translation>Israel</translation>
+        <translation type="vanished">Israel</translation>
     </message>
     <message>
         <source>Chile</source>
         <comment>Chile (country or region)</comment>
-        <translation>Chile</translation>
+        <translation type="vanished">Chile</translation>
     </message>
     <message>
         <source>Colombia</source>
         <comment>Colombia (country or region)</comment>
-        <translation>Colombia</translation>
+        <translation type="vanished">Colombia</translation>
     </message>
     <message>
         <source>Peru</source>
         <comment>Peru (country or region)</comment>
-        <translation>Perú</translation>
+        <translation type="vanished">Perú</translation>
     </message>
     <message>
         <source>Thailand</source>
         <comment>Thailand (country or region)</comment>
-        <translation>Tailandia</translation>
+        <translation type="vanished">Tailandia</translation>
     </message>
     <message>
         <source>Malaysia</source>
         <comment>Malaysia (country or region)</comment>
-        <translation>Malasia</translation>
+        <translation type="vanished">Malasia</translation>
     </message>
     <message>
         <source>Philippines</source>
         <comment>Philippines (country or region)</comment>
-        <translation>Filipinas</translation>
+        <translation type="vanished">Filipinas</translation>
     </message>
     <message>
         <source>Vietnam</source>
         <comment>Vietnam (country or region)</comment>
-        <translation>Vietnam</translation>
+        <translation type="vanished">Vietnam</translation>
     </message>
     <message>
         <source>Egypt</source>
         <comment>Egypt (country or region)</comment>
-        <translation>Egipto</translation>
+        <translation type="vanished">Egipto</translation>
     </message>
     <message>
         <source>Nigeria</source>
         <comment>Nigeria (country or region)</comment>
-        <translation>Nigeria</translation>
+        <translation type="vanished">Nigeria</translation>
     </message>
     <message>
         <source>United Arab Emirates</source>
         <comment>United Arab Emirates (country or region)</comment>
-        <translation>Emiratos Árabes Unidos</translation>
+        <translation type="vanished">Emiratos Árabes Unidos</translation>
     </message>
     <message>
         <source>Qatar</source>
         <comment>Qatar (country or region)</comment>
-        <translation>Catar</translation>
+        <translation type="vanished">Catar</translation>
     </message>
     <message>
         <source>Kuwait</source>
         <comment>Kuwait (country or region)</comment>
-        <translation>Kuwait</translation>
+        <translation type="vanished">Kuwait</translation>
     </message>
     <message>
         <source>Pakistan</source>
         <comment>Pakistan (country or region)</comment>
-        <translation>Pakistán</translation>
+        <translation type="vanished">Pakistán</translation>
     </message>
     <message>
         <source>Ukraine</source>
         <comment>Ukraine (country or region)</comment>
-        <translation>Ucrania</translation>
+        <translation type="vanished">Ucrania</translation>
     </message>
     <message>
         <source>Kazakhstan</source>
         <comment>Kazakhstan (country or region)</comment>
-        <translation>Kazajistán</translation>
+        <translation type="vanished">Kazajistán</translation>
     </message>
     <message>
         <source>Iran</source>
         <comment>Iran (country or region)</comment>
-        <translation>Irán</translation>
+        <translation type="vanished">Irán</translation>
     </message>
     <message>
         <source>Iraq</source>
         <comment>Iraq (country or region)</comment>
-        <translation>Irak</translation>
+        <translation type="vanished">Irak</translation>
     </message>
     <message>
         <source>Venezuela</source>
         <comment>Venezuela (country or region)</comment>
-        <translation>Venezuela</translation>
+        <translation type="vanished">Venezuela</translation>
     </message>
     <message>
         <source>Bangladesh</source>
         <comment>Bangladesh (country or region)</comment>
-        <translation>Bangladés</translation>
+        <translation type="vanished">Bangladés</translation>
     </message>
     <message>
         <source>Serbia</source>
         <comment>Serbia (country or region)</comment>
-        <translation>Serbia</translation>
+        <translation type="vanished">Serbia</translation>
     </message>
     <message>
         <source>Morocco</source>
         <comment>Morocco (country or region)</comment>
-        <translation>Marruecos</translation>
+        <translation type="vanished">Marruecos</translation>
     </message>
     <message>
         <source>Kenya</source>
         <comment>Kenya (country or region)</comment>
-        <translation>Kenia</translation>
+        <translation type="vanished">Kenia</translation>
     </message>
     <message>
         <source>Oman</source>
         <comment>Oman (country or region)</comment>
-        <translation>Omán</translation>
+        <translation type="vanished">Omán</translation>
     </message>
     <message>
         <source>Bahrain</source>
         <comment>Bahrain (country or region)</comment>
-        <translation>Baréin</translation>
+        <translation type="vanished">Baréin</translation>
     </message>
     <message>
         <source>Jordan</source>
         <comment>Jordan (country or region)</comment>
-        <translation>Jordania</translation>
+        <translation type="vanished">Jordania</translation>
     </message>
     <message>
         <source>Ecuador</source>
         <comment>Ecuador (country or region)</comment>
-        <translation>Ecuador</translation>
+        <translation type="vanished">Ecuador</translation>
     </message>
     <message>
         <source>Uruguay</source>
         <comment>Uruguay (country or region)</comment>
-        <translation>Uruguay</translation>
+        <translation type="vanished">Uruguay</translation>
     </message>
     <message>
         <source>Sri Lanka</source>
         <comment>Sri Lanka (country or region)</comment>
-        <translation>Sri Lanka</translation>
+        <translation type="vanished">Sri Lanka</translation>
     </message>
     <message>
         <source>Algeria</source>
         <comment>Algeria (country or region)</comment>
-        <translation>Argelia</translation>
+        <translation type="vanished">Argelia</translation>
     </message>
     <message>
         <source>Ghana</source>
         <comment>Ghana (country or region)</comment>
-        <translation>Ghana</translation>
+        <translation type="vanished">Ghana</translation>
     </message>
     <message>
         <source>Ethiopia</source>
         <comment>Ethiopia (country or region)</comment>
-        <translation>Etiopía</translation>
+        <translation type="vanished">Etiopía</translation>
     </message>
     <message>
         <source>Macao</source>
         <comment>Macao (country or region)</comment>
-        <translation>Macao</translation>
+        <translation type="vanished">Macao</translation>
     </message>
     <message>
         <source>Monaco</source>
         <comment>Monaco (country or region)</comment>
-        <translation>Mónaco</translation>
+        <translation type="vanished">Mónaco</translation>
     </message>
     <message>
         <source>Liechtenstein</source>
         <comment>Liechtenstein (country or region)</comment>
-        <translation>Liechtenstein</translation>
+        <translation type="vanished">Liechtenstein</translation>
     </message>
     <message>
         <source>Panama</source>
         <comment>Panama (country or region)</comment>
-        <translation>Panamá</translation>
+        <translation type="vanished">Panamá</translation>
     </message>
     <message>
         <source>Costa Rica</source>
         <comment>Costa Rica (country or region)</comment>
-        <translation>Costa Rica</translation>
+        <translation type="vanished">Costa Rica</translation>
     </message>
     <message>
         <source>Tunisia</source>
         <comment>Tunisia (country or region)</comment>
-        <translation>Túnez</translation>
+        <translation type="vanished">Túnez</translation>
     </message>
     <message>
         <source>Lebanon</source>
         <comment>Lebanon (country or region)</comment>
-        <translation>Líbano</translation>
+        <translation type="vanished">Líbano</translation>
     </message>
     <message>
         <source>North Korea</source>
         <comment>North Korea (country or region)</comment>
-        <translation>Corea del Norte</translation>
+        <translation type="vanished">Corea del Norte</translation>
     </message>
     <message>
         <source>Myanmar</source>
         <comment>Myanmar (country or region)</comment>
-        <translation>Myanmar</translation>
+        <translation type="vanished">Myanmar</translation>
     </message>
     <message>
         <source>Mongolia</source>
         <comment>Mongolia (country or region)</comment>
-        <translation>Mongolia</translation>
+        <translation type="vanished">Mongolia</translation>
     </message>
     <message>
         <source>Belarus</source>
         <comment>Belarus (country or region)</comment>
-        <translation>Bielorrusia</translation>
+        <translation type="vanished">Bielorrusia</translation>
     </message>
     <message>
         <source>Moldova</source>
         <comment>Moldova (country or region)</comment>
-        <translation>Moldavia</translation>
+        <translation type="vanished">Moldavia</translation>
     </message>
     <message>
         <source>Georgia</source>
         <comment>Georgia (country or region)</comment>
-        <translation>Georgia</translation>
+        <translation type="vanished">Georgia</translation>
     </message>
     <message>
         <source>Armenia</source>
         <comment>Armenia (country or region)</comment>
-        <translation>Armenia</translation>
+        <translation type="vanished">Armenia</translation>
     </message>
     <message>
         <source>Azerbaijan</source>
         <comment>Azerbaijan (country or region)</comment>
-        <translation>Azerbaiyán</translation>
+        <translation type="vanished">Azerbaiyán</translation>
     </message>
     <message>
         <source>Greenland</source>
         <comment>Greenland (country or region)</comment>
-        <translation>Groenlandia</translation>
+        <translation type="vanished">Groenlandia</translation>
     </message>
     <message>
         <source>Libya</source>
         <comment>Libya (country or region)</comment>
-        <translation>Libia</translation>
+        <translation type="vanished">Libia</translation>
     </message>
     <message>
         <source>Syria</source>
         <comment>Syria (country or region)</comment>
-        <translation>Siria</translation>
+        <translation type="vanished">Siria</translation>
     </message>
     <message>
         <source>Yemen</source>
         <comment>Yemen (country or region)</comment>
-        <translation>Yemen</translation>
+        <translation type="vanished">Yemen</translation>
     </message>
     <message>
         <source>Afghanistan</source>
         <comment>Afghanistan (country or region)</comment>
-        <translation>Afganistán</translation>
+        <translation type="vanished">Afganistán</translation>
     </message>
     <message>
         <source>Angola</source>
         <comment>Angola (country or region)</comment>
-        <translation>Angola</translation>
+        <translation type="vanished">Angola</translation>
     </message>
     <message>
         <source>Bolivia</source>
         <comment>Bolivia (country or region)</comment>
-        <translation>Bolivia</translation>
+        <translation type="vanished">Bolivia</translation>
     </message>
     <message>
         <source>Paraguay</source>
         <comment>Paraguay (country or region)</comment>
-        <translation>Paraguay</translation>
+        <translation type="vanished">Paraguay</translation>
     </message>
     <message>
         <source>Cuba</source>
         <comment>Cuba (country or region)</comment>
-        <translation>Cuba</translation>
+        <translation type="vanished">Cuba</translation>
     </message>
     <message>
         <source>Cambodia</source>
         <comment>Cambodia (country or region)</comment>
-        <translation>Camboya</translation>
+        <translation type="vanished">Camboya</translation>
     </message>
     <message>
         <source>Laos</source>
         <comment>Laos (country or region)</comment>
-        <translation>Laos</translation>
+        <translation type="vanished">Laos</translation>
     </message>
     <message>
         <source>Nepal</source>
         <comment>Nepal (country or region)</comment>
-        <translation>Nepal</translation>
+        <translation type="vanished">Nepal</translation>
     </message>
     <message>
         <source>Uzbekistan</source>
         <comment>Uzbekistan (country or region)</comment>
-        <translation>Uzbekistán</translation>
+        <translation type="vanished">Uzbekistán</translation>
     </message>
     <message>
         <source>Tanzania</source>
         <comment>Tanzania (country or region)</comment>
-        <translation>Tanzania</translation>
+        <translation type="vanished">Tanzania</translation>
     </message>
     <message>
         <source>Sudan</source>
         <comment>Sudan (country or region)</comment>
-        <translation>Sudán</translation>
+        <translation type="vanished">Sudán</translation>
     </message>
     <message>
         <source>Albania</source>
         <comment>Albania (country or region)</comment>
-        <translation>Albania</translation>
+        <translation type="vanished">Albania</translation>
     </message>
     <message>
         <source>Macedonia</source>
         <comment>Macedonia (country or region)</comment>
-        <translation>Macedonia del Norte</translation>
+        <translation type="vanished">Macedonia del Norte</translation>
     </message>
     <message>
         <source>Montenegro</source>
         <comment>Montenegro (country or region)</comment>
-        <translation>Montenegro</translation>
+        <translation type="vanished">Montenegro</translation>
     </message>
     <message>
         <source>Bosnia and Herz.</source>
         <comment>Bosnia and Herz. (country or region)</comment>
-        <translation>Bosnia y Herz.</translation>
+        <translation type="vanished">Bosnia y Herz.</translation>
     </message>
     <message>
         <source>Kosovo</source>
         <comment>Kosovo (country or region)</comment>
-        <translation>Kosovo</translation>
+        <translation type="vanished">Kosovo</translation>
     </message>
     <message>
         <source>Palestine</source>
         <comment>Palestine (country or region)</comment>
-        <translation>Palestina</translation>
+        <translation type="vanished">Palestina</translation>
     </message>
     <message>
         <source>Dem. Rep. Congo</source>
         <comment>Dem. Rep. Congo (country or region)</comment>
-        <translation>R. D. del Congo</translation>
+        <translation type="vanished">R. D. del Congo</translation>
     </message>
     <message>
         <source>Congo</source>
         <comment>Congo (country or region)</comment>
-        <translation>Congo</translation>
+        <translation type="vanished">Congo</translation>
     </message>
     <message>
         <source>Mozambique</source>
         <comment>Mozambique (country or region)</comment>
-        <translation>Mozambique</translation>
+        <translation type="vanished">Mozambique</translation>
     </message>
     <message>
         <source>Zambia</source>
         <comment>Zambia (country or region)</comment>
-        <translation>Zambia</translation>
+        <translation type="vanished">Zambia</translation>
     </message>
     <message>
         <source>Zimbabwe</source>
         <comment>Zimbabwe (country or region)</comment>
-        <translation>Zimbabue</translation>
+        <translation type="vanished">Zimbabue</translation>
     </message>
     <message>
         <source>Namibia</source>
         <comment>Namibia (country or region)</comment>
-        <translation>Namibia</translation>
+        <translation type="vanished">Namibia</translation>
     </message>
     <message>
         <source>Botswana</source>
         <comment>Botswana (country or region)</comment>
-        <translation>Botsuana</translation>
+        <translation type="vanished">Botsuana</translation>
     </message>
     <message>
         <source>Côte d&apos;Ivoire</source>
         <comment>Côte d&apos;Ivoire (country or region)</comment>
-        <translation>Costa de Marfil</translation>
+        <translation type="vanished">Costa de Marfil</translation>
     </message>
     <message>
         <source>Senegal</source>
         <comment>Senegal (country or region)</comment>
-        <translation>Senegal</translation>
+        <translation type="vanished">Senegal</translation>
     </message>
     <message>
         <source>Cameroon</source>
         <comment>Cameroon (country or region)</comment>
-        <translation>Camerún</translation>
+        <translation type="vanished">Camerún</translation>
     </message>
     <message>
         <source>Uganda</source>
         <comment>Uganda (country or region)</comment>
-        <translation>Uganda</translation>
+        <translation type="vanished">Uganda</translation>
     </message>
     <message>
         <source>Guatemala</source>
         <comment>Guatemala (country or region)</comment>
-        <translation>Guatemala</translation>
+        <translation type="vanished">Guatemala</translation>
     </message>
     <message>
         <source>Dominican Rep.</source>
         <comment>Dominican Rep. (country or region)</comment>
-        <translation>Rep. Dominicana</translation>
+        <translation type="vanished">Rep. Dominicana</translation>
     </message>
     <message>
         <source>Jamaica</source>
         <comment>Jamaica (country or region)</comment>
-        <translation>Jamaica</translation>
+        <translation type="vanished">Jamaica</translation>
     </message>
     <message>
         <source>Puerto Rico</source>
         <comment>Puerto Rico (country or region)</comment>
-        <translation>Puerto Rico</translation>
+        <translation type="vanished">Puerto Rico</translation>
     </message>
     <message>
         <source>Bahamas</source>
         <comment>Bahamas (country or region)</comment>
-        <translation>Bahamas</translation>
+        <translation type="vanished">Bahamas</translation>
     </message>
     <message>
         <source>Bermuda</source>
         <comment>Bermuda (country or region)</comment>
-        <translation>Bermudas</translation>
+        <translation type="vanished">Bermudas</translation>
     </message>
     <message>
         <source>Cayman Is.</source>
         <comment>Cayman Is. (country or region)</comment>
-        <translation>Islas Caimán</translation>
+        <translation type="vanished">Islas Caimán</translation>
     </message>
     <message>
         <source>British Virgin Is.</source>
         <comment>British Virgin Is. (country or region)</comment>
-        <translation>Islas Vírgenes Brit.</translation>
+        <translation type="vanished">Islas Vírgenes Brit.</translation>
     </message>
     <message>
         <source>Isle of Man</source>
         <comment>Isle of Man (country or region)</comment>
-        <translation>Isla de Man</translation>
+        <translation type="vanished">Isla de Man</translation>
     </message>
     <message>
         <source>Jersey</source>
         <comment>Jersey (country or region)</comment>
-        <translation>Jersey</translation>
+        <translation type="vanished">Jersey</translation>
     </message>
     <message>
         <source>Guernsey</source>
         <comment>Guernsey (country or region)</comment>
-        <translation>Guernsey</translation>
+        <translation type="vanished">Guernsey</translation>
     </message>
     <message>
         <source>Brunei</source>
         <comment>Brunei (country or region)</comment>
-        <translation>Brunéi</translation>
+        <translation type="vanished">Brunéi</translation>
     </message>
     <message>
         <source>Antarctica</source>
         <comment>Antarctica (country or region)</comment>
-        <translation>Antártida</translation>
+        <translation type="vanished">Antártida</translation>
     </message>
     <message>
         <source>American Samoa</source>
         <comment>American Samoa (country or region)</comment>
-        <translation>Samoa Americana</translation>
+        <translation type="vanished">Samoa Americana</translation>
     </message>
     <message>
         <source>Andorra</source>
         <comment>Andorra (country or region)</comment>
-        <translation>Andorra</translation>
+        <translation type="vanished">Andorra</translation>
     </message>
     <message>
         <source>Anguilla</source>
         <comment>Anguilla (country or region)</comment>
-        <translation>Anguila</translation>
+        <translation type="vanished">Anguila</translation>
     </message>
     <message>
         <source>Antigua and Barb.</source>
         <comment>Antigua and Barb. (country or region)</comment>
-        <translation>Antigua y Barb.</translation>
+        <translation type="vanished">Antigua y Barb.</translation>
     </message>
     <message>
         <source>Aruba</source>
         <comment>Aruba (country or region)</comment>
-        <translation>Aruba</translation>
+        <translation type="vanished">Aruba</translation>
     </message>
     <message>
         <source>Ashmore and Cartier Is.</source>
         <comment>Ashmore and Cartier Is. (country or region)</comment>
-        <translation>Islas Ashmore y Cartier</translation>
+        <translation type="vanished">Islas Ashmore y Cartier</translation>
     </message>
     <message>
         <source>Barbados</source>
         <comment>Barbados (country or region)</comment>
-        <translation>Barbados</translation>
+        <translation type="vanished">Barbados</translation>
     </message>
     <message>
         <source>Belize</source>
         <comment>Belize (country or region)</comment>
-        <translation>Belice</translation>
+        <translation type="vanished">Belice</translation>
     </message>
     <message>
         <source>Benin</source>
         <comment>Benin (country or region)</comment>
-        <translation>Benín</translation>
+        <translation type="vanished">Benín</translation>
     </message>
     <message>
         <source>Bhutan</source>
         <comment>Bhutan (country or region)</comment>
-        <translation>Bután</translation>
+        <translation type="vanished">Bután</translation>
     </message>
     <message>
         <source>Br. Indian Ocean Ter.</source>
         <comment>Br. Indian Ocean Ter. (country or region)</comment>
-        <translation>Terr. Brit. del Océano Índico</translation>
+        <translation type="vanished">Terr. Brit. del Océano Índico</translation>
     </message>
     <message>
         <source>Burkina Faso</source>
         <comment>Burkina Faso (country or region)</comment>
-        <translation>Burkina Faso</translation>
+        <translation type="vanished">Burkina Faso</translation>
     </message>
     <message>
         <source>Burundi</source>
         <comment>Burundi (country or region)</comment>
-        <translation>Burundi</translation>
+        <translation type="vanished">Burundi</translation>
     </message>
     <message>
         <source>Cabo Verde</source>
         <comment>Cabo Verde (country or region)</comment>
-        <translation>Cabo Verde</translation>
+        <translation type="vanished">Cabo Verde</translation>
     </message>
     <message>
         <source>Central African Rep.</source>
         <comment>Central African Rep. (country or region)</comment>
-        <translation>Rep. Centroafricana</translation>
+        <translation type="vanished">Rep. Centroafricana</translation>
     </message>
     <message>
         <source>Chad</source>
         <comment>Chad (country or region)</comment>
-        <translation>Chad</translation>
+        <translation type="vanished">Chad</translation>
     </message>
     <message>
         <source>Comoros</source>
         <comment>Comoros (country or region)</comment>
-        <translation>Comoras</translation>
+        <translation type="vanished">Comoras</translation>
     </message>
     <message>
         <source>Cook Is.</source>
         <comment>Cook Is. (country or region)</comment>
-        <translation>Islas Cook</translation>
+        <translation type="vanished">Islas Cook</translation>
     </message>
     <message>
         <source>Curaçao</source>
         <comment>Curaçao (country or region)</comment>
-        <translation>Curazao</translation>
+        <translation type="vanished">Curazao</translation>
     </message>
     <message>
         <source>Djibouti</source>
         <comment>Djibouti (country or region)</comment>
-        <translation>Yibuti</translation>
+        <translation type="vanished">Yibuti</translation>
     </message>
     <message>
         <source>Dominica</source>
         <comment>Dominica (country or region)</comment>
-        <translation>Dominica</translation>
+        <translation type="vanished">Dominica</translation>
     </message>
     <message>
         <source>El Salvador</source>
         <comment>El Salvador (country or region)</comment>
-        <translation>El Salvador</translation>
+        <translation type="vanished">El Salvador</translation>
     </message>
     <message>
         <source>Eq. Guinea</source>
         <comment>Eq. Guinea (country or region)</comment>
-        <translation>Guinea Ecuatorial</translation>
+        <translation type="vanished">Guinea Ecuatorial</translation>
     </message>
     <message>
         <source>Eritrea</source>
         <comment>Eritrea (country or region)</comment>
-        <translation>Eritrea</translation>
+        <translation type="vanished">Eritrea</translation>
     </message>
     <message>
         <source>Faeroe Is.</source>
         <comment>Faeroe Is. (country or region)</comment>
-        <translation>Islas Feroe</translation>
+        <translation type="vanished">Islas Feroe</translation>
     </message>
     <message>
         <source>Falkland Is.</source>
         <comment>Falkland Is. (country or region)</comment>
-        <translation>Islas Malvinas</translation>
+        <translation type="vanished">Islas Malvinas</translation>
     </message>
     <message>
         <source>Fiji</source>
         <comment>Fiji (country or region)</comment>
-        <translation>Fiyi</translation>
+        <translation type="vanished">Fiyi</translation>
     </message>
     <message>
         <source>Fr. Polynesia</source>
         <comment>Fr. Polynesia (country or region)</comment>
-        <translation>Polinesia Francesa</translation>
+        <translation type="vanished">Polinesia Francesa</translation>
     </message>
     <message>
         <source>Fr. S. Antarctic Lands</source>
         <comment>Fr. S. Antarctic Lands (country or region)</comment>
-        <translation>Tierras Australes Francesas</translation>
+        <translation type="vanished">Tierras Australes Francesas</translation>
     </message>
     <message>
         <source>Gabon</source>
         <comment>Gabon (country or region)</comment>
-        <translation>Gabón</translation>
+        <translation type="vanished">Gabón</translation>
     </message>
     <message>
         <source>Gambia</source>
         <comment>Gambia (country or region)</comment>
-        <translation>Gambia</translation>
+        <translation type="vanished">Gambia</translation>
     </message>
     <message>
         <source>Grenada</source>
         <comment>Grenada (country or region)</comment>
-        <translation>Granada</translation>
+        <translation type="vanished">Granada</translation>
     </message>
     <message>
         <source>Guam</source>
         <comment>Guam (country or region)</comment>
-        <translation>Guam</translation>
+        <translation type="vanished">Guam</translation>
     </message>
     <message>
         <source>Guinea</source>
         <comment>Guinea (country or region)</comment>
-        <translation>Guinea</translation>
+        <translation type="vanished">Guinea</translation>
     </message>
     <message>
         <source>Guinea-Bissau</source>
         <comment>Guinea-Bissau (country or region)</comment>
-        <translation>Guinea-Bisáu</translation>
+        <translation type="vanished">Guinea-Bisáu</translation>
     </message>
     <message>
         <source>Guyana</source>
         <comment>Guyana (country or region)</comment>
-        <translation>Guyana</translation>
+        <translation type="vanished">Guyana</translation>
     </message>
     <message>
         <source>Haiti</source>
         <comment>Haiti (country or region)</comment>
-        <translation>Haití</translation>
+        <translation type="vanished">Haití</translation>
     </message>
     <message>
         <source>Heard I. and McDonald Is.</source>
         <comment>Heard I. and McDonald Is. (country or region)</comment>
-        <translation>Islas Heard y McDonald</translation>
+        <translation type="vanished">Islas Heard y McDonald</translation>
     </message>
     <message>
         <source>Honduras</source>
         <comment>Honduras (country or region)</comment>
-        <translation>Honduras</translation>
+        <translation type="vanished">Honduras</translation>
     </message>
     <message>
         <source>Indian Ocean Ter.</source>
         <comment>Indian Ocean Ter. (country or region)</comment>
-        <translation>Terr. australianos del Índico</translation>
+        <translation type="vanished">Terr. australianos del Índico</translation>
     </message>
     <message>
         <source>Kiribati</source>
         <comment>Kiribati (country or region)</comment>
-        <translation>Kiribati</translation>
+        <translation type="vanished">Kiribati</translation>
     </message>
     <message>
         <source>Kyrgyzstan</source>
         <comment>Kyrgyzstan (country or region)</comment>
-        <translation>Kirguistán</translation>
+        <translation type="vanished">Kirguistán</translation>
     </message>
     <message>
         <source>Lesotho</source>
         <comment>Lesotho (country or region)</comment>
-        <translation>Lesoto</translation>
+        <translation type="vanished">Lesoto</translation>
     </message>
     <message>
         <source>Liberia</source>
         <comment>Liberia (country or region)</comment>
-        <translation>Liberia</translation>
+        <translation type="vanished">Liberia</translation>
     </message>
     <message>
         <source>Madagascar</source>
         <comment>Madagascar (country or region)</comment>
-        <translation>Madagascar</translation>
+        <translation type="vanished">Madagascar</translation>
     </message>
     <message>
         <source>Malawi</source>
         <comment>Malawi (country or region)</comment>
-        <translation>Malaui</translation>
+        <translation type="vanished">Malaui</translation>
     </message>
     <message>
         <source>Maldives</source>
         <comment>Maldives (country or region)</comment>
-        <translation>Maldivas</translation>
+        <translation type="vanished">Maldivas</translation>
     </message>
     <message>
         <source>Mali</source>
         <comment>Mali (country or region)</comment>
-        <translation>Malí</translation>
+        <translation type="vanished">Malí</translation>
     </message>
     <message>
         <source>Marshall Is.</source>
         <comment>Marshall Is. (country or region)</comment>
-        <translation>Islas Marshall</translation>
+        <translation type="vanished">Islas Marshall</translation>
     </message>
     <message>
         <source>Mauritania</source>
         <comment>Mauritania (country or region)</comment>
-        <translation>Mauritania</translation>
+        <translation type="vanished">Mauritania</translation>
     </message>
     <message>
         <source>Mauritius</source>
         <comment>Mauritius (country or region)</comment>
-        <translation>Mauricio</translation>
+        <translation type="vanished">Mauricio</translation>
     </message>
     <message>
         <source>Micronesia</source>
         <comment>Micronesia (country or region)</comment>
-        <translation>Micronesia</translation>
+        <translation type="vanished">Micronesia</translation>
     </message>
     <message>
         <source>Montserrat</source>
         <comment>Montserrat (country or region)</comment>
-        <translation>Montserrat</translation>
+        <translation type="vanished">Montserrat</translation>
     </message>
     <message>
         <source>N. Cyprus</source>
         <comment>N. Cyprus (country or region)</comment>
-        <translation>Chipre del Norte</translation>
+        <translation type="vanished">Chipre del Norte</translation>
     </message>
     <message>
         <source>N. Mariana Is.</source>
         <comment>N. Mariana Is. (country or region)</comment>
-        <translation>Islas Marianas del Norte</translation>
+        <translation type="vanished">Islas Marianas del Norte</translation>
     </message>
     <message>
         <source>Nauru</source>
         <comment>Nauru (country or region)</comment>
-        <translation>Nauru</translation>
+        <translation type="vanished">Nauru</translation>
     </message>
     <message>
         <source>New Caledonia</source>
         <comment>New Caledonia (country or region)</comment>
-        <translation>Nueva Caledonia</translation>
+        <translation type="vanished">Nueva Caledonia</translation>
     </message>
     <message>
         <source>Nicaragua</source>
         <comment>Nicaragua (country or region)</comment>
-        <translation>Nicaragua</translation>
+        <translation type="vanished">Nicaragua</translation>
     </message>
     <message>
         <source>Niger</source>
         <comment>Niger (country or region)</comment>
-        <translation>Níger</translation>
+        <translation type="vanished">Níger</translation>
     </message>
     <message>
         <source>Niue</source>
         <comment>Niue (country or region)</comment>
-        <translation>Niue</translation>
+        <translation type="vanished">Niue</translation>
     </message>
     <message>
         <source>Norfolk Island</source>
         <comment>Norfolk Island (country or region)</comment>
-        <translation>Isla Norfolk</translation>
+        <translation type="vanished">Isla Norfolk</translation>
     </message>
     <message>
         <source>Palau</source>
         <comment>Palau (country or region)</comment>
-        <translation>Palaos</translation>
+        <translation type="vanished">Palaos</translation>
     </message>
     <message>
         <source>Papua New Guinea</source>
         <comment>Papua New Guinea (country or region)</comment>
-        <translation>Papúa Nueva Guinea</translation>
+        <translation type="vanished">Papúa Nueva Guinea</translation>
     </message>
     <message>
         <source>Pitcairn Is.</source>
         <comment>Pitcairn Is. (country or region)</comment>
-        <translation>Islas Pitcairn</translation>
+        <translation type="vanished">Islas Pitcairn</translation>
     </message>
     <message>
         <source>Rwanda</source>
         <comment>Rwanda (country or region)</comment>
-        <translation>Ruanda</translation>
+        <translation type="vanished">Ruanda</translation>
     </message>
     <message>
         <source>S. Geo. and the Is.</source>
         <comment>S. Geo. and the Is. (country or region)</comment>
-        <translation>Georgia del Sur e Islas</translation>
+        <translation type="vanished">Georgia del Sur e Islas</translation>
     </message>
     <message>
         <source>S. Sudan</source>
         <comment>S. Sudan (country or region)</comment>
-        <translation>Sudán del Sur</translation>
+        <translation type="vanished">Sudán del Sur</translation>
     </message>
     <message>
         <source>Saint Helena</source>
         <comment>Saint Helena (country or region)</comment>
-        <translation>Santa Elena</translation>
+        <translation type="vanished">Santa Elena</translation>
     </message>
     <message>
         <source>Saint Lucia</source>
         <comment>Saint Lucia (country or region)</comment>
-        <translation>Santa Lucía</translation>
+        <translation type="vanished">Santa Lucía</translation>
     </message>
     <message>
         <source>Samoa</source>
         <comment>Samoa (country or region)</comment>
-        <translation>Samoa</translation>
+        <translation type="vanished">Samoa</translation>
     </message>
     <message>
         <source>San Marino</source>
         <comment>San Marino (country or region)</comment>
-        <translation>San Marino</translation>
+        <translation type="vanished">San Marino</translation>
     </message>
     <message>
         <source>Seychelles</source>
         <comment>Seychelles (country or region)</comment>
-        <translation>Seychelles</translation>
+        <translation type="vanished">Seychelles</translation>
     </message>
     <message>
         <source>Siachen Glacier</source>
         <comment>Siachen Glacier (country or region)</comment>
-        <translation>Glaciar de Siachen</translation>
+        <translation type="vanished">Glaciar de Siachen</translation>
     </message>
     <message>
         <source>Sierra Leone</source>
         <comment>Sierra Leone (country or region)</comment>
-        <translation>Sierra Leona</translation>
+        <translation type="vanished">Sierra Leona</translation>
     </message>
     <message>
         <source>Sint Maarten</source>
         <comment>Sint Maarten (country or region)</comment>
-        <translation>Sint Maarten</translation>
+        <translation type="vanished">Sint Maarten</translation>
     </message>
     <message>
         <source>Solomon Is.</source>
         <comment>Solomon Is. (country or region)</comment>
-        <translation>Islas Salomón</translation>
+        <translation type="vanished">Islas Salomón</translation>
     </message>
     <message>
         <source>Somalia</source>
         <comment>Somalia (country or region)</comment>
-        <translation>Somalia</translation>
+        <translation type="vanished">Somalia</translation>
     </message>
     <message>
         <source>Somaliland</source>
         <comment>Somaliland (country or region)</comment>
-        <translation>Somalilandia</translation>
+        <translation type="vanished">Somalilandia</translation>
     </message>
     <message>
         <source>St-Barthélemy</source>
         <comment>St-Barthélemy (country or region)</comment>
-        <translation>San Bartolomé</translation>
+        <translation type="vanished">San Bartolomé</translation>
     </message>
     <message>
         <source>St-Martin</source>
         <comment>St-Martin (country or region)</comment>
-        <translation>San Martín</translation>
+        <translation type="vanished">San Martín</translation>
     </message>
     <message>
         <source>St. Kitts and Nevis</source>
         <comment>St. Kitts and Nevis (country or region)</comment>
-        <translation>San Cristóbal y Nieves</translation>
+        <translation type="vanished">San Cristóbal y Nieves</translation>
     </message>
     <message>
         <source>St. Pierre and Miquelon</source>
         <comment>St. Pierre and Miquelon (country or region)</comment>
-        <translation>San Pedro y Miquelón</translation>
+        <translation type="vanished">San Pedro y Miquelón</translation>
     </message>
     <message>
         <source>St. Vin. and Gren.</source>
         <comment>St. Vin. and Gren. (country or region)</comment>
-        <translation>San Vicente y Gran.</translation>
+        <translation type="vanished">San Vicente y Gran.</translation>
     </message>
     <message>
         <source>Suriname</source>
         <comment>Suriname (country or region)</comment>
-        <translation>Surinam</translation>
+        <translation type="vanished">Surinam</translation>
     </message>
     <message>
         <source>São Tomé and Principe</source>
         <comment>São Tomé and Principe (country or region)</comment>
-        <translation>Santo Tomé y Príncipe</translation>
+        <translation type="vanished">Santo Tomé y Príncipe</translation>
     </message>
     <message>
         <source>Tajikistan</source>
         <comment>Tajikistan (country or region)</comment>
-        <translation>Tayikistán</translation>
+        <translation type="vanished">Tayikistán</translation>
     </message>
     <message>
         <source>Timor-Leste</source>
         <comment>Timor-Leste (country or region)</comment>
-        <translation>Timor Oriental</translation>
+        <translation type="vanished">Timor Oriental</translation>
     </message>
     <message>
         <source>Togo</source>
         <comment>Togo (country or region)</comment>
-        <translation>Togo</translation>
+        <translation type="vanished">Togo</translation>
     </message>
     <message>
         <source>Tonga</source>
         <comment>Tonga (country or region)</comment>
-        <translation>Tonga</translation>
+        <translation type="vanished">Tonga</translation>
     </message>
     <message>
         <source>Trinidad and Tobago</source>
         <comment>Trinidad and Tobago (country or region)</comment>
-        <translation>Trinidad y Tobago</translation>
+        <translation type="vanished">Trinidad y Tobago</translation>
     </message>
     <message>
         <source>Turkmenistan</source>
         <comment>Turkmenistan (country or region)</comment>
-        <translation>Turkmenistán</translation>
+        <translation type="vanished">Turkmenistán</translation>
     </message>
     <message>
         <source>Turks and Caicos Is.</source>
         <comment>Turks and Caicos Is. (country or region)</comment>
-        <translation>Islas Turcas y Caicos</translation>
+        <translation type="vanished">Islas Turcas y Caicos</translation>
     </message>
     <message>
         <source>U.S. Virgin Is.</source>
         <comment>U.S. Virgin Is. (country or region)</comment>
-        <translation>Islas Vírgenes de EE. UU.</translation>
+        <translation type="vanished">Islas Vírgenes de EE. UU.</translation>
     </message>
     <message>
         <source>Vanuatu</source>
         <comment>Vanuatu (country or region)</comment>
-        <translation>Vanuatu</translation>
+        <translation type="vanished">Vanuatu</translation>
     </message>
     <message>
         <source>Vatican</source>
         <comment>Vatican (country or region)</comment>
-        <translation>Vaticano</translation>
+        <translation type="vanished">Vaticano</translation>
     </message>
     <message>
         <source>W. Sahara</source>
         <comment>W. Sahara (country or region)</comment>
-        <translation>Sáhara Occidental</translation>
+        <translation type="vanished">Sáhara Occidental</translation>
     </message>
     <message>
         <source>Wallis and Futuna Is.</source>
         <comment>Wallis and Futuna Is. (country or region)</comment>
-        <translation>Wallis y Futuna</translation>
+        <translation type="vanished">Wallis y Futuna</translation>
     </message>
     <message>
         <source>eSwatini</source>
         <comment>eSwatini (country or region)</comment>
-        <translation>Esuatini</translation>
+        <translation type="vanished">Esuatini</translation>
     </message>
     <message>
         <source>Åland</source>
         <comment>Åland (country or region)</comment>
-        <translation>Åland</translation>
+        <translation type="vanished">Åland</translation>
     </message>
     <message>
         <source>Delaware</source>
         <comment>Delaware (country or region)</comment>
-        <translation>Delaware</translation>
+        <translation type="vanished">Delaware</translation>
     </message>
     <message>
         <source>California</source>
         <comment>California (country or region)</comment>
-        <translation>California</translation>
+        <translation type="vanished">California</translation>
     </message>
     <message>
         <source>Nevada</source>
         <comment>Nevada (country or region)</comment>
-        <translation>Nevada</translation>
+        <translation type="vanished">Nevada</translation>
     </message>
     <message>
         <source>Texas</source>
         <comment>Texas (country or region)</comment>
-        <translation>Texas</translation>
+        <translation type="vanished">Texas</translation>
     </message>
     <message>
         <source>New York</source>
         <comment>New York (country or region)</comment>
-        <translation>Nueva York</translation>
+        <translation type="vanished">Nueva York</translation>
     </message>
     <message>
         <source>Florida</source>
         <comment>Florida (country or region)</comment>
-        <translation>Florida</translation>
+        <translation type="vanished">Florida</translation>
     </message>
     <message>
         <source>Washington</source>
         <comment>Washington (country or region)</comment>
-        <translation>Estado de Washington</translation>
+        <translation type="vanished">Estado de Washington</translation>
     </message>
     <message>
         <source>Massachusetts</source>
         <comment>Massachusetts (country or region)</comment>
-        <translation>Massachusetts</translation>
+        <translation type="vanished">Massachusetts</translation>
     </message>
     <message>
         <source>Virginia</source>
         <comment>Virginia (country or region)</comment>
-        <translation>Virginia</translation>
+        <translation type="vanished">Virginia</translation>
     </message>
     <message>
         <source>England and Wales</source>
         <comment>England and Wales (country or region)</comment>
-        <translation>Inglaterra y Gales</translation>
+        <translation type="vanished">Inglaterra y Gales</translation>
     </message>
     <message>
         <source>Cayman Islands</source>
         <comment>Cayman Islands (country or region)</comment>
-        <translation>Islas Caimán</translation>
+        <translation type="vanished">Islas Caimán</translation>
     </message>
     <message>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
-        <translation>Islas Vírgenes Británicas</translation>
+        <translation type="vanished">Islas Vírgenes Británicas</translation>
     </message>
     <message>
         <source>OUTPERFORM</source>
         <comment>OUTPERFORM (analyst rating)</comment>
-        <translation>Sup. al mercado</translation>
+        <translation type="vanished">Sup. al mercado</translation>
     </message>
     <message>
         <source>UNDERPERFORM</source>
         <comment>UNDERPERFORM (analyst rating)</comment>
-        <translation>Inf. al mercado</translation>
+        <translation type="vanished">Inf. al mercado</translation>
     </message>
     <message>
         <source>OVERWEIGHT</source>
         <comment>OVERWEIGHT (analyst rating)</comment>
-        <translation>Sobreponderar</translation>
+        <translation type="vanished">Sobreponderar</translation>
     </message>
     <message>
         <source>UNDERWEIGHT</source>
         <comment>UNDERWEIGHT (analyst rating)</comment>
-        <translation>Infraponderar</translation>
+        <translation type="vanished">Infraponderar</translation>
     </message>
     <message>
         <source>NEUTRAL</source>
         <comment>NEUTRAL (analyst rating)</comment>
-        <translation>Neutral</translation>
+        <translation type="vanished">Neutral</translation>
     </message>
     <message>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
-        <translation>%1→%2</translation>
+        <translation type="vanished">%1→%2</translation>
     </message>
     <message>
         <source>px</source>
@@ -35275,87 +32403,87 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>Headline</source>
         <comment>Headline (line of a compare chart)</comment>
-        <translation>General</translation>
+        <translation type="vanished">General</translation>
     </message>
     <message>
         <source>D</source>
         <comment>D (cadence letter of a sheet row)</comment>
-        <translation>D</translation>
+        <translation type="vanished">D</translation>
     </message>
     <message>
         <source>W</source>
         <comment>W (cadence letter of a sheet row)</comment>
-        <translation>S</translation>
+        <translation type="vanished">S</translation>
     </message>
     <message>
         <source>M</source>
         <comment>M (cadence letter of a sheet row)</comment>
-        <translation>M</translation>
+        <translation type="vanished">M</translation>
     </message>
     <message>
         <source>Q</source>
         <comment>Q (cadence letter of a sheet row)</comment>
-        <translation>T</translation>
+        <translation type="vanished">T</translation>
     </message>
     <message>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
-        <translation>A</translation>
+        <translation type="vanished">A</translation>
     </message>
     <message>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
-        <translation>5A</translation>
+        <translation type="vanished">5A</translation>
     </message>
     <message>
         <source>Expected</source>
         <comment>Expected (listing stage)</comment>
-        <translation>Prevista</translation>
+        <translation type="vanished">Prevista</translation>
     </message>
     <message>
         <source>Postponed</source>
         <comment>Postponed (listing stage)</comment>
-        <translation>Aplazada</translation>
+        <translation type="vanished">Aplazada</translation>
     </message>
     <message>
         <source>Withdrawn</source>
         <comment>Withdrawn (listing stage)</comment>
-        <translation>Retirada</translation>
+        <translation type="vanished">Retirada</translation>
     </message>
     <message>
         <source>Acquired</source>
         <comment>Acquired (deal stage)</comment>
-        <translation>Adquirida</translation>
+        <translation type="vanished">Adquirida</translation>
     </message>
     <message>
         <source>Spin-off</source>
         <comment>Spin-off (listing stage)</comment>
-        <translation>Escisión</translation>
+        <translation type="vanished">Escisión</translation>
     </message>
     <message>
         <source>Vote</source>
         <comment>Vote (shareholder vote on a deal)</comment>
-        <translation>Votación</translation>
+        <translation type="vanished">Votación</translation>
     </message>
     <message>
         <source>Merger</source>
         <comment>Merger (corporate action)</comment>
-        <translation>Fusión</translation>
+        <translation type="vanished">Fusión</translation>
     </message>
     <message>
         <source>Renamed</source>
         <comment>Renamed (corporate action)</comment>
-        <translation>Cambio de nombre</translation>
+        <translation type="vanished">Cambio de nombre</translation>
     </message>
     <message>
         <source>Rights</source>
         <comment>Rights (corporate action)</comment>
-        <translation>Derechos</translation>
+        <translation type="vanished">Derechos</translation>
     </message>
     <message>
         <source>Supplement</source>
         <comment>Supplement (FDA supplemental approval)</comment>
-        <translation>Suplemento</translation>
+        <translation type="vanished">Suplemento</translation>
     </message>
     <message>
         <source>TBD</source>
@@ -35365,207 +32493,207 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>Breakout</source>
         <comment>Breakout (journal setup tag)</comment>
-        <translation>Ruptura</translation>
+        <translation type="vanished">Ruptura</translation>
     </message>
     <message>
         <source>Pullback</source>
         <comment>Pullback (journal setup tag)</comment>
-        <translation>Retroceso</translation>
+        <translation type="vanished">Retroceso</translation>
     </message>
     <message>
         <source>Reversal</source>
         <comment>Reversal (journal setup tag)</comment>
-        <translation>Reversión</translation>
+        <translation type="vanished">Reversión</translation>
     </message>
     <message>
         <source>Range Fade</source>
         <comment>Range Fade (journal setup tag)</comment>
-        <translation>Fade de rango</translation>
+        <translation type="vanished">Fade de rango</translation>
     </message>
     <message>
         <source>Trend Follow</source>
         <comment>Trend Follow (journal setup tag)</comment>
-        <translation>Seguir tendencia</translation>
+        <translation type="vanished">Seguir tendencia</translation>
     </message>
     <message>
         <source>News Play</source>
         <comment>News Play (journal setup tag)</comment>
-        <translation>Jugada de noticia</translation>
+        <translation type="vanished">Jugada de noticia</translation>
     </message>
     <message>
         <source>Chased</source>
         <comment>Chased (journal mistake tag)</comment>
-        <translation>Perseguí</translation>
+        <translation type="vanished">Perseguí</translation>
     </message>
     <message>
         <source>Early Entry</source>
         <comment>Early Entry (journal mistake tag)</comment>
-        <translation>Entrada temprana</translation>
+        <translation type="vanished">Entrada temprana</translation>
     </message>
     <message>
         <source>Late Exit</source>
         <comment>Late Exit (journal mistake tag)</comment>
-        <translation>Salida tardía</translation>
+        <translation type="vanished">Salida tardía</translation>
     </message>
     <message>
         <source>Oversized</source>
         <comment>Oversized (journal mistake tag)</comment>
-        <translation>Tamaño excesivo</translation>
+        <translation type="vanished">Tamaño excesivo</translation>
     </message>
     <message>
         <source>Moved Stop</source>
         <comment>Moved Stop (journal mistake tag)</comment>
-        <translation>Stop movido</translation>
+        <translation type="vanished">Stop movido</translation>
     </message>
     <message>
         <source>Revenge Trade</source>
         <comment>Revenge Trade (journal mistake tag)</comment>
-        <translation>Trade de venganza</translation>
+        <translation type="vanished">Trade de venganza</translation>
     </message>
     <message>
         <source>Confident</source>
         <comment>Confident (journal emotion tag)</comment>
-        <translation>Confiado</translation>
+        <translation type="vanished">Confiado</translation>
     </message>
     <message>
         <source>Neutral</source>
         <comment>Neutral (journal emotion tag)</comment>
-        <translation>Tranquilo</translation>
+        <translation type="vanished">Tranquilo</translation>
     </message>
     <message>
         <source>Fearful</source>
         <comment>Fearful (journal emotion tag)</comment>
-        <translation>Con miedo</translation>
+        <translation type="vanished">Con miedo</translation>
     </message>
     <message>
         <source>FOMO</source>
         <comment>FOMO (journal emotion tag)</comment>
-        <translation>FOMO</translation>
+        <translation type="vanished">FOMO</translation>
     </message>
     <message>
         <source>Tilt</source>
         <comment>Tilt (journal emotion tag)</comment>
-        <translation>Tilt</translation>
+        <translation type="vanished">Tilt</translation>
     </message>
     <message>
         <source>Trend Day</source>
         <comment>Trend Day (journal context tag)</comment>
-        <translation>Día de tendencia</translation>
+        <translation type="vanished">Día de tendencia</translation>
     </message>
     <message>
         <source>Chop</source>
         <comment>Chop (journal context tag)</comment>
-        <translation>Lateral</translation>
+        <translation type="vanished">Lateral</translation>
     </message>
     <message>
         <source>High Vol</source>
         <comment>High Vol (journal context tag)</comment>
-        <translation>Alta vol</translation>
+        <translation type="vanished">Alta vol</translation>
     </message>
     <message>
         <source>News Day</source>
         <comment>News Day (journal context tag)</comment>
-        <translation>Día de noticias</translation>
+        <translation type="vanished">Día de noticias</translation>
     </message>
     <message>
         <source>Breakout</source>
         <comment>Breakout (playbook group)</comment>
-        <translation>Ruptura</translation>
+        <translation type="vanished">Ruptura</translation>
     </message>
     <message>
         <source>Breakout Setup</source>
         <comment>Breakout Setup (playbook decision)</comment>
-        <translation>Setup de ruptura</translation>
+        <translation type="vanished">Setup de ruptura</translation>
     </message>
     <message>
         <source>Range High Break</source>
         <comment>Range High Break (playbook condition)</comment>
-        <translation>Rompe máximo de rango</translation>
+        <translation type="vanished">Rompe máximo de rango</translation>
     </message>
     <message>
         <source>Volume Surge</source>
         <comment>Volume Surge (playbook condition)</comment>
-        <translation>Pico de volumen</translation>
+        <translation type="vanished">Pico de volumen</translation>
     </message>
     <message>
         <source>Retest Holds</source>
         <comment>Retest Holds (playbook condition)</comment>
-        <translation>Retest aguanta</translation>
+        <translation type="vanished">Retest aguanta</translation>
     </message>
     <message>
         <source>Retest Fails</source>
         <comment>Retest Fails (playbook condition)</comment>
-        <translation>Retest falla</translation>
+        <translation type="vanished">Retest falla</translation>
     </message>
     <message>
         <source>Delta Confirms</source>
         <comment>Delta Confirms (playbook condition)</comment>
-        <translation>Delta confirma</translation>
+        <translation type="vanished">Delta confirma</translation>
     </message>
     <message>
         <source>Delta Diverges</source>
         <comment>Delta Diverges (playbook condition)</comment>
-        <translation>Delta diverge</translation>
+        <translation type="vanished">Delta diverge</translation>
     </message>
     <message>
         <source>Enter Long</source>
         <comment>Enter Long (playbook outcome)</comment>
-        <translation>Entrar largo</translation>
+        <translation type="vanished">Entrar largo</translation>
     </message>
     <message>
         <source>Skip</source>
         <comment>Skip (playbook outcome)</comment>
-        <translation>No operar</translation>
+        <translation type="vanished">No operar</translation>
     </message>
     <message>
         <source>Half Size</source>
         <comment>Half Size (playbook outcome)</comment>
-        <translation>Medio tamaño</translation>
+        <translation type="vanished">Medio tamaño</translation>
     </message>
     <message>
         <source>Breakout (example)</source>
         <comment>Breakout (example) (playbook name)</comment>
-        <translation>Ruptura (ejemplo)</translation>
+        <translation type="vanished">Ruptura (ejemplo)</translation>
     </message>
     <message>
         <source>New Group</source>
         <comment>New Group (playbook node)</comment>
-        <translation>Nuevo grupo</translation>
+        <translation type="vanished">Nuevo grupo</translation>
     </message>
     <message>
         <source>New Decision</source>
         <comment>New Decision (playbook node)</comment>
-        <translation>Nueva decisión</translation>
+        <translation type="vanished">Nueva decisión</translation>
     </message>
     <message>
         <source>New Condition</source>
         <comment>New Condition (playbook node)</comment>
-        <translation>Nueva condición</translation>
+        <translation type="vanished">Nueva condición</translation>
     </message>
     <message>
         <source>New Outcome</source>
         <comment>New Outcome (playbook node)</comment>
-        <translation>Nuevo resultado</translation>
+        <translation type="vanished">Nuevo resultado</translation>
     </message>
     <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
-        <translation>NUEVA</translation>
+        <translation type="vanished">NUEVA</translation>
     </message>
     <message>
         <source>TERM</source>
         <comment>TERM (swap report action)</comment>
-        <translation>CANC.</translation>
+        <translation type="vanished">CANC.</translation>
     </message>
     <message>
         <source>MODIFY</source>
         <comment>MODIFY (swap report action)</comment>
-        <translation>MODIF.</translation>
+        <translation type="vanished">MODIF.</translation>
     </message>
     <message>
         <source>CORRECT</source>
         <comment>CORRECT (swap report action)</comment>
-        <translation>CORREC.</translation>
+        <translation type="vanished">CORREC.</translation>
     </message>
     <message>
         <source>PAPER</source>
@@ -35580,62 +32708,62 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>Bill</source>
         <comment>Bill (Treasury bill)</comment>
-        <translation>Letra</translation>
+        <translation type="vanished">Letra</translation>
     </message>
     <message>
         <source>Note</source>
         <comment>Note (Treasury note)</comment>
-        <translation>Nota</translation>
+        <translation type="vanished">Nota</translation>
     </message>
     <message>
         <source>Bond</source>
         <comment>Bond (Treasury bond)</comment>
-        <translation>Bono</translation>
+        <translation type="vanished">Bono</translation>
     </message>
     <message>
         <source>TIPS</source>
         <comment>TIPS (inflation-protected Treasury)</comment>
-        <translation>TIPS</translation>
+        <translation type="vanished">TIPS</translation>
     </message>
     <message>
         <source>FRN</source>
         <comment>FRN (Treasury floating-rate note)</comment>
-        <translation>FRN</translation>
+        <translation type="vanished">FRN</translation>
     </message>
     <message>
         <source>Gave it back</source>
         <comment>Gave it back (journal context tag)</comment>
-        <translation>Devolví la ganancia</translation>
+        <translation type="vanished">Devolví la ganancia</translation>
     </message>
     <message>
         <source>At my level</source>
         <comment>At my level (journal context tag)</comment>
-        <translation>En mi nivel</translation>
+        <translation type="vanished">En mi nivel</translation>
     </message>
     <message>
         <source>Into the wall</source>
         <comment>Into the wall (journal context tag)</comment>
-        <translation>Contra el muro</translation>
+        <translation type="vanished">Contra el muro</translation>
     </message>
     <message>
         <source>Bills</source>
         <comment>Bills (Treasury bills)</comment>
-        <translation>Letras</translation>
+        <translation type="vanished">Letras</translation>
     </message>
     <message>
         <source>Notes</source>
         <comment>Notes (Treasury notes)</comment>
-        <translation>Notas</translation>
+        <translation type="vanished">Notas</translation>
     </message>
     <message>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
-        <translation>Bonos</translation>
+        <translation type="vanished">Bonos</translation>
     </message>
     <message>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
-        <translation>variación</translation>
+        <translation type="vanished">variación</translation>
     </message>
     <message>
         <source>%1 HIGH</source>
@@ -35650,7 +32778,7 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
-        <translation>Inventarios</translation>
+        <translation type="vanished">Inventarios</translation>
     </message>
 </context>
 <context>
@@ -37541,31 +34669,31 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>&amp;Journal Board</source>
-        <translation>Tablero del &amp;diario</translation>
+        <translation type="vanished">Tablero del &amp;diario</translation>
     </message>
     <message>
         <source>&amp;Today&apos;s Review</source>
-        <translation>&amp;Revisión de hoy</translation>
+        <translation type="vanished">&amp;Revisión de hoy</translation>
     </message>
     <message>
         <source>Trade &amp;Gallery</source>
-        <translation>&amp;Galería de trades</translation>
+        <translation type="vanished">&amp;Galería de trades</translation>
     </message>
     <message>
         <source>&amp;Playbook Tree</source>
-        <translation>Árbol del &amp;playbook</translation>
+        <translation type="vanished">Árbol del &amp;playbook</translation>
     </message>
     <message>
         <source>&amp;Backup &amp;&amp; Export…</source>
-        <translation>&amp;Respaldo &amp;&amp; exportación…</translation>
+        <translation type="vanished">&amp;Respaldo &amp;&amp; exportación…</translation>
     </message>
     <message>
         <source>Sim &amp;Gym — Trade a Past Session…</source>
-        <translation>Sim &amp;Gym — operar una sesión pasada…</translation>
+        <translation type="vanished">Sim &amp;Gym — operar una sesión pasada…</translation>
     </message>
     <message>
         <source>&amp;Eval Gym — Rehearse a Funded Evaluation…</source>
-        <translation>&amp;Eval Gym — ensayar una evaluación fondeada…</translation>
+        <translation type="vanished">&amp;Eval Gym — ensayar una evaluación fondeada…</translation>
     </message>
     <message>
         <source>Score a &amp;Level</source>
@@ -37577,23 +34705,23 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>&amp;Off</source>
-        <translation>&amp;Apagado</translation>
+        <translation type="vanished">&amp;Apagado</translation>
     </message>
     <message>
         <source>&amp;Tones</source>
-        <translation>&amp;Tonos</translation>
+        <translation type="vanished">&amp;Tonos</translation>
     </message>
     <message>
         <source>Tones + &amp;Voice</source>
-        <translation>Tonos + &amp;voz</translation>
+        <translation type="vanished">Tonos + &amp;voz</translation>
     </message>
     <message>
         <source>Order-Flow &amp;Call-outs</source>
-        <translation>&amp;Avisos de flujo de órdenes</translation>
+        <translation type="vanished">&amp;Avisos de flujo de órdenes</translation>
     </message>
     <message>
         <source>Flow &amp;Regime Call-outs</source>
-        <translation>Avisos de &amp;régimen de flujo</translation>
+        <translation type="vanished">Avisos de &amp;régimen de flujo</translation>
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
@@ -37617,19 +34745,19 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>&amp;Event Days</source>
-        <translation>Días de &amp;eventos</translation>
+        <translation type="vanished">Días de &amp;eventos</translation>
     </message>
     <message>
         <source>&amp;Macro &amp;&amp; Rates</source>
-        <translation>&amp;Macro &amp;&amp; tasas</translation>
+        <translation type="vanished">&amp;Macro &amp;&amp; tasas</translation>
     </message>
     <message>
         <source>&amp;Global Macro</source>
-        <translation>Macro &amp;global</translation>
+        <translation type="vanished">Macro &amp;global</translation>
     </message>
     <message>
         <source>&amp;Research</source>
-        <translation>&amp;Investigación</translation>
+        <translation type="vanished">&amp;Investigación</translation>
     </message>
     <message>
         <source>Penny Scanner momentum wall center, Chart + T&amp;S left, Watchlist + DOM right — click a runner to chart it</source>
@@ -37637,7 +34765,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>&amp;Order Flow</source>
-        <translation>&amp;Flujo de órdenes</translation>
+        <translation type="vanished">&amp;Flujo de órdenes</translation>
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
@@ -37653,11 +34781,11 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>&amp;Options &amp;&amp; Vol</source>
-        <translation>&amp;Opciones &amp;&amp; vol</translation>
+        <translation type="vanished">&amp;Opciones &amp;&amp; vol</translation>
     </message>
     <message>
         <source>Re&amp;view</source>
-        <translation>Re&amp;visión</translation>
+        <translation type="vanished">Re&amp;visión</translation>
     </message>
     <message>
         <source>Save Current Layout &amp;As…</source>
@@ -37689,7 +34817,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>Gráfico + Footprint en el monitor 1, DOM + T&amp;S + órdenes en el monitor 2</translation>
+        <translation type="vanished">Gráfico + Footprint en el monitor 1, DOM + T&amp;S + órdenes en el monitor 2</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -37725,35 +34853,35 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>&amp;Save Current Chart as Preset…</source>
-        <translation>&amp;Guardar gráfico actual como preajuste…</translation>
+        <translation type="vanished">&amp;Guardar gráfico actual como preajuste…</translation>
     </message>
     <message>
         <source>&amp;Manage Presets…</source>
-        <translation>&amp;Administrar preajustes…</translation>
+        <translation type="vanished">&amp;Administrar preajustes…</translation>
     </message>
     <message>
         <source>&amp;Configure Study...</source>
-        <translation>&amp;Configurar estudio...</translation>
+        <translation type="vanished">&amp;Configurar estudio...</translation>
     </message>
     <message>
         <source>&amp;Wind Tunnel — Test a Study on Recorded Tape...</source>
-        <translation>&amp;Túnel de viento — probar un estudio en cinta grabada...</translation>
+        <translation type="vanished">&amp;Túnel de viento — probar un estudio en cinta grabada...</translation>
     </message>
     <message>
         <source>Study &amp;Editor...</source>
-        <translation>&amp;Editor de estudios...</translation>
+        <translation type="vanished">&amp;Editor de estudios...</translation>
     </message>
     <message>
         <source>&amp;Manage Plugins...</source>
-        <translation>&amp;Administrar plugins...</translation>
+        <translation type="vanished">&amp;Administrar plugins...</translation>
     </message>
     <message>
         <source>&amp;Connections...</source>
-        <translation>&amp;Conexiones...</translation>
+        <translation type="vanished">&amp;Conexiones...</translation>
     </message>
     <message>
         <source>Historical Bar &amp;Backfill...</source>
-        <translation>&amp;Relleno de barras históricas...</translation>
+        <translation type="vanished">&amp;Relleno de barras históricas...</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
@@ -37805,7 +34933,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment </source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % al extremo · haga clic en una fila para cargar · no es asesoría de </translation>
+        <translation type="vanished">S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % al extremo · haga clic en una fila para cargar · no es asesoría de </translation>
     </message>
     <message>
         <source>Turn voice off</source>
@@ -38297,11 +35425,11 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>Day P&amp;L ($)</source>
-        <translation>P&amp;L del día ($)</translation>
+        <translation type="vanished">P&amp;L del día ($)</translation>
     </message>
     <message>
         <source>Day P&amp;L (%)</source>
-        <translation>P&amp;L del día (%)</translation>
+        <translation type="vanished">P&amp;L del día (%)</translation>
     </message>
     <message>
         <source>T&amp;S Δ · 5s</source>
@@ -38313,11 +35441,11 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>T&amp;S</source>
-        <translation>T&amp;S</translation>
+        <translation type="vanished">T&amp;S</translation>
     </message>
     <message>
         <source>S&amp;P 500</source>
-        <translation>S&amp;P 500</translation>
+        <translation type="vanished">S&amp;P 500</translation>
     </message>
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
@@ -38325,7 +35453,2497 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>C&amp;I loans</source>
-        <translation>Préstamos C&amp;I</translation>
+        <translation type="vanished">Préstamos C&amp;I</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>Renko, ladrillos de 1 punto</numerusform>
+            <numerusform>Renko, ladrillos de %1 puntos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>de %1 operación</numerusform>
+            <numerusform>de %1 operaciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%1 %2 tiene un setup del playbook</numerusform>
+            <numerusform>%1 %2 tienen un setup del playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%1 %2 armó un stop de protección</numerusform>
+            <numerusform>%1 %2 armaron un stop de protección</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%1 %2 documentada</numerusform>
+            <numerusform>%1 %2 documentadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>puntuación %1%2 sobre %3 marca</numerusform>
+            <numerusform>puntuación %1%2 sobre %3 marcas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>de esa %1 sesión</numerusform>
+            <numerusform>de esas %1 sesiones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%1 %2 terminó en verde.</numerusform>
+            <numerusform>%1 %2 terminaron en verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>%1 ganador</numerusform>
+            <numerusform>%1 ganadores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>%1 perdedor</numerusform>
+            <numerusform>%1 perdedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>su %1 ganador</numerusform>
+            <numerusform>sus %1 ganadores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>su %1 perdedor</numerusform>
+            <numerusform>sus %1 perdedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 min</numerusform>
+            <numerusform>%1 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 AMBIGUO (UN MINUTO TOCÓ AMBOS)</numerusform>
+            <numerusform>%1 AMBIGUOS (UN MINUTO TOCÓ AMBOS)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 NO SE PUDO OBTENER</numerusform>
+            <numerusform>%1 NO SE PUDIERON OBTENER</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>de %1 declarante</numerusform>
+            <numerusform>de %1 declarantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%1 %2 coincide · %3 · haga clic en una fila para llevar la mesa allí</numerusform>
+            <numerusform>%1 %2 coinciden · %3 · haga clic en una fila para llevar la mesa allí</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%1 / %2 dato coincide</numerusform>
+            <numerusform>%1 / %2 datos coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 dato</numerusform>
+            <numerusform>%1 datos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 sección</numerusform>
+            <numerusform>%1 secciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 símbolo no disponible</numerusform>
+            <numerusform>%1/%2 símbolos no disponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 FEEDS</numerusform>
+            <numerusform>%1/%2 FEEDS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 fila</numerusform>
+            <numerusform>%1 filas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 activa</numerusform>
+            <numerusform>%1 activas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 ejecutada</numerusform>
+            <numerusform>%1 ejecutadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 cancelada</numerusform>
+            <numerusform>%1 canceladas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>%1 dibujo</numerusform>
+            <numerusform>%1 dibujos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>%1 estudio</numerusform>
+            <numerusform>%1 estudios</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 barra</numerusform>
+            <numerusform>%1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>%1 punto de cambio</numerusform>
+            <numerusform>%1 puntos de cambio</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>%1 rendimiento</numerusform>
+            <numerusform>%1 rendimientos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>%1 asignación escrita</numerusform>
+            <numerusform>%1 asignaciones escritas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1 omitida o rechazada</numerusform>
+            <numerusform>%1 omitidas o rechazadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>%1 archivo en la biblioteca%2.</numerusform>
+            <numerusform>%1 archivos en la biblioteca%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 asignación propuesta. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</numerusform>
+            <numerusform>%1 asignaciones propuestas. Los archivos faltantes o no decodificables se rechazan automáticamente; desmarque cualquier fila para omitirla.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>%1 ejecución importada</numerusform>
+            <numerusform>%1 ejecuciones importadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>%1 duplicado omitido</numerusform>
+            <numerusform>%1 duplicados omitidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>%1 operación completa formada</numerusform>
+            <numerusform>%1 operaciones completas formadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>%1 posición abierta</numerusform>
+            <numerusform>%1 posiciones abiertas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>Nota: %1 posición nunca se cierra en este archivo y queda abierta en el diario hasta que una exportación posterior la cierre.</numerusform>
+            <numerusform>Nota: %1 posiciones nunca se cierran en este archivo y quedan abiertas en el diario hasta que una exportación posterior las cierre.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargada).</numerusform>
+            <numerusform>Las condiciones de indicador se calculan sobre barras de %1 para %2 (%3 cargadas).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>Objetivo alcanzado: saldo %1 el día %2, %3 día operado</numerusform>
+            <numerusform>Objetivo alcanzado: saldo %1 el día %2, %3 días operados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 período</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 períodos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</numerusform>
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 sismo · máx. M%2%3</numerusform>
+            <numerusform>%1 sismos · máx. M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 serie · %2</numerusform>
+            <numerusform>%1 series · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 pronosticador%2</numerusform>
+            <numerusform>~%1 pronosticadores%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>Calculado a partir de %1 ejecución registrada · Verificado por su diario Quorvane</numerusform>
+            <numerusform>Calculado a partir de %1 ejecuciones registradas · Verificado por su diario Quorvane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>Cada %1h · conservar %2 · descartar después de %3 día o %4 · imágenes solo mientras quepan %5</numerusform>
+            <numerusform>Cada %1h · conservar %2 · descartar después de %3 días o %4 · imágenes solo mientras quepan %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 barra · división compra/venta en %4</numerusform>
+            <numerusform>%1 → %2 · %3 barras · división compra/venta en %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparo (95%: %4 a %5), todas las barras %6</numerusform>
+            <numerusform>+%1 BARRAS: %2 puntos a su favor en promedio en %3 disparos (95%: %4 a %5), todas las barras %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 BARRAS: %2 disparo separado, muy pocos para juzgar (se necesitan %3)</numerusform>
+            <numerusform>+%1 BARRAS: %2 disparos separados, muy pocos para juzgar (se necesitan %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparo muestreado salió igual solo con las barras hasta él.</numerusform>
+            <numerusform>VERIFICACIÓN LOOK-AHEAD: %1 de %1 disparos muestreados salieron iguales solo con las barras hasta ellos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>de %1 sesión anterior</numerusform>
+            <numerusform>de %1 sesiones anteriores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%1 más cercana %2 (%3 a %4), misma hora del día ±45 min</numerusform>
+            <numerusform>%1 más cercanas %2 (%3 a %4), misma hora del día ±45 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>%1 strike cerca del dinero</numerusform>
+            <numerusform>%1 strikes cerca del dinero</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>%1 vencimiento</numerusform>
+            <numerusform>%1 vencimientos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 sím.</numerusform>
+            <numerusform>%1 sím.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>2.º: %1 barra (k=%2)</numerusform>
+            <numerusform>2.º: %1 barras (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+            <numerusform>$%1 (%2 ticks × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 pts (%2 tick)</numerusform>
+            <numerusform>%1 pts (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 día</numerusform>
+            <numerusform>%1 días</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>%1 en verde</numerusform>
+            <numerusform>%1 en verde</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>de %1 trade decidido</numerusform>
+            <numerusform>de %1 trades decididos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%1 %2 cerró en verde.</numerusform>
+            <numerusform>%1 %2 cerraron en verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>de %1 trade</numerusform>
+            <numerusform>de %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%1 %2 tiene un setup del playbook.</numerusform>
+            <numerusform>%1 %2 tienen un setup del playbook.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 fuera de vista</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 fuera de vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 coincide</numerusform>
+            <numerusform>%1 coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 coincide</numerusform>
+            <numerusform>  ·  %1 coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 en espera</numerusform>
+            <numerusform>%1 en espera</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 strike (%2)</numerusform>
+            <numerusform>%1 strikes (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%1 de %2 coincide</numerusform>
+            <numerusform>%1 de %2 coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 coincidencia · futuros, FX, cripto + empresas cotizadas</numerusform>
+            <numerusform>%1 coincidencias · futuros, FX, cripto + empresas cotizadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%1 de %2 está en un extremo %3</numerusform>
+            <numerusform>%1 de %2 están en un extremo %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%1 de %2 muestra de precio en %3m</numerusform>
+            <numerusform>%1 de %2 muestras de precio en %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%1 de %2 operación (stop del bracket)</numerusform>
+            <numerusform>%1 de %2 operaciones (stop del bracket)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>LOOK-AHEAD: %1 de %2 disparos muestreados salió distinto solo con las barras hasta él. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</numerusform>
+            <numerusform>LOOK-AHEAD: %1 de %2 disparos muestreados salieron distintos solo con las barras hasta ellos. El estudio repinta o depende de cuánto historial está cargado, así que estos resultados exageran lo que habría visto en vivo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>%1 panel como máximo</numerusform>
+            <numerusform>%1 paneles como máximo</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1 dibujado</numerusform>
+            <numerusform>%1 dibujados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 ya importada — omitida</numerusform>
+            <numerusform>%1 ya importadas — omitidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>reproduciendo %1 de %2 operación</numerusform>
+            <numerusform>reproduciendo %1 de %2 operaciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 TRD</numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>ERRORES %1 · %2 TRD</numerusform>
+            <numerusform>ERRORES %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>%1 operación recién cerrada aún no ha llegado a la base de datos</numerusform>
+            <numerusform>%1 operaciones recién cerradas aún no han llegado a la base de datos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>En espera mientras haya %1 posición abierta — se reintentará en breve.</numerusform>
+            <numerusform>En espera mientras haya %1 posiciones abiertas — se reintentará en breve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>
+            <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
+            <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 IMPORTADO (nunca marcado por tick)</numerusform>
+            <numerusform>%1 IMPORTADOS (nunca marcados por tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 NUNCA ESTUVO A FAVOR</numerusform>
+            <numerusform>%1 NUNCA ESTUVIERON A FAVOR</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 SIN REACCIÓN</numerusform>
+            <numerusform>%1 SIN REACCIÓN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 SIN CINTA GRABADA</numerusform>
+            <numerusform>%1 SIN CINTA GRABADA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 EN SÍMBOLOS SIN LIBRO GRABADO</numerusform>
+            <numerusform>%1 EN SÍMBOLOS SIN LIBRO GRABADO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 SIN LIBRO EN LA EJECUCIÓN</numerusform>
+            <numerusform>%1 SIN LIBRO EN LA EJECUCIÓN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>%1 SIN R EXCLUIDO</numerusform>
+            <numerusform>%1 SIN R EXCLUIDOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 sin stop</numerusform>
+            <numerusform>%1 sin stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 MÁS</numerusform>
+            <numerusform>+%1 MÁS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 más</numerusform>
+            <numerusform>+%1 más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 más…</numerusform>
+            <numerusform>+%1 más…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 ATRASADO</numerusform>
+            <numerusform>%1 ATRASADOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 CAÍDO</numerusform>
+            <numerusform>%1 CAÍDOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 COINCIDENCIA</numerusform>
+            <numerusform>%1 COINCIDENCIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 trade</numerusform>
+            <numerusform>×%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 activa · cat. máx. %2</numerusform>
+            <numerusform>%1 activas · cat. máx. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>mostrando %1 de %2 símbolo - el panel es demasiado estrecho para el resto</numerusform>
+            <numerusform>mostrando %1 de %2 símbolos - el panel es demasiado estrecho para el resto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>¿Eliminar su única alerta? Esto no se puede deshacer.</numerusform>
+            <numerusform>¿Eliminar todas las alertas (%1 en total)? Esto no se puede deshacer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>Mi nota de voz (%1 en este tramo)</numerusform>
+            <numerusform>Mis notas de voz (%1 en este tramo)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>ALERTAS  %1 ARMADA</numerusform>
+            <numerusform>ALERTAS  %1 ARMADAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 LIBRO</numerusform>
+            <numerusform>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 LIBRO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>ALERTAS  %1 ARMADA  -  ÚLTIMA %2 @ %3</numerusform>
+            <numerusform>ALERTAS  %1 ARMADAS  -  ÚLTIMA %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1 vez</numerusform>
+            <numerusform>%1 veces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>%1 actualización de gamma</numerusform>
+            <numerusform>%1 actualizaciones de gamma consecutivas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 acc.</numerusform>
+            <numerusform>%1 acc.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>COMPLETADO · %1 acc.</numerusform>
+            <numerusform>COMPLETADO · %1 acc.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>Orden madre completada — %1 acc. ejecutada</numerusform>
+            <numerusform>Orden madre completada — %1 acc. ejecutadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 ABIERTO</numerusform>
+            <numerusform>%1/%2 ABIERTOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>top %1 de %2</numerusform>
+            <numerusform>top %1 de %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — corte de %2: %3 entrada en espera retirada, hoy no hay entradas nuevas.</numerusform>
+            <numerusform>%1 — corte de %2: %3 entradas en espera retiradas, hoy no hay entradas nuevas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>Reinicio: %1 orden en espera en las entradas de la mesa cancelada antes de volver a armar.</numerusform>
+            <numerusform>Reinicio: %1 órdenes en espera en las entradas de la mesa canceladas antes de volver a armar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>Mesa armada — papel, %1 contrato: %2.</numerusform>
+            <numerusform>Mesa armada — papel, %1 contratos: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>No escribo un registro vacío sobre %1 operación en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</numerusform>
+            <numerusform>No escribo un registro vacío sobre %1 operaciones en disco — el registro no está en memoria. El archivo de estado no se toca; el diario guarda cada operación de todos modos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>Registro reiniciado: %1 operación borrada; la cuenta empieza de nuevo desde aquí.</numerusform>
+            <numerusform>Registro reiniciado: %1 operaciones borradas; la cuenta empieza de nuevo desde aquí.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 sostenida</numerusform>
+            <numerusform>%1 sostenidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 rota</numerusform>
+            <numerusform>%1 rotas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>OPERACIONES  ·  %1 guardada</numerusform>
+            <numerusform>OPERACIONES  ·  %1 guardadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation>
+            <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
+            <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>%1 desequilibrio</numerusform>
+            <numerusform>%1 desequilibrios</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Terminado — %1 operación, %2% de retorno. Ejecución real sobre datos grabados.</numerusform>
+            <numerusform>Terminado — %1 operaciones, %2% de retorno. Ejecución real sobre datos grabados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>Barrido: el único valor ejecutado no hizo ninguna operación — nada que clasificar. Prueba otro rango o un periodo más largo.</numerusform>
+            <numerusform>Barrido: ninguno de los %1 valores ejecutados hizo una operación — nada que clasificar. Prueba otro rango o un periodo más largo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>Barrido: falló el único valor — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</numerusform>
+            <numerusform>Barrido: fallaron los %1 valores — pruebe un marco temporal menor o periodos más cortos (no hay suficientes barras), o revise la estrategia.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 fold (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</numerusform>
+            <numerusform>Walk-forward terminado: %1% total OUT-OF-SAMPLE en %2 folds (los ganadores in-sample promediaron %3%). La curva solo muestra ventanas que el optimizador nunca vio. Datos reales, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>Solo %1 símbolo con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</numerusform>
+            <numerusform>Solo %1 símbolos con precio — por debajo del mínimo de %2 símbolos a partir del cual este panel muestra un dato de amplitud. No se muestra nada en lugar de un ratio sacado de un puñado de nombres.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>%1 feed</numerusform>
+            <numerusform>%1 feeds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>%1 solicitud respondida</numerusform>
+            <numerusform>%1 solicitudes respondidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutó %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</numerusform>
+            <numerusform>Barrido terminado: mejor lenta=%1 → %2% de rendimiento (se ejecutaron %3 %4). La curva muestra el ganador. Datos reales, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>de %1 valor</numerusform>
+            <numerusform>de %1 valores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA ATS semanal · %1 operación, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</numerusform>
+            <numerusform>FINRA ATS semanal · %1 operaciones, %2 · la proporción es del volumen fuera de bolsa DE ESTE SÍMBOLO, nunca de la cinta</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ La %1 ejecución se leyó como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</numerusform>
+            <numerusform>⚠ LAS %1 ejecuciones se leyeron como %2 — puede que la columna Compra/Venta no se reconozca, así que nada se empareja en un trade. Valores brutos de lado leídos: %3. Revise el mapeo de SIDE.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>presentaciones 13D de activistas · últimos 21 días · %1 presentación en total</numerusform>
+            <numerusform>presentaciones 13D de activistas · últimos 21 días · %1 presentaciones en total</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 coincide</numerusform>
+            <numerusform>%1 / %2 coinciden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · %1 mostrado</numerusform>
+            <numerusform> · %1 mostrados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>Intento %1 — %2 %3 superada, %4:
+</numerusform>
+            <numerusform>Intento %1 — %2 %3 superadas, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>de %1 regla legible</numerusform>
+            <numerusform>de %1 reglas legibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1 no evaluable</numerusform>
+            <numerusform>%1 no evaluables</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% sostenido (%1 decidido; no doy una tasa por debajo de %2)</numerusform>
+            <numerusform> · —% sostenido (%1 decididos; no doy una tasa por debajo de %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 barra · %2 → %3</numerusform>
+            <numerusform>%1 barras · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>%1 sin stop excluido</numerusform>
+            <numerusform>%1 sin stops excluidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1 estimada</numerusform>
+            <numerusform>%1 estimadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>REGISTRO · %1 operación guardada, la más antigua %2.</numerusform>
+            <numerusform>REGISTRO · %1 operaciones guardadas, la más antigua %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>, órdenes activas canceladas en %1 símbolo más</numerusform>
+            <numerusform>, órdenes activas canceladas en %1 símbolos más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(alcanzar objetivo de %1R / %2 trade)</numerusform>
+            <numerusform>P(alcanzar objetivo de %1R / %2 trades)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>%1 clasificada · tendencia %2  débil %3  rango %4  volátil %5</numerusform>
+            <numerusform>%1 clasificadas · tendencia %2  débil %3  rango %4  volátil %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (%3 gran capitalización, no el índice de toda la NYSE)</numerusform>
+            <numerusform>Arms %1 — %2 (%3 grandes capitalizaciones, no el índice de toda la NYSE)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · %2 de %3 mostrado · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</numerusform>
+            <numerusform>%1 · %2 de %3 mostrados · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · V para filas · escriba para filtrar, +/- para agregar o quitar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · ordenado por %2 · %3 mostrado de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</numerusform>
+            <numerusform>%1 · ordenado por %2 · %3 mostrados de %4 · clic en un nombre para seguirlo · clic derecho para editar MI LISTA · escriba para filtrar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>El historial del gráfico se acaba antes que esta ventana: %1 barra de un minuto cubre los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</numerusform>
+            <numerusform>El historial del gráfico se acaba antes que esta ventana: %1 barras de un minuto cubren los primeros %2 de los %3 minutos que pidió esta película. La reproducción termina donde terminan las barras — nada posterior se grabó para reproducir.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 nueva</numerusform>
+            <numerusform>+%1 nuevas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 aumentada</numerusform>
+            <numerusform>+%1 aumentadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 reducida</numerusform>
+            <numerusform>-%1 reducidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 liquidada</numerusform>
+            <numerusform>%1 liquidadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 reducida</numerusform>
+            <numerusform>-%1 reducidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 cerrada</numerusform>
+            <numerusform>-%1 cerradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1 caliente)</numerusform>
+            <numerusform>(%1 calientes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation>
+            <numerusform>un fondo patrocinador en seguimiento</numerusform>
+            <numerusform>%1 fondos patrocinadores en seguimiento</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsor tracked</source>
+        <translation>
+            <numerusform>un fondo patrocinador en seguimiento</numerusform>
+            <numerusform>%1 fondo patrocinador en seguimiento</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation>
+            <numerusform>un emisor esta semana</numerusform>
+            <numerusform>%1 emisores esta semana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filer this week</source>
+        <translation>
+            <numerusform>un emisor esta semana</numerusform>
+            <numerusform>%1 emisor esta semana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation>
+            <numerusform>último día</numerusform>
+            <numerusform>últimos %1 días</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation>
+            <numerusform>%1 DÍA</numerusform>
+            <numerusform>%1 DÍAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAY</source>
+        <translation>
+            <numerusform>%1 DÍA</numerusform>
+            <numerusform>%1 DÍA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>mostrando %1 de %2 valor - escriba para filtrar, Esc borra</numerusform>
+            <numerusform>mostrando %1 de %2 valores - escriba para filtrar, Esc borra</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 presentación de compra</numerusform>
+            <numerusform>%1 presentaciones de compra</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 de venta</numerusform>
+            <numerusform>%1 de venta</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 filers by revenue</source>
+        <translation>
+            <numerusform>%1 de %2 emisor por ingresos</numerusform>
+            <numerusform>%1 de %2 emisores por ingresos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>%1 nuevo</numerusform>
+            <numerusform>%1 nuevos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>%1 eliminado</numerusform>
+            <numerusform>%1 eliminados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>%1 reformulado</numerusform>
+            <numerusform>%1 reformulados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>%1 sin cambios</numerusform>
+            <numerusform>%1 sin cambios</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>+%1 declarante más</numerusform>
+            <numerusform>+%1 declarantes más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>%1 empleado</numerusform>
+            <numerusform>%1 empleados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>+%1 marca conocida</numerusform>
+            <numerusform>+%1 marcas conocidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>+%1 más citada</numerusform>
+            <numerusform>+%1 más citadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>+%1 filial registrada</numerusform>
+            <numerusform>+%1 filiales registradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>+%1 más offshore</numerusform>
+            <numerusform>+%1 más offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 jurisdicción</numerusform>
+            <numerusform>+%1 jurisdicciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 entidad</numerusform>
+            <numerusform>%1 entidades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 nivel</numerusform>
+            <numerusform>%1 niveles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 barra (k=%2)</numerusform>
+            <numerusform>%1 barras (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1d</numerusform>
+            <numerusform>%1d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1 semana</numerusform>
+            <numerusform>%1 semanas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1 año</numerusform>
+            <numerusform>%1 años</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>+%1 más...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 par oculto: las patas comparten muy pocas barras</numerusform>
+            <numerusform>Z del spread de 100 barras / vida media OU / corr. de log-retornos - %1 pares ocultos: las patas comparten muy pocas barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>%1 ocurrencia reemplazada.</numerusform>
+            <numerusform>%1 ocurrencias reemplazadas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1 símbolo más</numerusform>
+            <numerusform>+%1 símbolos más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 prueba</numerusform>
+            <numerusform>%1 pruebas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1 nivel más</numerusform>
+            <numerusform>+%1 niveles más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>%1 nivel muerto — limpieza</numerusform>
+            <numerusform>%1 niveles muertos — limpieza</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>FEEDS DESACTUALIZADOS · %1 idea clasificada</numerusform>
+            <numerusform>FEEDS DESACTUALIZADOS · %1 ideas clasificadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>%1 idea clasificada</numerusform>
+            <numerusform>%1 ideas clasificadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>MUROS GAMMA · %1 strike fuera de vista</numerusform>
+            <numerusform>MUROS GAMMA · %1 strikes fuera de vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 estudio no mostrado - %2</numerusform>
+            <numerusform>+%1 paneles de estudio no mostrados - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>Eliminar %1 dibujo</numerusform>
+            <numerusform>Eliminar %1 dibujos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 sin datos de tarifas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>Comisiones: sin datos de tarifas en %1 trade — esos netos son brutos</numerusform>
+            <numerusform>Comisiones: sin datos de tarifas en %1 trades — esos netos son brutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>Comisiones: %1 trade estimado según su tarifario</numerusform>
+            <numerusform>Comisiones: %1 trades estimados según su tarifario</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 SÍMBOLO</numerusform>
+            <numerusform>%1 SÍMBOLOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>Vol %1  -  %2 barra</numerusform>
+            <numerusform>Vol %1  -  %2 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 segundo</numerusform>
+            <numerusform>%1 segundos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>+%1 condición más en este setup</numerusform>
+            <numerusform>+%1 condiciones más en este setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>INFORME DE EVAL · %1 · %2 · %3 sesión</numerusform>
+            <numerusform>INFORME DE EVAL · %1 · %2 · %3 sesiones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>máx. %1 contrato</numerusform>
+            <numerusform>máx. %1 contratos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>mín. %1 día</numerusform>
+            <numerusform>mín. %1 días</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>calificando %1 de %2 ejecución</numerusform>
+            <numerusform>calificando %1 de %2 ejecuciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>Cerró %1 trade</numerusform>
+            <numerusform>Cerró %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>en %1 sesión este mes.</numerusform>
+            <numerusform>en %1 sesiones este mes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>La etiqueta que más usó fue &quot;%1&quot; — %2 trade.</numerusform>
+            <numerusform>La etiqueta que más usó fue &quot;%1&quot; — %2 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>%1 operación completa cerrada</numerusform>
+            <numerusform>%1 operaciones completas cerradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>%1 imagen</numerusform>
+            <numerusform>%1 imágenes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>Objetivo no alcanzado en %1 sesión: %2 de %3</numerusform>
+            <numerusform>Objetivo no alcanzado en %1 sesiones: %2 de %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>Máx. %1 contrato: esta orden podría llevarlo a %2</numerusform>
+            <numerusform>Máx. %1 contratos: esta orden podría llevarlo a %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>%1 captura registrada pero ausente del disco</numerusform>
+            <numerusform>%1 capturas registradas pero ausentes del disco</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 CAPTURA</numerusform>
+            <numerusform>%1 CAPTURAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform>%1 TRADES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 fila)</numerusform>
+            <numerusform>%1  (%2 filas)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>%1 ejecución analizada</numerusform>
+            <numerusform>%1 ejecuciones analizadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>%1 fila sin ejecución filtrada</numerusform>
+            <numerusform>%1 filas sin ejecución filtradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ %1 operación completa</numerusform>
+            <numerusform>→ %1 operaciones completas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 posición nunca se cierra — se mantiene abierta en el diario hasta que una exportación posterior la cierre</numerusform>
+            <numerusform>%1 posiciones nunca se cierran — se mantienen abiertas en el diario hasta que una exportación posterior las cierre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1 fila omitida</numerusform>
+            <numerusform>%1 filas omitidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 fila: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</numerusform>
+            <numerusform>⚠ %1 filas: multiplicador de origen ≠ tabla de contratos integrada — revise los precios en la vista previa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>registrando %1 ejecución…</numerusform>
+            <numerusform>registrando %1 ejecuciones…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>registrando… %1 de %2 ejecución</numerusform>
+            <numerusform>registrando… %1 de %2 ejecuciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>¿Eliminar “%1” y su %2 conexión?</numerusform>
+            <numerusform>¿Eliminar “%1” y sus %2 conexiones?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se elimina la %1 conexión de este nodo. ¿Continuar?</numerusform>
+            <numerusform>Los marcos de grupo son contenedores, no nodos del grafo — al convertir se eliminan las %1 conexiones de este nodo. ¿Continuar?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 trade nulo</numerusform>
+            <numerusform>%1 trades nulos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 trade · %2 neto · %3-%4%5 · de sus ejecuciones</numerusform>
+            <numerusform>%1 trades · %2 neto · %3-%4%5 · de sus ejecuciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 trades seleccionados — el editor solo edita la fila actual. Clic derecho para etiquetar los %1, o Ctrl+D para copiar las etiquetas de la fila superior.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>%1 trade registrado automáticamente hoy</numerusform>
+            <numerusform>%1 trades registrados automáticamente hoy</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>Se copió %1 etiqueta del trade de arriba</numerusform>
+            <numerusform>Se copiaron %1 etiquetas del trade de arriba</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>a %1 trade.</numerusform>
+            <numerusform>a %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>Etiquetas borradas en %1 trade.</numerusform>
+            <numerusform>Etiquetas borradas en %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>%1 trade etiquetado.</numerusform>
+            <numerusform>%1 trades etiquetados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>este trade</numerusform>
+            <numerusform>%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>Exportando %1 trade…</numerusform>
+            <numerusform>Exportando %1 trades…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>%1 trade exportado → %2</numerusform>
+            <numerusform>%1 trades exportados → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>1 minuto</numerusform>
+            <numerusform>%1 minutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>%1 alerta más disparada: %2</numerusform>
+            <numerusform>%1 alertas más disparadas, la última: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 visita</numerusform>
+            <numerusform>· %1 visitas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>solo %1 visita separada</numerusform>
+            <numerusform>solo %1 visitas separadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>%1 strike fuera de la vista</numerusform>
+            <numerusform>%1 strikes fuera de la vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 TRADE — SIN CURVA</numerusform>
+            <numerusform>%1 TRADES — SIN CURVA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>1 BARRA</numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>CRÉDITO BANCARIO TOTAL · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform>CRÉDITO BANCARIO TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>EXPECTATIVA DE VENTAS · ÚLTIMO %1 MES</numerusform>
+            <numerusform>EXPECTATIVA DE VENTAS · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>MINORISTAS YoY · ÚLTIMO %1 MES</numerusform>
+            <numerusform>MINORISTAS YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>NOWCAST · ÚLTIMO %1 TRIMESTRE</numerusform>
+            <numerusform>NOWCAST · ÚLTIMOS %1 TRIMESTRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>PRODUCCIÓN YoY · ÚLTIMO %1 MES</numerusform>
+            <numerusform>PRODUCCIÓN YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>SOLICITUDES INICIALES · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform>SOLICITUDES INICIALES · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>RATIO V/U · ÚLTIMO %1 MES</numerusform>
+            <numerusform>RATIO V/U · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMO %1 TRIM.</numerusform>
+            <numerusform>MOROSIDAD DE TODOS LOS PRÉSTAMOS · ÚLTIMOS %1 TRIM.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>CRECIMIENTO M2 YoY · ÚLTIMO %1 MES</numerusform>
+            <numerusform>CRECIMIENTO M2 YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>ACTIVIDAD · ÚLTIMO %1 MES</numerusform>
+            <numerusform>ACTIVIDAD · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>%1 subsidiaria</numerusform>
+            <numerusform>%1 subsidiarias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>mostrando %1 de %2 dato</numerusform>
+            <numerusform>mostrando %1 de %2 datos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 discurso</numerusform>
+            <numerusform>%1 discursos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</numerusform>
+            <numerusform>USD SUMINISTRADOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>TENDENCIA · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform>TENDENCIA · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>ACEPTADO · ÚLTIMA %1 OP</numerusform>
+            <numerusform>ACEPTADO · ÚLTIMAS %1 OPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = demanda · Ind% = extranjero · %1 subasta/90d</numerusform>
+            <numerusform>B/C = demanda · Ind% = extranjero · %1 subastas/90d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>CONSENSO — %1 analista</numerusform>
+            <numerusform>CONSENSO — %1 analistas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>de %1 par</numerusform>
+            <numerusform>de %1 pares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>%1 decisión sobre medicamentos</numerusform>
+            <numerusform>%1 decisiones sobre medicamentos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>%1 retiro</numerusform>
+            <numerusform>%1 retiros</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%1 de %2 sesión</numerusform>
+            <numerusform>%1 de %2 sesiones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>Prom. %1 sector</numerusform>
+            <numerusform>Prom. %1 sectores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>terminados / suspendidos · últimos 30 días · %1 en fase media/avanzada</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 buque · %2 cerca de pasos estratégicos</numerusform>
+            <numerusform>%1 buques · %2 cerca de pasos estratégicos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 jurisdicción · %2 integrales</numerusform>
+            <numerusform>%1 jurisdicciones · %2 integrales</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>%1 barco cerca de 7 estrechos · fletes</numerusform>
+            <numerusform>%1 barcos cerca de 7 estrechos · fletes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>mostrando %1 de %2 strike</numerusform>
+            <numerusform>mostrando %1 de %2 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 strike</numerusform>
+            <numerusform>%1 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>%1 vencimiento sin leer</numerusform>
+            <numerusform>%1 vencimientos sin leer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 BARRA</numerusform>
+            <numerusform>%1 · %2 BARRAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 barra</numerusform>
+            <numerusform>%1 · %2 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 TRAYECTORIA</numerusform>
+            <numerusform>%1 · %2 TRAYECTORIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>abanico de movimiento browniano geométrico — %1 trayectoria · cono de percentiles ±σ empírico</numerusform>
+            <numerusform>abanico de movimiento browniano geométrico — %1 trayectorias · cono de percentiles ±σ empírico</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>MONTE CARLO · %1 trayectoria · %2d</numerusform>
+            <numerusform>MONTE CARLO · %1 trayectorias · %2d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 día con cierre &lt;= 0 excluido</numerusform>
+            <numerusform>%1 días con cierre &lt;= 0 excluidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 hora de barra con cierre &lt;= 0 excluida</numerusform>
+            <numerusform>%1 horas de barra con cierre &lt;= 0 excluidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 barra</numerusform>
+            <numerusform>— · %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 línea · siguiendo</numerusform>
+            <numerusform>%1 líneas · siguiendo</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 símbolo  ·  ★ / clic derecho para fijar favoritos</numerusform>
+            <numerusform>%1 símbolos  ·  ★ / clic derecho para fijar favoritos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 panel</numerusform>
+            <numerusform>%1 paneles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>en %1 monitor</numerusform>
+            <numerusform>en %1 monitores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>%1 panel movido a la ventana principal porque su monitor no está conectado.</numerusform>
+            <numerusform>%1 paneles movidos a la ventana principal porque su monitor no está conectado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 panel no se pudo restaurar — vuelva a abrirlo y recapture el diseño.</numerusform>
+            <numerusform>%1 paneles no se pudieron restaurar — vuelva a abrirlos y recapture el diseño.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 panel flotante volvió en un monitor que ya no está conectado - se acopló aquí.</numerusform>
+            <numerusform>%1 paneles flotantes volvieron en un monitor que ya no está conectado - se acoplaron aquí.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Espacio de trabajo exportado a %1 (%2 ajuste)</numerusform>
+            <numerusform>Espacio de trabajo exportado a %1 (%2 ajustes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Espacio de trabajo importado desde %1 (%2 ajuste)</numerusform>
+            <numerusform>Espacio de trabajo importado desde %1 (%2 ajustes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 COINCIDENCIA</numerusform>
+            <numerusform>%1 COINCIDENCIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 DISPARO</numerusform>
+            <numerusform>%1 DISPAROS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>Solo llegó %1 barra grabada para %2 %3. Es muy poco para probar.</numerusform>
+            <numerusform>Solo llegaron %1 barras grabadas para %2 %3. Son muy pocas para probar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 barra descartada (rellenos de un segundo feed, o precios de otro instrumento)</numerusform>
+            <numerusform>%1 barras descartadas (rellenos de un segundo feed, o precios de otro instrumento)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 horas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 barra</numerusform>
+            <numerusform>+%1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>Hay %1 informes de fallo en esta máquina, el más reciente del %2. Adjúntelos y obtengo las pilas que fallaron en lugar de adivinar. Primero van al cuadro de arriba, para que los vea antes de enviarlos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 entrada — las flechas la recorren, escribir filtra.</numerusform>
+            <numerusform>%1 entradas — las flechas las recorren, escribir filtra.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>%1 OPERACIÓN COMPLETA</numerusform>
+            <numerusform>%1 OPERACIONES COMPLETAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>%1 PANEL ABIERTO</numerusform>
+            <numerusform>%1 PANELES ABIERTOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>órdenes activas canceladas en %1 símbolo — sin posiciones abiertas</numerusform>
+            <numerusform>órdenes activas canceladas en %1 símbolos — sin posiciones abiertas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>para %1 posición</numerusform>
+            <numerusform>para %1 posiciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>Recibiendo — %1 barra</numerusform>
+            <numerusform>Recibiendo — %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>Completo — %1 barra</numerusform>
+            <numerusform>Completo — %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>1 símbolo</numerusform>
+            <numerusform>%1 símbolos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 stops de protección activos - el trailing necesita exactamente uno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>Cancelado — queda %1 tramo</numerusform>
+            <numerusform>Cancelado — quedan %1 tramos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… +%1 tramo más</numerusform>
+            <numerusform>… +%1 tramos más</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>en %1 sesión</numerusform>
+            <numerusform>en %1 sesiones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>Se canceló %1 orden activa del bróker que habría agregado riesgo. Las salidas de protección no se tocaron.</numerusform>
+            <numerusform>Se cancelaron %1 órdenes activas del bróker que habrían agregado riesgo. Las salidas de protección no se tocaron.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>1 aviso</numerusform>
+            <numerusform>%1 avisos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>Normalizando %1 sonido…</numerusform>
+            <numerusform>Normalizando %1 sonidos…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>Voz: voz de la nave — %1 clip cargado</numerusform>
+            <numerusform>Voz: voz de la nave — %1 clips cargados</numerusform>
+        </translation>
     </message>
 </context>
 <context>

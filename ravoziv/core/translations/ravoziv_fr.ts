@@ -5,7 +5,7 @@
     <name>Spoken</name>
     <message>
         <source>%1 %2 %3 %4 %5</source>
-        <translation>%1 %2 %4 %3 %5</translation>
+        <translation type="vanished">%1 %2 %4 %3 %5</translation>
     </message>
     <message>
         <source>minus</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>%1 %2 %3 percent on the day.</source>
-        <translation>%1 %2 %3 pour cent sur la journée.</translation>
+        <translation type="vanished">%1 %2 %3 pour cent sur la journée.</translation>
     </message>
     <message>
         <source>up</source>
@@ -61,75 +61,75 @@
     </message>
     <message>
         <source>%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 est %2 %3 pour cent et %4 est %5 %6. Ils divergent. Un retournement pourrait se préparer.</translation>
+        <translation type="vanished">%1 est %2 %3 pour cent et %4 est %5 %6. Ils divergent. Un retournement pourrait se préparer.</translation>
     </message>
     <message>
         <source>%1 %2 %3 percent. %4 %5 %6.</source>
-        <translation>%1 %2 %3 pour cent. %4 %5 %6.</translation>
+        <translation type="vanished">%1 %2 %3 pour cent. %4 %5 %6.</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>en repli</translation>
+        <translation type="vanished">en repli</translation>
     </message>
     <message>
         <source>is leading,</source>
-        <translation>mène,</translation>
+        <translation type="vanished">mène,</translation>
     </message>
     <message>
         <source>in the last half hour.</source>
-        <translation>sur la dernière demi-heure.</translation>
+        <translation type="vanished">sur la dernière demi-heure.</translation>
     </message>
     <message>
         <source>is following it.</source>
-        <translation>le suit.</translation>
+        <translation type="vanished">le suit.</translation>
     </message>
     <message>
         <source>has come off</source>
-        <translation>a reculé</translation>
+        <translation type="vanished">a reculé</translation>
     </message>
     <message>
         <source>over the last half hour.</source>
-        <translation>sur la dernière demi-heure.</translation>
+        <translation type="vanished">sur la dernière demi-heure.</translation>
     </message>
     <message>
         <source>It is moving on its own.</source>
-        <translation>Il évolue de façon autonome.</translation>
+        <translation type="vanished">Il évolue de façon autonome.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 at %4.</source>
-        <translation>%1 - %2 %3 à %4.</translation>
+        <translation type="vanished">%1 - %2 %3 à %4.</translation>
     </message>
     <message>
         <source>heavy buy print,</source>
-        <translation>grosse transaction à l&apos;achat,</translation>
+        <translation type="vanished">grosse transaction à l&apos;achat,</translation>
     </message>
     <message>
         <source>heavy sell print,</source>
-        <translation>grosse transaction à la vente,</translation>
+        <translation type="vanished">grosse transaction à la vente,</translation>
     </message>
     <message>
         <source>large</source>
-        <translation>gros</translation>
+        <translation type="vanished">gros</translation>
     </message>
     <message>
         <source>bid resting at</source>
-        <translation>bid posé à</translation>
+        <translation type="vanished">bid posé à</translation>
     </message>
     <message>
         <source>offer resting at</source>
-        <translation>offer posé à</translation>
+        <translation type="vanished">offer posé à</translation>
     </message>
     <message>
         <source>%1, %2 outweigh %3, %4 to one.</source>
-        <translation>%1, %2 l&apos;emportent sur %3, %4 contre un.</translation>
+        <translation type="vanished">%1, %2 l&apos;emportent sur %3, %4 contre un.</translation>
     </message>
     <message>
         <source>bids</source>
-        <translation>bids</translation>
+        <translation type="vanished">bids</translation>
     </message>
     <message>
         <source>offers</source>
-        <translation>offers</translation>
+        <translation type="vanished">offers</translation>
     </message>
     <message>
         <source>Applied chart preset &quot;%1&quot;</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
-        <translation>J&apos;ai vos niveaux. J&apos;annoncerai les franchissements.</translation>
+        <translation type="vanished">J&apos;ai vos niveaux. J&apos;annoncerai les franchissements.</translation>
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
@@ -597,27 +597,27 @@
     </message>
     <message>
         <source>Scratched that one.</source>
-        <translation>Sortie blanche sur celle-là.</translation>
+        <translation type="vanished">Sortie blanche sur celle-là.</translation>
     </message>
     <message>
         <source>Order rejected.</source>
-        <translation>Ordre rejeté.</translation>
+        <translation type="vanished">Ordre rejeté.</translation>
     </message>
     <message>
         <source>%1 dropped.</source>
-        <translation>%1 déconnecté.</translation>
+        <translation type="vanished">%1 déconnecté.</translation>
     </message>
     <message>
         <source>%1 reconnected.</source>
-        <translation>%1 reconnecté.</translation>
+        <translation type="vanished">%1 reconnecté.</translation>
     </message>
     <message>
         <source>%1 connected.</source>
-        <translation>%1 connecté.</translation>
+        <translation type="vanished">%1 connecté.</translation>
     </message>
     <message>
         <source>the megacaps</source>
-        <translation>les mégacaps</translation>
+        <translation type="vanished">les mégacaps</translation>
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
@@ -669,19 +669,19 @@
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 est en hausse de %2 pour cent et %3 est en hausse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
+        <translation type="vanished">%1 est en hausse de %2 pour cent et %3 est en hausse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 est en hausse de %2 pour cent et %3 est en baisse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
+        <translation type="vanished">%1 est en hausse de %2 pour cent et %3 est en baisse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 est en baisse de %2 pour cent et %3 est en hausse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
+        <translation type="vanished">%1 est en baisse de %2 pour cent et %3 est en hausse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 est en baisse de %2 pour cent et %3 est en baisse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
+        <translation type="vanished">%1 est en baisse de %2 pour cent et %3 est en baisse de %4. Ils divergent. Un retournement pourrait se préparer.</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -713,411 +713,411 @@
     </message>
     <message>
         <source>%1 in sixty seconds.</source>
-        <translation>%1 dans soixante secondes.</translation>
+        <translation type="vanished">%1 dans soixante secondes.</translation>
     </message>
     <message>
         <source>Heads up. %1 in one minute.</source>
-        <translation>Attention. %1 dans une minute.</translation>
+        <translation type="vanished">Attention. %1 dans une minute.</translation>
     </message>
     <message>
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>Attention. %1 dans %2 minutes.</translation>
+        <translation type="vanished">Attention. %1 dans %2 minutes.</translation>
     </message>
     <message>
         <source>Headline. %1.</source>
-        <translation>Gros titre. %1.</translation>
+        <translation type="vanished">Gros titre. %1.</translation>
     </message>
     <message>
         <source>Kelvox on Ostrel. %1</source>
-        <translation>Kelvox sur Ostrel. %1</translation>
+        <translation type="vanished">Kelvox sur Ostrel. %1</translation>
     </message>
     <message>
         <source>Took out the Asia high.</source>
-        <translation>Le plus haut asiatique est pris.</translation>
+        <translation type="vanished">Le plus haut asiatique est pris.</translation>
     </message>
     <message>
         <source>Took out the Asia low.</source>
-        <translation>Le plus bas asiatique est pris.</translation>
+        <translation type="vanished">Le plus bas asiatique est pris.</translation>
     </message>
     <message>
         <source>Took out the London high.</source>
-        <translation>Le plus haut de Londres est pris.</translation>
+        <translation type="vanished">Le plus haut de Londres est pris.</translation>
     </message>
     <message>
         <source>Took out the London low.</source>
-        <translation>Le plus bas de Londres est pris.</translation>
+        <translation type="vanished">Le plus bas de Londres est pris.</translation>
     </message>
     <message>
         <source>New session high.</source>
-        <translation>Nouveau plus haut de séance.</translation>
+        <translation type="vanished">Nouveau plus haut de séance.</translation>
     </message>
     <message>
         <source>New session low.</source>
-        <translation>Nouveau plus bas de séance.</translation>
+        <translation type="vanished">Nouveau plus bas de séance.</translation>
     </message>
     <message>
         <source>Buyers are taking over.</source>
-        <translation>Les acheteurs prennent la main.</translation>
+        <translation type="vanished">Les acheteurs prennent la main.</translation>
     </message>
     <message>
         <source>Sellers are taking over.</source>
-        <translation>Les vendeurs prennent la main.</translation>
+        <translation type="vanished">Les vendeurs prennent la main.</translation>
     </message>
     <message>
         <source>It is a holiday session. Volume is going to be thin today.</source>
-        <translation>C&apos;est une séance de jour férié. Le volume va être mince aujourd&apos;hui.</translation>
+        <translation type="vanished">C&apos;est une séance de jour férié. Le volume va être mince aujourd&apos;hui.</translation>
     </message>
     <message>
         <source>Second push into %1 and it has not gone through.</source>
-        <translation>Deuxième poussée sur %1 et ça ne passe pas.</translation>
+        <translation type="vanished">Deuxième poussée sur %1 et ça ne passe pas.</translation>
     </message>
     <message>
         <source>Third push into %1 and it has not gone through.</source>
-        <translation>Troisième poussée sur %1 et ça ne passe pas.</translation>
+        <translation type="vanished">Troisième poussée sur %1 et ça ne passe pas.</translation>
     </message>
     <message>
         <source>Fourth push into %1 and it has not gone through.</source>
-        <translation>Quatrième poussée sur %1 et ça ne passe pas.</translation>
+        <translation type="vanished">Quatrième poussée sur %1 et ça ne passe pas.</translation>
     </message>
     <message>
         <source>Fifth push into %1 and it has not gone through.</source>
-        <translation>Cinquième poussée sur %1 et ça ne passe pas.</translation>
+        <translation type="vanished">Cinquième poussée sur %1 et ça ne passe pas.</translation>
     </message>
     <message>
         <source>Sixth push into %1 and it has not gone through.</source>
-        <translation>Sixième poussée sur %1 et ça ne passe pas.</translation>
+        <translation type="vanished">Sixième poussée sur %1 et ça ne passe pas.</translation>
     </message>
     <message>
         <source>Another push into %1 and it has not gone through.</source>
-        <translation>Encore une poussée sur %1 et ça ne passe pas.</translation>
+        <translation type="vanished">Encore une poussée sur %1 et ça ne passe pas.</translation>
     </message>
     <message>
         <source>They agree.</source>
-        <translation>Ils sont d&apos;accord.</translation>
+        <translation type="vanished">Ils sont d&apos;accord.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation>Ils se contredisent.</translation>
+        <translation type="vanished">Ils se contredisent.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation>On passe.</translation>
+        <translation type="vanished">On passe.</translation>
     </message>
     <message>
         <source>the call wall</source>
-        <translation>le mur des calls</translation>
+        <translation type="vanished">le mur des calls</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation>le mur des puts</translation>
+        <translation type="vanished">le mur des puts</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation>Panneau ouvert.</translation>
+        <translation type="vanished">Panneau ouvert.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>Squawk en ligne. Les exécutions, les stops et les cassures d&apos;alerte sont annoncés.</translation>
+        <translation type="vanished">Squawk en ligne. Les exécutions, les stops et les cassures d&apos;alerte sont annoncés.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
-        <translation>%1 franchit %2.</translation>
+        <translation type="vanished">%1 franchit %2.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
-        <translation>Quorvane en ligne. Bienvenue sur la passerelle.</translation>
+        <translation type="vanished">Quorvane en ligne. Bienvenue sur la passerelle.</translation>
     </message>
     <message>
         <source>All systems nominal. The ship is yours.</source>
-        <translation>Tous les systèmes sont nominaux. Le vaisseau est à vous.</translation>
+        <translation type="vanished">Tous les systèmes sont nominaux. Le vaisseau est à vous.</translation>
     </message>
     <message>
         <source>Back online. Picking up where we left off.</source>
-        <translation>De retour en ligne. On reprend là où on s&apos;était arrêtés.</translation>
+        <translation type="vanished">De retour en ligne. On reprend là où on s&apos;était arrêtés.</translation>
     </message>
     <message>
         <source>Reactor&apos;s warm. The book is open.</source>
-        <translation>Le réacteur est chaud. Le carnet d&apos;ordres est ouvert.</translation>
+        <translation type="vanished">Le réacteur est chaud. Le carnet d&apos;ordres est ouvert.</translation>
     </message>
     <message>
         <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
-        <translation>Premier démarrage. Je suis Veylor — je lis l&apos;écran et j&apos;annonce ce que je vois.</translation>
+        <translation type="vanished">Premier démarrage. Je suis Veylor — je lis l&apos;écran et j&apos;annonce ce que je vois.</translation>
     </message>
     <message>
         <source>I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Je suis de quart. J&apos;annonce les niveaux et ce qui fait bouger votre marché.</translation>
+        <translation type="vanished">Je suis de quart. J&apos;annonce les niveaux et ce qui fait bouger votre marché.</translation>
     </message>
     <message>
         <source>The S and P</source>
-        <translation>Le S and P</translation>
+        <translation type="vanished">Le S and P</translation>
     </message>
     <message>
         <source>The Nasdaq</source>
-        <translation>Le Nasdaq</translation>
+        <translation type="vanished">Le Nasdaq</translation>
     </message>
     <message>
         <source>The Russell</source>
-        <translation>Le Russell</translation>
+        <translation type="vanished">Le Russell</translation>
     </message>
     <message>
         <source>The Dow</source>
-        <translation>Le Dow</translation>
+        <translation type="vanished">Le Dow</translation>
     </message>
     <message>
         <source>%1 is flat on the day.</source>
-        <translation>%1 est stable sur la journée.</translation>
+        <translation type="vanished">%1 est stable sur la journée.</translation>
     </message>
     <message>
         <source>%1 is up slightly.</source>
-        <translation>%1 est en légère hausse.</translation>
+        <translation type="vanished">%1 est en légère hausse.</translation>
     </message>
     <message>
         <source>%1 is down slightly.</source>
-        <translation>%1 est en légère baisse.</translation>
+        <translation type="vanished">%1 est en légère baisse.</translation>
     </message>
     <message>
         <source>%1 is up about half a percent.</source>
-        <translation>%1 gagne environ un demi pour cent.</translation>
+        <translation type="vanished">%1 gagne environ un demi pour cent.</translation>
     </message>
     <message>
         <source>%1 is down about half a percent.</source>
-        <translation>%1 perd environ un demi pour cent.</translation>
+        <translation type="vanished">%1 perd environ un demi pour cent.</translation>
     </message>
     <message>
         <source>%1 is up about one percent.</source>
-        <translation>%1 gagne environ un pour cent.</translation>
+        <translation type="vanished">%1 gagne environ un pour cent.</translation>
     </message>
     <message>
         <source>%1 is down about one percent.</source>
-        <translation>%1 perd environ un pour cent.</translation>
+        <translation type="vanished">%1 perd environ un pour cent.</translation>
     </message>
     <message>
         <source>%1 is up about two percent.</source>
-        <translation>%1 gagne environ deux pour cent.</translation>
+        <translation type="vanished">%1 gagne environ deux pour cent.</translation>
     </message>
     <message>
         <source>%1 is down about two percent.</source>
-        <translation>%1 perd environ deux pour cent.</translation>
+        <translation type="vanished">%1 perd environ deux pour cent.</translation>
     </message>
     <message>
         <source>%1 is up sharply.</source>
-        <translation>%1 est en forte hausse.</translation>
+        <translation type="vanished">%1 est en forte hausse.</translation>
     </message>
     <message>
         <source>%1 is down sharply.</source>
-        <translation>%1 est en forte baisse.</translation>
+        <translation type="vanished">%1 est en forte baisse.</translation>
     </message>
     <message>
         <source>Volatility is calm.</source>
-        <translation>La volatilité est calme.</translation>
+        <translation type="vanished">La volatilité est calme.</translation>
     </message>
     <message>
         <source>Volatility is steady.</source>
-        <translation>La volatilité est stable.</translation>
+        <translation type="vanished">La volatilité est stable.</translation>
     </message>
     <message>
         <source>Volatility is elevated.</source>
-        <translation>La volatilité est élevée.</translation>
+        <translation type="vanished">La volatilité est élevée.</translation>
     </message>
     <message>
         <source>Volatility is stressed.</source>
-        <translation>La volatilité est sous tension.</translation>
+        <translation type="vanished">La volatilité est sous tension.</translation>
     </message>
     <message>
         <source>Opening %1</source>
-        <translation>J&apos;ouvre %1</translation>
+        <translation type="vanished">J&apos;ouvre %1</translation>
     </message>
     <message>
         <source>Opening %1 on %2</source>
-        <translation>J&apos;ouvre %1 sur %2</translation>
+        <translation type="vanished">J&apos;ouvre %1 sur %2</translation>
     </message>
     <message>
         <source>Focusing %1</source>
-        <translation>Je passe sur %1</translation>
+        <translation type="vanished">Je passe sur %1</translation>
     </message>
     <message>
         <source>Focusing %1 on %2</source>
-        <translation>Je passe sur %1 sur %2</translation>
+        <translation type="vanished">Je passe sur %1 sur %2</translation>
     </message>
     <message>
         <source>Closing %1</source>
-        <translation>Je ferme %1</translation>
+        <translation type="vanished">Je ferme %1</translation>
     </message>
     <message>
         <source>the depth ladder</source>
-        <translation>l&apos;échelle de profondeur</translation>
+        <translation type="vanished">l&apos;échelle de profondeur</translation>
     </message>
     <message>
         <source>the chart</source>
-        <translation>le graphique</translation>
+        <translation type="vanished">le graphique</translation>
     </message>
     <message>
         <source>the footprint</source>
-        <translation>le footprint</translation>
+        <translation type="vanished">le footprint</translation>
     </message>
     <message>
         <source>time and sales</source>
-        <translation>le time and sales</translation>
+        <translation type="vanished">le time and sales</translation>
     </message>
     <message>
         <source>the watchlist</source>
-        <translation>la liste de surveillance</translation>
+        <translation type="vanished">la liste de surveillance</translation>
     </message>
     <message>
         <source>the options chain</source>
-        <translation>la chaîne d&apos;options</translation>
+        <translation type="vanished">la chaîne d&apos;options</translation>
     </message>
     <message>
         <source>order entry</source>
-        <translation>la saisie d&apos;ordres</translation>
+        <translation type="vanished">la saisie d&apos;ordres</translation>
     </message>
     <message>
         <source>orders</source>
-        <translation>les ordres</translation>
+        <translation type="vanished">les ordres</translation>
     </message>
     <message>
         <source>positions</source>
-        <translation>les positions</translation>
+        <translation type="vanished">les positions</translation>
     </message>
     <message>
         <source>the world map</source>
-        <translation>la carte du monde</translation>
+        <translation type="vanished">la carte du monde</translation>
     </message>
     <message>
         <source>news</source>
-        <translation>les actualités</translation>
+        <translation type="vanished">les actualités</translation>
     </message>
     <message>
         <source>the news feed</source>
-        <translation>le fil d&apos;actualités</translation>
+        <translation type="vanished">le fil d&apos;actualités</translation>
     </message>
     <message>
         <source>the account panel</source>
-        <translation>le panneau du compte</translation>
+        <translation type="vanished">le panneau du compte</translation>
     </message>
     <message>
         <source>Say again?</source>
-        <translation>Vous pouvez répéter ?</translation>
+        <translation type="vanished">Vous pouvez répéter ?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
-        <translation>Je n&apos;ai pas encore ça.</translation>
+        <translation type="vanished">Je n&apos;ai pas encore ça.</translation>
     </message>
     <message>
         <source>I&apos;ve opened that panel.</source>
-        <translation>J&apos;ai ouvert ce panneau.</translation>
+        <translation type="vanished">J&apos;ai ouvert ce panneau.</translation>
     </message>
     <message>
         <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
-        <translation>Quel instrument ? Dites un ticker - par exemple ES, NQ ou XLK.</translation>
+        <translation type="vanished">Quel instrument ? Dites un ticker - par exemple ES, NQ ou XLK.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
-        <translation>J&apos;ai ouvert la fenêtre d&apos;alerte — fixez votre niveau et confirmez pour l&apos;armer.</translation>
+        <translation type="vanished">J&apos;ai ouvert la fenêtre d&apos;alerte — fixez votre niveau et confirmez pour l&apos;armer.</translation>
     </message>
     <message>
         <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
-        <translation>J&apos;ai ouvert le tableau d&apos;analyse — lisez la structure vous-même.</translation>
+        <translation type="vanished">J&apos;ai ouvert le tableau d&apos;analyse — lisez la structure vous-même.</translation>
     </message>
     <message>
         <source>I don&apos;t have a clean read on that right now.</source>
-        <translation>Je n&apos;ai pas de lecture nette là-dessus pour l&apos;instant.</translation>
+        <translation type="vanished">Je n&apos;ai pas de lecture nette là-dessus pour l&apos;instant.</translation>
     </message>
     <message>
         <source>I don&apos;t have information on that yet.</source>
-        <translation>Je n&apos;ai pas encore d&apos;information là-dessus.</translation>
+        <translation type="vanished">Je n&apos;ai pas encore d&apos;information là-dessus.</translation>
     </message>
     <message>
         <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
-        <translation>Je peux vous dire ce que disent les données, pas quoi trader. Pas de conseil, pas d&apos;objectif de cours, pas de P et L.</translation>
+        <translation type="vanished">Je peux vous dire ce que disent les données, pas quoi trader. Pas de conseil, pas d&apos;objectif de cours, pas de P et L.</translation>
     </message>
     <message>
         <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
-        <translation>Je ne veux pas donner un chiffre que je ne peux pas relier aux données en direct. Je l&apos;affiche plutôt à l&apos;écran.</translation>
+        <translation type="vanished">Je ne veux pas donner un chiffre que je ne peux pas relier aux données en direct. Je l&apos;affiche plutôt à l&apos;écran.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
-        <translation>J&apos;ai ouvert la fenêtre d&apos;alerte pour %1 à %2 — confirmez pour armer l&apos;alerte.</translation>
+        <translation type="vanished">J&apos;ai ouvert la fenêtre d&apos;alerte pour %1 à %2 — confirmez pour armer l&apos;alerte.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
-        <translation>J&apos;ai ouvert la fenêtre d&apos;alerte pour %1 — fixez votre niveau et confirmez pour l&apos;armer.</translation>
+        <translation type="vanished">J&apos;ai ouvert la fenêtre d&apos;alerte pour %1 — fixez votre niveau et confirmez pour l&apos;armer.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1.</source>
-        <translation>J&apos;ai ouvert %1.</translation>
+        <translation type="vanished">J&apos;ai ouvert %1.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1, on %2.</source>
-        <translation>J&apos;ai ouvert %1, sur %2.</translation>
+        <translation type="vanished">J&apos;ai ouvert %1, sur %2.</translation>
     </message>
     <message>
         <source>No panel by that name was found.</source>
-        <translation>Aucun panneau de ce nom.</translation>
+        <translation type="vanished">Aucun panneau de ce nom.</translation>
     </message>
     <message>
         <source>Market data is unavailable for %1 right now.</source>
-        <translation>Pas de données de marché pour %1 pour l&apos;instant.</translation>
+        <translation type="vanished">Pas de données de marché pour %1 pour l&apos;instant.</translation>
     </message>
     <message>
         <source>No market data is loaded yet for %1.</source>
-        <translation>Aucune donnée de marché chargée pour %1 pour le moment.</translation>
+        <translation type="vanished">Aucune donnée de marché chargée pour %1 pour le moment.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind stalled on that one — say it again.</source>
-        <translation>L&apos;esprit du vaisseau a calé sur celle-là — répétez.</translation>
+        <translation type="vanished">L&apos;esprit du vaisseau a calé sur celle-là — répétez.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
-        <translation>L&apos;esprit du vaisseau charge encore — répétez dans un instant.</translation>
+        <translation type="vanished">L&apos;esprit du vaisseau charge encore — répétez dans un instant.</translation>
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation>C&apos;est devenu calme. Rien qui vaille d&apos;être annoncé pour l&apos;instant.</translation>
+        <translation type="vanished">C&apos;est devenu calme. Rien qui vaille d&apos;être annoncé pour l&apos;instant.</translation>
     </message>
     <message>
         <source>payrolls</source>
-        <translation>l&apos;emploi américain</translation>
+        <translation type="vanished">l&apos;emploi américain</translation>
     </message>
     <message>
         <source>the C P I</source>
-        <translation>l&apos;inflation CPI</translation>
+        <translation type="vanished">l&apos;inflation CPI</translation>
     </message>
     <message>
         <source>the P C E</source>
-        <translation>le PCE</translation>
+        <translation type="vanished">le PCE</translation>
     </message>
     <message>
         <source>the Fed decision</source>
-        <translation>la décision de la Fed</translation>
+        <translation type="vanished">la décision de la Fed</translation>
     </message>
     <message>
         <source>G D P</source>
-        <translation>le PIB</translation>
+        <translation type="vanished">le PIB</translation>
     </message>
     <message>
         <source>the I S M</source>
-        <translation>l&apos;ISM</translation>
+        <translation type="vanished">l&apos;ISM</translation>
     </message>
     <message>
         <source>jobless claims</source>
-        <translation>les inscriptions au chômage</translation>
+        <translation type="vanished">les inscriptions au chômage</translation>
     </message>
     <message>
         <source>retail sales</source>
-        <translation>les ventes au détail</translation>
+        <translation type="vanished">les ventes au détail</translation>
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>le seuil de volatilité</translation>
+        <translation type="vanished">le seuil de volatilité</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>Le marché est fermé pour le week-end.</translation>
+        <translation type="vanished">Le marché est fermé pour le week-end.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>La séance au comptant n&apos;est pas encore ouverte.</translation>
+        <translation type="vanished">La séance au comptant n&apos;est pas encore ouverte.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -1125,51 +1125,51 @@
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>La séance au comptant est fermée.</translation>
+        <translation type="vanished">La séance au comptant est fermée.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>La séance au comptant ouvre dans %1 minutes.</translation>
+        <translation type="vanished">La séance au comptant ouvre dans %1 minutes.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>La séance au comptant ferme dans %1 minutes.</translation>
+        <translation type="vanished">La séance au comptant ferme dans %1 minutes.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>Le point marché est prêt — dites point marché quand vous le voulez.</translation>
+        <translation type="vanished">Le point marché est prêt — dites point marché quand vous le voulez.</translation>
     </message>
     <message>
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>Acheteur de %1 lots lève l&apos;offre à %2.</translation>
+        <translation type="vanished">Acheteur de %1 lots lève l&apos;offre à %2.</translation>
     </message>
     <message>
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>Vendeur de %1 lots tape dans le bid à %2.</translation>
+        <translation type="vanished">Vendeur de %1 lots tape dans le bid à %2.</translation>
     </message>
     <message>
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>Acheteur de %1 lots balaie %2, monte à %3.</translation>
+        <translation type="vanished">Acheteur de %1 lots balaie %2, monte à %3.</translation>
     </message>
     <message>
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>Vendeur de %1 lots balaie %2, descend à %3.</translation>
+        <translation type="vanished">Vendeur de %1 lots balaie %2, descend à %3.</translation>
     </message>
     <message>
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>%1 lots lèvent l&apos;offre à %2, et ça ne passe pas.</translation>
+        <translation type="vanished">%1 lots lèvent l&apos;offre à %2, et ça ne passe pas.</translation>
     </message>
     <message>
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>%1 lots tapent dans le bid à %2, et ça ne passe pas.</translation>
+        <translation type="vanished">%1 lots tapent dans le bid à %2, et ça ne passe pas.</translation>
     </message>
     <message>
         <source>one tick</source>
-        <translation>un tick</translation>
+        <translation type="vanished">un tick</translation>
     </message>
     <message>
         <source>It is holding.</source>
-        <translation>Ça tient.</translation>
+        <translation type="vanished">Ça tient.</translation>
     </message>
     <message>
         <source>%1 ticks</source>
@@ -1177,7 +1177,7 @@
     </message>
     <message>
         <source>You&apos;re out.</source>
-        <translation>Vous êtes sorti.</translation>
+        <translation type="vanished">Vous êtes sorti.</translation>
     </message>
     <message>
         <source>You&apos;re flat.</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>No dealer gamma data is loaded yet for %1.</source>
-        <translation>Aucune donnée de gamma des dealers chargée pour %1 pour le moment.</translation>
+        <translation type="vanished">Aucune donnée de gamma des dealers chargée pour %1 pour le moment.</translation>
     </message>
     <message>
         <source>No trades on the book today.</source>
@@ -1201,175 +1201,175 @@
     </message>
     <message>
         <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
-        <translation>Le DOM est l&apos;échelle de prix en direct : la taille posée au bid et à l&apos;offre à chaque prix, mise à jour tick par tick.</translation>
+        <translation type="vanished">Le DOM est l&apos;échelle de prix en direct : la taille posée au bid et à l&apos;offre à chaque prix, mise à jour tick par tick.</translation>
     </message>
     <message>
         <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
-        <translation>Un footprint ouvre chaque barre pour montrer le volume échangé à chaque prix, acheteurs et vendeurs séparés.</translation>
+        <translation type="vanished">Un footprint ouvre chaque barre pour montrer le volume échangé à chaque prix, acheteurs et vendeurs séparés.</translation>
     </message>
     <message>
         <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
-        <translation>Un TPO, ou profil temps-prix-opportunité, construit une distribution latérale du temps passé par le prix à chaque niveau pendant la séance. La partie la plus large marque où le marché a passé le plus de temps.</translation>
+        <translation type="vanished">Un TPO, ou profil temps-prix-opportunité, construit une distribution latérale du temps passé par le prix à chaque niveau pendant la séance. La partie la plus large marque où le marché a passé le plus de temps.</translation>
     </message>
     <message>
         <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
-        <translation>Le VWAP est le prix moyen échangé de la séance, pondéré par le volume.</translation>
+        <translation type="vanished">Le VWAP est le prix moyen échangé de la séance, pondéré par le volume.</translation>
     </message>
     <message>
         <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
-        <translation>Le GEX estime où les dealers d&apos;options détiennent leur gamma par strike, et donc où leur couverture tend à se concentrer.</translation>
+        <translation type="vanished">Le GEX estime où les dealers d&apos;options détiennent leur gamma par strike, et donc où leur couverture tend à se concentrer.</translation>
     </message>
     <message>
         <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
-        <translation>La heatmap peint la profondeur du carnet au fil du temps : plus claire là où repose plus de taille.</translation>
+        <translation type="vanished">La heatmap peint la profondeur du carnet au fil du temps : plus claire là où repose plus de taille.</translation>
     </message>
     <message>
         <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
-        <translation>La chaîne d&apos;options liste les calls et puts disponibles par strike et échéance, avec leurs cotations et chiffres clés. C&apos;est la grille de référence des options cotées d&apos;un instrument.</translation>
+        <translation type="vanished">La chaîne d&apos;options liste les calls et puts disponibles par strike et échéance, avec leurs cotations et chiffres clés. C&apos;est la grille de référence des options cotées d&apos;un instrument.</translation>
     </message>
     <message>
         <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
-        <translation>Le time and sales, aussi appelé le tape, est la liste continue des transactions exécutées avec leur prix, leur taille et leur heure. Lire le tape montre la suite brute des prints au moment où ils tombent.</translation>
+        <translation type="vanished">Le time and sales, aussi appelé le tape, est la liste continue des transactions exécutées avec leur prix, leur taille et leur heure. Lire le tape montre la suite brute des prints au moment où ils tombent.</translation>
     </message>
     <message>
         <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
-        <translation>Un profil de volume montre le volume échangé réparti par prix plutôt que par temps. Le point of control est le prix le plus traité, et la value area est la bande qui contient l&apos;essentiel du volume de la séance.</translation>
+        <translation type="vanished">Un profil de volume montre le volume échangé réparti par prix plutôt que par temps. Le point of control est le prix le plus traité, et la value area est la bande qui contient l&apos;essentiel du volume de la séance.</translation>
     </message>
     <message>
         <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
-        <translation>La liste de surveillance est une grille configurable d&apos;instruments avec leur cours en direct, leur variation et d&apos;autres colonnes d&apos;un coup d&apos;œil. C&apos;est ainsi que vous gardez plusieurs symboles en vue à la fois.</translation>
+        <translation type="vanished">La liste de surveillance est une grille configurable d&apos;instruments avec leur cours en direct, leur variation et d&apos;autres colonnes d&apos;un coup d&apos;œil. C&apos;est ainsi que vous gardez plusieurs symboles en vue à la fois.</translation>
     </message>
     <message>
         <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
-        <translation>Le ticket de saisie d&apos;ordres est l&apos;endroit où l&apos;on fixe le symbole, le sens, la taille, le type et le prix d&apos;un ordre avant son envoi. C&apos;est le ticket manuel pour transmettre un ordre au courtier.</translation>
+        <translation type="vanished">Le ticket de saisie d&apos;ordres est l&apos;endroit où l&apos;on fixe le symbole, le sens, la taille, le type et le prix d&apos;un ordre avant son envoi. C&apos;est le ticket manuel pour transmettre un ordre au courtier.</translation>
     </message>
     <message>
         <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
-        <translation>Le tableau du journal enregistre vos trades avec leur contexte et vos notes, pour revoir une séance après coup. C&apos;est le registre que vous étudiez pour comprendre comment vous avez vraiment tradé.</translation>
+        <translation type="vanished">Le tableau du journal enregistre vos trades avec leur contexte et vos notes, pour revoir une séance après coup. C&apos;est le registre que vous étudiez pour comprendre comment vous avez vraiment tradé.</translation>
     </message>
     <message>
         <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
-        <translation>Le playbook est un arbre de vos setups nommés. Relier un trade du journal à un nœud du playbook permet au terminal de regrouper et revoir vos résultats par setup.</translation>
+        <translation type="vanished">Le playbook est un arbre de vos setups nommés. Relier un trade du journal à un nœud du playbook permet au terminal de regrouper et revoir vos résultats par setup.</translation>
     </message>
     <message>
         <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
-        <translation>Le panneau d&apos;alertes gère des conditions - comme le franchissement d&apos;un niveau de prix - qui vous préviennent quand elles se déclenchent. C&apos;est ainsi que vous surveillez un niveau sans fixer l&apos;écran.</translation>
+        <translation type="vanished">Le panneau d&apos;alertes gère des conditions - comme le franchissement d&apos;un niveau de prix - qui vous préviennent quand elles se déclenchent. C&apos;est ainsi que vous surveillez un niveau sans fixer l&apos;écran.</translation>
     </message>
     <message>
         <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
-        <translation>Le calendrier économique liste les publications macro prévues - comme l&apos;emploi, l&apos;inflation et les rendez-vous des banques centrales - avec leur heure et les chiffres précédents. C&apos;est l&apos;agenda des données qui peuvent faire bouger les marchés.</translation>
+        <translation type="vanished">Le calendrier économique liste les publications macro prévues - comme l&apos;emploi, l&apos;inflation et les rendez-vous des banques centrales - avec leur heure et les chiffres précédents. C&apos;est l&apos;agenda des données qui peuvent faire bouger les marchés.</translation>
     </message>
     <message>
         <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
-        <translation>La structure par terme de la vol trace la volatilité implicite selon les échéances, comme le VIX à neuf jours, un mois et trois mois. Sa pente montre si la volatilité proche est cotée au-dessus ou en dessous des dates plus lointaines.</translation>
+        <translation type="vanished">La structure par terme de la vol trace la volatilité implicite selon les échéances, comme le VIX à neuf jours, un mois et trois mois. Sa pente montre si la volatilité proche est cotée au-dessus ou en dessous des dates plus lointaines.</translation>
     </message>
     <message>
         <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
-        <translation>Les grecques mesurent comment le prix d&apos;une option réagit à ses paramètres : le delta au sous-jacent, le gamma à la variation du delta, le thêta à l&apos;érosion du temps et le véga à la volatilité. Elles décrivent les risques d&apos;une position en options.</translation>
+        <translation type="vanished">Les grecques mesurent comment le prix d&apos;une option réagit à ses paramètres : le delta au sous-jacent, le gamma à la variation du delta, le thêta à l&apos;érosion du temps et le véga à la volatilité. Elles décrivent les risques d&apos;une position en options.</translation>
     </message>
     <message>
         <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
-        <translation>Le panneau de corrélation montre à quel point des instruments évoluent ensemble sur une fenêtre choisie. Une forte corrélation signifie que deux instruments ont bougé de concert ; une négative, qu&apos;ils ont bougé en sens inverse.</translation>
+        <translation type="vanished">Le panneau de corrélation montre à quel point des instruments évoluent ensemble sur une fenêtre choisie. Une forte corrélation signifie que deux instruments ont bougé de concert ; une négative, qu&apos;ils ont bougé en sens inverse.</translation>
     </message>
     <message>
         <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
-        <translation>La courbe des taux trace les rendements des obligations d&apos;État selon les échéances. Sa forme - pentue, plate ou inversée - est une lecture très suivie des anticipations de taux et de croissance.</translation>
+        <translation type="vanished">La courbe des taux trace les rendements des obligations d&apos;État selon les échéances. Sa forme - pentue, plate ou inversée - est une lecture très suivie des anticipations de taux et de croissance.</translation>
     </message>
     <message>
         <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
-        <translation>Le scanner filtre un univers d&apos;instruments selon vos critères - comme les plus fortes variations, le volume ou les cassures - pour faire ressortir des candidats. C&apos;est ainsi que vous trouvez les valeurs qui remplissent une condition.</translation>
+        <translation type="vanished">Le scanner filtre un univers d&apos;instruments selon vos critères - comme les plus fortes variations, le volume ou les cassures - pour faire ressortir des candidats. C&apos;est ainsi que vous trouvez les valeurs qui remplissent une condition.</translation>
     </message>
     <message>
         <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
-        <translation>Le replay rejoue une séance enregistrée tick par tick à la vitesse de votre choix. Il permet de revoir comment un mouvement s&apos;est déroulé comme en direct. Game Film est l&apos;outil à privilégier : il rejoue le carnet et le tape ensemble avec vos propres actions par-dessus.</translation>
+        <translation type="vanished">Le replay rejoue une séance enregistrée tick par tick à la vitesse de votre choix. Il permet de revoir comment un mouvement s&apos;est déroulé comme en direct. Game Film est l&apos;outil à privilégier : il rejoue le carnet et le tape ensemble avec vos propres actions par-dessus.</translation>
     </message>
     <message>
         <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
-        <translation>Game Film rejoue un passage d&apos;une séance en direct — le carnet, le tape et le graphique ensemble — avec vos propres actions par-dessus : ce que vous avez armé, ce que vous avez envoyé, où vous avez hésité. C&apos;est pour vous regarder trader, pas seulement regarder le marché.</translation>
+        <translation type="vanished">Game Film rejoue un passage d&apos;une séance en direct — le carnet, le tape et le graphique ensemble — avec vos propres actions par-dessus : ce que vous avez armé, ce que vous avez envoyé, où vous avez hésité. C&apos;est pour vous regarder trader, pas seulement regarder le marché.</translation>
     </message>
     <message>
         <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
-        <translation>Sim Gym vous distribue une séance passée et vous la fait trader en simulation, sur du vrai tape enregistré. Les exécutions arrivent au journal sous le compte SIM, pour qu&apos;un exercice ne soit jamais pris pour un résultat réel.</translation>
+        <translation type="vanished">Sim Gym vous distribue une séance passée et vous la fait trader en simulation, sur du vrai tape enregistré. Les exécutions arrivent au journal sous le compte SIM, pour qu&apos;un exercice ne soit jamais pris pour un résultat réel.</translation>
     </message>
     <message>
         <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
-        <translation>Un backtest applique les règles d&apos;une stratégie à des données historiques pour montrer comment elle se serait comportée. C&apos;est une étude du passé, pas une promesse de résultats futurs.</translation>
+        <translation type="vanished">Un backtest applique les règles d&apos;une stratégie à des données historiques pour montrer comment elle se serait comportée. C&apos;est une étude du passé, pas une promesse de résultats futurs.</translation>
     </message>
     <message>
         <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
-        <translation>Le panneau de risque résume votre exposition ouverte - taille de position, emplacement de vos stops et drawdown actuel. C&apos;est la lecture d&apos;un coup d&apos;œil de ce qui est en jeu en ce moment.</translation>
+        <translation type="vanished">Le panneau de risque résume votre exposition ouverte - taille de position, emplacement de vos stops et drawdown actuel. C&apos;est la lecture d&apos;un coup d&apos;œil de ce qui est en jeu en ce moment.</translation>
     </message>
     <message>
         <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
-        <translation>Dans le flux d&apos;ordres, le delta est la différence entre le volume traité à l&apos;offre (achats agressifs) et au bid (ventes agressives). Le delta cumulé l&apos;additionne sur la séance pour montrer la pression nette.</translation>
+        <translation type="vanished">Dans le flux d&apos;ordres, le delta est la différence entre le volume traité à l&apos;offre (achats agressifs) et au bid (ventes agressives). Le delta cumulé l&apos;additionne sur la séance pour montrer la pression nette.</translation>
     </message>
     <message>
         <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
-        <translation>La value area est la bande de prix qui contient l&apos;essentiel du volume ou du temps d&apos;une séance, par convention environ soixante-dix pour cent. Son haut et son bas sont des bornes de référence courantes de là où s&apos;est fait l&apos;essentiel des échanges.</translation>
+        <translation type="vanished">La value area est la bande de prix qui contient l&apos;essentiel du volume ou du temps d&apos;une séance, par convention environ soixante-dix pour cent. Son haut et son bas sont des bornes de référence courantes de là où s&apos;est fait l&apos;essentiel des échanges.</translation>
     </message>
     <message>
         <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
-        <translation>La liquidité, c&apos;est la taille posée disponible pour traiter près du prix actuel. Une liquidité profonde absorbe les ordres avec peu de mouvement de prix ; une liquidité mince laisse le prix bouger davantage pour la même taille.</translation>
+        <translation type="vanished">La liquidité, c&apos;est la taille posée disponible pour traiter près du prix actuel. Une liquidité profonde absorbe les ordres avec peu de mouvement de prix ; une liquidité mince laisse le prix bouger davantage pour la même taille.</translation>
     </message>
     <message>
         <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
-        <translation>Un déséquilibre est un volume de transactions ou de taille posée nettement plus fort d&apos;un côté du prix que de l&apos;autre. Dans un footprint, des déséquilibres diagonaux empilés marquent où un camp a été clairement plus agressif.</translation>
+        <translation type="vanished">Un déséquilibre est un volume de transactions ou de taille posée nettement plus fort d&apos;un côté du prix que de l&apos;autre. Dans un footprint, des déséquilibres diagonaux empilés marquent où un camp a été clairement plus agressif.</translation>
     </message>
     <message>
         <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
-        <translation>L&apos;armement est l&apos;étape de sécurité explicite qui débloque le clic pour trader sur le DOM ou le ticket, pour qu&apos;aucun ordre ne parte sur un clic accidentel. Vous armez d&apos;abord, puis vos clics peuvent préparer et envoyer des ordres.</translation>
+        <translation type="vanished">L&apos;armement est l&apos;étape de sécurité explicite qui débloque le clic pour trader sur le DOM ou le ticket, pour qu&apos;aucun ordre ne parte sur un clic accidentel. Vous armez d&apos;abord, puis vos clics peuvent préparer et envoyer des ordres.</translation>
     </message>
     <message>
         <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
-        <translation>Pour poser une alerte, choisissez un instrument et une condition - en général un niveau de prix à franchir - dans le panneau d&apos;alertes, et elle vous prévient quand la condition se déclenche. Elle surveille le niveau à votre place.</translation>
+        <translation type="vanished">Pour poser une alerte, choisissez un instrument et une condition - en général un niveau de prix à franchir - dans le panneau d&apos;alertes, et elle vous prévient quand la condition se déclenche. Elle surveille le niveau à votre place.</translation>
     </message>
     <message>
         <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
-        <translation>Le paper trading envoie vos ordres vers un compte simulé au lieu d&apos;un courtier réel, pour vous entraîner et tester sans risquer d&apos;argent réel. Les exécutions sont simulées, les résultats ne valent que pour l&apos;entraînement.</translation>
+        <translation type="vanished">Le paper trading envoie vos ordres vers un compte simulé au lieu d&apos;un courtier réel, pour vous entraîner et tester sans risquer d&apos;argent réel. Les exécutions sont simulées, les résultats ne valent que pour l&apos;entraînement.</translation>
     </message>
     <message>
         <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
-        <translation>Le tableau de bord macro rassemble les grandes séries économiques en un seul endroit : taux, inflation, croissance et dollar.</translation>
+        <translation type="vanished">Le tableau de bord macro rassemble les grandes séries économiques en un seul endroit : taux, inflation, croissance et dollar.</translation>
     </message>
     <message>
         <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
-        <translation>Le DOM, ou profondeur de marché, est une échelle de prix en direct qui montre la taille posée au bid et à l&apos;offre à chaque prix. Il se met à jour tick par tick pour que vous voyiez où la taille s&apos;empile ou s&apos;amincit dans le carnet d&apos;ordres.</translation>
+        <translation type="vanished">Le DOM, ou profondeur de marché, est une échelle de prix en direct qui montre la taille posée au bid et à l&apos;offre à chaque prix. Il se met à jour tick par tick pour que vous voyiez où la taille s&apos;empile ou s&apos;amincit dans le carnet d&apos;ordres.</translation>
     </message>
     <message>
         <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
-        <translation>Un graphique footprint ouvre chaque barre pour montrer le volume échangé à chaque prix à l&apos;intérieur, séparé entre côté acheteur et vendeur. Il révèle où les transactions ont vraiment eu lieu dans la bougie, pas seulement l&apos;ouverture et la clôture.</translation>
+        <translation type="vanished">Un graphique footprint ouvre chaque barre pour montrer le volume échangé à chaque prix à l&apos;intérieur, séparé entre côté acheteur et vendeur. Il révèle où les transactions ont vraiment eu lieu dans la bougie, pas seulement l&apos;ouverture et la clôture.</translation>
     </message>
     <message>
         <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
-        <translation>Le VWAP est le prix moyen pondéré par le volume - le prix moyen d&apos;exécution sur la séance, pondéré par le volume échangé. C&apos;est une référence courante de là où s&apos;est traité l&apos;essentiel du volume.</translation>
+        <translation type="vanished">Le VWAP est le prix moyen pondéré par le volume - le prix moyen d&apos;exécution sur la séance, pondéré par le volume échangé. C&apos;est une référence courante de là où s&apos;est traité l&apos;essentiel du volume.</translation>
     </message>
     <message>
         <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
-        <translation>Le GEX, ou exposition gamma, estime le positionnement gamma agrégé des dealers d&apos;options par strike. Les niveaux marquent les prix où les flux de couverture des dealers tendent à se concentrer, comme les murs de calls et de puts.</translation>
+        <translation type="vanished">Le GEX, ou exposition gamma, estime le positionnement gamma agrégé des dealers d&apos;options par strike. Les niveaux marquent les prix où les flux de couverture des dealers tendent à se concentrer, comme les murs de calls et de puts.</translation>
     </message>
     <message>
         <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
-        <translation>La heatmap de liquidité peint la profondeur du carnet d&apos;ordres au fil du temps comme un champ de couleurs, plus claire là où repose plus de taille. Elle montre comment la liquidité se forme et se retire autour du prix au fil de la séance.</translation>
+        <translation type="vanished">La heatmap de liquidité peint la profondeur du carnet d&apos;ordres au fil du temps comme un champ de couleurs, plus claire là où repose plus de taille. Elle montre comment la liquidité se forme et se retire autour du prix au fil de la séance.</translation>
     </message>
     <message>
         <source>Opened the chart.</source>
-        <translation>Graphique ouvert.</translation>
+        <translation type="vanished">Graphique ouvert.</translation>
     </message>
     <message>
         <source>Opened the %1 chart.</source>
-        <translation>Graphique %1 ouvert.</translation>
+        <translation type="vanished">Graphique %1 ouvert.</translation>
     </message>
     <message>
         <source>Opened the chart on the %1.</source>
-        <translation>Graphique ouvert, unité de temps %1.</translation>
+        <translation type="vanished">Graphique ouvert, unité de temps %1.</translation>
     </message>
     <message>
         <source>Opened the %1 chart on the %2.</source>
-        <translation>Graphique %1 ouvert, unité de temps %2.</translation>
+        <translation type="vanished">Graphique %1 ouvert, unité de temps %2.</translation>
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 minutes</translation>
+        <translation type="vanished">%1 minutes</translation>
     </message>
     <message>
         <source>%1 hour</source>
@@ -1377,111 +1377,111 @@
     </message>
     <message>
         <source>hourly</source>
-        <translation>une heure</translation>
+        <translation type="vanished">une heure</translation>
     </message>
     <message>
         <source>Rates desk</source>
-        <translation>le desk taux</translation>
+        <translation type="vanished">le desk taux</translation>
     </message>
     <message>
         <source>Policy desk</source>
-        <translation>le desk politique monétaire</translation>
+        <translation type="vanished">le desk politique monétaire</translation>
     </message>
     <message>
         <source>Smart Money desk</source>
-        <translation>le desk smart money</translation>
+        <translation type="vanished">le desk smart money</translation>
     </message>
     <message>
         <source>Morning Brief prep board</source>
-        <translation>le tableau de préparation du matin</translation>
+        <translation type="vanished">le tableau de préparation du matin</translation>
     </message>
     <message>
         <source>Market Pulse board</source>
-        <translation>le tableau pouls du marché</translation>
+        <translation type="vanished">le tableau pouls du marché</translation>
     </message>
     <message>
         <source>Energy desk</source>
-        <translation>le desk énergie</translation>
+        <translation type="vanished">le desk énergie</translation>
     </message>
     <message>
         <source>EM Macro desk</source>
-        <translation>le desk macro émergents</translation>
+        <translation type="vanished">le desk macro émergents</translation>
     </message>
     <message>
         <source>Oil &amp; Energy desk</source>
-        <translation>le desk pétrole &amp; énergie</translation>
+        <translation type="vanished">le desk pétrole &amp; énergie</translation>
     </message>
     <message>
         <source>Credit desk</source>
-        <translation>le desk crédit</translation>
+        <translation type="vanished">le desk crédit</translation>
     </message>
     <message>
         <source>FX desk</source>
-        <translation>le desk changes</translation>
+        <translation type="vanished">le desk changes</translation>
     </message>
     <message>
         <source>Liquidity desk</source>
-        <translation>le desk liquidité</translation>
+        <translation type="vanished">le desk liquidité</translation>
     </message>
     <message>
         <source>Volatility desk</source>
-        <translation>le desk volatilité</translation>
+        <translation type="vanished">le desk volatilité</translation>
     </message>
     <message>
         <source>Options desk</source>
-        <translation>le desk options</translation>
+        <translation type="vanished">le desk options</translation>
     </message>
     <message>
         <source>Labor desk</source>
-        <translation>le desk emploi</translation>
+        <translation type="vanished">le desk emploi</translation>
     </message>
     <message>
         <source>Earnings desk</source>
-        <translation>le desk résultats</translation>
+        <translation type="vanished">le desk résultats</translation>
     </message>
     <message>
         <source>Crypto desk</source>
-        <translation>le desk crypto</translation>
+        <translation type="vanished">le desk crypto</translation>
     </message>
     <message>
         <source>Inflation board</source>
-        <translation>le tableau inflation</translation>
+        <translation type="vanished">le tableau inflation</translation>
     </message>
     <message>
         <source>Consumer Health desk</source>
-        <translation>le desk santé du consommateur</translation>
+        <translation type="vanished">le desk santé du consommateur</translation>
     </message>
     <message>
         <source>Systemic Risk board</source>
-        <translation>le tableau risque systémique</translation>
+        <translation type="vanished">le tableau risque systémique</translation>
     </message>
     <message>
         <source>Sovereign Debt board</source>
-        <translation>le tableau dette souveraine</translation>
+        <translation type="vanished">le tableau dette souveraine</translation>
     </message>
     <message>
         <source>Federal Money desk</source>
-        <translation>le desk finances fédérales</translation>
+        <translation type="vanished">le desk finances fédérales</translation>
     </message>
     <message>
         <source>Ag Balance desk</source>
-        <translation>le desk bilan agricole</translation>
+        <translation type="vanished">le desk bilan agricole</translation>
     </message>
     <message>
         <source>Geo Risk desk</source>
-        <translation>le desk risque géopolitique</translation>
+        <translation type="vanished">le desk risque géopolitique</translation>
     </message>
     <message>
         <source>Global Macro board</source>
-        <translation>le tableau macro mondial</translation>
+        <translation type="vanished">le tableau macro mondial</translation>
     </message>
     <message>
         <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
-        <translation>Je n&apos;annonce pas le mouvement — j&apos;ai ouvert le tableau pré-marché de %1, relié à lui. Lisez la structure vous-même.</translation>
+        <translation type="vanished">Je n&apos;annonce pas le mouvement — j&apos;ai ouvert le tableau pré-marché de %1, relié à lui. Lisez la structure vous-même.</translation>
     </message>
     <message>
         <source>Target — %1. Stop — %2.</source>
-        <translation>Objectif — %1. Stop — %2.</translation>
+        <translation type="vanished">Objectif — %1. Stop — %2.</translation>
     </message>
     <message>
         <source>Next: %1, in %2.</source>
@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
-        <translation>Je vous ai ouvert ce panneau. Je n&apos;ai pas encore de description complète, mais il est à l&apos;écran.</translation>
+        <translation type="vanished">Je vous ai ouvert ce panneau. Je n&apos;ai pas encore de description complète, mais il est à l&apos;écran.</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -1593,47 +1593,47 @@
     </message>
     <message>
         <source>Pre-market.</source>
-        <translation>Pré-ouverture.</translation>
+        <translation type="vanished">Pré-ouverture.</translation>
     </message>
     <message>
         <source>Cash close.</source>
-        <translation>Clôture du cash.</translation>
+        <translation type="vanished">Clôture du cash.</translation>
     </message>
     <message>
         <source>Settlement.</source>
-        <translation>Prix de règlement.</translation>
+        <translation type="vanished">Prix de règlement.</translation>
     </message>
     <message>
         <source>US markets are closed today.</source>
-        <translation>Les marchés américains sont fermés aujourd&apos;hui.</translation>
+        <translation type="vanished">Les marchés américains sont fermés aujourd&apos;hui.</translation>
     </message>
     <message>
         <source>Globex open.</source>
-        <translation>Ouverture du Globex.</translation>
+        <translation type="vanished">Ouverture du Globex.</translation>
     </message>
     <message>
         <source>Opening range set.</source>
-        <translation>Range d&apos;ouverture établi.</translation>
+        <translation type="vanished">Range d&apos;ouverture établi.</translation>
     </message>
     <message>
         <source>Asia.</source>
-        <translation>Asie.</translation>
+        <translation type="vanished">Asie.</translation>
     </message>
     <message>
         <source>London open.</source>
-        <translation>Ouverture de Londres.</translation>
+        <translation type="vanished">Ouverture de Londres.</translation>
     </message>
     <message>
         <source>US pre-market.</source>
-        <translation>Pré-ouverture américaine.</translation>
+        <translation type="vanished">Pré-ouverture américaine.</translation>
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation>le plus haut d&apos;hier</translation>
+        <translation type="vanished">le plus haut d&apos;hier</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation>le plus bas d&apos;hier</translation>
+        <translation type="vanished">le plus bas d&apos;hier</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -1645,55 +1645,55 @@
     </message>
     <message>
         <source>%1 and %2 minutes|plural:one</source>
-        <translation>%1 et %2 minute</translation>
+        <translation type="vanished">%1 et %2 minute</translation>
     </message>
     <message>
         <source>up %1 dollars|plural:one</source>
-        <translation>plus %1 dollar</translation>
+        <translation type="vanished">plus %1 dollar</translation>
     </message>
     <message>
         <source>down %1 dollars|plural:one</source>
-        <translation>moins %1 dollar</translation>
+        <translation type="vanished">moins %1 dollar</translation>
     </message>
     <message>
         <source>%1, and %2 more on the Positions panel|plural:one</source>
-        <translation>%1, et %2 de plus dans le panneau Positions</translation>
+        <translation type="vanished">%1, et %2 de plus dans le panneau Positions</translation>
     </message>
     <message>
         <source>Realized today across %1 trades: %2.|plural:one</source>
-        <translation>Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
+        <translation type="vanished">Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
-        <translation>Le flux gamma des dealers pour %1 n&apos;est plus à jour — la dernière mise à jour date d&apos;il y a %2 minutes.</translation>
+        <translation type="vanished">Le flux gamma des dealers pour %1 n&apos;est plus à jour — la dernière mise à jour date d&apos;il y a %2 minutes.</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
-        <translation>Le panneau gamma garde les derniers murs connus ; il ne faut pas les citer comme actuels.</translation>
+        <translation type="vanished">Le panneau gamma garde les derniers murs connus ; il ne faut pas les citer comme actuels.</translation>
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
-        <translation>Bienvenue chez Quorvane Trading. Je suis Veylor, la voix de ce desk. Choisissez votre langue, et je la parlerai à partir de maintenant.</translation>
+        <translation type="vanished">Bienvenue chez Quorvane Trading. Je suis Veylor, la voix de ce desk. Choisissez votre langue, et je la parlerai à partir de maintenant.</translation>
     </message>
     <message>
         <source>What do you trade? Pick one to start. You can add more after.</source>
-        <translation>Que tradez-vous ? Choisissez-en un pour commencer. Vous pourrez en ajouter d&apos;autres ensuite.</translation>
+        <translation type="vanished">Que tradez-vous ? Choisissez-en un pour commencer. Vous pourrez en ajouter d&apos;autres ensuite.</translation>
     </message>
     <message>
         <source>Now pick as many as you watch. This orders your market board.</source>
-        <translation>Choisissez maintenant tous ceux que vous suivez. Cela ordonne votre tableau de marché.</translation>
+        <translation type="vanished">Choisissez maintenant tous ceux que vous suivez. Cela ordonne votre tableau de marché.</translation>
     </message>
     <message>
         <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
-        <translation>Que voulez-vous sur votre desk ? N&apos;en choisissez aucun et vous aurez un graphique épuré. Vous pourrez les ajouter à tout moment.</translation>
+        <translation type="vanished">Que voulez-vous sur votre desk ? N&apos;en choisissez aucun et vous aurez un graphique épuré. Vous pourrez les ajouter à tout moment.</translation>
     </message>
     <message>
         <source>That is your desk. Everything here is something you chose.</source>
-        <translation>Voici votre desk. Tout ce qui s&apos;y trouve, c&apos;est vous qui l&apos;avez choisi.</translation>
+        <translation type="vanished">Voici votre desk. Tout ce qui s&apos;y trouve, c&apos;est vous qui l&apos;avez choisi.</translation>
     </message>
     <message>
         <source>All systems nominal.</source>
-        <translation>Tous les systèmes sont nominaux.</translation>
+        <translation type="vanished">Tous les systèmes sont nominaux.</translation>
     </message>
     <message>
         <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
@@ -1726,6 +1726,18 @@
     <message>
         <source>Could not write the record to %1.</source>
         <translation>Impossible d&apos;écrire l&apos;historique dans %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Dites « yes » pour fermer %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Dites « yes » pour changer la disposition.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Dites « yes » pour confirmer : %1.</translation>
     </message>
 </context>
 <context>
@@ -1776,27 +1788,27 @@
     </message>
     <message>
         <source>1m</source>
-        <translation>1m</translation>
+        <translation type="vanished">1m</translation>
     </message>
     <message>
         <source>5m</source>
-        <translation>5m</translation>
+        <translation type="vanished">5m</translation>
     </message>
     <message>
         <source>15m</source>
-        <translation>15m</translation>
+        <translation type="vanished">15m</translation>
     </message>
     <message>
         <source>30m</source>
-        <translation>30m</translation>
+        <translation type="vanished">30m</translation>
     </message>
     <message>
         <source>1h</source>
-        <translation>1h</translation>
+        <translation type="vanished">1h</translation>
     </message>
     <message>
         <source>4h</source>
-        <translation>4h</translation>
+        <translation type="vanished">4h</translation>
     </message>
     <message>
         <source>1D</source>
@@ -1804,7 +1816,7 @@
     </message>
     <message>
         <source>1W</source>
-        <translation>1W</translation>
+        <translation type="vanished">1W</translation>
     </message>
     <message>
         <source>Opening</source>
@@ -2440,47 +2452,47 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation>Trading</translation>
+        <translation type="vanished">Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
-        <translation>Flux d&apos;ordres</translation>
+        <translation type="vanished">Flux d&apos;ordres</translation>
     </message>
     <message>
         <source>Desk 1  (Ctrl+1) — empty</source>
-        <translation>Desk 1  (Ctrl+1) — vide</translation>
+        <translation type="vanished">Desk 1  (Ctrl+1) — vide</translation>
     </message>
     <message>
         <source>Desk 2  (Ctrl+2) — empty</source>
-        <translation>Desk 2  (Ctrl+2) — vide</translation>
+        <translation type="vanished">Desk 2  (Ctrl+2) — vide</translation>
     </message>
     <message>
         <source>Desk 3  (Ctrl+3) — empty</source>
-        <translation>Desk 3  (Ctrl+3) — vide</translation>
+        <translation type="vanished">Desk 3  (Ctrl+3) — vide</translation>
     </message>
     <message>
         <source>Desk 4  (Ctrl+4) — empty</source>
-        <translation>Desk 4  (Ctrl+4) — vide</translation>
+        <translation type="vanished">Desk 4  (Ctrl+4) — vide</translation>
     </message>
     <message>
         <source>Desk 5  (Ctrl+5) — empty</source>
-        <translation>Desk 5  (Ctrl+5) — vide</translation>
+        <translation type="vanished">Desk 5  (Ctrl+5) — vide</translation>
     </message>
     <message>
         <source>Desk 6  (Ctrl+6) — empty</source>
-        <translation>Desk 6  (Ctrl+6) — vide</translation>
+        <translation type="vanished">Desk 6  (Ctrl+6) — vide</translation>
     </message>
     <message>
         <source>Desk 7  (Ctrl+7) — empty</source>
-        <translation>Desk 7  (Ctrl+7) — vide</translation>
+        <translation type="vanished">Desk 7  (Ctrl+7) — vide</translation>
     </message>
     <message>
         <source>Desk 8  (Ctrl+8) — empty</source>
-        <translation>Desk 8  (Ctrl+8) — vide</translation>
+        <translation type="vanished">Desk 8  (Ctrl+8) — vide</translation>
     </message>
     <message>
         <source>Desk 9  (Ctrl+9) — empty</source>
-        <translation>Desk 9  (Ctrl+9) — vide</translation>
+        <translation type="vanished">Desk 9  (Ctrl+9) — vide</translation>
     </message>
     <message>
         <source>Which desk the terminal opens on every launch — or restore whatever you had open last time</source>
@@ -2492,23 +2504,23 @@
     </message>
     <message>
         <source>Command Center (Multi-Monitor)</source>
-        <translation>Centre de commande (multi-écran)</translation>
+        <translation type="vanished">Centre de commande (multi-écran)</translation>
     </message>
     <message>
         <source>The dense cockpit spread across monitors — order flow + execution on monitor 1, world map + macro context on monitor 2, deep analytics on monitor 3. Each panel a pre-sized detached window (degrades to 1-2 monitors gracefully).</source>
-        <translation>Le cockpit dense réparti sur plusieurs moniteurs — flux d&apos;ordres + exécution sur le moniteur 1, carte du monde + contexte macro sur le moniteur 2, analyses approfondies sur le moniteur 3. Chaque panneau est une fenêtre détachée pré-dimensionnée (se replie proprement sur 1-2 moniteurs).</translation>
+        <translation type="vanished">Le cockpit dense réparti sur plusieurs moniteurs — flux d&apos;ordres + exécution sur le moniteur 1, carte du monde + contexte macro sur le moniteur 2, analyses approfondies sur le moniteur 3. Chaque panneau est une fenêtre détachée pré-dimensionnée (se replie proprement sur 1-2 moniteurs).</translation>
     </message>
     <message>
         <source>Trading Trifecta</source>
-        <translation>Trifecta de trading</translation>
+        <translation type="vanished">Trifecta de trading</translation>
     </message>
     <message>
         <source>Charts on monitor 1, order-flow on monitor 2, macro on monitor 3</source>
-        <translation>Graphiques sur le moniteur 1, flux d&apos;ordres sur le moniteur 2, macro sur le moniteur 3</translation>
+        <translation type="vanished">Graphiques sur le moniteur 1, flux d&apos;ordres sur le moniteur 2, macro sur le moniteur 3</translation>
     </message>
     <message>
         <source>Dual: Chart + Flow</source>
-        <translation>Double : graphique + flux</translation>
+        <translation type="vanished">Double : graphique + flux</translation>
     </message>
     <message>
         <source>&amp;Add Study</source>
@@ -2520,31 +2532,31 @@
     </message>
     <message>
         <source>1-Min Scalp</source>
-        <translation>Scalp 1 min</translation>
+        <translation type="vanished">Scalp 1 min</translation>
     </message>
     <message>
         <source>Order Flow Micro</source>
-        <translation>Micro flux d&apos;ordres</translation>
+        <translation type="vanished">Micro flux d&apos;ordres</translation>
     </message>
     <message>
         <source>Macro Swing</source>
-        <translation>Swing macro</translation>
+        <translation type="vanished">Swing macro</translation>
     </message>
     <message>
         <source>Auto-TA Read</source>
-        <translation>Lecture AT auto</translation>
+        <translation type="vanished">Lecture AT auto</translation>
     </message>
     <message>
         <source>Mean Reversion</source>
-        <translation>Retour à la moyenne</translation>
+        <translation type="vanished">Retour à la moyenne</translation>
     </message>
     <message>
         <source>Trend Day</source>
-        <translation>Journée de tendance</translation>
+        <translation type="vanished">Journée de tendance</translation>
     </message>
     <message>
         <source>Gamma Lens</source>
-        <translation>Lentille gamma</translation>
+        <translation type="vanished">Lentille gamma</translation>
     </message>
     <message>
         <source>Trend</source>
@@ -2728,11 +2740,11 @@
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
-        <translation>Ouvrir la boîte de dialogue Connexions courtier — modifier identifiants, URL des plants, routage des comptes, horaires de séance et paramètres de reprise.</translation>
+        <translation type="vanished">Ouvrir la boîte de dialogue Connexions courtier — modifier identifiants, URL des plants, routage des comptes, horaires de séance et paramètres de reprise.</translation>
     </message>
     <message>
         <source>Request historical bars from the Rithmic history plant and watch the replies.</source>
-        <translation>Demander des barres historiques au plant d&apos;historique Rithmic et suivre les réponses.</translation>
+        <translation type="vanished">Demander des barres historiques au plant d&apos;historique Rithmic et suivre les réponses.</translation>
     </message>
     <message>
         <source>Desk %1  (Ctrl+%1) — empty</source>
@@ -2748,7 +2760,7 @@
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
-        <translation>Basculer entre interface sombre et claire (Ctrl+Shift+L). Le sombre est par défaut ; votre choix est mémorisé.</translation>
+        <translation type="vanished">Basculer entre interface sombre et claire (Ctrl+Shift+L). Le sombre est par défaut ; votre choix est mémorisé.</translation>
     </message>
     <message>
         <source>◐ DARK</source>
@@ -2788,7 +2800,7 @@
     </message>
     <message>
         <source>ALERTS  0 ARMED</source>
-        <translation>ALERTES  0 ARMÉES</translation>
+        <translation type="vanished">ALERTES  0 ARMÉES</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
@@ -2892,7 +2904,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>Bank Stress</source>
-        <translation>Bank Stress</translation>
+        <translation>Stress bancaire</translation>
     </message>
     <message>
         <source>© Quorvane Trading</source>
@@ -2995,10 +3007,6 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
         <translation>EN ATTENTE DES DONNÉES TICK</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Range moy.</translation>
     </message>
@@ -3016,7 +3024,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>no broker linked</source>
-        <translation>aucun courtier lié</translation>
+        <translation type="vanished">aucun courtier lié</translation>
     </message>
     <message>
         <source>%1 — next change in %2h %3m (%4)</source>
@@ -3029,10 +3037,6 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 sur %2 échantillons de prix en %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3052,19 +3056,19 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>USD</source>
-        <translation>USD</translation>
+        <translation type="vanished">USD</translation>
     </message>
     <message>
         <source>SECTORS</source>
-        <translation>SECTEURS</translation>
+        <translation type="vanished">SECTEURS</translation>
     </message>
     <message>
         <source>LEAD</source>
-        <translation>EN TÊTE</translation>
+        <translation type="vanished">EN TÊTE</translation>
     </message>
     <message>
         <source>LAG</source>
-        <translation>EN RETARD</translation>
+        <translation type="vanished">EN RETARD</translation>
     </message>
     <message>
         <source>zero-γ</source>
@@ -3115,14 +3119,6 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
         <translation>Discours</translation>
     </message>
     <message>
-        <source>%1 speeches</source>
-        <translation>%1 discours</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 affichés</translation>
-    </message>
-    <message>
         <source> · click a row to open</source>
         <translation> · cliquez une ligne pour l&apos;ouvrir</translation>
     </message>
@@ -3136,35 +3132,35 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Bonsoir. Le marché est fermé pour le week-end. La vue d&apos;ensemble est prête — dites vue d&apos;ensemble du marché quand vous la voulez. Je suis de veille. J&apos;annoncerai les niveaux et ce qui fait bouger votre marché.</translation>
+        <translation type="vanished">Bonsoir. Le marché est fermé pour le week-end. La vue d&apos;ensemble est prête — dites vue d&apos;ensemble du marché quand vous la voulez. Je suis de veille. J&apos;annoncerai les niveaux et ce qui fait bouger votre marché.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>La vue d&apos;ensemble est prête — dites vue d&apos;ensemble du marché quand vous la voulez. Je suis de veille. J&apos;annoncerai les niveaux et ce qui fait bouger votre marché.</translation>
+        <translation type="vanished">La vue d&apos;ensemble est prête — dites vue d&apos;ensemble du marché quand vous la voulez. Je suis de veille. J&apos;annoncerai les niveaux et ce qui fait bouger votre marché.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>La vue d&apos;ensemble est prête — dites vue d&apos;ensemble du marché quand vous la voulez.</translation>
+        <translation type="vanished">La vue d&apos;ensemble est prête — dites vue d&apos;ensemble du marché quand vous la voulez.</translation>
     </message>
     <message>
         <source>Gamma Stream · ES</source>
-        <translation>Gamma Stream · ES</translation>
+        <translation type="vanished">Gamma Stream · ES</translation>
     </message>
     <message>
         <source>Close Tab</source>
-        <translation>Fermer l&apos;onglet</translation>
+        <translation type="vanished">Fermer l&apos;onglet</translation>
     </message>
     <message>
         <source>List All Tabs</source>
-        <translation>Lister tous les onglets</translation>
+        <translation type="vanished">Lister tous les onglets</translation>
     </message>
     <message>
         <source>Detach Group</source>
-        <translation>Détacher le groupe</translation>
+        <translation type="vanished">Détacher le groupe</translation>
     </message>
     <message>
         <source>Close Active Tab</source>
-        <translation>Fermer l&apos;onglet actif</translation>
+        <translation type="vanished">Fermer l&apos;onglet actif</translation>
     </message>
     <message>
         <source>Switch watchlist</source>
@@ -3172,7 +3168,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>+</source>
-        <translation>+</translation>
+        <translation type="vanished">+</translation>
     </message>
     <message>
         <source>New list</source>
@@ -3180,7 +3176,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>…</source>
-        <translation>…</translation>
+        <translation type="vanished">…</translation>
     </message>
     <message>
         <source>Rename or delete this list</source>
@@ -3196,7 +3192,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21 symboles   |   au 12:05:55.374   |   Ticks : 246</translation>
+        <translation type="vanished">21 symboles   |   au 12:05:55.374   |   Ticks : 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -3204,7 +3200,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>Chart · ES</source>
-        <translation>Graphique · ES</translation>
+        <translation type="vanished">Graphique · ES</translation>
     </message>
     <message>
         <source>Link group — sync this panel&apos;s symbol with a colored channel</source>
@@ -3236,19 +3232,19 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>Français ▾</source>
-        <translation>Français ▾</translation>
+        <translation type="vanished">Français ▾</translation>
     </message>
     <message>
         <source>Engine 6.OF.2.5l1020</source>
-        <translation>Engine 6.OF.2.5l1020</translation>
+        <translation type="vanished">Engine 6.OF.2.5l1020</translation>
     </message>
     <message>
         <source>FEED 131us</source>
-        <translation>FEED 131us</translation>
+        <translation type="vanished">FEED 131us</translation>
     </message>
     <message>
         <source>OPTIONS STREAM - awaiting first GEX poll</source>
-        <translation>FLUX OPTIONS - en attente du premier relevé GEX</translation>
+        <translation type="vanished">FLUX OPTIONS - en attente du premier relevé GEX</translation>
     </message>
     <message>
         <source>OPT</source>
@@ -3256,7 +3252,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
-        <translation>ROUTE D&apos;ORDRES - aucun courtier lié</translation>
+        <translation type="vanished">ROUTE D&apos;ORDRES - aucun courtier lié</translation>
     </message>
     <message>
         <source>ROUTE</source>
@@ -3272,11 +3268,11 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>CLOSED — next change in 29h 54m (futures clock)</source>
-        <translation>FERMÉ — prochain changement dans 29h 54m (horloge futures)</translation>
+        <translation type="vanished">FERMÉ — prochain changement dans 29h 54m (horloge futures)</translation>
     </message>
     <message>
         <source>12:05:55 ET</source>
-        <translation>12:05:55 ET</translation>
+        <translation type="vanished">12:05:55 ET</translation>
     </message>
     <message>
         <source>● SFX</source>
@@ -3296,19 +3292,19 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>OPEN +$0.00</source>
-        <translation>OUVERT +$0.00</translation>
+        <translation type="vanished">OUVERT +$0.00</translation>
     </message>
     <message>
         <source>DAY +$0.00</source>
-        <translation>JOUR +$0.00</translation>
+        <translation type="vanished">JOUR +$0.00</translation>
     </message>
     <message>
         <source>DD -$0.00</source>
-        <translation>DD -$0.00</translation>
+        <translation type="vanished">DD -$0.00</translation>
     </message>
     <message>
         <source>TF</source>
-        <translation>UT</translation>
+        <translation type="vanished">UT</translation>
     </message>
     <message>
         <source>Search commands  —  &gt; commands  # panels  @ symbols  —  Enter / Esc</source>
@@ -3320,7 +3316,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>QUORVANE</source>
-        <translation>QUORVANE</translation>
+        <translation type="vanished">QUORVANE</translation>
     </message>
     <message>
         <source>Sign in to continue</source>
@@ -3345,14 +3341,6 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     <message>
         <source>Use code</source>
         <translation>Utiliser le code</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3392,7 +3380,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     </message>
     <message>
         <source>Evaluated on every live print, and once a second against the last known price when no </source>
-        <translation>Évaluée à chaque transaction en direct, et une fois par seconde par rapport au dernier prix connu quand aucun </translation>
+        <translation type="vanished">Évaluée à chaque transaction en direct, et une fois par seconde par rapport au dernier prix connu quand aucun </translation>
     </message>
     <message>
         <source>Optional — context for your future self</source>
@@ -3421,7 +3409,7 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
     <message>
         <source>0 = one-shot: stays FIRED until you reset it.
 N = re-arm automatically N seconds after </source>
-        <translation>0 = unique : reste DÉCLENCHÉE jusqu&apos;à réinitialisation.
+        <translation type="vanished">0 = unique : reste DÉCLENCHÉE jusqu&apos;à réinitialisation.
 N = se réarme automatiquement N secondes après </translation>
     </message>
     <message>
@@ -3438,7 +3426,7 @@ N = se réarme automatiquement N secondes après </translation>
     </message>
     <message>
         <source>Which bar series the indicator conditions are computed over. An alert is never </source>
-        <translation>Sur quelle série de barres les conditions d&apos;indicateur sont calculées. Une alerte n&apos;est jamais </translation>
+        <translation type="vanished">Sur quelle série de barres les conditions d&apos;indicateur sont calculées. Une alerte n&apos;est jamais </translation>
     </message>
     <message>
         <source>Optional: free-text note (e.g. &apos;VAH break short&apos;)</source>
@@ -3456,19 +3444,19 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
     </message>
     <message>
         <source>Field to test: Price, or any indicator study&apos;s output — read live from the same study </source>
-        <translation>Champ à tester : le prix, ou la sortie de n&apos;importe quelle étude d&apos;indicateur — lue en direct depuis la même étude </translation>
+        <translation type="vanished">Champ à tester : le prix, ou la sortie de n&apos;importe quelle étude d&apos;indicateur — lue en direct depuis la même étude </translation>
     </message>
     <message>
         <source>Price-only rule: compared against the last trade price on every print. No bar timeframe </source>
-        <translation>Règle prix uniquement : comparée au dernier prix traité à chaque transaction. Aucune unité de temps de barre </translation>
+        <translation type="vanished">Règle prix uniquement : comparée au dernier prix traité à chaque transaction. Aucune unité de temps de barre </translation>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that </source>
-        <translation>Les conditions d&apos;indicateur sont calculées sur des barres %1. L&apos;alerte n&apos;évalue rien du tout tant que </translation>
+        <translation type="vanished">Les conditions d&apos;indicateur sont calculées sur des barres %1. L&apos;alerte n&apos;évalue rien du tout tant que </translation>
     </message>
     <message>
         <source>%1 has no per-symbol intraday series — its bare ticker resolves to a different instrument </source>
-        <translation>%1 n&apos;a pas de série intraday par symbole — son ticker seul renvoie à un autre instrument </translation>
+        <translation type="vanished">%1 n&apos;a pas de série intraday par symbole — son ticker seul renvoie à un autre instrument </translation>
     </message>
     <message>
         <source>SIM GYM</source>
@@ -3504,7 +3492,7 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
     </message>
     <message>
         <source>Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice </source>
-        <translation>Filmer un clip à partir de l&apos;horloge : un MP4 de cette salle de 1x à 8x, votre voix </translation>
+        <translation type="vanished">Filmer un clip à partir de l&apos;horloge : un MP4 de cette salle de 1x à 8x, votre voix </translation>
     </message>
     <message>
         <source>ATTEMPT 1</source>
@@ -3591,14 +3579,6 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
         <translation>REFUSÉ : %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séance</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séances</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Règles : départ %1</translation>
     </message>
@@ -3629,14 +3609,6 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>pas de limite de perte journalière</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>max %1 contrats</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>min %1 jours</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3768,11 +3740,11 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 </source>
-        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barres d&apos;une minute couvrent les premières %2 des %3 </translation>
+        <translation type="vanished">L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barres d&apos;une minute couvrent les premières %2 des %3 </translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill </source>
-        <translation>●  SIM GYM — REPLAY DE BARRES, PAS DE TAPE  ·  revue uniquement : aucune transaction pour exécuter </translation>
+        <translation type="vanished">●  SIM GYM — REPLAY DE BARRES, PAS DE TAPE  ·  revue uniquement : aucune transaction pour exécuter </translation>
     </message>
     <message>
         <source>BAR REPLAY · PLAYING</source>
@@ -3797,7 +3769,7 @@ N = se réarme automatiquement N secondes après déclenchement.</translation>
     <message>
         <source>Replay a recorded session tick-by-tick and TRADE it.
 Fills journal to account SIM </source>
-        <translation>Rejouez une séance enregistrée tick par tick et TRADEZ-la.
+        <translation type="vanished">Rejouez une séance enregistrée tick par tick et TRADEZ-la.
 Les exécutions sont journalisées sur le compte SIM </translation>
     </message>
     <message>
@@ -3839,14 +3811,6 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     <message>
         <source>Export Drill Scenario</source>
         <translation>Exporter un scénario d&apos;exercice</translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation>%1 secondes</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 min</translation>
     </message>
     <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
@@ -3895,10 +3859,6 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Mes notes vocales (aucune sur cet intervalle)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Mes notes vocales (%1 sur cet intervalle)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -3994,7 +3954,7 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the </source>
-        <translation>Volatilité implicite pour le modèle de prime THÉORIQUE (sans chaîne en direct). Initialisée depuis la </translation>
+        <translation type="vanished">Volatilité implicite pour le modèle de prime THÉORIQUE (sans chaîne en direct). Initialisée depuis la </translation>
     </message>
     <message>
         <source>PRICING: THEO — no live options chain · Black-Scholes at the IV input · Submit disabled</source>
@@ -4002,7 +3962,7 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     </message>
     <message>
         <source>AWAITING OPTIONS DATA — submitting needs live chain pricing; theoretical premiums are never </source>
-        <translation>EN ATTENTE DES DONNÉES OPTIONS — l&apos;envoi nécessite le pricing de la chaîne en direct ; les primes théoriques ne sont jamais </translation>
+        <translation type="vanished">EN ATTENTE DES DONNÉES OPTIONS — l&apos;envoi nécessite le pricing de la chaîne en direct ; les primes théoriques ne sont jamais </translation>
     </message>
     <message>
         <source> · %1 DTE</source>
@@ -4018,15 +3978,15 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     </message>
     <message>
         <source>Chain quotes are older than the staleness cap — submitting needs a fresh live chain. </source>
-        <translation>Les cotations de la chaîne sont plus anciennes que le seuil de fraîcheur — l&apos;envoi nécessite une chaîne fraîche. </translation>
+        <translation type="vanished">Les cotations de la chaîne sont plus anciennes que le seuil de fraîcheur — l&apos;envoi nécessite une chaîne fraîche. </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3 — width below listed strike spacing · Submit </source>
-        <translation>PRICING : MID DE LA CHAÎNE EN DIRECT · %1%2%3 — largeur inférieure à l&apos;écart des strikes listés · Envoi </translation>
+        <translation type="vanished">PRICING : MID DE LA CHAÎNE EN DIRECT · %1%2%3 — largeur inférieure à l&apos;écart des strikes listés · Envoi </translation>
     </message>
     <message>
         <source>Two opposite-side legs snapped to the SAME listed strike — increase Width past the chain&apos;s </source>
-        <translation>Deux jambes de sens opposé se sont calées sur le MÊME strike listé — augmentez la largeur au-delà de celle de la chaîne </translation>
+        <translation type="vanished">Deux jambes de sens opposé se sont calées sur le MÊME strike listé — augmentez la largeur au-delà de celle de la chaîne </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3</source>
@@ -4034,7 +3994,7 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     </message>
     <message>
         <source>Submit each leg at the live chain mid (PAPER). Legs rest in the paper book and fill only when </source>
-        <translation>Envoyer chaque jambe au mid de la chaîne en direct (PAPIER). Les jambes restent dans le book papier et ne sont exécutées que lorsque </translation>
+        <translation type="vanished">Envoyer chaque jambe au mid de la chaîne en direct (PAPIER). Les jambes restent dans le book papier et ne sont exécutées que lorsque </translation>
     </message>
     <message>
         <source>Click to change expiration</source>
@@ -4066,7 +4026,7 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     </message>
     <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
-        <translation>Connectez un courtier options — IBKR ou Tastytrade — pour diffuser les options en direct </translation>
+        <translation type="vanished">Connectez un courtier options — IBKR ou Tastytrade — pour diffuser les options en direct </translation>
     </message>
     <message>
         <source>Refresh chain</source>
@@ -4102,7 +4062,7 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     </message>
     <message>
         <source>Cone: p25..p75 · Whiskers: min..max · Pin: current vol · Red=≥p75 · </source>
-        <translation>Cône : p25..p75 · Moustaches : min..max · Repère : vol actuelle · Rouge=≥p75 · </translation>
+        <translation type="vanished">Cône : p25..p75 · Moustaches : min..max · Repère : vol actuelle · Rouge=≥p75 · </translation>
     </message>
     <message>
         <source>GREEKS  %1</source>
@@ -4122,7 +4082,7 @@ Les exécutions sont journalisées sur le compte SIM </translation>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>Chaîne en direct · θ par jour · vega pour 1% d&apos;IV · jambe proche de la monnaie par strike · </translation>
+        <translation type="vanished">Chaîne en direct · θ par jour · vega pour 1% d&apos;IV · jambe proche de la monnaie par strike · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4300,7 +4260,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on </source>
-        <translation>PROJECTION γ (MODÈLE, pas une prévision) — γ net recalculé sur </translation>
+        <translation type="vanished">PROJECTION γ (MODÈLE, pas une prévision) — γ net recalculé sur </translation>
     </message>
     <message>
         <source>price %1 is off this grid (centred %2)</source>
@@ -4335,10 +4295,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>cycle %1</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>seulement %1 visites distinctes</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s de tape</translation>
     </message>
@@ -4364,15 +4320,15 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>PROJECTION DU MODÈLE — gamma net des dealers recalculé sur le book d&apos;options détenu au %1 %2 </translation>
+        <translation type="vanished">PROJECTION DU MODÈLE — gamma net des dealers recalculé sur le book d&apos;options détenu au %1 %2 </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
-        <translation>PROJECTION DU MODÈLE — gamma net des dealers recalculé sur le book d&apos;options détenu à </translation>
+        <translation type="vanished">PROJECTION DU MODÈLE — gamma net des dealers recalculé sur le book d&apos;options détenu à </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Delta net des dealers par strike (relatif), dérivé des options · au %1 %2 · </translation>
+        <translation type="vanished">Delta net des dealers par strike (relatif), dérivé des options · au %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -4388,7 +4344,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>%1 par strike (relatif), dérivé des options · au %2 %3 · À titre informatif, pas </translation>
+        <translation type="vanished">%1 par strike (relatif), dérivé des options · au %2 %3 · À titre informatif, pas </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -4396,15 +4352,15 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>Open interest par strike (contrats, fin de journée), dérivé des options · au %1 %2 · </translation>
+        <translation type="vanished">Open interest par strike (contrats, fin de journée), dérivé des options · au %1 %2 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
-        <translation>Open interest par strike (contrats, fin de journée), dérivé des options · À titre informatif, pas </translation>
+        <translation type="vanished">Open interest par strike (contrats, fin de journée), dérivé des options · À titre informatif, pas </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Gamma net des dealers par strike (relatif), dérivé des options · au %1 %2 · </translation>
+        <translation type="vanished">Gamma net des dealers par strike (relatif), dérivé des options · au %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -4420,7 +4376,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>Alertes de niveaux gamma armées — %1 · murs, zéro-γ, mouvement attendu · </translation>
+        <translation type="vanished">Alertes de niveaux gamma armées — %1 · murs, zéro-γ, mouvement attendu · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4440,11 +4396,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
-        <translation>POSITIONNEMENT (est. DIFFÉRÉE) — volume d&apos;options signé de la séance · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 strikes hors de la vue</translation>
+        <translation type="vanished">POSITIONNEMENT (est. DIFFÉRÉE) — volume d&apos;options signé de la séance · + </translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4480,7 +4432,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Click any button above. Each call&apos;s result + every engine event lands </source>
-        <translation>Cliquez sur n&apos;importe quel bouton ci-dessus. Le résultat de chaque appel + chaque événement du moteur arrive </translation>
+        <translation type="vanished">Cliquez sur n&apos;importe quel bouton ci-dessus. Le résultat de chaque appel + chaque événement du moteur arrive </translation>
     </message>
     <message>
         <source>Heartbeat: %1   last engine ts %2</source>
@@ -4598,7 +4550,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Files that match a known broker export are journaled the moment they land. </source>
-        <translation>Les fichiers correspondant à un export de courtier connu sont journalisés dès leur arrivée. </translation>
+        <translation type="vanished">Les fichiers correspondant à un export de courtier connu sont journalisés dès leur arrivée. </translation>
     </message>
     <message>
         <source>Choose a folder to auto-import</source>
@@ -4635,10 +4587,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>Levels</source>
         <translation>Niveaux</translation>
-    </message>
-    <message>
-        <source>%1 drawn</source>
-        <translation>%1 tracés</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -4698,7 +4646,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 trade(s) auto-logged today</source>
-        <translation>%1 trade(s) journalisé(s) automatiquement aujourd&apos;hui</translation>
+        <translation type="vanished">%1 trade(s) journalisé(s) automatiquement aujourd&apos;hui</translation>
     </message>
     <message>
         <source>%1 this week</source>
@@ -4711,14 +4659,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>no closed trades this session</source>
         <translation>aucun trade clôturé cette séance</translation>
-    </message>
-    <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 net · %3-%4%5 · d&apos;après vos exécutions</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trades · %2 net · %3-%4%5 · d&apos;après vos exécutions</translation>
     </message>
     <message>
         <source>Journal note</source>
@@ -4757,18 +4697,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>Séance %1 sur %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Objectif atteint : solde %1 au jour %2, %3 jours tradés</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Objectif non atteint en %1 séance : %2 sur %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Objectif non atteint en %1 séances : %2 sur %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>L&apos;évaluation est terminée</translation>
     </message>
@@ -4779,10 +4707,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Limite de perte journalière atteinte : plus de trades cette séance</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Max %1 contrats : cet ordre pourrait vous amener à %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4798,7 +4722,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 CAPTURES · %2 TRADES · %3</source>
-        <translation>%1 CAPTURES · %2 TRADES · %3</translation>
+        <translation type="vanished">%1 CAPTURES · %2 TRADES · %3</translation>
     </message>
     <message>
         <source>will not decode</source>
@@ -4845,16 +4769,12 @@ se construit pendant les heures des options sur actions</translation>
         <translation>impossible d&apos;ouvrir %1</translation>
     </message>
     <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 lignes)</translation>
-    </message>
-    <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
-        <translation>les formats de date/heure propres au préréglage source s&apos;appliquent — passez SOURCE sur CSV générique pour choisir </translation>
+        <translation type="vanished">les formats de date/heure propres au préréglage source s&apos;appliquent — passez SOURCE sur CSV générique pour choisir </translation>
     </message>
     <message>
         <source>map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty </source>
-        <translation>associez les colonnes TIME, SYMBOL, QTY et PRICE pour continuer (SIDE se rabat sur le signe de la quantité </translation>
+        <translation type="vanished">associez les colonnes TIME, SYMBOL, QTY et PRICE pour continuer (SIDE se rabat sur le signe de la quantité </translation>
     </message>
     <message>
         <source>reading the rows…</source>
@@ -4866,11 +4786,11 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>booking %1 fill(s)…</source>
-        <translation>comptabilisation de %1 exécution(s)…</translation>
+        <translation type="vanished">comptabilisation de %1 exécution(s)…</translation>
     </message>
     <message>
         <source>booking… %1 of %2 fill(s)</source>
-        <translation>comptabilisation… %1 sur %2 exécution(s)</translation>
+        <translation type="vanished">comptabilisation… %1 sur %2 exécution(s)</translation>
     </message>
     <message>
         <source>cancelling…</source>
@@ -4926,7 +4846,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4</source>
-        <translation>%1 allers-retours clôturés · %2 image(s) dans le dossier de captures (%3) · base de données %4</translation>
+        <translation type="vanished">%1 allers-retours clôturés · %2 image(s) dans le dossier de captures (%3) · base de données %4</translation>
     </message>
     <message>
         <source>Include the capture images (there are none yet)</source>
@@ -4934,7 +4854,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still </source>
-        <translation>Inclure les images de capture (jusqu&apos;à %1 dans le dossier, %2 — une archive contient celles qu&apos;un trade </translation>
+        <translation type="vanished">Inclure les images de capture (jusqu&apos;à %1 dans le dossier, %2 — une archive contient celles qu&apos;un trade </translation>
     </message>
     <message>
         <source>Export the journal</source>
@@ -4943,10 +4863,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>Journal archive (*.zip *.quorvanebak)</source>
         <translation>Archive du journal (*.zip *.quorvanebak)</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>Toutes les %1h · garder %2 · supprimer au-delà de %3 jours ou %4 · images seulement si elles tiennent %5</translation>
     </message>
     <message>
         <source>(not mine)</source>
@@ -4966,7 +4882,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Nothing selected. Pick an archive and I will tell you exactly what restoring it would </source>
-        <translation>Rien de sélectionné. Choisissez une archive et je vous dirai exactement ce que sa restauration </translation>
+        <translation type="vanished">Rien de sélectionné. Choisissez une archive et je vous dirai exactement ce que sa restauration </translation>
     </message>
     <message>
         <source>Replace the journal</source>
@@ -4997,14 +4913,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>EFFICACITÉ = NET CONSERVÉ ÷ PIC FAVORABLE · MFE/MAE marqués par tick pendant que le trade était ouvert</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTÉS (jamais marqués au tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 JAMAIS PASSÉS EN GAIN</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>RESTITUTION</translation>
     </message>
@@ -5029,10 +4937,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>relevés — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 DE PLUS</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>noté depuis %1</translation>
     </message>
@@ -5045,20 +4949,12 @@ se construit pendant les heures des options sur actions</translation>
         <translation>RESPECT = tenu ÷ décidé · &lt;%1 décisions = tirets · un audit, pas un signal</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 SANS RÉACTION</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RESPECT</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>CASSURE</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>replay de %1 sur %2 trades</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5071,18 +4967,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = LE STOP OU L&apos;OUVERTURE DU GAP</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBIGUS (UNE MINUTE A TOUCHÉ LES DEUX)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 SANS TAPE ENREGISTRÉ</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 N&apos;ONT PAS PU ÊTRE RÉCUPÉRÉS</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5135,10 +5019,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>R COMPTÉS</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 sur %2 trades (stop du bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5213,10 +5093,6 @@ se construit pendant les heures des options sur actions</translation>
         <translation>exécutions réelles uniquement · book 1 s</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>évaluation de %1 sur %2 exécutions</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = EXÉCUTION vs MID À L&apos;ARRIVÉE, + = PAYÉ</translation>
     </message>
@@ -5229,24 +5105,12 @@ se construit pendant les heures des options sur actions</translation>
         <translation>DEVANT = TAILLE À MON PRIX AU PLACEMENT (UNE EXÉCUTION PAPIER SUPPOSE 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 SANS BOOK À L&apos;EXÉCUTION</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>PAYÉ</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>aucun trade tagué Erreur</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ERREURS %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5257,24 +5121,12 @@ se construit pendant les heures des options sur actions</translation>
         <translation>AUCUN TRADE</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>SEMAINE</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = P&amp;L NET ÷ RISQUE DU BRACKET</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SANS R EXCLUS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5294,7 +5146,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>No clean window at that moment: it sits in a data hole, the first minutes of a session, </source>
-        <translation>Pas de fenêtre propre à ce moment : il tombe dans un trou de données, les premières minutes d&apos;une séance, </translation>
+        <translation type="vanished">Pas de fenêtre propre à ce moment : il tombe dans un trou de données, les premières minutes d&apos;une séance, </translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the recorded tape.</source>
@@ -5322,7 +5174,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>%1 closest of %2 earlier sessions (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 plus proches parmi %2 séances antérieures (%3 à %4), même heure de la journée ±45 min</translation>
+        <translation type="vanished">%1 plus proches parmi %2 séances antérieures (%3 à %4), même heure de la journée ±45 min</translation>
     </message>
     <message>
         <source>ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against</source>
@@ -5334,15 +5186,11 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Pick the line and the moment it fires, then RUN. The study runs on this chart&apos;s symbol and </source>
-        <translation>Choisissez la ligne et le moment où elle se déclenche, puis EXÉCUTER. L&apos;étude tourne sur le symbole de ce graphique et </translation>
+        <translation type="vanished">Choisissez la ligne et le moment où elle se déclenche, puis EXÉCUTER. L&apos;étude tourne sur le symbole de ce graphique et </translation>
     </message>
     <message>
         <source>Reading the recorded tape and running the study on it…</source>
         <translation>Lecture du tape enregistré et exécution de l&apos;étude dessus…</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barres · répartition achat/vente sur %4</translation>
     </message>
     <message>
         <source>first-hand recorded tape</source>
@@ -5353,16 +5201,8 @@ se construit pendant les heures des options sur actions</translation>
         <translation>barres du fournisseur</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barres écartées (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Elle ne s&apos;est jamais déclenchée sur ces barres. Vérifiez la ligne et la valeur qu&apos;elle doit croiser.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchements (95% : %4 à %5), toutes barres %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5377,36 +5217,16 @@ se construit pendant les heures des options sur actions</translation>
         <translation>DANS LE BRUIT DE TOUTES LES BARRES</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRES : %2 déclenchements distincts, trop peu pour juger (il en faut %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>CONTRÔLE LOOK-AHEAD : aucun déclenchement n&apos;a pu être rejoué sur son propre historique.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchements échantillonnés sont identiques avec seulement les barres jusqu&apos;à eux.</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
-        <translation>LOOK-AHEAD : %1 sur %2 déclenchements échantillonnés diffèrent avec seulement les barres jusqu&apos;à eux. L&apos;étude </translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 heures</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutes</translation>
+        <translation type="vanished">LOOK-AHEAD : %1 sur %2 déclenchements échantillonnés diffèrent avec seulement les barres jusqu&apos;à eux. L&apos;étude </translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
-        <translation>Les mouvements sont des points depuis la clôture de la barre déclenchante, signés pour que + aille en votre faveur ; la barre %1 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 barres</translation>
+        <translation type="vanished">Les mouvements sont des points depuis la clôture de la barre déclenchante, signés pour que + aille en votre faveur ; la barre %1 </translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5483,10 +5303,6 @@ se construit pendant les heures des options sur actions</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>Impossible de lire les barres enregistrées (%1). Réessayez EXÉCUTER.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Seulement %1 barres enregistrées reçues pour %2 %3. C&apos;est trop peu pour tester.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5594,7 +5410,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>
-        <translation>Ce que contient un rapport de plantage : la ligne d&apos;erreur, jusqu&apos;à 14 frames de pile, la version de l&apos;application et </translation>
+        <translation type="vanished">Ce que contient un rapport de plantage : la ligne d&apos;erreur, jusqu&apos;à 14 frames de pile, la version de l&apos;application et </translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
@@ -5618,19 +5434,19 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was </source>
-        <translation>Quorvane Ravoziv s&apos;est fermé de manière inattendue %1 fois sans que je vous le demande. Le plus récent était </translation>
+        <translation type="vanished">Quorvane Ravoziv s&apos;est fermé de manière inattendue %1 fois sans que je vous le demande. Le plus récent était </translation>
     </message>
     <message>
         <source>%1 is the %2,</source>
-        <translation>%1 est le %2,</translation>
+        <translation type="vanished">%1 est le %2,</translation>
     </message>
     <message>
         <source>%1 crossed %2 %3.</source>
-        <translation>%1 a croisé %2 %3.</translation>
+        <translation type="vanished">%1 a croisé %2 %3.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 %4.</source>
-        <translation>%1 - %2 %3 %4.</translation>
+        <translation type="vanished">%1 - %2 %3 %4.</translation>
     </message>
     <message>
         <source>Study Editor</source>
@@ -5638,7 +5454,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) </source>
-        <translation>Aucun compilateur C++ trouvé. Installez clang++ (ou définissez QUORVANE_STUDY_TOOLCHAIN) </translation>
+        <translation type="vanished">Aucun compilateur C++ trouvé. Installez clang++ (ou définissez QUORVANE_STUDY_TOOLCHAIN) </translation>
     </message>
     <message>
         <source>Re-check</source>
@@ -5706,7 +5522,7 @@ se construit pendant les heures des options sur actions</translation>
     </message>
     <message>
         <source>Studies you compile in the Study Editor are trusted automatically. A study plugin library dropped </source>
-        <translation>Les études que vous compilez dans l&apos;Éditeur d&apos;études sont approuvées automatiquement. Une bibliothèque de plugin d&apos;étude déposée </translation>
+        <translation type="vanished">Les études que vous compilez dans l&apos;Éditeur d&apos;études sont approuvées automatiquement. Une bibliothèque de plugin d&apos;étude déposée </translation>
     </message>
     <message>
         <source>native code with full access to your computer</source>
@@ -5740,7 +5556,7 @@ se construit pendant les heures des options sur actions</translation>
         <source>%1
 
 A study plugin is native code that runs with FULL access to your computer — the same trust as </source>
-        <translation>%1
+        <translation type="vanished">%1
 
 Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COMPLET à votre ordinateur — la même confiance que </translation>
     </message>
@@ -5806,7 +5622,7 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
     </message>
     <message>
         <source>The saved layout you&apos;re on. Ctrl+1..9 switch desks; assign them under Presets ▸ My </source>
-        <translation>La disposition enregistrée sur laquelle vous êtes. Ctrl+1..9 change de desk ; affectez-les via Préréglages ▸ Mes </translation>
+        <translation type="vanished">La disposition enregistrée sur laquelle vous êtes. Ctrl+1..9 change de desk ; affectez-les via Préréglages ▸ Mes </translation>
     </message>
     <message>
         <source>FEED IDLE</source>
@@ -5830,7 +5646,7 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
     </message>
     <message>
         <source>The last exit was interrupted before your layout was safely saved, so I loaded the </source>
-        <translation>La dernière fermeture a été interrompue avant que votre disposition soit enregistrée en sécurité, j&apos;ai donc chargé la </translation>
+        <translation type="vanished">La dernière fermeture a été interrompue avant que votre disposition soit enregistrée en sécurité, j&apos;ai donc chargé la </translation>
     </message>
     <message>
         <source>Workspace recovered</source>
@@ -5846,7 +5662,7 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
     </message>
     <message>
         <source>Your earlier layout was saved before this version reset it — Window ▸ Restore </source>
-        <translation>Votre ancienne disposition a été enregistrée avant que cette version ne la réinitialise — Fenêtre ▸ Restaurer </translation>
+        <translation type="vanished">Votre ancienne disposition a été enregistrée avant que cette version ne la réinitialise — Fenêtre ▸ Restaurer </translation>
     </message>
     <message>
         <source>The terminal now opens on a fixed desk</source>
@@ -5854,7 +5670,7 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
     </message>
     <message>
         <source>Same layout every launch. Your previous arrangement was saved — Window ▸ Restore </source>
-        <translation>Même disposition à chaque lancement. Votre agencement précédent a été enregistré — Fenêtre ▸ Restaurer </translation>
+        <translation type="vanished">Même disposition à chaque lancement. Votre agencement précédent a été enregistré — Fenêtre ▸ Restaurer </translation>
     </message>
     <message>
         <source>About Quorvane Ravoziv</source>
@@ -5934,11 +5750,11 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
     </message>
     <message>
         <source>Detached %1 panels across %2 monitor(s)</source>
-        <translation>%1 panneaux détachés sur %2 moniteur(s)</translation>
+        <translation type="vanished">%1 panneaux détachés sur %2 moniteur(s)</translation>
     </message>
     <message>
         <source>%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 panneau(x) flottant(s) sont revenus sur un moniteur qui n&apos;est plus connecté - ancrés ici.</translation>
+        <translation type="vanished">%1 panneau(x) flottant(s) sont revenus sur un moniteur qui n&apos;est plus connecté - ancrés ici.</translation>
     </message>
     <message>
         <source>The saved panel layout was not used (%1) - the panels open in the default arrangement.</source>
@@ -5975,10 +5791,6 @@ Un plugin d&apos;étude est du code natif qui s&apos;exécute avec un accès COM
     <message>
         <source>Quorvane Workspace JSON (*.json)</source>
         <translation>JSON d&apos;espace de travail Quorvane (*.json)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Espace de travail exporté vers %1 (%2 paramètres)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -6021,10 +5833,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>IMPORTER</translation>
     </message>
     <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Espace de travail importé depuis %1 (%2 paramètres)</translation>
-    </message>
-    <message>
         <source>Reset Workspace</source>
         <translation>Réinitialiser l&apos;espace de travail</translation>
     </message>
@@ -6050,7 +5858,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Restore the workspace layout saved the last time something replaced it — a version </source>
-        <translation>Restaurer la disposition d&apos;espace de travail enregistrée la dernière fois que quelque chose l&apos;a remplacée — une version </translation>
+        <translation type="vanished">Restaurer la disposition d&apos;espace de travail enregistrée la dernière fois que quelque chose l&apos;a remplacée — une version </translation>
     </message>
     <message>
         <source>RESTORE</source>
@@ -6062,7 +5870,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Your previous workspace was restored, and the terminal will open on it from now on instead of </source>
-        <translation>Votre espace de travail précédent a été restauré, et le terminal s&apos;ouvrira désormais dessus au lieu de </translation>
+        <translation type="vanished">Votre espace de travail précédent a été restauré, et le terminal s&apos;ouvrira désormais dessus au lieu de </translation>
     </message>
     <message>
         <source>The wall layout was not applied: %1.</source>
@@ -6093,20 +5901,8 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>Tapez un symbole (ES, AAPL, SPY...) — Entrée pour choisir, Échap pour fermer</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 symboles  ·  ★ / clic droit pour épingler des favoris</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (tel que saisi)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 sur %2 correspondent</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 correspondances · futures, FX, crypto + sociétés cotées</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6133,16 +5929,12 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>Rechercher une sous-chaîne…</translation>
     </message>
     <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 lignes · suivi</translation>
-    </message>
-    <message>
         <source>0 lines · tailing</source>
         <translation>0 lignes · suivi</translation>
     </message>
     <message>
         <source>The lock is one-way for today: raising the limit or disabling the lockout does </source>
-        <translation>Le verrouillage est à sens unique pour aujourd&apos;hui : relever la limite ou désactiver le blocage </translation>
+        <translation type="vanished">Le verrouillage est à sens unique pour aujourd&apos;hui : relever la limite ou désactiver le blocage </translation>
     </message>
     <message>
         <source>Go to symbol</source>
@@ -6286,7 +6078,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker&apos;s </source>
-        <translation>L&apos;ordre %1 (%2 %3 %4) est peut-être actif chez le courtier, ou peut-être pas. Vérifiez-le sur l&apos;écran du </translation>
+        <translation type="vanished">L&apos;ordre %1 (%2 %3 %4) est peut-être actif chez le courtier, ou peut-être pas. Vérifiez-le sur l&apos;écran du </translation>
     </message>
     <message>
         <source>Working at the broker</source>
@@ -6306,7 +6098,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Reset this session&apos;s FIX message numbers to 1? Do this only after your broker has agreed to reset </source>
-        <translation>Réinitialiser à 1 les numéros de message FIX de cette session ? Ne le faites qu&apos;après accord de votre courtier pour réinitialiser </translation>
+        <translation type="vanished">Réinitialiser à 1 les numéros de message FIX de cette session ? Ne le faites qu&apos;après accord de votre courtier pour réinitialiser </translation>
     </message>
     <message>
         <source>Broker message numbers reset to 1 — the old file is kept beside the new one</source>
@@ -6318,7 +6110,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>— LIVE broker positions NOT touched (live flatten routing is not wired; use </source>
-        <translation>— positions courtier RÉELLES NON touchées (le routage de clôture réelle n&apos;est pas câblé ; utilisez </translation>
+        <translation type="vanished">— positions courtier RÉELLES NON touchées (le routage de clôture réelle n&apos;est pas câblé ; utilisez </translation>
     </message>
     <message>
         <source>Flatten All — paper book already clean%1</source>
@@ -6326,15 +6118,11 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>working orders cancelled on %1 symbol(s) — no open positions</source>
-        <translation>ordres en cours annulés sur %1 symbole(s) — aucune position ouverte</translation>
+        <translation type="vanished">ordres en cours annulés sur %1 symbole(s) — aucune position ouverte</translation>
     </message>
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
-        <translation>ordres de clôture envoyés pour %1 position(s)%2 ; les exécutions se confirment sur le tape</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, ordres en cours annulés sur %1 symboles de plus</translation>
+        <translation type="vanished">ordres de clôture envoyés pour %1 position(s)%2 ; les exécutions se confirment sur le tape</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6362,7 +6150,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not </source>
-        <translation>Exécutions papier sur le tape en direct, aux niveaux annoncés par Veylor. Résultats simulés, %1, pas </translation>
+        <translation type="vanished">Exécutions papier sur le tape en direct, aux niveaux annoncés par Veylor. Résultats simulés, %1, pas </translation>
     </message>
     <message>
         <source>no commissions</source>
@@ -6374,7 +6162,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Clear every desk trade from the record and start the count again from now? </source>
-        <translation>Effacer tous les trades du desk du bilan et recommencer le décompte à partir de maintenant ? </translation>
+        <translation type="vanished">Effacer tous les trades du desk du bilan et recommencer le décompte à partir de maintenant ? </translation>
     </message>
     <message>
         <source>DISARM</source>
@@ -6390,7 +6178,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</source>
-        <translation>%1 : %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</translation>
+        <translation type="vanished">%1 : %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</translation>
     </message>
     <message>
         <source>Record</source>
@@ -6398,11 +6186,11 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>days</source>
-        <translation>jours</translation>
+        <translation type="vanished">jours</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>vert</translation>
+        <translation type="vanished">vert</translation>
     </message>
     <message>
         <source>wins</source>
@@ -6466,7 +6254,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal </source>
-        <translation>%1 × %2 sur papier, fin de journée à %3 pts, %4. Armez-le et chaque aller-retour arrive dans le journal </translation>
+        <translation type="vanished">%1 × %2 sur papier, fin de journée à %3 pts, %4. Armez-le et chaque aller-retour arrive dans le journal </translation>
     </message>
     <message>
         <source>Templates</source>
@@ -6502,11 +6290,11 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>up/long</source>
-        <translation>hausse/long</translation>
+        <translation type="vanished">hausse/long</translation>
     </message>
     <message>
         <source>down/short</source>
-        <translation>baisse/short</translation>
+        <translation type="vanished">baisse/short</translation>
     </message>
     <message>
         <source>TRAIL STATE</source>
@@ -6583,10 +6371,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     <message>
         <source>CUM %</source>
         <translation>CUM. %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1 tranches de plus</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -6670,7 +6454,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it </source>
-        <translation>Ordre refusé — l&apos;ordre %1 sur %2 est inconnu (il est peut-être actif chez le courtier). Réglez-le </translation>
+        <translation type="vanished">Ordre refusé — l&apos;ordre %1 sur %2 est inconnu (il est peut-être actif chez le courtier). Réglez-le </translation>
     </message>
     <message>
         <source>%1 refused by the risk limits</source>
@@ -6758,15 +6542,15 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>A fill on order %1 could not be written to the journal. Check the position on the broker&apos;s own </source>
-        <translation>Une exécution sur l&apos;ordre %1 n&apos;a pas pu être écrite dans le journal. Vérifiez la position sur l&apos;écran propre du </translation>
+        <translation type="vanished">Une exécution sur l&apos;ordre %1 n&apos;a pas pu être écrite dans le journal. Vérifiez la position sur l&apos;écran propre du </translation>
     </message>
     <message>
         <source>Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already </source>
-        <translation>Votre courtier a utilisé l&apos;identifiant d&apos;exécution %1 pour une exécution sur l&apos;ordre %2 (%3 %4 @ %5), mais ce même identifiant était déjà </translation>
+        <translation type="vanished">Votre courtier a utilisé l&apos;identifiant d&apos;exécution %1 pour une exécution sur l&apos;ordre %2 (%3 %4 @ %5), mais ce même identifiant était déjà </translation>
     </message>
     <message>
         <source>The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the </source>
-        <translation>Le courtier a %1 une exécution (%2) sur l&apos;ordre %3 que je n&apos;avais pas comptabilisée ; rien n&apos;a été annulé. Vérifiez la </translation>
+        <translation type="vanished">Le courtier a %1 une exécution (%2) sur l&apos;ordre %3 que je n&apos;avais pas comptabilisée ; rien n&apos;a été annulé. Vérifiez la </translation>
     </message>
     <message>
         <source>corrected</source>
@@ -6782,7 +6566,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check </source>
-        <translation>Votre courtier a signalé l&apos;ordre %1 dans un état que je ne connais pas (%2). Je ne l&apos;affiche plus comme actif — vérifiez </translation>
+        <translation type="vanished">Votre courtier a signalé l&apos;ordre %1 dans un état que je ne connais pas (%2). Je ne l&apos;affiche plus comme actif — vérifiez </translation>
     </message>
     <message>
         <source>no reason given</source>
@@ -6790,7 +6574,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
-        <translation>Votre courtier a refusé une %1 pour l&apos;ordre %2 que je ne connais pas (%3). Vérifiez vos ordres sur l&apos;écran propre du </translation>
+        <translation type="vanished">Votre courtier a refusé une %1 pour l&apos;ordre %2 que je ne connais pas (%3). Vérifiez vos ordres sur l&apos;écran propre du </translation>
     </message>
     <message>
         <source>change</source>
@@ -6802,7 +6586,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Your broker refused to change order %1 (%2). The original order is unchanged and STILL </source>
-        <translation>Votre courtier a refusé de modifier l&apos;ordre %1 (%2). L&apos;ordre d&apos;origine est inchangé et TOUJOURS </translation>
+        <translation type="vanished">Votre courtier a refusé de modifier l&apos;ordre %1 (%2). L&apos;ordre d&apos;origine est inchangé et TOUJOURS </translation>
     </message>
     <message>
         <source>Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.</source>
@@ -6822,11 +6606,11 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>These orders were sent before the terminal stopped and nothing has answered them since: %1. I don&apos;t </source>
-        <translation>Ces ordres ont été envoyés avant l&apos;arrêt du terminal et rien n&apos;y a répondu depuis : %1. Je ne </translation>
+        <translation type="vanished">Ces ordres ont été envoyés avant l&apos;arrêt du terminal et rien n&apos;y a répondu depuis : %1. Je ne </translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordre(s) courtier en cours annulé(s) qui auraient ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
+        <translation type="vanished">%1 ordre(s) courtier en cours annulé(s) qui auraient ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
     </message>
     <message>
         <source>New session — trading unlocked. Every ladder starts SAFE; arm deliberately.</source>
@@ -6834,7 +6618,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at </source>
-        <translation>%1 refusé — limite de perte journalière atteinte. Sorties, annulations et clôture F2 restent disponibles ; le trading se déverrouille à </translation>
+        <translation type="vanished">%1 refusé — limite de perte journalière atteinte. Sorties, annulations et clôture F2 restent disponibles ; le trading se déverrouille à </translation>
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
@@ -6910,7 +6694,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>Ordre NON envoyé — la route courtier attachée ne peut pas porter de bracket ; rien n&apos;a été </translation>
+        <translation type="vanished">Ordre NON envoyé — la route courtier attachée ne peut pas porter de bracket ; rien n&apos;a été </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -6930,7 +6714,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled</source>
-        <translation>%1 lignes  ·  %2 en cours  ·  %3 exécutés  ·  %4 annulés</translation>
+        <translation type="vanished">%1 lignes  ·  %2 en cours  ·  %3 exécutés  ·  %4 annulés</translation>
     </message>
     <message>
         <source>awaiting session status…</source>
@@ -7006,7 +6790,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Each expiry read on its own with the chart&apos;s wall rules. Option data is delayed 15 minutes; net </source>
-        <translation>Chaque échéance lue séparément avec les règles de murs du graphique. Les données d&apos;options sont différées de 15 minutes ; le net </translation>
+        <translation type="vanished">Chaque échéance lue séparément avec les règles de murs du graphique. Les données d&apos;options sont différées de 15 minutes ; le net </translation>
     </message>
     <message>
         <source>Disconnected.</source>
@@ -7062,7 +6846,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be </source>
-        <translation>Le trousseau du système a refusé les identifiants (%1) : conservés pour cette session uniquement — vous serez </translation>
+        <translation type="vanished">Le trousseau du système a refusé les identifiants (%1) : conservés pour cette session uniquement — vous serez </translation>
     </message>
     <message>
         <source>Cannot save: username required</source>
@@ -7090,7 +6874,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Cannot save: the password would cross the network in clear text — tick Use TLS for </source>
-        <translation>Impossible d&apos;enregistrer : le mot de passe traverserait le réseau en clair — cochez Utiliser TLS pour </translation>
+        <translation type="vanished">Impossible d&apos;enregistrer : le mot de passe traverserait le réseau en clair — cochez Utiliser TLS pour </translation>
     </message>
     <message>
         <source>Save failed: </source>
@@ -7115,14 +6899,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     <message>
         <source>HISTORICAL BAR BACKFILL</source>
         <translation>RATTRAPAGE DES BARRES HISTORIQUES</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Réception — %1 barres</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Terminé — %1 barres</translation>
     </message>
     <message>
         <source>Request error</source>
@@ -7229,10 +7005,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>cliquez → CHARGER %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 OUVERTS</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>BRIEF MACRO MONDIAL</translation>
     </message>
@@ -7293,16 +7065,8 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>Tempête géomagnétique Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 chauds)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>en préchauffage</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 séismes · max M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7313,20 +7077,8 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>calme</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 actifs · cat. max %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · gaz UE %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 navires · %2 près des détroits</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 juridictions · %2 globales</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7397,10 +7149,6 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
         <translation>Navires massés aux détroits</translation>
     </message>
     <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 navires près de 7 détroits · fret</translation>
-    </message>
-    <message>
         <source>10Y yield %1%2bp over 5d</source>
         <translation>Rendement 10 ans %1%2bp sur 5j</translation>
     </message>
@@ -7446,11 +7194,11 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>Walk-forward terminé : %1% au total HORS ÉCHANTILLON sur %2 plis (gagnants in-sample </translation>
+        <translation type="vanished">Walk-forward terminé : %1% au total HORS ÉCHANTILLON sur %2 plis (gagnants in-sample </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>Walk-forward : aucun pli hors échantillon terminé — élargissez la plage de dates, réduisez la </translation>
+        <translation type="vanished">Walk-forward : aucun pli hors échantillon terminé — élargissez la plage de dates, réduisez la </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7466,7 +7214,7 @@ Votre espace de travail actuel est d&apos;abord sauvegardé (Restaurer l&apos;es
 %1
 
 Nothing is shown until a run returns real </source>
-        <translation>Le dernier backtest n&apos;a produit aucun résultat.
+        <translation type="vanished">Le dernier backtest n&apos;a produit aucun résultat.
 
 %1
 
@@ -7476,7 +7224,7 @@ Rien n&apos;est affiché tant qu&apos;une exécution ne renvoie pas de vraies </
         <source>No backtest has been run in this session.
 
 Open the Backtest panel, pick or write a strategy </source>
-        <translation>Aucun backtest n&apos;a été exécuté pendant cette session.
+        <translation type="vanished">Aucun backtest n&apos;a été exécuté pendant cette session.
 
 Ouvrez le panneau Backtest, choisissez ou écrivez une stratégie </translation>
     </message>
@@ -7510,11 +7258,11 @@ Ouvrez le panneau Backtest, choisissez ou écrivez une stratégie </translation>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 sur %4 valeurs exécutées). La courbe montre la </translation>
+        <translation type="vanished">Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 sur %4 valeurs exécutées). La courbe montre la </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
-        <translation>Balayage : les %1 valeurs ont échoué — essayez une unité de temps plus petite ou des périodes plus courtes (pas </translation>
+        <translation type="vanished">Balayage : les %1 valeurs ont échoué — essayez une unité de temps plus petite ou des périodes plus courtes (pas </translation>
     </message>
     <message>
         <source>Backtest</source>
@@ -7534,7 +7282,7 @@ Ouvrez le panneau Backtest, choisissez ou écrivez une stratégie </translation>
     </message>
     <message>
         <source>Run the strategy once per slow-SMA value across the range and rank them by return, so you can see which </source>
-        <translation>Exécuter la stratégie une fois par valeur de SMA lente sur la plage et les classer par rendement, pour voir laquelle </translation>
+        <translation type="vanished">Exécuter la stratégie une fois par valeur de SMA lente sur la plage et les classer par rendement, pour voir laquelle </translation>
     </message>
     <message>
         <source>Walk-forward</source>
@@ -7542,7 +7290,7 @@ Ouvrez le panneau Backtest, choisissez ou écrivez une stratégie </translation>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
-        <translation>Découper la plage de dates en plis ; pour chaque paire de plis, choisir la meilleure période lente sur la fenêtre in-sample (la </translation>
+        <translation type="vanished">Découper la plage de dates en plis ; pour chaque paire de plis, choisir la meilleure période lente sur la fenêtre in-sample (la </translation>
     </message>
     <message>
         <source>Strategy (QuorvScript) — the editor is what runs. Changing template/symbol reloads it.</source>
@@ -7555,10 +7303,6 @@ Ouvrez le panneau Backtest, choisissez ou écrivez une stratégie </translation>
     <message>
         <source>Running backtest on real data…</source>
         <translation>Backtest en cours sur des données réelles…</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Terminé — %1 trades, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -7582,15 +7326,11 @@ Ouvrez le panneau Backtest, choisissez ou écrivez une stratégie </translation>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the </source>
-        <translation>Form 4 · %1 dépôts d&apos;achat / %2 de vente dans la fenêtre open-market de 30j · % Part = la </translation>
+        <translation type="vanished">Form 4 · %1 dépôts d&apos;achat / %2 de vente dans la fenêtre open-market de 30j · % Part = la </translation>
     </message>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Aucune couverture d&apos;analystes pour %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>CONSENSUS — %1 analystes</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7626,7 +7366,7 @@ Ouvrez le panneau Backtest, choisissez ou écrivez une stratégie </translation>
     </message>
     <message>
         <source>+%1 new · +%2 added · -%3 reduced · %4 sold out</source>
-        <translation>+%1 nouveaux · +%2 renforcés · -%3 allégés · %4 soldés</translation>
+        <translation type="vanished">+%1 nouveaux · +%2 renforcés · -%3 allégés · %4 soldés</translation>
     </message>
     <message>
         <source>NOT REPORTING</source>
@@ -7686,15 +7426,11 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>%1% of this section changed — the filer restructured it; read the split below with that </source>
-        <translation>%1% de cette section a changé — le déclarant l&apos;a restructurée ; lisez la répartition ci-dessous avec cette </translation>
+        <translation type="vanished">%1% de cette section a changé — le déclarant l&apos;a restructurée ; lisez la répartition ci-dessous avec cette </translation>
     </message>
     <message>
         <source>No paragraphs added or dropped — the wording moved, the disclosures did not.</source>
         <translation>Aucun paragraphe ajouté ni supprimé — la formulation a bougé, pas les informations publiées.</translation>
-    </message>
-    <message>
-        <source>+%1 more</source>
-        <translation>+%1 de plus</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
@@ -7707,10 +7443,6 @@ en nécessite deux</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MÉDIANE</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>sur %1 pairs</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7746,7 +7478,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing </source>
-        <translation>Comptes annuels SEC déposés - pairs selon le code SIC du déclarant - un tiret est un chiffre que le dépôt </translation>
+        <translation type="vanished">Comptes annuels SEC déposés - pairs selon le code SIC du déclarant - un tiret est un chiffre que le dépôt </translation>
     </message>
     <message>
         <source>No buy and sell split in the bars of %1: no volume delta to show</source>
@@ -7847,10 +7579,6 @@ en nécessite deux</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>En attente des données RRP overnight</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>ACCEPTÉ · %1 DERNIÈRES OPS</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8057,10 +7785,6 @@ en nécessite deux</translation>
         <translation>Bilan Fed − compte du Trésor − reverse repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TENDANCE · %1 DERNIÈRES SEMAINES</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>hebdomadaire%1 · bleu = ajoute de la liquidité / rouge = en retire</translation>
     </message>
@@ -8093,14 +7817,6 @@ en nécessite deux</translation>
         <translation>PAS DE MILLÉSIME</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 EN RETARD</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 EN PANNE</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ PRÉC.</translation>
     </message>
@@ -8119,14 +7835,6 @@ en nécessite deux</translation>
     <message>
         <source>AVG</source>
         <translation>MOY.</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 séries · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 sur %2 se situent à un extrême %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8161,10 +7869,6 @@ en nécessite deux</translation>
         <translation>récupéré %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>affichage de %1 sur %2 publications</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>horodatage de la bourse %1</translation>
     </message>
@@ -8173,20 +7877,16 @@ en nécessite deux</translation>
         <translation>par %1</translation>
     </message>
     <message>
-        <source>top %1 of %2</source>
-        <translation>top %1 sur %2</translation>
-    </message>
-    <message>
         <source>No prices for %1 yet</source>
         <translation>Pas encore de prix pour %1</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type </source>
-        <translation>%1 · %2 sur %3 affichés · cliquez un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez </translation>
+        <translation type="vanished">%1 · %2 sur %3 affichés · cliquez un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez </translation>
     </message>
     <message>
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY </source>
-        <translation>%1 · trié par %2 · %3 affichés sur %4 · cliquez un nom pour le suivre · clic droit pour modifier MA </translation>
+        <translation type="vanished">%1 · trié par %2 · %3 affichés sur %4 · cliquez un nom pour le suivre · clic droit pour modifier MA </translation>
     </message>
     <message>
         <source>filter &quot;%1&quot; — showing %2 of %3 · Esc clears</source>
@@ -8235,10 +7935,6 @@ en nécessite deux</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>ESSAIS ARRÊTÉS</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8309,10 +8005,6 @@ en nécessite deux</translation>
         <translation>accéléré %1x — pas le rythme du marché</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 sur %2 séances</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTRE %1</translation>
     </message>
@@ -8323,10 +8015,6 @@ en nécessite deux</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Heatmap sectorielle</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Moy. %1 secteurs</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8358,7 +8046,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x </source>
-        <translation>Quasi temps réel · penny/moins de $10 · Flottant ambre &lt;20M (propice au squeeze) · RVOL ambre &gt;=3x </translation>
+        <translation type="vanished">Quasi temps réel · penny/moins de $10 · Flottant ambre &lt;20M (propice au squeeze) · RVOL ambre &gt;=3x </translation>
     </message>
     <message>
         <source>CORPORATE ACTIONS</source>
@@ -8382,7 +8070,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>Toast + alert cue when a symbol newly matches every condition on a live refresh. </source>
-        <translation>Toast + signal d&apos;alerte quand un symbole remplit nouvellement toutes les conditions lors d&apos;un rafraîchissement. </translation>
+        <translation type="vanished">Toast + signal d&apos;alerte quand un symbole remplit nouvellement toutes les conditions lors d&apos;un rafraîchissement. </translation>
     </message>
     <message>
         <source>STALE — %1</source>
@@ -8409,10 +8097,6 @@ en nécessite deux</translation>
         <translation>aucune cotation pour ces symboles</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 RÉSULTATS</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Var.%</translation>
     </message>
@@ -8437,20 +8121,12 @@ en nécessite deux</translation>
         <translation>RAIL DE CATALYSEURS FDA</translation>
     </message>
     <message>
-        <source>%1 drug actions</source>
-        <translation>%1 décisions sur médicaments</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 rappels</translation>
-    </message>
-    <message>
         <source>Company / Firm</source>
         <translation>Société / Entreprise</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no </source>
-        <translation>Décisions sur médicaments + rappels · NEW DRUG / NEW INDICATION = catalyseurs · nom de l&apos;entreprise tel que déposé (pas </translation>
+        <translation type="vanished">Décisions sur médicaments + rappels · NEW DRUG / NEW INDICATION = catalyseurs · nom de l&apos;entreprise tel que déposé (pas </translation>
     </message>
     <message>
         <source>MARKET BREADTH · NEW HIGHS / NEW LOWS</source>
@@ -8611,7 +8287,7 @@ en nécessite deux</translation>
     <message>
         <source>No %1 strike within ±30% of the front forward carries open interest
 (nothing to </source>
-        <translation>Aucun strike %1 à ±30% du forward le plus proche n&apos;a d&apos;open interest
+        <translation type="vanished">Aucun strike %1 à ±30% du forward le plus proche n&apos;a d&apos;open interest
 (rien à </translation>
     </message>
     <message>
@@ -8645,14 +8321,6 @@ en nécessite deux</translation>
     <message>
         <source>short γ</source>
         <translation>short γ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>affichage de %1 sur %2 strikes</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 strikes</translation>
     </message>
     <message>
         <source>Panel too short for the ladder — make it taller</source>
@@ -8696,7 +8364,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / </source>
-        <translation>Δ% clôture préc. · REL vs %1 · R% dans le range du jour · RVOL vs moy. 3m · r 2h / </translation>
+        <translation type="vanished">Δ% clôture préc. · REL vs %1 · R% dans le range du jour · RVOL vs moy. 3m · r 2h / </translation>
     </message>
     <message>
         <source>CURRENCY STRENGTH%1</source>
@@ -8759,16 +8427,8 @@ en nécessite deux</translation>
         <translation>Indicateur</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 prévisionnistes%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>UTIL. CAP.</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>PRODUCTION YoY · %1 DERNIERS MOIS</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8815,10 +8475,6 @@ en nécessite deux</translation>
         <translation>confiance des entreprises &amp; des consommateurs · 100 = tendance de long terme</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>RATIO V/U · %1 DERNIERS MOIS</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>mensuel · V/U &gt; 1 tendu (bleu) / &lt; 1 détendu (rouge)%1</translation>
     </message>
@@ -8829,10 +8485,6 @@ en nécessite deux</translation>
     <message>
         <source>SALES UNC</source>
         <translation>INCERT. VENTES</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>ANTICIPATIONS DE VENTES · %1 DERNIERS MOIS</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8849,10 +8501,6 @@ en nécessite deux</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>IMPAYÉS TOUS PRÊTS · %1 DERNIERS TRIM.</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8891,12 +8539,8 @@ en nécessite deux</translation>
         <translation>PCE RÉELLE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>DÉTAIL YoY · %1 DERNIERS MOIS</translation>
-    </message>
-    <message>
         <source>WoW</source>
-        <translation>WoW</translation>
+        <translation type="vanished">WoW</translation>
     </message>
     <message>
         <source>4-WK AVG</source>
@@ -8909,10 +8553,6 @@ en nécessite deux</translation>
     <message>
         <source>CONT WoW</source>
         <translation>CONT. WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>INSCRIPTIONS INITIALES · %1 DERNIÈRES SEMAINES</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8933,10 +8573,6 @@ en nécessite deux</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>RÉEL PRÉCÉDENT</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · %1 DERNIERS TRIMESTRES</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8960,11 +8596,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>implied petroleum demand · weekly</source>
-        <translation>demande pétrolière implicite · hebdomadaire</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>DEMANDE TOTALE · %1 DERNIÈRES SEMAINES</translation>
+        <translation type="vanished">demande pétrolière implicite · hebdomadaire</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8999,20 +8631,8 @@ en nécessite deux</translation>
         <translation>3M ANN.</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>CROISSANCE M2 YoY · %1 DERNIERS MOIS</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>RÉCESSION &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>ACTIVITÉ · %1 DERNIERS MOIS</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 de plus…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9172,7 +8792,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>%1 of %2 filers match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 sur %2 déclarants correspondent · %3 · cliquez une ligne pour y emmener le desk</translation>
+        <translation type="vanished">%1 sur %2 déclarants correspondent · %3 · cliquez une ligne pour y emmener le desk</translation>
     </message>
     <message>
         <source>COMPANY</source>
@@ -9181,10 +8801,6 @@ en nécessite deux</translation>
     <message>
         <source>NEW 5%+ STAKES</source>
         <translation>NOUVELLES PARTICIPATIONS 5%+</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôts au total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9208,7 +8824,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text </source>
-        <translation>structure : %1 · détenteurs : 13F-HR (principaux déclarants) · cités dans le dépôt : texte du 10-K </translation>
+        <translation type="vanished">structure : %1 · détenteurs : 13F-HR (principaux déclarants) · cités dans le dépôt : texte du 10-K </translation>
     </message>
     <message>
         <source>adding</source>
@@ -9231,16 +8847,8 @@ en nécessite deux</translation>
         <translation>initiés %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 filiales</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>Aucune annexe EX-21 des filiales dans le dernier 10-K — anneau de structure indisponible</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FLUX</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9308,15 +8916,11 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 strikes near the money × %4 expiries%5</source>
-        <translation>IV %1%–%2%  ·  %3 strikes proches de la monnaie × %4 échéances%5</translation>
+        <translation type="vanished">IV %1%–%2%  ·  %3 strikes proches de la monnaie × %4 échéances%5</translation>
     </message>
     <message>
         <source>Breadth</source>
         <translation>Ampleur</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 grandes capitalisations, pas l&apos;indice NYSE complet)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9336,7 +8940,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number </source>
-        <translation>Seulement %1 symboles valorisés — sous le seuil de %2 symboles ce panneau affiche un chiffre d&apos;ampleur </translation>
+        <translation type="vanished">Seulement %1 symboles valorisés — sous le seuil de %2 symboles ce panneau affiche un chiffre d&apos;ampleur </translation>
     </message>
     <message>
         <source>Awaiting breadth data...</source>
@@ -9368,19 +8972,19 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK. C&apos;est un recensement uptick/downtick calculé par la bourse sur toutes les valeurs NYSE, et aucun </translation>
+        <translation type="vanished">NYSE TICK. C&apos;est un recensement uptick/downtick calculé par la bourse sur toutes les valeurs NYSE, et aucun </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms risk-on &lt;= %1, risk-off &gt;= %2 · dérivé de l&apos;univers de mon screener actions, pas </translation>
+        <translation type="vanished">Arms risk-on &lt;= %1, risk-off &gt;= %2 · dérivé de l&apos;univers de mon screener actions, pas </translation>
     </message>
     <message>
         <source>risk-on</source>
-        <translation>risk-on</translation>
+        <translation type="vanished">risk-on</translation>
     </message>
     <message>
         <source>risk-off</source>
-        <translation>risk-off</translation>
+        <translation type="vanished">risk-off</translation>
     </message>
     <message>
         <source>Matches: %1 / %2</source>
@@ -9393,10 +8997,6 @@ en nécessite deux</translation>
     <message>
         <source>Awaiting newswire…</source>
         <translation>En attente du fil d&apos;actualités…</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 correspondent</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9419,20 +9019,12 @@ en nécessite deux</translation>
         <translation>MEILLEURES IDÉES DU JOUR</translation>
     </message>
     <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FLUX PÉRIMÉS · %1 idées classées</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 idées classées</translation>
-    </message>
-    <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
         <translation>Aucun signal exploitable pour le moment. Les scanners surveillent activement…</translation>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>Issues du scanner stat-arb + pré-marché + résultats + macro · classées par score de force du signal </translation>
+        <translation type="vanished">Issues du scanner stat-arb + pré-marché + résultats + macro · classées par score de force du signal </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -9467,10 +9059,6 @@ en nécessite deux</translation>
         <translation>RANGE O/N (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 symboles de plus</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>CASSÉ</translation>
     </message>
@@ -9483,14 +9071,6 @@ en nécessite deux</translation>
         <translation>testé</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 test</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 tests</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t réaction</translation>
     </message>
@@ -9501,14 +9081,6 @@ en nécessite deux</translation>
     <message>
         <source>partial cover</source>
         <translation>couverture partielle</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 niveau de plus</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 niveaux de plus</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9567,14 +9139,6 @@ en nécessite deux</translation>
         <translation>%1 ctr</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 ticks × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 pts (%2 ticks)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>En attente des données…</translation>
     </message>
@@ -9608,7 +9172,7 @@ en nécessite deux</translation>
     </message>
     <message>
         <source>Use this for trade plans, key levels narrative, post-trade review, anything </source>
-        <translation>À utiliser pour les plans de trade, le récit des niveaux clés, la revue post-trade, tout </translation>
+        <translation type="vanished">À utiliser pour les plans de trade, le récit des niveaux clés, la revue post-trade, tout </translation>
     </message>
     <message>
         <source>Notes for: %1</source>
@@ -9617,10 +9181,6 @@ en nécessite deux</translation>
     <message>
         <source>limit $%1</source>
         <translation>limite $%1</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 sans stops exclus</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -9645,10 +9205,6 @@ en nécessite deux</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>Aucune publication prévue</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SYMBOLES</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9698,7 +9254,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck </source>
-        <translation>%1 association(s) proposée(s). Les fichiers manquants/indécodables sont rejetés automatiquement ; décochez </translation>
+        <translation type="vanished">%1 association(s) proposée(s). Les fichiers manquants/indécodables sont rejetés automatiquement ; décochez </translation>
     </message>
     <message>
         <source>library root — choose your sound-pack folder</source>
@@ -9714,7 +9270,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Stop everything playing right now — auditions included. A double-clicked 6-minute bed </source>
-        <translation>Arrêter tout ce qui joue maintenant — écoutes comprises. Un fond de 6 minutes lancé par double-clic </translation>
+        <translation type="vanished">Arrêter tout ce qui joue maintenant — écoutes comprises. Un fond de 6 minutes lancé par double-clic </translation>
     </message>
     <message>
         <source>Assign the selected file to the event selected on the right</source>
@@ -9797,12 +9353,8 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>1 annonce</translation>
     </message>
     <message>
-        <source>%1 calls</source>
-        <translation>%1 annonces</translation>
-    </message>
-    <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
-        <translation>Cliquez pour parler : cliquez une fois, dites une commande, cliquez à nouveau pour arrêter. Ou maintenez la </translation>
+        <translation type="vanished">Cliquez pour parler : cliquez une fois, dites une commande, cliquez à nouveau pour arrêter. Ou maintenez la </translation>
     </message>
     <message>
         <source>Voice assistant model ready.</source>
@@ -9850,7 +9402,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Ambient bed ARMED — silent until you assign a bed in the Sound Lab, </source>
-        <translation>Fond ambiant ARMÉ — silencieux tant que vous n&apos;affectez pas de fond dans le Labo son, </translation>
+        <translation type="vanished">Fond ambiant ARMÉ — silencieux tant que vous n&apos;affectez pas de fond dans le Labo son, </translation>
     </message>
     <message>
         <source>Full boot theater ON — the multi-stage power-up plays next launch</source>
@@ -9862,7 +9414,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation>Squawk ACTIVÉ — exécutions, stops et déclenchements d&apos;alertes sont annoncés (réglez dans Paramètres → </translation>
+        <translation type="vanished">Squawk ACTIVÉ — exécutions, stops et déclenchements d&apos;alertes sont annoncés (réglez dans Paramètres → </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -9870,7 +9422,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Ravoziv notifications ON — at most one feed toast per half hour, none </source>
-        <translation>Notifications Ravoziv ACTIVÉES — au plus un toast de flux par demi-heure, aucun </translation>
+        <translation type="vanished">Notifications Ravoziv ACTIVÉES — au plus un toast de flux par demi-heure, aucun </translation>
     </message>
     <message>
         <source>Ravoziv notifications off — the terminal keeps its own status strip</source>
@@ -9878,7 +9430,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation>Sons d&apos;interface on/off — clics, onglets et menus (sons d&apos;événements : Paramètres → Audio). </translation>
+        <translation type="vanished">Sons d&apos;interface on/off — clics, onglets et menus (sons d&apos;événements : Paramètres → Audio). </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -9886,7 +9438,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation>Squawk ACTIVÉ — chaque tick gazouille + exécutions, stops et déclenchements d&apos;alertes sont annoncés (Paramètres → Voix / </translation>
+        <translation type="vanished">Squawk ACTIVÉ — chaque tick gazouille + exécutions, stops et déclenchements d&apos;alertes sont annoncés (Paramètres → Voix / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -9898,11 +9450,11 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You&apos;ll hear a </source>
-        <translation>Le squawk marché est DÉSACTIVÉ — cliquez pour armer les annonces d&apos;exécutions, de stops et d&apos;alertes. Vous entendrez un </translation>
+        <translation type="vanished">Le squawk marché est DÉSACTIVÉ — cliquez pour armer les annonces d&apos;exécutions, de stops et d&apos;alertes. Vous entendrez un </translation>
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active </source>
-        <translation>L&apos;audio du tape est DÉSACTIVÉ — cliquez pour entendre le tape : sons hausse/baisse par tick pour le symbole </translation>
+        <translation type="vanished">L&apos;audio du tape est DÉSACTIVÉ — cliquez pour entendre le tape : sons hausse/baisse par tick pour le symbole </translation>
     </message>
     <message>
         <source>● Tape</source>
@@ -9910,7 +9462,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>L&apos;audio du tape est ACTIVÉ — chaque uptick est un tick clair (droite), chaque downtick un plus grave </translation>
+        <translation type="vanished">L&apos;audio du tape est ACTIVÉ — chaque uptick est un tick clair (droite), chaque downtick un plus grave </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -9922,7 +9474,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation>la catégorie de sons Marché est désactivée (Paramètres → Audio) ou aucun audio </translation>
+        <translation type="vanished">la catégorie de sons Marché est désactivée (Paramètres → Audio) ou aucun audio </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -9930,7 +9482,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click </source>
-        <translation>L&apos;audio du tape est ARMÉ mais silencieux — %1. Il se fait entendre dès que cela est levé. Cliquez </translation>
+        <translation type="vanished">L&apos;audio du tape est ARMÉ mais silencieux — %1. Il se fait entendre dès que cela est levé. Cliquez </translation>
     </message>
     <message>
         <source>Tape test blocked — unmute audio / leave minimal mode first</source>
@@ -10002,23 +9554,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Commissions: %1 estimated, %2 with no fee data (those nets are gross)</source>
-        <translation>Commissions : %1 estimé(s), %2 sans données de frais (ces nets sont bruts)</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Commissions : pas de données de frais sur %1 trade — ces nets sont bruts</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Commissions : pas de données de frais sur %1 trades — ces nets sont bruts</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Commissions : %1 trade estimé selon votre grille</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Commissions : %1 trades estimés selon votre grille</translation>
+        <translation type="vanished">Commissions : %1 estimé(s), %2 sans données de frais (ces nets sont bruts)</translation>
     </message>
     <message>
         <source>the file cannot be written</source>
@@ -10030,15 +9566,15 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press </source>
-        <translation>Vos préférences n&apos;ont PAS été enregistrées : %1 (%2). Rien n&apos;a été appliqué ; libérez le fichier et appuyez sur </translation>
+        <translation type="vanished">Vos préférences n&apos;ont PAS été enregistrées : %1 (%2). Rien n&apos;a été appliqué ; libérez le fichier et appuyez sur </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Double-cliquez une cellule Raccourci pour la modifier. Format : </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Double-cliquez une cellule Raccourci pour la modifier. Format : </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Le changement de thème s&apos;applique immédiatement ; tableaux, menus et boîtes de dialogue </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Le changement de thème s&apos;applique immédiatement ; tableaux, menus et boîtes de dialogue </translation>
     </message>
     <message>
         <source>Export chart theme</source>
@@ -10058,11 +9594,11 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;L&apos;ambre phosphore sur quasi-noir est l&apos;identité maison ; les préréglages </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;L&apos;ambre phosphore sur quasi-noir est l&apos;identité maison ; les préréglages </translation>
     </message>
     <message>
         <source>Off (default): the background hum swells up at launch, then fades to silence so nothing drones during </source>
-        <translation>Off (par défaut) : le bourdonnement de fond monte au lancement, puis s&apos;estompe jusqu&apos;au silence pour que rien ne ronronne pendant </translation>
+        <translation type="vanished">Off (par défaut) : le bourdonnement de fond monte au lancement, puis s&apos;estompe jusqu&apos;au silence pour que rien ne ronronne pendant </translation>
     </message>
     <message>
         <source>On: the low engine-room hum plays continuously the whole session.</source>
@@ -10074,7 +9610,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>Every sound the terminal makes plays on this device. &apos;System default&apos; follows Windows; </source>
-        <translation>Chaque son du terminal est joué sur ce périphérique. « Défaut du système » suit Windows ; </translation>
+        <translation type="vanished">Chaque son du terminal est joué sur ce périphérique. « Défaut du système » suit Windows ; </translation>
     </message>
     <message>
         <source>Sound folder</source>
@@ -10082,7 +9618,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Rows are grouped by CATEGORY — the bold rows are per-category mixers (enable </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Les lignes sont groupées par CATÉGORIE — les lignes en gras sont des mixeurs par catégorie (activez </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Les lignes sont groupées par CATÉGORIE — les lignes en gras sont des mixeurs par catégorie (activez </translation>
     </message>
     <message>
         <source>%1 volume (× master)</source>
@@ -10102,11 +9638,11 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>A hold this long with no release is treated as a stuck pad and let go. A taped-down </source>
-        <translation>Un appui aussi long sans relâchement est traité comme un pad bloqué et relâché. Un pad scotché </translation>
+        <translation type="vanished">Un appui aussi long sans relâchement est traité comme un pad bloqué et relâché. Un pad scotché </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Pick what the pad should do, press Learn, then hit the pad. A pad runs the command </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Choisissez ce que le pad doit faire, appuyez sur Apprendre, puis frappez le pad. Un pad exécute la commande </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Choisissez ce que le pad doit faire, appuyez sur Apprendre, puis frappez le pad. Un pad exécute la commande </translation>
     </message>
     <message>
         <source>— DEAD-MAN PAD (hold to enable order pads) —</source>
@@ -10202,7 +9738,7 @@ OUVREZ-LE POUR ARMER</translation>
     </message>
     <message>
         <source>The ladder is not armed, and no broker or paper route is connected — nothing was sent. </source>
-        <translation>L&apos;échelle n&apos;est pas armée, et aucune route courtier ou papier n&apos;est connectée — rien n&apos;a été envoyé. </translation>
+        <translation type="vanished">L&apos;échelle n&apos;est pas armée, et aucune route courtier ou papier n&apos;est connectée — rien n&apos;a été envoyé. </translation>
     </message>
     <message>
         <source>The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.</source>
@@ -10221,20 +9757,16 @@ OUVREZ-LE POUR ARMER</translation>
         <translation>Alerte à %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, briques de %1 points</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
-        <translation>Les clics sur l&apos;échelle placent des ordres LIMITE au prix cliqué ; BUY/SELL envoient au marché. TP/SL </translation>
+        <translation type="vanished">Les clics sur l&apos;échelle placent des ordres LIMITE au prix cliqué ; BUY/SELL envoient au marché. TP/SL </translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to </source>
-        <translation>Annuler tous les ordres en cours sur ce symbole. Cliquez une puce d&apos;ordre sur l&apos;échelle pour </translation>
+        <translation type="vanished">Annuler tous les ordres en cours sur ce symbole. Cliquez une puce d&apos;ordre sur l&apos;échelle pour </translation>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>Couverture OFF (par défaut) : les exécutions se compensent en NET comme sur un vrai compte futures — une exécution de clôture n&apos;arme aucun nouveau bracket, et </translation>
+        <translation type="vanished">Couverture OFF (par défaut) : les exécutions se compensent en NET comme sur un vrai compte futures — une exécution de clôture n&apos;arme aucun nouveau bracket, et </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10243,7 +9775,7 @@ OUVREZ-LE POUR ARMER</translation>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
 </source>
-        <translation>Ce que cela lit : la taille affichée à chaque prix et les transactions marquées par agresseur. Cela ne peut pas voir
+        <translation type="vanished">Ce que cela lit : la taille affichée à chaque prix et les transactions marquées par agresseur. Cela ne peut pas voir
 </translation>
     </message>
     <message>
@@ -10281,13 +9813,13 @@ OUVREZ-LE POUR ARMER</translation>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
 a refill, and a drawdown that </source>
-        <translation>Également fixe — une recharge arrivant plus de %1 s après est un nouvel ordre, pas
+        <translation type="vanished">Également fixe — une recharge arrivant plus de %1 s après est un nouvel ordre, pas
 une recharge, et une baisse qui </translation>
     </message>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>Un iceberg confirmé s&apos;estompe après %1 s sans nouveau cycle ; un
+        <translation type="vanished">Un iceberg confirmé s&apos;estompe après %1 s sans nouveau cycle ; un
 stop run confirmé s&apos;estompe après %2 s sans </translation>
     </message>
     <message>
@@ -10347,10 +9879,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* edge : %1 estimé(s) selon ma grille</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — PAS DE COURBE</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10505,10 +10033,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Aucun marché choisi. Le desk d&apos;ouverture complet va s&apos;ouvrir.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PANNEAUX OUVERTS</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>SOMBRE</translation>
     </message>
@@ -10537,16 +10061,12 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>base de données vide — databank.json manquant à côté de l&apos;exécutable</translation>
     </message>
     <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 faits correspondent</translation>
-    </message>
-    <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
-        <translation>%1 faits%2%3 sections%4lecture seule, directement depuis la base de données du vaisseau</translation>
+        <translation type="vanished">%1 faits%2%3 sections%4lecture seule, directement depuis la base de données du vaisseau</translation>
     </message>
     <message>
         <source>not in spec table yet</source>
-        <translation>pas encore dans la table des spécifications</translation>
+        <translation type="vanished">pas encore dans la table des spécifications</translation>
     </message>
     <message>
         <source>Spec not tabled for this root yet — real data only, never guessed.</source>
@@ -10606,11 +10126,11 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of </source>
-        <translation>Un rapport de plantage du %1 se trouve sur cette machine. Joignez-le et j&apos;obtiens la pile qui a échoué au lieu de </translation>
+        <translation type="vanished">Un rapport de plantage du %1 se trouve sur cette machine. Joignez-le et j&apos;obtiens la pile qui a échoué au lieu de </translation>
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that </source>
-        <translation>%1 rapports de plantage se trouvent sur cette machine, le plus récent du %2. Joignez-les et j&apos;obtiens les piles qui </translation>
+        <translation type="vanished">%1 rapports de plantage se trouvent sur cette machine, le plus récent du %2. Joignez-les et j&apos;obtiens les piles qui </translation>
     </message>
     <message>
         <source>Crash Report Attached</source>
@@ -10622,7 +10142,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>Double-click: restyle (color / width / line style) — the same style set as the </source>
-        <translation>Double-clic : restyler (couleur / épaisseur / style de ligne) — le même jeu de styles que </translation>
+        <translation type="vanished">Double-clic : restyler (couleur / épaisseur / style de ligne) — le même jeu de styles que </translation>
     </message>
     <message>
         <source>Click: unmute — restore full paint + re-arm the alert.</source>
@@ -10646,7 +10166,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>Show/hide lives on the chart legend&apos;s eye — the chart has no external toggle yet, so </source>
-        <translation>Afficher/masquer se fait via l&apos;œil de la légende du graphique — le graphique n&apos;a pas encore de bascule externe, donc </translation>
+        <translation type="vanished">Afficher/masquer se fait via l&apos;œil de la légende du graphique — le graphique n&apos;a pas encore de bascule externe, donc </translation>
     </message>
     <message>
         <source>Remove this study from the chart.</source>
@@ -10658,7 +10178,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes</source>
-        <translation>%1 tracés%2%3 études%4%5%6double-clic modifie%7× supprime</translation>
+        <translation type="vanished">%1 tracés%2%3 études%4%5%6double-clic modifie%7× supprime</translation>
     </message>
     <message>
         <source>Close this for good - it does not come back</source>
@@ -10685,10 +10205,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>En attente des barres du moteur pour %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 barres</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>chaleur du z-score glissant ; |z|&gt;=2 = entrée en retour à la moyenne</translation>
     </message>
@@ -10713,16 +10229,8 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Définissez un edge pour simuler des trajectoires de ruine…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(atteindre l&apos;objectif %1R / %2 trades)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>aucune sur 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 trades</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10767,10 +10275,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>résidu · moyenne magenta · bande ±1σ</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 barres</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10818,7 +10322,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>%1 day(s) with a close &lt;= 0 left out</source>
-        <translation>%1 jour(s) avec une clôture &lt;= 0 écarté(s)</translation>
+        <translation type="vanished">%1 jour(s) avec une clôture &lt;= 0 écarté(s)</translation>
     </message>
     <message>
         <source>PEAK |z|</source>
@@ -10851,10 +10355,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>tape des régimes (plus ancien → plus récent)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 classées · tendance %2  faible %3  range %4  volatil %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10953,10 +10453,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>|X(k)|² vs fréquence (k = cycles par N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2e : %1 barres (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>basse fréq.</translation>
     </message>
@@ -10981,10 +10477,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Définissez les paramètres pour simuler des trajectoires de prévision…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>éventail de mouvement brownien géométrique — %1 trajectoires · cône de centiles ±σ empirique</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 haut</translation>
     </message>
@@ -10999,10 +10491,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>barrier %1</source>
         <translation>barrière %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE CARLO · %1 trajectoires · %2j</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11074,7 +10562,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>LOADING MODEL — first answer after launch is slow while the </source>
-        <translation>CHARGEMENT DU MODÈLE — la première réponse après le lancement est lente pendant que le </translation>
+        <translation type="vanished">CHARGEMENT DU MODÈLE — la première réponse après le lancement est lente pendant que le </translation>
     </message>
     <message>
         <source>Chart · %1</source>
@@ -11181,14 +10669,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>PÉRIMÉ %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 en attente</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 concordent</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>SIMULATION / À L&apos;ÉCHÉANCE</translation>
     </message>
@@ -11217,20 +10697,8 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Étude à configurer :</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>%1 volets maximum</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>graphique trop bas</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 étude non affichée - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 volets d&apos;études non affichés - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11242,7 +10710,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>This template was written by a newer build (format v%1; this build reads v%2). Update and try </source>
-        <translation>Ce modèle a été écrit par une version plus récente (format v%1 ; cette version lit v%2). Mettez à jour et </translation>
+        <translation type="vanished">Ce modèle a été écrit par une version plus récente (format v%1 ; cette version lit v%2). Mettez à jour et </translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
@@ -11313,10 +10781,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>Appliquer un préréglage (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>Supprimer %1 tracés</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Dossier de prix — %1 · %2</translation>
     </message>
@@ -11327,10 +10791,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>%1  (%2 ticks %3 last %4)</source>
         <translation>%1  (%2 ticks %3 dernier %4)</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 barres · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11345,16 +10805,12 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation> · %1% tenu</translation>
     </message>
     <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% tenu (%1 décidés ; je ne donne pas de taux sous %2)</translation>
-    </message>
-    <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
-        <translation>%1 tests · %2 tenus · %3 cassés%4</translation>
+        <translation type="vanished">%1 tests · %2 tenus · %3 cassés%4</translation>
     </message>
     <message>
         <source>Scored since %1 — I never claim history before the window the backfill actually </source>
-        <translation>Noté depuis %1 — je ne revendique jamais d&apos;historique antérieur à la fenêtre que le rattrapage a réellement </translation>
+        <translation type="vanished">Noté depuis %1 — je ne revendique jamais d&apos;historique antérieur à la fenêtre que le rattrapage a réellement </translation>
     </message>
     <message>
         <source>AT MODELLED POC %1</source>
@@ -11402,7 +10858,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>Σ size %1 vs bar volume %2 — AHEAD OF THE BAR (prints the bar&apos;s last re-seed had not counted </source>
-        <translation>Σ taille %1 vs volume de barre %2 — EN AVANCE SUR LA BARRE (transactions que le dernier réamorçage de la barre n&apos;avait pas comptées </translation>
+        <translation type="vanished">Σ taille %1 vs volume de barre %2 — EN AVANCE SUR LA BARRE (transactions que le dernier réamorçage de la barre n&apos;avait pas comptées </translation>
     </message>
     <message>
         <source>Candle Autopsy — %1 · %2</source>
@@ -11413,26 +10869,14 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
         <translation>BARRE  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>TRANSACTIONS  ·  %1 conservées</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
-        <translation>Cette barre a clôturé avant la plus ancienne transaction que je conserve (%1). Je garde les %2 dernières transactions par </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRE · %1 transactions conservées, la plus ancienne %2.</translation>
+        <translation type="vanished">Cette barre a clôturé avant la plus ancienne transaction que je conserve (%1). Je garde les %2 dernières transactions par </translation>
     </message>
     <message>
         <source>CHECKSUM · %1
 %2
 %3 Print times are the trade times the feed stamps on each print (one that </source>
-        <translation>SOMME DE CONTRÔLE · %1
+        <translation type="vanished">SOMME DE CONTRÔLE · %1
 %2
 %3 Les heures des transactions sont les heures de trade que le flux appose sur chaque transaction (une qui </translation>
     </message>
@@ -11466,7 +10910,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>@ %1</source>
-        <translation>@ %1</translation>
+        <translation type="vanished">@ %1</translation>
     </message>
     <message>
         <source>NO POSITIONS</source>
@@ -11526,19 +10970,19 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Bêta = pente MCO ; Alpha = ordonnée annualisée ; R2 = ajustement ; Couverture = short sur l&apos;indice de référence par $1 long - calculé, </translation>
+        <translation type="vanished">Bêta = pente MCO ; Alpha = ordonnée annualisée ; R2 = ajustement ; Couverture = short sur l&apos;indice de référence par $1 long - calculé, </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Bêta = pente MCO ; Alpha = ordonnée annualisée ; R2 = ajustement ; Couverture = short sur l&apos;indice de référence par $1 long - %1 </translation>
+        <translation type="vanished">Bêta = pente MCO ; Alpha = ordonnée annualisée ; R2 = ajustement ; Couverture = short sur l&apos;indice de référence par $1 long - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>bêta élevé/hausse</translation>
+        <translation type="vanished">bêta élevé/hausse</translation>
     </message>
     <message>
         <source>hedge/down</source>
-        <translation>couverture/baisse</translation>
+        <translation type="vanished">couverture/baisse</translation>
     </message>
     <message>
         <source>moderate</source>
@@ -11551,10 +10995,6 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     <message>
         <source>SPY reference unavailable</source>
         <translation>Référence SPY indisponible</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 de plus...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11590,7 +11030,7 @@ colonnes du bord droit. Enregistré avec votre espace de travail.</translation>
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars</source>
-        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire(s) masquée(s) : les jambes partagent trop peu de barres</translation>
+        <translation type="vanished">Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire(s) masquée(s) : les jambes partagent trop peu de barres</translation>
     </message>
     <message>
         <source>z ≥ +2: short A</source>
@@ -11754,27 +11194,23 @@ L&apos;approuver et la charger ?</translation>
     </message>
     <message>
         <source>Text size</source>
-        <translation>Taille du texte</translation>
+        <translation type="vanished">Taille du texte</translation>
     </message>
     <message>
         <source>Lunch.</source>
-        <translation>Pause déjeuner.</translation>
+        <translation type="vanished">Pause déjeuner.</translation>
     </message>
     <message>
         <source>Cash open.</source>
-        <translation>Ouverture du cash.</translation>
+        <translation type="vanished">Ouverture du cash.</translation>
     </message>
     <message>
         <source>Afternoon session.</source>
-        <translation>Séance de l&apos;après-midi.</translation>
+        <translation type="vanished">Séance de l&apos;après-midi.</translation>
     </message>
     <message>
         <source>LUNCH</source>
-        <translation>DÉJEUNER</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Seulement %1 symboles cotés — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
+        <translation type="vanished">DÉJEUNER</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12035,10 +11471,6 @@ rien n&apos;a été enregistré — rien à rejouer</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>trades clôturés uniquement · ΣR sur les trades avec bracket · — = pas de données
 CONFORME = règles réussies / règles que j&apos;ai pu lire · ? = non évaluable à partir de ce qu&apos;un exercice enregistre — jamais compté comme réussi</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barres d&apos;une minute couvrent les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -12323,31 +11755,31 @@ Glisser avec le bouton du milieu ou Espace+glisser pour déplacer. La molette zo
     <message>
         <source>Exit Efficiency — what you leave on the table, from the MFE/MAE
 this terminal marks per tick. Imported trades </source>
-        <translation>Efficacité de sortie — ce que vous laissez sur la table, d&apos;après le MFE/MAE
+        <translation type="vanished">Efficacité de sortie — ce que vous laissez sur la table, d&apos;après le MFE/MAE
 que ce terminal relève à chaque tick. Les trades importés </translation>
     </message>
     <message>
         <source>carry no excursion,
 so they are excluded and counted, never scored.</source>
-        <translation>n&apos;ont pas d&apos;excursion,
+        <translation type="vanished">n&apos;ont pas d&apos;excursion,
 ils sont donc exclus et comptés, jamais notés.</translation>
     </message>
     <message>
         <source>The Day — the debrief the ship reads back off your own record,
 beside the day card: rate it, tag it, plan in </source>
-        <translation>La journée — le débrief que le vaisseau relit à partir de vos propres données,
+        <translation type="vanished">La journée — le débrief que le vaisseau relit à partir de vos propres données,
 à côté de la carte du jour : notez-la, taguez-la, planifiez le </translation>
     </message>
     <message>
         <source>the morning,
 review at the bell.</source>
-        <translation>matin,
+        <translation type="vanished">matin,
 faites la revue à la cloche.</translation>
     </message>
     <message>
         <source>By Dealer Regime — expectancy split by the gamma state frozen at
 ENTRY on each trade. Trades opened without a </source>
-        <translation>Par régime des dealers — espérance ventilée selon l&apos;état gamma figé à
+        <translation type="vanished">Par régime des dealers — espérance ventilée selon l&apos;état gamma figé à
 l&apos;ENTRÉE de chaque trade. Les trades ouverts sans </translation>
     </message>
     <message>
@@ -14090,15 +13522,7 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 sur %4 valeurs exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Balayage : les %1 valeurs ont toutes échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 folds (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
+        <translation type="vanished">Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 sur %4 valeurs exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -14134,7 +13558,7 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
-        <translation>Form 4 · %1 dépôts d&apos;achat / %2 de vente dans la fenêtre de 30 j sur le marché ouvert · % Part = la transaction rapportée à la détention de l&apos;initié avant celle-ci</translation>
+        <translation type="vanished">Form 4 · %1 dépôts d&apos;achat / %2 de vente dans la fenêtre de 30 j sur le marché ouvert · % Part = la transaction rapportée à la détention de l&apos;initié avant celle-ci</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing did not carry</source>
@@ -14147,14 +13571,6 @@ Je ne remplis jamais ceci avec un test d&apos;exemple.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Actions sur médicaments + rappels · NOUVEAU MÉDICAMENT / NOUVELLE INDICATION = catalyseurs · nom de l&apos;entreprise tel que déposé (pas de correspondance ticker)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 sur %3 affichés · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · trié par %2 · %3 affichés sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14432,7 +13848,7 @@ Utilisé uniquement quand votre courtier ne déclare pas la commission sur l&apo
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
-        <translation>Quorvane Ravoziv s&apos;est fermé de façon inattendue %1 fois sans que je vous pose la question. La plus récente était le %2. J&apos;aimerais comprendre pourquoi.</translation>
+        <translation type="vanished">Quorvane Ravoziv s&apos;est fermé de façon inattendue %1 fois sans que je vous pose la question. La plus récente était le %2. J&apos;aimerais comprendre pourquoi.</translation>
     </message>
     <message>
         <source>  TF </source>
@@ -14551,20 +13967,12 @@ Utilisé uniquement quand votre courtier ne déclare pas la commission sur l&apo
         <translation>Choisissez la ligne et le moment où elle se déclenche, puis LANCEZ. L&apos;étude tourne sur le symbole et l&apos;unité de temps de ce graphique sur des barres enregistrées, et chaque déclenchement est mesuré par rapport à chaque barre.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés sont sortis différents avec seulement les barres jusqu&apos;à eux. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>Les mouvements sont des points depuis la clôture de la barre déclenchante, signés pour que + soit en votre faveur ; l&apos;horizon de %1 barres est %2. MFE et MAE sont le meilleur et le pire mouvement médians à l&apos;intérieur. Chaque horizon compte un déclenchement à la fois et saute les pauses de séance ; TOUTES BARRES correspond à chaque barre du même échantillon, lue de la même façon. Book, tape et gamma en direct ne sont pas disponibles sur les barres passées.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Un rapport de plantage du %1 se trouve sur cette machine. Joignez-le et j&apos;obtiens la pile en échec au lieu de deviner. Il va d&apos;abord dans la zone ci-dessus, pour que vous le voyiez avant de l&apos;envoyer.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>%1 rapports de plantage se trouvent sur cette machine, le plus récent du %2. Joignez-les et j&apos;obtiens les piles en échec au lieu de deviner. Ils vont d&apos;abord dans la zone ci-dessus, pour que vous les voyiez avant de les envoyer.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -14988,7 +14396,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mappage(s) proposé(s). Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
+        <translation type="vanished">%1 mappage(s) proposé(s). Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
     </message>
     <message>
         <source>No sound pack found yet.</source>
@@ -15688,7 +15096,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>%1 bar time(s) with a close &lt;= 0 left out</source>
-        <translation>%1 horodatage(s) de barre avec clôture &lt;= 0 exclu(s)</translation>
+        <translation type="vanished">%1 horodatage(s) de barre avec clôture &lt;= 0 exclu(s)</translation>
     </message>
     <message>
         <source>read refused</source>
@@ -15844,15 +15252,15 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Strong</source>
-        <translation>Fort</translation>
+        <translation type="vanished">Fort</translation>
     </message>
     <message>
         <source>Moderate</source>
-        <translation>Modéré</translation>
+        <translation type="vanished">Modéré</translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation>Faible</translation>
+        <translation type="vanished">Faible</translation>
     </message>
     <message>
         <source>Market Character</source>
@@ -15860,7 +15268,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Mean Reverting</source>
-        <translation>Retour à la moyenne</translation>
+        <translation type="vanished">Retour à la moyenne</translation>
     </message>
     <message>
         <source>Trend Momentum</source>
@@ -15888,19 +15296,19 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Adaptive + NS</source>
-        <translation>Adaptatif + NS</translation>
+        <translation type="vanished">Adaptatif + NS</translation>
     </message>
     <message>
         <source>Adaptive</source>
-        <translation>Adaptatif</translation>
+        <translation type="vanished">Adaptatif</translation>
     </message>
     <message>
         <source>Noise Supp</source>
-        <translation>Suppr. bruit</translation>
+        <translation type="vanished">Suppr. bruit</translation>
     </message>
     <message>
         <source>Fixed</source>
-        <translation>Fixe</translation>
+        <translation type="vanished">Fixe</translation>
     </message>
     <message>
         <source>Eff. Lookback</source>
@@ -16017,10 +15425,6 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 barres  ·  %3 tranches</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 sans stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -16180,7 +15584,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>vs %1  ·  +%2 new  ·  +%3 added  ·  -%4 cut  ·  -%5 exited</source>
-        <translation>vs %1  ·  +%2 nouv.  ·  +%3 renforcées  ·  -%4 allégées  ·  -%5 soldées</translation>
+        <translation type="vanished">vs %1  ·  +%2 nouv.  ·  +%3 renforcées  ·  -%4 allégées  ·  -%5 soldées</translation>
     </message>
     <message>
         <source>no comparison quarter — the prior filing was not usable</source>
@@ -16376,19 +15780,19 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>  From:</source>
-        <translation>  De :</translation>
+        <translation type="vanished">  De :</translation>
     </message>
     <message>
         <source>  Symbol:</source>
-        <translation>  Symbole :</translation>
+        <translation type="vanished">  Symbole :</translation>
     </message>
     <message>
         <source>  TF:</source>
-        <translation>  UT :</translation>
+        <translation type="vanished">  UT :</translation>
     </message>
     <message>
         <source>  To:</source>
-        <translation>  À :</translation>
+        <translation type="vanished">  À :</translation>
     </message>
     <message>
         <source># Positions</source>
@@ -16404,7 +15808,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>/ search</source>
-        <translation>/ rechercher</translation>
+        <translation type="vanished">/ rechercher</translation>
     </message>
     <message>
         <source>13F holdings · SEC filings, as reported · issuer names as filed, not tickers</source>
@@ -16412,11 +15816,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>1x</source>
-        <translation>1x</translation>
+        <translation type="vanished">1x</translation>
     </message>
     <message>
         <source>52W Highs</source>
-        <translation>Plus hauts 52S</translation>
+        <translation type="vanished">Plus hauts 52S</translation>
     </message>
     <message>
         <source>90D ISSUANCE</source>
@@ -16424,35 +15828,35 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>AAPL — not enough bars (0/34)</source>
-        <translation>AAPL — barres insuffisantes (0/34)</translation>
+        <translation type="vanished">AAPL — barres insuffisantes (0/34)</translation>
     </message>
     <message>
         <source>AAPL: not enough bars (got 0, need 60+)...</source>
-        <translation>AAPL : barres insuffisantes (0 reçues, 60+ requises)...</translation>
+        <translation type="vanished">AAPL : barres insuffisantes (0 reçues, 60+ requises)...</translation>
     </message>
     <message>
         <source>ACTIVIST STAKES</source>
-        <translation>PARTICIPATIONS D&apos;ACTIVISTES</translation>
+        <translation type="vanished">PARTICIPATIONS D&apos;ACTIVISTES</translation>
     </message>
     <message>
         <source>AG COMPLEX</source>
-        <translation>COMPLEXE AGRICOLE</translation>
+        <translation type="vanished">COMPLEXE AGRICOLE</translation>
     </message>
     <message>
         <source>AIRPORTS</source>
-        <translation>AÉROPORTS</translation>
+        <translation type="vanished">AÉROPORTS</translation>
     </message>
     <message>
         <source>ALL LAYERS OFF</source>
-        <translation>TOUTES LES COUCHES DÉSACTIVÉES</translation>
+        <translation type="vanished">TOUTES LES COUCHES DÉSACTIVÉES</translation>
     </message>
     <message>
         <source>ANCHORED VWAP</source>
-        <translation>VWAP ANCRÉ</translation>
+        <translation type="vanished">VWAP ANCRÉ</translation>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>Scanner à prédicats combinés en ET</translation>
+        <translation type="vanished">Scanner à prédicats combinés en ET</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -16472,11 +15876,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>After-hours (AMC)</source>
-        <translation>Après clôture (AMC)</translation>
+        <translation type="vanished">Après clôture (AMC)</translation>
     </message>
     <message>
         <source>All movers</source>
-        <translation>Tous les mouvements</translation>
+        <translation type="vanished">Tous les mouvements</translation>
     </message>
     <message>
         <source>Avg win / Avg loss</source>
@@ -16484,11 +15888,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting CBOE indices…</source>
-        <translation>En attente des indices CBOE…</translation>
+        <translation type="vanished">En attente des indices CBOE…</translation>
     </message>
     <message>
         <source>Awaiting Commitments of Traders weekly report…</source>
-        <translation>En attente du rapport hebdomadaire Commitments of Traders…</translation>
+        <translation type="vanished">En attente du rapport hebdomadaire Commitments of Traders…</translation>
     </message>
     <message>
         <source>Awaiting Deribit…</source>
@@ -16496,7 +15900,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting EM consensus...</source>
-        <translation>En attente du consensus EM...</translation>
+        <translation type="vanished">En attente du consensus EM...</translation>
     </message>
     <message>
         <source>Awaiting ETF-flow data…</source>
@@ -16504,7 +15908,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting EU macro data...</source>
-        <translation>En attente des données macro UE...</translation>
+        <translation type="vanished">En attente des données macro UE...</translation>
     </message>
     <message>
         <source>Awaiting FX data...</source>
@@ -16512,15 +15916,15 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting GDP-nowcast data…</source>
-        <translation>En attente des données du nowcast du PIB…</translation>
+        <translation type="vanished">En attente des données du nowcast du PIB…</translation>
     </message>
     <message>
         <source>Awaiting JOLTS data…</source>
-        <translation>En attente des données JOLTS…</translation>
+        <translation type="vanished">En attente des données JOLTS…</translation>
     </message>
     <message>
         <source>Awaiting M2 money-stock data…</source>
-        <translation>En attente des données de masse monétaire M2…</translation>
+        <translation type="vanished">En attente des données de masse monétaire M2…</translation>
     </message>
     <message>
         <source>Awaiting NYISO + CAISO…</source>
@@ -16532,23 +15936,23 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting OKX…</source>
-        <translation>En attente d&apos;OKX…</translation>
+        <translation type="vanished">En attente d&apos;OKX…</translation>
     </message>
     <message>
         <source>Awaiting activist 13D filings…</source>
-        <translation>En attente des dépôts 13D d&apos;activistes…</translation>
+        <translation type="vanished">En attente des dépôts 13D d&apos;activistes…</translation>
     </message>
     <message>
         <source>Awaiting bank call-report data…</source>
-        <translation>En attente des données des call reports bancaires…</translation>
+        <translation type="vanished">En attente des données des call reports bancaires…</translation>
     </message>
     <message>
         <source>Awaiting business-expectations data…</source>
-        <translation>En attente des données d&apos;anticipations des entreprises…</translation>
+        <translation type="vanished">En attente des données d&apos;anticipations des entreprises…</translation>
     </message>
     <message>
         <source>Awaiting buyback operations…</source>
-        <translation>En attente des opérations de rachat…</translation>
+        <translation type="vanished">En attente des opérations de rachat…</translation>
     </message>
     <message>
         <source>Awaiting calendar…</source>
@@ -16556,27 +15960,27 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting central-bank swap operations…</source>
-        <translation>En attente des opérations de swap des banques centrales…</translation>
+        <translation type="vanished">En attente des opérations de swap des banques centrales…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank credit data…</source>
-        <translation>En attente des données de crédit des banques commerciales…</translation>
+        <translation type="vanished">En attente des données de crédit des banques commerciales…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank delinquency rates…</source>
-        <translation>En attente des taux d&apos;impayés des banques commerciales…</translation>
+        <translation type="vanished">En attente des taux d&apos;impayés des banques commerciales…</translation>
     </message>
     <message>
         <source>Awaiting confidence data…</source>
-        <translation>En attente des données de confiance…</translation>
+        <translation type="vanished">En attente des données de confiance…</translation>
     </message>
     <message>
         <source>Awaiting consumer-spending data…</source>
-        <translation>En attente des données de dépenses de consommation…</translation>
+        <translation type="vanished">En attente des données de dépenses de consommation…</translation>
     </message>
     <message>
         <source>Awaiting correlation data...</source>
-        <translation>En attente des données de corrélation...</translation>
+        <translation type="vanished">En attente des données de corrélation...</translation>
     </message>
     <message>
         <source>Awaiting credit-spread data…</source>
@@ -16584,11 +15988,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting daily short-volume file...</source>
-        <translation>En attente du fichier quotidien de volume short...</translation>
+        <translation type="vanished">En attente du fichier quotidien de volume short...</translation>
     </message>
     <message>
         <source>Awaiting data...</source>
-        <translation>En attente des données...</translation>
+        <translation type="vanished">En attente des données...</translation>
     </message>
     <message>
         <source>Awaiting earnings data…</source>
@@ -16596,19 +16000,19 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting fails-to-deliver data...</source>
-        <translation>En attente des données fails-to-deliver...</translation>
+        <translation type="vanished">En attente des données fails-to-deliver...</translation>
     </message>
     <message>
         <source>Awaiting housing data...</source>
-        <translation>En attente des données immobilières...</translation>
+        <translation type="vanished">En attente des données immobilières...</translation>
     </message>
     <message>
         <source>Awaiting industrial-production data…</source>
-        <translation>En attente des données de production industrielle…</translation>
+        <translation type="vanished">En attente des données de production industrielle…</translation>
     </message>
     <message>
         <source>Awaiting inflation data…</source>
-        <translation>En attente des données d&apos;inflation…</translation>
+        <translation type="vanished">En attente des données d&apos;inflation…</translation>
     </message>
     <message>
         <source>Awaiting latency data — measuring round-trip…</source>
@@ -16628,7 +16032,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting national-activity data…</source>
-        <translation>En attente des données d&apos;activité nationale…</translation>
+        <translation type="vanished">En attente des données d&apos;activité nationale…</translation>
     </message>
     <message>
         <source>Awaiting paired SUBMITTED -&gt; FILLED...</source>
@@ -16640,23 +16044,23 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting product-supplied data…</source>
-        <translation>En attente des données de produits livrés…</translation>
+        <translation type="vanished">En attente des données de produits livrés…</translation>
     </message>
     <message>
         <source>Awaiting public-debt data…</source>
-        <translation>En attente des données de dette publique…</translation>
+        <translation type="vanished">En attente des données de dette publique…</translation>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>En attente des données de ratio put/call des chaînes d&apos;options…</translation>
+        <translation type="vanished">En attente des données de ratio put/call des chaînes d&apos;options…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
-        <translation>En attente des données de rotation sectorielle…</translation>
+        <translation type="vanished">En attente des données de rotation sectorielle…</translation>
     </message>
     <message>
         <source>Awaiting stablecoin data…</source>
-        <translation>En attente des données stablecoin…</translation>
+        <translation type="vanished">En attente des données stablecoin…</translation>
     </message>
     <message>
         <source>Awaiting the correlation window — the sheet fills once the matrix returns</source>
@@ -16672,7 +16076,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting transit data...</source>
-        <translation>En attente des données de transit...</translation>
+        <translation type="vanished">En attente des données de transit...</translation>
     </message>
     <message>
         <source>Awaiting trial-status data…</source>
@@ -16680,11 +16084,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Awaiting weekly claims data…</source>
-        <translation>En attente des données hebdomadaires d&apos;inscriptions au chômage…</translation>
+        <translation type="vanished">En attente des données hebdomadaires d&apos;inscriptions au chômage…</translation>
     </message>
     <message>
         <source>BANK CREDIT — LENDING</source>
-        <translation>CRÉDIT BANCAIRE — PRÊTS</translation>
+        <translation type="vanished">CRÉDIT BANCAIRE — PRÊTS</translation>
     </message>
     <message>
         <source>BLOCKS</source>
@@ -16696,15 +16100,15 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>BUSINESS PULSE</source>
-        <translation>POULS DES ENTREPRISES</translation>
+        <translation type="vanished">POULS DES ENTREPRISES</translation>
     </message>
     <message>
         <source>BUY · TWAP — planned child-slice schedule (no fills until live routing)</source>
-        <translation>BUY · TWAP — calendrier prévu des tranches filles (aucune exécution avant le routage en direct)</translation>
+        <translation type="vanished">BUY · TWAP — calendrier prévu des tranches filles (aucune exécution avant le routage en direct)</translation>
     </message>
     <message>
         <source>Basis</source>
-        <translation>Base</translation>
+        <translation type="vanished">Base</translation>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
@@ -16724,15 +16128,15 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>CHOPPINESS</translation>
+        <translation type="vanished">CHOPPINESS</translation>
     </message>
     <message>
         <source>CLIMATE</source>
-        <translation>CLIMAT</translation>
+        <translation type="vanished">CLIMAT</translation>
     </message>
     <message>
         <source>CONSUMER PULSE</source>
-        <translation>POULS DE LA CONSOMMATION</translation>
+        <translation type="vanished">POULS DE LA CONSOMMATION</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX</source>
@@ -16744,15 +16148,15 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>COT — MANAGED MONEY</source>
-        <translation>COT — MANAGED MONEY</translation>
+        <translation type="vanished">COT — MANAGED MONEY</translation>
     </message>
     <message>
         <source>CPI BY COMPONENT</source>
-        <translation>CPI PAR COMPOSANTE</translation>
+        <translation type="vanished">CPI PAR COMPOSANTE</translation>
     </message>
     <message>
         <source>CREDIT &amp; BANK STRESS</source>
-        <translation>CRÉDIT &amp; STRESS BANCAIRE</translation>
+        <translation type="vanished">CRÉDIT &amp; STRESS BANCAIRE</translation>
     </message>
     <message>
         <source>CREDIT &amp; FINANCIAL CONDITIONS (z-score)</source>
@@ -16760,7 +16164,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>CRUDE SUPPLY</source>
-        <translation>OFFRE DE BRUT</translation>
+        <translation type="vanished">OFFRE DE BRUT</translation>
     </message>
     <message>
         <source>CRYPTO</source>
@@ -16768,7 +16172,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>CRYPTO OPEN INTEREST</source>
-        <translation>OPEN INTEREST CRYPTO</translation>
+        <translation type="vanished">OPEN INTEREST CRYPTO</translation>
     </message>
     <message>
         <source>CUSUM CHANGE POINTS</source>
@@ -16780,11 +16184,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Created</source>
-        <translation>Créé</translation>
+        <translation type="vanished">Créé</translation>
     </message>
     <message>
         <source>DAY/NIGHT</source>
-        <translation>JOUR/NUIT</translation>
+        <translation type="vanished">JOUR/NUIT</translation>
     </message>
     <message>
         <source>DEBT COMPOSITION</source>
@@ -16792,7 +16196,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>DERIBIT CRYPTO OPTIONS</source>
-        <translation>OPTIONS CRYPTO DERIBIT</translation>
+        <translation type="vanished">OPTIONS CRYPTO DERIBIT</translation>
     </message>
     <message>
         <source>EDGE / TRADE</source>
@@ -16804,7 +16208,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>ENERGY INVENTORIES</source>
-        <translation>STOCKS D&apos;ÉNERGIE</translation>
+        <translation type="vanished">STOCKS D&apos;ÉNERGIE</translation>
     </message>
     <message>
         <source>ENTRY</source>
@@ -16812,7 +16216,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>EQUITY</source>
-        <translation>EQUITY</translation>
+        <translation type="vanished">EQUITY</translation>
     </message>
     <message>
         <source>ETF FLOWS — NET CREATIONS</source>
@@ -16820,7 +16224,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>EUR CROSSES</source>
-        <translation>CROISÉS EUR</translation>
+        <translation type="vanished">CROISÉS EUR</translation>
     </message>
     <message>
         <source>EXIT</source>
@@ -16860,11 +16264,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>FABS</source>
-        <translation>FABS</translation>
+        <translation type="vanished">FABS</translation>
     </message>
     <message>
         <source>FEDERAL DEBT COST</source>
-        <translation>COÛT DE LA DETTE FÉDÉRALE</translation>
+        <translation type="vanished">COÛT DE LA DETTE FÉDÉRALE</translation>
     </message>
     <message>
         <source>FFT PERIODOGRAM</source>
@@ -16872,11 +16276,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>FINANCIAL STRESS — DECOMPOSED</source>
-        <translation>STRESS FINANCIER — DÉCOMPOSÉ</translation>
+        <translation type="vanished">STRESS FINANCIER — DÉCOMPOSÉ</translation>
     </message>
     <message>
         <source>FINANCIALS — NVDA · as filed</source>
-        <translation>ÉTATS FINANCIERS — NVDA · tels que déposés</translation>
+        <translation type="vanished">ÉTATS FINANCIERS — NVDA · tels que déposés</translation>
     </message>
     <message>
         <source>FINRA weekly ATS report · shares are a share of THIS SYMBOL&apos;S off-exchange prints, never of tape</source>
@@ -16888,7 +16292,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>FTD PRESSURE</source>
-        <translation>PRESSION FTD</translation>
+        <translation type="vanished">PRESSION FTD</translation>
     </message>
     <message>
         <source>FUNDING &amp; REPO MONITOR</source>
@@ -16896,11 +16300,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>FX</source>
-        <translation>FX</translation>
+        <translation type="vanished">FX</translation>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation>STOCKAGE DE GAZ vs BANDE SAISONNIÈRE 5 ANS</translation>
+        <translation type="vanished">STOCKAGE DE GAZ vs BANDE SAISONNIÈRE 5 ANS</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -16908,7 +16312,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>GLOBE 3D</source>
-        <translation>GLOBE 3D</translation>
+        <translation type="vanished">GLOBE 3D</translation>
     </message>
     <message>
         <source>GRANGER CAUSALITY</source>
@@ -16920,15 +16324,15 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Gappers Down (≤-2%)</source>
-        <translation>Gappers baissiers (≤-2%)</translation>
+        <translation type="vanished">Gappers baissiers (≤-2%)</translation>
     </message>
     <message>
         <source>Gappers Up (≥+2%)</source>
-        <translation>Gappers haussiers (≥+2%)</translation>
+        <translation type="vanished">Gappers haussiers (≥+2%)</translation>
     </message>
     <message>
         <source>HAZARDS</source>
-        <translation>RISQUES</translation>
+        <translation type="vanished">RISQUES</translation>
     </message>
     <message>
         <source>HOD</source>
@@ -16936,7 +16340,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>HOUSING DASHBOARD</source>
-        <translation>TABLEAU DE BORD IMMOBILIER</translation>
+        <translation type="vanished">TABLEAU DE BORD IMMOBILIER</translation>
     </message>
     <message>
         <source>HURST / DFA</source>
@@ -16948,15 +16352,15 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>ICHIMOKU CLOUD</source>
-        <translation>NUAGE ICHIMOKU</translation>
+        <translation type="vanished">NUAGE ICHIMOKU</translation>
     </message>
     <message>
         <source>INDEX BOARD</source>
-        <translation>TABLEAU DES INDICES</translation>
+        <translation type="vanished">TABLEAU DES INDICES</translation>
     </message>
     <message>
         <source>INDUSTRIAL PRODUCTION</source>
-        <translation>PRODUCTION INDUSTRIELLE</translation>
+        <translation type="vanished">PRODUCTION INDUSTRIELLE</translation>
     </message>
     <message>
         <source>INFLATION MONITOR</source>
@@ -16964,7 +16368,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>INFRA</source>
-        <translation>INFRA</translation>
+        <translation type="vanished">INFRA</translation>
     </message>
     <message>
         <source>INSTITUTIONAL OWNERSHIP</source>
@@ -16972,7 +16376,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation>INTERVALLE</translation>
+        <translation type="vanished">INTERVALLE</translation>
     </message>
     <message>
         <source>IV</source>
@@ -16992,7 +16396,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>JOBLESS CLAIMS</source>
-        <translation>INSCRIPTIONS AU CHÔMAGE</translation>
+        <translation type="vanished">INSCRIPTIONS AU CHÔMAGE</translation>
     </message>
     <message>
         <source>Jump to session end</source>
@@ -17012,11 +16416,11 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Keywords</source>
-        <translation>Mots-clés</translation>
+        <translation type="vanished">Mots-clés</translation>
     </message>
     <message>
         <source>LARGE-TRADER POSITIONING</source>
-        <translation>POSITIONNEMENT DES GRANDS TRADERS</translation>
+        <translation type="vanished">POSITIONNEMENT DES GRANDS TRADERS</translation>
     </message>
     <message>
         <source>LATENCY MONITOR</source>
@@ -17024,7 +16428,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>LOAN DELINQUENCY</source>
-        <translation>IMPAYÉS SUR PRÊTS</translation>
+        <translation type="vanished">IMPAYÉS SUR PRÊTS</translation>
     </message>
     <message>
         <source>LOD</source>
@@ -17036,7 +16440,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Live Feed</source>
-        <translation>Flux en direct</translation>
+        <translation type="vanished">Flux en direct</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -17044,27 +16448,27 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Loading statements…</source>
-        <translation>Chargement des états financiers…</translation>
+        <translation type="vanished">Chargement des états financiers…</translation>
     </message>
     <message>
         <source>MACRO BRIEF</source>
-        <translation>BRIEF MACRO</translation>
+        <translation type="vanished">BRIEF MACRO</translation>
     </message>
     <message>
         <source>MAP: EQUITY</source>
-        <translation>CARTE : ACTIONS</translation>
+        <translation type="vanished">CARTE : ACTIONS</translation>
     </message>
     <message>
         <source>MAP: FX</source>
-        <translation>CARTE : FX</translation>
+        <translation type="vanished">CARTE : FX</translation>
     </message>
     <message>
         <source>MAP: RISK</source>
-        <translation>CARTE : RISQUE</translation>
+        <translation type="vanished">CARTE : RISQUE</translation>
     </message>
     <message>
         <source>MARITIME</source>
-        <translation>MARITIME</translation>
+        <translation type="vanished">MARITIME</translation>
     </message>
     <message>
         <source>MARKET INTERNALS</source>
@@ -17080,19 +16484,19 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>MARKETS</source>
-        <translation>MARCHÉS</translation>
+        <translation type="vanished">MARCHÉS</translation>
     </message>
     <message>
         <source>METALS</source>
-        <translation>MÉTAUX</translation>
+        <translation type="vanished">MÉTAUX</translation>
     </message>
     <message>
         <source>MONEY MARKET FUNDS</source>
-        <translation>FONDS MONÉTAIRES</translation>
+        <translation type="vanished">FONDS MONÉTAIRES</translation>
     </message>
     <message>
         <source>MONEY SUPPLY (M2)</source>
-        <translation>MASSE MONÉTAIRE (M2)</translation>
+        <translation type="vanished">MASSE MONÉTAIRE (M2)</translation>
     </message>
     <message>
         <source>Max Drawdown %</source>
@@ -17108,7 +16512,7 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Mega-cap only (≥$200B)</source>
-        <translation>Méga-caps uniquement (≥$200B)</translation>
+        <translation type="vanished">Méga-caps uniquement (≥$200B)</translation>
     </message>
     <message>
         <source>Model-implied dealer hedging from our gamma book. Not observed flow.</source>
@@ -17116,27 +16520,27 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>NATIONAL ACTIVITY</source>
-        <translation>ACTIVITÉ NATIONALE</translation>
+        <translation type="vanished">ACTIVITÉ NATIONALE</translation>
     </message>
     <message>
         <source>NEWS PINS</source>
-        <translation>ÉPINGLES D&apos;ACTUALITÉ</translation>
+        <translation type="vanished">ÉPINGLES D&apos;ACTUALITÉ</translation>
     </message>
     <message>
         <source>NO GRID</source>
-        <translation>SANS GRILLE</translation>
+        <translation type="vanished">SANS GRILLE</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (0/need 35) for AAPL…</source>
-        <translation>BARRES INSUFFISANTES (0/35 requises) pour AAPL…</translation>
+        <translation type="vanished">BARRES INSUFFISANTES (0/35 requises) pour AAPL…</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — KO / PEP</source>
-        <translation>BARRES INSUFFISANTES — KO / PEP</translation>
+        <translation type="vanished">BARRES INSUFFISANTES — KO / PEP</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — SPY / QQQ</source>
-        <translation>BARRES INSUFFISANTES — SPY / QQQ</translation>
+        <translation type="vanished">BARRES INSUFFISANTES — SPY / QQQ</translation>
     </message>
     <message>
         <source>Net Exposure</source>
@@ -17144,13 +16548,13 @@ Les paramètres sont dans broker.json ; le mot de passe est dans le trousseau de
     </message>
     <message>
         <source>Next 7 days</source>
-        <translation>7 prochains jours</translation>
+        <translation type="vanished">7 prochains jours</translation>
     </message>
     <message>
         <source>No captures yet.
 The chart is grabbed when a live trade closes — sim and replay closes are skipped.
 ATTACH… files a shot you took yourself.</source>
-        <translation>Aucune capture pour l&apos;instant.
+        <translation type="vanished">Aucune capture pour l&apos;instant.
 Le graphique est capturé à la clôture d&apos;un trade live — les clôtures sim et replay sont ignorées.
 ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
@@ -17184,7 +16588,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>ON-BALANCE VOLUME</source>
-        <translation>ON-BALANCE VOLUME</translation>
+        <translation type="vanished">ON-BALANCE VOLUME</translation>
     </message>
     <message>
         <source>ORDER FLOW GAUGE</source>
@@ -17196,7 +16600,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>Op</source>
-        <translation>Op</translation>
+        <translation type="vanished">Op</translation>
     </message>
     <message>
         <source>P(RUIN) VINCE</source>
@@ -17216,19 +16620,19 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>P10</source>
-        <translation>P10</translation>
+        <translation type="vanished">P10</translation>
     </message>
     <message>
         <source>P50</source>
-        <translation>P50</translation>
+        <translation type="vanished">P50</translation>
     </message>
     <message>
         <source>P90</source>
-        <translation>P90</translation>
+        <translation type="vanished">P90</translation>
     </message>
     <message>
         <source>P99</source>
-        <translation>P99</translation>
+        <translation type="vanished">P99</translation>
     </message>
     <message>
         <source>PAIR SPREAD</source>
@@ -17236,7 +16640,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>PARTICIPATION</source>
-        <translation>PARTICIPATION</translation>
+        <translation type="vanished">PARTICIPATION</translation>
     </message>
     <message>
         <source>PATTERN RECOGNITION</source>
@@ -17248,15 +16652,15 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>PETROLEUM DEMAND</source>
-        <translation>DEMANDE PÉTROLIÈRE</translation>
+        <translation type="vanished">DEMANDE PÉTROLIÈRE</translation>
     </message>
     <message>
         <source>PIN RISK CALENDAR - SPY</source>
-        <translation>CALENDRIER DU RISQUE DE PIN - SPY</translation>
+        <translation type="vanished">CALENDRIER DU RISQUE DE PIN - SPY</translation>
     </message>
     <message>
         <source>PIVOT POINTS</source>
-        <translation>POINTS PIVOTS</translation>
+        <translation type="vanished">POINTS PIVOTS</translation>
     </message>
     <message>
         <source>PORTFOLIO EXPOSURE</source>
@@ -17272,11 +16676,11 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>PRICES</source>
-        <translation>PRIX</translation>
+        <translation type="vanished">PRIX</translation>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>RATIO PUT / CALL</translation>
+        <translation type="vanished">RATIO PUT / CALL</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17284,11 +16688,11 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>Pre-market (BMO)</source>
-        <translation>Pré-marché (BMO)</translation>
+        <translation type="vanished">Pré-marché (BMO)</translation>
     </message>
     <message>
         <source>Predicates (all must match)</source>
-        <translation>Prédicats (tous doivent correspondre)</translation>
+        <translation type="vanished">Prédicats (tous doivent correspondre)</translation>
     </message>
     <message>
         <source>Profit Factor</source>
@@ -17296,11 +16700,11 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>QUAKES</source>
-        <translation>SÉISMES</translation>
+        <translation type="vanished">SÉISMES</translation>
     </message>
     <message>
         <source>QUOTE RIBBON</source>
-        <translation>BANDEAU DE COTATIONS</translation>
+        <translation type="vanished">BANDEAU DE COTATIONS</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION  (last 20 closed)</source>
@@ -17308,7 +16712,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>RATES &amp; CURVE</source>
-        <translation>TAUX &amp; COURBE</translation>
+        <translation type="vanished">TAUX &amp; COURBE</translation>
     </message>
     <message>
         <source>REALIZED</source>
@@ -17316,11 +16720,11 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>RECESSION WATCH</source>
-        <translation>VEILLE RÉCESSION</translation>
+        <translation type="vanished">VEILLE RÉCESSION</translation>
     </message>
     <message>
         <source>REFINED OUTPUT</source>
-        <translation>PRODUCTION RAFFINÉE</translation>
+        <translation type="vanished">PRODUCTION RAFFINÉE</translation>
     </message>
     <message>
         <source>REGRESSION CHANNEL</source>
@@ -17336,7 +16740,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>Results — click Scan to populate</source>
-        <translation>Résultats — cliquez sur Scan pour remplir</translation>
+        <translation type="vanished">Résultats — cliquez sur Scan pour remplir</translation>
     </message>
     <message>
         <source>Risk Dashboard</source>
@@ -17360,11 +16764,11 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>SANC SHIPS</source>
-        <translation>NAVIRES SANCTIONNÉS</translation>
+        <translation type="vanished">NAVIRES SANCTIONNÉS</translation>
     </message>
     <message>
         <source>SANC ZONES</source>
-        <translation>ZONES SANCTIONNÉES</translation>
+        <translation type="vanished">ZONES SANCTIONNÉES</translation>
     </message>
     <message>
         <source>SANCTIONS</source>
@@ -17372,7 +16776,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>SCORECARD — NVDA</source>
-        <translation>SCORECARD — NVDA</translation>
+        <translation type="vanished">SCORECARD — NVDA</translation>
     </message>
     <message>
         <source>SCREENER — as filed</source>
@@ -17380,7 +16784,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>SEARCH  /</source>
-        <translation>RECHERCHE  /</translation>
+        <translation type="vanished">RECHERCHE  /</translation>
     </message>
     <message>
         <source>SECTOR ROTATION - CAP-WEIGHTED</source>
@@ -17396,19 +16800,19 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>SEISMIC</source>
-        <translation>SISMIQUE</translation>
+        <translation type="vanished">SISMIQUE</translation>
     </message>
     <message>
         <source>SESSIONS</source>
-        <translation>SÉANCES</translation>
+        <translation type="vanished">SÉANCES</translation>
     </message>
     <message>
         <source>SHIP LANES</source>
-        <translation>ROUTES MARITIMES</translation>
+        <translation type="vanished">ROUTES MARITIMES</translation>
     </message>
     <message>
         <source>SHORT SALE HEAT MAP</source>
-        <translation>HEATMAP DES VENTES À DÉCOUVERT</translation>
+        <translation type="vanished">HEATMAP DES VENTES À DÉCOUVERT</translation>
     </message>
     <message>
         <source>SIM excluded</source>
@@ -17416,7 +16820,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>SLICES</source>
-        <translation>TRANCHES</translation>
+        <translation type="vanished">TRANCHES</translation>
     </message>
     <message>
         <source>SLIPPAGE ANALYZER</source>
@@ -17424,7 +16828,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>STABLECOIN PEG MONITOR</source>
-        <translation>MONITEUR DE PEG DES STABLECOINS</translation>
+        <translation type="vanished">MONITEUR DE PEG DES STABLECOINS</translation>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
@@ -17436,7 +16840,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>STORMS</source>
-        <translation>TEMPÊTES</translation>
+        <translation type="vanished">TEMPÊTES</translation>
     </message>
     <message>
         <source>SYMBOL COMPARE</source>
@@ -17472,11 +16876,11 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>Sweep slow SMA from</source>
-        <translation>Balayer la SMA lente de</translation>
+        <translation type="vanished">Balayer la SMA lente de</translation>
     </message>
     <message>
         <source>TIME MACHINE</source>
-        <translation>MACHINE À REMONTER LE TEMPS</translation>
+        <translation type="vanished">MACHINE À REMONTER LE TEMPS</translation>
     </message>
     <message>
         <source>TOP</source>
@@ -17488,7 +16892,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>TOTAL QTY</source>
-        <translation>QTÉ TOTALE</translation>
+        <translation type="vanished">QTÉ TOTALE</translation>
     </message>
     <message>
         <source>TRADE JOURNAL</source>
@@ -17500,7 +16904,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>TREASURY BUYBACKS</source>
-        <translation>RACHATS DU TRÉSOR</translation>
+        <translation type="vanished">RACHATS DU TRÉSOR</translation>
     </message>
     <message>
         <source>TWAP / VWAP Slicer</source>
@@ -17508,7 +16912,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation>Seuil</translation>
+        <translation type="vanished">Seuil</translation>
     </message>
     <message>
         <source>Today</source>
@@ -17520,15 +16924,15 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>US CONSUMER</source>
-        <translation>CONSOMMATEUR US</translation>
+        <translation type="vanished">CONSOMMATEUR US</translation>
     </message>
     <message>
         <source>US LABOR MARKET</source>
-        <translation>MARCHÉ DU TRAVAIL US</translation>
+        <translation type="vanished">MARCHÉ DU TRAVAIL US</translation>
     </message>
     <message>
         <source>USD LIQUIDITY SWAPS</source>
-        <translation>SWAPS DE LIQUIDITÉ USD</translation>
+        <translation type="vanished">SWAPS DE LIQUIDITÉ USD</translation>
     </message>
     <message>
         <source>UST YIELD SPREADS  (rolling, bps)</source>
@@ -17536,7 +16940,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>Unusual Volume (RVOL≥3)</source>
-        <translation>Volume inhabituel (RVOL≥3)</translation>
+        <translation type="vanished">Volume inhabituel (RVOL≥3)</translation>
     </message>
     <message>
         <source>VENUES</source>
@@ -17544,11 +16948,11 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>VESSELS</source>
-        <translation>NAVIRES</translation>
+        <translation type="vanished">NAVIRES</translation>
     </message>
     <message>
         <source>VIEW</source>
-        <translation>VUE</translation>
+        <translation type="vanished">VUE</translation>
     </message>
     <message>
         <source>VOLATILITY CONE</source>
@@ -17556,19 +16960,19 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>VOLATILITY TERM STRUCTURE</source>
-        <translation>STRUCTURE PAR TERME DE LA VOLATILITÉ</translation>
+        <translation type="vanished">STRUCTURE PAR TERME DE LA VOLATILITÉ</translation>
     </message>
     <message>
         <source>VOLCANOES</source>
-        <translation>VOLCANS</translation>
+        <translation type="vanished">VOLCANS</translation>
     </message>
     <message>
         <source>WILDFIRES</source>
-        <translation>FEUX DE FORÊT</translation>
+        <translation type="vanished">FEUX DE FORÊT</translation>
     </message>
     <message>
         <source>WILLIAMS %R</source>
-        <translation>WILLIAMS %R</translation>
+        <translation type="vanished">WILLIAMS %R</translation>
     </message>
     <message>
         <source>WIN</source>
@@ -17580,7 +16984,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>WORLD MAP — GEOPOLITICAL</source>
-        <translation>CARTE DU MONDE — GÉOPOLITIQUE</translation>
+        <translation type="vanished">CARTE DU MONDE — GÉOPOLITIQUE</translation>
     </message>
     <message>
         <source>Watchlist Filter</source>
@@ -17620,31 +17024,31 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>ddd MMM d</source>
-        <translation>ddd d MMM</translation>
+        <translation type="vanished">ddd d MMM</translation>
     </message>
     <message>
         <source>MMM d</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>MMM dd</source>
-        <translation>dd MMM</translation>
+        <translation type="vanished">dd MMM</translation>
     </message>
     <message>
         <source>ddd MMM-d</source>
-        <translation>ddd d MMM</translation>
+        <translation type="vanished">ddd d MMM</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy</source>
-        <translation>ddd dd MMM yyyy</translation>
+        <translation type="vanished">ddd dd MMM yyyy</translation>
     </message>
     <message>
         <source>folds</source>
-        <translation>folds</translation>
+        <translation type="vanished">folds</translation>
     </message>
     <message>
         <source>in</source>
-        <translation>dans</translation>
+        <translation type="vanished">dans</translation>
     </message>
     <message>
         <source>last night&apos;s Globex high and low</source>
@@ -17652,7 +17056,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>p50</source>
-        <translation>p50</translation>
+        <translation type="vanished">p50</translation>
     </message>
     <message>
         <source>risk severity: safe / caution / breach</source>
@@ -17668,11 +17072,11 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>sessions grouped by bar timestamps (futures day, 22:00 UTC roll) - HOD/LOD = session high/low - VWAP across session bars - IB = first 60 real minutes from session open</source>
-        <translation>séances groupées par horodatage des barres (jour futures, bascule à 22:00 UTC) - HOD/LOD = plus haut/plus bas de séance - VWAP sur les barres de séance - IB = 60 premières minutes réelles depuis l&apos;ouverture de séance</translation>
+        <translation type="vanished">séances groupées par horodatage des barres (jour futures, bascule à 22:00 UTC) - HOD/LOD = plus haut/plus bas de séance - VWAP sur les barres de séance - IB = 60 premières minutes réelles depuis l&apos;ouverture de séance</translation>
     </message>
     <message>
         <source>steps</source>
-        <translation>pas</translation>
+        <translation type="vanished">pas</translation>
     </message>
     <message>
         <source>the Asia-session high and low</source>
@@ -17688,7 +17092,7 @@ ATTACH… classe une capture que vous avez prise vous-même.</translation>
     </message>
     <message>
         <source>to</source>
-        <translation>à</translation>
+        <translation type="vanished">à</translation>
     </message>
     <message>
         <source>today</source>
@@ -17779,10 +17183,6 @@ Le fichier de la bibliothèque est supprimé ; les copies exportées ne sont pas
 Import a CSV or trade to issue a card.</source>
         <translation>Aucun trade journalisé dans ce périmètre.
 Importez un CSV ou tradez pour émettre un bulletin.</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Calculé à partir de %1 exécutions journalisées · Vérifié par votre journal Quorvane</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
@@ -18105,14 +17505,6 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
         <translation>cliquez sur une vignette pour la capture complète</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 capture enregistrée mais absente du disque</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 captures enregistrées mais absentes du disque</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>Aucune capture dans ce filtre.</translation>
     </message>
@@ -18127,14 +17519,6 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>Rien n&apos;a été importé — %1 Votre journal est intact.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>Supprimer “%1” et sa %2 connexion ?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>Supprimer “%1” et ses %2 connexions ?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18261,14 +17645,6 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
         <translation>Convertir en groupe</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime la %1 connexion de ce nœud. Continuer ?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime les %1 connexions de ce nœud. Continuer ?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>CONVERTIR</translation>
     </message>
@@ -18279,14 +17655,6 @@ Importez un CSV ou tradez pour émettre un bulletin.</translation>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>BILAN · À LA CLÔTURE</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 trade nul</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 trades nuls</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18441,10 +17809,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>NOTE DU JOUR</translation>
     </message>
     <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</translation>
-    </message>
-    <message>
         <source>Session closed — your debrief is on the DAY board.</source>
         <translation>Séance clôturée — votre débrief est sur le tableau JOUR.</translation>
     </message>
@@ -18482,7 +17846,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Copied %1 tag%2 from the trade above onto %3 trade%4.</source>
-        <translation>%1 tag%2 copié(s) du trade du dessus vers %3 trade%4.</translation>
+        <translation type="vanished">%1 tag%2 copié(s) du trade du dessus vers %3 trade%4.</translation>
     </message>
     <message>
         <source>No change — tags already as asked.</source>
@@ -18490,15 +17854,15 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>%1 %2 trade%3.</source>
-        <translation>%1 %2 trade%3.</translation>
+        <translation type="vanished">%1 %2 trade%3.</translation>
     </message>
     <message>
         <source>Cleared tags on</source>
-        <translation>Tags effacés sur</translation>
+        <translation type="vanished">Tags effacés sur</translation>
     </message>
     <message>
         <source>Tagged</source>
-        <translation>Tags ajoutés à</translation>
+        <translation type="vanished">Tags ajoutés à</translation>
     </message>
     <message>
         <source>Deleted %1.</source>
@@ -18546,11 +17910,11 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Exporting %1 trade(s)…</source>
-        <translation>Export de %1 trade(s)…</translation>
+        <translation type="vanished">Export de %1 trade(s)…</translation>
     </message>
     <message>
         <source>Exported %1 trade(s) → %2</source>
-        <translation>%1 trade(s) exporté(s) → %2</translation>
+        <translation type="vanished">%1 trade(s) exporté(s) → %2</translation>
     </message>
     <message>
         <source>Export FAILED — could not write %1</source>
@@ -18737,10 +18101,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>SECTION</translation>
     </message>
     <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 entrées — les flèches les parcourent, la saisie filtre.</translation>
-    </message>
-    <message>
         <source>COMMON MISREAD</source>
         <translation>CONTRESENS FRÉQUENT</translation>
     </message>
@@ -18830,7 +18190,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>%1 file(s) in the library%2.</source>
-        <translation>%1 fichier(s) dans la bibliothèque%2.</translation>
+        <translation type="vanished">%1 fichier(s) dans la bibliothèque%2.</translation>
     </message>
     <message>
         <source>(capped)</source>
@@ -18906,7 +18266,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Normalizing %1 cue(s)…</source>
-        <translation>Normalisation de %1 son(s)…</translation>
+        <translation type="vanished">Normalisation de %1 son(s)…</translation>
     </message>
     <message>
         <source>Import manifest</source>
@@ -18930,7 +18290,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Manifest applied: %1 mapping(s) written, %2 skipped/rejected.</source>
-        <translation>Manifeste appliqué : %1 association(s) écrite(s), %2 ignorée(s)/rejetée(s).</translation>
+        <translation type="vanished">Manifeste appliqué : %1 association(s) écrite(s), %2 ignorée(s)/rejetée(s).</translation>
     </message>
     <message>
         <source>Ambient bed off</source>
@@ -19214,7 +18574,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>built-in</source>
-        <translation>intégré</translation>
+        <translation type="vanished">intégré</translation>
     </message>
     <message>
         <source>NET $DELTA</source>
@@ -19419,14 +18779,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     <message>
         <source>Premium</source>
         <translation>Prime</translation>
-    </message>
-    <message>
-        <source>%1 sh</source>
-        <translation>%1 act.</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 symboles indisponibles</translation>
     </message>
     <message>
         <source>PORTFOLIO RISK</source>
@@ -19717,10 +19069,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Z-score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 barres</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Tableau mural</translation>
     </message>
@@ -19863,10 +19211,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>méd %1%2 · hausse %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 visites</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20193,10 +19537,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>MI-BANDE</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 périodes</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Snapshot de la chaîne en préchauffage — la première grille arrive d&apos;ici une minute</translation>
     </message>
@@ -20318,7 +19658,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points</source>
-        <translation>CUSUM(k=%1, h=%2, win=%3) · %4 barres · %5 points de rupture</translation>
+        <translation type="vanished">CUSUM(k=%1, h=%2, win=%3) · %4 barres · %5 points de rupture</translation>
     </message>
     <message>
         <source>h·σ̂ %1</source>
@@ -20374,7 +19714,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>HMM gaussien à 2 états · EM %1 itér. + Viterbi · %2 barres · %3 rendements</translation>
+        <translation type="vanished">HMM gaussien à 2 états · EM %1 itér. + Viterbi · %2 barres · %3 rendements</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20469,10 +19809,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>DÉRIVE LÉGÈRE</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 barres</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t-STAT</translation>
     </message>
@@ -20517,10 +19853,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>DÉRIVE BAISSIÈRE</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 TRAJECTOIRES</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT spread (z &gt;= +2s)</translation>
     </message>
@@ -20563,10 +19895,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barres</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20614,7 +19942,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>LEAD %1 %2  ·  %3 sym · %4 bars</source>
-        <translation>AVANCE %1 %2  ·  %3 sym · %4 barres</translation>
+        <translation type="vanished">AVANCE %1 %2  ·  %3 sym · %4 barres</translation>
     </message>
     <message>
         <source>CALM p25 %1%</source>
@@ -20630,7 +19958,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Tech</source>
-        <translation>Tech</translation>
+        <translation type="vanished">Tech</translation>
     </message>
     <message>
         <source>Financials</source>
@@ -20638,43 +19966,43 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Healthcare</source>
-        <translation>Santé</translation>
+        <translation type="vanished">Santé</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>Indice</translation>
+        <translation type="vanished">Indice</translation>
     </message>
     <message>
         <source>Commodity</source>
-        <translation>Matière première</translation>
+        <translation type="vanished">Matière première</translation>
     </message>
     <message>
         <source>ROBUST</source>
-        <translation>ROBUSTE</translation>
+        <translation type="vanished">ROBUSTE</translation>
     </message>
     <message>
         <source>MARGINAL</source>
-        <translation>MARGINAL</translation>
+        <translation type="vanished">MARGINAL</translation>
     </message>
     <message>
         <source>OVERFIT</source>
-        <translation>SURAJUSTÉ</translation>
+        <translation type="vanished">SURAJUSTÉ</translation>
     </message>
     <message>
         <source>Futures</source>
-        <translation>Futures</translation>
+        <translation type="vanished">Futures</translation>
     </message>
     <message>
         <source>Crypto</source>
-        <translation>Crypto</translation>
+        <translation type="vanished">Crypto</translation>
     </message>
     <message>
         <source>Stocks</source>
-        <translation>Actions</translation>
+        <translation type="vanished">Actions</translation>
     </message>
     <message>
         <source>ETF &amp; cash</source>
-        <translation>ETF &amp; cash</translation>
+        <translation type="vanished">ETF &amp; cash</translation>
     </message>
     <message>
         <source>Gap Up</source>
@@ -20686,15 +20014,15 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Unusual Vol</source>
-        <translation>Vol inhabituel</translation>
+        <translation type="vanished">Vol inhabituel</translation>
     </message>
     <message>
         <source>Mover</source>
-        <translation>Mouvement</translation>
+        <translation type="vanished">Mouvement</translation>
     </message>
     <message>
         <source>Med</source>
-        <translation>Méd</translation>
+        <translation type="vanished">Méd</translation>
     </message>
     <message>
         <source>MACRO SNAPSHOT</source>
@@ -20702,27 +20030,27 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>TOP GAPPERS</source>
-        <translation>PLUS FORTS GAPS</translation>
+        <translation type="vanished">PLUS FORTS GAPS</translation>
     </message>
     <message>
         <source>No movers</source>
-        <translation>Aucun mouvement</translation>
+        <translation type="vanished">Aucun mouvement</translation>
     </message>
     <message>
         <source>TODAY&apos;S EARNINGS</source>
-        <translation>RÉSULTATS DU JOUR</translation>
+        <translation type="vanished">RÉSULTATS DU JOUR</translation>
     </message>
     <message>
         <source>None today</source>
-        <translation>Aucun aujourd&apos;hui</translation>
+        <translation type="vanished">Aucun aujourd&apos;hui</translation>
     </message>
     <message>
         <source>ECON EVENTS</source>
-        <translation>ÉVÉNEMENTS ÉCO</translation>
+        <translation type="vanished">ÉVÉNEMENTS ÉCO</translation>
     </message>
     <message>
         <source>None scheduled</source>
-        <translation>Aucun prévu</translation>
+        <translation type="vanished">Aucun prévu</translation>
     </message>
     <message>
         <source>morning brief - macro / gappers / earnings / econ - computed</source>
@@ -20742,19 +20070,19 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>PRIOR CLOSE</source>
-        <translation>CLÔTURE PRÉCÉDENTE</translation>
+        <translation type="vanished">CLÔTURE PRÉCÉDENTE</translation>
     </message>
     <message>
         <source>PRIOR CLOSE · %1</source>
-        <translation>CLÔTURE PRÉCÉDENTE · %1</translation>
+        <translation type="vanished">CLÔTURE PRÉCÉDENTE · %1</translation>
     </message>
     <message>
         <source>FORMING · QUOTE AGE UNKNOWN</source>
-        <translation>EN FORMATION · ÂGE DES COTATIONS INCONNU</translation>
+        <translation type="vanished">EN FORMATION · ÂGE DES COTATIONS INCONNU</translation>
     </message>
     <message>
         <source>QUOTES STALE · %1</source>
-        <translation>COTATIONS PÉRIMÉES · %1</translation>
+        <translation type="vanished">COTATIONS PÉRIMÉES · %1</translation>
     </message>
     <message>
         <source>SESSION FORMING</source>
@@ -20778,23 +20106,23 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>RSI(14)</source>
-        <translation>RSI(14)</translation>
+        <translation type="vanished">RSI(14)</translation>
     </message>
     <message>
         <source>%change_5</source>
-        <translation>%change_5</translation>
+        <translation type="vanished">%change_5</translation>
     </message>
     <message>
         <source>dist_MA20 %</source>
-        <translation>dist_MA20 %</translation>
+        <translation type="vanished">dist_MA20 %</translation>
     </message>
     <message>
         <source>dist_MA50 %</source>
-        <translation>dist_MA50 %</translation>
+        <translation type="vanished">dist_MA50 %</translation>
     </message>
     <message>
         <source>ATR %</source>
-        <translation>ATR %</translation>
+        <translation type="vanished">ATR %</translation>
     </message>
     <message>
         <source>RSI</source>
@@ -20818,7 +20146,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>double-click row to route symbol</source>
-        <translation>double-cliquez une ligne pour router le symbole</translation>
+        <translation type="vanished">double-cliquez une ligne pour router le symbole</translation>
     </message>
     <message>
         <source>FIRED</source>
@@ -20893,10 +20221,6 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Les conditions d&apos;indicateur seraient calculées sur des barres %1. Rien n&apos;est récupéré tant que l&apos;alerte n&apos;est pas armée.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargées).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Aucune barre %1 chargée pour %2 pour l&apos;instant — cette alerte n&apos;est PAS évaluée, et elle ne basculera jamais vers une autre unité de temps.</translation>
     </message>
@@ -20906,51 +20230,47 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation>Dernier déclenchement : %1%2%3 à %4  ·  %5 consignés</translation>
+        <translation type="vanished">Dernier déclenchement : %1%2%3 à %4  ·  %5 consignés</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation>Aucune alerte ne s&apos;est encore déclenchée.</translation>
+        <translation type="vanished">Aucune alerte ne s&apos;est encore déclenchée.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>
         <translation>Effacer toutes les alertes ?</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>Supprimer toutes les alertes (%1 au total) ? Cette action est irréversible.</translation>
-    </message>
-    <message>
         <source>Pivot len</source>
-        <translation>Long. pivot</translation>
+        <translation type="vanished">Long. pivot</translation>
     </message>
     <message>
         <source>Prox %</source>
-        <translation>Prox %</translation>
+        <translation type="vanished">Prox %</translation>
     </message>
     <message>
         <source>Window</source>
-        <translation>Fenêtre</translation>
+        <translation type="vanished">Fenêtre</translation>
     </message>
     <message>
         <source>ALL LAYERS ON</source>
-        <translation>TOUTES LES COUCHES ACTIVÉES</translation>
+        <translation type="vanished">TOUTES LES COUCHES ACTIVÉES</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation>ID du compte</translation>
+        <translation type="vanished">ID du compte</translation>
     </message>
     <message>
         <source>Account Type</source>
-        <translation>Type de compte</translation>
+        <translation type="vanished">Type de compte</translation>
     </message>
     <message>
         <source>Cash Balance</source>
-        <translation>Solde de trésorerie</translation>
+        <translation type="vanished">Solde de trésorerie</translation>
     </message>
     <message>
         <source>Buying Power</source>
-        <translation>Pouvoir d&apos;achat</translation>
+        <translation type="vanished">Pouvoir d&apos;achat</translation>
     </message>
     <message>
         <source>Equity</source>
@@ -20958,23 +20278,23 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Open Positions</source>
-        <translation>Positions ouvertes</translation>
+        <translation type="vanished">Positions ouvertes</translation>
     </message>
     <message>
         <source>Open Orders</source>
-        <translation>Ordres ouverts</translation>
+        <translation type="vanished">Ordres ouverts</translation>
     </message>
     <message>
         <source>NEXT CHANGE</source>
-        <translation>PROCHAIN CHANGEMENT</translation>
+        <translation type="vanished">PROCHAIN CHANGEMENT</translation>
     </message>
     <message>
         <source>NOW (%1)</source>
-        <translation>MAINTENANT (%1)</translation>
+        <translation type="vanished">MAINTENANT (%1)</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation>Symbole :</translation>
+        <translation type="vanished">Symbole :</translation>
     </message>
     <message>
         <source>Market</source>
@@ -20986,27 +20306,27 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Order Type:</source>
-        <translation>Type d&apos;ordre :</translation>
+        <translation type="vanished">Type d&apos;ordre :</translation>
     </message>
     <message>
         <source>Quantity:</source>
-        <translation>Quantité :</translation>
+        <translation type="vanished">Quantité :</translation>
     </message>
     <message>
         <source>Limit Price:</source>
-        <translation>Prix limite :</translation>
+        <translation type="vanished">Prix limite :</translation>
     </message>
     <message>
         <source>Stop Price:</source>
-        <translation>Prix stop :</translation>
+        <translation type="vanished">Prix stop :</translation>
     </message>
     <message>
         <source>Take Profit:</source>
-        <translation>Take profit :</translation>
+        <translation type="vanished">Take profit :</translation>
     </message>
     <message>
         <source>Stop Loss:</source>
-        <translation>Stop loss :</translation>
+        <translation type="vanished">Stop loss :</translation>
     </message>
     <message>
         <source>GTC</source>
@@ -21022,7 +20342,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Time in Force:</source>
-        <translation>Validité :</translation>
+        <translation type="vanished">Validité :</translation>
     </message>
     <message>
         <source>A live account is attached — Order Entry does not route live entries.</source>
@@ -21042,47 +20362,47 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Working Orders</source>
-        <translation>Ordres en cours</translation>
+        <translation type="vanished">Ordres en cours</translation>
     </message>
     <message>
         <source>NO WORKING ORDERS</source>
-        <translation>AUCUN ORDRE EN COURS</translation>
+        <translation type="vanished">AUCUN ORDRE EN COURS</translation>
     </message>
     <message>
         <source>Close 25%</source>
-        <translation>Clôturer 25%</translation>
+        <translation type="vanished">Clôturer 25%</translation>
     </message>
     <message>
         <source>Close 25% of the selected position</source>
-        <translation>Clôturer 25% de la position sélectionnée</translation>
+        <translation type="vanished">Clôturer 25% de la position sélectionnée</translation>
     </message>
     <message>
         <source>Close 50%</source>
-        <translation>Clôturer 50%</translation>
+        <translation type="vanished">Clôturer 50%</translation>
     </message>
     <message>
         <source>Close 50% of the selected position</source>
-        <translation>Clôturer 50% de la position sélectionnée</translation>
+        <translation type="vanished">Clôturer 50% de la position sélectionnée</translation>
     </message>
     <message>
         <source>Close 100%</source>
-        <translation>Clôturer 100%</translation>
+        <translation type="vanished">Clôturer 100%</translation>
     </message>
     <message>
         <source>Close the selected position entirely</source>
-        <translation>Clôturer entièrement la position sélectionnée</translation>
+        <translation type="vanished">Clôturer entièrement la position sélectionnée</translation>
     </message>
     <message>
         <source>Flatten and re-open with opposite side</source>
-        <translation>Clôturer et rouvrir dans le sens opposé</translation>
+        <translation type="vanished">Clôturer et rouvrir dans le sens opposé</translation>
     </message>
     <message>
         <source>NO OPEN POSITIONS</source>
-        <translation>AUCUNE POSITION OUVERTE</translation>
+        <translation type="vanished">AUCUNE POSITION OUVERTE</translation>
     </message>
     <message>
         <source>AWAITING TAPE DATA</source>
-        <translation>EN ATTENTE DES DONNÉES DU TAPE</translation>
+        <translation type="vanished">EN ATTENTE DES DONNÉES DU TAPE</translation>
     </message>
     <message>
         <source>Name cannot be empty.</source>
@@ -21106,11 +20426,11 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Default qty</source>
-        <translation>Qté par défaut</translation>
+        <translation type="vanished">Qté par défaut</translation>
     </message>
     <message>
         <source>Entry offset (% off mid)</source>
-        <translation>Décalage d&apos;entrée (% du mid)</translation>
+        <translation type="vanished">Décalage d&apos;entrée (% du mid)</translation>
     </message>
     <message>
         <source>Bracket</source>
@@ -21118,27 +20438,27 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Account size</source>
-        <translation>Taille du compte</translation>
+        <translation type="vanished">Taille du compte</translation>
     </message>
     <message>
         <source>Entry</source>
-        <translation>Entrée</translation>
+        <translation type="vanished">Entrée</translation>
     </message>
     <message>
         <source>Win rate</source>
-        <translation>Taux de réussite</translation>
+        <translation type="vanished">Taux de réussite</translation>
     </message>
     <message>
         <source>Avg win (R)</source>
-        <translation>Gain moy. (R)</translation>
+        <translation type="vanished">Gain moy. (R)</translation>
     </message>
     <message>
         <source>Avg loss (R)</source>
-        <translation>Perte moy. (R)</translation>
+        <translation type="vanished">Perte moy. (R)</translation>
     </message>
     <message>
         <source>Target daily vol $</source>
-        <translation>Vol quotidienne cible $</translation>
+        <translation type="vanished">Vol quotidienne cible $</translation>
     </message>
     <message>
         <source>Stop equals entry — undefined risk.</source>
@@ -21174,23 +20494,23 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Shares: —</source>
-        <translation>Actions : —</translation>
+        <translation type="vanished">Actions : —</translation>
     </message>
     <message>
         <source>$ risk: —</source>
-        <translation>Risque $ : —</translation>
+        <translation type="vanished">Risque $ : —</translation>
     </message>
     <message>
         <source>Risk: —</source>
-        <translation>Risque : —</translation>
+        <translation type="vanished">Risque : —</translation>
     </message>
     <message>
         <source>R-multiples: —</source>
-        <translation>R-multiples : —</translation>
+        <translation type="vanished">R-multiples : —</translation>
     </message>
     <message>
         <source>Notional: —</source>
-        <translation>Notionnel : —</translation>
+        <translation type="vanished">Notionnel : —</translation>
     </message>
     <message>
         <source>Position Sizing — %1</source>
@@ -21230,23 +20550,23 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Confidence (1-5)</source>
-        <translation>Confiance (1-5)</translation>
+        <translation type="vanished">Confiance (1-5)</translation>
     </message>
     <message>
         <source>R-ratio: —</source>
-        <translation>Ratio R : —</translation>
+        <translation type="vanished">Ratio R : —</translation>
     </message>
     <message>
         <source>Risk %: —</source>
-        <translation>Risque % : —</translation>
+        <translation type="vanished">Risque % : —</translation>
     </message>
     <message>
         <source>Expected R: —</source>
-        <translation>R attendu : —</translation>
+        <translation type="vanished">R attendu : —</translation>
     </message>
     <message>
         <source>Score: —</source>
-        <translation>Score : —</translation>
+        <translation type="vanished">Score : —</translation>
     </message>
     <message>
         <source>Plan committed for %1</source>
@@ -21254,7 +20574,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>Method</source>
-        <translation>Méthode</translation>
+        <translation type="vanished">Méthode</translation>
     </message>
     <message>
         <source>ATR × K</source>
@@ -21274,7 +20594,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>K / r / N</source>
-        <translation>K / r / N</translation>
+        <translation type="vanished">K / r / N</translation>
     </message>
     <message>
         <source>Distance: $%1 (%2%)</source>
@@ -21282,35 +20602,35 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>CURRENT TRAIL</source>
-        <translation>TRAILING ACTUEL</translation>
+        <translation type="vanished">TRAILING ACTUEL</translation>
     </message>
     <message>
         <source>LAST CLOSE</source>
-        <translation>DERNIÈRE CLÔTURE</translation>
+        <translation type="vanished">DERNIÈRE CLÔTURE</translation>
     </message>
     <message>
         <source>Distance to stop</source>
-        <translation>Distance au stop</translation>
+        <translation type="vanished">Distance au stop</translation>
     </message>
     <message>
         <source>Bars analysed</source>
-        <translation>Barres analysées</translation>
+        <translation type="vanished">Barres analysées</translation>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>Trailing</translation>
+        <translation type="vanished">Trailing</translation>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>Stop en cours</translation>
+        <translation type="vanished">Stop en cours</translation>
     </message>
     <message>
         <source>Trail target</source>
-        <translation>Cible du trailing</translation>
+        <translation type="vanished">Cible du trailing</translation>
     </message>
     <message>
         <source>Moves sent</source>
-        <translation>Déplacements envoyés</translation>
+        <translation type="vanished">Déplacements envoyés</translation>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
@@ -21318,11 +20638,11 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DURÉE(min)</translation>
+        <translation type="vanished">DURÉE(min)</translation>
     </message>
     <message>
         <source>ALGO</source>
-        <translation>ALGO</translation>
+        <translation type="vanished">ALGO</translation>
     </message>
     <message>
         <source>TWAP</source>
@@ -21337,20 +20657,8 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
         <translation>Le routage TWAP/VWAP nécessite une source de données en direct (bientôt disponible).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Annulé — %1 tranches restantes</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>EN COURS · %1/%2 · prochaine %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>TERMINÉ · %1 act.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Ordre parent terminé — %1 act. exécutées</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21362,7 +20670,7 @@ un tick au-delà, une minute ayant touché les deux niveaux est ambiguë.</trans
     </message>
     <message>
         <source>%1 imbalances  -  %2 bars</source>
-        <translation>%1 déséquilibres  -  %2 barres</translation>
+        <translation type="vanished">%1 déséquilibres  -  %2 barres</translation>
     </message>
     <message>
         <source>%1 — %2
@@ -21398,7 +20706,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>%1T</source>
-        <translation>%1T</translation>
+        <translation type="vanished">%1T</translation>
     </message>
     <message>
         <source>%1d ago</source>
@@ -21446,15 +20754,15 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Active voice:</source>
-        <translation>Voix active :</translation>
+        <translation type="vanished">Voix active :</translation>
     </message>
     <message>
         <source>Alert webhook url:</source>
-        <translation>URL du webhook d&apos;alerte :</translation>
+        <translation type="vanished">URL du webhook d&apos;alerte :</translation>
     </message>
     <message>
         <source>B2</source>
-        <translation>B2</translation>
+        <translation type="vanished">B2</translation>
     </message>
     <message>
         <source>BRKT —</source>
@@ -21462,7 +20770,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>CENTER</source>
-        <translation>CENTRE</translation>
+        <translation type="vanished">CENTRE</translation>
     </message>
     <message>
         <source>CHAN</source>
@@ -21486,7 +20794,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Callout spacing (1–8 s):</source>
-        <translation>Intervalle des annonces (1–8 s) :</translation>
+        <translation type="vanished">Intervalle des annonces (1–8 s) :</translation>
     </message>
     <message>
         <source>Command</source>
@@ -21494,11 +20802,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Commission schedule:</source>
-        <translation>Barème de commissions :</translation>
+        <translation type="vanished">Barème de commissions :</translation>
     </message>
     <message>
         <source>Confidence threshold:</source>
-        <translation>Seuil de confiance :</translation>
+        <translation type="vanished">Seuil de confiance :</translation>
     </message>
     <message>
         <source>Control</source>
@@ -21538,15 +20846,15 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Daily loss limit:</source>
-        <translation>Limite de perte journalière :</translation>
+        <translation type="vanished">Limite de perte journalière :</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation>Sombre</translation>
+        <translation type="vanished">Sombre</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
-        <translation>Durée max. de maintien homme mort</translation>
+        <translation type="vanished">Durée max. de maintien homme mort</translation>
     </message>
     <message>
         <source>Delta | Bar</source>
@@ -21558,11 +20866,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation>Périphérique</translation>
+        <translation type="vanished">Périphérique</translation>
     </message>
     <message>
         <source>Display timezone:</source>
-        <translation>Fuseau horaire d&apos;affichage :</translation>
+        <translation type="vanished">Fuseau horaire d&apos;affichage :</translation>
     </message>
     <message>
         <source>Does</source>
@@ -21582,11 +20890,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>EU</source>
-        <translation>EU</translation>
+        <translation type="vanished">EU</translation>
     </message>
     <message>
         <source>EUREX</source>
-        <translation>EUREX</translation>
+        <translation type="vanished">EUREX</translation>
     </message>
     <message>
         <source>Engine %1</source>
@@ -21610,7 +20918,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>FOLLOW</source>
-        <translation>SUIVRE</translation>
+        <translation type="vanished">SUIVRE</translation>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
@@ -21638,7 +20946,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Glow strength:</source>
-        <translation>Intensité de la lueur :</translation>
+        <translation type="vanished">Intensité de la lueur :</translation>
     </message>
     <message>
         <source>H</source>
@@ -21658,19 +20966,19 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>LOCK</source>
-        <translation>VERROU</translation>
+        <translation type="vanished">VERROU</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation>Clair</translation>
+        <translation type="vanished">Clair</translation>
     </message>
     <message>
         <source>Local feed port:</source>
-        <translation>Port du flux local :</translation>
+        <translation type="vanished">Port du flux local :</translation>
     </message>
     <message>
         <source>MAG7</source>
-        <translation>MAG7</translation>
+        <translation type="vanished">MAG7</translation>
     </message>
     <message>
         <source>MEAS</source>
@@ -21678,27 +20986,27 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>MIDI input</source>
-        <translation>Entrée MIDI</translation>
+        <translation type="vanished">Entrée MIDI</translation>
     </message>
     <message>
         <source>Marquee symbols:</source>
-        <translation>Symboles du bandeau :</translation>
+        <translation type="vanished">Symboles du bandeau :</translation>
     </message>
     <message>
         <source>Master volume:</source>
-        <translation>Volume principal :</translation>
+        <translation type="vanished">Volume principal :</translation>
     </message>
     <message>
         <source>Max order size:</source>
-        <translation>Taille max. d&apos;ordre :</translation>
+        <translation type="vanished">Taille max. d&apos;ordre :</translation>
     </message>
     <message>
         <source>Max position size:</source>
-        <translation>Taille max. de position :</translation>
+        <translation type="vanished">Taille max. de position :</translation>
     </message>
     <message>
         <source>Microphone:</source>
-        <translation>Microphone :</translation>
+        <translation type="vanished">Microphone :</translation>
     </message>
     <message>
         <source>My computer (local)</source>
@@ -21710,11 +21018,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Neural model folder:</source>
-        <translation>Dossier des modèles neuronaux :</translation>
+        <translation type="vanished">Dossier des modèles neuronaux :</translation>
     </message>
     <message>
         <source>News refresh interval:</source>
-        <translation>Intervalle d&apos;actualisation des news :</translation>
+        <translation type="vanished">Intervalle d&apos;actualisation des news :</translation>
     </message>
     <message>
         <source>OPEN $0</source>
@@ -21722,11 +21030,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Opening layout:</source>
-        <translation>Disposition d&apos;ouverture :</translation>
+        <translation type="vanished">Disposition d&apos;ouverture :</translation>
     </message>
     <message>
         <source>Output device:</source>
-        <translation>Périphérique de sortie :</translation>
+        <translation type="vanished">Périphérique de sortie :</translation>
     </message>
     <message>
         <source>PARTIAL %1h</source>
@@ -21750,11 +21058,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>PS</source>
-        <translation>PS</translation>
+        <translation type="vanished">PS</translation>
     </message>
     <message>
         <source>Push-to-talk key:</source>
-        <translation>Touche push-to-talk :</translation>
+        <translation type="vanished">Touche push-to-talk :</translation>
     </message>
     <message>
         <source>QTY %1</source>
@@ -21770,7 +21078,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>RENKO %1pt DIFFÉRÉ</translation>
+        <translation type="vanished">RENKO %1pt DIFFÉRÉ</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21794,7 +21102,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Recognition:</source>
-        <translation>Reconnaissance :</translation>
+        <translation type="vanished">Reconnaissance :</translation>
     </message>
     <message>
         <source>Role</source>
@@ -21854,11 +21162,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Sound folder:</source>
-        <translation>Dossier de sons :</translation>
+        <translation type="vanished">Dossier de sons :</translation>
     </message>
     <message>
         <source>Speech engine:</source>
-        <translation>Moteur vocal :</translation>
+        <translation type="vanished">Moteur vocal :</translation>
     </message>
     <message>
         <source>TEXT</source>
@@ -21874,11 +21182,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Text size:</source>
-        <translation>Taille du texte :</translation>
+        <translation type="vanished">Taille du texte :</translation>
     </message>
     <message>
         <source>Theme:</source>
-        <translation>Thème :</translation>
+        <translation type="vanished">Thème :</translation>
     </message>
     <message>
         <source>Total Volume | Bar</source>
@@ -21886,7 +21194,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>VA</source>
-        <translation>VA</translation>
+        <translation type="vanished">VA</translation>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
@@ -21898,11 +21206,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Voice pace:</source>
-        <translation>Débit de la voix :</translation>
+        <translation type="vanished">Débit de la voix :</translation>
     </message>
     <message>
         <source>Voice volume:</source>
-        <translation>Volume de la voix :</translation>
+        <translation type="vanished">Volume de la voix :</translation>
     </message>
     <message>
         <source>Volume/Sec | Bar</source>
@@ -21914,11 +21222,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>W%1</source>
-        <translation>W%1</translation>
+        <translation type="vanished">W%1</translation>
     </message>
     <message>
         <source>^ ABOVE  vol %1 (%2%)  POC </source>
-        <translation>^ AU-DESSUS  vol %1 (%2%)  POC </translation>
+        <translation type="vanished">^ AU-DESSUS  vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>a price alert firing</source>
@@ -21962,7 +21270,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>v BELOW  vol %1 (%2%)  POC </source>
-        <translation>v EN DESSOUS  vol %1 (%2%)  POC </translation>
+        <translation type="vanished">v EN DESSOUS  vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>ΔHIST</source>
@@ -22042,7 +21350,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>%1 of %2 trips carry a playbook setup</source>
-        <translation>%1 allers-retours sur %2 ont un setup du playbook</translation>
+        <translation type="vanished">%1 allers-retours sur %2 ont un setup du playbook</translation>
     </message>
     <message>
         <source>not evaluable — no playbook saved yet, so there is no setup to declare</source>
@@ -22050,19 +21358,15 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>%1 of %2 trips armed a protective stop</source>
-        <translation>%1 allers-retours sur %2 ont armé un stop de protection</translation>
+        <translation type="vanished">%1 allers-retours sur %2 ont armé un stop de protection</translation>
     </message>
     <message>
         <source>%1 of %2 trips written up</source>
-        <translation>%1 allers-retours sur %2 documentés</translation>
+        <translation type="vanished">%1 allers-retours sur %2 documentés</translation>
     </message>
     <message>
         <source>not evaluable — a drill records no note or rating; write the attempt up in the journal and this grades</source>
         <translation>non évaluable — un exercice n&apos;enregistre ni note ni évaluation ; documentez la tentative dans le journal et ce critère sera noté</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>score %1%2 sur %3 marques</translation>
     </message>
     <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
@@ -22071,10 +21375,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>non évaluable — votre propre condition ; un exercice n&apos;enregistre aucun signal qui la tranche</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 conditions de plus sur ce setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22123,7 +21423,7 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:
 </source>
-        <translation>Tentative %1 — %2 règles lisibles réussies sur %3, %4 non évaluables :
+        <translation type="vanished">Tentative %1 — %2 règles lisibles réussies sur %3, %4 non évaluables :
 </translation>
     </message>
     <message>
@@ -22151,22 +21451,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>aucune voix connectée</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Vous avez clôturé %1 trade</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Vous avez clôturé %1 trades</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>sur %1 séance ce mois-ci.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>sur %1 séances ce mois-ci.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Cette séance a fini dans le vert.</translation>
     </message>
@@ -22180,7 +21464,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>%1 of those %2 sessions finished green.</source>
-        <translation>%1 de ces %2 séances ont fini dans le vert.</translation>
+        <translation type="vanished">%1 de ces %2 séances ont fini dans le vert.</translation>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
@@ -22188,27 +21472,19 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
-        <translation>Votre gain moyen vaut %1x votre perte moyenne — %2 gagnants, %3 perdants.</translation>
+        <translation type="vanished">Votre gain moyen vaut %1x votre perte moyenne — %2 gagnants, %3 perdants.</translation>
     </message>
     <message>
         <source>You held your %1 winners %2 min on average, your %3 losers %4 min.</source>
-        <translation>Vous avez gardé vos %1 gagnants %2 min en moyenne, vos %3 perdants %4 min.</translation>
+        <translation type="vanished">Vous avez gardé vos %1 gagnants %2 min en moyenne, vos %3 perdants %4 min.</translation>
     </message>
     <message>
         <source>%1 of %2 decided trades closed green.</source>
-        <translation>%1 trades décidés sur %2 ont clôturé dans le vert.</translation>
+        <translation type="vanished">%1 trades décidés sur %2 ont clôturé dans le vert.</translation>
     </message>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
-        <translation>%1 trades sur %2 ont un setup du playbook.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trades.</translation>
+        <translation type="vanished">%1 trades sur %2 ont un setup du playbook.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22303,36 +21579,20 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>(vide)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ LES %1 exécutions ont toutes été lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 exécutions analysées</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
-        <translation>%1 ligne(s) hors exécution filtrée(s)</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 déjà importées — ignorées</translation>
+        <translation type="vanished">%1 ligne(s) hors exécution filtrée(s)</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 aller-retour ⚠ (rien ne s&apos;affichera)</translation>
     </message>
     <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 allers-retours</translation>
-    </message>
-    <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 position(s) jamais soldée(s) — gardée(s) ouverte(s) dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture</translation>
+        <translation type="vanished">%1 position(s) jamais soldée(s) — gardée(s) ouverte(s) dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture</translation>
     </message>
     <message>
         <source>%1 row(s) skipped</source>
-        <translation>%1 ligne(s) ignorée(s)</translation>
+        <translation type="vanished">%1 ligne(s) ignorée(s)</translation>
     </message>
     <message>
         <source> (a fractional quantity in row %1 — never rounded)</source>
@@ -22340,7 +21600,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 ligne(s) : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
+        <translation type="vanished">⚠ %1 ligne(s) : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
     </message>
     <message>
         <source>account labels from the file, &quot;Imported&quot; tag</source>
@@ -22359,38 +21619,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>Import terminé — mais rien à afficher</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>%1 tag copié depuis le trade au-dessus</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>%1 tags copiés depuis le trade au-dessus</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>sur %1 trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>sur %1 trades.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Tags effacés sur %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Tags effacés sur %1 trades.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 trade tagué.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 trades tagués.</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>ce trade</translation>
     </message>
@@ -22401,10 +21629,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>READING TAPE</source>
         <translation>LECTURE DU TAPE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 CORRESPONDANCES</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22447,14 +21671,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>ÉTUDE EN COURS</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 DÉCLENCHEMENTS</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 ALLERS-RETOURS</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>ALLERS-RETOURS</translation>
     </message>
@@ -22489,10 +21705,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— aucun tagué</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 trades</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22575,10 +21787,6 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>Étape de démarrage %1</translation>
     </message>
     <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Voix : voix du vaisseau — %1 clips chargés</translation>
-    </message>
-    <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
         <translation>Voix : vocabulaire de marque NON chargé (0 clip)</translation>
     </message>
@@ -22588,15 +21796,15 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Panels</source>
-        <translation>Panneaux</translation>
+        <translation type="vanished">Panneaux</translation>
     </message>
     <message>
         <source>Concepts</source>
-        <translation>Concepts</translation>
+        <translation type="vanished">Concepts</translation>
     </message>
     <message>
         <source>Glossary</source>
-        <translation>Glossaire</translation>
+        <translation type="vanished">Glossaire</translation>
     </message>
     <message>
         <source>Symbols</source>
@@ -22604,67 +21812,67 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>How-To</source>
-        <translation>Tutoriels</translation>
+        <translation type="vanished">Tutoriels</translation>
     </message>
     <message>
         <source>Market Lore</source>
-        <translation>Culture des marchés</translation>
+        <translation type="vanished">Culture des marchés</translation>
     </message>
     <message>
         <source>The Ship</source>
-        <translation>Le vaisseau</translation>
+        <translation type="vanished">Le vaisseau</translation>
     </message>
     <message>
         <source>FX DESK</source>
-        <translation>DESK FX</translation>
+        <translation type="vanished">DESK FX</translation>
     </message>
     <message>
         <source>CRYPTO DESK</source>
-        <translation>DESK CRYPTO</translation>
+        <translation type="vanished">DESK CRYPTO</translation>
     </message>
     <message>
         <source>OPTIONS DESK</source>
-        <translation>DESK OPTIONS</translation>
+        <translation type="vanished">DESK OPTIONS</translation>
     </message>
     <message>
         <source>EQUITY RESEARCH</source>
-        <translation>RECHERCHE ACTIONS</translation>
+        <translation type="vanished">RECHERCHE ACTIONS</translation>
     </message>
     <message>
         <source>OPENING DESK</source>
-        <translation>DESK D&apos;OUVERTURE</translation>
+        <translation type="vanished">DESK D&apos;OUVERTURE</translation>
     </message>
     <message>
         <source>SETUP NAMED</source>
-        <translation>SETUP NOMMÉ</translation>
+        <translation type="vanished">SETUP NOMMÉ</translation>
     </message>
     <message>
         <source>STOP PLANNED</source>
-        <translation>STOP PRÉVU</translation>
+        <translation type="vanished">STOP PRÉVU</translation>
     </message>
     <message>
         <source>WROTE IT UP</source>
-        <translation>DOCUMENTÉ</translation>
+        <translation type="vanished">DOCUMENTÉ</translation>
     </message>
     <message>
         <source>TEMPER</source>
-        <translation>SANG-FROID</translation>
+        <translation type="vanished">SANG-FROID</translation>
     </message>
     <message>
         <source>POSITIVE GAMMA</source>
-        <translation>GAMMA POSITIF</translation>
+        <translation type="vanished">GAMMA POSITIF</translation>
     </message>
     <message>
         <source>NEGATIVE GAMMA</source>
-        <translation>GAMMA NÉGATIF</translation>
+        <translation type="vanished">GAMMA NÉGATIF</translation>
     </message>
     <message>
         <source>NO REGIME CAPTURED</source>
-        <translation>AUCUN RÉGIME CAPTURÉ</translation>
+        <translation type="vanished">AUCUN RÉGIME CAPTURÉ</translation>
     </message>
     <message>
         <source>NO PLAN</source>
-        <translation>AUCUN PLAN</translation>
+        <translation type="vanished">AUCUN PLAN</translation>
     </message>
     <message>
         <source>TARGET</source>
@@ -22672,11 +21880,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>STOP</source>
-        <translation>STOP</translation>
+        <translation type="vanished">STOP</translation>
     </message>
     <message>
         <source>AMBIGUOUS</source>
-        <translation>AMBIGU</translation>
+        <translation type="vanished">AMBIGU</translation>
     </message>
     <message>
         <source>OPEN</source>
@@ -22725,10 +21933,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>SYM</source>
         <translation>SYM</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARRES</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -22812,11 +22016,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Your %1 scored level — none tested overnight</source>
-        <translation>Votre %1 niveau noté — aucun testé en overnight</translation>
+        <translation type="vanished">Votre %1 niveau noté — aucun testé en overnight</translation>
     </message>
     <message>
         <source>Your %1 scored levels — none tested overnight</source>
-        <translation>Vos %1 niveaux notés — aucun testé en overnight</translation>
+        <translation type="vanished">Vos %1 niveaux notés — aucun testé en overnight</translation>
     </message>
     <message>
         <source>TODAY&apos;S CALENDAR · TIMES TYPICAL ET</source>
@@ -22876,7 +22080,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation type="vanished">SIM</translation>
     </message>
     <message>
         <source>52-WEEK RANGE</source>
@@ -22896,15 +22100,15 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>10Y-2Y</source>
-        <translation>10Y-2Y</translation>
+        <translation type="vanished">10Y-2Y</translation>
     </message>
     <message>
         <source>10Y-3M</source>
-        <translation>10Y-3M</translation>
+        <translation type="vanished">10Y-3M</translation>
     </message>
     <message>
         <source>30Y-10Y</source>
-        <translation>30Y-10Y</translation>
+        <translation type="vanished">30Y-10Y</translation>
     </message>
     <message>
         <source>PERFORMANCE</source>
@@ -22928,55 +22132,55 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>TF:</source>
-        <translation>UT :</translation>
+        <translation type="vanished">UT :</translation>
     </message>
     <message>
         <source>From:</source>
-        <translation>Du :</translation>
+        <translation type="vanished">Du :</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation>Au :</translation>
+        <translation type="vanished">Au :</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation>Écrivez d&apos;abord une stratégie.</translation>
+        <translation type="vanished">Écrivez d&apos;abord une stratégie.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation>Moteur de backtest indisponible — réessayez dans un instant.</translation>
+        <translation type="vanished">Moteur de backtest indisponible — réessayez dans un instant.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation>Échec du backtest (HTTP %1).</translation>
+        <translation type="vanished">Échec du backtest (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation>Erreur de stratégie : %1</translation>
+        <translation type="vanished">Erreur de stratégie : %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation>voir le script</translation>
+        <translation type="vanished">voir le script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation>La stratégie doit référencer &apos;slow_len&apos; pour que le balayage le fasse varier — rechargez un modèle si vous l&apos;avez supprimé.</translation>
+        <translation type="vanished">La stratégie doit référencer &apos;slow_len&apos; pour que le balayage le fasse varier — rechargez un modèle si vous l&apos;avez supprimé.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation>Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) pour le balayage.</translation>
+        <translation type="vanished">Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) pour le balayage.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>La stratégie doit référencer &apos;slow_len&apos; pour que le walk-forward puisse l&apos;optimiser — rechargez un modèle si vous l&apos;avez supprimé.</translation>
+        <translation type="vanished">La stratégie doit référencer &apos;slow_len&apos; pour que le walk-forward puisse l&apos;optimiser — rechargez un modèle si vous l&apos;avez supprimé.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) — le walk-forward optimise sur la plage de balayage.</translation>
+        <translation type="vanished">Définissez une plage de période lente valide (début inférieur à fin, 2+ pas) — le walk-forward optimise sur la plage de balayage.</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation>Plage de dates trop courte pour %1 folds — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</translation>
+        <translation type="vanished">Plage de dates trop courte pour %1 folds — chaque fold exige au moins 2 jours. Élargissez Du/Au ou réduisez le nombre de folds.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -23088,11 +22292,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>TICKER</source>
-        <translation>TICKER</translation>
+        <translation type="vanished">TICKER</translation>
     </message>
     <message>
         <source>FILING</source>
-        <translation>DÉPÔT</translation>
+        <translation type="vanished">DÉPÔT</translation>
     </message>
     <message>
         <source>No filings in this view</source>
@@ -23108,7 +22312,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Statements unavailable — %1</source>
-        <translation>États indisponibles — %1</translation>
+        <translation type="vanished">États indisponibles — %1</translation>
     </message>
     <message>
         <source>growth</source>
@@ -23156,19 +22360,19 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>awaiting flow</source>
-        <translation>en attente du flux</translation>
+        <translation type="vanished">en attente du flux</translation>
     </message>
     <message>
         <source>BUY-LED</source>
-        <translation>MENÉ PAR LES ACHATS</translation>
+        <translation type="vanished">MENÉ PAR LES ACHATS</translation>
     </message>
     <message>
         <source>SELL-LED</source>
-        <translation>MENÉ PAR LES VENTES</translation>
+        <translation type="vanished">MENÉ PAR LES VENTES</translation>
     </message>
     <message>
         <source>BALANCED</source>
-        <translation>ÉQUILIBRÉ</translation>
+        <translation type="vanished">ÉQUILIBRÉ</translation>
     </message>
     <message>
         <source>DELTA (win)</source>
@@ -23180,7 +22384,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>IMBALANCE</source>
-        <translation>DÉSÉQUILIBRE</translation>
+        <translation type="vanished">DÉSÉQUILIBRE</translation>
     </message>
     <message>
         <source>BUY / SELL PRESSURE</source>
@@ -23236,7 +22440,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>BAND×ATR</source>
-        <translation>BANDE×ATR</translation>
+        <translation type="vanished">BANDE×ATR</translation>
     </message>
     <message>
         <source>DETECTED LEVELS</source>
@@ -23248,7 +22452,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating</source>
-        <translation>survoler pour la valeur · bleu en amélioration · rouge en détérioration</translation>
+        <translation type="vanished">survoler pour la valeur · bleu en amélioration · rouge en détérioration</translation>
     </message>
     <message>
         <source>mortgage rates - home-price index - housing supply</source>
@@ -23340,7 +22544,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>WEEKLY USD PROVIDED · %1 · LAST %2</source>
-        <translation>USD FOURNIS PAR SEMAINE · %1 · DERNIERS %2</translation>
+        <translation type="vanished">USD FOURNIS PAR SEMAINE · %1 · DERNIERS %2</translation>
     </message>
     <message>
         <source>outstanding now · weekly draws%1</source>
@@ -23388,11 +22592,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>10Y BREAKEVEN</source>
-        <translation>POINT MORT 10Y</translation>
+        <translation type="vanished">POINT MORT 10Y</translation>
     </message>
     <message>
         <source>10Y REAL YIELD</source>
-        <translation>RENDEMENT RÉEL 10Y</translation>
+        <translation type="vanished">RENDEMENT RÉEL 10Y</translation>
     </message>
     <message>
         <source>TENOR CURVE</source>
@@ -23400,35 +22604,31 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Tenor</source>
-        <translation>Échéance</translation>
+        <translation type="vanished">Échéance</translation>
     </message>
     <message>
         <source>Nominal</source>
-        <translation>Nominal</translation>
+        <translation type="vanished">Nominal</translation>
     </message>
     <message>
         <source>Real</source>
-        <translation>Réel</translation>
+        <translation type="vanished">Réel</translation>
     </message>
     <message>
         <source>Breakevn</source>
-        <translation>Pt mort</translation>
+        <translation type="vanished">Pt mort</translation>
     </message>
     <message>
         <source>Real-Nom</source>
-        <translation>Réel-Nom</translation>
+        <translation type="vanished">Réel-Nom</translation>
     </message>
     <message>
         <source>Chg bps</source>
-        <translation>Var. bps</translation>
+        <translation type="vanished">Var. bps</translation>
     </message>
     <message>
         <source>RECENT AUCTIONS (most recent first)</source>
         <translation>ADJUDICATIONS RÉCENTES (plus récentes d&apos;abord)</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = demande · Ind% = étranger · %1 adjudications/90j</translation>
     </message>
     <message>
         <source>strong</source>
@@ -23472,7 +22672,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>5y5y</source>
-        <translation>5y5y</translation>
+        <translation type="vanished">5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>
@@ -23484,7 +22684,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Firm</source>
-        <translation>Société</translation>
+        <translation type="vanished">Société</translation>
     </message>
     <message>
         <source>Rating</source>
@@ -23523,16 +22723,12 @@ Appuyez pour ouvrir le canal.</translation>
         <translation>Act./print</translation>
     </message>
     <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS hebdo · %1 transactions, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
-    </message>
-    <message>
         <source>block venue</source>
         <translation>plateforme de blocs</translation>
     </message>
     <message>
         <source>%1 — last holdings table %2</source>
-        <translation>%1 — dernier tableau de détentions %2</translation>
+        <translation type="vanished">%1 — dernier tableau de détentions %2</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -23552,11 +22748,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Insider</source>
-        <translation>Initié</translation>
+        <translation type="vanished">Initié</translation>
     </message>
     <message>
         <source>% Stake</source>
-        <translation>% Participation</translation>
+        <translation type="vanished">% Participation</translation>
     </message>
     <message>
         <source>TOTAL VALUE</source>
@@ -23696,7 +22892,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>OTHER</source>
-        <translation>AUTRE</translation>
+        <translation type="vanished">AUTRE</translation>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
@@ -23748,7 +22944,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Loading...</source>
-        <translation>Chargement...</translation>
+        <translation type="vanished">Chargement...</translation>
     </message>
     <message>
         <source>WT%</source>
@@ -23764,7 +22960,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1M %1% / 3M %2%</translation>
+        <translation type="vanished">SPY 1M %1% / 3M %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>
@@ -23932,7 +23128,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>heat +/-%1% full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
-        <translation>chaleur +/-%1% pleine échelle - cellule = variation base vs cotation % - diagonale = base vs elle-même</translation>
+        <translation type="vanished">chaleur +/-%1% pleine échelle - cellule = variation base vs cotation % - diagonale = base vs elle-même</translation>
     </message>
     <message>
         <source>Grid feeds unreachable from this machine</source>
@@ -24024,15 +23220,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>%1 symbol</source>
-        <translation>%1 symbole</translation>
-    </message>
-    <message>
-        <source>%1 symbols</source>
-        <translation>%1 symboles</translation>
+        <translation type="vanished">%1 symbole</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
-        <translation>connectez-vous pour les futures, flux crypto gratuits</translation>
+        <translation type="vanished">connectez-vous pour les futures, flux crypto gratuits</translation>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
@@ -24040,7 +23232,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
-        <translation>Cotations PÉRIMÉES — %1</translation>
+        <translation type="vanished">Cotations PÉRIMÉES — %1</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
@@ -24073,10 +23265,6 @@ Appuyez pour ouvrir le canal.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>aucun stop de protection en cours sur cette position</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 stops de protection en cours - le trailing en exige exactement un</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24184,7 +23372,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>PENDING</source>
-        <translation>EN ATTENTE</translation>
+        <translation type="vanished">EN ATTENTE</translation>
     </message>
     <message>
         <source>SKIPPED</source>
@@ -24192,19 +23380,19 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>up/BMO/buy</source>
-        <translation>hausse/BMO/achat</translation>
+        <translation type="vanished">hausse/BMO/achat</translation>
     </message>
     <message>
         <source>down/high-impact</source>
-        <translation>baisse/fort impact</translation>
+        <translation type="vanished">baisse/fort impact</translation>
     </message>
     <message>
         <source>drain/down</source>
-        <translation>ponction/baisse</translation>
+        <translation type="vanished">ponction/baisse</translation>
     </message>
     <message>
         <source>inject/up</source>
-        <translation>injection/hausse</translation>
+        <translation type="vanished">injection/hausse</translation>
     </message>
     <message>
         <source>Building workspace…</source>
@@ -24240,31 +23428,19 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>Replaced %1 occurrence(s).</source>
-        <translation>%1 occurrence(s) remplacée(s).</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>MURS GAMMA · %1 strikes hors vue</translation>
+        <translation type="vanished">%1 occurrence(s) remplacée(s).</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
         <translation>MURS GAMMA</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 hors vue</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
     </message>
     <message>
-        <source>%1 agree</source>
-        <translation>%1 concordent</translation>
-    </message>
-    <message>
         <source>%1 bars  %2</source>
-        <translation>%1 barres  %2</translation>
+        <translation type="vanished">%1 barres  %2</translation>
     </message>
     <message>
         <source>BOX</source>
@@ -24296,11 +23472,11 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>√ held</source>
-        <translation>√ tenu</translation>
+        <translation type="vanished">√ tenu</translation>
     </message>
     <message>
         <source>× broke</source>
-        <translation>× cassé</translation>
+        <translation type="vanished">× cassé</translation>
     </message>
     <message>
         <source>retests</source>
@@ -24320,7 +23496,7 @@ Appuyez pour ouvrir le canal.</translation>
     </message>
     <message>
         <source>scored since %1 %2</source>
-        <translation>noté depuis %1 %2</translation>
+        <translation type="vanished">noté depuis %1 %2</translation>
     </message>
     <message>
         <source>That date is newer than the loaded series.</source>
@@ -24508,35 +23684,35 @@ Tenu-vs-cassé provient du moteur de contacts du tape, qui ne note que les nivea
     </message>
     <message>
         <source>VAH</source>
-        <translation>VAH</translation>
+        <translation type="vanished">VAH</translation>
     </message>
     <message>
         <source>VPOC</source>
-        <translation>VPOC</translation>
+        <translation type="vanished">VPOC</translation>
     </message>
     <message>
         <source>VAL</source>
-        <translation>VAL</translation>
+        <translation type="vanished">VAL</translation>
     </message>
     <message>
         <source>IB H</source>
-        <translation>IB H</translation>
+        <translation type="vanished">IB H</translation>
     </message>
     <message>
         <source>IB L</source>
-        <translation>IB L</translation>
+        <translation type="vanished">IB L</translation>
     </message>
     <message>
         <source>TPOC</source>
-        <translation>TPOC</translation>
+        <translation type="vanished">TPOC</translation>
     </message>
     <message>
         <source>Malformed update manifest.</source>
-        <translation>Manifeste de mise à jour mal formé.</translation>
+        <translation type="vanished">Manifeste de mise à jour mal formé.</translation>
     </message>
     <message>
         <source>Update manifest missing version.</source>
-        <translation>Version absente du manifeste de mise à jour.</translation>
+        <translation type="vanished">Version absente du manifeste de mise à jour.</translation>
     </message>
     <message>
         <source>Downloading update…</source>
@@ -24544,11 +23720,11 @@ Tenu-vs-cassé provient du moteur de contacts du tape, qui ne note que les nivea
     </message>
     <message>
         <source>Couldn&apos;t create the download file.</source>
-        <translation>Impossible de créer le fichier de téléchargement.</translation>
+        <translation type="vanished">Impossible de créer le fichier de téléchargement.</translation>
     </message>
     <message>
         <source>Download failed: %1</source>
-        <translation>Échec du téléchargement : %1</translation>
+        <translation type="vanished">Échec du téléchargement : %1</translation>
     </message>
     <message>
         <source>Verifying…</source>
@@ -24556,11 +23732,11 @@ Tenu-vs-cassé provient du moteur de contacts du tape, qui ne note que les nivea
     </message>
     <message>
         <source>Update verification failed (checksum mismatch). Nothing was installed.</source>
-        <translation>Échec de la vérification de la mise à jour (somme de contrôle incorrecte). Rien n&apos;a été installé.</translation>
+        <translation type="vanished">Échec de la vérification de la mise à jour (somme de contrôle incorrecte). Rien n&apos;a été installé.</translation>
     </message>
     <message>
         <source>Update signature could not be verified. Nothing was installed.</source>
-        <translation>La signature de la mise à jour n&apos;a pas pu être vérifiée. Rien n&apos;a été installé.</translation>
+        <translation type="vanished">La signature de la mise à jour n&apos;a pas pu être vérifiée. Rien n&apos;a été installé.</translation>
     </message>
     <message>
         <source>Restarting…</source>
@@ -24573,46 +23749,46 @@ Tenu-vs-cassé provient du moteur de contacts du tape, qui ne note que les nivea
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version is open in Finder: drag Quorvane Ravoziv into Applications, then start it again.</source>
-        <translation>Je n&apos;ai pas pu remplacer l&apos;application sur place (%1).
+        <translation type="vanished">Je n&apos;ai pas pu remplacer l&apos;application sur place (%1).
 La nouvelle version est ouverte dans le Finder : faites glisser Quorvane Ravoziv dans Applications, puis relancez-la.</translation>
     </message>
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version was downloaded to %2; install it from there, then start it again.</source>
-        <translation>Je n&apos;ai pas pu remplacer l&apos;application sur place (%1).
+        <translation type="vanished">Je n&apos;ai pas pu remplacer l&apos;application sur place (%1).
 La nouvelle version a été téléchargée dans %2 ; installez-la depuis cet endroit, puis relancez-la.</translation>
     </message>
     <message>
         <source>Nothing has been sent, and nothing will be unless you press a send button below. If you send it, I get exactly the text in the box and nothing else: the error line, up to 14 stack frames, your app version and your operating system version. Not your log file, not your layout, not your positions, not your account, and not the memory dump — that stays on this machine.
 
 I won&apos;t call it anonymous, because I can&apos;t promise that. The error line is written by whatever code failed, so it can carry a file path or the instrument that was on screen. That is why I show you the whole thing instead of describing it. Your Windows user name is replaced with &lt;user&gt; before anything leaves.</source>
-        <translation>Rien n&apos;a été envoyé, et rien ne le sera tant que vous n&apos;appuyez pas sur un bouton d&apos;envoi ci-dessous. Si vous l&apos;envoyez, je reçois exactement le texte de la zone et rien d&apos;autre : la ligne d&apos;erreur, jusqu&apos;à 14 frames de pile, la version de votre application et celle de votre système d&apos;exploitation. Ni votre fichier journal, ni votre disposition, ni vos positions, ni votre compte, ni le vidage mémoire — il reste sur cette machine.
+        <translation type="vanished">Rien n&apos;a été envoyé, et rien ne le sera tant que vous n&apos;appuyez pas sur un bouton d&apos;envoi ci-dessous. Si vous l&apos;envoyez, je reçois exactement le texte de la zone et rien d&apos;autre : la ligne d&apos;erreur, jusqu&apos;à 14 frames de pile, la version de votre application et celle de votre système d&apos;exploitation. Ni votre fichier journal, ni votre disposition, ni vos positions, ni votre compte, ni le vidage mémoire — il reste sur cette machine.
 
 Je ne dirai pas que c&apos;est anonyme, car je ne peux pas le promettre. La ligne d&apos;erreur est écrite par le code qui a échoué, elle peut donc contenir un chemin de fichier ou l&apos;instrument affiché à l&apos;écran. C&apos;est pourquoi je vous montre tout au lieu de le décrire. Votre nom d&apos;utilisateur Windows est remplacé par &lt;user&gt; avant que quoi que ce soit ne parte.</translation>
     </message>
     <message>
         <source>Exactly what gets sent:</source>
-        <translation>Exactement ce qui est envoyé :</translation>
+        <translation type="vanished">Exactement ce qui est envoyé :</translation>
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation>Les deux réponses gardent le rapport sur cette machine — vous pourrez le joindre plus tard à un rapport de bug via Aide → Signaler un bug. &quot;Toujours envoyer&quot; active le réglage des rapports de plantage pour que je cesse de demander ; Paramètres → Général le désactive.</translation>
+        <translation type="vanished">Les deux réponses gardent le rapport sur cette machine — vous pourrez le joindre plus tard à un rapport de bug via Aide → Signaler un bug. &quot;Toujours envoyer&quot; active le réglage des rapports de plantage pour que je cesse de demander ; Paramètres → Général le désactive.</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
-        <translation>Ne pas envoyer</translation>
+        <translation type="vanished">Ne pas envoyer</translation>
     </message>
     <message>
         <source>Send This Report</source>
-        <translation>Envoyer ce rapport</translation>
+        <translation type="vanished">Envoyer ce rapport</translation>
     </message>
     <message>
         <source>Send These Reports</source>
-        <translation>Envoyer ces rapports</translation>
+        <translation type="vanished">Envoyer ces rapports</translation>
     </message>
     <message>
         <source>Always Send Crash Reports</source>
-        <translation>Toujours envoyer les rapports de plantage</translation>
+        <translation type="vanished">Toujours envoyer les rapports de plantage</translation>
     </message>
     <message>
         <source>Live data stopped flowing — panels hold last real state.</source>
@@ -24768,15 +23944,15 @@ Je ne dirai pas que c&apos;est anonyme, car je ne peux pas le promettre. La lign
     </message>
     <message>
         <source> %1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation> %1 panneau(x) déplacé(s) dans la fenêtre principale car leur écran n&apos;est pas connecté.</translation>
+        <translation type="vanished"> %1 panneau(x) déplacé(s) dans la fenêtre principale car leur écran n&apos;est pas connecté.</translation>
     </message>
     <message>
         <source> %1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation> %1 panneau(x) n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</translation>
+        <translation type="vanished"> %1 panneau(x) n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</translation>
     </message>
     <message>
         <source> Re-capture the layout to make the current arrangement permanent.</source>
-        <translation> Recapturez la disposition pour rendre l&apos;agencement actuel permanent.</translation>
+        <translation type="vanished"> Recapturez la disposition pour rendre l&apos;agencement actuel permanent.</translation>
     </message>
     <message>
         <source>Wall layout</source>
@@ -24820,27 +23996,27 @@ Je ne dirai pas que c&apos;est anonyme, car je ne peux pas le promettre. La lign
     </message>
     <message>
         <source>GEX FLIP</source>
-        <translation>GEX FLIP</translation>
+        <translation type="vanished">GEX FLIP</translation>
     </message>
     <message>
         <source>VOL TRG</source>
-        <translation>VOL TRG</translation>
+        <translation type="vanished">VOL TRG</translation>
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation type="vanished">EM+</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation type="vanished">EM−</translation>
     </message>
     <message>
         <source>VANNA</source>
-        <translation>VANNA</translation>
+        <translation type="vanished">VANNA</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>CHARM</translation>
+        <translation type="vanished">CHARM</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24928,7 +24104,7 @@ Le graphique est capturé à la clôture d&apos;un trade réel — les clôtures
 I only fire once the new reading has held across %1 consecutive gamma updates — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
 
 If the gamma data is more than %2 minutes old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
-        <translation>
+        <translation type="vanished">
 
 Je ne me déclenche que lorsque la nouvelle valeur a tenu sur %1 mises à jour gamma consécutives — un seul cycle de mouvement, c&apos;est généralement le modèle qui respire, pas le book qui bouge. La ligne déclenchée indique les valeurs réelles avant et après.
 
@@ -25695,10 +24871,6 @@ Si les données gamma ont plus de %2 minutes, j&apos;attends au lieu de me décl
         <translation>erreur d&apos;analyse %1</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 strikes (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>chaîne %1 vide</translation>
     </message>
@@ -25893,10 +25065,6 @@ Si les données gamma ont plus de %2 minutes, j&apos;attends au lieu de me décl
     <message>
         <source>Tick Bars</source>
         <translation>Barres tick</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26120,7 +25288,7 @@ Si les données gamma ont plus de %2 minutes, j&apos;attends au lieu de me décl
     </message>
     <message>
         <source>Forecast Cone: </source>
-        <translation>Cône de prévision : </translation>
+        <translation type="vanished">Cône de prévision : </translation>
     </message>
     <message>
         <source>GARCH</source>
@@ -26156,15 +25324,15 @@ Si les données gamma ont plus de %2 minutes, j&apos;attends au lieu de me décl
     </message>
     <message>
         <source>Payoff: </source>
-        <translation>Payoff : </translation>
+        <translation type="vanished">Payoff : </translation>
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>Cône de delta : </translation>
+        <translation type="vanished">Cône de delta : </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>Cône de vega : </translation>
+        <translation type="vanished">Cône de vega : </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26640,11 +25808,11 @@ Les messages de la barre d&apos;état et les notifications arrivent ici au fil d
     </message>
     <message>
         <source>%1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation>%1 panneau(x) déplacé(s) dans la fenêtre principale car leur écran n&apos;est pas connecté.</translation>
+        <translation type="vanished">%1 panneau(x) déplacé(s) dans la fenêtre principale car leur écran n&apos;est pas connecté.</translation>
     </message>
     <message>
         <source>%1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 panneau(x) n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</translation>
+        <translation type="vanished">%1 panneau(x) n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</translation>
     </message>
     <message>
         <source>Re-capture the layout to make the current arrangement permanent.</source>
@@ -26688,7 +25856,7 @@ Les messages de la barre d&apos;état et les notifications arrivent ici au fil d
     </message>
     <message>
         <source>d MMM</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>Downloading %1 — SHA-256 verified before install.</source>
@@ -26789,14 +25957,6 @@ Votre disposition et votre journal restent intacts. Vous pourrez refaire la mise
     <message>
         <source>PDL / LAST / PDH</source>
         <translation>PDL / DERNIER / PDH</translation>
-    </message>
-    <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 niveau mort — nettoyage</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 niveaux morts — nettoyage</translation>
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
@@ -27036,7 +26196,7 @@ Votre disposition et votre journal restent intacts. Vous pourrez refaire la mise
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any account on this machine can read it.</source>
-        <translation>JSON en lecture seule servi sur %1 — %2 flux, %3 requêtes traitées. Tout programme de tout compte sur cette machine peut le lire.</translation>
+        <translation type="vanished">JSON en lecture seule servi sur %1 — %2 flux, %3 requêtes traitées. Tout programme de tout compte sur cette machine peut le lire.</translation>
     </message>
     <message>
         <source>Off. Nothing is listening.</source>
@@ -27335,10 +26495,6 @@ Votre disposition et votre journal restent intacts. Vous pourrez refaire la mise
         <translation>Options Deribit · IV ATM en %, sur le forward propre à chaque échéance</translation>
     </message>
     <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 échéances non lues</translation>
-    </message>
-    <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
         <translation>C&apos;est une adresse web, pas un code de connexion. Copiez l&apos;adresse http://127.0.0.1… complète sur laquelle le navigateur s&apos;est arrêté — ou collez le code lui-même.</translation>
     </message>
@@ -27620,11 +26776,11 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>GREY</source>
-        <translation>GRIS</translation>
+        <translation type="vanished">GRIS</translation>
     </message>
     <message>
         <source>Aggregate Greeks</source>
-        <translation>Grecques agrégées</translation>
+        <translation type="vanished">Grecques agrégées</translation>
     </message>
     <message>
         <source>Anchored VWAP</source>
@@ -27640,11 +26796,11 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>Currency Strength</source>
-        <translation>Force des devises</translation>
+        <translation type="vanished">Force des devises</translation>
     </message>
     <message>
         <source>Drawdown Waterfall</source>
-        <translation>Cascade de drawdown</translation>
+        <translation type="vanished">Cascade de drawdown</translation>
     </message>
     <message>
         <source>Journal</source>
@@ -27652,7 +26808,7 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>Couverture de Kalman</translation>
+        <translation type="vanished">Couverture de Kalman</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27668,11 +26824,11 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>Returns Dist</source>
-        <translation>Distrib. des rendements</translation>
+        <translation type="vanished">Distrib. des rendements</translation>
     </message>
     <message>
         <source>Sector Treemap</source>
-        <translation>Treemap sectoriel</translation>
+        <translation type="vanished">Treemap sectoriel</translation>
     </message>
     <message>
         <source>Ship</source>
@@ -27700,15 +26856,15 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation type="vanished">RHO</translation>
     </message>
     <message>
         <source>N</source>
-        <translation>N</translation>
+        <translation type="vanished">N</translation>
     </message>
     <message>
         <source>no history</source>
-        <translation>aucun historique</translation>
+        <translation type="vanished">aucun historique</translation>
     </message>
     <message>
         <source>Bitcoin</source>
@@ -27716,11 +26872,11 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>Copper</source>
-        <translation>Cuivre</translation>
+        <translation type="vanished">Cuivre</translation>
     </message>
     <message>
         <source>Crude Oil</source>
-        <translation>Pétrole brut</translation>
+        <translation type="vanished">Pétrole brut</translation>
     </message>
     <message>
         <source>Ethereum</source>
@@ -27728,271 +26884,271 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>Euro</source>
-        <translation>Euro</translation>
+        <translation type="vanished">Euro</translation>
     </message>
     <message>
         <source>Gold</source>
-        <translation>Or</translation>
+        <translation type="vanished">Or</translation>
     </message>
     <message>
         <source>Good afternoon.</source>
-        <translation>Bon après-midi.</translation>
+        <translation type="vanished">Bon après-midi.</translation>
     </message>
     <message>
         <source>Nasdaq 100</source>
-        <translation>Nasdaq 100</translation>
+        <translation type="vanished">Nasdaq 100</translation>
     </message>
     <message>
         <source>Pound</source>
-        <translation>Livre sterling</translation>
+        <translation type="vanished">Livre sterling</translation>
     </message>
     <message>
         <source>Russell 2000</source>
-        <translation>Russell 2000</translation>
+        <translation type="vanished">Russell 2000</translation>
     </message>
     <message>
         <source>Silver</source>
-        <translation>Argent</translation>
+        <translation type="vanished">Argent</translation>
     </message>
     <message>
         <source>UST 10-Year</source>
-        <translation>UST 10 ans</translation>
+        <translation type="vanished">UST 10 ans</translation>
     </message>
     <message>
         <source>UST 30-Year</source>
-        <translation>UST 30 ans</translation>
+        <translation type="vanished">UST 30 ans</translation>
     </message>
     <message>
         <source>UST 5-Year</source>
-        <translation>UST 5 ans</translation>
+        <translation type="vanished">UST 5 ans</translation>
     </message>
     <message>
         <source>Yen (USD/JPY)</source>
-        <translation>Yen (USD/JPY)</translation>
+        <translation type="vanished">Yen (USD/JPY)</translation>
     </message>
     <message>
         <source>Good morning.</source>
-        <translation>Bonjour.</translation>
+        <translation type="vanished">Bonjour.</translation>
     </message>
     <message>
         <source>Good evening.</source>
-        <translation>Bonsoir.</translation>
+        <translation type="vanished">Bonsoir.</translation>
     </message>
     <message>
         <source>Calgary</source>
-        <translation>Calgary</translation>
+        <translation type="vanished">Calgary</translation>
     </message>
     <message>
         <source>Mexico City</source>
-        <translation>Mexico</translation>
+        <translation type="vanished">Mexico</translation>
     </message>
     <message>
         <source>Chicago</source>
-        <translation>Chicago</translation>
+        <translation type="vanished">Chicago</translation>
     </message>
     <message>
         <source>Toronto</source>
-        <translation>Toronto</translation>
+        <translation type="vanished">Toronto</translation>
     </message>
     <message>
         <source>Lima</source>
-        <translation>Lima</translation>
+        <translation type="vanished">Lima</translation>
     </message>
     <message>
         <source>Bogota</source>
-        <translation>Bogota</translation>
+        <translation type="vanished">Bogota</translation>
     </message>
     <message>
         <source>New York</source>
-        <translation>New York</translation>
+        <translation type="vanished">New York</translation>
     </message>
     <message>
         <source>Santiago</source>
-        <translation>Santiago</translation>
+        <translation type="vanished">Santiago</translation>
     </message>
     <message>
         <source>Buenos Aires</source>
-        <translation>Buenos Aires</translation>
+        <translation type="vanished">Buenos Aires</translation>
     </message>
     <message>
         <source>Sao Paulo</source>
-        <translation>São Paulo</translation>
+        <translation type="vanished">São Paulo</translation>
     </message>
     <message>
         <source>Lisbon</source>
-        <translation>Lisbonne</translation>
+        <translation type="vanished">Lisbonne</translation>
     </message>
     <message>
         <source>Casablanca</source>
-        <translation>Casablanca</translation>
+        <translation type="vanished">Casablanca</translation>
     </message>
     <message>
         <source>Dublin</source>
-        <translation>Dublin</translation>
+        <translation type="vanished">Dublin</translation>
     </message>
     <message>
         <source>Madrid</source>
-        <translation>Madrid</translation>
+        <translation type="vanished">Madrid</translation>
     </message>
     <message>
         <source>Paris</source>
-        <translation>Paris</translation>
+        <translation type="vanished">Paris</translation>
     </message>
     <message>
         <source>Lagos</source>
-        <translation>Lagos</translation>
+        <translation type="vanished">Lagos</translation>
     </message>
     <message>
         <source>Brussels</source>
-        <translation>Bruxelles</translation>
+        <translation type="vanished">Bruxelles</translation>
     </message>
     <message>
         <source>Amsterdam</source>
-        <translation>Amsterdam</translation>
+        <translation type="vanished">Amsterdam</translation>
     </message>
     <message>
         <source>Zurich</source>
-        <translation>Zurich</translation>
+        <translation type="vanished">Zurich</translation>
     </message>
     <message>
         <source>Frankfurt</source>
-        <translation>Francfort</translation>
+        <translation type="vanished">Francfort</translation>
     </message>
     <message>
         <source>Milan</source>
-        <translation>Milan</translation>
+        <translation type="vanished">Milan</translation>
     </message>
     <message>
         <source>Oslo</source>
-        <translation>Oslo</translation>
+        <translation type="vanished">Oslo</translation>
     </message>
     <message>
         <source>Copenhagen</source>
-        <translation>Copenhague</translation>
+        <translation type="vanished">Copenhague</translation>
     </message>
     <message>
         <source>Vienna</source>
-        <translation>Vienne</translation>
+        <translation type="vanished">Vienne</translation>
     </message>
     <message>
         <source>Stockholm</source>
-        <translation>Stockholm</translation>
+        <translation type="vanished">Stockholm</translation>
     </message>
     <message>
         <source>Warsaw</source>
-        <translation>Varsovie</translation>
+        <translation type="vanished">Varsovie</translation>
     </message>
     <message>
         <source>Athens</source>
-        <translation>Athènes</translation>
+        <translation type="vanished">Athènes</translation>
     </message>
     <message>
         <source>Johannesburg</source>
-        <translation>Johannesburg</translation>
+        <translation type="vanished">Johannesburg</translation>
     </message>
     <message>
         <source>Istanbul</source>
-        <translation>Istanbul</translation>
+        <translation type="vanished">Istanbul</translation>
     </message>
     <message>
         <source>Cairo</source>
-        <translation>Le Caire</translation>
+        <translation type="vanished">Le Caire</translation>
     </message>
     <message>
         <source>Tel Aviv</source>
-        <translation>Tel Aviv</translation>
+        <translation type="vanished">Tel Aviv</translation>
     </message>
     <message>
         <source>Nairobi</source>
-        <translation>Nairobi</translation>
+        <translation type="vanished">Nairobi</translation>
     </message>
     <message>
         <source>Moscow</source>
-        <translation>Moscou</translation>
+        <translation type="vanished">Moscou</translation>
     </message>
     <message>
         <source>Riyadh</source>
-        <translation>Riyad</translation>
+        <translation type="vanished">Riyad</translation>
     </message>
     <message>
         <source>Kuwait City</source>
-        <translation>Koweït</translation>
+        <translation type="vanished">Koweït</translation>
     </message>
     <message>
         <source>Manama</source>
-        <translation>Manama</translation>
+        <translation type="vanished">Manama</translation>
     </message>
     <message>
         <source>Doha</source>
-        <translation>Doha</translation>
+        <translation type="vanished">Doha</translation>
     </message>
     <message>
         <source>Abu Dhabi</source>
-        <translation>Abou Dhabi</translation>
+        <translation type="vanished">Abou Dhabi</translation>
     </message>
     <message>
         <source>Dubai</source>
-        <translation>Dubaï</translation>
+        <translation type="vanished">Dubaï</translation>
     </message>
     <message>
         <source>Mumbai</source>
-        <translation>Bombay</translation>
+        <translation type="vanished">Bombay</translation>
     </message>
     <message>
         <source>Bangkok</source>
-        <translation>Bangkok</translation>
+        <translation type="vanished">Bangkok</translation>
     </message>
     <message>
         <source>Kuala Lumpur</source>
-        <translation>Kuala Lumpur</translation>
+        <translation type="vanished">Kuala Lumpur</translation>
     </message>
     <message>
         <source>Singapore</source>
-        <translation>Singapour</translation>
+        <translation type="vanished">Singapour</translation>
     </message>
     <message>
         <source>Ho Chi Minh City</source>
-        <translation>Hô Chi Minh-Ville</translation>
+        <translation type="vanished">Hô Chi Minh-Ville</translation>
     </message>
     <message>
         <source>Jakarta</source>
-        <translation>Jakarta</translation>
+        <translation type="vanished">Jakarta</translation>
     </message>
     <message>
         <source>Shenzhen</source>
-        <translation>Shenzhen</translation>
+        <translation type="vanished">Shenzhen</translation>
     </message>
     <message>
         <source>Hong Kong</source>
-        <translation>Hong Kong</translation>
+        <translation type="vanished">Hong Kong</translation>
     </message>
     <message>
         <source>Manila</source>
-        <translation>Manille</translation>
+        <translation type="vanished">Manille</translation>
     </message>
     <message>
         <source>Shanghai</source>
-        <translation>Shanghai</translation>
+        <translation type="vanished">Shanghai</translation>
     </message>
     <message>
         <source>Taipei</source>
-        <translation>Taipei</translation>
+        <translation type="vanished">Taipei</translation>
     </message>
     <message>
         <source>Seoul</source>
-        <translation>Séoul</translation>
+        <translation type="vanished">Séoul</translation>
     </message>
     <message>
         <source>Tokyo</source>
-        <translation>Tokyo</translation>
+        <translation type="vanished">Tokyo</translation>
     </message>
     <message>
         <source>Sydney</source>
-        <translation>Sydney</translation>
+        <translation type="vanished">Sydney</translation>
     </message>
     <message>
         <source>Wellington</source>
-        <translation>Wellington</translation>
+        <translation type="vanished">Wellington</translation>
     </message>
     <message>
         <source>OPTIONS CHAIN · GAMMA</source>
@@ -28000,11 +27156,11 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>Le marché est fermé pour le week-end.</translation>
+        <translation type="vanished">Le marché est fermé pour le week-end.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>La séance au comptant n&apos;est pas encore ouverte.</translation>
+        <translation type="vanished">La séance au comptant n&apos;est pas encore ouverte.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -28012,23 +27168,23 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>La séance au comptant est fermée.</translation>
+        <translation type="vanished">La séance au comptant est fermée.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>La séance au comptant ouvre dans %1 minutes.</translation>
+        <translation type="vanished">La séance au comptant ouvre dans %1 minutes.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>La séance au comptant ferme dans %1 minutes.</translation>
+        <translation type="vanished">La séance au comptant ferme dans %1 minutes.</translation>
     </message>
     <message>
         <source>I am on watch.</source>
-        <translation>Je suis de veille.</translation>
+        <translation type="vanished">Je suis de veille.</translation>
     </message>
     <message>
         <source>I will call the levels and what is moving your market.</source>
-        <translation>J&apos;annoncerai les niveaux et ce qui fait bouger votre marché.</translation>
+        <translation type="vanished">J&apos;annoncerai les niveaux et ce qui fait bouger votre marché.</translation>
     </message>
     <message>
         <source>DELETE CONNECTION</source>
@@ -28052,7 +27208,7 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>CONFIRM</source>
-        <translation>CONFIRME</translation>
+        <translation type="vanished">CONFIRME</translation>
     </message>
     <message>
         <source>vol</source>
@@ -28072,11 +27228,11 @@ L&apos;envoyer quand même ?</translation>
     </message>
     <message>
         <source>Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.</source>
-        <translation>Paramètres du courtier : %1 Le fichier n&apos;a pas pu être mis de côté (%2) ; il sera donc refusé à chaque démarrage tant qu&apos;il n&apos;est pas supprimé.</translation>
+        <translation type="vanished">Paramètres du courtier : %1 Le fichier n&apos;a pas pu être mis de côté (%2) ; il sera donc refusé à chaque démarrage tant qu&apos;il n&apos;est pas supprimé.</translation>
     </message>
     <message>
         <source>Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.</source>
-        <translation>Paramètres du courtier : %1 J&apos;ai mis le fichier de côté sous %2 et démarré sans eux ; enregistrez-les à nouveau dans la fenêtre des connexions.</translation>
+        <translation type="vanished">Paramètres du courtier : %1 J&apos;ai mis le fichier de côté sous %2 et démarré sans eux ; enregistrez-les à nouveau dans la fenêtre des connexions.</translation>
     </message>
     <message>
         <source>the journal is not saving</source>
@@ -28107,10 +27263,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est comptée comme enregistrée avant d&apos;être dans le fichier. La barre d&apos;état affiche JOURNAL NON ENREGISTRÉ jusqu&apos;à ce que l&apos;écriture fonctionne de nouveau.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>%1 alertes de plus déclenchées, la dernière : %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>PORTEFEUILLE TROP PETIT POUR ÊTRE PONDÉRÉ</translation>
     </message>
@@ -28132,35 +27284,31 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>TOO FEW TRADING DAYS</source>
-        <translation>TROP PEU DE JOURS DE BOURSE</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Balayage : aucune des %1 valeurs exécutées n&apos;a fait de trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
+        <translation type="vanished">TROP PEU DE JOURS DE BOURSE</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation>%1 entrées en %2 min · ton écart médian %3 min</translation>
+        <translation type="vanished">%1 entrées en %2 min · ton écart médian %3 min</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
-        <translation>%1 taille %2 juste après une perte · ta médiane après une perte %3</translation>
+        <translation type="vanished">%1 taille %2 juste après une perte · ta médiane après une perte %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
-        <translation>%1 taille %2 juste après une perte · ta médiane %3</translation>
+        <translation type="vanished">%1 taille %2 juste après une perte · ta médiane %3</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation>%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 en ont %3 ou moins</translation>
+        <translation type="vanished">%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 en ont %3 ou moins</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation>%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 n&apos;en ont aucun</translation>
+        <translation type="vanished">%1 déplacements d&apos;ordre sur ce trade %2 · 9 de tes trades sur 10 n&apos;en ont aucun</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
-        <translation>Mesuré par rapport à tes propres %1 trades sur %2 séances avant aujourd&apos;hui. Clique pour fermer.</translation>
+        <translation type="vanished">Mesuré par rapport à tes propres %1 trades sur %2 séances avant aujourd&apos;hui. Clique pour fermer.</translation>
     </message>
     <message>
         <source>VITALS</source>
@@ -28172,7 +27320,7 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation>Signaler mon rythme et ma taille quand ils s&apos;écartent de ma propre référence</translation>
+        <translation type="vanished">Signaler mon rythme et ma taille quand ils s&apos;écartent de ma propre référence</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -28960,1355 +28108,95 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>MMMM yyyy</source>
-        <translation>MMMM yyyy</translation>
+        <translation type="vanished">MMMM yyyy</translation>
     </message>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>d MMM yyyy</translation>
+        <translation type="vanished">d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd d</source>
-        <translation>ddd d</translation>
+        <translation type="vanished">ddd d</translation>
     </message>
     <message>
         <source>ddd MMM dd yyyy</source>
-        <translation>ddd dd MMM yyyy</translation>
+        <translation type="vanished">ddd dd MMM yyyy</translation>
     </message>
     <message>
         <source>ddd MMM d, yyyy</source>
-        <translation>ddd d MMM yyyy</translation>
+        <translation type="vanished">ddd d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd HH:mm:ss</source>
-        <translation>ddd HH:mm:ss</translation>
+        <translation type="vanished">ddd HH:mm:ss</translation>
     </message>
     <message>
         <source>dd MMM HH:mm</source>
-        <translation>dd MMM HH:mm</translation>
+        <translation type="vanished">dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yy</source>
-        <translation>d MMM yy</translation>
+        <translation type="vanished">d MMM yy</translation>
     </message>
     <message>
         <source>MMM yyyy</source>
-        <translation>MMM yyyy</translation>
+        <translation type="vanished">MMM yyyy</translation>
     </message>
     <message>
         <source>MMM d HH:mm</source>
-        <translation>d MMM HH:mm</translation>
+        <translation type="vanished">d MMM HH:mm</translation>
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>MMM yy</translation>
+        <translation type="vanished">MMM yy</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>
-        <translation>ddd dd MMM HH:mm</translation>
+        <translation type="vanished">ddd dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yyyy</source>
-        <translation>d MMM yyyy</translation>
+        <translation type="vanished">d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy HH:mm</source>
-        <translation>ddd dd MMM yyyy HH:mm</translation>
+        <translation type="vanished">ddd dd MMM yyyy HH:mm</translation>
     </message>
     <message>
         <source>ddd MMM d HH:mm</source>
-        <translation>ddd d MMM HH:mm</translation>
-    </message>
-    <message>
-        <source>%1 MATCH</source>
-        <translation>%1 CORRESPONDANCE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES|plural:one</source>
-        <translation>%1 CORRESPONDANCE</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 DÉCLENCHEMENT</translation>
-    </message>
-    <message>
-        <source>%1 FIRINGS|plural:one</source>
-        <translation>%1 DÉCLENCHEMENT</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:one</source>
-        <translation>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séance</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above|plural:one</source>
-        <translation>%1 tag copié depuis le trade au-dessus</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.|plural:one</source>
-        <translation>sur %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.|plural:one</source>
-        <translation>Tags effacés sur %1 trade.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.|plural:one</source>
-        <translation>%1 trade tagué.</translation>
-    </message>
-    <message>
-        <source>%1 scratches|plural:one</source>
-        <translation>%1 trade nul</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:one</source>
-        <translation>%1 trade · %2 net · %3-%4%5 · d&apos;après vos exécutions</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3|plural:one</source>
-        <translation>Objectif non atteint en %1 séance : %2 sur %3</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk|plural:one</source>
-        <translation>%1 capture enregistrée mais absente du disque</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades|plural:one</source>
-        <translation>Vous avez clôturé %1 trade</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.|plural:one</source>
-        <translation>sur %1 séance ce mois-ci.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:one</source>
-        <translation>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>%1 tests|plural:one</source>
-        <translation>%1 test</translation>
-    </message>
-    <message>
-        <source>+%1 more levels|plural:one</source>
-        <translation>+%1 niveau de plus</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup|plural:one</source>
-        <translation>%1 niveau mort — nettoyage</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:one</source>
-        <translation>Commissions : pas de données de frais sur %1 trade — ces nets sont bruts</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule|plural:one</source>
-        <translation>Commissions : %1 trade estimé selon votre grille</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2|plural:one</source>
-        <translation>+%1 étude non affichée - %2</translation>
-    </message>
-    <message>
-        <source>%1 symbols|plural:one</source>
-        <translation>%1 symbole</translation>
-    </message>
-    <message>
-        <source>%1 calls|plural:one</source>
-        <translation>%1 annonce</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:one</source>
-        <translation>%1 minute</translation>
-    </message>
-    <message>
-        <source>%1 BARS|plural:one</source>
-        <translation>%1 BARRE</translation>
-    </message>
-    <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 barre</translation>
-    </message>
-    <message>
-        <source>%1 trades|plural:one</source>
-        <translation>%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 seconde</translation>
-    </message>
-    <message>
-        <source>%1 seconds|plural:one</source>
-        <translation>%1 seconde</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 strike hors de la vue</translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view|plural:one</source>
-        <translation>%1 strike hors de la vue</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 visite</translation>
-    </message>
-    <message>
-        <source>· %1 visits|plural:one</source>
-        <translation>· %1 visite</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>seulement %1 visite distincte</translation>
-    </message>
-    <message>
-        <source>only %1 separate visits|plural:one</source>
-        <translation>seulement %1 visite distincte</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 exécution analysée</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed|plural:one</source>
-        <translation>%1 exécution analysée</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 aller-retour</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips|plural:one</source>
-        <translation>→ %1 aller-retour</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:one</source>
-        <translation>%1 heure</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 barre</translation>
-    </message>
-    <message>
-        <source>+%1 bars|plural:one</source>
-        <translation>+%1 barre</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barre écartée (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</translation>
-    </message>
-    <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:one</source>
-        <translation>%1 barre écartée (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 discours</translation>
-    </message>
-    <message>
-        <source>%1 speeches|plural:one</source>
-        <translation>%1 discours</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TENDANCE · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEKS|plural:one</source>
-        <translation>TENDANCE · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>ACCEPTÉ · %1 DERNIÈRE OP</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS|plural:one</source>
-        <translation>ACCEPTÉ · %1 DERNIÈRE OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>PRODUCTION YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>PRODUCTION YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>RATIO V/U · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTHS|plural:one</source>
-        <translation>RATIO V/U · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>ANTICIPATIONS DE VENTES · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:one</source>
-        <translation>ANTICIPATIONS DE VENTES · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>IMPAYÉS TOUS PRÊTS · %1 DERNIER TRIM.</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:one</source>
-        <translation>IMPAYÉS TOUS PRÊTS · %1 DERNIER TRIM.</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>DÉTAIL YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>DÉTAIL YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>INSCRIPTIONS INITIALES · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:one</source>
-        <translation>INSCRIPTIONS INITIALES · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · %1 DERNIER TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS|plural:one</source>
-        <translation>NOWCAST · %1 DERNIER TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>DEMANDE TOTALE · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:one</source>
-        <translation>DEMANDE TOTALE · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>CROISSANCE M2 YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:one</source>
-        <translation>CROISSANCE M2 YoY · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>ACTIVITÉ · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS|plural:one</source>
-        <translation>ACTIVITÉ · %1 DERNIER MOIS</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Moy. %1 secteur</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors|plural:one</source>
-        <translation>Moy. %1 secteur</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 décision sur médicaments</translation>
-    </message>
-    <message>
-        <source>%1 drug actions|plural:one</source>
-        <translation>%1 décision sur médicaments</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 rappel</translation>
-    </message>
-    <message>
-        <source>%1 recalls|plural:one</source>
-        <translation>%1 rappel</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 strikes|plural:one</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 échéance non lue</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread|plural:one</source>
-        <translation>%1 échéance non lue</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 filiale</translation>
-    </message>
-    <message>
-        <source>%1 subsidiaries|plural:one</source>
-        <translation>%1 filiale</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 idée classée</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked|plural:one</source>
-        <translation>%1 idée classée</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FLUX PÉRIMÉS · %1 idée classée</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked|plural:one</source>
-        <translation>FLUX PÉRIMÉS · %1 idée classée</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 symbole de plus</translation>
-    </message>
-    <message>
-        <source>+%1 more symbols|plural:one</source>
-        <translation>+%1 symbole de plus</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SYMBOLE</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS|plural:one</source>
-        <translation>%1 SYMBOLE</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Voix : voix du vaisseau — %1 clip chargé</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded|plural:one</source>
-        <translation>Voix : voix du vaisseau — %1 clip chargé</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PANNEAU OUVERT</translation>
-    </message>
-    <message>
-        <source>%1 PANELS OPEN|plural:one</source>
-        <translation>%1 PANNEAU OUVERT</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 entrée — les flèches la parcourent, la saisie filtre.</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.|plural:one</source>
-        <translation>%1 entrée — les flèches la parcourent, la saisie filtre.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 ALLER-RETOUR</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS|plural:one</source>
-        <translation>%1 ALLER-RETOUR</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 barre</translation>
-    </message>
-    <message>
-        <source>— · %1 bars|plural:one</source>
-        <translation>— · %1 barre</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>Supprimer %1 tracé</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawings|plural:one</source>
-        <translation>Supprimer %1 tracé</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1 tranche de plus</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices|plural:one</source>
-        <translation>… +%1 tranche de plus</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Annulé — %1 tranche restante</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slices remaining|plural:one</source>
-        <translation>Annulé — %1 tranche restante</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 ligne · suivi</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing|plural:one</source>
-        <translation>%1 ligne · suivi</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 symbole  ·  ★ / clic droit pour épingler des favoris</translation>
-    </message>
-    <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:one</source>
-        <translation>%1 symbole  ·  ★ / clic droit pour épingler des favoris</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Réception — %1 barre</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars|plural:one</source>
-        <translation>Réception — %1 barre</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Terminé — %1 barre</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars|plural:one</source>
-        <translation>Terminé — %1 barre</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>CONSENSUS — %1 analyste</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts|plural:one</source>
-        <translation>CONSENSUS — %1 analyste</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>sur %1 pair</translation>
-    </message>
-    <message>
-        <source>of %1 peers|plural:one</source>
-        <translation>sur %1 pair</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>MURS GAMMA · %1 strike hors vue</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view|plural:one</source>
-        <translation>MURS GAMMA · %1 strike hors vue</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 condition de plus sur ce setup</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup|plural:one</source>
-        <translation>+%1 condition de plus sur ce setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>éventail de mouvement brownien géométrique — %1 trajectoire · cône de centiles ±σ empirique</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:one</source>
-        <translation>éventail de mouvement brownien géométrique — %1 trajectoire · cône de centiles ±σ empirique</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>max %1 contrat</translation>
-    </message>
-    <message>
-        <source>max %1 contracts|plural:one</source>
-        <translation>max %1 contrat</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>min %1 jour</translation>
-    </message>
-    <message>
-        <source>min %1 days|plural:one</source>
-        <translation>min %1 jour</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 navire près de 7 détroits · fret</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight|plural:one</source>
-        <translation>%1 navire près de 7 détroits · fret</translation>
+        <translation type="vanished">ddd d MMM HH:mm</translation>
     </message>
     <message>
         <source>%1 trade</source>
         <translation>%1 trade</translation>
     </message>
     <message>
-        <source>Delete “%1” and its %2 connections?|plural:one</source>
-        <translation>Supprimer “%1” et sa %2 connexion ?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:one</source>
-        <translation>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime la %1 connexion de ce nœud. Continuer ?</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:one</source>
-        <translation>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:one</source>
-        <translation>%1 tick</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paires masquées : les jambes partagent trop peu de barres</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
-        <translation>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 panneaux flottants sont revenus sur un moniteur qui n&apos;est plus connecté - ancrés ici.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
-        <translation>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordres courtier en cours annulés qui auraient ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
-        <translation>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 panneaux déplacés dans la fenêtre principale car leur écran n&apos;est pas connecté.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
-        <translation>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 panneaux n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
-        <translation>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 occurrence remplacée.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 occurrences remplacées.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.|plural:one</source>
-        <translation>%1 occurrence remplacée.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 ligne hors exécution filtrée</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 lignes hors exécution filtrées</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered|plural:one</source>
-        <translation>%1 ligne hors exécution filtrée</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 ligne ignorée</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 lignes ignorées</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped|plural:one</source>
-        <translation>%1 ligne ignorée</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>comptabilisation de %1 exécution…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>comptabilisation de %1 exécutions…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…|plural:one</source>
-        <translation>comptabilisation de %1 exécution…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 trade journalisé automatiquement aujourd&apos;hui</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 trades journalisés automatiquement aujourd&apos;hui</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today|plural:one</source>
-        <translation>%1 trade journalisé automatiquement aujourd&apos;hui</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Export de %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Export de %1 trades…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…|plural:one</source>
-        <translation>Export de %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 trade exporté → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 trades exportés → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2|plural:one</source>
-        <translation>%1 trade exporté → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 jour avec une clôture &lt;= 0 écarté</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 jours avec une clôture &lt;= 0 écartés</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
-        <translation>%1 jour avec une clôture &lt;= 0 écarté</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 horodatage de barre avec clôture &lt;= 0 exclu</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 horodatages de barre avec clôture &lt;= 0 exclus</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
-        <translation>%1 horodatage de barre avec clôture &lt;= 0 exclu</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>ordres en cours annulés sur %1 symbole — aucune position ouverte</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>ordres en cours annulés sur %1 symboles — aucune position ouverte</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
-        <translation>ordres en cours annulés sur %1 symbole — aucune position ouverte</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalisation de %1 son…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalisation de %1 sons…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…|plural:one</source>
-        <translation>Normalisation de %1 son…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>%1 alerte de plus déclenchée : %2</translation>
-    </message>
-    <message>
-        <source>%1 more alerts fired, the last: %2|plural:one</source>
-        <translation>%1 alerte de plus déclenchée : %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
-        <translation>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 navire · %2 près des détroits</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints|plural:one</source>
-        <translation>%1 navire · %2 près des détroits</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 juridiction · %2 globales</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
-        <translation>%1 juridiction · %2 globales</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE CARLO · %1 trajectoire · %2j</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
-        <translation>MONTE CARLO · %1 trajectoire · %2j</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Espace de travail exporté vers %1 (%2 paramètre)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
-        <translation>Espace de travail exporté vers %1 (%2 paramètre)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Espace de travail importé depuis %1 (%2 paramètre)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
-        <translation>Espace de travail importé depuis %1 (%2 paramètre)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 barre</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bars|plural:one</source>
-        <translation>%1 · %2 barre</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 TRAJECTOIRE</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATHS|plural:one</source>
-        <translation>%1 · %2 TRAJECTOIRE</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BARRE</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS|plural:one</source>
-        <translation>%1 · %2 BARRE</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 barre</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bars|plural:one</source>
-        <translation>Vol %1  -  %2 barre</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 ligne)</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)|plural:one</source>
-        <translation>%1  (%2 ligne)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Max %1 contrat : cet ordre pourrait vous amener à %2</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
-        <translation>Max %1 contrat : cet ordre pourrait vous amener à %2</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, briques de %1 point</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADES — PAS DE COURBE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE|plural:one</source>
-        <translation>%1 TRADE — PAS DE COURBE</translation>
-    </message>
-    <message>
         <source>Detached %1 %2</source>
         <translation>Détachement de %1 %2</translation>
-    </message>
-    <message>
-        <source>%1 panel</source>
-        <translation>%1 panneau</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 panneaux</translation>
-    </message>
-    <message>
-        <source>%1 panels|plural:one</source>
-        <translation>%1 panneau</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>sur %1 écran</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>sur %1 écrans</translation>
-    </message>
-    <message>
-        <source>across %1 monitors|plural:one</source>
-        <translation>sur %1 écran</translation>
     </message>
     <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>ordres de clôture envoyés %1%2 ; les exécutions se confirment sur le tape</translation>
     </message>
     <message>
-        <source>for %1 position</source>
-        <translation>pour %1 position</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>pour %1 positions</translation>
-    </message>
-    <message>
-        <source>for %1 positions|plural:one</source>
-        <translation>pour %1 position</translation>
-    </message>
-    <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 dans le dossier de captures (%3) · base de données %4</translation>
-    </message>
-    <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 aller-retour clôturé</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 allers-retours clôturés</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips|plural:one</source>
-        <translation>%1 aller-retour clôturé</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 image</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 images</translation>
-    </message>
-    <message>
-        <source>%1 images|plural:one</source>
-        <translation>%1 image</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>comptabilisation… %1 sur %2 exécution</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>comptabilisation… %1 sur %2 exécutions</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills|plural:one</source>
-        <translation>comptabilisation… %1 sur %2 exécution</translation>
     </message>
     <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Mesuré par rapport à tes propres %1 %2 avant aujourd&apos;hui. Clique pour fermer.</translation>
     </message>
     <message>
-        <source>over %1 session</source>
-        <translation>sur %1 séance</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>sur %1 séances</translation>
-    </message>
-    <message>
-        <source>over %1 sessions|plural:one</source>
-        <translation>sur %1 séance</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 CAPTURE</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 CAPTURES</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES|plural:one</source>
-        <translation>%1 CAPTURE</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADES</translation>
-    </message>
-    <message>
-        <source>%1 TRADES|plural:one</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>évaluation de %1 sur %2 exécution</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fills|plural:one</source>
-        <translation>évaluation de %1 sur %2 exécution</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>affichage de %1 sur %2 publication</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 prints|plural:one</source>
-        <translation>affichage de %1 sur %2 publication</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>affichage de %1 sur %2 strike</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes|plural:one</source>
-        <translation>affichage de %1 sur %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 sur %2 séance</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sessions|plural:one</source>
-        <translation>%1 sur %2 séance</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 positions jamais soldées — gardées ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
-        <translation>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 lignes : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
-        <translation>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 aller-retour %2 a un setup du playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 allers-retours %2 ont un setup du playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 aller-retour %2 a un setup du playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 allers-retours %2 ont armé un stop de protection</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 aller-retour %2 a armé un stop de protection</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 allers-retours %2 documentés</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 aller-retour %2 documenté</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>score %1%2 sur %3 marque</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>score %1%2 sur %3 marque</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>de ces %1 séances</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>de ces %1 séances</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>de ces %1 séances</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 ont fini dans le vert.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 a fini dans le vert.</translation>
-    </message>
-    <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Votre gain moyen vaut %1x votre perte moyenne — %2, %3.</translation>
-    </message>
-    <message>
-        <source>%1 winner</source>
-        <translation>%1 gagnant</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 gagnants</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 gagnant</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 perdant</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 perdants</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 perdant</translation>
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Vous avez gardé %1 %2 en moyenne, %3 %4.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>votre %1 gagnant</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>vos %1 gagnants</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>votre %1 gagnant</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>votre %1 perdant</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>vos %1 perdants</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>votre %1 perdant</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 AMBIGU (UNE MINUTE A TOUCHÉ LES DEUX)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 N&apos;A PAS PU ÊTRE RÉCUPÉRÉ</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 déclarant %2 correspond · %3 · cliquez une ligne pour y emmener le desk</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 déclarants %2 correspondent · %3 · cliquez une ligne pour y emmener le desk</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 déclarant %2 correspond · %3 · cliquez une ligne pour y emmener le desk</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 fait correspond</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 fait</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 faits</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 fait</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 section</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 sections</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 section</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>lecture seule, directement depuis la base de données du vaisseau</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 symbole indisponible</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FLUX</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 ligne</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 lignes</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 ligne</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 en cours</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 en cours</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 exécutés</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 exécuté</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 annulés</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 annulé</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 tracé</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 tracés</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 tracé</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 étude</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 études</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 étude</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -30327,392 +28215,28 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>%1 barre</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>%1 point de rupture</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 points de rupture</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 point de rupture</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>HMM gaussien à 2 états · EM %1 itér. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 rendement</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 rendements</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 rendement</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifeste appliqué : %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 association écrite</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 associations écrites</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 association écrite</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 ignorées ou rejetées</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 ignorée ou rejetée</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 fichier dans la bibliothèque%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 fichiers dans la bibliothèque%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 fichier dans la bibliothèque%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 association proposée. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 associations proposées. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 association proposée. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
-        <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 exécution importée</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 exécutions importées</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 exécution importée</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 doublon ignoré</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 doublons ignorés</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 doublon ignoré</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 aller-retour formé</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 allers-retours formés</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 aller-retour formé</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 position ouverte</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 positions ouvertes</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 position ouverte</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Remarque : %1 position ne revient jamais à plat dans ce fichier et reste ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Remarque : %1 positions ne reviennent jamais à plat dans ce fichier et restent ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Remarque : %1 position ne revient jamais à plat dans ce fichier et reste ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargée).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Objectif atteint : solde %1 au jour %2, %3 jour tradé</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Objectif atteint : solde %1 au jour %2, %3 jour tradé</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 période</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 période</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barre</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barre</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 séisme · max M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 séisme · max M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 série · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 prévisionniste%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 prévisionniste%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Calculé à partir de %1 exécution journalisée · Vérifié par votre journal Quorvane</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Calculé à partir de %1 exécution journalisée · Vérifié par votre journal Quorvane</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>Toutes les %1h · garder %2 · supprimer au-delà de %3 jour ou %4 · images seulement si elles tiennent %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>Toutes les %1h · garder %2 · supprimer au-delà de %3 jour ou %4 · images seulement si elles tiennent %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barre · répartition achat/vente sur %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 barre · répartition achat/vente sur %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchement (95% : %4 à %5), toutes barres %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchement (95% : %4 à %5), toutes barres %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRES : %2 déclenchement distinct, trop peu pour juger (il en faut %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARRES : %2 déclenchement distinct, trop peu pour juger (il en faut %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchement échantillonné est identique avec seulement les barres jusqu&apos;à lui.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchement échantillonné est identique avec seulement les barres jusqu&apos;à lui.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>parmi %1 séance antérieure</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>parmi %1 séances antérieures</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>parmi %1 séance antérieure</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 plus proches %2 (%3 à %4), même heure de la journée ±45 min</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 plus proche %2 (%3 à %4), même heure de la journée ±45 min</translation>
+        <translation type="vanished">%1 · %2 · %3 · %4.</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 strike proche de la monnaie</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 strikes proches de la monnaie</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 strike proche de la monnaie</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 échéance</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 échéances</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 échéance</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>AVANCE %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 sym</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 sym</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2e : %1 barre (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2e : %1 barre (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1 : %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 jour</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 jours</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 jour</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 verts</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 vert</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 trades décidés %2 ont clôturé dans le vert.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 trade décidé %2 a clôturé dans le vert.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 trade %2 a un setup du playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 trades %2 ont un setup du playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 trade %2 a un setup du playbook.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30724,131 +28248,27 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>Auto</source>
-        <translation>Automobile</translation>
+        <translation type="vanished">Automobile</translation>
     </message>
     <message>
         <source>Grains</source>
-        <translation>Céréales</translation>
+        <translation type="vanished">Céréales</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation>Médias</translation>
+        <translation type="vanished">Médias</translation>
     </message>
     <message>
         <source>Metal</source>
-        <translation>Métaux</translation>
+        <translation type="vanished">Métaux</translation>
     </message>
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variation quotidienne en % en couleur (écart journalier +-%1%) - cliquez sur une tuile pour l&apos;afficher sur le graphique</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 hors vue</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 hors vue</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 concorde</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 concorde</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:many</source>
-        <translation>%1 concordent</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 concorde</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 concorde</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordent</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 en attente</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:many</source>
-        <translation>%1 en attente</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>DEPUIS %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 sur %2 correspond</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 correspondance · futures, FX, crypto + sociétés cotées</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 sur %2 se situe à un extrême %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 sur %2 échantillon de prix en %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 sur %2 trade (stop du bracket)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu&apos;à lui. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>%1 volet maximum</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 tracé</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 déjà importée — ignorée</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>replay de %1 sur %2 trade</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>ERREURS %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30883,98 +28303,6 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>Les sauvegardes automatiques se sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; aucune génération ne peut donc être vérifiée, et je ne garde pas une sauvegarde que je n&apos;ai pas vérifiée. C&apos;est une pause, pas un interrupteur : SAUVEGARDER MAINTENANT en crée une à la demande, toute génération vérifiée relance les sauvegardes automatiques, et sans action de votre part je réessaie dans un jour puis au prochain lancement.</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>En retrait tant que %1 positions sont ouvertes — nouvel essai sous peu.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>En retrait tant que %1 position est ouverte — nouvel essai sous peu.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTÉ (jamais marqué au tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 JAMAIS PASSÉ EN GAIN</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 SANS RÉACTION</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 SANS TAPE ENREGISTRÉ</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 SANS BOOK À L&apos;EXÉCUTION</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 SANS R EXCLU</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 sans stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 DE PLUS</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 de plus</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 de plus…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 EN RETARD</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 EN PANNE</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 RÉSULTAT</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 actif · cat. max %2</translation>
-    </message>
-    <message>
         <source>BACKTEST</source>
         <translation>BACKTEST</translation>
     </message>
@@ -30984,11 +28312,11 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>EXÉCUTÉ IL Y A %1</translation>
+        <translation type="vanished">EXÉCUTÉ IL Y A %1</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
-        <translation>REND. TOTAL</translation>
+        <translation type="vanished">REND. TOTAL</translation>
     </message>
     <message>
         <source>SHARPE</source>
@@ -31004,7 +28332,7 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>PROF FAC</source>
-        <translation>PROFIT FAC.</translation>
+        <translation type="vanished">PROFIT FAC.</translation>
     </message>
     <message>
         <source>Start Equity</source>
@@ -31012,19 +28340,19 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>Final Equity</source>
-        <translation>Capital final</translation>
+        <translation type="vanished">Capital final</translation>
     </message>
     <message>
         <source>Avg Hold</source>
-        <translation>Durée moy.</translation>
+        <translation type="vanished">Durée moy.</translation>
     </message>
     <message>
         <source>good/gain</source>
-        <translation>bon/gain</translation>
+        <translation type="vanished">bon/gain</translation>
     </message>
     <message>
         <source>bad/loss</source>
-        <translation>mauvais/perte</translation>
+        <translation type="vanished">mauvais/perte</translation>
     </message>
     <message>
         <source>Analysts</source>
@@ -31036,11 +28364,11 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>Debt/Eq</source>
-        <translation>Dette/CP</translation>
+        <translation type="vanished">Dette/CP</translation>
     </message>
     <message>
         <source>Div Yield</source>
-        <translation>Rend. div.</translation>
+        <translation type="vanished">Rend. div.</translation>
     </message>
     <message>
         <source>EPS (TTM)</source>
@@ -31072,11 +28400,11 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>PROFITABILITY</source>
-        <translation>RENTABILITÉ</translation>
+        <translation type="vanished">RENTABILITÉ</translation>
     </message>
     <message>
         <source>VALUATION</source>
-        <translation>VALORISATION</translation>
+        <translation type="vanished">VALORISATION</translation>
     </message>
     <message>
         <source>Price Target</source>
@@ -31084,155 +28412,155 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>gain/buy</source>
-        <translation>gain/achat</translation>
+        <translation type="vanished">gain/achat</translation>
     </message>
     <message>
         <source>loss/sell</source>
-        <translation>perte/vente</translation>
+        <translation type="vanished">perte/vente</translation>
     </message>
     <message>
         <source>BALANCE SHEET · at quarter end</source>
-        <translation>BILAN · en fin de trimestre</translation>
+        <translation type="vanished">BILAN · en fin de trimestre</translation>
     </message>
     <message>
         <source>CASH FLOW · quarterly</source>
-        <translation>FLUX DE TRÉSORERIE · trimestriel</translation>
+        <translation type="vanished">FLUX DE TRÉSORERIE · trimestriel</translation>
     </message>
     <message>
         <source>INCOME STATEMENT · quarterly</source>
-        <translation>COMPTE DE RÉSULTAT · trimestriel</translation>
+        <translation type="vanished">COMPTE DE RÉSULTAT · trimestriel</translation>
     </message>
     <message>
         <source>RECENT FILINGS</source>
-        <translation>DÉPÔTS RÉCENTS</translation>
+        <translation type="vanished">DÉPÔTS RÉCENTS</translation>
     </message>
     <message>
         <source>RECENT 13D FILINGS</source>
-        <translation>DÉPÔTS 13D RÉCENTS</translation>
+        <translation type="vanished">DÉPÔTS 13D RÉCENTS</translation>
     </message>
     <message>
         <source>LARGEST AWARDS</source>
-        <translation>PLUS GROS MARCHÉS</translation>
+        <translation type="vanished">PLUS GROS MARCHÉS</translation>
     </message>
     <message>
         <source>13G STAKES</source>
-        <translation>PARTICIPATIONS 13G</translation>
+        <translation type="vanished">PARTICIPATIONS 13G</translation>
     </message>
     <message>
         <source>CHAPTER 11</source>
-        <translation>CHAPITRE 11</translation>
+        <translation type="vanished">CHAPITRE 11</translation>
     </message>
     <message>
         <source>SPIN-OFFS</source>
-        <translation>SCISSIONS</translation>
+        <translation type="vanished">SCISSIONS</translation>
     </message>
     <message>
         <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
-        <translation>13D = participation de 5 %+ avec intention d&apos;influence · NOUV. = nouvelle position activiste</translation>
+        <translation type="vanished">13D = participation de 5 %+ avec intention d&apos;influence · NOUV. = nouvelle position activiste</translation>
     </message>
     <message>
         <source>13G = passive 5%+ holder · AMD = change in stake</source>
-        <translation>13G = détenteur passif de 5 %+ · MOD = variation de la participation</translation>
+        <translation type="vanished">13G = détenteur passif de 5 %+ · MOD = variation de la participation</translation>
     </message>
     <message>
         <source>Form 10 = registration of the spun-off company</source>
-        <translation>Form 10 = enregistrement de la société scindée</translation>
+        <translation type="vanished">Form 10 = enregistrement de la société scindée</translation>
     </message>
     <message>
         <source>ICFR = internal control over financial reporting</source>
-        <translation>ICFR = contrôle interne de l&apos;information financière</translation>
+        <translation type="vanished">ICFR = contrôle interne de l&apos;information financière</translation>
     </message>
     <message>
         <source>Item 1.03 = bankruptcy or receivership</source>
-        <translation>Item 1.03 = faillite ou mise sous administration judiciaire</translation>
+        <translation type="vanished">Item 1.03 = faillite ou mise sous administration judiciaire</translation>
     </message>
     <message>
         <source>Item 4.02 = prior statements no longer to be relied upon</source>
-        <translation>Item 4.02 = états antérieurs à ne plus considérer comme fiables</translation>
+        <translation type="vanished">Item 4.02 = états antérieurs à ne plus considérer comme fiables</translation>
     </message>
     <message>
         <source>Investment-grade and high-yield corporate deals</source>
-        <translation>Émissions d&apos;entreprises investment grade et high yield</translation>
+        <translation type="vanished">Émissions d&apos;entreprises investment grade et high yield</translation>
     </message>
     <message>
         <source>NT = notification of late filing · 15-day grace</source>
-        <translation>NT = avis de dépôt tardif · délai de grâce de 15 jours</translation>
+        <translation type="vanished">NT = avis de dépôt tardif · délai de grâce de 15 jours</translation>
     </message>
     <message>
         <source>Section 232, 301 and AD/CVD actions on the record</source>
-        <translation>Mesures Section 232, 301 et AD/CVD enregistrées</translation>
+        <translation type="vanished">Mesures Section 232, 301 et AD/CVD enregistrées</translation>
     </message>
     <message>
         <source>Shortages reported by manufacturers to the FDA</source>
-        <translation>Pénuries signalées par les fabricants à la FDA</translation>
+        <translation type="vanished">Pénuries signalées par les fabricants à la FDA</translation>
     </message>
     <message>
         <source>Substantial doubt about the ability to continue</source>
-        <translation>Doute important sur la continuité d&apos;exploitation</translation>
+        <translation type="vanished">Doute important sur la continuité d&apos;exploitation</translation>
     </message>
     <message>
         <source>TO-T = third-party tender · TO-I = issuer tender</source>
-        <translation>TO-T = offre d&apos;un tiers · TO-I = offre de l&apos;émetteur</translation>
+        <translation type="vanished">TO-T = offre d&apos;un tiers · TO-I = offre de l&apos;émetteur</translation>
     </message>
     <message>
         <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
-        <translation>Signaux 8-K / 10-K en texte intégral EDGAR, du plus récent · NOUV. = nouveau dépôt, MOD = amendement</translation>
+        <translation type="vanished">Signaux 8-K / 10-K en texte intégral EDGAR, du plus récent · NOUV. = nouveau dépôt, MOD = amendement</translation>
     </message>
     <message>
         <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
-        <translation>Signaux de rachat, de participation et de dépôt tardif d&apos;EDGAR, pénuries de médicaments de la FDA · NOUV. = nouveau dépôt</translation>
+        <translation type="vanished">Signaux de rachat, de participation et de dépôt tardif d&apos;EDGAR, pénuries de médicaments de la FDA · NOUV. = nouveau dépôt</translation>
     </message>
     <message>
         <source>awards of $7.5M or more announced by the Department of Defense</source>
-        <translation>marchés de 7,5 M$ ou plus annoncés par le département de la Défense</translation>
+        <translation type="vanished">marchés de 7,5 M$ ou plus annoncés par le département de la Défense</translation>
     </message>
     <message>
         <source>border, emergency and transport-security contracts</source>
-        <translation>marchés frontières, urgences et sûreté des transports</translation>
+        <translation type="vanished">marchés frontières, urgences et sûreté des transports</translation>
     </message>
     <message>
         <source>highway, aviation, transit and rail awards</source>
-        <translation>marchés routiers, aériens, transports en commun et ferroviaires</translation>
+        <translation type="vanished">marchés routiers, aériens, transports en commun et ferroviaires</translation>
     </message>
     <message>
         <source>largest contract obligations of the health agencies</source>
-        <translation>plus gros engagements contractuels des agences de santé</translation>
+        <translation type="vanished">plus gros engagements contractuels des agences de santé</translation>
     </message>
     <message>
         <source>largest grant obligations to states, universities and non-profits</source>
-        <translation>plus grosses subventions engagées envers les États, universités et associations</translation>
+        <translation type="vanished">plus grosses subventions engagées envers les États, universités et associations</translation>
     </message>
     <message>
         <source>largest prime contract obligations, all agencies</source>
-        <translation>plus gros engagements de marchés principaux, toutes agences</translation>
+        <translation type="vanished">plus gros engagements de marchés principaux, toutes agences</translation>
     </message>
     <message>
         <source>launch, lander and mission-support contracts</source>
-        <translation>marchés de lancement, d&apos;atterrisseurs et de soutien aux missions</translation>
+        <translation type="vanished">marchés de lancement, d&apos;atterrisseurs et de soutien aux missions</translation>
     </message>
     <message>
         <source>AGGREGATES</source>
-        <translation>AGRÉGATS</translation>
+        <translation type="vanished">AGRÉGATS</translation>
     </message>
     <message>
         <source>COMPONENTS</source>
-        <translation>COMPOSANTES</translation>
+        <translation type="vanished">COMPOSANTES</translation>
     </message>
     <message>
         <source>OUTLOOK</source>
-        <translation>PERSPECTIVES</translation>
+        <translation type="vanished">PERSPECTIVES</translation>
     </message>
     <message>
         <source>OUTPUT DETAIL</source>
-        <translation>DÉTAIL DE LA PRODUCTION</translation>
+        <translation type="vanished">DÉTAIL DE LA PRODUCTION</translation>
     </message>
     <message>
         <source>THE CONSUMER</source>
-        <translation>LE CONSOMMATEUR</translation>
+        <translation type="vanished">LE CONSOMMATEUR</translation>
     </message>
     <message>
         <source>M2 money stock · monthly</source>
-        <translation>masse monétaire M2 · mensuel</translation>
+        <translation type="vanished">masse monétaire M2 · mensuel</translation>
     </message>
     <message>
         <source>above trend</source>
@@ -31240,7 +28568,7 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>all commercial-bank loans · quarterly</source>
-        <translation>tous les prêts des banques commerciales · trimestriel</translation>
+        <translation type="vanished">tous les prêts des banques commerciales · trimestriel</translation>
     </message>
     <message>
         <source>contracting</source>
@@ -31260,275 +28588,275 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>current-quarter real GDP · annualized</source>
-        <translation>PIB réel du trimestre en cours · annualisé</translation>
+        <translation type="vanished">PIB réel du trimestre en cours · annualisé</translation>
     </message>
     <message>
         <source>expected sales-revenue growth · 12-mo · monthly</source>
-        <translation>croissance attendue du chiffre d&apos;affaires · 12 mois · mensuel</translation>
+        <translation type="vanished">croissance attendue du chiffre d&apos;affaires · 12 mois · mensuel</translation>
     </message>
     <message>
         <source>industrial production · YoY · monthly</source>
-        <translation>production industrielle · sur un an · mensuel</translation>
+        <translation type="vanished">production industrielle · sur un an · mensuel</translation>
     </message>
     <message>
         <source>openings per unemployed worker · Beveridge V/U · monthly</source>
-        <translation>postes vacants par chômeur · Beveridge V/U · mensuel</translation>
+        <translation type="vanished">postes vacants par chômeur · Beveridge V/U · mensuel</translation>
     </message>
     <message>
         <source>total commercial-bank credit · weekly</source>
-        <translation>crédit total des banques commerciales · hebdomadaire</translation>
+        <translation type="vanished">crédit total des banques commerciales · hebdomadaire</translation>
     </message>
     <message>
         <source>weekly initial claims</source>
-        <translation>inscriptions hebdomadaires au chômage</translation>
+        <translation type="vanished">inscriptions hebdomadaires au chômage</translation>
     </message>
     <message>
         <source>3-month average · 0 = trend growth</source>
-        <translation>moyenne sur 3 mois · 0 = croissance tendancielle</translation>
+        <translation type="vanished">moyenne sur 3 mois · 0 = croissance tendancielle</translation>
     </message>
     <message>
         <source>falling/healing</source>
-        <translation>en baisse/assainissement</translation>
+        <translation type="vanished">en baisse/assainissement</translation>
     </message>
     <message>
         <source>rising/stress</source>
-        <translation>en hausse/tension</translation>
+        <translation type="vanished">en hausse/tension</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
-        <translation>survolez pour la valeur · bleu en amélioration · rouge en dégradation · grisé = récession NBER</translation>
+        <translation type="vanished">survolez pour la valeur · bleu en amélioration · rouge en dégradation · grisé = récession NBER</translation>
     </message>
     <message>
         <source>CYCLICALS</source>
-        <translation>CYCLIQUES</translation>
+        <translation type="vanished">CYCLIQUES</translation>
     </message>
     <message>
         <source>DEFENSIVES</source>
-        <translation>DÉFENSIVES</translation>
+        <translation type="vanished">DÉFENSIVES</translation>
     </message>
     <message>
         <source>INFLOWS</source>
-        <translation>ENTRÉES</translation>
+        <translation type="vanished">ENTRÉES</translation>
     </message>
     <message>
         <source>OUTFLOWS</source>
-        <translation>SORTIES</translation>
+        <translation type="vanished">SORTIES</translation>
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation>DERNIER</translation>
+        <translation type="vanished">DERNIER</translation>
     </message>
     <message>
         <source>STREAK</source>
-        <translation>SÉRIE</translation>
+        <translation type="vanished">SÉRIE</translation>
     </message>
     <message>
         <source>ECONOMICS</source>
-        <translation>ÉCONOMIE</translation>
+        <translation type="vanished">ÉCONOMIE</translation>
     </message>
     <message>
         <source>POLITICS</source>
-        <translation>POLITIQUE</translation>
+        <translation type="vanished">POLITIQUE</translation>
     </message>
     <message>
         <source>NOW (ET)</source>
-        <translation>MAINTENANT (ET)</translation>
+        <translation type="vanished">MAINTENANT (ET)</translation>
     </message>
     <message>
         <source>Steepening</source>
-        <translation>Pentification</translation>
+        <translation type="vanished">Pentification</translation>
     </message>
     <message>
         <source>Bull steepening</source>
-        <translation>Pentification haussière</translation>
+        <translation type="vanished">Pentification haussière</translation>
     </message>
     <message>
         <source>vol-of-vol</source>
-        <translation>vol de la vol</translation>
+        <translation type="vanished">vol de la vol</translation>
     </message>
     <message>
         <source>mega-cap</source>
-        <translation>méga-capitalisation</translation>
+        <translation type="vanished">méga-capitalisation</translation>
     </message>
     <message>
         <source>date/timing</source>
-        <translation>date/moment</translation>
+        <translation type="vanished">date/moment</translation>
     </message>
     <message>
         <source>up/long/buy</source>
-        <translation>hausse/long/achat</translation>
+        <translation type="vanished">hausse/long/achat</translation>
     </message>
     <message>
         <source>down/short/high</source>
-        <translation>baisse/short/élevé</translation>
+        <translation type="vanished">baisse/short/élevé</translation>
     </message>
     <message>
         <source>med/chrome</source>
-        <translation>moyen/mise en avant</translation>
+        <translation type="vanished">moyen/mise en avant</translation>
     </message>
     <message>
         <source>gain/held</source>
-        <translation>gain/tenu</translation>
+        <translation type="vanished">gain/tenu</translation>
     </message>
     <message>
         <source>loss/decayed</source>
-        <translation>perte/érodé</translation>
+        <translation type="vanished">perte/érodé</translation>
     </message>
     <message>
         <source>soft/runoff-</source>
-        <translation>faible/réduction-</translation>
+        <translation type="vanished">faible/réduction-</translation>
     </message>
     <message>
         <source>UTC</source>
-        <translation>UTC</translation>
+        <translation type="vanished">UTC</translation>
     </message>
     <message>
         <source>BILLS</source>
-        <translation>BONS DU TRÉSOR</translation>
+        <translation type="vanished">BONS DU TRÉSOR</translation>
     </message>
     <message>
         <source>COUPONS</source>
-        <translation>TITRES À COUPON</translation>
+        <translation type="vanished">TITRES À COUPON</translation>
     </message>
     <message>
         <source>CURVE</source>
-        <translation>COURBE</translation>
+        <translation type="vanished">COURBE</translation>
     </message>
     <message>
         <source>POLICY</source>
-        <translation>TAUX DIRECTEURS</translation>
+        <translation type="vanished">TAUX DIRECTEURS</translation>
     </message>
     <message>
         <source>SPREADS</source>
-        <translation>ÉCARTS</translation>
+        <translation type="vanished">ÉCARTS</translation>
     </message>
     <message>
         <source>DEMAND</source>
-        <translation>DEMANDE</translation>
+        <translation type="vanished">DEMANDE</translation>
     </message>
     <message>
         <source>ASIA</source>
-        <translation>ASIE</translation>
+        <translation type="vanished">ASIE</translation>
     </message>
     <message>
         <source>EMEA</source>
-        <translation>EMEA</translation>
+        <translation type="vanished">EMEA</translation>
     </message>
     <message>
         <source>LATAM</source>
-        <translation>AMÉRIQUE LATINE</translation>
+        <translation type="vanished">AMÉRIQUE LATINE</translation>
     </message>
     <message>
         <source>EMERGING</source>
-        <translation>ÉMERGENTS</translation>
+        <translation type="vanished">ÉMERGENTS</translation>
     </message>
     <message>
         <source>G7</source>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>COUNTRIES</source>
-        <translation>PAYS</translation>
+        <translation type="vanished">PAYS</translation>
     </message>
     <message>
         <source>GOODS</source>
-        <translation>BIENS</translation>
+        <translation type="vanished">BIENS</translation>
     </message>
     <message>
         <source>SERVICES</source>
-        <translation>SERVICES</translation>
+        <translation type="vanished">SERVICES</translation>
     </message>
     <message>
         <source>NORDIC</source>
-        <translation>PAYS NORDIQUES</translation>
+        <translation type="vanished">PAYS NORDIQUES</translation>
     </message>
     <message>
         <source>PERIPHERY</source>
-        <translation>PÉRIPHÉRIE</translation>
+        <translation type="vanished">PÉRIPHÉRIE</translation>
     </message>
     <message>
         <source>STANDARDS</source>
-        <translation>CONDITIONS D&apos;OCTROI</translation>
+        <translation type="vanished">CONDITIONS D&apos;OCTROI</translation>
     </message>
     <message>
         <source>COMMODITIES</source>
-        <translation>MATIÈRES PREMIÈRES</translation>
+        <translation type="vanished">MATIÈRES PREMIÈRES</translation>
     </message>
     <message>
         <source>COMPOSITE</source>
-        <translation>COMPOSITE</translation>
+        <translation type="vanished">COMPOSITE</translation>
     </message>
     <message>
         <source>CONTRIBUTIONS</source>
-        <translation>CONTRIBUTIONS</translation>
+        <translation type="vanished">CONTRIBUTIONS</translation>
     </message>
     <message>
         <source>CORN</source>
-        <translation>MAÏS</translation>
+        <translation type="vanished">MAÏS</translation>
     </message>
     <message>
         <source>SOYBEANS</source>
-        <translation>SOJA</translation>
+        <translation type="vanished">SOJA</translation>
     </message>
     <message>
         <source>WHEAT</source>
-        <translation>BLÉ</translation>
+        <translation type="vanished">BLÉ</translation>
     </message>
     <message>
         <source>CRUDE</source>
-        <translation>BRUT</translation>
+        <translation type="vanished">BRUT</translation>
     </message>
     <message>
         <source>DISTILLATE</source>
-        <translation>DISTILLATS</translation>
+        <translation type="vanished">DISTILLATS</translation>
     </message>
     <message>
         <source>GASOLINE</source>
-        <translation>ESSENCE</translation>
+        <translation type="vanished">ESSENCE</translation>
     </message>
     <message>
         <source>REPO</source>
-        <translation>PENSIONS (REPO)</translation>
+        <translation type="vanished">PENSIONS (REPO)</translation>
     </message>
     <message>
         <source>RESERVES</source>
-        <translation>RÉSERVES</translation>
+        <translation type="vanished">RÉSERVES</translation>
     </message>
     <message>
         <source>FREIGHT</source>
-        <translation>FRET</translation>
+        <translation type="vanished">FRET</translation>
     </message>
     <message>
         <source>PORTS</source>
-        <translation>PORTS</translation>
+        <translation type="vanished">PORTS</translation>
     </message>
     <message>
         <source>MONEY</source>
-        <translation>MONNAIE</translation>
+        <translation type="vanished">MONNAIE</translation>
     </message>
     <message>
         <source>GENERATION</source>
-        <translation>PRODUCTION</translation>
+        <translation type="vanished">PRODUCTION</translation>
     </message>
     <message>
         <source>INCOME</source>
-        <translation>REVENUS</translation>
+        <translation type="vanished">REVENUS</translation>
     </message>
     <message>
         <source>SPENDING</source>
-        <translation>DÉPENSES</translation>
+        <translation type="vanished">DÉPENSES</translation>
     </message>
     <message>
         <source>LOWER 48</source>
-        <translation>LOWER 48</translation>
+        <translation type="vanished">LOWER 48</translation>
     </message>
     <message>
         <source>REGIONS</source>
-        <translation>RÉGIONS</translation>
+        <translation type="vanished">RÉGIONS</translation>
     </message>
     <message>
         <source>retail &amp; food-services sales · YoY · monthly</source>
-        <translation>ventes au détail &amp; restauration · sur un an · mensuel</translation>
+        <translation type="vanished">ventes au détail &amp; restauration · sur un an · mensuel</translation>
     </message>
     <message>
         <source>weekly%1 · YoY heat: contracting → expanding</source>
@@ -31560,31 +28888,7 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>COUPLAGE DU MARCHÉ - |RHO| MOYEN SUR TOUTES LES PAIRES</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRES SEMAINES</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
-        <translation>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRES SEMAINES</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
-        <translation>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</translation>
+        <translation type="vanished">COUPLAGE DU MARCHÉ - |RHO| MOYEN SUR TOUTES LES PAIRES</translation>
     </message>
     <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
@@ -31627,24 +28931,16 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>%R blanc · zones surachat/survente -20/-80 rouge/bleu</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>%1 sur %2 symboles affichés - panneau trop étroit pour le reste</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>%1 sur %2 symbole affiché - panneau trop étroit pour le reste</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 sem. %1 Mb/j</translation>
     </message>
     <message>
         <source>DEALS</source>
-        <translation>OPÉRATIONS</translation>
+        <translation type="vanished">OPÉRATIONS</translation>
     </message>
     <message>
         <source>FLAGS</source>
-        <translation>ALERTES</translation>
+        <translation type="vanished">ALERTES</translation>
     </message>
     <message>
         <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
@@ -31660,7 +28956,7 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>lignes classées par |rho| - le graphique est la MÊME fenêtre de 30J remontée sur quatre mois - les lignes grisées sont dans la bande de bruit</translation>
+        <translation type="vanished">lignes classées par |rho| - le graphique est la MÊME fenêtre de 30J remontée sur quatre mois - les lignes grisées sont dans la bande de bruit</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
@@ -31671,60 +28967,8 @@ Les exécutions sont retenues et retentées dans leur ordre ; aucune n&apos;est 
         <translation>Supprimer votre seule alerte ? Cette action est irréversible.</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>Supprimer %1 alerte ? Cette action est irréversible.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>Ma note vocale (%1 sur cet intervalle)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>Ma note vocale (%1 sur cet intervalle)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALERTES  %1 ARMÉES</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALERTES  %1 ARMÉE</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 @ %3</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 fois</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 fois</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>%1 fois</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv s&apos;est fermé de façon inattendue %1 sans que je vous pose la question. La plus récente était le %2. J&apos;aimerais comprendre pourquoi.</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma update</source>
-        <translation>%1 mise à jour gamma</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 mises à jour gamma consécutives</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>%1 mise à jour gamma</translation>
     </message>
     <message>
         <source>
@@ -31739,28 +28983,8 @@ Je ne me déclenche que lorsque la nouvelle valeur a tenu sur %1 — un seul cyc
 Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher : une alerte sur des murs qui ne sont plus publiés est pire que pas d&apos;alerte du tout.</translation>
     </message>
     <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 act.</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>TERMINÉ · %1 act.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Ordre parent terminé — %1 act. exécutée</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 OUVERT</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>top %1 sur %2</translation>
-    </message>
-    <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
-        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — négociation uniquement : %2.</translation>
+        <translation type="vanished">QUORVANE_AUTODESK_SESSIONS=%1 — négociation uniquement : %2.</translation>
     </message>
     <message>
         <source>nothing</source>
@@ -31768,23 +28992,11 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
-        <translation>%1 — la séance %2 est terminée : ordres en attente annulés%3.</translation>
+        <translation type="vanished">%1 — la séance %2 est terminée : ordres en attente annulés%3.</translation>
     </message>
     <message>
         <source>, the open trade flattened</source>
-        <translation>, la position ouverte soldée</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — limite de %2 : %3 entrées en attente retirées, plus aucune entrée aujourd&apos;hui.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</translation>
+        <translation type="vanished">, la position ouverte soldée</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31812,179 +29024,31 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Stoppé à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
+        <translation type="vanished">Stoppé à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
     </message>
     <message>
         <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Objectif à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
+        <translation type="vanished">Objectif à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
     </message>
     <message>
         <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Soldée à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Redémarrage : %1 ordres en attente aux entrées du desk annulés avant de réarmer.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Desk armé — papier, %1 contrat : %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Desk armé — papier, %1 contrats : %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Desk armé — papier, %1 contrat : %2.</translation>
+        <translation type="vanished">Soldée à %1 : %2 pts (%3) · aujourd&apos;hui %4 pts, %5G %6P.</translation>
     </message>
     <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
-        <translation>séance %1 ouverte pour %2 · gamma %3 · %4.</translation>
+        <translation type="vanished">séance %1 ouverte pour %2 · gamma %3 · %4.</translation>
     </message>
     <message>
         <source>no levels yet</source>
         <translation>pas encore de niveaux</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trades sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Historique remis à zéro : %1 trades effacés ; le compte repart d&apos;ici.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Desk : %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1 tenus</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 tenu</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 cassés</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 cassé</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>TRANSACTIONS  ·  %1 conservée</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 déséquilibre</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 déséquilibres</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 déséquilibre</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>JSON en lecture seule servi sur %1 — %2, %3. Tout programme de tout compte sur cette machine peut le lire.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 flux</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 flux</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 flux</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 requête traitée</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 requêtes traitées</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 requête traitée</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -32028,7 +29092,7 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>STRESS</source>
-        <translation>TENSION</translation>
+        <translation type="vanished">TENSION</translation>
     </message>
     <message>
         <source>reported</source>
@@ -32036,7 +29100,7 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>+%1 more in the family</source>
-        <translation>+%1 de plus dans la famille</translation>
+        <translation type="vanished">+%1 de plus dans la famille</translation>
     </message>
     <message>
         <source>1M</source>
@@ -32048,19 +29112,11 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>9D</source>
-        <translation>9J</translation>
+        <translation type="vanished">9J</translation>
     </message>
     <message>
         <source>+%1 more here</source>
-        <translation>+%1 de plus ici</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = demande · Ind% = étranger · %1 adjudication/90j</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
-        <translation>B/C = demande · Ind% = étranger · %1 adjudication/90j</translation>
+        <translation type="vanished">+%1 de plus ici</translation>
     </message>
     <message>
         <source>GM</source>
@@ -32092,219 +29148,51 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>Bear steepening</source>
-        <translation>Pentification baissière</translation>
+        <translation type="vanished">Pentification baissière</translation>
     </message>
     <message>
         <source>Flattening</source>
-        <translation>Aplatissement</translation>
+        <translation type="vanished">Aplatissement</translation>
     </message>
     <message>
         <source>Stable</source>
-        <translation>Stable</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeur %4 exécutée). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeurs %4 exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ %1 exécution lue comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôt au total</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:one</source>
-        <translation>%1 / %2 correspond</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:one</source>
-        <translation> · %1 affiché</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Tentative %1 — %2 règle lisible réussie %3, %4 :
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Tentative %1 — %2 règles lisibles réussies %3, %4 :
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>sur %1</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:one</source>
-        <translation>%1 non évaluable</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 non évaluables</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
-        <translation> · —% tenu (%1 décidé ; je ne donne pas de taux sous %2)</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 barre · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 barre · %2 → %3</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
-        <translation>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 sans stop exclu</translation>
+        <translation type="vanished">Stable</translation>
     </message>
     <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Commissions : %1, %2 (ces nets sont bruts)</translation>
     </message>
     <message>
-        <source>%1 estimated|plural:one</source>
-        <translation>%1 estimée</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 estimées</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data|plural:one</source>
-        <translation>%1 sans données de frais</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 sans données de frais</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
-        <translation>%1 rapport de plantage se trouve sur cette machine, daté du %2. Joignez-le et j&apos;obtiens la pile en échec au lieu de deviner. Il va d&apos;abord dans la zone ci-dessus, pour que vous le voyiez avant de l&apos;envoyer.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>REGISTRE · %1 transaction conservée, la plus ancienne %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>REGISTRE · %1 transaction conservée, la plus ancienne %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, ordres en cours annulés sur %1 symbole de plus</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:one</source>
-        <translation>+%1 de plus...</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(atteindre l&apos;objectif %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(atteindre l&apos;objectif %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
-        <translation>%1 classée · tendance %2  faible %3  range %4  volatil %5</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
-        <translation>%1 · %2 sur %3 affiché · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
-        <translation>%1 · trié par %2 · %3 affiché sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</translation>
-    </message>
-    <message>
         <source>RS 1M</source>
-        <translation>RS 1M</translation>
+        <translation type="vanished">RS 1M</translation>
     </message>
     <message>
         <source>BY STRATEGY</source>
-        <translation>PAR STRATÉGIE</translation>
+        <translation type="vanished">PAR STRATÉGIE</translation>
     </message>
     <message>
         <source>HEDGE FUNDS</source>
-        <translation>FONDS SPÉCULATIFS</translation>
+        <translation type="vanished">FONDS SPÉCULATIFS</translation>
     </message>
     <message>
         <source>FED</source>
-        <translation>FED</translation>
+        <translation type="vanished">FED</translation>
     </message>
     <message>
         <source>JOLTS</source>
-        <translation>JOLTS</translation>
+        <translation type="vanished">JOLTS</translation>
     </message>
     <message>
         <source>PAYROLLS</source>
-        <translation>EMPLOIS</translation>
+        <translation type="vanished">EMPLOIS</translation>
     </message>
     <message>
         <source>WAGES</source>
-        <translation>SALAIRES</translation>
+        <translation type="vanished">SALAIRES</translation>
     </message>
     <message>
         <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>score z · Δ = variation du niveau · couleur du centile sur 5 ans : détendu→tendu</translation>
+        <translation type="vanished">score z · Δ = variation du niveau · couleur du centile sur 5 ans : détendu→tendu</translation>
     </message>
     <message>
         <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
@@ -32379,344 +29267,244 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
         <translation>LES DEUX</translation>
     </message>
     <message>
-        <source>+%1 new|plural:one</source>
-        <translation>+%1 nouv.</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 nouv.</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:one</source>
-        <translation>+%1 renforcée</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 renforcées</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:one</source>
-        <translation>-%1 allégée</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 allégées</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:one</source>
-        <translation>%1 soldée</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 soldées</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:one</source>
-        <translation>-%1 allégée</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 allégées</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:one</source>
-        <translation>-%1 soldée</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 soldées</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:one</source>
-        <translation>(%1 chaud)</translation>
-    </message>
-    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
-        <translation>NOUVEAUX RETRAITS DE LA COTE</translation>
+        <translation type="vanished">NOUVEAUX RETRAITS DE LA COTE</translation>
     </message>
     <message>
         <source>NT 10-K / 10-Q NOTICES</source>
-        <translation>AVIS NT 10-K / 10-Q</translation>
+        <translation type="vanished">AVIS NT 10-K / 10-Q</translation>
     </message>
     <message>
         <source>NEW TENDER OFFERS</source>
-        <translation>NOUVELLES OFFRES PUBLIQUES</translation>
+        <translation type="vanished">NOUVELLES OFFRES PUBLIQUES</translation>
     </message>
     <message>
         <source>NEW 5%+ PASSIVE STAKES</source>
-        <translation>NOUVELLES PARTICIPATIONS PASSIVES DE 5 %+</translation>
+        <translation type="vanished">NOUVELLES PARTICIPATIONS PASSIVES DE 5 %+</translation>
     </message>
     <message>
         <source>NEW FDA SHORTAGES</source>
-        <translation>NOUVELLES PÉNURIES FDA</translation>
+        <translation type="vanished">NOUVELLES PÉNURIES FDA</translation>
     </message>
     <message>
         <source>NEW TRADE ACTIONS</source>
-        <translation>NOUVELLES MESURES COMMERCIALES</translation>
+        <translation type="vanished">NOUVELLES MESURES COMMERCIALES</translation>
     </message>
     <message>
         <source>NEW BUYBACK AUTHORISATIONS</source>
-        <translation>NOUVELLES AUTORISATIONS DE RACHAT</translation>
+        <translation type="vanished">NOUVELLES AUTORISATIONS DE RACHAT</translation>
     </message>
     <message>
         <source>NEW SPIN-OFFS</source>
-        <translation>NOUVELLES SCISSIONS</translation>
+        <translation type="vanished">NOUVELLES SCISSIONS</translation>
     </message>
     <message>
         <source>NEW BOND DEALS</source>
-        <translation>NOUVELLES ÉMISSIONS OBLIGATAIRES</translation>
+        <translation type="vanished">NOUVELLES ÉMISSIONS OBLIGATAIRES</translation>
     </message>
     <message>
         <source>NEW CHAPTER 11 CASES</source>
-        <translation>NOUVELLES PROCÉDURES CHAPTER 11</translation>
+        <translation type="vanished">NOUVELLES PROCÉDURES CHAPTER 11</translation>
     </message>
     <message>
         <source>NEW NON-RELIANCE NOTICES</source>
-        <translation>NOUVEAUX AVIS DE NON-FIABILITÉ</translation>
+        <translation type="vanished">NOUVEAUX AVIS DE NON-FIABILITÉ</translation>
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>NOUVEAUX DOUTES DE CONTINUITÉ</translation>
+        <translation type="vanished">NOUVEAUX DOUTES DE CONTINUITÉ</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>
-        <translation>NOUVELLES FAIBLESSES SIGNIFICATIVES</translation>
+        <translation type="vanished">NOUVELLES FAIBLESSES SIGNIFICATIVES</translation>
     </message>
     <message>
         <source>OBLIGATED</source>
-        <translation>ENGAGÉ</translation>
+        <translation type="vanished">ENGAGÉ</translation>
     </message>
     <message>
         <source>DEFENSE AWARDS</source>
-        <translation>ATTRIBUTIONS DÉFENSE</translation>
+        <translation type="vanished">ATTRIBUTIONS DÉFENSE</translation>
     </message>
     <message>
         <source>GRANTS</source>
-        <translation>SUBVENTIONS</translation>
+        <translation type="vanished">SUBVENTIONS</translation>
     </message>
     <message>
         <source>SPACE AWARDS</source>
-        <translation>ATTRIBUTIONS SPATIALES</translation>
+        <translation type="vanished">ATTRIBUTIONS SPATIALES</translation>
     </message>
     <message>
         <source>INFRASTRUCTURE</source>
-        <translation>INFRASTRUCTURES</translation>
+        <translation type="vanished">INFRASTRUCTURES</translation>
     </message>
     <message>
         <source>HOMELAND AWARDS</source>
-        <translation>ATTRIBUTIONS SÉCURITÉ INTÉRIEURE</translation>
+        <translation type="vanished">ATTRIBUTIONS SÉCURITÉ INTÉRIEURE</translation>
     </message>
     <message>
         <source>HEALTH AWARDS</source>
-        <translation>ATTRIBUTIONS SANTÉ</translation>
+        <translation type="vanished">ATTRIBUTIONS SANTÉ</translation>
     </message>
     <message>
         <source>SC 13E-3 and merger proxies</source>
-        <translation>SC 13E-3 et circulaires de fusion</translation>
+        <translation type="vanished">SC 13E-3 et circulaires de fusion</translation>
     </message>
     <message>
         <source>scanned %1 UTC</source>
-        <translation>analysé à %1 UTC</translation>
+        <translation type="vanished">analysé à %1 UTC</translation>
     </message>
     <message>
         <source>Form 12b-25 late-filing notices</source>
-        <translation>avis de dépôt tardif du formulaire 12b-25</translation>
+        <translation type="vanished">avis de dépôt tardif du formulaire 12b-25</translation>
     </message>
     <message>
         <source>Schedule TO filings</source>
-        <translation>dépôts Schedule TO</translation>
+        <translation type="vanished">dépôts Schedule TO</translation>
     </message>
     <message>
         <source>Schedule 13G filings</source>
-        <translation>dépôts Schedule 13G</translation>
+        <translation type="vanished">dépôts Schedule 13G</translation>
     </message>
     <message>
         <source>FDA drug shortage database</source>
-        <translation>base des pénuries de médicaments de la FDA</translation>
+        <translation type="vanished">base des pénuries de médicaments de la FDA</translation>
     </message>
     <message>
         <source>Federal Register trade actions</source>
-        <translation>mesures commerciales du Federal Register</translation>
+        <translation type="vanished">mesures commerciales du Federal Register</translation>
     </message>
     <message>
         <source>8-K repurchase language</source>
-        <translation>mentions de rachat dans les 8-K</translation>
+        <translation type="vanished">mentions de rachat dans les 8-K</translation>
     </message>
     <message>
         <source>Form 10 and 8-K separation filings</source>
-        <translation>dépôts de scission Form 10 et 8-K</translation>
+        <translation type="vanished">dépôts de scission Form 10 et 8-K</translation>
     </message>
     <message>
         <source>424B2 and FWP debt prospectuses</source>
-        <translation>prospectus obligataires 424B2 et FWP</translation>
+        <translation type="vanished">prospectus obligataires 424B2 et FWP</translation>
     </message>
     <message>
         <source>8-K item 1.03 and court dockets</source>
-        <translation>8-K point 1.03 et registres judiciaires</translation>
+        <translation type="vanished">8-K point 1.03 et registres judiciaires</translation>
     </message>
     <message>
         <source>8-K item 4.02 filings</source>
-        <translation>dépôts 8-K point 4.02</translation>
+        <translation type="vanished">dépôts 8-K point 4.02</translation>
     </message>
     <message>
         <source>10-K and 10-Q auditor language</source>
-        <translation>mentions de l&apos;auditeur dans les 10-K et 10-Q</translation>
+        <translation type="vanished">mentions de l&apos;auditeur dans les 10-K et 10-Q</translation>
     </message>
     <message>
         <source>SOX 404 control reports</source>
-        <translation>rapports de contrôle SOX 404</translation>
+        <translation type="vanished">rapports de contrôle SOX 404</translation>
     </message>
     <message>
         <source>13E-3 = going-private transaction statement</source>
-        <translation>13E-3 = déclaration d&apos;opération de retrait de la cote</translation>
+        <translation type="vanished">13E-3 = déclaration d&apos;opération de retrait de la cote</translation>
     </message>
     <message>
         <source>Authorisations above $100M</source>
-        <translation>Autorisations supérieures à 100 M$</translation>
+        <translation type="vanished">Autorisations supérieures à 100 M$</translation>
     </message>
     <message>
         <source>prime awards over $25M</source>
-        <translation>attributions principales de plus de 25 M$</translation>
+        <translation type="vanished">attributions principales de plus de 25 M$</translation>
     </message>
     <message>
         <source>USAspending</source>
-        <translation>USAspending</translation>
+        <translation type="vanished">USAspending</translation>
     </message>
     <message>
         <source>as of %1 UTC</source>
-        <translation>à %1 UTC</translation>
+        <translation type="vanished">à %1 UTC</translation>
     </message>
     <message>
         <source>DoD daily contract announcements</source>
-        <translation>annonces quotidiennes de contrats du DoD</translation>
+        <translation type="vanished">annonces quotidiennes de contrats du DoD</translation>
     </message>
     <message>
         <source>assistance awards over $10M</source>
-        <translation>aides de plus de 10 M$</translation>
+        <translation type="vanished">aides de plus de 10 M$</translation>
     </message>
     <message>
         <source>NASA procurement awards</source>
-        <translation>marchés attribués par la NASA</translation>
+        <translation type="vanished">marchés attribués par la NASA</translation>
     </message>
     <message>
         <source>transport awards over $10M</source>
-        <translation>attributions transport de plus de 10 M$</translation>
+        <translation type="vanished">attributions transport de plus de 10 M$</translation>
     </message>
     <message>
         <source>Department of Homeland Security awards</source>
-        <translation>attributions du département de la Sécurité intérieure</translation>
+        <translation type="vanished">attributions du département de la Sécurité intérieure</translation>
     </message>
     <message>
         <source>health agency awards over $25M</source>
-        <translation>attributions des agences de santé de plus de 25 M$</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 sponsors suivis</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>%1 sponsor suivi</translation>
+        <translation type="vanished">attributions des agences de santé de plus de 25 M$</translation>
     </message>
     <message>
         <source>%1 sponsor tracked</source>
-        <translation>%1 sponsor suivi</translation>
-    </message>
-    <message>
-        <source>%1 filers this week</source>
-        <translation>%1 émetteurs cette semaine</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>%1 émetteur cette semaine</translation>
+        <translation type="vanished">%1 sponsor suivi</translation>
     </message>
     <message>
         <source>%1 filer this week</source>
-        <translation>%1 émetteur cette semaine</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>%1 derniers jours</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>%1 dernier jour</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 JOURS</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 JOUR</translation>
+        <translation type="vanished">%1 émetteur cette semaine</translation>
     </message>
     <message>
         <source>%1 DAY</source>
-        <translation>%1 JOUR</translation>
+        <translation type="vanished">%1 JOUR</translation>
     </message>
     <message>
         <source>Strong buy</source>
-        <translation>Achat fort</translation>
+        <translation type="vanished">Achat fort</translation>
     </message>
     <message>
         <source>Watch</source>
-        <translation>À surveiller</translation>
+        <translation type="vanished">À surveiller</translation>
     </message>
     <message>
         <source>Neutral</source>
-        <translation>Neutre</translation>
+        <translation type="vanished">Neutre</translation>
     </message>
     <message>
         <source>Avoid</source>
-        <translation>À éviter</translation>
+        <translation type="vanished">À éviter</translation>
     </message>
     <message>
         <source>Labor</source>
-        <translation>Emploi</translation>
+        <translation type="vanished">Emploi</translation>
     </message>
     <message>
         <source>Loans &amp; leases</source>
-        <translation>Prêts &amp; crédits-bails</translation>
+        <translation type="vanished">Prêts &amp; crédits-bails</translation>
     </message>
     <message>
         <source>Real estate</source>
-        <translation>Immobilier</translation>
+        <translation type="vanished">Immobilier</translation>
     </message>
     <message>
         <source>Securities</source>
-        <translation>Titres</translation>
+        <translation type="vanished">Titres</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
-        <translation>MIEUX QU&apos;ATTENDU</translation>
+        <translation type="vanished">MIEUX QU&apos;ATTENDU</translation>
     </message>
     <message>
         <source>DISAPPOINTING</source>
-        <translation>DÉCEVANT</translation>
+        <translation type="vanished">DÉCEVANT</translation>
     </message>
     <message>
         <source>IN LINE</source>
-        <translation>CONFORME</translation>
+        <translation type="vanished">CONFORME</translation>
     </message>
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>transactions de la bourse, rejouées à la vitesse de la séance - variation par rapport à la première transaction de la séance</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>affichage de %1 sur %2 valeurs - tapez pour filtrer, Échap efface</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>affichage de %1 sur %2 valeur - tapez pour filtrer, Échap efface</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>affichage de %1 sur %2 valeur - tapez pour filtrer, Échap efface</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32732,27 +29520,27 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>NOT ENOUGH BARS %1</source>
-        <translation>PAS ASSEZ DE BARRES %1</translation>
+        <translation type="vanished">PAS ASSEZ DE BARRES %1</translation>
     </message>
     <message>
         <source>NO PIVOTS DETECTED</source>
-        <translation>AUCUN PIVOT</translation>
+        <translation type="vanished">AUCUN PIVOT</translation>
     </message>
     <message>
         <source>NO MULTI-TOUCH LEVELS</source>
-        <translation>AUCUN NIVEAU MULTIPLE</translation>
+        <translation type="vanished">AUCUN NIVEAU MULTIPLE</translation>
     </message>
     <message>
         <source>CBOE indices unreachable from this machine</source>
-        <translation>Indices CBOE injoignables depuis cette machine</translation>
+        <translation type="vanished">Indices CBOE injoignables depuis cette machine</translation>
     </message>
     <message>
         <source>Peg feed unreachable from this machine</source>
-        <translation>Flux d&apos;ancrage injoignable depuis cette machine</translation>
+        <translation type="vanished">Flux d&apos;ancrage injoignable depuis cette machine</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the buyback feed</source>
-        <translation>Impossible de joindre le flux des rachats</translation>
+        <translation type="vanished">Impossible de joindre le flux des rachats</translation>
     </message>
     <message>
         <source>Not enough annual filings yet to score %1</source>
@@ -32760,7 +29548,7 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>Connection refused</source>
-        <translation>Connexion refusée</translation>
+        <translation type="vanished">Connexion refusée</translation>
     </message>
     <message>
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
@@ -32768,63 +29556,63 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>Couldn&apos;t reach the 13D-filings feed</source>
-        <translation>Impossible de joindre le flux des déclarations 13D</translation>
+        <translation type="vanished">Impossible de joindre le flux des déclarations 13D</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the GDP-nowcast feed</source>
-        <translation>Impossible de joindre le flux du nowcast du PIB</translation>
+        <translation type="vanished">Impossible de joindre le flux du nowcast du PIB</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the activity-index feed</source>
-        <translation>Impossible de joindre le flux de l&apos;indice d&apos;activité</translation>
+        <translation type="vanished">Impossible de joindre le flux de l&apos;indice d&apos;activité</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-credit feed</source>
-        <translation>Impossible de joindre le flux du crédit bancaire</translation>
+        <translation type="vanished">Impossible de joindre le flux du crédit bancaire</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-financials feed</source>
-        <translation>Impossible de joindre le flux des comptes bancaires</translation>
+        <translation type="vanished">Impossible de joindre le flux des comptes bancaires</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the business-survey feed</source>
-        <translation>Impossible de joindre le flux de l&apos;enquête auprès des entreprises</translation>
+        <translation type="vanished">Impossible de joindre le flux de l&apos;enquête auprès des entreprises</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the consumer feed</source>
-        <translation>Impossible de joindre le flux de consommation</translation>
+        <translation type="vanished">Impossible de joindre le flux de consommation</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the debt-composition feed</source>
-        <translation>Impossible de joindre le flux de la composition de la dette</translation>
+        <translation type="vanished">Impossible de joindre le flux de la composition de la dette</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the delinquency feed</source>
-        <translation>Impossible de joindre le flux des impayés</translation>
+        <translation type="vanished">Impossible de joindre le flux des impayés</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the industrial-output feed</source>
-        <translation>Impossible de joindre le flux de la production industrielle</translation>
+        <translation type="vanished">Impossible de joindre le flux de la production industrielle</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the jobless-claims feed</source>
-        <translation>Impossible de joindre le flux des inscriptions au chômage</translation>
+        <translation type="vanished">Impossible de joindre le flux des inscriptions au chômage</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the labor-turnover feed</source>
-        <translation>Impossible de joindre le flux de la rotation de la main-d&apos;œuvre</translation>
+        <translation type="vanished">Impossible de joindre le flux de la rotation de la main-d&apos;œuvre</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the money-supply feed</source>
-        <translation>Impossible de joindre le flux de la masse monétaire</translation>
+        <translation type="vanished">Impossible de joindre le flux de la masse monétaire</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the petroleum-demand feed</source>
-        <translation>Impossible de joindre le flux de la demande pétrolière</translation>
+        <translation type="vanished">Impossible de joindre le flux de la demande pétrolière</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the swap-line feed</source>
-        <translation>Impossible de joindre le flux des lignes de swap</translation>
+        <translation type="vanished">Impossible de joindre le flux des lignes de swap</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
@@ -32832,7 +29620,7 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>COT data unavailable: %1</source>
-        <translation>Données COT indisponibles : %1</translation>
+        <translation type="vanished">Données COT indisponibles : %1</translation>
     </message>
     <message>
         <source>Data unavailable: %1</source>
@@ -32844,39 +29632,11 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>Put/call data unavailable: %1</source>
-        <translation>Données put/call indisponibles : %1</translation>
+        <translation type="vanished">Données put/call indisponibles : %1</translation>
     </message>
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · %1 / %2 dans la fenêtre de 30 j sur le marché ouvert · % Part = la transaction rapportée à la détention de l&apos;initié avant celle-ci</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>%1 dépôts d&apos;achat</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 dépôt d&apos;achat</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:many</source>
-        <translation>%1 de dépôts d&apos;achat</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 de vente</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 de vente</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 de vente</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:many</source>
-        <translation>%1 de vente</translation>
     </message>
     <message>
         <source>failed</source>
@@ -32908,23 +29668,15 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>MAX PAIN</source>
-        <translation>MAX PAIN</translation>
+        <translation type="vanished">MAX PAIN</translation>
     </message>
     <message>
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
-        <translation>Langue. Les panneaux, les menus, les en-têtes de colonnes et l&apos;interface sont traduits ; les tickers et codes de bourse restent tels quels, de même que le jargon de salle anglais que les traders d&apos;une langue emploient eux-mêmes.</translation>
+        <translation type="vanished">Langue. Les panneaux, les menus, les en-têtes de colonnes et l&apos;interface sont traduits ; les tickers et codes de bourse restent tels quels, de même que le jargon de salle anglais que les traders d&apos;une langue emploient eux-mêmes.</translation>
     </message>
     <message>
         <source>country</source>
-        <translation>pays</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue</source>
-        <translation>%1 sur %2 émetteurs, par chiffre d&apos;affaires</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:one</source>
-        <translation>%1 sur %2 émetteur, par chiffre d&apos;affaires</translation>
+        <translation type="vanished">pays</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -32932,31 +29684,31 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>IDENTIFIERS</source>
-        <translation>IDENTIFIANTS</translation>
+        <translation type="vanished">IDENTIFIANTS</translation>
     </message>
     <message>
         <source>LEGAL ENTITY</source>
-        <translation>ENTITÉ JURIDIQUE</translation>
+        <translation type="vanished">ENTITÉ JURIDIQUE</translation>
     </message>
     <message>
         <source>RENAME HISTORY</source>
-        <translation>HISTORIQUE DES NOMS</translation>
+        <translation type="vanished">HISTORIQUE DES NOMS</translation>
     </message>
     <message>
         <source>Exchange</source>
-        <translation>Place de cotation</translation>
+        <translation type="vanished">Place de cotation</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
-        <translation>Juridiction</translation>
+        <translation type="vanished">Juridiction</translation>
     </message>
     <message>
         <source>Incorporated</source>
-        <translation>Constituée</translation>
+        <translation type="vanished">Constituée</translation>
     </message>
     <message>
         <source>HQ</source>
-        <translation>Siège</translation>
+        <translation type="vanished">Siège</translation>
     </message>
     <message>
         <source>TGT</source>
@@ -33020,15 +29772,15 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>FIGI</source>
-        <translation>FIGI</translation>
+        <translation type="vanished">FIGI</translation>
     </message>
     <message>
         <source>LEI</source>
-        <translation>LEI</translation>
+        <translation type="vanished">LEI</translation>
     </message>
     <message>
         <source>SELECT SYMBOL</source>
-        <translation>CHOISIR UN SYMBOLE</translation>
+        <translation type="vanished">CHOISIR UN SYMBOLE</translation>
     </message>
     <message>
         <source>mixed</source>
@@ -33036,127 +29788,127 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source>% Chg</source>
-        <translation>Var. %</translation>
+        <translation type="vanished">Var. %</translation>
     </message>
     <message>
         <source>% Float</source>
-        <translation>% flottant</translation>
+        <translation type="vanished">% flottant</translation>
     </message>
     <message>
         <source>52W</source>
-        <translation>52 S</translation>
+        <translation type="vanished">52 S</translation>
     </message>
     <message>
         <source>ANALYST CONSENSUS</source>
-        <translation>CONSENSUS DES ANALYSTES</translation>
+        <translation type="vanished">CONSENSUS DES ANALYSTES</translation>
     </message>
     <message>
         <source>Avg Vol 30d</source>
-        <translation>Vol. moy. 30 j</translation>
+        <translation type="vanished">Vol. moy. 30 j</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>Variation</translation>
+        <translation type="vanished">Variation</translation>
     </message>
     <message>
         <source>Current Ratio</source>
-        <translation>Ratio de liquidité</translation>
+        <translation type="vanished">Ratio de liquidité</translation>
     </message>
     <message>
         <source>DIVIDENDS / SHARE</source>
-        <translation>DIVIDENDE / ACTION</translation>
+        <translation type="vanished">DIVIDENDE / ACTION</translation>
     </message>
     <message>
         <source>Debt/Equity</source>
-        <translation>Dette/Fonds propres</translation>
+        <translation type="vanished">Dette/Fonds propres</translation>
     </message>
     <message>
         <source>EPS (ttm)</source>
-        <translation>BPA (12 M)</translation>
+        <translation type="vanished">BPA (12 M)</translation>
     </message>
     <message>
         <source>EPS Growth YoY</source>
-        <translation>Croissance BPA sur 1 an</translation>
+        <translation type="vanished">Croissance BPA sur 1 an</translation>
     </message>
     <message>
         <source>EV/EBITDA</source>
-        <translation>VE/EBITDA</translation>
+        <translation type="vanished">VE/EBITDA</translation>
     </message>
     <message>
         <source>Employees</source>
-        <translation>Effectifs</translation>
+        <translation type="vanished">Effectifs</translation>
     </message>
     <message>
         <source>Filed</source>
-        <translation>Déposé</translation>
+        <translation type="vanished">Déposé</translation>
     </message>
     <message>
         <source>Gross Margin</source>
-        <translation>Marge brute</translation>
+        <translation type="vanished">Marge brute</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation>Gérant</translation>
+        <translation type="vanished">Gérant</translation>
     </message>
     <message>
         <source>Mean (1-5)</source>
-        <translation>Moyenne (1-5)</translation>
+        <translation type="vanished">Moyenne (1-5)</translation>
     </message>
     <message>
         <source>Oper Margin</source>
-        <translation>Marge opér.</translation>
+        <translation type="vanished">Marge opér.</translation>
     </message>
     <message>
         <source>P/E (fwd)</source>
-        <translation>PER (proj.)</translation>
+        <translation type="vanished">PER (proj.)</translation>
     </message>
     <message>
         <source>P/E (ttm)</source>
-        <translation>PER (12 M)</translation>
+        <translation type="vanished">PER (12 M)</translation>
     </message>
     <message>
         <source>PEG</source>
-        <translation>PEG</translation>
+        <translation type="vanished">PEG</translation>
     </message>
     <message>
         <source>Payout</source>
-        <translation>Taux de distribution</translation>
+        <translation type="vanished">Taux de distribution</translation>
     </message>
     <message>
         <source>Q</source>
-        <translation>T</translation>
+        <translation type="vanished">T</translation>
     </message>
     <message>
         <source>RANGE POSITION</source>
-        <translation>POSITION DANS LE RANGE</translation>
+        <translation type="vanished">POSITION DANS LE RANGE</translation>
     </message>
     <message>
         <source>Rev Growth YoY</source>
-        <translation>Croissance CA sur 1 an</translation>
+        <translation type="vanished">Croissance CA sur 1 an</translation>
     </message>
     <message>
         <source>Revenue (ttm)</source>
-        <translation>CA (12 M)</translation>
+        <translation type="vanished">CA (12 M)</translation>
     </message>
     <message>
         <source>Short % Float</source>
-        <translation>Ventes à découvert % flottant</translation>
+        <translation type="vanished">Ventes à découvert % flottant</translation>
     </message>
     <message>
         <source>Upside</source>
-        <translation>Potentiel</translation>
+        <translation type="vanished">Potentiel</translation>
     </message>
     <message>
         <source>CONVICTION</source>
-        <translation>CONVICTION</translation>
+        <translation type="vanished">CONVICTION</translation>
     </message>
     <message>
         <source>PROFILE &amp; RISK</source>
-        <translation>PROFIL &amp; RISQUE</translation>
+        <translation type="vanished">PROFIL &amp; RISQUE</translation>
     </message>
     <message>
         <source>PROFITABILITY &amp; HEALTH</source>
-        <translation>RENTABILITÉ &amp; SOLIDITÉ</translation>
+        <translation type="vanished">RENTABILITÉ &amp; SOLIDITÉ</translation>
     </message>
     <message>
         <source>Loading %1...</source>
@@ -33168,7 +29920,7 @@ Si les données gamma ont plus de %2, j&apos;attends au lieu de me déclencher :
     </message>
     <message>
         <source># Analysts</source>
-        <translation>Nb d&apos;analystes</translation>
+        <translation type="vanished">Nb d&apos;analystes</translation>
     </message>
     <message>
         <source>UPTREND</source>
@@ -33209,102 +29961,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>Ex. %1</translation>
     </message>
     <message>
-        <source>%1 new</source>
-        <translation>%1 nouveaux</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 nouveau</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 supprimés</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 supprimé</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 reformulés</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 reformulé</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 inchangés</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 inchangé</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 autres déclarants</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 autre déclarant</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 salariés</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 salarié</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 marques connues</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 marque connue</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 autres citées</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 autre citée</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 filiales enregistrées</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 filiale enregistrée</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 autres offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 autre offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 juridictions</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 juridiction</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 entités</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 entité</translation>
-    </message>
-    <message>
         <source>HOLDERS · %1/%2 · %3</source>
         <translation>DÉTENTEURS · %1/%2 · %3</translation>
     </message>
@@ -33330,19 +29986,19 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>customer</source>
-        <translation>client</translation>
+        <translation type="vanished">client</translation>
     </message>
     <message>
         <source>supplier</source>
-        <translation>fournisseur</translation>
+        <translation type="vanished">fournisseur</translation>
     </message>
     <message>
         <source>revenue</source>
-        <translation>chiffre d&apos;affaires</translation>
+        <translation type="vanished">chiffre d&apos;affaires</translation>
     </message>
     <message>
         <source>purchases</source>
-        <translation>achats</translation>
+        <translation type="vanished">achats</translation>
     </message>
     <message>
         <source>LEI TREE · GLEIF</source>
@@ -33386,131 +30042,131 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Gross profit</source>
-        <translation>Résultat brut</translation>
+        <translation type="vanished">Résultat brut</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>Résultat d&apos;expl.</translation>
+        <translation type="vanished">Résultat d&apos;expl.</translation>
     </message>
     <message>
         <source>Net income</source>
-        <translation>Résultat net</translation>
+        <translation type="vanished">Résultat net</translation>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>BPA (dilué)</translation>
+        <translation type="vanished">BPA (dilué)</translation>
     </message>
     <message>
         <source>Diluted shares</source>
-        <translation>Actions diluées</translation>
+        <translation type="vanished">Actions diluées</translation>
     </message>
     <message>
         <source>Total assets</source>
-        <translation>Total de l&apos;actif</translation>
+        <translation type="vanished">Total de l&apos;actif</translation>
     </message>
     <message>
         <source>Total liabilities</source>
-        <translation>Total du passif</translation>
+        <translation type="vanished">Total du passif</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>Capitaux propres</translation>
+        <translation type="vanished">Capitaux propres</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>Flux d&apos;exploit.</translation>
+        <translation type="vanished">Flux d&apos;exploit.</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>Investissements</translation>
+        <translation type="vanished">Investissements</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>Rachats d&apos;actions</translation>
+        <translation type="vanished">Rachats d&apos;actions</translation>
     </message>
     <message>
         <source>Positive net income</source>
-        <translation>Résultat net positif</translation>
+        <translation type="vanished">Résultat net positif</translation>
     </message>
     <message>
         <source>Positive operating cash flow</source>
-        <translation>Flux d&apos;exploitation positif</translation>
+        <translation type="vanished">Flux d&apos;exploitation positif</translation>
     </message>
     <message>
         <source>Return on assets rising</source>
-        <translation>ROA en hausse</translation>
+        <translation type="vanished">ROA en hausse</translation>
     </message>
     <message>
         <source>Cash flow above net income</source>
-        <translation>Flux de trésorerie supérieur au résultat net</translation>
+        <translation type="vanished">Flux de trésorerie supérieur au résultat net</translation>
     </message>
     <message>
         <source>Long-term leverage falling</source>
-        <translation>Levier à long terme en baisse</translation>
+        <translation type="vanished">Levier à long terme en baisse</translation>
     </message>
     <message>
         <source>Current ratio rising</source>
-        <translation>Ratio de liquidité en hausse</translation>
+        <translation type="vanished">Ratio de liquidité en hausse</translation>
     </message>
     <message>
         <source>No new shares issued</source>
-        <translation>Aucune action nouvelle émise</translation>
+        <translation type="vanished">Aucune action nouvelle émise</translation>
     </message>
     <message>
         <source>Gross margin rising</source>
-        <translation>Marge brute en hausse</translation>
+        <translation type="vanished">Marge brute en hausse</translation>
     </message>
     <message>
         <source>Asset turnover rising</source>
-        <translation>Rotation des actifs en hausse</translation>
+        <translation type="vanished">Rotation des actifs en hausse</translation>
     </message>
     <message>
         <source>NI %1 vs %2</source>
-        <translation>RN %1 contre %2</translation>
+        <translation type="vanished">RN %1 contre %2</translation>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>Flux expl. %1 contre %2</translation>
+        <translation type="vanished">Flux expl. %1 contre %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>ROA %1 contre %2</translation>
+        <translation type="vanished">ROA %1 contre %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>Flux expl.−RN %1 contre %2</translation>
+        <translation type="vanished">Flux expl.−RN %1 contre %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>DLT/AT %1 contre %2</translation>
+        <translation type="vanished">DLT/AT %1 contre %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
-        <translation>Ratio liq. %1 contre %2</translation>
+        <translation type="vanished">Ratio liq. %1 contre %2</translation>
     </message>
     <message>
         <source>shares %1 vs %2</source>
-        <translation>actions %1 contre %2</translation>
+        <translation type="vanished">actions %1 contre %2</translation>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>MB %1 contre %2</translation>
+        <translation type="vanished">MB %1 contre %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>Rot. actifs %1 contre %2</translation>
+        <translation type="vanished">Rot. actifs %1 contre %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>
-        <translation>Ratio liq. n.d. contre n.d.</translation>
+        <translation type="vanished">Ratio liq. n.d. contre n.d.</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Trésorerie &amp; éq.</translation>
+        <translation type="vanished">Trésorerie &amp; éq.</translation>
     </message>
     <message>
         <source>%1  →  %2</source>
-        <translation>%1  →  %2</translation>
+        <translation type="vanished">%1  →  %2</translation>
     </message>
     <message>
         <source>Jurisdiction: %1</source>
@@ -33702,19 +30358,19 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>13F not yet filed for the quarter</source>
-        <translation>13F du trimestre pas encore déposé</translation>
+        <translation type="vanished">13F du trimestre pas encore déposé</translation>
     </message>
     <message>
         <source>confidential treatment requested</source>
-        <translation>traitement confidentiel demandé</translation>
+        <translation type="vanished">traitement confidentiel demandé</translation>
     </message>
     <message>
         <source>Common Stock</source>
-        <translation>Action ordinaire</translation>
+        <translation type="vanished">Action ordinaire</translation>
     </message>
     <message>
         <source>Preferred Stock</source>
-        <translation>Action privilégiée</translation>
+        <translation type="vanished">Action privilégiée</translation>
     </message>
     <message>
         <source>ABOVE</source>
@@ -33742,35 +30398,35 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>STRONG BULL</source>
-        <translation>FORTEMENT HAUSSIER</translation>
+        <translation type="vanished">FORTEMENT HAUSSIER</translation>
     </message>
     <message>
         <source>STRONG BEAR</source>
-        <translation>FORTEMENT BAISSIER</translation>
+        <translation type="vanished">FORTEMENT BAISSIER</translation>
     </message>
     <message>
         <source>ABOVE CLOUD</source>
-        <translation>AU-DESSUS DU NUAGE</translation>
+        <translation type="vanished">AU-DESSUS DU NUAGE</translation>
     </message>
     <message>
         <source>BELOW CLOUD</source>
-        <translation>SOUS LE NUAGE</translation>
+        <translation type="vanished">SOUS LE NUAGE</translation>
     </message>
     <message>
         <source>IN CLOUD</source>
-        <translation>DANS LE NUAGE</translation>
+        <translation type="vanished">DANS LE NUAGE</translation>
     </message>
     <message>
         <source>OVERBOUGHT</source>
-        <translation>SURACHAT</translation>
+        <translation type="vanished">SURACHAT</translation>
     </message>
     <message>
         <source>OVERSOLD</source>
-        <translation>SURVENTE</translation>
+        <translation type="vanished">SURVENTE</translation>
     </message>
     <message>
         <source>MID-ZONE</source>
-        <translation>ZONE NEUTRE</translation>
+        <translation type="vanished">ZONE NEUTRE</translation>
     </message>
     <message>
         <source>SQUEEZE ON</source>
@@ -33786,19 +30442,19 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>rising +</source>
-        <translation>croissant +</translation>
+        <translation type="vanished">croissant +</translation>
     </message>
     <message>
         <source>waning +</source>
-        <translation>faiblissant +</translation>
+        <translation type="vanished">faiblissant +</translation>
     </message>
     <message>
         <source>rising −</source>
-        <translation>croissant −</translation>
+        <translation type="vanished">croissant −</translation>
     </message>
     <message>
         <source>waning −</source>
-        <translation>faiblissant −</translation>
+        <translation type="vanished">faiblissant −</translation>
     </message>
     <message>
         <source>MID-RANGE</source>
@@ -33815,14 +30471,6 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>%1 · spot %2 · ATR %3 · band ±%4</source>
         <translation>%1 · spot %2 · ATR %3 · bande ±%4</translation>
-    </message>
-    <message>
-        <source>%1 level</source>
-        <translation>%1 niveau</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 niveaux</translation>
     </message>
     <message>
         <source>S %1</source>
@@ -33854,31 +30502,31 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>CHOPPY</source>
-        <translation>SANS DIRECTION</translation>
+        <translation type="vanished">SANS DIRECTION</translation>
     </message>
     <message>
         <source>TRANSITIONING</source>
-        <translation>EN TRANSITION</translation>
+        <translation type="vanished">EN TRANSITION</translation>
     </message>
     <message>
         <source>LONG BREAKOUT</source>
-        <translation>CASSURE HAUSSIÈRE</translation>
+        <translation type="vanished">CASSURE HAUSSIÈRE</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>
-        <translation>CASSURE BAISSIÈRE</translation>
+        <translation type="vanished">CASSURE BAISSIÈRE</translation>
     </message>
     <message>
         <source>TRAIL CEILING</source>
-        <translation>PLAFOND DE SORTIE</translation>
+        <translation type="vanished">PLAFOND DE SORTIE</translation>
     </message>
     <message>
         <source>TRAIL FLOOR</source>
-        <translation>PLANCHER DE SORTIE</translation>
+        <translation type="vanished">PLANCHER DE SORTIE</translation>
     </message>
     <message>
         <source>INSIDE</source>
-        <translation>DANS LE CANAL</translation>
+        <translation type="vanished">DANS LE CANAL</translation>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
@@ -33889,14 +30537,6 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>%1 · PÉRIMÉ · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 barre (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 barres (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% de la puissance</translation>
     </message>
@@ -33905,36 +30545,28 @@ couvre les sociétés cotées — actions uniquement</translation>
         <translation>%1 · σ %2%/j · %3%/an · %4j→%5% · λ=%6</translation>
     </message>
     <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 niveau</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 barre (k=%2)</translation>
-    </message>
-    <message>
         <source>NOT ENOUGH BARS (%1/%2)</source>
         <translation>BARRES INSUFFISANTES (%1/%2)</translation>
     </message>
     <message>
         <source>Technology</source>
-        <translation>Technologie</translation>
+        <translation type="vanished">Technologie</translation>
     </message>
     <message>
         <source>Consumer Cyclical</source>
-        <translation>Consommation cyclique</translation>
+        <translation type="vanished">Consommation cyclique</translation>
     </message>
     <message>
         <source>Consumer Defensive</source>
-        <translation>Consommation de base</translation>
+        <translation type="vanished">Consommation de base</translation>
     </message>
     <message>
         <source>Basic Materials</source>
-        <translation>Matériaux de base</translation>
+        <translation type="vanished">Matériaux de base</translation>
     </message>
     <message>
         <source>Financial Services</source>
-        <translation>Services financiers</translation>
+        <translation type="vanished">Services financiers</translation>
     </message>
     <message>
         <source>%1   S=%2</source>
@@ -33943,18 +30575,6 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>S=%1</source>
         <translation>Sous-jacent %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1j</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1j</translation>
-    </message>
-    <message>
-        <source>%1d|plural:many</source>
-        <translation>%1j</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -33974,39 +30594,39 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Compare %1</source>
-        <translation>Comparaison %1</translation>
+        <translation type="vanished">Comparaison %1</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation>Mensuel</translation>
+        <translation type="vanished">Mensuel</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation>Hebdomadaire</translation>
+        <translation type="vanished">Hebdomadaire</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation>Quotidien</translation>
+        <translation type="vanished">Quotidien</translation>
     </message>
     <message>
         <source>Quarterly</source>
-        <translation>Trimestriel</translation>
+        <translation type="vanished">Trimestriel</translation>
     </message>
     <message>
         <source>Annual</source>
-        <translation>Annuel</translation>
+        <translation type="vanished">Annuel</translation>
     </message>
     <message>
         <source>seasonally adjusted</source>
-        <translation>CVS</translation>
+        <translation type="vanished">CVS</translation>
     </message>
     <message>
         <source>not seasonally adjusted</source>
-        <translation>non CVS</translation>
+        <translation type="vanished">non CVS</translation>
     </message>
     <message>
         <source>3M AVG</source>
-        <translation>MOY. 3M</translation>
+        <translation type="vanished">MOY. 3M</translation>
     </message>
     <message>
         <source>YoY %1</source>
@@ -34034,47 +30654,47 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Production</source>
-        <translation>Production</translation>
+        <translation type="vanished">Production</translation>
     </message>
     <message>
         <source>Imports</source>
-        <translation>Importations</translation>
+        <translation type="vanished">Importations</translation>
     </message>
     <message>
         <source>Exports</source>
-        <translation>Exportations</translation>
+        <translation type="vanished">Exportations</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Brut raffiné</translation>
+        <translation type="vanished">Brut raffiné</translation>
     </message>
     <message>
         <source>Cushing crude</source>
-        <translation>Brut à Cushing</translation>
+        <translation type="vanished">Brut à Cushing</translation>
     </message>
     <message>
         <source>Propane</source>
-        <translation>Propane</translation>
+        <translation type="vanished">Propane</translation>
     </message>
     <message>
         <source>Gasoline</source>
-        <translation>Essence</translation>
+        <translation type="vanished">Essence</translation>
     </message>
     <message>
         <source>Distillate</source>
-        <translation>Distillats</translation>
+        <translation type="vanished">Distillats</translation>
     </message>
     <message>
         <source>Henry Hub gas</source>
-        <translation>Gaz Henry Hub</translation>
+        <translation type="vanished">Gaz Henry Hub</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>Diesel à la pompe</translation>
+        <translation type="vanished">Diesel à la pompe</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Prix électricité</translation>
+        <translation type="vanished">Prix électricité</translation>
     </message>
     <message>
         <source>SLOWING</source>
@@ -34086,15 +30706,15 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Jet fuel</source>
-        <translation>Kérosène</translation>
+        <translation type="vanished">Kérosène</translation>
     </message>
     <message>
         <source>Resid fuel</source>
-        <translation>Fioul lourd</translation>
+        <translation type="vanished">Fioul lourd</translation>
     </message>
     <message>
         <source>Other oils</source>
-        <translation>Autres produits</translation>
+        <translation type="vanished">Autres produits</translation>
     </message>
     <message>
         <source>%1 bps YoY</source>
@@ -34106,51 +30726,51 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>reply too large (over %1 MB)</source>
-        <translation>réponse trop volumineuse (plus de %1 Mo)</translation>
+        <translation type="vanished">réponse trop volumineuse (plus de %1 Mo)</translation>
     </message>
     <message>
         <source>S-1 filed</source>
-        <translation>S-1 déposé</translation>
+        <translation type="vanished">S-1 déposé</translation>
     </message>
     <message>
         <source>Priced %1</source>
-        <translation>Prix %1</translation>
+        <translation type="vanished">Prix %1</translation>
     </message>
     <message>
         <source>New CUSIP</source>
-        <translation>Nouveau CUSIP</translation>
+        <translation type="vanished">Nouveau CUSIP</translation>
     </message>
     <message>
         <source>%1 split</source>
-        <translation>Division %1</translation>
+        <translation type="vanished">Division %1</translation>
     </message>
     <message>
         <source>Div %1</source>
-        <translation>Div. %1</translation>
+        <translation type="vanished">Div. %1</translation>
     </message>
     <message>
         <source>New drug</source>
-        <translation>Nouveau médicament</translation>
+        <translation type="vanished">Nouveau médicament</translation>
     </message>
     <message>
         <source>New indication</source>
-        <translation>Nouvelle indication</translation>
+        <translation type="vanished">Nouvelle indication</translation>
     </message>
     <message>
         <source>Label change</source>
-        <translation>Modif. d&apos;étiquetage</translation>
+        <translation type="vanished">Modif. d&apos;étiquetage</translation>
     </message>
     <message>
         <source>Recall I</source>
-        <translation>Rappel classe I</translation>
+        <translation type="vanished">Rappel classe I</translation>
     </message>
     <message>
         <source>Recall II</source>
-        <translation>Rappel classe II</translation>
+        <translation type="vanished">Rappel classe II</translation>
     </message>
     <message>
         <source>Recall III</source>
-        <translation>Rappel classe III</translation>
+        <translation type="vanished">Rappel classe III</translation>
     </message>
     <message>
         <source>gap %1</source>
@@ -34166,63 +30786,47 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>LONG break</source>
-        <translation>LONG cassure</translation>
+        <translation type="vanished">LONG cassure</translation>
     </message>
     <message>
         <source>SHORT failure</source>
-        <translation>SHORT échec</translation>
+        <translation type="vanished">SHORT échec</translation>
     </message>
     <message>
         <source>STRADDLE / WATCH</source>
-        <translation>STRADDLE / SURVEILLER</translation>
+        <translation type="vanished">STRADDLE / SURVEILLER</translation>
     </message>
     <message>
         <source>SHORT spread</source>
-        <translation>Vendre le spread</translation>
+        <translation type="vanished">Vendre le spread</translation>
     </message>
     <message>
         <source>LONG spread</source>
-        <translation>Acheter le spread</translation>
+        <translation type="vanished">Acheter le spread</translation>
     </message>
     <message>
         <source>HEDGE / SHORT-EQ</source>
-        <translation>COUVERTURE / SHORT ACTIONS</translation>
+        <translation type="vanished">COUVERTURE / SHORT ACTIONS</translation>
     </message>
     <message>
         <source>LONG-EQ</source>
-        <translation>LONG ACTIONS</translation>
+        <translation type="vanished">LONG ACTIONS</translation>
     </message>
     <message>
         <source>intraday</source>
-        <translation>en séance</translation>
+        <translation type="vanished">en séance</translation>
     </message>
     <message>
         <source>post-earnings</source>
-        <translation>après résultats</translation>
+        <translation type="vanished">après résultats</translation>
     </message>
     <message>
         <source>mean-reversion</source>
-        <translation>retour à la moyenne</translation>
+        <translation type="vanished">retour à la moyenne</translation>
     </message>
     <message>
         <source>regime shift</source>
-        <translation>changement de régime</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1 semaines</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 semaine</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 ans</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 an</translation>
+        <translation type="vanished">changement de régime</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -34238,15 +30842,15 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>DE-PEGGED</source>
-        <translation>DÉCROCHÉ</translation>
+        <translation type="vanished">DÉCROCHÉ</translation>
     </message>
     <message>
         <source>DRIFTING</source>
-        <translation>EN DÉRIVE</translation>
+        <translation type="vanished">EN DÉRIVE</translation>
     </message>
     <message>
         <source>PEGGED</source>
-        <translation>ARRIMÉ</translation>
+        <translation type="vanished">ARRIMÉ</translation>
     </message>
     <message>
         <source>%1 · max %2 · %3</source>
@@ -34274,27 +30878,23 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
-        <translation>Max pain par échéance – montre où le carnet est le plus chargé, pas une prévision</translation>
+        <translation type="vanished">Max pain par échéance – montre où le carnet est le plus chargé, pas une prévision</translation>
     </message>
     <message>
         <source>OFR Financial Stress Index · contributions sum to the composite</source>
-        <translation>OFR Financial Stress Index · les contributions s&apos;additionnent pour former l&apos;indice composite</translation>
+        <translation type="vanished">OFR Financial Stress Index · les contributions s&apos;additionnent pour former l&apos;indice composite</translation>
     </message>
     <message>
         <source>US Treasury · FiscalData auction results</source>
-        <translation>Trésor américain · résultats d&apos;adjudication FiscalData</translation>
+        <translation type="vanished">Trésor américain · résultats d&apos;adjudication FiscalData</translation>
     </message>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
-        <translation>CFTC Commitments of Traders · net des non-commerciaux</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
-        <translation>%1 stop de protection en cours - le trailing en exige exactement un</translation>
+        <translation type="vanished">CFTC Commitments of Traders · net des non-commerciaux</translation>
     </message>
     <message>
         <source>rotation</source>
-        <translation>rotation</translation>
+        <translation type="vanished">rotation</translation>
     </message>
     <message>
         <source>W/E %1</source>
@@ -34318,11 +30918,11 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>OVERDUE</source>
-        <translation>EN RETARD</translation>
+        <translation type="vanished">EN RETARD</translation>
     </message>
     <message>
         <source>bad reply</source>
-        <translation>réponse invalide</translation>
+        <translation type="vanished">réponse invalide</translation>
     </message>
     <message>
         <source>holidays unknown</source>
@@ -34379,6 +30979,42 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>La réponse %1 de %2 a été refusée (%3). Rien n’en a été conservé.</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 hors vue</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 concordent</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 concordent</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 en attente</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 de dépôts d&apos;achat</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 de vente</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1j</translation>
     </message>
 </context>
 <context>
@@ -34456,7 +31092,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
-        <translation>STOCKS</translation>
+        <translation type="vanished">STOCKS</translation>
     </message>
     <message>
         <source>Vol</source>
@@ -34526,1422 +31162,1422 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>United States</source>
         <comment>United States (country or region)</comment>
-        <translation>États-Unis</translation>
+        <translation type="vanished">États-Unis</translation>
     </message>
     <message>
         <source>United States of America</source>
         <comment>United States of America (country or region)</comment>
-        <translation>États-Unis</translation>
+        <translation type="vanished">États-Unis</translation>
     </message>
     <message>
         <source>Euro area</source>
         <comment>Euro area (country or region)</comment>
-        <translation>Zone euro</translation>
+        <translation type="vanished">Zone euro</translation>
     </message>
     <message>
         <source>Euro Area</source>
         <comment>Euro Area (country or region)</comment>
-        <translation>Zone euro</translation>
+        <translation type="vanished">Zone euro</translation>
     </message>
     <message>
         <source>Eurozone</source>
         <comment>Eurozone (country or region)</comment>
-        <translation>Zone euro</translation>
+        <translation type="vanished">Zone euro</translation>
     </message>
     <message>
         <source>European Union</source>
         <comment>European Union (country or region)</comment>
-        <translation>Union européenne</translation>
+        <translation type="vanished">Union européenne</translation>
     </message>
     <message>
         <source>EU27</source>
         <comment>EU27 (country or region)</comment>
-        <translation>UE à 27</translation>
+        <translation type="vanished">UE à 27</translation>
     </message>
     <message>
         <source>World</source>
         <comment>World (country or region)</comment>
-        <translation>Monde</translation>
+        <translation type="vanished">Monde</translation>
     </message>
     <message>
         <source>Emerging Markets</source>
         <comment>Emerging Markets (country or region)</comment>
-        <translation>Marchés émergents</translation>
+        <translation type="vanished">Marchés émergents</translation>
     </message>
     <message>
         <source>Advanced Economies</source>
         <comment>Advanced Economies (country or region)</comment>
-        <translation>Économies avancées</translation>
+        <translation type="vanished">Économies avancées</translation>
     </message>
     <message>
         <source>Developed Markets</source>
         <comment>Developed Markets (country or region)</comment>
-        <translation>Marchés développés</translation>
+        <translation type="vanished">Marchés développés</translation>
     </message>
     <message>
         <source>G7</source>
         <comment>G7 (country or region)</comment>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>G20</source>
         <comment>G20 (country or region)</comment>
-        <translation>G20</translation>
+        <translation type="vanished">G20</translation>
     </message>
     <message>
         <source>OECD</source>
         <comment>OECD (country or region)</comment>
-        <translation>OCDE</translation>
+        <translation type="vanished">OCDE</translation>
     </message>
     <message>
         <source>Asia Pacific</source>
         <comment>Asia Pacific (country or region)</comment>
-        <translation>Asie-Pacifique</translation>
+        <translation type="vanished">Asie-Pacifique</translation>
     </message>
     <message>
         <source>Latin America</source>
         <comment>Latin America (country or region)</comment>
-        <translation>Amérique latine</translation>
+        <translation type="vanished">Amérique latine</translation>
     </message>
     <message>
         <source>Middle East</source>
         <comment>Middle East (country or region)</comment>
-        <translation>Moyen-Orient</translation>
+        <translation type="vanished">Moyen-Orient</translation>
     </message>
     <message>
         <source>Africa</source>
         <comment>Africa (country or region)</comment>
-        <translation>Afrique</translation>
+        <translation type="vanished">Afrique</translation>
     </message>
     <message>
         <source>Sub-Saharan Africa</source>
         <comment>Sub-Saharan Africa (country or region)</comment>
-        <translation>Afrique subsaharienne</translation>
+        <translation type="vanished">Afrique subsaharienne</translation>
     </message>
     <message>
         <source>Europe</source>
         <comment>Europe (country or region)</comment>
-        <translation>Europe</translation>
+        <translation type="vanished">Europe</translation>
     </message>
     <message>
         <source>Asia</source>
         <comment>Asia (country or region)</comment>
-        <translation>Asie</translation>
+        <translation type="vanished">Asie</translation>
     </message>
     <message>
         <source>North America</source>
         <comment>North America (country or region)</comment>
-        <translation>Amérique du Nord</translation>
+        <translation type="vanished">Amérique du Nord</translation>
     </message>
     <message>
         <source>Japan</source>
         <comment>Japan (country or region)</comment>
-        <translation>Japon</translation>
+        <translation type="vanished">Japon</translation>
     </message>
     <message>
         <source>Germany</source>
         <comment>Germany (country or region)</comment>
-        <translation>Allemagne</translation>
+        <translation type="vanished">Allemagne</translation>
     </message>
     <message>
         <source>United Kingdom</source>
         <comment>United Kingdom (country or region)</comment>
-        <translation>Royaume-Uni</translation>
+        <translation type="vanished">Royaume-Uni</translation>
     </message>
     <message>
         <source>France</source>
         <comment>France (country or region)</comment>
-        <translation>France</translation>
+        <translation type="vanished">France</translation>
     </message>
     <message>
         <source>Italy</source>
         <comment>Italy (country or region)</comment>
-        <translation>Italie</translation>
+        <translation type="vanished">Italie</translation>
     </message>
     <message>
         <source>Canada</source>
         <comment>Canada (country or region)</comment>
-        <translation>Canada</translation>
+        <translation type="vanished">Canada</translation>
     </message>
     <message>
         <source>China</source>
         <comment>China (country or region)</comment>
-        <translation>Chine</translation>
+        <translation type="vanished">Chine</translation>
     </message>
     <message>
         <source>India</source>
         <comment>India (country or region)</comment>
-        <translation>Inde</translation>
+        <translation type="vanished">Inde</translation>
     </message>
     <message>
         <source>Brazil</source>
         <comment>Brazil (country or region)</comment>
-        <translation>Brésil</translation>
+        <translation type="vanished">Brésil</translation>
     </message>
     <message>
         <source>Korea</source>
         <comment>Korea (country or region)</comment>
-        <translation>Corée du Sud</translation>
+        <translation type="vanished">Corée du Sud</translation>
     </message>
     <message>
         <source>South Korea</source>
         <comment>South Korea (country or region)</comment>
-        <translation>Corée du Sud</translation>
+        <translation type="vanished">Corée du Sud</translation>
     </message>
     <message>
         <source>Spain</source>
         <comment>Spain (country or region)</comment>
-        <translation>Espagne</translation>
+        <translation type="vanished">Espagne</translation>
     </message>
     <message>
         <source>Australia</source>
         <comment>Australia (country or region)</comment>
-        <translation>Australie</translation>
+        <translation type="vanished">Australie</translation>
     </message>
     <message>
         <source>Mexico</source>
         <comment>Mexico (country or region)</comment>
-        <translation>Mexique</translation>
+        <translation type="vanished">Mexique</translation>
     </message>
     <message>
         <source>South Africa</source>
         <comment>South Africa (country or region)</comment>
-        <translation>Afrique du Sud</translation>
+        <translation type="vanished">Afrique du Sud</translation>
     </message>
     <message>
         <source>Argentina</source>
         <comment>Argentina (country or region)</comment>
-        <translation>Argentine</translation>
+        <translation type="vanished">Argentine</translation>
     </message>
     <message>
         <source>Indonesia</source>
         <comment>Indonesia (country or region)</comment>
-        <translation>Indonésie</translation>
+        <translation type="vanished">Indonésie</translation>
     </message>
     <message>
         <source>Russia</source>
         <comment>Russia (country or region)</comment>
-        <translation>Russie</translation>
+        <translation type="vanished">Russie</translation>
     </message>
     <message>
         <source>Saudi Arabia</source>
         <comment>Saudi Arabia (country or region)</comment>
-        <translation>Arabie saoudite</translation>
+        <translation type="vanished">Arabie saoudite</translation>
     </message>
     <message>
         <source>Turkey</source>
         <comment>Turkey (country or region)</comment>
-        <translation>Turquie</translation>
+        <translation type="vanished">Turquie</translation>
     </message>
     <message>
         <source>Türkiye</source>
         <comment>Türkiye (country or region)</comment>
-        <translation>Turquie</translation>
+        <translation type="vanished">Turquie</translation>
     </message>
     <message>
         <source>African Union</source>
         <comment>African Union (country or region)</comment>
-        <translation>Union africaine</translation>
+        <translation type="vanished">Union africaine</translation>
     </message>
     <message>
         <source>Netherlands</source>
         <comment>Netherlands (country or region)</comment>
-        <translation>Pays-Bas</translation>
+        <translation type="vanished">Pays-Bas</translation>
     </message>
     <message>
         <source>Belgium</source>
         <comment>Belgium (country or region)</comment>
-        <translation>Belgique</translation>
+        <translation type="vanished">Belgique</translation>
     </message>
     <message>
         <source>Austria</source>
         <comment>Austria (country or region)</comment>
-        <translation>Autriche</translation>
+        <translation type="vanished">Autriche</translation>
     </message>
     <message>
         <source>Poland</source>
         <comment>Poland (country or region)</comment>
-        <translation>Pologne</translation>
+        <translation type="vanished">Pologne</translation>
     </message>
     <message>
         <source>Sweden</source>
         <comment>Sweden (country or region)</comment>
-        <translation>Suède</translation>
+        <translation type="vanished">Suède</translation>
     </message>
     <message>
         <source>Portugal</source>
         <comment>Portugal (country or region)</comment>
-        <translation>Portugal</translation>
+        <translation type="vanished">Portugal</translation>
     </message>
     <message>
         <source>Greece</source>
         <comment>Greece (country or region)</comment>
-        <translation>Grèce</translation>
+        <translation type="vanished">Grèce</translation>
     </message>
     <message>
         <source>Ireland</source>
         <comment>Ireland (country or region)</comment>
-        <translation>Irlande</translation>
+        <translation type="vanished">Irlande</translation>
     </message>
     <message>
         <source>Finland</source>
         <comment>Finland (country or region)</comment>
-        <translation>Finlande</translation>
+        <translation type="vanished">Finlande</translation>
     </message>
     <message>
         <source>Croatia</source>
         <comment>Croatia (country or region)</comment>
-        <translation>Croatie</translation>
+        <translation type="vanished">Croatie</translation>
     </message>
     <message>
         <source>Cyprus</source>
         <comment>Cyprus (country or region)</comment>
-        <translation>Chypre</translation>
+        <translation type="vanished">Chypre</translation>
     </message>
     <message>
         <source>Estonia</source>
         <comment>Estonia (country or region)</comment>
-        <translation>Estonie</translation>
+        <translation type="vanished">Estonie</translation>
     </message>
     <message>
         <source>Latvia</source>
         <comment>Latvia (country or region)</comment>
-        <translation>Lettonie</translation>
+        <translation type="vanished">Lettonie</translation>
     </message>
     <message>
         <source>Lithuania</source>
         <comment>Lithuania (country or region)</comment>
-        <translation>Lituanie</translation>
+        <translation type="vanished">Lituanie</translation>
     </message>
     <message>
         <source>Luxembourg</source>
         <comment>Luxembourg (country or region)</comment>
-        <translation>Luxembourg</translation>
+        <translation type="vanished">Luxembourg</translation>
     </message>
     <message>
         <source>Malta</source>
         <comment>Malta (country or region)</comment>
-        <translation>Malte</translation>
+        <translation type="vanished">Malte</translation>
     </message>
     <message>
         <source>Slovakia</source>
         <comment>Slovakia (country or region)</comment>
-        <translation>Slovaquie</translation>
+        <translation type="vanished">Slovaquie</translation>
     </message>
     <message>
         <source>Slovenia</source>
         <comment>Slovenia (country or region)</comment>
-        <translation>Slovénie</translation>
+        <translation type="vanished">Slovénie</translation>
     </message>
     <message>
         <source>Bulgaria</source>
         <comment>Bulgaria (country or region)</comment>
-        <translation>Bulgarie</translation>
+        <translation type="vanished">Bulgarie</translation>
     </message>
     <message>
         <source>Romania</source>
         <comment>Romania (country or region)</comment>
-        <translation>Roumanie</translation>
+        <translation type="vanished">Roumanie</translation>
     </message>
     <message>
         <source>Hungary</source>
         <comment>Hungary (country or region)</comment>
-        <translation>Hongrie</translation>
+        <translation type="vanished">Hongrie</translation>
     </message>
     <message>
         <source>Czechia</source>
         <comment>Czechia (country or region)</comment>
-        <translation>Tchéquie</translation>
+        <translation type="vanished">Tchéquie</translation>
     </message>
     <message>
         <source>Czech Republic</source>
         <comment>Czech Republic (country or region)</comment>
-        <translation>République tchèque</translation>
+        <translation type="vanished">République tchèque</translation>
     </message>
     <message>
         <source>Denmark</source>
         <comment>Denmark (country or region)</comment>
-        <translation>Danemark</translation>
+        <translation type="vanished">Danemark</translation>
     </message>
     <message>
         <source>Norway</source>
         <comment>Norway (country or region)</comment>
-        <translation>Norvège</translation>
+        <translation type="vanished">Norvège</translation>
     </message>
     <message>
         <source>Switzerland</source>
         <comment>Switzerland (country or region)</comment>
-        <translation>Suisse</translation>
+        <translation type="vanished">Suisse</translation>
     </message>
     <message>
         <source>Iceland</source>
         <comment>Iceland (country or region)</comment>
-        <translation>Islande</translation>
+        <translation type="vanished">Islande</translation>
     </message>
     <message>
         <source>Hong Kong</source>
         <comment>Hong Kong (country or region)</comment>
-        <translation>Hong Kong</translation>
+        <translation type="vanished">Hong Kong</translation>
     </message>
     <message>
         <source>Singapore</source>
         <comment>Singapore (country or region)</comment>
-        <translation>Singapour</translation>
+        <translation type="vanished">Singapour</translation>
     </message>
     <message>
         <source>Taiwan</source>
         <comment>Taiwan (country or region)</comment>
-        <translation>Taïwan</translation>
+        <translation type="vanished">Taïwan</translation>
     </message>
     <message>
         <source>New Zealand</source>
         <comment>New Zealand (country or region)</comment>
-        <translation>Nouvelle-Zélande</translation>
+        <translation type="vanished">Nouvelle-Zélande</translation>
     </message>
     <message>
         <source>Israel</source>
         <comment>Israel (country or region)</comment>
-        <translation>Israël</translation>
+        <translation type="vanished">Israël</translation>
     </message>
     <message>
         <source>Chile</source>
         <comment>Chile (country or region)</comment>
-        <translation>Chili</translation>
+        <translation type="vanished">Chili</translation>
     </message>
     <message>
         <source>Colombia</source>
         <comment>Colombia (country or region)</comment>
-        <translation>Colombie</translation>
+        <translation type="vanished">Colombie</translation>
     </message>
     <message>
         <source>Peru</source>
         <comment>Peru (country or region)</comment>
-        <translation>Pérou</translation>
+        <translation type="vanished">Pérou</translation>
     </message>
     <message>
         <source>Thailand</source>
         <comment>Thailand (country or region)</comment>
-        <translation>Thaïlande</translation>
+        <translation type="vanished">Thaïlande</translation>
     </message>
     <message>
         <source>Malaysia</source>
         <comment>Malaysia (country or region)</comment>
-        <translation>Malaisie</translation>
+        <translation type="vanished">Malaisie</translation>
     </message>
     <message>
         <source>Philippines</source>
         <comment>Philippines (country or region)</comment>
-        <translation>Philippines</translation>
+        <translation type="vanished">Philippines</translation>
     </message>
     <message>
         <source>Vietnam</source>
         <comment>Vietnam (country or region)</comment>
-        <translation>Viêt Nam</translation>
+        <translation type="vanished">Viêt Nam</translation>
     </message>
     <message>
         <source>Egypt</source>
         <comment>Egypt (country or region)</comment>
-        <translation>Égypte</translation>
+        <translation type="vanished">Égypte</translation>
     </message>
     <message>
         <source>Nigeria</source>
         <comment>Nigeria (country or region)</comment>
-        <translation>Nigeria</translation>
+        <translation type="vanished">Nigeria</translation>
     </message>
     <message>
         <source>United Arab Emirates</source>
         <comment>United Arab Emirates (country or region)</comment>
-        <translation>Émirats arabes unis</translation>
+        <translation type="vanished">Émirats arabes unis</translation>
     </message>
     <message>
         <source>Qatar</source>
         <comment>Qatar (country or region)</comment>
-        <translation>Qatar</translation>
+        <translation type="vanished">Qatar</translation>
     </message>
     <message>
         <source>Kuwait</source>
         <comment>Kuwait (country or region)</comment>
-        <translation>Koweït</translation>
+        <translation type="vanished">Koweït</translation>
     </message>
     <message>
         <source>Pakistan</source>
         <comment>Pakistan (country or region)</comment>
-        <translation>Pakistan</translation>
+        <translation type="vanished">Pakistan</translation>
     </message>
     <message>
         <source>Ukraine</source>
         <comment>Ukraine (country or region)</comment>
-        <translation>Ukraine</translation>
+        <translation type="vanished">Ukraine</translation>
     </message>
     <message>
         <source>Kazakhstan</source>
         <comment>Kazakhstan (country or region)</comment>
-        <translation>Kazakhstan</translation>
+        <translation type="vanished">Kazakhstan</translation>
     </message>
     <message>
         <source>Iran</source>
         <comment>Iran (country or region)</comment>
-        <translation>Iran</translation>
+        <translation type="vanished">Iran</translation>
     </message>
     <message>
         <source>Iraq</source>
         <comment>Iraq (country or region)</comment>
-        <translation>Irak</translation>
+        <translation type="vanished">Irak</translation>
     </message>
     <message>
         <source>Venezuela</source>
         <comment>Venezuela (country or region)</comment>
-        <translation>Venezuela</translation>
+        <translation type="vanished">Venezuela</translation>
     </message>
     <message>
         <source>Bangladesh</source>
         <comment>Bangladesh (country or region)</comment>
-        <translation>Bangladesh</translation>
+        <translation type="vanished">Bangladesh</translation>
     </message>
     <message>
         <source>Serbia</source>
         <comment>Serbia (country or region)</comment>
-        <translation>Serbie</translation>
+        <translation type="vanished">Serbie</translation>
     </message>
     <message>
         <source>Morocco</source>
         <comment>Morocco (country or region)</comment>
-        <translation>Maroc</translation>
+        <translation type="vanished">Maroc</translation>
     </message>
     <message>
         <source>Kenya</source>
         <comment>Kenya (country or region)</comment>
-        <translation>Kenya</translation>
+        <translation type="vanished">Kenya</translation>
     </message>
     <message>
         <source>Oman</source>
         <comment>Oman (country or region)</comment>
-        <translation>Oman</translation>
+        <translation type="vanished">Oman</translation>
     </message>
     <message>
         <source>Bahrain</source>
         <comment>Bahrain (country or region)</comment>
-        <translation>Bahreïn</translation>
+        <translation type="vanished">Bahreïn</translation>
     </message>
     <message>
         <source>Jordan</source>
         <comment>Jordan (country or region)</comment>
-        <translation>Jordanie</translation>
+        <translation type="vanished">Jordanie</translation>
     </message>
     <message>
         <source>Ecuador</source>
         <comment>Ecuador (country or region)</comment>
-        <translation>Équateur</translation>
+        <translation type="vanished">Équateur</translation>
     </message>
     <message>
         <source>Uruguay</source>
         <comment>Uruguay (country or region)</comment>
-        <translation>Uruguay</translation>
+        <translation type="vanished">Uruguay</translation>
     </message>
     <message>
         <source>Sri Lanka</source>
         <comment>Sri Lanka (country or region)</comment>
-        <translation>Sri Lanka</translation>
+        <translation type="vanished">Sri Lanka</translation>
     </message>
     <message>
         <source>Algeria</source>
         <comment>Algeria (country or region)</comment>
-        <translation>Algérie</translation>
+        <translation type="vanished">Algérie</translation>
     </message>
     <message>
         <source>Ghana</source>
         <comment>Ghana (country or region)</comment>
-        <translation>Ghana</translation>
+        <translation type="vanished">Ghana</translation>
     </message>
     <message>
         <source>Ethiopia</source>
         <comment>Ethiopia (country or region)</comment>
-        <translation>Éthiopie</translation>
+        <translation type="vanished">Éthiopie</translation>
     </message>
     <message>
         <source>Macao</source>
         <comment>Macao (country or region)</comment>
-        <translation>Macao</translation>
+        <translation type="vanished">Macao</translation>
     </message>
     <message>
         <source>Monaco</source>
         <comment>Monaco (country or region)</comment>
-        <translation>Monaco</translation>
+        <translation type="vanished">Monaco</translation>
     </message>
     <message>
         <source>Liechtenstein</source>
         <comment>Liechtenstein (country or region)</comment>
-        <translation>Liechtenstein</translation>
+        <translation type="vanished">Liechtenstein</translation>
     </message>
     <message>
         <source>Panama</source>
         <comment>Panama (country or region)</comment>
-        <translation>Panama</translation>
+        <translation type="vanished">Panama</translation>
     </message>
     <message>
         <source>Costa Rica</source>
         <comment>Costa Rica (country or region)</comment>
-        <translation>Costa Rica</translation>
+        <translation type="vanished">Costa Rica</translation>
     </message>
     <message>
         <source>Tunisia</source>
         <comment>Tunisia (country or region)</comment>
-        <translation>Tunisie</translation>
+        <translation type="vanished">Tunisie</translation>
     </message>
     <message>
         <source>Lebanon</source>
         <comment>Lebanon (country or region)</comment>
-        <translation>Liban</translation>
+        <translation type="vanished">Liban</translation>
     </message>
     <message>
         <source>North Korea</source>
         <comment>North Korea (country or region)</comment>
-        <translation>Corée du Nord</translation>
+        <translation type="vanished">Corée du Nord</translation>
     </message>
     <message>
         <source>Myanmar</source>
         <comment>Myanmar (country or region)</comment>
-        <translation>Birmanie</translation>
+        <translation type="vanished">Birmanie</translation>
     </message>
     <message>
         <source>Mongolia</source>
         <comment>Mongolia (country or region)</comment>
-        <translation>Mongolie</translation>
+        <translation type="vanished">Mongolie</translation>
     </message>
     <message>
         <source>Belarus</source>
         <comment>Belarus (country or region)</comment>
-        <translation>Biélorussie</translation>
+        <translation type="vanished">Biélorussie</translation>
     </message>
     <message>
         <source>Moldova</source>
         <comment>Moldova (country or region)</comment>
-        <translation>Moldavie</translation>
+        <translation type="vanished">Moldavie</translation>
     </message>
     <message>
         <source>Georgia</source>
         <comment>Georgia (country or region)</comment>
-        <translation>Géorgie</translation>
+        <translation type="vanished">Géorgie</translation>
     </message>
     <message>
         <source>Armenia</source>
         <comment>Armenia (country or region)</comment>
-        <translation>Arménie</translation>
+        <translation type="vanished">Arménie</translation>
     </message>
     <message>
         <source>Azerbaijan</source>
         <comment>Azerbaijan (country or region)</comment>
-        <translation>Azerbaïdjan</translation>
+        <translation type="vanished">Azerbaïdjan</translation>
     </message>
     <message>
         <source>Greenland</source>
         <comment>Greenland (country or region)</comment>
-        <translation>Groenland</translation>
+        <translation type="vanished">Groenland</translation>
     </message>
     <message>
         <source>Libya</source>
         <comment>Libya (country or region)</comment>
-        <translation>Libye</translation>
+        <translation type="vanished">Libye</translation>
     </message>
     <message>
         <source>Syria</source>
         <comment>Syria (country or region)</comment>
-        <translation>Syrie</translation>
+        <translation type="vanished">Syrie</translation>
     </message>
     <message>
         <source>Yemen</source>
         <comment>Yemen (country or region)</comment>
-        <translation>Yémen</translation>
+        <translation type="vanished">Yémen</translation>
     </message>
     <message>
         <source>Afghanistan</source>
         <comment>Afghanistan (country or region)</comment>
-        <translation>Afghanistan</translation>
+        <translation type="vanished">Afghanistan</translation>
     </message>
     <message>
         <source>Angola</source>
         <comment>Angola (country or region)</comment>
-        <translation>Angola</translation>
+        <translation type="vanished">Angola</translation>
     </message>
     <message>
         <source>Bolivia</source>
         <comment>Bolivia (country or region)</comment>
-        <translation>Bolivie</translation>
+        <translation type="vanished">Bolivie</translation>
     </message>
     <message>
         <source>Paraguay</source>
         <comment>Paraguay (country or region)</comment>
-        <translation>Paraguay</translation>
+        <translation type="vanished">Paraguay</translation>
     </message>
     <message>
         <source>Cuba</source>
         <comment>Cuba (country or region)</comment>
-        <translation>Cuba</translation>
+        <translation type="vanished">Cuba</translation>
     </message>
     <message>
         <source>Cambodia</source>
         <comment>Cambodia (country or region)</comment>
-        <translation>Cambodge</translation>
+        <translation type="vanished">Cambodge</translation>
     </message>
     <message>
         <source>Laos</source>
         <comment>Laos (country or region)</comment>
-        <translation>Laos</translation>
+        <translation type="vanished">Laos</translation>
     </message>
     <message>
         <source>Nepal</source>
         <comment>Nepal (country or region)</comment>
-        <translation>Népal</translation>
+        <translation type="vanished">Népal</translation>
     </message>
     <message>
         <source>Uzbekistan</source>
         <comment>Uzbekistan (country or region)</comment>
-        <translation>Ouzbékistan</translation>
+        <translation type="vanished">Ouzbékistan</translation>
     </message>
     <message>
         <source>Tanzania</source>
         <comment>Tanzania (country or region)</comment>
-        <translation>Tanzanie</translation>
+        <translation type="vanished">Tanzanie</translation>
     </message>
     <message>
         <source>Sudan</source>
         <comment>Sudan (country or region)</comment>
-        <translation>Soudan</translation>
+        <translation type="vanished">Soudan</translation>
     </message>
     <message>
         <source>Albania</source>
         <comment>Albania (country or region)</comment>
-        <translation>Albanie</translation>
+        <translation type="vanished">Albanie</translation>
     </message>
     <message>
         <source>Macedonia</source>
         <comment>Macedonia (country or region)</comment>
-        <translation>Macédoine du Nord</translation>
+        <translation type="vanished">Macédoine du Nord</translation>
     </message>
     <message>
         <source>Montenegro</source>
         <comment>Montenegro (country or region)</comment>
-        <translation>Monténégro</translation>
+        <translation type="vanished">Monténégro</translation>
     </message>
     <message>
         <source>Bosnia and Herz.</source>
         <comment>Bosnia and Herz. (country or region)</comment>
-        <translation>Bosnie-Herz.</translation>
+        <translation type="vanished">Bosnie-Herz.</translation>
     </message>
     <message>
         <source>Kosovo</source>
         <comment>Kosovo (country or region)</comment>
-        <translation>Kosovo</translation>
+        <translation type="vanished">Kosovo</translation>
     </message>
     <message>
         <source>Palestine</source>
         <comment>Palestine (country or region)</comment>
-        <translation>Palestine</translation>
+        <translation type="vanished">Palestine</translation>
     </message>
     <message>
         <source>Dem. Rep. Congo</source>
         <comment>Dem. Rep. Congo (country or region)</comment>
-        <translation>RD Congo</translation>
+        <translation type="vanished">RD Congo</translation>
     </message>
     <message>
         <source>Congo</source>
         <comment>Congo (country or region)</comment>
-        <translation>Congo</translation>
+        <translation type="vanished">Congo</translation>
     </message>
     <message>
         <source>Mozambique</source>
         <comment>Mozambique (country or region)</comment>
-        <translation>Mozambique</translation>
+        <translation type="vanished">Mozambique</translation>
     </message>
     <message>
         <source>Zambia</source>
         <comment>Zambia (country or region)</comment>
-        <translation>Zambie</translation>
+        <translation type="vanished">Zambie</translation>
     </message>
     <message>
         <source>Zimbabwe</source>
         <comment>Zimbabwe (country or region)</comment>
-        <translation>Zimbabwe</translation>
+        <translation type="vanished">Zimbabwe</translation>
     </message>
     <message>
         <source>Namibia</source>
         <comment>Namibia (country or region)</comment>
-        <translation>Namibie</translation>
+        <translation type="vanished">Namibie</translation>
     </message>
     <message>
         <source>Botswana</source>
         <comment>Botswana (country or region)</comment>
-        <translation>Botswana</translation>
+        <translation type="vanished">Botswana</translation>
     </message>
     <message>
         <source>Côte d&apos;Ivoire</source>
         <comment>Côte d&apos;Ivoire (country or region)</comment>
-        <translation>Côte d&apos;Ivoire</translation>
+        <translation type="vanished">Côte d&apos;Ivoire</translation>
     </message>
     <message>
         <source>Senegal</source>
         <comment>Senegal (country or region)</comment>
-        <translation>Sénégal</translation>
+        <translation type="vanished">Sénégal</translation>
     </message>
     <message>
         <source>Cameroon</source>
         <comment>Cameroon (country or region)</comment>
-        <translation>Cameroun</translation>
+        <translation type="vanished">Cameroun</translation>
     </message>
     <message>
         <source>Uganda</source>
         <comment>Uganda (country or region)</comment>
-        <translation>Ouganda</translation>
+        <translation type="vanished">Ouganda</translation>
     </message>
     <message>
         <source>Guatemala</source>
         <comment>Guatemala (country or region)</comment>
-        <translation>Guatemala</translation>
+        <translation type="vanished">Guatemala</translation>
     </message>
     <message>
         <source>Dominican Rep.</source>
         <comment>Dominican Rep. (country or region)</comment>
-        <translation>Rép. dominicaine</translation>
+        <translation type="vanished">Rép. dominicaine</translation>
     </message>
     <message>
         <source>Jamaica</source>
         <comment>Jamaica (country or region)</comment>
-        <translation>Jamaïque</translation>
+        <translation type="vanished">Jamaïque</translation>
     </message>
     <message>
         <source>Puerto Rico</source>
         <comment>Puerto Rico (country or region)</comment>
-        <translation>Porto Rico</translation>
+        <translation type="vanished">Porto Rico</translation>
     </message>
     <message>
         <source>Bahamas</source>
         <comment>Bahamas (country or region)</comment>
-        <translation>Bahamas</translation>
+        <translation type="vanished">Bahamas</translation>
     </message>
     <message>
         <source>Bermuda</source>
         <comment>Bermuda (country or region)</comment>
-        <translation>Bermudes</translation>
+        <translation type="vanished">Bermudes</translation>
     </message>
     <message>
         <source>Cayman Is.</source>
         <comment>Cayman Is. (country or region)</comment>
-        <translation>Îles Caïmans</translation>
+        <translation type="vanished">Îles Caïmans</translation>
     </message>
     <message>
         <source>British Virgin Is.</source>
         <comment>British Virgin Is. (country or region)</comment>
-        <translation>Îles Vierges brit.</translation>
+        <translation type="vanished">Îles Vierges brit.</translation>
     </message>
     <message>
         <source>Isle of Man</source>
         <comment>Isle of Man (country or region)</comment>
-        <translation>Île de Man</translation>
+        <translation type="vanished">Île de Man</translation>
     </message>
     <message>
         <source>Jersey</source>
         <comment>Jersey (country or region)</comment>
-        <translation>Jersey</translation>
+        <translation type="vanished">Jersey</translation>
     </message>
     <message>
         <source>Guernsey</source>
         <comment>Guernsey (country or region)</comment>
-        <translation>Guernesey</translation>
+        <translation type="vanished">Guernesey</translation>
     </message>
     <message>
         <source>Brunei</source>
         <comment>Brunei (country or region)</comment>
-        <translation>Brunei</translation>
+        <translation type="vanished">Brunei</translation>
     </message>
     <message>
         <source>Antarctica</source>
         <comment>Antarctica (country or region)</comment>
-        <translation>Antarctique</translation>
+        <translation type="vanished">Antarctique</translation>
     </message>
     <message>
         <source>American Samoa</source>
         <comment>American Samoa (country or region)</comment>
-        <translation>Samoa américaines</translation>
+        <translation type="vanished">Samoa américaines</translation>
     </message>
     <message>
         <source>Andorra</source>
         <comment>Andorra (country or region)</comment>
-        <translation>Andorre</translation>
+        <translation type="vanished">Andorre</translation>
     </message>
     <message>
         <source>Anguilla</source>
         <comment>Anguilla (country or region)</comment>
-        <translation>Anguilla</translation>
+        <translation type="vanished">Anguilla</translation>
     </message>
     <message>
         <source>Antigua and Barb.</source>
         <comment>Antigua and Barb. (country or region)</comment>
-        <translation>Antigua-et-Barb.</translation>
+        <translation type="vanished">Antigua-et-Barb.</translation>
     </message>
     <message>
         <source>Aruba</source>
         <comment>Aruba (country or region)</comment>
-        <translation>Aruba</translation>
+        <translation type="vanished">Aruba</translation>
     </message>
     <message>
         <source>Ashmore and Cartier Is.</source>
         <comment>Ashmore and Cartier Is. (country or region)</comment>
-        <translation>Îles Ashmore-et-Cartier</translation>
+        <translation type="vanished">Îles Ashmore-et-Cartier</translation>
     </message>
     <message>
         <source>Barbados</source>
         <comment>Barbados (country or region)</comment>
-        <translation>Barbade</translation>
+        <translation type="vanished">Barbade</translation>
     </message>
     <message>
         <source>Belize</source>
         <comment>Belize (country or region)</comment>
-        <translation>Belize</translation>
+        <translation type="vanished">Belize</translation>
     </message>
     <message>
         <source>Benin</source>
         <comment>Benin (country or region)</comment>
-        <translation>Bénin</translation>
+        <translation type="vanished">Bénin</translation>
     </message>
     <message>
         <source>Bhutan</source>
         <comment>Bhutan (country or region)</comment>
-        <translation>Bhoutan</translation>
+        <translation type="vanished">Bhoutan</translation>
     </message>
     <message>
         <source>Br. Indian Ocean Ter.</source>
         <comment>Br. Indian Ocean Ter. (country or region)</comment>
-        <translation>Terr. brit. de l&apos;océan Indien</translation>
+        <translation type="vanished">Terr. brit. de l&apos;océan Indien</translation>
     </message>
     <message>
         <source>Burkina Faso</source>
         <comment>Burkina Faso (country or region)</comment>
-        <translation>Burkina Faso</translation>
+        <translation type="vanished">Burkina Faso</translation>
     </message>
     <message>
         <source>Burundi</source>
         <comment>Burundi (country or region)</comment>
-        <translation>Burundi</translation>
+        <translation type="vanished">Burundi</translation>
     </message>
     <message>
         <source>Cabo Verde</source>
         <comment>Cabo Verde (country or region)</comment>
-        <translation>Cap-Vert</translation>
+        <translation type="vanished">Cap-Vert</translation>
     </message>
     <message>
         <source>Central African Rep.</source>
         <comment>Central African Rep. (country or region)</comment>
-        <translation>Rép. centrafricaine</translation>
+        <translation type="vanished">Rép. centrafricaine</translation>
     </message>
     <message>
         <source>Chad</source>
         <comment>Chad (country or region)</comment>
-        <translation>Tchad</translation>
+        <translation type="vanished">Tchad</translation>
     </message>
     <message>
         <source>Comoros</source>
         <comment>Comoros (country or region)</comment>
-        <translation>Comores</translation>
+        <translation type="vanished">Comores</translation>
     </message>
     <message>
         <source>Cook Is.</source>
         <comment>Cook Is. (country or region)</comment>
-        <translation>Îles Cook</translation>
+        <translation type="vanished">Îles Cook</translation>
     </message>
     <message>
         <source>Curaçao</source>
         <comment>Curaçao (country or region)</comment>
-        <translation>Curaçao</translation>
+        <translation type="vanished">Curaçao</translation>
     </message>
     <message>
         <source>Djibouti</source>
         <comment>Djibouti (country or region)</comment>
-        <translation>Djibouti</translation>
+        <translation type="vanished">Djibouti</translation>
     </message>
     <message>
         <source>Dominica</source>
         <comment>Dominica (country or region)</comment>
-        <translation>Dominique</translation>
+        <translation type="vanished">Dominique</translation>
     </message>
     <message>
         <source>El Salvador</source>
         <comment>El Salvador (country or region)</comment>
-        <translation>Salvador</translation>
+        <translation type="vanished">Salvador</translation>
     </message>
     <message>
         <source>Eq. Guinea</source>
         <comment>Eq. Guinea (country or region)</comment>
-        <translation>Guinée équatoriale</translation>
+        <translation type="vanished">Guinée équatoriale</translation>
     </message>
     <message>
         <source>Eritrea</source>
         <comment>Eritrea (country or region)</comment>
-        <translation>Érythrée</translation>
+        <translation type="vanished">Érythrée</translation>
     </message>
     <message>
         <source>Faeroe Is.</source>
         <comment>Faeroe Is. (country or region)</comment>
-        <translation>Îles Féroé</translation>
+        <translation type="vanished">Îles Féroé</translation>
     </message>
     <message>
         <source>Falkland Is.</source>
         <comment>Falkland Is. (country or region)</comment>
-        <translation>Îles Malouines</translation>
+        <translation type="vanished">Îles Malouines</translation>
     </message>
     <message>
         <source>Fiji</source>
         <comment>Fiji (country or region)</comment>
-        <translation>Fidji</translation>
+        <translation type="vanished">Fidji</translation>
     </message>
     <message>
         <source>Fr. Polynesia</source>
         <comment>Fr. Polynesia (country or region)</comment>
-        <translation>Polynésie française</translation>
+        <translation type="vanished">Polynésie française</translation>
     </message>
     <message>
         <source>Fr. S. Antarctic Lands</source>
         <comment>Fr. S. Antarctic Lands (country or region)</comment>
-        <translation>Terres australes françaises</translation>
+        <translation type="vanished">Terres australes françaises</translation>
     </message>
     <message>
         <source>Gabon</source>
         <comment>Gabon (country or region)</comment>
-        <translation>Gabon</translation>
+        <translation type="vanished">Gabon</translation>
     </message>
     <message>
         <source>Gambia</source>
         <comment>Gambia (country or region)</comment>
-        <translation>Gambie</translation>
+        <translation type="vanished">Gambie</translation>
     </message>
     <message>
         <source>Grenada</source>
         <comment>Grenada (country or region)</comment>
-        <translation>Grenade</translation>
+        <translation type="vanished">Grenade</translation>
     </message>
     <message>
         <source>Guam</source>
         <comment>Guam (country or region)</comment>
-        <translation>Guam</translation>
+        <translation type="vanished">Guam</translation>
     </message>
     <message>
         <source>Guinea</source>
         <comment>Guinea (country or region)</comment>
-        <translation>Guinée</translation>
+        <translation type="vanished">Guinée</translation>
     </message>
     <message>
         <source>Guinea-Bissau</source>
         <comment>Guinea-Bissau (country or region)</comment>
-        <translation>Guinée-Bissau</translation>
+        <translation type="vanished">Guinée-Bissau</translation>
     </message>
     <message>
         <source>Guyana</source>
         <comment>Guyana (country or region)</comment>
-        <translation>Guyana</translation>
+        <translation type="vanished">Guyana</translation>
     </message>
     <message>
         <source>Haiti</source>
         <comment>Haiti (country or region)</comment>
-        <translation>Haïti</translation>
+        <translation type="vanished">Haïti</translation>
     </message>
     <message>
         <source>Heard I. and McDonald Is.</source>
         <comment>Heard I. and McDonald Is. (country or region)</comment>
-        <translation>Îles Heard-et-MacDonald</translation>
+        <translation type="vanished">Îles Heard-et-MacDonald</translation>
     </message>
     <message>
         <source>Honduras</source>
         <comment>Honduras (country or region)</comment>
-        <translation>Honduras</translation>
+        <translation type="vanished">Honduras</translation>
     </message>
     <message>
         <source>Indian Ocean Ter.</source>
         <comment>Indian Ocean Ter. (country or region)</comment>
-        <translation>Terr. australiens de l&apos;océan Indien</translation>
+        <translation type="vanished">Terr. australiens de l&apos;océan Indien</translation>
     </message>
     <message>
         <source>Kiribati</source>
         <comment>Kiribati (country or region)</comment>
-        <translation>Kiribati</translation>
+        <translation type="vanished">Kiribati</translation>
     </message>
     <message>
         <source>Kyrgyzstan</source>
         <comment>Kyrgyzstan (country or region)</comment>
-        <translation>Kirghizistan</translation>
+        <translation type="vanished">Kirghizistan</translation>
     </message>
     <message>
         <source>Lesotho</source>
         <comment>Lesotho (country or region)</comment>
-        <translation>Lesotho</translation>
+        <translation type="vanished">Lesotho</translation>
     </message>
     <message>
         <source>Liberia</source>
         <comment>Liberia (country or region)</comment>
-        <translation>Libéria</translation>
+        <translation type="vanished">Libéria</translation>
     </message>
     <message>
         <source>Madagascar</source>
         <comment>Madagascar (country or region)</comment>
-        <translation>Madagascar</translation>
+        <translation type="vanished">Madagascar</translation>
     </message>
     <message>
         <source>Malawi</source>
         <comment>Malawi (country or region)</comment>
-        <translation>Malawi</translation>
+        <translation type="vanished">Malawi</translation>
     </message>
     <message>
         <source>Maldives</source>
         <comment>Maldives (country or region)</comment>
-        <translation>Maldives</translation>
+        <translation type="vanished">Maldives</translation>
     </message>
     <message>
         <source>Mali</source>
         <comment>Mali (country or region)</comment>
-        <translation>Mali</translation>
+        <translation type="vanished">Mali</translation>
     </message>
     <message>
         <source>Marshall Is.</source>
         <comment>Marshall Is. (country or region)</comment>
-        <translation>Îles Marshall</translation>
+        <translation type="vanished">Îles Marshall</translation>
     </message>
     <message>
         <source>Mauritania</source>
         <comment>Mauritania (country or region)</comment>
-        <translation>Mauritanie</translation>
+        <translation type="vanished">Mauritanie</translation>
     </message>
     <message>
         <source>Mauritius</source>
         <comment>Mauritius (country or region)</comment>
-        <translation>Maurice</translation>
+        <translation type="vanished">Maurice</translation>
     </message>
     <message>
         <source>Micronesia</source>
         <comment>Micronesia (country or region)</comment>
-        <translation>Micronésie</translation>
+        <translation type="vanished">Micronésie</translation>
     </message>
     <message>
         <source>Montserrat</source>
         <comment>Montserrat (country or region)</comment>
-        <translation>Montserrat</translation>
+        <translation type="vanished">Montserrat</translation>
     </message>
     <message>
         <source>N. Cyprus</source>
         <comment>N. Cyprus (country or region)</comment>
-        <translation>Chypre du Nord</translation>
+        <translation type="vanished">Chypre du Nord</translation>
     </message>
     <message>
         <source>N. Mariana Is.</source>
         <comment>N. Mariana Is. (country or region)</comment>
-        <translation>Îles Mariannes du Nord</translation>
+        <translation type="vanished">Îles Mariannes du Nord</translation>
     </message>
     <message>
         <source>Nauru</source>
         <comment>Nauru (country or region)</comment>
-        <translation>Nauru</translation>
+        <translation type="vanished">Nauru</translation>
     </message>
     <message>
         <source>New Caledonia</source>
         <comment>New Caledonia (country or region)</comment>
-        <translation>Nouvelle-Calédonie</translation>
+        <translation type="vanished">Nouvelle-Calédonie</translation>
     </message>
     <message>
         <source>Nicaragua</source>
         <comment>Nicaragua (country or region)</comment>
-        <translation>Nicaragua</translation>
+        <translation type="vanished">Nicaragua</translation>
     </message>
     <message>
         <source>Niger</source>
         <comment>Niger (country or region)</comment>
-        <translation>Niger</translation>
+        <translation type="vanished">Niger</translation>
     </message>
     <message>
         <source>Niue</source>
         <comment>Niue (country or region)</comment>
-        <translation>Niue</translation>
+        <translation type="vanished">Niue</translation>
     </message>
     <message>
         <source>Norfolk Island</source>
         <comment>Norfolk Island (country or region)</comment>
-        <translation>Île Norfolk</translation>
+        <translation type="vanished">Île Norfolk</translation>
     </message>
     <message>
         <source>Palau</source>
         <comment>Palau (country or region)</comment>
-        <translation>Palaos</translation>
+        <translation type="vanished">Palaos</translation>
     </message>
     <message>
         <source>Papua New Guinea</source>
         <comment>Papua New Guinea (country or region)</comment>
-        <translation>Papouasie-Nouvelle-Guinée</translation>
+        <translation type="vanished">Papouasie-Nouvelle-Guinée</translation>
     </message>
     <message>
         <source>Pitcairn Is.</source>
         <comment>Pitcairn Is. (country or region)</comment>
-        <translation>Îles Pitcairn</translation>
+        <translation type="vanished">Îles Pitcairn</translation>
     </message>
     <message>
         <source>Rwanda</source>
         <comment>Rwanda (country or region)</comment>
-        <translation>Rwanda</translation>
+        <translation type="vanished">Rwanda</translation>
     </message>
     <message>
         <source>S. Geo. and the Is.</source>
         <comment>S. Geo. and the Is. (country or region)</comment>
-        <translation>Géorgie du Sud-et-îles</translation>
+        <translation type="vanished">Géorgie du Sud-et-îles</translation>
     </message>
     <message>
         <source>S. Sudan</source>
         <comment>S. Sudan (country or region)</comment>
-        <translation>Soudan du Sud</translation>
+        <translation type="vanished">Soudan du Sud</translation>
     </message>
     <message>
         <source>Saint Helena</source>
         <comment>Saint Helena (country or region)</comment>
-        <translation>Sainte-Hélène</translation>
+        <translation type="vanished">Sainte-Hélène</translation>
     </message>
     <message>
         <source>Saint Lucia</source>
         <comment>Saint Lucia (country or region)</comment>
-        <translation>Sainte-Lucie</translation>
+        <translation type="vanished">Sainte-Lucie</translation>
     </message>
     <message>
         <source>Samoa</source>
         <comment>Samoa (country or region)</comment>
-        <translation>Samoa</translation>
+        <translation type="vanished">Samoa</translation>
     </message>
     <message>
         <source>San Marino</source>
         <comment>San Marino (country or region)</comment>
-        <translation>Saint-Marin</translation>
+        <translation type="vanished">Saint-Marin</translation>
     </message>
     <message>
         <source>Seychelles</source>
         <comment>Seychelles (country or region)</comment>
-        <translation>Seychelles</translation>
+        <translation type="vanished">Seychelles</translation>
     </message>
     <message>
         <source>Siachen Glacier</source>
         <comment>Siachen Glacier (country or region)</comment>
-        <translation>Glacier de Siachen</translation>
+        <translation type="vanished">Glacier de Siachen</translation>
     </message>
     <message>
         <source>Sierra Leone</source>
         <comment>Sierra Leone (country or region)</comment>
-        <translation>Sierra Leone</translation>
+        <translation type="vanished">Sierra Leone</translation>
     </message>
     <message>
         <source>Sint Maarten</source>
         <comment>Sint Maarten (country or region)</comment>
-        <translation>Saint-Martin (partie néerl.)</translation>
+        <translation type="vanished">Saint-Martin (partie néerl.)</translation>
     </message>
     <message>
         <source>Solomon Is.</source>
         <comment>Solomon Is. (country or region)</comment>
-        <translation>Îles Salomon</translation>
+        <translation type="vanished">Îles Salomon</translation>
     </message>
     <message>
         <source>Somalia</source>
         <comment>Somalia (country or region)</comment>
-        <translation>Somalie</translation>
+        <translation type="vanished">Somalie</translation>
     </message>
     <message>
         <source>Somaliland</source>
         <comment>Somaliland (country or region)</comment>
-        <translation>Somaliland</translation>
+        <translation type="vanished">Somaliland</translation>
     </message>
     <message>
         <source>St-Barthélemy</source>
         <comment>St-Barthélemy (country or region)</comment>
-        <translation>Saint-Barthélemy</translation>
+        <translation type="vanished">Saint-Barthélemy</translation>
     </message>
     <message>
         <source>St-Martin</source>
         <comment>St-Martin (country or region)</comment>
-        <translation>Saint-Martin</translation>
+        <translation type="vanished">Saint-Martin</translation>
     </message>
     <message>
         <source>St. Kitts and Nevis</source>
         <comment>St. Kitts and Nevis (country or region)</comment>
-        <translation>Saint-Christophe-et-Niévès</translation>
+        <translation type="vanished">Saint-Christophe-et-Niévès</translation>
     </message>
     <message>
         <source>St. Pierre and Miquelon</source>
         <comment>St. Pierre and Miquelon (country or region)</comment>
-        <translation>Saint-Pierre-et-Miquelon</translation>
+        <translation type="vanished">Saint-Pierre-et-Miquelon</translation>
     </message>
     <message>
         <source>St. Vin. and Gren.</source>
         <comment>St. Vin. and Gren. (country or region)</comment>
-        <translation>Saint-Vincent-et-les-Gren.</translation>
+        <translation type="vanished">Saint-Vincent-et-les-Gren.</translation>
     </message>
     <message>
         <source>Suriname</source>
         <comment>Suriname (country or region)</comment>
-        <translation>Suriname</translation>
+        <translation type="vanished">Suriname</translation>
     </message>
     <message>
         <source>São Tomé and Principe</source>
         <comment>São Tomé and Principe (country or region)</comment>
-        <translation>Sao Tomé-et-Principe</translation>
+        <translation type="vanished">Sao Tomé-et-Principe</translation>
     </message>
     <message>
         <source>Tajikistan</source>
         <comment>Tajikistan (country or region)</comment>
-        <translation>Tadjikistan</translation>
+        <translation type="vanished">Tadjikistan</translation>
     </message>
     <message>
         <source>Timor-Leste</source>
         <comment>Timor-Leste (country or region)</comment>
-        <translation>Timor oriental</translation>
+        <translation type="vanished">Timor oriental</translation>
     </message>
     <message>
         <source>Togo</source>
         <comment>Togo (country or region)</comment>
-        <translation>Togo</translation>
+        <translation type="vanished">Togo</translation>
     </message>
     <message>
         <source>Tonga</source>
         <comment>Tonga (country or region)</comment>
-        <translation>Tonga</translation>
+        <translation type="vanished">Tonga</translation>
     </message>
     <message>
         <source>Trinidad and Tobago</source>
         <comment>Trinidad and Tobago (country or region)</comment>
-        <translation>Trinité-et-Tobago</translation>
+        <translation type="vanished">Trinité-et-Tobago</translation>
     </message>
     <message>
         <source>Turkmenistan</source>
         <comment>Turkmenistan (country or region)</comment>
-        <translation>Turkménistan</translation>
+        <translation type="vanished">Turkménistan</translation>
     </message>
     <message>
         <source>Turks and Caicos Is.</source>
         <comment>Turks and Caicos Is. (country or region)</comment>
-        <translation>Îles Turques-et-Caïques</translation>
+        <translation type="vanished">Îles Turques-et-Caïques</translation>
     </message>
     <message>
         <source>U.S. Virgin Is.</source>
         <comment>U.S. Virgin Is. (country or region)</comment>
-        <translation>Îles Vierges des États-Unis</translation>
+        <translation type="vanished">Îles Vierges des États-Unis</translation>
     </message>
     <message>
         <source>Vanuatu</source>
         <comment>Vanuatu (country or region)</comment>
-        <translation>Vanuatu</translation>
+        <translation type="vanished">Vanuatu</translation>
     </message>
     <message>
         <source>Vatican</source>
         <comment>Vatican (country or region)</comment>
-        <translation>Vatican</translation>
+        <translation type="vanished">Vatican</translation>
     </message>
     <message>
         <source>W. Sahara</source>
         <comment>W. Sahara (country or region)</comment>
-        <translation>Sahara occidental</translation>
+        <translation type="vanished">Sahara occidental</translation>
     </message>
     <message>
         <source>Wallis and Futuna Is.</source>
         <comment>Wallis and Futuna Is. (country or region)</comment>
-        <translation>Wallis-et-Futuna</translation>
+        <translation type="vanished">Wallis-et-Futuna</translation>
     </message>
     <message>
         <source>eSwatini</source>
         <comment>eSwatini (country or region)</comment>
-        <translation>Eswatini</translation>
+        <translation type="vanished">Eswatini</translation>
     </message>
     <message>
         <source>Åland</source>
         <comment>Åland (country or region)</comment>
-        <translation>Åland</translation>
+        <translation type="vanished">Åland</translation>
     </message>
     <message>
         <source>Delaware</source>
         <comment>Delaware (country or region)</comment>
-        <translation>Delaware</translation>
+        <translation type="vanished">Delaware</translation>
     </message>
     <message>
         <source>California</source>
         <comment>California (country or region)</comment>
-        <translation>Californie</translation>
+        <translation type="vanished">Californie</translation>
     </message>
     <message>
         <source>Nevada</source>
         <comment>Nevada (country or region)</comment>
-        <translation>Nevada</translation>
+        <translation type="vanished">Nevada</translation>
     </message>
     <message>
         <source>Texas</source>
         <comment>Texas (country or region)</comment>
-        <translation>Texas</translation>
+        <translation type="vanished">Texas</translation>
     </message>
     <message>
         <source>New York</source>
         <comment>New York (country or region)</comment>
-        <translation>État de New York</translation>
+        <translation type="vanished">État de New York</translation>
     </message>
     <message>
         <source>Florida</source>
         <comment>Florida (country or region)</comment>
-        <translation>Floride</translation>
+        <translation type="vanished">Floride</translation>
     </message>
     <message>
         <source>Washington</source>
         <comment>Washington (country or region)</comment>
-        <translation>État de Washington</translation>
+        <translation type="vanished">État de Washington</translation>
     </message>
     <message>
         <source>Massachusetts</source>
         <comment>Massachusetts (country or region)</comment>
-        <translation>Massachusetts</translation>
+        <translation type="vanished">Massachusetts</translation>
     </message>
     <message>
         <source>Virginia</source>
         <comment>Virginia (country or region)</comment>
-        <translation>Virginie</translation>
+        <translation type="vanished">Virginie</translation>
     </message>
     <message>
         <source>England and Wales</source>
         <comment>England and Wales (country or region)</comment>
-        <translation>Angleterre et pays de Galles</translation>
+        <translation type="vanished">Angleterre et pays de Galles</translation>
     </message>
     <message>
         <source>Cayman Islands</source>
         <comment>Cayman Islands (country or region)</comment>
-        <translation>Îles Caïmans</translation>
+        <translation type="vanished">Îles Caïmans</translation>
     </message>
     <message>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
-        <translation>Îles Vierges britanniques</translation>
+        <translation type="vanished">Îles Vierges britanniques</translation>
     </message>
     <message>
         <source>OUTPERFORM</source>
         <comment>OUTPERFORM (analyst rating)</comment>
-        <translation>Surperformance</translation>
+        <translation type="vanished">Surperformance</translation>
     </message>
     <message>
         <source>UNDERPERFORM</source>
         <comment>UNDERPERFORM (analyst rating)</comment>
-        <translation>Sous-performance</translation>
+        <translation type="vanished">Sous-performance</translation>
     </message>
     <message>
         <source>OVERWEIGHT</source>
         <comment>OVERWEIGHT (analyst rating)</comment>
-        <translation>Surpondérer</translation>
+        <translation type="vanished">Surpondérer</translation>
     </message>
     <message>
         <source>UNDERWEIGHT</source>
         <comment>UNDERWEIGHT (analyst rating)</comment>
-        <translation>Sous-pondérer</translation>
+        <translation type="vanished">Sous-pondérer</translation>
     </message>
     <message>
         <source>NEUTRAL</source>
         <comment>NEUTRAL (analyst rating)</comment>
-        <translation>Neutre</translation>
+        <translation type="vanished">Neutre</translation>
     </message>
     <message>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
-        <translation>%1→%2</translation>
+        <translation type="vanished">%1→%2</translation>
     </message>
     <message>
         <source>px</source>
@@ -35971,87 +32607,87 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>Headline</source>
         <comment>Headline (line of a compare chart)</comment>
-        <translation>Global</translation>
+        <translation type="vanished">Global</translation>
     </message>
     <message>
         <source>D</source>
         <comment>D (cadence letter of a sheet row)</comment>
-        <translation>Q</translation>
+        <translation type="vanished">Q</translation>
     </message>
     <message>
         <source>W</source>
         <comment>W (cadence letter of a sheet row)</comment>
-        <translation>H</translation>
+        <translation type="vanished">H</translation>
     </message>
     <message>
         <source>M</source>
         <comment>M (cadence letter of a sheet row)</comment>
-        <translation>M</translation>
+        <translation type="vanished">M</translation>
     </message>
     <message>
         <source>Q</source>
         <comment>Q (cadence letter of a sheet row)</comment>
-        <translation>T</translation>
+        <translation type="vanished">T</translation>
     </message>
     <message>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
-        <translation>A</translation>
+        <translation type="vanished">A</translation>
     </message>
     <message>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
-        <translation>5A</translation>
+        <translation type="vanished">5A</translation>
     </message>
     <message>
         <source>Expected</source>
         <comment>Expected (listing stage)</comment>
-        <translation>Prévue</translation>
+        <translation type="vanished">Prévue</translation>
     </message>
     <message>
         <source>Postponed</source>
         <comment>Postponed (listing stage)</comment>
-        <translation>Reportée</translation>
+        <translation type="vanished">Reportée</translation>
     </message>
     <message>
         <source>Withdrawn</source>
         <comment>Withdrawn (listing stage)</comment>
-        <translation>Retirée</translation>
+        <translation type="vanished">Retirée</translation>
     </message>
     <message>
         <source>Acquired</source>
         <comment>Acquired (deal stage)</comment>
-        <translation>Rachetée</translation>
+        <translation type="vanished">Rachetée</translation>
     </message>
     <message>
         <source>Spin-off</source>
         <comment>Spin-off (listing stage)</comment>
-        <translation>Scission</translation>
+        <translation type="vanished">Scission</translation>
     </message>
     <message>
         <source>Vote</source>
         <comment>Vote (shareholder vote on a deal)</comment>
-        <translation>Vote</translation>
+        <translation type="vanished">Vote</translation>
     </message>
     <message>
         <source>Merger</source>
         <comment>Merger (corporate action)</comment>
-        <translation>Fusion</translation>
+        <translation type="vanished">Fusion</translation>
     </message>
     <message>
         <source>Renamed</source>
         <comment>Renamed (corporate action)</comment>
-        <translation>Nouveau nom</translation>
+        <translation type="vanished">Nouveau nom</translation>
     </message>
     <message>
         <source>Rights</source>
         <comment>Rights (corporate action)</comment>
-        <translation>Droits</translation>
+        <translation type="vanished">Droits</translation>
     </message>
     <message>
         <source>Supplement</source>
         <comment>Supplement (FDA supplemental approval)</comment>
-        <translation>Supplément</translation>
+        <translation type="vanished">Supplément</translation>
     </message>
     <message>
         <source>TBD</source>
@@ -36061,207 +32697,207 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>Breakout</source>
         <comment>Breakout (journal setup tag)</comment>
-        <translation>Cassure</translation>
+        <translation type="vanished">Cassure</translation>
     </message>
     <message>
         <source>Pullback</source>
         <comment>Pullback (journal setup tag)</comment>
-        <translation>Repli</translation>
+        <translation type="vanished">Repli</translation>
     </message>
     <message>
         <source>Reversal</source>
         <comment>Reversal (journal setup tag)</comment>
-        <translation>Retournement</translation>
+        <translation type="vanished">Retournement</translation>
     </message>
     <message>
         <source>Range Fade</source>
         <comment>Range Fade (journal setup tag)</comment>
-        <translation>Fade de range</translation>
+        <translation type="vanished">Fade de range</translation>
     </message>
     <message>
         <source>Trend Follow</source>
         <comment>Trend Follow (journal setup tag)</comment>
-        <translation>Suivi de tendance</translation>
+        <translation type="vanished">Suivi de tendance</translation>
     </message>
     <message>
         <source>News Play</source>
         <comment>News Play (journal setup tag)</comment>
-        <translation>Jeu sur news</translation>
+        <translation type="vanished">Jeu sur news</translation>
     </message>
     <message>
         <source>Chased</source>
         <comment>Chased (journal mistake tag)</comment>
-        <translation>Poursuite</translation>
+        <translation type="vanished">Poursuite</translation>
     </message>
     <message>
         <source>Early Entry</source>
         <comment>Early Entry (journal mistake tag)</comment>
-        <translation>Entrée précoce</translation>
+        <translation type="vanished">Entrée précoce</translation>
     </message>
     <message>
         <source>Late Exit</source>
         <comment>Late Exit (journal mistake tag)</comment>
-        <translation>Sortie tardive</translation>
+        <translation type="vanished">Sortie tardive</translation>
     </message>
     <message>
         <source>Oversized</source>
         <comment>Oversized (journal mistake tag)</comment>
-        <translation>Taille excessive</translation>
+        <translation type="vanished">Taille excessive</translation>
     </message>
     <message>
         <source>Moved Stop</source>
         <comment>Moved Stop (journal mistake tag)</comment>
-        <translation>Stop déplacé</translation>
+        <translation type="vanished">Stop déplacé</translation>
     </message>
     <message>
         <source>Revenge Trade</source>
         <comment>Revenge Trade (journal mistake tag)</comment>
-        <translation>Trade de revanche</translation>
+        <translation type="vanished">Trade de revanche</translation>
     </message>
     <message>
         <source>Confident</source>
         <comment>Confident (journal emotion tag)</comment>
-        <translation>Confiant</translation>
+        <translation type="vanished">Confiant</translation>
     </message>
     <message>
         <source>Neutral</source>
         <comment>Neutral (journal emotion tag)</comment>
-        <translation>Serein</translation>
+        <translation type="vanished">Serein</translation>
     </message>
     <message>
         <source>Fearful</source>
         <comment>Fearful (journal emotion tag)</comment>
-        <translation>Craintif</translation>
+        <translation type="vanished">Craintif</translation>
     </message>
     <message>
         <source>FOMO</source>
         <comment>FOMO (journal emotion tag)</comment>
-        <translation>FOMO</translation>
+        <translation type="vanished">FOMO</translation>
     </message>
     <message>
         <source>Tilt</source>
         <comment>Tilt (journal emotion tag)</comment>
-        <translation>Tilt</translation>
+        <translation type="vanished">Tilt</translation>
     </message>
     <message>
         <source>Trend Day</source>
         <comment>Trend Day (journal context tag)</comment>
-        <translation>Journée de tendance</translation>
+        <translation type="vanished">Journée de tendance</translation>
     </message>
     <message>
         <source>Chop</source>
         <comment>Chop (journal context tag)</comment>
-        <translation>Range agité</translation>
+        <translation type="vanished">Range agité</translation>
     </message>
     <message>
         <source>High Vol</source>
         <comment>High Vol (journal context tag)</comment>
-        <translation>Forte vol</translation>
+        <translation type="vanished">Forte vol</translation>
     </message>
     <message>
         <source>News Day</source>
         <comment>News Day (journal context tag)</comment>
-        <translation>Journée de news</translation>
+        <translation type="vanished">Journée de news</translation>
     </message>
     <message>
         <source>Breakout</source>
         <comment>Breakout (playbook group)</comment>
-        <translation>Cassure</translation>
+        <translation type="vanished">Cassure</translation>
     </message>
     <message>
         <source>Breakout Setup</source>
         <comment>Breakout Setup (playbook decision)</comment>
-        <translation>Setup de cassure</translation>
+        <translation type="vanished">Setup de cassure</translation>
     </message>
     <message>
         <source>Range High Break</source>
         <comment>Range High Break (playbook condition)</comment>
-        <translation>Cassure du haut de range</translation>
+        <translation type="vanished">Cassure du haut de range</translation>
     </message>
     <message>
         <source>Volume Surge</source>
         <comment>Volume Surge (playbook condition)</comment>
-        <translation>Pic de volume</translation>
+        <translation type="vanished">Pic de volume</translation>
     </message>
     <message>
         <source>Retest Holds</source>
         <comment>Retest Holds (playbook condition)</comment>
-        <translation>Retest tient</translation>
+        <translation type="vanished">Retest tient</translation>
     </message>
     <message>
         <source>Retest Fails</source>
         <comment>Retest Fails (playbook condition)</comment>
-        <translation>Retest échoue</translation>
+        <translation type="vanished">Retest échoue</translation>
     </message>
     <message>
         <source>Delta Confirms</source>
         <comment>Delta Confirms (playbook condition)</comment>
-        <translation>Delta confirme</translation>
+        <translation type="vanished">Delta confirme</translation>
     </message>
     <message>
         <source>Delta Diverges</source>
         <comment>Delta Diverges (playbook condition)</comment>
-        <translation>Delta diverge</translation>
+        <translation type="vanished">Delta diverge</translation>
     </message>
     <message>
         <source>Enter Long</source>
         <comment>Enter Long (playbook outcome)</comment>
-        <translation>Entrer long</translation>
+        <translation type="vanished">Entrer long</translation>
     </message>
     <message>
         <source>Skip</source>
         <comment>Skip (playbook outcome)</comment>
-        <translation>Passer</translation>
+        <translation type="vanished">Passer</translation>
     </message>
     <message>
         <source>Half Size</source>
         <comment>Half Size (playbook outcome)</comment>
-        <translation>Demi-taille</translation>
+        <translation type="vanished">Demi-taille</translation>
     </message>
     <message>
         <source>Breakout (example)</source>
         <comment>Breakout (example) (playbook name)</comment>
-        <translation>Cassure (exemple)</translation>
+        <translation type="vanished">Cassure (exemple)</translation>
     </message>
     <message>
         <source>New Group</source>
         <comment>New Group (playbook node)</comment>
-        <translation>Nouveau groupe</translation>
+        <translation type="vanished">Nouveau groupe</translation>
     </message>
     <message>
         <source>New Decision</source>
         <comment>New Decision (playbook node)</comment>
-        <translation>Nouvelle décision</translation>
+        <translation type="vanished">Nouvelle décision</translation>
     </message>
     <message>
         <source>New Condition</source>
         <comment>New Condition (playbook node)</comment>
-        <translation>Nouvelle condition</translation>
+        <translation type="vanished">Nouvelle condition</translation>
     </message>
     <message>
         <source>New Outcome</source>
         <comment>New Outcome (playbook node)</comment>
-        <translation>Nouveau résultat</translation>
+        <translation type="vanished">Nouveau résultat</translation>
     </message>
     <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
-        <translation>NOUV.</translation>
+        <translation type="vanished">NOUV.</translation>
     </message>
     <message>
         <source>TERM</source>
         <comment>TERM (swap report action)</comment>
-        <translation>RÉSIL.</translation>
+        <translation type="vanished">RÉSIL.</translation>
     </message>
     <message>
         <source>MODIFY</source>
         <comment>MODIFY (swap report action)</comment>
-        <translation>MODIF.</translation>
+        <translation type="vanished">MODIF.</translation>
     </message>
     <message>
         <source>CORRECT</source>
         <comment>CORRECT (swap report action)</comment>
-        <translation>CORR.</translation>
+        <translation type="vanished">CORR.</translation>
     </message>
     <message>
         <source>PAPER</source>
@@ -36276,62 +32912,62 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>Bill</source>
         <comment>Bill (Treasury bill)</comment>
-        <translation>Bon</translation>
+        <translation type="vanished">Bon</translation>
     </message>
     <message>
         <source>Note</source>
         <comment>Note (Treasury note)</comment>
-        <translation>T-Note</translation>
+        <translation type="vanished">T-Note</translation>
     </message>
     <message>
         <source>Bond</source>
         <comment>Bond (Treasury bond)</comment>
-        <translation>T-Bond</translation>
+        <translation type="vanished">T-Bond</translation>
     </message>
     <message>
         <source>TIPS</source>
         <comment>TIPS (inflation-protected Treasury)</comment>
-        <translation>TIPS</translation>
+        <translation type="vanished">TIPS</translation>
     </message>
     <message>
         <source>FRN</source>
         <comment>FRN (Treasury floating-rate note)</comment>
-        <translation>FRN</translation>
+        <translation type="vanished">FRN</translation>
     </message>
     <message>
         <source>Gave it back</source>
         <comment>Gave it back (journal context tag)</comment>
-        <translation>Gain rendu</translation>
+        <translation type="vanished">Gain rendu</translation>
     </message>
     <message>
         <source>At my level</source>
         <comment>At my level (journal context tag)</comment>
-        <translation>À mon niveau</translation>
+        <translation type="vanished">À mon niveau</translation>
     </message>
     <message>
         <source>Into the wall</source>
         <comment>Into the wall (journal context tag)</comment>
-        <translation>Dans le mur</translation>
+        <translation type="vanished">Dans le mur</translation>
     </message>
     <message>
         <source>Bills</source>
         <comment>Bills (Treasury bills)</comment>
-        <translation>Bons</translation>
+        <translation type="vanished">Bons</translation>
     </message>
     <message>
         <source>Notes</source>
         <comment>Notes (Treasury notes)</comment>
-        <translation>T-Notes</translation>
+        <translation type="vanished">T-Notes</translation>
     </message>
     <message>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
-        <translation>T-Bonds</translation>
+        <translation type="vanished">T-Bonds</translation>
     </message>
     <message>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
-        <translation>variation</translation>
+        <translation type="vanished">variation</translation>
     </message>
     <message>
         <source>%1 HIGH</source>
@@ -36346,7 +32982,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
-        <translation>Stocks</translation>
+        <translation type="vanished">Stocks</translation>
     </message>
 </context>
 <context>
@@ -38245,31 +34881,31 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>&amp;Journal Board</source>
-        <translation>Tableau du &amp;journal</translation>
+        <translation type="vanished">Tableau du &amp;journal</translation>
     </message>
     <message>
         <source>&amp;Today&apos;s Review</source>
-        <translation>&amp;Revue du jour</translation>
+        <translation type="vanished">&amp;Revue du jour</translation>
     </message>
     <message>
         <source>Trade &amp;Gallery</source>
-        <translation>&amp;Galerie de trades</translation>
+        <translation type="vanished">&amp;Galerie de trades</translation>
     </message>
     <message>
         <source>&amp;Playbook Tree</source>
-        <translation>Arbre du &amp;playbook</translation>
+        <translation type="vanished">Arbre du &amp;playbook</translation>
     </message>
     <message>
         <source>&amp;Backup &amp;&amp; Export…</source>
-        <translation>&amp;Sauvegarde &amp;&amp; export…</translation>
+        <translation type="vanished">&amp;Sauvegarde &amp;&amp; export…</translation>
     </message>
     <message>
         <source>Sim &amp;Gym — Trade a Past Session…</source>
-        <translation>Sim &amp;Gym — trader une séance passée…</translation>
+        <translation type="vanished">Sim &amp;Gym — trader une séance passée…</translation>
     </message>
     <message>
         <source>&amp;Eval Gym — Rehearse a Funded Evaluation…</source>
-        <translation>&amp;Eval Gym — répéter une évaluation financée…</translation>
+        <translation type="vanished">&amp;Eval Gym — répéter une évaluation financée…</translation>
     </message>
     <message>
         <source>Score a &amp;Level</source>
@@ -38281,23 +34917,23 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>&amp;Off</source>
-        <translation>&amp;Désactivé</translation>
+        <translation type="vanished">&amp;Désactivé</translation>
     </message>
     <message>
         <source>&amp;Tones</source>
-        <translation>&amp;Tonalités</translation>
+        <translation type="vanished">&amp;Tonalités</translation>
     </message>
     <message>
         <source>Tones + &amp;Voice</source>
-        <translation>Tonalités + &amp;voix</translation>
+        <translation type="vanished">Tonalités + &amp;voix</translation>
     </message>
     <message>
         <source>Order-Flow &amp;Call-outs</source>
-        <translation>&amp;Annonces de flux d&apos;ordres</translation>
+        <translation type="vanished">&amp;Annonces de flux d&apos;ordres</translation>
     </message>
     <message>
         <source>Flow &amp;Regime Call-outs</source>
-        <translation>Annonces de &amp;régime de flux</translation>
+        <translation type="vanished">Annonces de &amp;régime de flux</translation>
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
@@ -38321,19 +34957,19 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>&amp;Event Days</source>
-        <translation>Jours d&apos;&amp;événements</translation>
+        <translation type="vanished">Jours d&apos;&amp;événements</translation>
     </message>
     <message>
         <source>&amp;Macro &amp;&amp; Rates</source>
-        <translation>&amp;Macro &amp;&amp; taux</translation>
+        <translation type="vanished">&amp;Macro &amp;&amp; taux</translation>
     </message>
     <message>
         <source>&amp;Global Macro</source>
-        <translation>Macro &amp;mondiale</translation>
+        <translation type="vanished">Macro &amp;mondiale</translation>
     </message>
     <message>
         <source>&amp;Research</source>
-        <translation>&amp;Recherche</translation>
+        <translation type="vanished">&amp;Recherche</translation>
     </message>
     <message>
         <source>Penny Scanner momentum wall center, Chart + T&amp;S left, Watchlist + DOM right — click a runner to chart it</source>
@@ -38341,7 +34977,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>&amp;Order Flow</source>
-        <translation>&amp;Flux d&apos;ordres</translation>
+        <translation type="vanished">&amp;Flux d&apos;ordres</translation>
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
@@ -38357,11 +34993,11 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>&amp;Options &amp;&amp; Vol</source>
-        <translation>&amp;Options &amp;&amp; vol</translation>
+        <translation type="vanished">&amp;Options &amp;&amp; vol</translation>
     </message>
     <message>
         <source>Re&amp;view</source>
-        <translation>Re&amp;vue</translation>
+        <translation type="vanished">Re&amp;vue</translation>
     </message>
     <message>
         <source>Save Current Layout &amp;As…</source>
@@ -38393,7 +35029,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>Graphique + Footprint sur le moniteur 1, DOM + T&amp;S + ordres sur le moniteur 2</translation>
+        <translation type="vanished">Graphique + Footprint sur le moniteur 1, DOM + T&amp;S + ordres sur le moniteur 2</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -38429,35 +35065,35 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>&amp;Save Current Chart as Preset…</source>
-        <translation>&amp;Enregistrer le graphique actuel comme préréglage…</translation>
+        <translation type="vanished">&amp;Enregistrer le graphique actuel comme préréglage…</translation>
     </message>
     <message>
         <source>&amp;Manage Presets…</source>
-        <translation>&amp;Gérer les préréglages…</translation>
+        <translation type="vanished">&amp;Gérer les préréglages…</translation>
     </message>
     <message>
         <source>&amp;Configure Study...</source>
-        <translation>&amp;Configurer l&apos;étude...</translation>
+        <translation type="vanished">&amp;Configurer l&apos;étude...</translation>
     </message>
     <message>
         <source>&amp;Wind Tunnel — Test a Study on Recorded Tape...</source>
-        <translation>&amp;Soufflerie — tester une étude sur un tape enregistré...</translation>
+        <translation type="vanished">&amp;Soufflerie — tester une étude sur un tape enregistré...</translation>
     </message>
     <message>
         <source>Study &amp;Editor...</source>
-        <translation>É&amp;diteur d&apos;études...</translation>
+        <translation type="vanished">É&amp;diteur d&apos;études...</translation>
     </message>
     <message>
         <source>&amp;Manage Plugins...</source>
-        <translation>&amp;Gérer les plugins...</translation>
+        <translation type="vanished">&amp;Gérer les plugins...</translation>
     </message>
     <message>
         <source>&amp;Connections...</source>
-        <translation>&amp;Connexions...</translation>
+        <translation type="vanished">&amp;Connexions...</translation>
     </message>
     <message>
         <source>Historical Bar &amp;Backfill...</source>
-        <translation>&amp;Rattrapage des barres historiques...</translation>
+        <translation type="vanished">&amp;Rattrapage des barres historiques...</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
@@ -38509,7 +35145,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment </source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % jusqu&apos;à l&apos;extrême · cliquez une ligne pour charger · pas un conseil en </translation>
+        <translation type="vanished">S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % jusqu&apos;à l&apos;extrême · cliquez une ligne pour charger · pas un conseil en </translation>
     </message>
     <message>
         <source>Turn voice off</source>
@@ -39005,11 +35641,11 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>Day P&amp;L ($)</source>
-        <translation>P&amp;L du jour ($)</translation>
+        <translation type="vanished">P&amp;L du jour ($)</translation>
     </message>
     <message>
         <source>Day P&amp;L (%)</source>
-        <translation>P&amp;L du jour (%)</translation>
+        <translation type="vanished">P&amp;L du jour (%)</translation>
     </message>
     <message>
         <source>T&amp;S Δ · 5s</source>
@@ -39021,11 +35657,11 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>T&amp;S</source>
-        <translation>T&amp;S</translation>
+        <translation type="vanished">T&amp;S</translation>
     </message>
     <message>
         <source>S&amp;P 500</source>
-        <translation>S&amp;P 500</translation>
+        <translation type="vanished">S&amp;P 500</translation>
     </message>
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
@@ -39033,7 +35669,2476 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>C&amp;I loans</source>
-        <translation>Prêts C&amp;I</translation>
+        <translation type="vanished">Prêts C&amp;I</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 CORRESPONDANCE</numerusform>
+            <numerusform>%1 CORRESPONDANCES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 DÉCLENCHEMENT</numerusform>
+            <numerusform>%1 DÉCLENCHEMENTS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séance</numerusform>
+            <numerusform>RAPPORT D&apos;ÉVAL · %1 · %2 · %3 séances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>%1 tag copié depuis le trade au-dessus</numerusform>
+            <numerusform>%1 tags copiés depuis le trade au-dessus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>sur %1 trade.</numerusform>
+            <numerusform>sur %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>Tags effacés sur %1 trade.</numerusform>
+            <numerusform>Tags effacés sur %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>%1 trade tagué.</numerusform>
+            <numerusform>%1 trades tagués.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 trade nul</numerusform>
+            <numerusform>%1 trades nuls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 trade · %2 net · %3-%4%5 · d&apos;après vos exécutions</numerusform>
+            <numerusform>%1 trades · %2 net · %3-%4%5 · d&apos;après vos exécutions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>Objectif non atteint en %1 séance : %2 sur %3</numerusform>
+            <numerusform>Objectif non atteint en %1 séances : %2 sur %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>%1 capture enregistrée mais absente du disque</numerusform>
+            <numerusform>%1 captures enregistrées mais absentes du disque</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>Vous avez clôturé %1 trade</numerusform>
+            <numerusform>Vous avez clôturé %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>sur %1 séance ce mois-ci.</numerusform>
+            <numerusform>sur %1 séances ce mois-ci.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trade.</numerusform>
+            <numerusform>Le tag que vous avez le plus utilisé est &quot;%1&quot; — %2 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 test</numerusform>
+            <numerusform>%1 tests</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1 niveau de plus</numerusform>
+            <numerusform>+%1 niveaux de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>%1 niveau mort — nettoyage</numerusform>
+            <numerusform>%1 niveaux morts — nettoyage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>Commissions : pas de données de frais sur %1 trade — ces nets sont bruts</numerusform>
+            <numerusform>Commissions : pas de données de frais sur %1 trades — ces nets sont bruts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>Commissions : %1 trade estimé selon votre grille</numerusform>
+            <numerusform>Commissions : %1 trades estimés selon votre grille</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 étude non affichée - %2</numerusform>
+            <numerusform>+%1 volets d&apos;études non affichés - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>%1 symbole</numerusform>
+            <numerusform>%1 symboles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>%1 annonce</numerusform>
+            <numerusform>%1 annonces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minute</numerusform>
+            <numerusform>%1 minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>%1 BARRE</numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 barre</numerusform>
+            <numerusform>%1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>%1 trade</numerusform>
+            <numerusform>%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 seconde</numerusform>
+            <numerusform>%1 secondes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>%1 strike hors de la vue</numerusform>
+            <numerusform>%1 strikes hors de la vue</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 visite</numerusform>
+            <numerusform>· %1 visites</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>seulement %1 visite distincte</numerusform>
+            <numerusform>seulement %1 visites distinctes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>%1 exécution analysée</numerusform>
+            <numerusform>%1 exécutions analysées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ %1 aller-retour</numerusform>
+            <numerusform>→ %1 allers-retours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 heure</numerusform>
+            <numerusform>%1 heures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 barre</numerusform>
+            <numerusform>+%1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 barre écartée (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</numerusform>
+            <numerusform>%1 barres écartées (compléments d&apos;un second flux, ou prix d&apos;un autre instrument)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 discours</numerusform>
+            <numerusform>%1 discours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>TENDANCE · %1 DERNIÈRE SEMAINE</numerusform>
+            <numerusform>TENDANCE · %1 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>ACCEPTÉ · %1 DERNIÈRE OP</numerusform>
+            <numerusform>ACCEPTÉ · %1 DERNIÈRES OPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>PRODUCTION YoY · %1 DERNIER MOIS</numerusform>
+            <numerusform>PRODUCTION YoY · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>RATIO V/U · %1 DERNIER MOIS</numerusform>
+            <numerusform>RATIO V/U · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>ANTICIPATIONS DE VENTES · %1 DERNIER MOIS</numerusform>
+            <numerusform>ANTICIPATIONS DE VENTES · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>IMPAYÉS TOUS PRÊTS · %1 DERNIER TRIM.</numerusform>
+            <numerusform>IMPAYÉS TOUS PRÊTS · %1 DERNIERS TRIM.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>DÉTAIL YoY · %1 DERNIER MOIS</numerusform>
+            <numerusform>DÉTAIL YoY · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>INSCRIPTIONS INITIALES · %1 DERNIÈRE SEMAINE</numerusform>
+            <numerusform>INSCRIPTIONS INITIALES · %1 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>NOWCAST · %1 DERNIER TRIMESTRE</numerusform>
+            <numerusform>NOWCAST · %1 DERNIERS TRIMESTRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>DEMANDE TOTALE · %1 DERNIÈRE SEMAINE</numerusform>
+            <numerusform>DEMANDE TOTALE · %1 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>CROISSANCE M2 YoY · %1 DERNIER MOIS</numerusform>
+            <numerusform>CROISSANCE M2 YoY · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>ACTIVITÉ · %1 DERNIER MOIS</numerusform>
+            <numerusform>ACTIVITÉ · %1 DERNIERS MOIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>Moy. %1 secteur</numerusform>
+            <numerusform>Moy. %1 secteurs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>%1 décision sur médicaments</numerusform>
+            <numerusform>%1 décisions sur médicaments</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>%1 rappel</numerusform>
+            <numerusform>%1 rappels</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 strike</numerusform>
+            <numerusform>%1 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>%1 échéance non lue</numerusform>
+            <numerusform>%1 échéances non lues</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>%1 filiale</numerusform>
+            <numerusform>%1 filiales</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>%1 idée classée</numerusform>
+            <numerusform>%1 idées classées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>FLUX PÉRIMÉS · %1 idée classée</numerusform>
+            <numerusform>FLUX PÉRIMÉS · %1 idées classées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1 symbole de plus</numerusform>
+            <numerusform>+%1 symboles de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 SYMBOLE</numerusform>
+            <numerusform>%1 SYMBOLES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>Voix : voix du vaisseau — %1 clip chargé</numerusform>
+            <numerusform>Voix : voix du vaisseau — %1 clips chargés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>%1 PANNEAU OUVERT</numerusform>
+            <numerusform>%1 PANNEAUX OUVERTS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 entrée — les flèches la parcourent, la saisie filtre.</numerusform>
+            <numerusform>%1 entrées — les flèches les parcourent, la saisie filtre.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>%1 ALLER-RETOUR</numerusform>
+            <numerusform>%1 ALLERS-RETOURS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 barre</numerusform>
+            <numerusform>— · %1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>Supprimer %1 tracé</numerusform>
+            <numerusform>Supprimer %1 tracés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… +%1 tranche de plus</numerusform>
+            <numerusform>… +%1 tranches de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>Annulé — %1 tranche restante</numerusform>
+            <numerusform>Annulé — %1 tranches restantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 ligne · suivi</numerusform>
+            <numerusform>%1 lignes · suivi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 symbole  ·  ★ / clic droit pour épingler des favoris</numerusform>
+            <numerusform>%1 symboles  ·  ★ / clic droit pour épingler des favoris</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>Réception — %1 barre</numerusform>
+            <numerusform>Réception — %1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>Terminé — %1 barre</numerusform>
+            <numerusform>Terminé — %1 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>CONSENSUS — %1 analyste</numerusform>
+            <numerusform>CONSENSUS — %1 analystes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>sur %1 pair</numerusform>
+            <numerusform>sur %1 pairs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>MURS GAMMA · %1 strike hors vue</numerusform>
+            <numerusform>MURS GAMMA · %1 strikes hors vue</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>+%1 condition de plus sur ce setup</numerusform>
+            <numerusform>+%1 conditions de plus sur ce setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>éventail de mouvement brownien géométrique — %1 trajectoire · cône de centiles ±σ empirique</numerusform>
+            <numerusform>éventail de mouvement brownien géométrique — %1 trajectoires · cône de centiles ±σ empirique</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>max %1 contrat</numerusform>
+            <numerusform>max %1 contrats</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>min %1 jour</numerusform>
+            <numerusform>min %1 jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>%1 navire près de 7 détroits · fret</numerusform>
+            <numerusform>%1 navires près de 7 détroits · fret</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>Supprimer “%1” et sa %2 connexion ?</numerusform>
+            <numerusform>Supprimer “%1” et ses %2 connexions ?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime la %1 connexion de ce nœud. Continuer ?</numerusform>
+            <numerusform>Les cadres de groupe sont des conteneurs, pas des nœuds du graphe — la conversion supprime les %1 connexions de ce nœud. Continuer ?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation>
+            <numerusform>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</numerusform>
+            <numerusform>%1 trades sélectionnés — l&apos;éditeur ne modifie que la ligne actuelle. Clic droit pour taguer les %1, ou Ctrl+D pour copier les tags de la ligne du dessus.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paire masquée : les jambes partagent trop peu de barres</numerusform>
+            <numerusform>Z du spread 100 barres / demi-vie OU / corr. des log-rendements - %1 paires masquées : les jambes partagent trop peu de barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 panneau flottant est revenu sur un moniteur qui n&apos;est plus connecté - ancré ici.</numerusform>
+            <numerusform>%1 panneaux flottants sont revenus sur un moniteur qui n&apos;est plus connecté - ancrés ici.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>%1 ordre courtier en cours annulé qui aurait ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</numerusform>
+            <numerusform>%1 ordres courtier en cours annulés qui auraient ajouté du risque. Les sorties de protection n&apos;ont pas été touchées.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>%1 panneau déplacé dans la fenêtre principale car son écran n&apos;est pas connecté.</numerusform>
+            <numerusform>%1 panneaux déplacés dans la fenêtre principale car leur écran n&apos;est pas connecté.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 panneau n&apos;a pas pu être restauré — rouvrez-le et recapturez la disposition.</numerusform>
+            <numerusform>%1 panneaux n&apos;ont pas pu être restaurés — rouvrez-les et recapturez la disposition.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>%1 occurrence remplacée.</numerusform>
+            <numerusform>%1 occurrences remplacées.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>%1 ligne hors exécution filtrée</numerusform>
+            <numerusform>%1 lignes hors exécution filtrées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1 ligne ignorée</numerusform>
+            <numerusform>%1 lignes ignorées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>comptabilisation de %1 exécution…</numerusform>
+            <numerusform>comptabilisation de %1 exécutions…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>%1 trade journalisé automatiquement aujourd&apos;hui</numerusform>
+            <numerusform>%1 trades journalisés automatiquement aujourd&apos;hui</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>Export de %1 trade…</numerusform>
+            <numerusform>Export de %1 trades…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>%1 trade exporté → %2</numerusform>
+            <numerusform>%1 trades exportés → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 jour avec une clôture &lt;= 0 écarté</numerusform>
+            <numerusform>%1 jours avec une clôture &lt;= 0 écartés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 horodatage de barre avec clôture &lt;= 0 exclu</numerusform>
+            <numerusform>%1 horodatages de barre avec clôture &lt;= 0 exclus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>ordres en cours annulés sur %1 symbole — aucune position ouverte</numerusform>
+            <numerusform>ordres en cours annulés sur %1 symboles — aucune position ouverte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>Normalisation de %1 son…</numerusform>
+            <numerusform>Normalisation de %1 sons…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>%1 alerte de plus déclenchée : %2</numerusform>
+            <numerusform>%1 alertes de plus déclenchées, la dernière : %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>Seulement %1 barre enregistrée reçue pour %2 %3. C&apos;est trop peu pour tester.</numerusform>
+            <numerusform>Seulement %1 barres enregistrées reçues pour %2 %3. C&apos;est trop peu pour tester.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 navire · %2 près des détroits</numerusform>
+            <numerusform>%1 navires · %2 près des détroits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 juridiction · %2 globales</numerusform>
+            <numerusform>%1 juridictions · %2 globales</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>MONTE CARLO · %1 trajectoire · %2j</numerusform>
+            <numerusform>MONTE CARLO · %1 trajectoires · %2j</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Espace de travail exporté vers %1 (%2 paramètre)</numerusform>
+            <numerusform>Espace de travail exporté vers %1 (%2 paramètres)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Espace de travail importé depuis %1 (%2 paramètre)</numerusform>
+            <numerusform>Espace de travail importé depuis %1 (%2 paramètres)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 barre</numerusform>
+            <numerusform>%1 · %2 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 TRAJECTOIRE</numerusform>
+            <numerusform>%1 · %2 TRAJECTOIRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 BARRE</numerusform>
+            <numerusform>%1 · %2 BARRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>Vol %1  -  %2 barre</numerusform>
+            <numerusform>Vol %1  -  %2 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 ligne)</numerusform>
+            <numerusform>%1  (%2 lignes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>Max %1 contrat : cet ordre pourrait vous amener à %2</numerusform>
+            <numerusform>Max %1 contrats : cet ordre pourrait vous amener à %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>Renko, briques de %1 point</numerusform>
+            <numerusform>Renko, briques de %1 points</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 TRADE — PAS DE COURBE</numerusform>
+            <numerusform>%1 TRADES — PAS DE COURBE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 panneau</numerusform>
+            <numerusform>%1 panneaux</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>sur %1 écran</numerusform>
+            <numerusform>sur %1 écrans</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>pour %1 position</numerusform>
+            <numerusform>pour %1 positions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>%1 aller-retour clôturé</numerusform>
+            <numerusform>%1 allers-retours clôturés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>%1 image</numerusform>
+            <numerusform>%1 images</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>comptabilisation… %1 sur %2 exécution</numerusform>
+            <numerusform>comptabilisation… %1 sur %2 exécutions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>sur %1 séance</numerusform>
+            <numerusform>sur %1 séances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 CAPTURE</numerusform>
+            <numerusform>%1 CAPTURES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform>%1 TRADES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>évaluation de %1 sur %2 exécution</numerusform>
+            <numerusform>évaluation de %1 sur %2 exécutions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>affichage de %1 sur %2 publication</numerusform>
+            <numerusform>affichage de %1 sur %2 publications</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>affichage de %1 sur %2 strike</numerusform>
+            <numerusform>affichage de %1 sur %2 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%1 sur %2 séance</numerusform>
+            <numerusform>%1 sur %2 séances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 position jamais soldée — gardée ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture</numerusform>
+            <numerusform>%1 positions jamais soldées — gardées ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 ligne : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</numerusform>
+            <numerusform>⚠ %1 lignes : multiplicateur de la source ≠ table de contrats intégrée — vérifiez les prix dans l&apos;aperçu</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>sur %1</numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%1 aller-retour %2 a un setup du playbook</numerusform>
+            <numerusform>%1 allers-retours %2 ont un setup du playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%1 aller-retour %2 a armé un stop de protection</numerusform>
+            <numerusform>%1 allers-retours %2 ont armé un stop de protection</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%1 aller-retour %2 documenté</numerusform>
+            <numerusform>%1 allers-retours %2 documentés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>score %1%2 sur %3 marque</numerusform>
+            <numerusform>score %1%2 sur %3 marques</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>de ces %1 séances</numerusform>
+            <numerusform>de ces %1 séances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%1 %2 a fini dans le vert.</numerusform>
+            <numerusform>%1 %2 ont fini dans le vert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>%1 gagnant</numerusform>
+            <numerusform>%1 gagnants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>%1 perdant</numerusform>
+            <numerusform>%1 perdants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>votre %1 gagnant</numerusform>
+            <numerusform>vos %1 gagnants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>votre %1 perdant</numerusform>
+            <numerusform>vos %1 perdants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 min</numerusform>
+            <numerusform>%1 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 AMBIGU (UNE MINUTE A TOUCHÉ LES DEUX)</numerusform>
+            <numerusform>%1 AMBIGUS (UNE MINUTE A TOUCHÉ LES DEUX)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 N&apos;A PAS PU ÊTRE RÉCUPÉRÉ</numerusform>
+            <numerusform>%1 N&apos;ONT PAS PU ÊTRE RÉCUPÉRÉS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>sur %1</numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%1 déclarant %2 correspond · %3 · cliquez une ligne pour y emmener le desk</numerusform>
+            <numerusform>%1 déclarants %2 correspondent · %3 · cliquez une ligne pour y emmener le desk</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%1 / %2 fait correspond</numerusform>
+            <numerusform>%1 / %2 faits correspondent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 fait</numerusform>
+            <numerusform>%1 faits</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 section</numerusform>
+            <numerusform>%1 sections</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 symbole indisponible</numerusform>
+            <numerusform>%1/%2 symboles indisponibles</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 FLUX</numerusform>
+            <numerusform>%1/%2 FLUX</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 ligne</numerusform>
+            <numerusform>%1 lignes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 en cours</numerusform>
+            <numerusform>%1 en cours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 exécuté</numerusform>
+            <numerusform>%1 exécutés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 annulé</numerusform>
+            <numerusform>%1 annulés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>%1 tracé</numerusform>
+            <numerusform>%1 tracés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>%1 étude</numerusform>
+            <numerusform>%1 études</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>%1 point de rupture</numerusform>
+            <numerusform>%1 points de rupture</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>%1 rendement</numerusform>
+            <numerusform>%1 rendements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>%1 association écrite</numerusform>
+            <numerusform>%1 associations écrites</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1 ignorée ou rejetée</numerusform>
+            <numerusform>%1 ignorées ou rejetées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>%1 fichier dans la bibliothèque%2.</numerusform>
+            <numerusform>%1 fichiers dans la bibliothèque%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 association proposée. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</numerusform>
+            <numerusform>%1 associations proposées. Les fichiers manquants/non décodables sont rejetés automatiquement ; décochez une ligne pour l&apos;ignorer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>%1 exécution importée</numerusform>
+            <numerusform>%1 exécutions importées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>%1 doublon ignoré</numerusform>
+            <numerusform>%1 doublons ignorés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>%1 aller-retour formé</numerusform>
+            <numerusform>%1 allers-retours formés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>%1 position ouverte</numerusform>
+            <numerusform>%1 positions ouvertes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>Remarque : %1 position ne revient jamais à plat dans ce fichier et reste ouverte dans le journal jusqu&apos;à ce qu&apos;un export ultérieur la clôture.</numerusform>
+            <numerusform>Remarque : %1 positions ne reviennent jamais à plat dans ce fichier et restent ouvertes dans le journal jusqu&apos;à ce qu&apos;un export ultérieur les clôture.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargée).</numerusform>
+            <numerusform>Les conditions d&apos;indicateur sont calculées sur des barres %1 pour %2 (%3 chargées).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>Objectif atteint : solde %1 au jour %2, %3 jour tradé</numerusform>
+            <numerusform>Objectif atteint : solde %1 au jour %2, %3 jours tradés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 période</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 périodes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barre</numerusform>
+            <numerusform>%1 · %2 · %3 bps/barre · R² %4 · %5σ · %6 barres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 séisme · max M%2%3</numerusform>
+            <numerusform>%1 séismes · max M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 série · %2</numerusform>
+            <numerusform>%1 séries · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 prévisionniste%2</numerusform>
+            <numerusform>~%1 prévisionnistes%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>Calculé à partir de %1 exécution journalisée · Vérifié par votre journal Quorvane</numerusform>
+            <numerusform>Calculé à partir de %1 exécutions journalisées · Vérifié par votre journal Quorvane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>Toutes les %1h · garder %2 · supprimer au-delà de %3 jour ou %4 · images seulement si elles tiennent %5</numerusform>
+            <numerusform>Toutes les %1h · garder %2 · supprimer au-delà de %3 jours ou %4 · images seulement si elles tiennent %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 barre · répartition achat/vente sur %4</numerusform>
+            <numerusform>%1 → %2 · %3 barres · répartition achat/vente sur %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchement (95% : %4 à %5), toutes barres %6</numerusform>
+            <numerusform>+%1 BARRES : %2 points en votre faveur en moyenne sur %3 déclenchements (95% : %4 à %5), toutes barres %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 BARRES : %2 déclenchement distinct, trop peu pour juger (il en faut %3)</numerusform>
+            <numerusform>+%1 BARRES : %2 déclenchements distincts, trop peu pour juger (il en faut %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchement échantillonné est identique avec seulement les barres jusqu&apos;à lui.</numerusform>
+            <numerusform>CONTRÔLE LOOK-AHEAD : %1 sur %1 déclenchements échantillonnés sont identiques avec seulement les barres jusqu&apos;à eux.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>parmi %1 séance antérieure</numerusform>
+            <numerusform>parmi %1 séances antérieures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%1 plus proche %2 (%3 à %4), même heure de la journée ±45 min</numerusform>
+            <numerusform>%1 plus proches %2 (%3 à %4), même heure de la journée ±45 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>%1 strike proche de la monnaie</numerusform>
+            <numerusform>%1 strikes proches de la monnaie</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>%1 échéance</numerusform>
+            <numerusform>%1 échéances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 sym</numerusform>
+            <numerusform>%1 sym</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>2e : %1 barre (k=%2)</numerusform>
+            <numerusform>2e : %1 barres (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+            <numerusform>$%1 (%2 ticks × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 pts (%2 tick)</numerusform>
+            <numerusform>%1 pts (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 jour</numerusform>
+            <numerusform>%1 jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>%1 vert</numerusform>
+            <numerusform>%1 verts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>sur %1</numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%1 trade décidé %2 a clôturé dans le vert.</numerusform>
+            <numerusform>%1 trades décidés %2 ont clôturé dans le vert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>sur %1</numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%1 trade %2 a un setup du playbook.</numerusform>
+            <numerusform>%1 trades %2 ont un setup du playbook.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 hors vue</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 hors vue</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 concorde</numerusform>
+            <numerusform>%1 concordent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 concorde</numerusform>
+            <numerusform>  ·  %1 concordent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 en attente</numerusform>
+            <numerusform>%1 en attente</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 strike (%2)</numerusform>
+            <numerusform>%1 strikes (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%1 sur %2 correspond</numerusform>
+            <numerusform>%1 sur %2 correspondent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 correspondance · futures, FX, crypto + sociétés cotées</numerusform>
+            <numerusform>%1 correspondances · futures, FX, crypto + sociétés cotées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%1 sur %2 se situe à un extrême %3</numerusform>
+            <numerusform>%1 sur %2 se situent à un extrême %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%1 sur %2 échantillon de prix en %3m</numerusform>
+            <numerusform>%1 sur %2 échantillons de prix en %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%1 sur %2 trade (stop du bracket)</numerusform>
+            <numerusform>%1 sur %2 trades (stop du bracket)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés est sorti différent avec seulement les barres jusqu&apos;à lui. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</numerusform>
+            <numerusform>LOOK-AHEAD : %1 des %2 déclenchements échantillonnés sont sortis différents avec seulement les barres jusqu&apos;à eux. L&apos;étude se redessine ou dépend de la quantité d&apos;historique chargée, donc ces résultats surestiment ce que vous auriez vu en direct.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>%1 volet maximum</numerusform>
+            <numerusform>%1 volets maximum</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1 tracé</numerusform>
+            <numerusform>%1 tracés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 déjà importée — ignorée</numerusform>
+            <numerusform>%1 déjà importées — ignorées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>replay de %1 sur %2 trade</numerusform>
+            <numerusform>replay de %1 sur %2 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 TRD</numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>ERREURS %1 · %2 TRD</numerusform>
+            <numerusform>ERREURS %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>%1 trade tout juste clôturé n&apos;a pas encore atteint la base de données</numerusform>
+            <numerusform>%1 trades tout juste clôturés n&apos;ont pas encore atteint la base de données</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>En retrait tant que %1 position est ouverte — nouvel essai sous peu.</numerusform>
+            <numerusform>En retrait tant que %1 positions sont ouvertes — nouvel essai sous peu.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>
+            <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
+            <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 IMPORTÉ (jamais marqué au tick)</numerusform>
+            <numerusform>%1 IMPORTÉS (jamais marqués au tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 JAMAIS PASSÉ EN GAIN</numerusform>
+            <numerusform>%1 JAMAIS PASSÉS EN GAIN</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 SANS RÉACTION</numerusform>
+            <numerusform>%1 SANS RÉACTION</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 SANS TAPE ENREGISTRÉ</numerusform>
+            <numerusform>%1 SANS TAPE ENREGISTRÉ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</numerusform>
+            <numerusform>%1 SUR DES SYMBOLES SANS BOOK ENREGISTRÉ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 SANS BOOK À L&apos;EXÉCUTION</numerusform>
+            <numerusform>%1 SANS BOOK À L&apos;EXÉCUTION</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>%1 SANS R EXCLU</numerusform>
+            <numerusform>%1 SANS R EXCLUS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 sans stop</numerusform>
+            <numerusform>%1 sans stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 DE PLUS</numerusform>
+            <numerusform>+%1 DE PLUS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 de plus</numerusform>
+            <numerusform>+%1 de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 de plus…</numerusform>
+            <numerusform>+%1 de plus…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 EN RETARD</numerusform>
+            <numerusform>%1 EN RETARD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 EN PANNE</numerusform>
+            <numerusform>%1 EN PANNE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 RÉSULTAT</numerusform>
+            <numerusform>%1 RÉSULTATS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 trade</numerusform>
+            <numerusform>×%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 actif · cat. max %2</numerusform>
+            <numerusform>%1 actifs · cat. max %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRE SEMAINE</numerusform>
+            <numerusform>CRÉDIT BANCAIRE TOTAL · %1 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRE SEMAINE</numerusform>
+            <numerusform>USD FOURNIS PAR SEMAINE · %1 · %2 DERNIÈRES SEMAINES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>%1 sur %2 symbole affiché - panneau trop étroit pour le reste</numerusform>
+            <numerusform>%1 sur %2 symboles affichés - panneau trop étroit pour le reste</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>Supprimer %1 alerte ? Cette action est irréversible.</numerusform>
+            <numerusform>Supprimer toutes les alertes (%1 au total) ? Cette action est irréversible.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>Ma note vocale (%1 sur cet intervalle)</numerusform>
+            <numerusform>Mes notes vocales (%1 sur cet intervalle)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>ALERTES  %1 ARMÉE</numerusform>
+            <numerusform>ALERTES  %1 ARMÉES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 BOOK</numerusform>
+            <numerusform>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 BOOK</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>ALERTES  %1 ARMÉE  -  DERNIÈRE %2 @ %3</numerusform>
+            <numerusform>ALERTES  %1 ARMÉES  -  DERNIÈRE %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1 fois</numerusform>
+            <numerusform>%1 fois</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>%1 mise à jour gamma</numerusform>
+            <numerusform>%1 mises à jour gamma consécutives</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 act.</numerusform>
+            <numerusform>%1 act.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>TERMINÉ · %1 act.</numerusform>
+            <numerusform>TERMINÉ · %1 act.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>Ordre parent terminé — %1 act. exécutée</numerusform>
+            <numerusform>Ordre parent terminé — %1 act. exécutées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 OUVERT</numerusform>
+            <numerusform>%1/%2 OUVERTS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>top %1 sur %2</numerusform>
+            <numerusform>top %1 sur %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — limite de %2 : %3 entrée en attente retirée, plus aucune entrée aujourd&apos;hui.</numerusform>
+            <numerusform>%1 — limite de %2 : %3 entrées en attente retirées, plus aucune entrée aujourd&apos;hui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>Redémarrage : %1 ordre en attente aux entrées du desk annulé avant de réarmer.</numerusform>
+            <numerusform>Redémarrage : %1 ordres en attente aux entrées du desk annulés avant de réarmer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>Desk armé — papier, %1 contrat : %2.</numerusform>
+            <numerusform>Desk armé — papier, %1 contrats : %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>Je refuse d&apos;écrire un historique vide par-dessus %1 trade sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</numerusform>
+            <numerusform>Je refuse d&apos;écrire un historique vide par-dessus %1 trades sur le disque — le registre n&apos;est pas en mémoire. Le fichier d&apos;état reste intact ; le journal garde chaque trade quoi qu&apos;il arrive.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>Historique remis à zéro : %1 trade effacé ; le compte repart d&apos;ici.</numerusform>
+            <numerusform>Historique remis à zéro : %1 trades effacés ; le compte repart d&apos;ici.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 tenu</numerusform>
+            <numerusform>%1 tenus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 cassé</numerusform>
+            <numerusform>%1 cassés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>TRANSACTIONS  ·  %1 conservée</numerusform>
+            <numerusform>TRANSACTIONS  ·  %1 conservées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation>
+            <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
+            <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>%1 déséquilibre</numerusform>
+            <numerusform>%1 déséquilibres</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Terminé — %1 trade, %2% de rendement. Exécution réelle sur données enregistrées.</numerusform>
+            <numerusform>Terminé — %1 trades, %2% de rendement. Exécution réelle sur données enregistrées.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>Balayage : la seule valeur exécutée (%1) n&apos;a fait aucun trade — rien à classer. Essayez une autre plage ou une période plus longue.</numerusform>
+            <numerusform>Balayage : aucune des %1 valeurs exécutées n&apos;a fait de trade — rien à classer. Essayez une autre plage ou une période plus longue.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>Balayage : la seule valeur (%1) a échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</numerusform>
+            <numerusform>Balayage : les %1 valeurs ont toutes échoué — essayez une unité de temps plus basse ou des périodes plus courtes (pas assez de barres), ou vérifiez la stratégie.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 fold (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</numerusform>
+            <numerusform>Walk-forward terminé : %1% au total OUT-OF-SAMPLE sur %2 folds (gagnants in-sample en moyenne %3%). La courbe ne montre que des fenêtres que l&apos;optimiseur n&apos;a jamais vues. Données réelles, rien de fabriqué.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>Seulement %1 symbole coté — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</numerusform>
+            <numerusform>Seulement %1 symboles cotés — sous le seuil de %2 symboles à partir duquel ce panneau affiche un chiffre de largeur. Rien n&apos;est affiché plutôt qu&apos;un ratio tiré d&apos;une poignée de valeurs.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>%1 flux</numerusform>
+            <numerusform>%1 flux</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>%1 requête traitée</numerusform>
+            <numerusform>%1 requêtes traitées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = demande · Ind% = étranger · %1 adjudication/90j</numerusform>
+            <numerusform>B/C = demande · Ind% = étranger · %1 adjudications/90j</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeur %4 exécutée). La courbe montre le gagnant. Données réelles, rien de fabriqué.</numerusform>
+            <numerusform>Balayage terminé : meilleure lente=%1 → %2% de rendement (%3 valeurs %4 exécutées). La courbe montre le gagnant. Données réelles, rien de fabriqué.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>sur %1</numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA ATS hebdo · %1 transaction, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</numerusform>
+            <numerusform>FINRA ATS hebdo · %1 transactions, %2 · part du volume hors bourse DE CE SYMBOLE, jamais du tape</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ %1 exécution lue comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</numerusform>
+            <numerusform>⚠ LES %1 exécutions ont toutes été lues comme %2 — la colonne Achat/Vente n&apos;est peut-être pas reconnue, donc rien ne s&apos;apparie en trade. Valeurs brutes de sens lues : %3. Vérifiez l&apos;association SIDE.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôt au total</numerusform>
+            <numerusform>dépôts 13D d&apos;activistes · 21 derniers jours · %1 dépôts au total</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 correspond</numerusform>
+            <numerusform>%1 / %2 correspondent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · %1 affiché</numerusform>
+            <numerusform> · %1 affichés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>Tentative %1 — %2 règle lisible réussie %3, %4 :
+</numerusform>
+            <numerusform>Tentative %1 — %2 règles lisibles réussies %3, %4 :
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>sur %1</numerusform>
+            <numerusform>sur %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1 non évaluable</numerusform>
+            <numerusform>%1 non évaluables</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% tenu (%1 décidé ; je ne donne pas de taux sous %2)</numerusform>
+            <numerusform> · —% tenu (%1 décidés ; je ne donne pas de taux sous %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 barre · %2 → %3</numerusform>
+            <numerusform>%1 barres · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</numerusform>
+            <numerusform>arrêtés / suspendus · 30 derniers jours · %1 en phase intermédiaire/avancée</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>%1 sans stop exclu</numerusform>
+            <numerusform>%1 sans stops exclus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1 estimée</numerusform>
+            <numerusform>%1 estimées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation>
+            <numerusform>%1 sans données de frais</numerusform>
+            <numerusform>%1 sans données de frais</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation>
+            <numerusform>%1 rapport de plantage se trouve sur cette machine, daté du %2. Joignez-le et j&apos;obtiens la pile en échec au lieu de deviner. Il va d&apos;abord dans la zone ci-dessus, pour que vous le voyiez avant de l&apos;envoyer.</numerusform>
+            <numerusform>%1 rapports de plantage se trouvent sur cette machine, le plus récent du %2. Joignez-les et j&apos;obtiens les piles en échec au lieu de deviner. Ils vont d&apos;abord dans la zone ci-dessus, pour que vous les voyiez avant de les envoyer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>REGISTRE · %1 transaction conservée, la plus ancienne %2.</numerusform>
+            <numerusform>REGISTRE · %1 transactions conservées, la plus ancienne %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>, ordres en cours annulés sur %1 symbole de plus</numerusform>
+            <numerusform>, ordres en cours annulés sur %1 symboles de plus</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>+%1 de plus...</numerusform>
+            <numerusform>+%1 de plus...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(atteindre l&apos;objectif %1R / %2 trade)</numerusform>
+            <numerusform>P(atteindre l&apos;objectif %1R / %2 trades)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>%1 classée · tendance %2  faible %3  range %4  volatil %5</numerusform>
+            <numerusform>%1 classées · tendance %2  faible %3  range %4  volatil %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (%3 grande capitalisation, pas l&apos;indice NYSE complet)</numerusform>
+            <numerusform>Arms %1 — %2 (%3 grandes capitalisations, pas l&apos;indice NYSE complet)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · %2 sur %3 affiché · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</numerusform>
+            <numerusform>%1 · %2 sur %3 affichés · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · V pour les lignes · tapez pour filtrer, +/- pour ajouter ou retirer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · trié par %2 · %3 affiché sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</numerusform>
+            <numerusform>%1 · trié par %2 · %3 affichés sur %4 · cliquez sur un nom pour le suivre · clic droit pour modifier MA LISTE · tapez pour filtrer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barre d&apos;une minute couvre les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</numerusform>
+            <numerusform>L&apos;historique du graphique s&apos;arrête avant cette fenêtre : %1 barres d&apos;une minute couvrent les %2 premières des %3 minutes demandées par ce film. Le replay s&apos;arrête là où s&apos;arrêtent les barres — rien après n&apos;a été enregistré à rejouer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 nouv.</numerusform>
+            <numerusform>+%1 nouv.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 renforcée</numerusform>
+            <numerusform>+%1 renforcées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 allégée</numerusform>
+            <numerusform>-%1 allégées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 soldée</numerusform>
+            <numerusform>%1 soldées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 allégée</numerusform>
+            <numerusform>-%1 allégées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 soldée</numerusform>
+            <numerusform>-%1 soldées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1 chaud)</numerusform>
+            <numerusform>(%1 chauds)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation>
+            <numerusform>%1 sponsor suivi</numerusform>
+            <numerusform>%1 sponsors suivis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation>
+            <numerusform>%1 émetteur cette semaine</numerusform>
+            <numerusform>%1 émetteurs cette semaine</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation>
+            <numerusform>%1 dernier jour</numerusform>
+            <numerusform>%1 derniers jours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation>
+            <numerusform>%1 JOUR</numerusform>
+            <numerusform>%1 JOURS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>affichage de %1 sur %2 valeur - tapez pour filtrer, Échap efface</numerusform>
+            <numerusform>affichage de %1 sur %2 valeurs - tapez pour filtrer, Échap efface</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 dépôt d&apos;achat</numerusform>
+            <numerusform>%1 dépôts d&apos;achat</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 de vente</numerusform>
+            <numerusform>%1 de vente</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 filers by revenue</source>
+        <translation>
+            <numerusform>%1 sur %2 émetteur, par chiffre d&apos;affaires</numerusform>
+            <numerusform>%1 sur %2 émetteurs, par chiffre d&apos;affaires</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>%1 nouveau</numerusform>
+            <numerusform>%1 nouveaux</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>%1 supprimé</numerusform>
+            <numerusform>%1 supprimés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>%1 reformulé</numerusform>
+            <numerusform>%1 reformulés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>%1 inchangé</numerusform>
+            <numerusform>%1 inchangés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>+%1 autre déclarant</numerusform>
+            <numerusform>+%1 autres déclarants</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>%1 salarié</numerusform>
+            <numerusform>%1 salariés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>+%1 marque connue</numerusform>
+            <numerusform>+%1 marques connues</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>+%1 autre citée</numerusform>
+            <numerusform>+%1 autres citées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>+%1 filiale enregistrée</numerusform>
+            <numerusform>+%1 filiales enregistrées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>+%1 autre offshore</numerusform>
+            <numerusform>+%1 autres offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 juridiction</numerusform>
+            <numerusform>+%1 juridictions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 entité</numerusform>
+            <numerusform>%1 entités</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 niveau</numerusform>
+            <numerusform>%1 niveaux</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 barre (k=%2)</numerusform>
+            <numerusform>%1 barres (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1j</numerusform>
+            <numerusform>%1j</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1 semaine</numerusform>
+            <numerusform>%1 semaines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1 an</numerusform>
+            <numerusform>%1 ans</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation>
+            <numerusform>%1 stop de protection en cours - le trailing en exige exactement un</numerusform>
+            <numerusform>%1 stops de protection en cours - le trailing en exige exactement un</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

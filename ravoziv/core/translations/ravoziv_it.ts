@@ -5,7 +5,7 @@
     <name>Spoken</name>
     <message>
         <source>%1 %2 %3 %4 %5</source>
-        <translation>%1 %2 %4 %3 %5</translation>
+        <translation type="vanished">%1 %2 %4 %3 %5</translation>
     </message>
     <message>
         <source>minus</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>%1 %2 %3 percent on the day.</source>
-        <translation>%1 %2 %3 percento nella giornata.</translation>
+        <translation type="vanished">%1 %2 %3 percento nella giornata.</translation>
     </message>
     <message>
         <source>up</source>
@@ -61,75 +61,75 @@
     </message>
     <message>
         <source>%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è %2 %3 percento e %4 è %5 %6. Si stanno divaricando. Potrebbe preparare un&apos;inversione.</translation>
+        <translation type="vanished">%1 è %2 %3 percento e %4 è %5 %6. Si stanno divaricando. Potrebbe preparare un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 %2 %3 percent. %4 %5 %6.</source>
-        <translation>%1 %2 %3 percento. %4 %5 %6.</translation>
+        <translation type="vanished">%1 %2 %3 percento. %4 %5 %6.</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>in calo</translation>
+        <translation type="vanished">in calo</translation>
     </message>
     <message>
         <source>is leading,</source>
-        <translation>è in testa,</translation>
+        <translation type="vanished">è in testa,</translation>
     </message>
     <message>
         <source>in the last half hour.</source>
-        <translation>nell&apos;ultima mezz&apos;ora.</translation>
+        <translation type="vanished">nell&apos;ultima mezz&apos;ora.</translation>
     </message>
     <message>
         <source>is following it.</source>
-        <translation>lo sta seguendo.</translation>
+        <translation type="vanished">lo sta seguendo.</translation>
     </message>
     <message>
         <source>has come off</source>
-        <translation>è sceso</translation>
+        <translation type="vanished">è sceso</translation>
     </message>
     <message>
         <source>over the last half hour.</source>
-        <translation>nell&apos;ultima mezz&apos;ora.</translation>
+        <translation type="vanished">nell&apos;ultima mezz&apos;ora.</translation>
     </message>
     <message>
         <source>It is moving on its own.</source>
-        <translation>Si sta muovendo per conto suo.</translation>
+        <translation type="vanished">Si sta muovendo per conto suo.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 at %4.</source>
-        <translation>%1 - %2 %3 a %4.</translation>
+        <translation type="vanished">%1 - %2 %3 a %4.</translation>
     </message>
     <message>
         <source>heavy buy print,</source>
-        <translation>forte stampa in acquisto,</translation>
+        <translation type="vanished">forte stampa in acquisto,</translation>
     </message>
     <message>
         <source>heavy sell print,</source>
-        <translation>forte stampa in vendita,</translation>
+        <translation type="vanished">forte stampa in vendita,</translation>
     </message>
     <message>
         <source>large</source>
-        <translation>grosso</translation>
+        <translation type="vanished">grosso</translation>
     </message>
     <message>
         <source>bid resting at</source>
-        <translation>bid in attesa a</translation>
+        <translation type="vanished">bid in attesa a</translation>
     </message>
     <message>
         <source>offer resting at</source>
-        <translation>offer in attesa a</translation>
+        <translation type="vanished">offer in attesa a</translation>
     </message>
     <message>
         <source>%1, %2 outweigh %3, %4 to one.</source>
-        <translation>%1, %2 superano %3, %4 a uno.</translation>
+        <translation type="vanished">%1, %2 superano %3, %4 a uno.</translation>
     </message>
     <message>
         <source>bids</source>
-        <translation>bid</translation>
+        <translation type="vanished">bid</translation>
     </message>
     <message>
         <source>offers</source>
-        <translation>offer</translation>
+        <translation type="vanished">offer</translation>
     </message>
     <message>
         <source>Applied chart preset &quot;%1&quot;</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
-        <translation>Ho i tuoi livelli. Segnalerò gli incroci.</translation>
+        <translation type="vanished">Ho i tuoi livelli. Segnalerò gli incroci.</translation>
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
@@ -597,27 +597,27 @@
     </message>
     <message>
         <source>Scratched that one.</source>
-        <translation>Quella è finita in pari.</translation>
+        <translation type="vanished">Quella è finita in pari.</translation>
     </message>
     <message>
         <source>Order rejected.</source>
-        <translation>Ordine rifiutato.</translation>
+        <translation type="vanished">Ordine rifiutato.</translation>
     </message>
     <message>
         <source>%1 dropped.</source>
-        <translation>%1 disconnesso.</translation>
+        <translation type="vanished">%1 disconnesso.</translation>
     </message>
     <message>
         <source>%1 reconnected.</source>
-        <translation>%1 riconnesso.</translation>
+        <translation type="vanished">%1 riconnesso.</translation>
     </message>
     <message>
         <source>%1 connected.</source>
-        <translation>%1 connesso.</translation>
+        <translation type="vanished">%1 connesso.</translation>
     </message>
     <message>
         <source>the megacaps</source>
-        <translation>le megacap</translation>
+        <translation type="vanished">le megacap</translation>
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
@@ -669,19 +669,19 @@
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è in rialzo di %2 per cento e %3 è in rialzo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation type="vanished">%1 è in rialzo di %2 per cento e %3 è in rialzo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è in rialzo di %2 per cento e %3 è in calo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation type="vanished">%1 è in rialzo di %2 per cento e %3 è in calo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è in calo di %2 per cento e %3 è in rialzo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation type="vanished">%1 è in calo di %2 per cento e %3 è in rialzo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 è in calo di %2 per cento e %3 è in calo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
+        <translation type="vanished">%1 è in calo di %2 per cento e %3 è in calo di %4. Si stanno separando. Potrebbe prepararsi un&apos;inversione.</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -713,411 +713,411 @@
     </message>
     <message>
         <source>%1 in sixty seconds.</source>
-        <translation>%1 tra sessanta secondi.</translation>
+        <translation type="vanished">%1 tra sessanta secondi.</translation>
     </message>
     <message>
         <source>Heads up. %1 in one minute.</source>
-        <translation>Attenzione. %1 tra un minuto.</translation>
+        <translation type="vanished">Attenzione. %1 tra un minuto.</translation>
     </message>
     <message>
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>Attenzione. %1 tra %2 minuti.</translation>
+        <translation type="vanished">Attenzione. %1 tra %2 minuti.</translation>
     </message>
     <message>
         <source>Headline. %1.</source>
-        <translation>Titolo. %1.</translation>
+        <translation type="vanished">Titolo. %1.</translation>
     </message>
     <message>
         <source>Kelvox on Ostrel. %1</source>
-        <translation>Kelvox su Ostrel. %1</translation>
+        <translation type="vanished">Kelvox su Ostrel. %1</translation>
     </message>
     <message>
         <source>Took out the Asia high.</source>
-        <translation>Preso il massimo asiatico.</translation>
+        <translation type="vanished">Preso il massimo asiatico.</translation>
     </message>
     <message>
         <source>Took out the Asia low.</source>
-        <translation>Preso il minimo asiatico.</translation>
+        <translation type="vanished">Preso il minimo asiatico.</translation>
     </message>
     <message>
         <source>Took out the London high.</source>
-        <translation>Preso il massimo di Londra.</translation>
+        <translation type="vanished">Preso il massimo di Londra.</translation>
     </message>
     <message>
         <source>Took out the London low.</source>
-        <translation>Preso il minimo di Londra.</translation>
+        <translation type="vanished">Preso il minimo di Londra.</translation>
     </message>
     <message>
         <source>New session high.</source>
-        <translation>Nuovo massimo di sessione.</translation>
+        <translation type="vanished">Nuovo massimo di sessione.</translation>
     </message>
     <message>
         <source>New session low.</source>
-        <translation>Nuovo minimo di sessione.</translation>
+        <translation type="vanished">Nuovo minimo di sessione.</translation>
     </message>
     <message>
         <source>Buyers are taking over.</source>
-        <translation>I compratori prendono il controllo.</translation>
+        <translation type="vanished">I compratori prendono il controllo.</translation>
     </message>
     <message>
         <source>Sellers are taking over.</source>
-        <translation>I venditori prendono il controllo.</translation>
+        <translation type="vanished">I venditori prendono il controllo.</translation>
     </message>
     <message>
         <source>It is a holiday session. Volume is going to be thin today.</source>
-        <translation>È una sessione festiva. Oggi il volume sarà sottile.</translation>
+        <translation type="vanished">È una sessione festiva. Oggi il volume sarà sottile.</translation>
     </message>
     <message>
         <source>Second push into %1 and it has not gone through.</source>
-        <translation>Seconda spinta contro %1 e non è passata.</translation>
+        <translation type="vanished">Seconda spinta contro %1 e non è passata.</translation>
     </message>
     <message>
         <source>Third push into %1 and it has not gone through.</source>
-        <translation>Terza spinta contro %1 e non è passata.</translation>
+        <translation type="vanished">Terza spinta contro %1 e non è passata.</translation>
     </message>
     <message>
         <source>Fourth push into %1 and it has not gone through.</source>
-        <translation>Quarta spinta contro %1 e non è passata.</translation>
+        <translation type="vanished">Quarta spinta contro %1 e non è passata.</translation>
     </message>
     <message>
         <source>Fifth push into %1 and it has not gone through.</source>
-        <translation>Quinta spinta contro %1 e non è passata.</translation>
+        <translation type="vanished">Quinta spinta contro %1 e non è passata.</translation>
     </message>
     <message>
         <source>Sixth push into %1 and it has not gone through.</source>
-        <translation>Sesta spinta contro %1 e non è passata.</translation>
+        <translation type="vanished">Sesta spinta contro %1 e non è passata.</translation>
     </message>
     <message>
         <source>Another push into %1 and it has not gone through.</source>
-        <translation>Un&apos;altra spinta contro %1 e non è passata.</translation>
+        <translation type="vanished">Un&apos;altra spinta contro %1 e non è passata.</translation>
     </message>
     <message>
         <source>They agree.</source>
-        <translation>Sono d&apos;accordo.</translation>
+        <translation type="vanished">Sono d&apos;accordo.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation>Non sono d&apos;accordo.</translation>
+        <translation type="vanished">Non sono d&apos;accordo.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation>Questa si lascia passare.</translation>
+        <translation type="vanished">Questa si lascia passare.</translation>
     </message>
     <message>
         <source>the call wall</source>
-        <translation>il muro delle call</translation>
+        <translation type="vanished">il muro delle call</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation>il muro delle put</translation>
+        <translation type="vanished">il muro delle put</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation>Pannello aperto.</translation>
+        <translation type="vanished">Pannello aperto.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>Squawk online. Eseguiti, stop e rotture degli alert vengono annunciati.</translation>
+        <translation type="vanished">Squawk online. Eseguiti, stop e rotture degli alert vengono annunciati.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
-        <translation>%1 rompe %2.</translation>
+        <translation type="vanished">%1 rompe %2.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
-        <translation>Quorvane online. Benvenuto sul ponte.</translation>
+        <translation type="vanished">Quorvane online. Benvenuto sul ponte.</translation>
     </message>
     <message>
         <source>All systems nominal. The ship is yours.</source>
-        <translation>Tutti i sistemi regolari. La nave è tua.</translation>
+        <translation type="vanished">Tutti i sistemi regolari. La nave è tua.</translation>
     </message>
     <message>
         <source>Back online. Picking up where we left off.</source>
-        <translation>Di nuovo online. Riprendiamo da dove eravamo rimasti.</translation>
+        <translation type="vanished">Di nuovo online. Riprendiamo da dove eravamo rimasti.</translation>
     </message>
     <message>
         <source>Reactor&apos;s warm. The book is open.</source>
-        <translation>Il reattore è caldo. Il book è aperto.</translation>
+        <translation type="vanished">Il reattore è caldo. Il book è aperto.</translation>
     </message>
     <message>
         <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
-        <translation>Primo avvio. Sono Veylor — leggo lo schermo e chiamo quello che vedo.</translation>
+        <translation type="vanished">Primo avvio. Sono Veylor — leggo lo schermo e chiamo quello che vedo.</translation>
     </message>
     <message>
         <source>I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Sono di guardia. Chiamo i livelli e quello che muove il tuo mercato.</translation>
+        <translation type="vanished">Sono di guardia. Chiamo i livelli e quello che muove il tuo mercato.</translation>
     </message>
     <message>
         <source>The S and P</source>
-        <translation>L&apos;S and P</translation>
+        <translation type="vanished">L&apos;S and P</translation>
     </message>
     <message>
         <source>The Nasdaq</source>
-        <translation>Il Nasdaq</translation>
+        <translation type="vanished">Il Nasdaq</translation>
     </message>
     <message>
         <source>The Russell</source>
-        <translation>Il Russell</translation>
+        <translation type="vanished">Il Russell</translation>
     </message>
     <message>
         <source>The Dow</source>
-        <translation>Il Dow</translation>
+        <translation type="vanished">Il Dow</translation>
     </message>
     <message>
         <source>%1 is flat on the day.</source>
-        <translation>%1 è piatto sulla giornata.</translation>
+        <translation type="vanished">%1 è piatto sulla giornata.</translation>
     </message>
     <message>
         <source>%1 is up slightly.</source>
-        <translation>%1 è in leggero rialzo.</translation>
+        <translation type="vanished">%1 è in leggero rialzo.</translation>
     </message>
     <message>
         <source>%1 is down slightly.</source>
-        <translation>%1 è in leggero ribasso.</translation>
+        <translation type="vanished">%1 è in leggero ribasso.</translation>
     </message>
     <message>
         <source>%1 is up about half a percent.</source>
-        <translation>%1 sale di circa mezzo punto percentuale.</translation>
+        <translation type="vanished">%1 sale di circa mezzo punto percentuale.</translation>
     </message>
     <message>
         <source>%1 is down about half a percent.</source>
-        <translation>%1 scende di circa mezzo punto percentuale.</translation>
+        <translation type="vanished">%1 scende di circa mezzo punto percentuale.</translation>
     </message>
     <message>
         <source>%1 is up about one percent.</source>
-        <translation>%1 sale di circa l&apos;uno per cento.</translation>
+        <translation type="vanished">%1 sale di circa l&apos;uno per cento.</translation>
     </message>
     <message>
         <source>%1 is down about one percent.</source>
-        <translation>%1 scende di circa l&apos;uno per cento.</translation>
+        <translation type="vanished">%1 scende di circa l&apos;uno per cento.</translation>
     </message>
     <message>
         <source>%1 is up about two percent.</source>
-        <translation>%1 sale di circa il due per cento.</translation>
+        <translation type="vanished">%1 sale di circa il due per cento.</translation>
     </message>
     <message>
         <source>%1 is down about two percent.</source>
-        <translation>%1 scende di circa il due per cento.</translation>
+        <translation type="vanished">%1 scende di circa il due per cento.</translation>
     </message>
     <message>
         <source>%1 is up sharply.</source>
-        <translation>%1 è in forte rialzo.</translation>
+        <translation type="vanished">%1 è in forte rialzo.</translation>
     </message>
     <message>
         <source>%1 is down sharply.</source>
-        <translation>%1 è in forte ribasso.</translation>
+        <translation type="vanished">%1 è in forte ribasso.</translation>
     </message>
     <message>
         <source>Volatility is calm.</source>
-        <translation>La volatilità è calma.</translation>
+        <translation type="vanished">La volatilità è calma.</translation>
     </message>
     <message>
         <source>Volatility is steady.</source>
-        <translation>La volatilità è stabile.</translation>
+        <translation type="vanished">La volatilità è stabile.</translation>
     </message>
     <message>
         <source>Volatility is elevated.</source>
-        <translation>La volatilità è elevata.</translation>
+        <translation type="vanished">La volatilità è elevata.</translation>
     </message>
     <message>
         <source>Volatility is stressed.</source>
-        <translation>La volatilità è sotto stress.</translation>
+        <translation type="vanished">La volatilità è sotto stress.</translation>
     </message>
     <message>
         <source>Opening %1</source>
-        <translation>Apro %1</translation>
+        <translation type="vanished">Apro %1</translation>
     </message>
     <message>
         <source>Opening %1 on %2</source>
-        <translation>Apro %1 su %2</translation>
+        <translation type="vanished">Apro %1 su %2</translation>
     </message>
     <message>
         <source>Focusing %1</source>
-        <translation>Metto a fuoco %1</translation>
+        <translation type="vanished">Metto a fuoco %1</translation>
     </message>
     <message>
         <source>Focusing %1 on %2</source>
-        <translation>Metto a fuoco %1 su %2</translation>
+        <translation type="vanished">Metto a fuoco %1 su %2</translation>
     </message>
     <message>
         <source>Closing %1</source>
-        <translation>Chiudo %1</translation>
+        <translation type="vanished">Chiudo %1</translation>
     </message>
     <message>
         <source>the depth ladder</source>
-        <translation>la scala di profondità</translation>
+        <translation type="vanished">la scala di profondità</translation>
     </message>
     <message>
         <source>the chart</source>
-        <translation>il grafico</translation>
+        <translation type="vanished">il grafico</translation>
     </message>
     <message>
         <source>the footprint</source>
-        <translation>il footprint</translation>
+        <translation type="vanished">il footprint</translation>
     </message>
     <message>
         <source>time and sales</source>
-        <translation>time and sales</translation>
+        <translation type="vanished">time and sales</translation>
     </message>
     <message>
         <source>the watchlist</source>
-        <translation>la watchlist</translation>
+        <translation type="vanished">la watchlist</translation>
     </message>
     <message>
         <source>the options chain</source>
-        <translation>la catena delle opzioni</translation>
+        <translation type="vanished">la catena delle opzioni</translation>
     </message>
     <message>
         <source>order entry</source>
-        <translation>l&apos;inserimento ordini</translation>
+        <translation type="vanished">l&apos;inserimento ordini</translation>
     </message>
     <message>
         <source>orders</source>
-        <translation>gli ordini</translation>
+        <translation type="vanished">gli ordini</translation>
     </message>
     <message>
         <source>positions</source>
-        <translation>le posizioni</translation>
+        <translation type="vanished">le posizioni</translation>
     </message>
     <message>
         <source>the world map</source>
-        <translation>la mappa del mondo</translation>
+        <translation type="vanished">la mappa del mondo</translation>
     </message>
     <message>
         <source>news</source>
-        <translation>le notizie</translation>
+        <translation type="vanished">le notizie</translation>
     </message>
     <message>
         <source>the news feed</source>
-        <translation>il feed delle notizie</translation>
+        <translation type="vanished">il feed delle notizie</translation>
     </message>
     <message>
         <source>the account panel</source>
-        <translation>il pannello del conto</translation>
+        <translation type="vanished">il pannello del conto</translation>
     </message>
     <message>
         <source>Say again?</source>
-        <translation>Puoi ripetere?</translation>
+        <translation type="vanished">Puoi ripetere?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
-        <translation>Non ce l&apos;ho ancora.</translation>
+        <translation type="vanished">Non ce l&apos;ho ancora.</translation>
     </message>
     <message>
         <source>I&apos;ve opened that panel.</source>
-        <translation>Ho aperto quel pannello.</translation>
+        <translation type="vanished">Ho aperto quel pannello.</translation>
     </message>
     <message>
         <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
-        <translation>Quale strumento? Di&apos; un ticker - per esempio ES, NQ o XLK.</translation>
+        <translation type="vanished">Quale strumento? Di&apos; un ticker - per esempio ES, NQ o XLK.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
-        <translation>Ho aperto la finestra dell&apos;alert — imposta il livello e conferma per armarlo.</translation>
+        <translation type="vanished">Ho aperto la finestra dell&apos;alert — imposta il livello e conferma per armarlo.</translation>
     </message>
     <message>
         <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
-        <translation>Ho preparato la board di analisi — leggi tu la struttura.</translation>
+        <translation type="vanished">Ho preparato la board di analisi — leggi tu la struttura.</translation>
     </message>
     <message>
         <source>I don&apos;t have a clean read on that right now.</source>
-        <translation>Al momento non ho una lettura pulita su questo.</translation>
+        <translation type="vanished">Al momento non ho una lettura pulita su questo.</translation>
     </message>
     <message>
         <source>I don&apos;t have information on that yet.</source>
-        <translation>Non ho ancora informazioni su questo.</translation>
+        <translation type="vanished">Non ho ancora informazioni su questo.</translation>
     </message>
     <message>
         <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
-        <translation>Posso dirti cosa dicono i dati, non cosa tradare. Niente consigli, niente target di prezzo, niente profitti e perdite.</translation>
+        <translation type="vanished">Posso dirti cosa dicono i dati, non cosa tradare. Niente consigli, niente target di prezzo, niente profitti e perdite.</translation>
     </message>
     <message>
         <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
-        <translation>Non voglio citare un numero che non posso legare ai dati live. Lo metto a schermo invece di dirlo.</translation>
+        <translation type="vanished">Non voglio citare un numero che non posso legare ai dati live. Lo metto a schermo invece di dirlo.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
-        <translation>Ho aperto la finestra dell&apos;alert per %1 a %2 — conferma per armarlo.</translation>
+        <translation type="vanished">Ho aperto la finestra dell&apos;alert per %1 a %2 — conferma per armarlo.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
-        <translation>Ho aperto la finestra dell&apos;alert per %1 — imposta il livello e conferma per armarlo.</translation>
+        <translation type="vanished">Ho aperto la finestra dell&apos;alert per %1 — imposta il livello e conferma per armarlo.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1.</source>
-        <translation>Ho aperto %1.</translation>
+        <translation type="vanished">Ho aperto %1.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1, on %2.</source>
-        <translation>Ho aperto %1, su %2.</translation>
+        <translation type="vanished">Ho aperto %1, su %2.</translation>
     </message>
     <message>
         <source>No panel by that name was found.</source>
-        <translation>Nessun pannello con quel nome.</translation>
+        <translation type="vanished">Nessun pannello con quel nome.</translation>
     </message>
     <message>
         <source>Market data is unavailable for %1 right now.</source>
-        <translation>Al momento non ci sono dati di mercato per %1.</translation>
+        <translation type="vanished">Al momento non ci sono dati di mercato per %1.</translation>
     </message>
     <message>
         <source>No market data is loaded yet for %1.</source>
-        <translation>Nessun dato di mercato ancora caricato per %1.</translation>
+        <translation type="vanished">Nessun dato di mercato ancora caricato per %1.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind stalled on that one — say it again.</source>
-        <translation>La mente della nave si è bloccata su questa — ripetila.</translation>
+        <translation type="vanished">La mente della nave si è bloccata su questa — ripetila.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
-        <translation>La mente della nave sta ancora caricando — ripetila tra un attimo.</translation>
+        <translation type="vanished">La mente della nave sta ancora caricando — ripetila tra un attimo.</translation>
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation>Si è fatto tranquillo. Ancora niente da chiamare.</translation>
+        <translation type="vanished">Si è fatto tranquillo. Ancora niente da chiamare.</translation>
     </message>
     <message>
         <source>payrolls</source>
-        <translation>i non-farm payrolls</translation>
+        <translation type="vanished">i non-farm payrolls</translation>
     </message>
     <message>
         <source>the C P I</source>
-        <translation>il CPI</translation>
+        <translation type="vanished">il CPI</translation>
     </message>
     <message>
         <source>the P C E</source>
-        <translation>il PCE</translation>
+        <translation type="vanished">il PCE</translation>
     </message>
     <message>
         <source>the Fed decision</source>
-        <translation>la decisione della Fed</translation>
+        <translation type="vanished">la decisione della Fed</translation>
     </message>
     <message>
         <source>G D P</source>
-        <translation>il PIL</translation>
+        <translation type="vanished">il PIL</translation>
     </message>
     <message>
         <source>the I S M</source>
-        <translation>l&apos;ISM</translation>
+        <translation type="vanished">l&apos;ISM</translation>
     </message>
     <message>
         <source>jobless claims</source>
-        <translation>le richieste di sussidio</translation>
+        <translation type="vanished">le richieste di sussidio</translation>
     </message>
     <message>
         <source>retail sales</source>
-        <translation>le vendite al dettaglio</translation>
+        <translation type="vanished">le vendite al dettaglio</translation>
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>la soglia di volatilità</translation>
+        <translation type="vanished">la soglia di volatilità</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>Il mercato è chiuso per il fine settimana.</translation>
+        <translation type="vanished">Il mercato è chiuso per il fine settimana.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>La sessione cash non è ancora aperta.</translation>
+        <translation type="vanished">La sessione cash non è ancora aperta.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -1125,51 +1125,51 @@
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>La sessione cash è chiusa.</translation>
+        <translation type="vanished">La sessione cash è chiusa.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>La sessione cash apre tra %1 minuti.</translation>
+        <translation type="vanished">La sessione cash apre tra %1 minuti.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>La sessione cash chiude tra %1 minuti.</translation>
+        <translation type="vanished">La sessione cash chiude tra %1 minuti.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi.</translation>
+        <translation type="vanished">La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi.</translation>
     </message>
     <message>
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>Compratore da %1 lotti prende l&apos;offerta a %2.</translation>
+        <translation type="vanished">Compratore da %1 lotti prende l&apos;offerta a %2.</translation>
     </message>
     <message>
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>Venditore da %1 lotti colpisce il bid a %2.</translation>
+        <translation type="vanished">Venditore da %1 lotti colpisce il bid a %2.</translation>
     </message>
     <message>
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>Compratore da %1 lotti spazza %2, su fino a %3.</translation>
+        <translation type="vanished">Compratore da %1 lotti spazza %2, su fino a %3.</translation>
     </message>
     <message>
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>Venditore da %1 lotti spazza %2, giù fino a %3.</translation>
+        <translation type="vanished">Venditore da %1 lotti spazza %2, giù fino a %3.</translation>
     </message>
     <message>
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>%1 lotti prendono l&apos;offerta a %2, e non passa.</translation>
+        <translation type="vanished">%1 lotti prendono l&apos;offerta a %2, e non passa.</translation>
     </message>
     <message>
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>%1 lotti colpiscono il bid a %2, e non passa.</translation>
+        <translation type="vanished">%1 lotti colpiscono il bid a %2, e non passa.</translation>
     </message>
     <message>
         <source>one tick</source>
-        <translation>un tick</translation>
+        <translation type="vanished">un tick</translation>
     </message>
     <message>
         <source>It is holding.</source>
-        <translation>Tiene.</translation>
+        <translation type="vanished">Tiene.</translation>
     </message>
     <message>
         <source>%1 ticks</source>
@@ -1177,7 +1177,7 @@
     </message>
     <message>
         <source>You&apos;re out.</source>
-        <translation>Sei fuori.</translation>
+        <translation type="vanished">Sei fuori.</translation>
     </message>
     <message>
         <source>You&apos;re flat.</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>No dealer gamma data is loaded yet for %1.</source>
-        <translation>Nessun dato di gamma dei dealer ancora caricato per %1.</translation>
+        <translation type="vanished">Nessun dato di gamma dei dealer ancora caricato per %1.</translation>
     </message>
     <message>
         <source>No trades on the book today.</source>
@@ -1201,175 +1201,175 @@
     </message>
     <message>
         <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
-        <translation>Il DOM è la scala prezzi live: la size in bid e offer ferma a ogni prezzo, aggiornata tick per tick.</translation>
+        <translation type="vanished">Il DOM è la scala prezzi live: la size in bid e offer ferma a ogni prezzo, aggiornata tick per tick.</translation>
     </message>
     <message>
         <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
-        <translation>Un footprint apre ogni barra per mostrare il volume scambiato a ogni prezzo, compratori e venditori separati.</translation>
+        <translation type="vanished">Un footprint apre ogni barra per mostrare il volume scambiato a ogni prezzo, compratori e venditori separati.</translation>
     </message>
     <message>
         <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
-        <translation>Un TPO, o profilo tempo-prezzo-opportunità, costruisce una distribuzione laterale del tempo che il prezzo ha passato a ogni livello nella sessione. La parte più larga indica dove il mercato è rimasto più a lungo.</translation>
+        <translation type="vanished">Un TPO, o profilo tempo-prezzo-opportunità, costruisce una distribuzione laterale del tempo che il prezzo ha passato a ogni livello nella sessione. La parte più larga indica dove il mercato è rimasto più a lungo.</translation>
     </message>
     <message>
         <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
-        <translation>Il VWAP è il prezzo medio scambiato della sessione, ponderato per volume.</translation>
+        <translation type="vanished">Il VWAP è il prezzo medio scambiato della sessione, ponderato per volume.</translation>
     </message>
     <message>
         <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
-        <translation>Il GEX stima dove i dealer di opzioni tengono il gamma per strike, e quindi dove tende a concentrarsi la loro copertura.</translation>
+        <translation type="vanished">Il GEX stima dove i dealer di opzioni tengono il gamma per strike, e quindi dove tende a concentrarsi la loro copertura.</translation>
     </message>
     <message>
         <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
-        <translation>La heatmap dipinge la profondità del book nel tempo: più luminosa dove c&apos;è più size ferma.</translation>
+        <translation type="vanished">La heatmap dipinge la profondità del book nel tempo: più luminosa dove c&apos;è più size ferma.</translation>
     </message>
     <message>
         <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
-        <translation>La catena delle opzioni elenca call e put disponibili per strike e scadenza, con quotazioni e dati chiave. È la griglia di riferimento delle opzioni quotate di uno strumento.</translation>
+        <translation type="vanished">La catena delle opzioni elenca call e put disponibili per strike e scadenza, con quotazioni e dati chiave. È la griglia di riferimento delle opzioni quotate di uno strumento.</translation>
     </message>
     <message>
         <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
-        <translation>Il time and sales, detto anche tape, è l&apos;elenco continuo dei singoli trade eseguiti con prezzo, size e orario. Leggere il tape mostra la sequenza grezza dei print mentre avvengono.</translation>
+        <translation type="vanished">Il time and sales, detto anche tape, è l&apos;elenco continuo dei singoli trade eseguiti con prezzo, size e orario. Leggere il tape mostra la sequenza grezza dei print mentre avvengono.</translation>
     </message>
     <message>
         <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
-        <translation>Un volume profile mostra il volume scambiato distribuito per prezzo anziché per tempo. Il point of control è il prezzo più scambiato, e la value area è la fascia che contiene il grosso del volume della sessione.</translation>
+        <translation type="vanished">Un volume profile mostra il volume scambiato distribuito per prezzo anziché per tempo. Il point of control è il prezzo più scambiato, e la value area è la fascia che contiene il grosso del volume della sessione.</translation>
     </message>
     <message>
         <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
-        <translation>La watchlist è una griglia configurabile di strumenti con quotazione live, variazione e altre colonne a colpo d&apos;occhio. È il modo per tenere d&apos;occhio più simboli insieme.</translation>
+        <translation type="vanished">La watchlist è una griglia configurabile di strumenti con quotazione live, variazione e altre colonne a colpo d&apos;occhio. È il modo per tenere d&apos;occhio più simboli insieme.</translation>
     </message>
     <message>
         <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
-        <translation>Il ticket di inserimento ordini è dove si impostano simbolo, lato, size, tipo e prezzo di un ordine prima di inviarlo. È il ticket manuale per mandare un ordine al broker.</translation>
+        <translation type="vanished">Il ticket di inserimento ordini è dove si impostano simbolo, lato, size, tipo e prezzo di un ordine prima di inviarlo. È il ticket manuale per mandare un ordine al broker.</translation>
     </message>
     <message>
         <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
-        <translation>La board del journal registra i tuoi trade con il contesto e le tue note, così una sessione si può rivedere dopo. È il registro che studi per capire come hai davvero tradato.</translation>
+        <translation type="vanished">La board del journal registra i tuoi trade con il contesto e le tue note, così una sessione si può rivedere dopo. È il registro che studi per capire come hai davvero tradato.</translation>
     </message>
     <message>
         <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
-        <translation>Il playbook è un albero dei tuoi setup con nome. Collegare un trade del journal a un nodo del playbook permette al terminale di raggruppare e rivedere i risultati per setup.</translation>
+        <translation type="vanished">Il playbook è un albero dei tuoi setup con nome. Collegare un trade del journal a un nodo del playbook permette al terminale di raggruppare e rivedere i risultati per setup.</translation>
     </message>
     <message>
         <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
-        <translation>Il pannello degli alert gestisce condizioni - come l&apos;attraversamento di un livello di prezzo - che ti avvisano quando scattano. È il modo per sorvegliare un livello senza fissare lo schermo.</translation>
+        <translation type="vanished">Il pannello degli alert gestisce condizioni - come l&apos;attraversamento di un livello di prezzo - che ti avvisano quando scattano. È il modo per sorvegliare un livello senza fissare lo schermo.</translation>
     </message>
     <message>
         <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
-        <translation>Il calendario economico elenca le pubblicazioni macro in programma - come occupazione, inflazione ed eventi delle banche centrali - con orario e dati precedenti. È l&apos;agenda dei dati che possono muovere i mercati.</translation>
+        <translation type="vanished">Il calendario economico elenca le pubblicazioni macro in programma - come occupazione, inflazione ed eventi delle banche centrali - con orario e dati precedenti. È l&apos;agenda dei dati che possono muovere i mercati.</translation>
     </message>
     <message>
         <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
-        <translation>La struttura a termine della volatilità traccia la volatilità implicita sulle scadenze, come il VIX a nove giorni, un mese e tre mesi. La pendenza mostra se la volatilità vicina è prezzata sopra o sotto le date successive.</translation>
+        <translation type="vanished">La struttura a termine della volatilità traccia la volatilità implicita sulle scadenze, come il VIX a nove giorni, un mese e tre mesi. La pendenza mostra se la volatilità vicina è prezzata sopra o sotto le date successive.</translation>
     </message>
     <message>
         <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
-        <translation>Le greche misurano come il prezzo di un&apos;opzione risponde ai suoi input: delta al sottostante, gamma alla variazione del delta, theta al decadimento temporale e vega alla volatilità. Descrivono i rischi di una posizione in opzioni.</translation>
+        <translation type="vanished">Le greche misurano come il prezzo di un&apos;opzione risponde ai suoi input: delta al sottostante, gamma alla variazione del delta, theta al decadimento temporale e vega alla volatilità. Descrivono i rischi di una posizione in opzioni.</translation>
     </message>
     <message>
         <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
-        <translation>Il pannello delle correlazioni mostra quanto gli strumenti si muovono insieme in una finestra scelta. Una correlazione alta significa che due strumenti si sono mossi all&apos;unisono; una negativa, che si sono mossi in senso opposto.</translation>
+        <translation type="vanished">Il pannello delle correlazioni mostra quanto gli strumenti si muovono insieme in una finestra scelta. Una correlazione alta significa che due strumenti si sono mossi all&apos;unisono; una negativa, che si sono mossi in senso opposto.</translation>
     </message>
     <message>
         <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
-        <translation>La curva dei rendimenti traccia i rendimenti dei titoli di Stato per scadenza. La sua forma - inclinata, piatta o invertita - è una lettura molto seguita delle attese su tassi e crescita.</translation>
+        <translation type="vanished">La curva dei rendimenti traccia i rendimenti dei titoli di Stato per scadenza. La sua forma - inclinata, piatta o invertita - è una lettura molto seguita delle attese su tassi e crescita.</translation>
     </message>
     <message>
         <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
-        <translation>Lo scanner filtra un universo di strumenti secondo i tuoi criteri - come i titoli più mossi, il volume o le rotture - per far emergere candidati. È il modo per trovare i titoli che soddisfano una condizione.</translation>
+        <translation type="vanished">Lo scanner filtra un universo di strumenti secondo i tuoi criteri - come i titoli più mossi, il volume o le rotture - per far emergere candidati. È il modo per trovare i titoli che soddisfano una condizione.</translation>
     </message>
     <message>
         <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
-        <translation>Il replay riproduce una sessione registrata tick per tick alla velocità che scegli. Ti permette di rivedere come si è sviluppato un movimento come se fosse live. Game Film è quello da usare: riproduce book e tape insieme con le tue azioni sopra.</translation>
+        <translation type="vanished">Il replay riproduce una sessione registrata tick per tick alla velocità che scegli. Ti permette di rivedere come si è sviluppato un movimento come se fosse live. Game Film è quello da usare: riproduce book e tape insieme con le tue azioni sopra.</translation>
     </message>
     <message>
         <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
-        <translation>Game Film riproduce un tratto di una sessione live — book, tape e grafico insieme — con le tue azioni sovrapposte: cosa hai armato, cosa hai inviato, dove hai esitato. Serve a guardare te stesso mentre fai trading, non solo il mercato.</translation>
+        <translation type="vanished">Game Film riproduce un tratto di una sessione live — book, tape e grafico insieme — con le tue azioni sovrapposte: cosa hai armato, cosa hai inviato, dove hai esitato. Serve a guardare te stesso mentre fai trading, non solo il mercato.</translation>
     </message>
     <message>
         <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
-        <translation>Sim Gym ti dà una sessione passata e te la fa tradare in simulazione, su tape reale registrato. I fill finiscono nel journal sotto il conto SIM, così un esercizio non viene mai scambiato per un risultato live.</translation>
+        <translation type="vanished">Sim Gym ti dà una sessione passata e te la fa tradare in simulazione, su tape reale registrato. I fill finiscono nel journal sotto il conto SIM, così un esercizio non viene mai scambiato per un risultato live.</translation>
     </message>
     <message>
         <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
-        <translation>Un backtest applica le regole di una strategia ai dati storici per mostrare come si sarebbe comportata. È uno studio del passato, non una promessa di risultati futuri.</translation>
+        <translation type="vanished">Un backtest applica le regole di una strategia ai dati storici per mostrare come si sarebbe comportata. È uno studio del passato, non una promessa di risultati futuri.</translation>
     </message>
     <message>
         <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
-        <translation>Il pannello del rischio riassume la tua esposizione aperta - dimensione della posizione, dove stanno gli stop e il drawdown attuale. È la lettura a colpo d&apos;occhio di quanto è in gioco adesso.</translation>
+        <translation type="vanished">Il pannello del rischio riassume la tua esposizione aperta - dimensione della posizione, dove stanno gli stop e il drawdown attuale. È la lettura a colpo d&apos;occhio di quanto è in gioco adesso.</translation>
     </message>
     <message>
         <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
-        <translation>Nell&apos;order flow, il delta è la differenza tra il volume scambiato sull&apos;offerta (acquisti aggressivi) e sul bid (vendite aggressive). Il delta cumulato lo somma nella sessione per mostrare la pressione netta.</translation>
+        <translation type="vanished">Nell&apos;order flow, il delta è la differenza tra il volume scambiato sull&apos;offerta (acquisti aggressivi) e sul bid (vendite aggressive). Il delta cumulato lo somma nella sessione per mostrare la pressione netta.</translation>
     </message>
     <message>
         <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
-        <translation>La value area è la fascia di prezzo che contiene il grosso del volume o del tempo di una sessione, per convenzione circa il settanta per cento. Il suo massimo e minimo sono bordi di riferimento comuni per dove si è fatto la maggior parte degli scambi.</translation>
+        <translation type="vanished">La value area è la fascia di prezzo che contiene il grosso del volume o del tempo di una sessione, per convenzione circa il settanta per cento. Il suo massimo e minimo sono bordi di riferimento comuni per dove si è fatto la maggior parte degli scambi.</translation>
     </message>
     <message>
         <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
-        <translation>La liquidità è quanta size ferma è disponibile per tradare vicino al prezzo attuale. Una liquidità profonda assorbe gli ordini con poco movimento di prezzo; una liquidità sottile lascia muovere di più il prezzo con la stessa size.</translation>
+        <translation type="vanished">La liquidità è quanta size ferma è disponibile per tradare vicino al prezzo attuale. Una liquidità profonda assorbe gli ordini con poco movimento di prezzo; una liquidità sottile lascia muovere di più il prezzo con la stessa size.</translation>
     </message>
     <message>
         <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
-        <translation>Uno squilibrio è una quantità sbilanciata di scambi o di size ferma da un lato del prezzo rispetto all&apos;altro. In un footprint, gli squilibri diagonali impilati indicano dove un lato è stato chiaramente più aggressivo.</translation>
+        <translation type="vanished">Uno squilibrio è una quantità sbilanciata di scambi o di size ferma da un lato del prezzo rispetto all&apos;altro. In un footprint, gli squilibri diagonali impilati indicano dove un lato è stato chiaramente più aggressivo.</translation>
     </message>
     <message>
         <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
-        <translation>Armare è il passo di sicurezza esplicito che sblocca il click-to-trade sul DOM o sul ticket, così un ordine non parte mai per un clic accidentale. Prima armi, poi i tuoi clic possono preparare e inviare ordini.</translation>
+        <translation type="vanished">Armare è il passo di sicurezza esplicito che sblocca il click-to-trade sul DOM o sul ticket, così un ordine non parte mai per un clic accidentale. Prima armi, poi i tuoi clic possono preparare e inviare ordini.</translation>
     </message>
     <message>
         <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
-        <translation>Per impostare un alert scegli uno strumento e una condizione - di solito un livello di prezzo da attraversare - nel pannello degli alert, e ti avvisa quando la condizione scatta. Sorveglia il livello al posto tuo.</translation>
+        <translation type="vanished">Per impostare un alert scegli uno strumento e una condizione - di solito un livello di prezzo da attraversare - nel pannello degli alert, e ti avvisa quando la condizione scatta. Sorveglia il livello al posto tuo.</translation>
     </message>
     <message>
         <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
-        <translation>Il paper trading manda i tuoi ordini a un conto simulato invece che a un broker reale, così puoi esercitarti e fare prove senza rischiare denaro vero. I fill sono simulati, quindi i risultati servono solo per allenarsi.</translation>
+        <translation type="vanished">Il paper trading manda i tuoi ordini a un conto simulato invece che a un broker reale, così puoi esercitarti e fare prove senza rischiare denaro vero. I fill sono simulati, quindi i risultati servono solo per allenarsi.</translation>
     </message>
     <message>
         <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
-        <translation>La dashboard macro riunisce le principali serie economiche in un solo posto: tassi, inflazione, crescita e dollaro.</translation>
+        <translation type="vanished">La dashboard macro riunisce le principali serie economiche in un solo posto: tassi, inflazione, crescita e dollaro.</translation>
     </message>
     <message>
         <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
-        <translation>Il DOM, o profondità di mercato, è una scala prezzi live che mostra la size in bid e offer in coda a ogni prezzo. Si aggiorna tick per tick così vedi dove la size si accumula o si assottiglia nel book.</translation>
+        <translation type="vanished">Il DOM, o profondità di mercato, è una scala prezzi live che mostra la size in bid e offer in coda a ogni prezzo. Si aggiorna tick per tick così vedi dove la size si accumula o si assottiglia nel book.</translation>
     </message>
     <message>
         <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
-        <translation>Un grafico footprint apre ogni barra per mostrare il volume scambiato a ogni prezzo al suo interno, diviso tra lato acquisti e vendite. Rivela dove sono stati davvero eseguiti i trade dentro la candela, non solo apertura e chiusura.</translation>
+        <translation type="vanished">Un grafico footprint apre ogni barra per mostrare il volume scambiato a ogni prezzo al suo interno, diviso tra lato acquisti e vendite. Rivela dove sono stati davvero eseguiti i trade dentro la candela, non solo apertura e chiusura.</translation>
     </message>
     <message>
         <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
-        <translation>Il VWAP è il prezzo medio ponderato per volume - il prezzo medio di esecuzione della sessione, ponderato per il volume scambiato. È un riferimento comune per dove è passato il grosso del volume.</translation>
+        <translation type="vanished">Il VWAP è il prezzo medio ponderato per volume - il prezzo medio di esecuzione della sessione, ponderato per il volume scambiato. È un riferimento comune per dove è passato il grosso del volume.</translation>
     </message>
     <message>
         <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
-        <translation>Il GEX, o esposizione gamma, stima il posizionamento gamma aggregato dei dealer di opzioni per strike. I livelli indicano i prezzi dove tendono a concentrarsi i flussi di copertura dei dealer, come i muri di call e put.</translation>
+        <translation type="vanished">Il GEX, o esposizione gamma, stima il posizionamento gamma aggregato dei dealer di opzioni per strike. I livelli indicano i prezzi dove tendono a concentrarsi i flussi di copertura dei dealer, come i muri di call e put.</translation>
     </message>
     <message>
         <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
-        <translation>La heatmap della liquidità dipinge la profondità del book nel tempo come un campo di colore, più luminosa dove c&apos;è più size ferma. Mostra come la liquidità si forma e si ritira attorno al prezzo man mano che la sessione procede.</translation>
+        <translation type="vanished">La heatmap della liquidità dipinge la profondità del book nel tempo come un campo di colore, più luminosa dove c&apos;è più size ferma. Mostra come la liquidità si forma e si ritira attorno al prezzo man mano che la sessione procede.</translation>
     </message>
     <message>
         <source>Opened the chart.</source>
-        <translation>Grafico aperto.</translation>
+        <translation type="vanished">Grafico aperto.</translation>
     </message>
     <message>
         <source>Opened the %1 chart.</source>
-        <translation>Grafico di %1 aperto.</translation>
+        <translation type="vanished">Grafico di %1 aperto.</translation>
     </message>
     <message>
         <source>Opened the chart on the %1.</source>
-        <translation>Grafico aperto, timeframe %1.</translation>
+        <translation type="vanished">Grafico aperto, timeframe %1.</translation>
     </message>
     <message>
         <source>Opened the %1 chart on the %2.</source>
-        <translation>Grafico di %1 aperto, timeframe %2.</translation>
+        <translation type="vanished">Grafico di %1 aperto, timeframe %2.</translation>
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 minuti</translation>
+        <translation type="vanished">%1 minuti</translation>
     </message>
     <message>
         <source>%1 hour</source>
@@ -1377,111 +1377,111 @@
     </message>
     <message>
         <source>hourly</source>
-        <translation>un&apos;ora</translation>
+        <translation type="vanished">un&apos;ora</translation>
     </message>
     <message>
         <source>Rates desk</source>
-        <translation>il desk tassi</translation>
+        <translation type="vanished">il desk tassi</translation>
     </message>
     <message>
         <source>Policy desk</source>
-        <translation>il desk politica monetaria</translation>
+        <translation type="vanished">il desk politica monetaria</translation>
     </message>
     <message>
         <source>Smart Money desk</source>
-        <translation>il desk smart money</translation>
+        <translation type="vanished">il desk smart money</translation>
     </message>
     <message>
         <source>Morning Brief prep board</source>
-        <translation>la board di preparazione mattutina</translation>
+        <translation type="vanished">la board di preparazione mattutina</translation>
     </message>
     <message>
         <source>Market Pulse board</source>
-        <translation>la board polso del mercato</translation>
+        <translation type="vanished">la board polso del mercato</translation>
     </message>
     <message>
         <source>Energy desk</source>
-        <translation>il desk energia</translation>
+        <translation type="vanished">il desk energia</translation>
     </message>
     <message>
         <source>EM Macro desk</source>
-        <translation>il desk macro emergenti</translation>
+        <translation type="vanished">il desk macro emergenti</translation>
     </message>
     <message>
         <source>Oil &amp; Energy desk</source>
-        <translation>il desk petrolio &amp; energia</translation>
+        <translation type="vanished">il desk petrolio &amp; energia</translation>
     </message>
     <message>
         <source>Credit desk</source>
-        <translation>il desk credito</translation>
+        <translation type="vanished">il desk credito</translation>
     </message>
     <message>
         <source>FX desk</source>
-        <translation>il desk cambi</translation>
+        <translation type="vanished">il desk cambi</translation>
     </message>
     <message>
         <source>Liquidity desk</source>
-        <translation>il desk liquidità</translation>
+        <translation type="vanished">il desk liquidità</translation>
     </message>
     <message>
         <source>Volatility desk</source>
-        <translation>il desk volatilità</translation>
+        <translation type="vanished">il desk volatilità</translation>
     </message>
     <message>
         <source>Options desk</source>
-        <translation>il desk opzioni</translation>
+        <translation type="vanished">il desk opzioni</translation>
     </message>
     <message>
         <source>Labor desk</source>
-        <translation>il desk lavoro</translation>
+        <translation type="vanished">il desk lavoro</translation>
     </message>
     <message>
         <source>Earnings desk</source>
-        <translation>il desk trimestrali</translation>
+        <translation type="vanished">il desk trimestrali</translation>
     </message>
     <message>
         <source>Crypto desk</source>
-        <translation>il desk cripto</translation>
+        <translation type="vanished">il desk cripto</translation>
     </message>
     <message>
         <source>Inflation board</source>
-        <translation>la board inflazione</translation>
+        <translation type="vanished">la board inflazione</translation>
     </message>
     <message>
         <source>Consumer Health desk</source>
-        <translation>il desk salute del consumatore</translation>
+        <translation type="vanished">il desk salute del consumatore</translation>
     </message>
     <message>
         <source>Systemic Risk board</source>
-        <translation>la board rischio sistemico</translation>
+        <translation type="vanished">la board rischio sistemico</translation>
     </message>
     <message>
         <source>Sovereign Debt board</source>
-        <translation>la board debito sovrano</translation>
+        <translation type="vanished">la board debito sovrano</translation>
     </message>
     <message>
         <source>Federal Money desk</source>
-        <translation>il desk finanze federali</translation>
+        <translation type="vanished">il desk finanze federali</translation>
     </message>
     <message>
         <source>Ag Balance desk</source>
-        <translation>il desk bilancio agricolo</translation>
+        <translation type="vanished">il desk bilancio agricolo</translation>
     </message>
     <message>
         <source>Geo Risk desk</source>
-        <translation>il desk rischio geopolitico</translation>
+        <translation type="vanished">il desk rischio geopolitico</translation>
     </message>
     <message>
         <source>Global Macro board</source>
-        <translation>la board macro globale</translation>
+        <translation type="vanished">la board macro globale</translation>
     </message>
     <message>
         <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
-        <translation>Non chiamo il movimento — ho preparato la board pre-market per %1, collegata. Leggi tu la struttura.</translation>
+        <translation type="vanished">Non chiamo il movimento — ho preparato la board pre-market per %1, collegata. Leggi tu la struttura.</translation>
     </message>
     <message>
         <source>Target — %1. Stop — %2.</source>
-        <translation>Target — %1. Stop — %2.</translation>
+        <translation type="vanished">Target — %1. Stop — %2.</translation>
     </message>
     <message>
         <source>Next: %1, in %2.</source>
@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
-        <translation>Ti ho aperto quel pannello. Non ho ancora una scheda completa, ma ora è a schermo.</translation>
+        <translation type="vanished">Ti ho aperto quel pannello. Non ho ancora una scheda completa, ma ora è a schermo.</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -1593,47 +1593,47 @@
     </message>
     <message>
         <source>Pre-market.</source>
-        <translation>Pre-apertura.</translation>
+        <translation type="vanished">Pre-apertura.</translation>
     </message>
     <message>
         <source>Cash close.</source>
-        <translation>Chiusura del cash.</translation>
+        <translation type="vanished">Chiusura del cash.</translation>
     </message>
     <message>
         <source>Settlement.</source>
-        <translation>Regolamento.</translation>
+        <translation type="vanished">Regolamento.</translation>
     </message>
     <message>
         <source>US markets are closed today.</source>
-        <translation>I mercati USA oggi sono chiusi.</translation>
+        <translation type="vanished">I mercati USA oggi sono chiusi.</translation>
     </message>
     <message>
         <source>Globex open.</source>
-        <translation>Apertura del Globex.</translation>
+        <translation type="vanished">Apertura del Globex.</translation>
     </message>
     <message>
         <source>Opening range set.</source>
-        <translation>Range di apertura definito.</translation>
+        <translation type="vanished">Range di apertura definito.</translation>
     </message>
     <message>
         <source>Asia.</source>
-        <translation>Asia.</translation>
+        <translation type="vanished">Asia.</translation>
     </message>
     <message>
         <source>London open.</source>
-        <translation>Apertura di Londra.</translation>
+        <translation type="vanished">Apertura di Londra.</translation>
     </message>
     <message>
         <source>US pre-market.</source>
-        <translation>Pre-apertura USA.</translation>
+        <translation type="vanished">Pre-apertura USA.</translation>
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation>il massimo di ieri</translation>
+        <translation type="vanished">il massimo di ieri</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation>il minimo di ieri</translation>
+        <translation type="vanished">il minimo di ieri</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -1645,35 +1645,35 @@
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
-        <translation>I dati gamma dei dealer per %1 non sono aggiornati — l&apos;ultimo aggiornamento risale a %2 minuti fa.</translation>
+        <translation type="vanished">I dati gamma dei dealer per %1 non sono aggiornati — l&apos;ultimo aggiornamento risale a %2 minuti fa.</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
-        <translation>Il pannello gamma mantiene gli ultimi muri noti; non vanno citati come attuali.</translation>
+        <translation type="vanished">Il pannello gamma mantiene gli ultimi muri noti; non vanno citati come attuali.</translation>
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
-        <translation>Benvenuto in Quorvane Trading. Sono Veylor, la voce di questa postazione. Scegli la tua lingua e la parlerò da qui in avanti.</translation>
+        <translation type="vanished">Benvenuto in Quorvane Trading. Sono Veylor, la voce di questa postazione. Scegli la tua lingua e la parlerò da qui in avanti.</translation>
     </message>
     <message>
         <source>What do you trade? Pick one to start. You can add more after.</source>
-        <translation>Cosa tradi? Scegline uno per iniziare. Potrai aggiungerne altri dopo.</translation>
+        <translation type="vanished">Cosa tradi? Scegline uno per iniziare. Potrai aggiungerne altri dopo.</translation>
     </message>
     <message>
         <source>Now pick as many as you watch. This orders your market board.</source>
-        <translation>Ora scegli tutti quelli che segui. Così si ordina la tua lavagna di mercato.</translation>
+        <translation type="vanished">Ora scegli tutti quelli che segui. Così si ordina la tua lavagna di mercato.</translation>
     </message>
     <message>
         <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
-        <translation>Cosa vuoi sulla tua postazione? Se non scegli niente avrai un grafico pulito. Puoi aggiungerli in qualsiasi momento.</translation>
+        <translation type="vanished">Cosa vuoi sulla tua postazione? Se non scegli niente avrai un grafico pulito. Puoi aggiungerli in qualsiasi momento.</translation>
     </message>
     <message>
         <source>That is your desk. Everything here is something you chose.</source>
-        <translation>Questa è la tua postazione. Tutto ciò che vedi l&apos;hai scelto tu.</translation>
+        <translation type="vanished">Questa è la tua postazione. Tutto ciò che vedi l&apos;hai scelto tu.</translation>
     </message>
     <message>
         <source>All systems nominal.</source>
-        <translation>Tutti i sistemi regolari.</translation>
+        <translation type="vanished">Tutti i sistemi regolari.</translation>
     </message>
     <message>
         <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
@@ -1706,6 +1706,18 @@
     <message>
         <source>Could not write the record to %1.</source>
         <translation>Impossibile scrivere il registro in %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Di&apos; «yes» per chiudere %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Di&apos; «yes» per cambiare il layout.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Di&apos; «yes» per confermare: %1.</translation>
     </message>
 </context>
 <context>
@@ -1756,27 +1768,27 @@
     </message>
     <message>
         <source>1m</source>
-        <translation>1m</translation>
+        <translation type="vanished">1m</translation>
     </message>
     <message>
         <source>5m</source>
-        <translation>5m</translation>
+        <translation type="vanished">5m</translation>
     </message>
     <message>
         <source>15m</source>
-        <translation>15m</translation>
+        <translation type="vanished">15m</translation>
     </message>
     <message>
         <source>30m</source>
-        <translation>30m</translation>
+        <translation type="vanished">30m</translation>
     </message>
     <message>
         <source>1h</source>
-        <translation>1h</translation>
+        <translation type="vanished">1h</translation>
     </message>
     <message>
         <source>4h</source>
-        <translation>4h</translation>
+        <translation type="vanished">4h</translation>
     </message>
     <message>
         <source>1D</source>
@@ -1784,7 +1796,7 @@
     </message>
     <message>
         <source>1W</source>
-        <translation>1W</translation>
+        <translation type="vanished">1W</translation>
     </message>
     <message>
         <source>Opening</source>
@@ -2420,47 +2432,47 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation>Trading</translation>
+        <translation type="vanished">Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
-        <translation>Orderflow</translation>
+        <translation type="vanished">Orderflow</translation>
     </message>
     <message>
         <source>Desk 1  (Ctrl+1) — empty</source>
-        <translation>Desk 1  (Ctrl+1) — vuoto</translation>
+        <translation type="vanished">Desk 1  (Ctrl+1) — vuoto</translation>
     </message>
     <message>
         <source>Desk 2  (Ctrl+2) — empty</source>
-        <translation>Desk 2  (Ctrl+2) — vuoto</translation>
+        <translation type="vanished">Desk 2  (Ctrl+2) — vuoto</translation>
     </message>
     <message>
         <source>Desk 3  (Ctrl+3) — empty</source>
-        <translation>Desk 3  (Ctrl+3) — vuoto</translation>
+        <translation type="vanished">Desk 3  (Ctrl+3) — vuoto</translation>
     </message>
     <message>
         <source>Desk 4  (Ctrl+4) — empty</source>
-        <translation>Desk 4  (Ctrl+4) — vuoto</translation>
+        <translation type="vanished">Desk 4  (Ctrl+4) — vuoto</translation>
     </message>
     <message>
         <source>Desk 5  (Ctrl+5) — empty</source>
-        <translation>Desk 5  (Ctrl+5) — vuoto</translation>
+        <translation type="vanished">Desk 5  (Ctrl+5) — vuoto</translation>
     </message>
     <message>
         <source>Desk 6  (Ctrl+6) — empty</source>
-        <translation>Desk 6  (Ctrl+6) — vuoto</translation>
+        <translation type="vanished">Desk 6  (Ctrl+6) — vuoto</translation>
     </message>
     <message>
         <source>Desk 7  (Ctrl+7) — empty</source>
-        <translation>Desk 7  (Ctrl+7) — vuoto</translation>
+        <translation type="vanished">Desk 7  (Ctrl+7) — vuoto</translation>
     </message>
     <message>
         <source>Desk 8  (Ctrl+8) — empty</source>
-        <translation>Desk 8  (Ctrl+8) — vuoto</translation>
+        <translation type="vanished">Desk 8  (Ctrl+8) — vuoto</translation>
     </message>
     <message>
         <source>Desk 9  (Ctrl+9) — empty</source>
-        <translation>Desk 9  (Ctrl+9) — vuoto</translation>
+        <translation type="vanished">Desk 9  (Ctrl+9) — vuoto</translation>
     </message>
     <message>
         <source>Which desk the terminal opens on every launch — or restore whatever you had open last time</source>
@@ -2472,23 +2484,23 @@
     </message>
     <message>
         <source>Command Center (Multi-Monitor)</source>
-        <translation>Centro di comando (multi-monitor)</translation>
+        <translation type="vanished">Centro di comando (multi-monitor)</translation>
     </message>
     <message>
         <source>The dense cockpit spread across monitors — order flow + execution on monitor 1, world map + macro context on monitor 2, deep analytics on monitor 3. Each panel a pre-sized detached window (degrades to 1-2 monitors gracefully).</source>
-        <translation>Il cockpit denso distribuito su più monitor — order flow + esecuzione sul monitor 1, mappa del mondo + contesto macro sul monitor 2, analisi approfondite sul monitor 3. Ogni pannello è una finestra sganciata pre-dimensionata (si adatta senza problemi a 1-2 monitor).</translation>
+        <translation type="vanished">Il cockpit denso distribuito su più monitor — order flow + esecuzione sul monitor 1, mappa del mondo + contesto macro sul monitor 2, analisi approfondite sul monitor 3. Ogni pannello è una finestra sganciata pre-dimensionata (si adatta senza problemi a 1-2 monitor).</translation>
     </message>
     <message>
         <source>Trading Trifecta</source>
-        <translation>Trading trifecta</translation>
+        <translation type="vanished">Trading trifecta</translation>
     </message>
     <message>
         <source>Charts on monitor 1, order-flow on monitor 2, macro on monitor 3</source>
-        <translation>Grafici sul monitor 1, order flow sul monitor 2, macro sul monitor 3</translation>
+        <translation type="vanished">Grafici sul monitor 1, order flow sul monitor 2, macro sul monitor 3</translation>
     </message>
     <message>
         <source>Dual: Chart + Flow</source>
-        <translation>Doppio: Grafico + Flusso</translation>
+        <translation type="vanished">Doppio: Grafico + Flusso</translation>
     </message>
     <message>
         <source>&amp;Add Study</source>
@@ -2500,31 +2512,31 @@
     </message>
     <message>
         <source>1-Min Scalp</source>
-        <translation>Scalp 1 min</translation>
+        <translation type="vanished">Scalp 1 min</translation>
     </message>
     <message>
         <source>Order Flow Micro</source>
-        <translation>Order flow micro</translation>
+        <translation type="vanished">Order flow micro</translation>
     </message>
     <message>
         <source>Macro Swing</source>
-        <translation>Swing macro</translation>
+        <translation type="vanished">Swing macro</translation>
     </message>
     <message>
         <source>Auto-TA Read</source>
-        <translation>Lettura Auto-TA</translation>
+        <translation type="vanished">Lettura Auto-TA</translation>
     </message>
     <message>
         <source>Mean Reversion</source>
-        <translation>Mean reversion</translation>
+        <translation type="vanished">Mean reversion</translation>
     </message>
     <message>
         <source>Trend Day</source>
-        <translation>Giornata di trend</translation>
+        <translation type="vanished">Giornata di trend</translation>
     </message>
     <message>
         <source>Gamma Lens</source>
-        <translation>Lente gamma</translation>
+        <translation type="vanished">Lente gamma</translation>
     </message>
     <message>
         <source>Trend</source>
@@ -2708,11 +2720,11 @@
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
-        <translation>Apri la finestra Connessioni broker — modifica credenziali, URL dei plant, instradamento dei conti, orari di sessione e parametri di ripristino.</translation>
+        <translation type="vanished">Apri la finestra Connessioni broker — modifica credenziali, URL dei plant, instradamento dei conti, orari di sessione e parametri di ripristino.</translation>
     </message>
     <message>
         <source>Request historical bars from the Rithmic history plant and watch the replies.</source>
-        <translation>Richiedi barre storiche dal plant storico Rithmic e osserva le risposte.</translation>
+        <translation type="vanished">Richiedi barre storiche dal plant storico Rithmic e osserva le risposte.</translation>
     </message>
     <message>
         <source>Desk %1  (Ctrl+%1) — empty</source>
@@ -2728,7 +2740,7 @@
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
-        <translation>Passa tra interfaccia scura e chiara (Ctrl+Shift+L). Scura è il predefinito; la tua scelta viene ricordata.</translation>
+        <translation type="vanished">Passa tra interfaccia scura e chiara (Ctrl+Shift+L). Scura è il predefinito; la tua scelta viene ricordata.</translation>
     </message>
     <message>
         <source>◐ DARK</source>
@@ -2768,7 +2780,7 @@
     </message>
     <message>
         <source>ALERTS  0 ARMED</source>
-        <translation>ALERT  0 ATTIVI</translation>
+        <translation type="vanished">ALERT  0 ATTIVI</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
@@ -2840,7 +2852,7 @@
     </message>
     <message>
         <source>Hedge: Off</source>
-        <translation>Hedge: Off</translation>
+        <translation>Copertura: no</translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to cancel just that one.</source>
@@ -2928,7 +2940,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>Hedge: ON</source>
-        <translation>Hedge: ON</translation>
+        <translation>Copertura: SÌ</translation>
     </message>
     <message>
         <source>AWAITING GAMMA</source>
@@ -2975,10 +2987,6 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
         <translation>IN ATTESA DEI DATI TICK</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 tick</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Range medio</translation>
     </message>
@@ -2996,7 +3004,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>no broker linked</source>
-        <translation>nessun broker collegato</translation>
+        <translation type="vanished">nessun broker collegato</translation>
     </message>
     <message>
         <source>%1 — next change in %2h %3m (%4)</source>
@@ -3009,10 +3017,6 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 di %2 campioni di prezzo in %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3032,19 +3036,19 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>USD</source>
-        <translation>USD</translation>
+        <translation type="vanished">USD</translation>
     </message>
     <message>
         <source>SECTORS</source>
-        <translation>SETTORI</translation>
+        <translation type="vanished">SETTORI</translation>
     </message>
     <message>
         <source>LEAD</source>
-        <translation>LEADER</translation>
+        <translation type="vanished">LEADER</translation>
     </message>
     <message>
         <source>LAG</source>
-        <translation>RITARDO</translation>
+        <translation type="vanished">RITARDO</translation>
     </message>
     <message>
         <source>zero-γ</source>
@@ -3095,14 +3099,6 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
         <translation>Discorso</translation>
     </message>
     <message>
-        <source>%1 speeches</source>
-        <translation>%1 discorsi</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 mostrati</translation>
-    </message>
-    <message>
         <source> · click a row to open</source>
         <translation> · clicca una riga per aprirla</translation>
     </message>
@@ -3116,35 +3112,35 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Buonasera. Il mercato è chiuso per il weekend. La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi. Sono di guardia. Segnalerò i livelli e cosa sta muovendo il tuo mercato.</translation>
+        <translation type="vanished">Buonasera. Il mercato è chiuso per il weekend. La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi. Sono di guardia. Segnalerò i livelli e cosa sta muovendo il tuo mercato.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi. Sono di guardia. Segnalerò i livelli e cosa sta muovendo il tuo mercato.</translation>
+        <translation type="vanished">La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi. Sono di guardia. Segnalerò i livelli e cosa sta muovendo il tuo mercato.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi.</translation>
+        <translation type="vanished">La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi.</translation>
     </message>
     <message>
         <source>Gamma Stream · ES</source>
-        <translation>Gamma Stream · ES</translation>
+        <translation type="vanished">Gamma Stream · ES</translation>
     </message>
     <message>
         <source>Close Tab</source>
-        <translation>Chiudi scheda</translation>
+        <translation type="vanished">Chiudi scheda</translation>
     </message>
     <message>
         <source>List All Tabs</source>
-        <translation>Elenca tutte le schede</translation>
+        <translation type="vanished">Elenca tutte le schede</translation>
     </message>
     <message>
         <source>Detach Group</source>
-        <translation>Sgancia gruppo</translation>
+        <translation type="vanished">Sgancia gruppo</translation>
     </message>
     <message>
         <source>Close Active Tab</source>
-        <translation>Chiudi scheda attiva</translation>
+        <translation type="vanished">Chiudi scheda attiva</translation>
     </message>
     <message>
         <source>Switch watchlist</source>
@@ -3152,7 +3148,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>+</source>
-        <translation>+</translation>
+        <translation type="vanished">+</translation>
     </message>
     <message>
         <source>New list</source>
@@ -3160,7 +3156,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>…</source>
-        <translation>…</translation>
+        <translation type="vanished">…</translation>
     </message>
     <message>
         <source>Rename or delete this list</source>
@@ -3176,7 +3172,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21 simboli   |   al 12:05:55.374   |   Tick: 246</translation>
+        <translation type="vanished">21 simboli   |   al 12:05:55.374   |   Tick: 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -3184,7 +3180,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>Chart · ES</source>
-        <translation>Grafico · ES</translation>
+        <translation type="vanished">Grafico · ES</translation>
     </message>
     <message>
         <source>Link group — sync this panel&apos;s symbol with a colored channel</source>
@@ -3216,19 +3212,19 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>Français ▾</source>
-        <translation>Français ▾</translation>
+        <translation type="vanished">Français ▾</translation>
     </message>
     <message>
         <source>Engine 6.OF.2.5l1020</source>
-        <translation>Engine 6.OF.2.5l1020</translation>
+        <translation type="vanished">Engine 6.OF.2.5l1020</translation>
     </message>
     <message>
         <source>FEED 131us</source>
-        <translation>FEED 131us</translation>
+        <translation type="vanished">FEED 131us</translation>
     </message>
     <message>
         <source>OPTIONS STREAM - awaiting first GEX poll</source>
-        <translation>OPTIONS STREAM - in attesa del primo poll GEX</translation>
+        <translation type="vanished">OPTIONS STREAM - in attesa del primo poll GEX</translation>
     </message>
     <message>
         <source>OPT</source>
@@ -3236,7 +3232,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
-        <translation>ORDER ROUTE - nessun broker collegato</translation>
+        <translation type="vanished">ORDER ROUTE - nessun broker collegato</translation>
     </message>
     <message>
         <source>ROUTE</source>
@@ -3252,11 +3248,11 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>CLOSED — next change in 29h 54m (futures clock)</source>
-        <translation>CHIUSO — prossimo cambio tra 29h 54m (orario future)</translation>
+        <translation type="vanished">CHIUSO — prossimo cambio tra 29h 54m (orario future)</translation>
     </message>
     <message>
         <source>12:05:55 ET</source>
-        <translation>12:05:55 ET</translation>
+        <translation type="vanished">12:05:55 ET</translation>
     </message>
     <message>
         <source>● SFX</source>
@@ -3276,19 +3272,19 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>OPEN +$0.00</source>
-        <translation>APERTO +$0.00</translation>
+        <translation type="vanished">APERTO +$0.00</translation>
     </message>
     <message>
         <source>DAY +$0.00</source>
-        <translation>GIORNO +$0.00</translation>
+        <translation type="vanished">GIORNO +$0.00</translation>
     </message>
     <message>
         <source>DD -$0.00</source>
-        <translation>DD -$0.00</translation>
+        <translation type="vanished">DD -$0.00</translation>
     </message>
     <message>
         <source>TF</source>
-        <translation>TF</translation>
+        <translation type="vanished">TF</translation>
     </message>
     <message>
         <source>Search commands  —  &gt; commands  # panels  @ symbols  —  Enter / Esc</source>
@@ -3300,7 +3296,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>QUORVANE</source>
-        <translation>QUORVANE</translation>
+        <translation type="vanished">QUORVANE</translation>
     </message>
     <message>
         <source>Sign in to continue</source>
@@ -3325,14 +3321,6 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     <message>
         <source>Use code</source>
         <translation>Usa codice</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALERT  %1 ATTIVI  -  ULTIMO %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALERT  %1 ATTIVI  -  ULTIMO %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3372,7 +3360,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     </message>
     <message>
         <source>Evaluated on every live print, and once a second against the last known price when no </source>
-        <translation>Valutato a ogni scambio live e una volta al secondo rispetto all&apos;ultimo prezzo noto quando nessun </translation>
+        <translation type="vanished">Valutato a ogni scambio live e una volta al secondo rispetto all&apos;ultimo prezzo noto quando nessun </translation>
     </message>
     <message>
         <source>Optional — context for your future self</source>
@@ -3401,7 +3389,7 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
     <message>
         <source>0 = one-shot: stays FIRED until you reset it.
 N = re-arm automatically N seconds after </source>
-        <translation>0 = una tantum: resta SCATTATO finché non lo reimposti.
+        <translation type="vanished">0 = una tantum: resta SCATTATO finché non lo reimposti.
 N = si riarma automaticamente N secondi dopo </translation>
     </message>
     <message>
@@ -3418,7 +3406,7 @@ N = si riarma automaticamente N secondi dopo </translation>
     </message>
     <message>
         <source>Which bar series the indicator conditions are computed over. An alert is never </source>
-        <translation>Su quale serie di barre vengono calcolate le condizioni dell&apos;indicatore. Un alert non viene mai </translation>
+        <translation type="vanished">Su quale serie di barre vengono calcolate le condizioni dell&apos;indicatore. Un alert non viene mai </translation>
     </message>
     <message>
         <source>Optional: free-text note (e.g. &apos;VAH break short&apos;)</source>
@@ -3436,19 +3424,19 @@ N = si riarma automaticamente N secondi dopo lo scatto.</translation>
     </message>
     <message>
         <source>Field to test: Price, or any indicator study&apos;s output — read live from the same study </source>
-        <translation>Campo da testare: Prezzo, o l&apos;output di qualsiasi studio indicatore — letto live dallo stesso studio </translation>
+        <translation type="vanished">Campo da testare: Prezzo, o l&apos;output di qualsiasi studio indicatore — letto live dallo stesso studio </translation>
     </message>
     <message>
         <source>Price-only rule: compared against the last trade price on every print. No bar timeframe </source>
-        <translation>Regola solo prezzo: confrontata con l&apos;ultimo prezzo scambiato a ogni stampa. Nessun timeframe di barra </translation>
+        <translation type="vanished">Regola solo prezzo: confrontata con l&apos;ultimo prezzo scambiato a ogni stampa. Nessun timeframe di barra </translation>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that </source>
-        <translation>Le condizioni dell&apos;indicatore sono calcolate su barre %1. L&apos;alert non viene valutato affatto finché quel </translation>
+        <translation type="vanished">Le condizioni dell&apos;indicatore sono calcolate su barre %1. L&apos;alert non viene valutato affatto finché quel </translation>
     </message>
     <message>
         <source>%1 has no per-symbol intraday series — its bare ticker resolves to a different instrument </source>
-        <translation>%1 non ha una serie intraday per simbolo — il suo ticker semplice corrisponde a uno strumento diverso </translation>
+        <translation type="vanished">%1 non ha una serie intraday per simbolo — il suo ticker semplice corrisponde a uno strumento diverso </translation>
     </message>
     <message>
         <source>SIM GYM</source>
@@ -3484,7 +3472,7 @@ N = si riarma automaticamente N secondi dopo lo scatto.</translation>
     </message>
     <message>
         <source>Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice </source>
-        <translation>Filma una clip dall&apos;orologio in avanti: un MP4 di questa stanza da 1x a 8x, la tua voce </translation>
+        <translation type="vanished">Filma una clip dall&apos;orologio in avanti: un MP4 di questa stanza da 1x a 8x, la tua voce </translation>
     </message>
     <message>
         <source>ATTEMPT 1</source>
@@ -3571,14 +3559,6 @@ N = si riarma automaticamente N secondi dopo lo scatto.</translation>
         <translation>RIFIUTATO: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>REPORT EVAL · %1 · %2 · %3 sessione</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>REPORT EVAL · %1 · %2 · %3 sessioni</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Regole: inizio %1</translation>
     </message>
@@ -3609,14 +3589,6 @@ N = si riarma automaticamente N secondi dopo lo scatto.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>nessun limite di perdita giornaliera</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>max %1 contratti</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>min %1 giorni</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3748,11 +3720,11 @@ N = si riarma automaticamente N secondi dopo lo scatto.</translation>
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 </source>
-        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barre da un minuto coprono i primi %2 dei %3 </translation>
+        <translation type="vanished">Lo storico del grafico finisce prima di questa finestra: %1 barre da un minuto coprono i primi %2 dei %3 </translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill </source>
-        <translation>●  SIM GYM — BAR REPLAY, NESSUN TAPE  ·  solo revisione: non ci sono stampe da eseguire </translation>
+        <translation type="vanished">●  SIM GYM — BAR REPLAY, NESSUN TAPE  ·  solo revisione: non ci sono stampe da eseguire </translation>
     </message>
     <message>
         <source>BAR REPLAY · PLAYING</source>
@@ -3777,7 +3749,7 @@ N = si riarma automaticamente N secondi dopo lo scatto.</translation>
     <message>
         <source>Replay a recorded session tick-by-tick and TRADE it.
 Fills journal to account SIM </source>
-        <translation>Riproduci una sessione registrata tick per tick e TRADALA.
+        <translation type="vanished">Riproduci una sessione registrata tick per tick e TRADALA.
 I fill vanno nel diario sul conto SIM </translation>
     </message>
     <message>
@@ -3819,14 +3791,6 @@ I fill vanno nel diario sul conto SIM </translation>
     <message>
         <source>Export Drill Scenario</source>
         <translation>Esporta scenario di esercitazione</translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation>%1 secondi</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 min</translation>
     </message>
     <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
@@ -3875,10 +3839,6 @@ I fill vanno nel diario sul conto SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Le mie note vocali (nessuna in questo intervallo)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Le mie note vocali (%1 in questo intervallo)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -3974,7 +3934,7 @@ I fill vanno nel diario sul conto SIM </translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the </source>
-        <translation>Volatilità implicita per il modello di premio TEORICO (senza catena live). Inizializzata dal </translation>
+        <translation type="vanished">Volatilità implicita per il modello di premio TEORICO (senza catena live). Inizializzata dal </translation>
     </message>
     <message>
         <source>PRICING: THEO — no live options chain · Black-Scholes at the IV input · Submit disabled</source>
@@ -3982,7 +3942,7 @@ I fill vanno nel diario sul conto SIM </translation>
     </message>
     <message>
         <source>AWAITING OPTIONS DATA — submitting needs live chain pricing; theoretical premiums are never </source>
-        <translation>IN ATTESA DEI DATI OPZIONI — l&apos;invio richiede il pricing della catena live; i premi teorici non sono mai </translation>
+        <translation type="vanished">IN ATTESA DEI DATI OPZIONI — l&apos;invio richiede il pricing della catena live; i premi teorici non sono mai </translation>
     </message>
     <message>
         <source> · %1 DTE</source>
@@ -3998,15 +3958,15 @@ I fill vanno nel diario sul conto SIM </translation>
     </message>
     <message>
         <source>Chain quotes are older than the staleness cap — submitting needs a fresh live chain. </source>
-        <translation>Le quotazioni della catena superano il limite di anzianità — l&apos;invio richiede una catena live aggiornata. </translation>
+        <translation type="vanished">Le quotazioni della catena superano il limite di anzianità — l&apos;invio richiede una catena live aggiornata. </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3 — width below listed strike spacing · Submit </source>
-        <translation>PRICING: MID CATENA LIVE · %1%2%3 — ampiezza inferiore alla spaziatura degli strike quotati · Invio </translation>
+        <translation type="vanished">PRICING: MID CATENA LIVE · %1%2%3 — ampiezza inferiore alla spaziatura degli strike quotati · Invio </translation>
     </message>
     <message>
         <source>Two opposite-side legs snapped to the SAME listed strike — increase Width past the chain&apos;s </source>
-        <translation>Due leg di lato opposto agganciati allo STESSO strike quotato — aumenta l&apos;ampiezza oltre quella della catena </translation>
+        <translation type="vanished">Due leg di lato opposto agganciati allo STESSO strike quotato — aumenta l&apos;ampiezza oltre quella della catena </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3</source>
@@ -4014,7 +3974,7 @@ I fill vanno nel diario sul conto SIM </translation>
     </message>
     <message>
         <source>Submit each leg at the live chain mid (PAPER). Legs rest in the paper book and fill only when </source>
-        <translation>Invia ogni leg al mid della catena live (SIMULATO). I leg restano nel book simulato e vengono eseguiti solo quando </translation>
+        <translation type="vanished">Invia ogni leg al mid della catena live (SIMULATO). I leg restano nel book simulato e vengono eseguiti solo quando </translation>
     </message>
     <message>
         <source>Click to change expiration</source>
@@ -4046,7 +4006,7 @@ I fill vanno nel diario sul conto SIM </translation>
     </message>
     <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
-        <translation>Collega un broker opzioni — IBKR o Tastytrade — per lo streaming live delle opzioni </translation>
+        <translation type="vanished">Collega un broker opzioni — IBKR o Tastytrade — per lo streaming live delle opzioni </translation>
     </message>
     <message>
         <source>Refresh chain</source>
@@ -4082,7 +4042,7 @@ I fill vanno nel diario sul conto SIM </translation>
     </message>
     <message>
         <source>Cone: p25..p75 · Whiskers: min..max · Pin: current vol · Red=≥p75 · </source>
-        <translation>Cono: p25..p75 · Baffi: min..max · Pin: vol corrente · Rosso=≥p75 · </translation>
+        <translation type="vanished">Cono: p25..p75 · Baffi: min..max · Pin: vol corrente · Rosso=≥p75 · </translation>
     </message>
     <message>
         <source>GREEKS  %1</source>
@@ -4102,7 +4062,7 @@ I fill vanno nel diario sul conto SIM </translation>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>Catena live · θ al giorno · vega per 1% di IV · leg near-money per strike · </translation>
+        <translation type="vanished">Catena live · θ al giorno · vega per 1% di IV · leg near-money per strike · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4280,7 +4240,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on </source>
-        <translation>PROIEZIONE γ (MODELLO, non una previsione) — γ netto ricalcolato su </translation>
+        <translation type="vanished">PROIEZIONE γ (MODELLO, non una previsione) — γ netto ricalcolato su </translation>
     </message>
     <message>
         <source>price %1 is off this grid (centred %2)</source>
@@ -4315,10 +4275,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>ciclo %1</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>solo %1 visite distinte</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s di tape</translation>
     </message>
@@ -4344,15 +4300,15 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>PROIEZIONE DI MODELLO — gamma netto dei dealer ricalcolato sul book opzioni detenuto al %1 %2 </translation>
+        <translation type="vanished">PROIEZIONE DI MODELLO — gamma netto dei dealer ricalcolato sul book opzioni detenuto al %1 %2 </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
-        <translation>PROIEZIONE DI MODELLO — gamma netto dei dealer ricalcolato sul book opzioni detenuto a </translation>
+        <translation type="vanished">PROIEZIONE DI MODELLO — gamma netto dei dealer ricalcolato sul book opzioni detenuto a </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Delta netto dei dealer per strike (relativo), derivato dalle opzioni · al %1 %2 · </translation>
+        <translation type="vanished">Delta netto dei dealer per strike (relativo), derivato dalle opzioni · al %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -4368,7 +4324,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>%1 per strike (relativo), derivato dalle opzioni · al %2 %3 · Informativo, non </translation>
+        <translation type="vanished">%1 per strike (relativo), derivato dalle opzioni · al %2 %3 · Informativo, non </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -4376,15 +4332,15 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>Open interest per strike (contratti, fine giornata), derivato dalle opzioni · al %1 %2 · </translation>
+        <translation type="vanished">Open interest per strike (contratti, fine giornata), derivato dalle opzioni · al %1 %2 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
-        <translation>Open interest per strike (contratti, fine giornata), derivato dalle opzioni · Informativo, non </translation>
+        <translation type="vanished">Open interest per strike (contratti, fine giornata), derivato dalle opzioni · Informativo, non </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Gamma netto dei dealer per strike (relativo), derivato dalle opzioni · al %1 %2 · </translation>
+        <translation type="vanished">Gamma netto dei dealer per strike (relativo), derivato dalle opzioni · al %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -4400,7 +4356,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>Alert sui livelli gamma attivati — %1 · muri, zero-γ, movimento atteso · </translation>
+        <translation type="vanished">Alert sui livelli gamma attivati — %1 · muri, zero-γ, movimento atteso · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4420,11 +4376,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
-        <translation>POSIZIONAMENTO (stima RITARDATA) — volume opzioni firmato della sessione · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 strike fuori vista</translation>
+        <translation type="vanished">POSIZIONAMENTO (stima RITARDATA) — volume opzioni firmato della sessione · + </translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4460,7 +4412,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>Click any button above. Each call&apos;s result + every engine event lands </source>
-        <translation>Clicca un pulsante qui sopra. Il risultato di ogni chiamata + ogni evento dell&apos;engine finisce </translation>
+        <translation type="vanished">Clicca un pulsante qui sopra. Il risultato di ogni chiamata + ogni evento dell&apos;engine finisce </translation>
     </message>
     <message>
         <source>Heartbeat: %1   last engine ts %2</source>
@@ -4578,7 +4530,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>Files that match a known broker export are journaled the moment they land. </source>
-        <translation>I file corrispondenti a un export di broker noto vengono registrati nel diario appena arrivano. </translation>
+        <translation type="vanished">I file corrispondenti a un export di broker noto vengono registrati nel diario appena arrivano. </translation>
     </message>
     <message>
         <source>Choose a folder to auto-import</source>
@@ -4615,10 +4567,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>Levels</source>
         <translation>Livelli</translation>
-    </message>
-    <message>
-        <source>%1 drawn</source>
-        <translation>%1 disegnati</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -4678,7 +4626,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>%1 trade(s) auto-logged today</source>
-        <translation>%1 trade registrati automaticamente oggi</translation>
+        <translation type="vanished">%1 trade registrati automaticamente oggi</translation>
     </message>
     <message>
         <source>%1 this week</source>
@@ -4691,14 +4639,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>no closed trades this session</source>
         <translation>nessun trade chiuso in questa sessione</translation>
-    </message>
-    <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</translation>
     </message>
     <message>
         <source>Journal note</source>
@@ -4737,18 +4677,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>Sessione %1 di %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Target raggiunto: saldo %1 al giorno %2, %3 giorni di trading</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Target non raggiunto in %1 sessione: %2 di %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Target non raggiunto in %1 sessioni: %2 di %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>La valutazione è terminata</translation>
     </message>
@@ -4759,10 +4687,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Limite di perdita giornaliera raggiunto: niente più trade in questa sessione</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Max %1 contratti: questo ordine potrebbe portarti a %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4778,7 +4702,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>%1 CAPTURES · %2 TRADES · %3</source>
-        <translation>%1 CATTURE · %2 TRADE · %3</translation>
+        <translation type="vanished">%1 CATTURE · %2 TRADE · %3</translation>
     </message>
     <message>
         <source>will not decode</source>
@@ -4825,16 +4749,12 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>impossibile aprire %1</translation>
     </message>
     <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 righe)</translation>
-    </message>
-    <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
-        <translation>si applicano i formati data/ora del preset di origine — imposta SORGENTE su CSV generico per scegliere </translation>
+        <translation type="vanished">si applicano i formati data/ora del preset di origine — imposta SORGENTE su CSV generico per scegliere </translation>
     </message>
     <message>
         <source>map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty </source>
-        <translation>associa le colonne TIME, SYMBOL, QTY e PRICE per continuare (SIDE ripiega sul segno della qty </translation>
+        <translation type="vanished">associa le colonne TIME, SYMBOL, QTY e PRICE per continuare (SIDE ripiega sul segno della qty </translation>
     </message>
     <message>
         <source>reading the rows…</source>
@@ -4846,11 +4766,11 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>booking %1 fill(s)…</source>
-        <translation>registrazione di %1 fill…</translation>
+        <translation type="vanished">registrazione di %1 fill…</translation>
     </message>
     <message>
         <source>booking… %1 of %2 fill(s)</source>
-        <translation>registrazione… %1 di %2 fill</translation>
+        <translation type="vanished">registrazione… %1 di %2 fill</translation>
     </message>
     <message>
         <source>cancelling…</source>
@@ -4906,7 +4826,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4</source>
-        <translation>%1 round trip chiusi · %2 immagini nella cartella catture (%3) · database %4</translation>
+        <translation type="vanished">%1 round trip chiusi · %2 immagini nella cartella catture (%3) · database %4</translation>
     </message>
     <message>
         <source>Include the capture images (there are none yet)</source>
@@ -4914,7 +4834,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still </source>
-        <translation>Includi le immagini catturate (fino a %1 nella cartella, %2 — un archivio contiene quelle che un trade ancora </translation>
+        <translation type="vanished">Includi le immagini catturate (fino a %1 nella cartella, %2 — un archivio contiene quelle che un trade ancora </translation>
     </message>
     <message>
         <source>Export the journal</source>
@@ -4923,10 +4843,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>Journal archive (*.zip *.quorvanebak)</source>
         <translation>Archivio del diario (*.zip *.quorvanebak)</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>Ogni %1h · mantieni %2 · elimina oltre %3 giorni o %4 · immagini solo finché rientrano in %5</translation>
     </message>
     <message>
         <source>(not mine)</source>
@@ -4946,7 +4862,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>Nothing selected. Pick an archive and I will tell you exactly what restoring it would </source>
-        <translation>Nessuna selezione. Scegli un archivio e ti dirò esattamente cosa comporterebbe il ripristino </translation>
+        <translation type="vanished">Nessuna selezione. Scegli un archivio e ti dirò esattamente cosa comporterebbe il ripristino </translation>
     </message>
     <message>
         <source>Replace the journal</source>
@@ -4977,14 +4893,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>EFFICIENZA = NETTO TRATTENUTO ÷ PICCO FAVOREVOLE · MFE/MAE marcati per tick mentre il trade era aperto</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTATI (mai marcati per tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 MAI ANDATI IN GUADAGNO</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>RESTITUITO</translation>
     </message>
@@ -5009,10 +4917,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>letture — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 ALTRI</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>valutati dal %1</translation>
     </message>
@@ -5025,20 +4929,12 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>RISPETTO = tenuti ÷ decisi · &lt;%1 decisioni = trattini · una verifica, non un segnale</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 SENZA REAZIONE</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RISPETTO</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>ROTTURA</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>replay di %1 di %2 operazioni</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5051,18 +4947,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = LO STOP O L&apos;APERTURA DEL GAP</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBIGUI (UN MINUTO HA TOCCATO ENTRAMBI)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 SENZA TAPE REGISTRATO</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 NON RECUPERABILI</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5115,10 +4999,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>CON R</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 di %2 operazioni (stop del bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5193,10 +5073,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>solo fill live · book a 1 s</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>valutazione di %1 di %2 fill</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = FILL vs MID ALL&apos;ARRIVO, + = PAGATO</translation>
     </message>
@@ -5209,24 +5085,12 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>DAVANTI = SIZE AL MIO PREZZO ALL&apos;INSERIMENTO (UN FILL SIMULATO PRESUME 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 SU SIMBOLI SENZA BOOK REGISTRATO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 SENZA BOOK AL MOMENTO DEL FILL</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>PAGATO</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>nessun trade con tag Errore</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ERRORI %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5237,24 +5101,12 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>NESSUN TRADE</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>SETTIMANA</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = P&amp;L NETTO ÷ RISCHIO DEL BRACKET</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SENZA R ESCLUSI</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5274,7 +5126,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>No clean window at that moment: it sits in a data hole, the first minutes of a session, </source>
-        <translation>Nessuna finestra pulita in quel momento: cade in un buco di dati, nei primi minuti di una sessione, </translation>
+        <translation type="vanished">Nessuna finestra pulita in quel momento: cade in un buco di dati, nei primi minuti di una sessione, </translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the recorded tape.</source>
@@ -5302,7 +5154,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>%1 closest of %2 earlier sessions (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 più vicine su %2 sessioni precedenti (da %3 a %4), stessa ora del giorno ±45 min</translation>
+        <translation type="vanished">%1 più vicine su %2 sessioni precedenti (da %3 a %4), stessa ora del giorno ±45 min</translation>
     </message>
     <message>
         <source>ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against</source>
@@ -5314,15 +5166,11 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>Pick the line and the moment it fires, then RUN. The study runs on this chart&apos;s symbol and </source>
-        <translation>Scegli la linea e il momento in cui scatta, poi ESEGUI. Lo studio gira sul simbolo di questo grafico e </translation>
+        <translation type="vanished">Scegli la linea e il momento in cui scatta, poi ESEGUI. Lo studio gira sul simbolo di questo grafico e </translation>
     </message>
     <message>
         <source>Reading the recorded tape and running the study on it…</source>
         <translation>Lettura del tape registrato ed esecuzione dello studio…</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barre · ripartizione buy/sell su %4</translation>
     </message>
     <message>
         <source>first-hand recorded tape</source>
@@ -5333,16 +5181,8 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>barre del fornitore</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barre escluse (riempimenti di un secondo feed, o prezzi di un altro strumento)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Non è mai scattato su queste barre. Controlla la linea e il valore che deve incrociare.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRE: %2 punti a tuo favore in media su %3 segnali (95%: da %4 a %5), tutte le barre %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5357,36 +5197,16 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <translation>NEL RUMORE DI TUTTE LE BARRE</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRE: %2 segnali distinti, troppo pochi per giudicare (ne servono %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>VERIFICA LOOK-AHEAD: nessun segnale ha potuto essere rieseguito sul proprio storico.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>VERIFICA LOOK-AHEAD: %1 di %1 segnali campionati sono risultati uguali usando solo le barre fino a essi.</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
-        <translation>LOOK-AHEAD: %1 di %2 segnali campionati sono risultati diversi usando solo le barre fino a essi. Lo studio </translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 ore</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minuti</translation>
+        <translation type="vanished">LOOK-AHEAD: %1 di %2 segnali campionati sono risultati diversi usando solo le barre fino a essi. Lo studio </translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
-        <translation>I movimenti sono punti dalla chiusura della barra che ha generato il segnale, con segno + se a tuo favore; la barra %1 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 barre</translation>
+        <translation type="vanished">I movimenti sono punti dalla chiusura della barra che ha generato il segnale, con segno + se a tuo favore; la barra %1 </translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5463,10 +5283,6 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>Impossibile leggere le barre registrate (%1). Riprova ESEGUI.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Sono tornate solo %1 barre registrate per %2 %3. Troppo poche per un test.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5574,7 +5390,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>
-        <translation>Cosa contiene un report di crash: la riga di errore, fino a 14 frame dello stack, la versione dell&apos;app e </translation>
+        <translation type="vanished">Cosa contiene un report di crash: la riga di errore, fino a 14 frame dello stack, la versione dell&apos;app e </translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
@@ -5598,19 +5414,19 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was </source>
-        <translation>Quorvane Ravoziv si è chiuso inaspettatamente %1 volte senza che te lo chiedessi. L&apos;ultima è stata </translation>
+        <translation type="vanished">Quorvane Ravoziv si è chiuso inaspettatamente %1 volte senza che te lo chiedessi. L&apos;ultima è stata </translation>
     </message>
     <message>
         <source>%1 is the %2,</source>
-        <translation>%1 è il %2,</translation>
+        <translation type="vanished">%1 è il %2,</translation>
     </message>
     <message>
         <source>%1 crossed %2 %3.</source>
-        <translation>%1 ha incrociato %2 %3.</translation>
+        <translation type="vanished">%1 ha incrociato %2 %3.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 %4.</source>
-        <translation>%1 - %2 %3 %4.</translation>
+        <translation type="vanished">%1 - %2 %3 %4.</translation>
     </message>
     <message>
         <source>Study Editor</source>
@@ -5618,7 +5434,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) </source>
-        <translation>Nessun compilatore C++ trovato. Installa clang++ (o imposta QUORVANE_STUDY_TOOLCHAIN) </translation>
+        <translation type="vanished">Nessun compilatore C++ trovato. Installa clang++ (o imposta QUORVANE_STUDY_TOOLCHAIN) </translation>
     </message>
     <message>
         <source>Re-check</source>
@@ -5686,7 +5502,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
     </message>
     <message>
         <source>Studies you compile in the Study Editor are trusted automatically. A study plugin library dropped </source>
-        <translation>Gli studi compilati nell&apos;Editor studi sono considerati attendibili automaticamente. Una libreria di plugin di studi inserita </translation>
+        <translation type="vanished">Gli studi compilati nell&apos;Editor studi sono considerati attendibili automaticamente. Una libreria di plugin di studi inserita </translation>
     </message>
     <message>
         <source>native code with full access to your computer</source>
@@ -5720,7 +5536,7 @@ si forma durante l&apos;orario delle opzioni su azioni</translation>
         <source>%1
 
 A study plugin is native code that runs with FULL access to your computer — the same trust as </source>
-        <translation>%1
+        <translation type="vanished">%1
 
 Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer — la stessa fiducia di </translation>
     </message>
@@ -5786,7 +5602,7 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
     </message>
     <message>
         <source>The saved layout you&apos;re on. Ctrl+1..9 switch desks; assign them under Presets ▸ My </source>
-        <translation>Il layout salvato in uso. Ctrl+1..9 cambiano desk; assegnali in Preset ▸ I miei </translation>
+        <translation type="vanished">Il layout salvato in uso. Ctrl+1..9 cambiano desk; assegnali in Preset ▸ I miei </translation>
     </message>
     <message>
         <source>FEED IDLE</source>
@@ -5810,7 +5626,7 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
     </message>
     <message>
         <source>The last exit was interrupted before your layout was safely saved, so I loaded the </source>
-        <translation>L&apos;ultima uscita è stata interrotta prima che il layout fosse salvato in sicurezza, quindi ho caricato il </translation>
+        <translation type="vanished">L&apos;ultima uscita è stata interrotta prima che il layout fosse salvato in sicurezza, quindi ho caricato il </translation>
     </message>
     <message>
         <source>Workspace recovered</source>
@@ -5826,7 +5642,7 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
     </message>
     <message>
         <source>Your earlier layout was saved before this version reset it — Window ▸ Restore </source>
-        <translation>Il layout precedente è stato salvato prima che questa versione lo reimpostasse — Finestra ▸ Ripristina </translation>
+        <translation type="vanished">Il layout precedente è stato salvato prima che questa versione lo reimpostasse — Finestra ▸ Ripristina </translation>
     </message>
     <message>
         <source>The terminal now opens on a fixed desk</source>
@@ -5834,7 +5650,7 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
     </message>
     <message>
         <source>Same layout every launch. Your previous arrangement was saved — Window ▸ Restore </source>
-        <translation>Stesso layout a ogni avvio. La disposizione precedente è stata salvata — Finestra ▸ Ripristina </translation>
+        <translation type="vanished">Stesso layout a ogni avvio. La disposizione precedente è stata salvata — Finestra ▸ Ripristina </translation>
     </message>
     <message>
         <source>About Quorvane Ravoziv</source>
@@ -5914,11 +5730,11 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
     </message>
     <message>
         <source>Detached %1 panels across %2 monitor(s)</source>
-        <translation>Sganciati %1 pannelli su %2 monitor</translation>
+        <translation type="vanished">Sganciati %1 pannelli su %2 monitor</translation>
     </message>
     <message>
         <source>%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 pannelli mobili sono tornati su un monitor non più collegato - agganciati qui.</translation>
+        <translation type="vanished">%1 pannelli mobili sono tornati su un monitor non più collegato - agganciati qui.</translation>
     </message>
     <message>
         <source>The saved panel layout was not used (%1) - the panels open in the default arrangement.</source>
@@ -5955,10 +5771,6 @@ Un plugin di studi è codice nativo che gira con PIENO accesso al tuo computer �
     <message>
         <source>Quorvane Workspace JSON (*.json)</source>
         <translation>JSON workspace Quorvane (*.json)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Workspace esportato in %1 (%2 impostazioni)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -6001,10 +5813,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>IMPORTA</translation>
     </message>
     <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Workspace importato da %1 (%2 impostazioni)</translation>
-    </message>
-    <message>
         <source>Reset Workspace</source>
         <translation>Reimposta workspace</translation>
     </message>
@@ -6030,7 +5838,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Restore the workspace layout saved the last time something replaced it — a version </source>
-        <translation>Ripristina il layout del workspace salvato l&apos;ultima volta che qualcosa lo ha sostituito — una versione </translation>
+        <translation type="vanished">Ripristina il layout del workspace salvato l&apos;ultima volta che qualcosa lo ha sostituito — una versione </translation>
     </message>
     <message>
         <source>RESTORE</source>
@@ -6042,7 +5850,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Your previous workspace was restored, and the terminal will open on it from now on instead of </source>
-        <translation>Il workspace precedente è stato ripristinato e d&apos;ora in poi il terminale si aprirà su di esso invece che </translation>
+        <translation type="vanished">Il workspace precedente è stato ripristinato e d&apos;ora in poi il terminale si aprirà su di esso invece che </translation>
     </message>
     <message>
         <source>The wall layout was not applied: %1.</source>
@@ -6073,20 +5881,8 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>Digita un simbolo (ES, AAPL, SPY...) — Invio per scegliere, ESC per chiudere</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 simboli  ·  ★ / clic destro per fissare i preferiti</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (come digitato)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 di %2 corrispondono</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 corrispondenze · future, FX, cripto + società quotate</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6113,16 +5909,12 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>Cerca sottostringa…</translation>
     </message>
     <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 righe · in coda</translation>
-    </message>
-    <message>
         <source>0 lines · tailing</source>
         <translation>0 righe · in coda</translation>
     </message>
     <message>
         <source>The lock is one-way for today: raising the limit or disabling the lockout does </source>
-        <translation>Il blocco vale in un solo senso per oggi: alzare il limite o disattivare il blocco non </translation>
+        <translation type="vanished">Il blocco vale in un solo senso per oggi: alzare il limite o disattivare il blocco non </translation>
     </message>
     <message>
         <source>Go to symbol</source>
@@ -6266,7 +6058,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker&apos;s </source>
-        <translation>L&apos;ordine %1 (%2 %3 %4) potrebbe essere o non essere attivo presso il broker. Verificalo sulla piattaforma del broker </translation>
+        <translation type="vanished">L&apos;ordine %1 (%2 %3 %4) potrebbe essere o non essere attivo presso il broker. Verificalo sulla piattaforma del broker </translation>
     </message>
     <message>
         <source>Working at the broker</source>
@@ -6286,7 +6078,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Reset this session&apos;s FIX message numbers to 1? Do this only after your broker has agreed to reset </source>
-        <translation>Reimpostare a 1 i numeri dei messaggi FIX di questa sessione? Fallo solo dopo che il broker ha accettato di reimpostarli </translation>
+        <translation type="vanished">Reimpostare a 1 i numeri dei messaggi FIX di questa sessione? Fallo solo dopo che il broker ha accettato di reimpostarli </translation>
     </message>
     <message>
         <source>Broker message numbers reset to 1 — the old file is kept beside the new one</source>
@@ -6298,7 +6090,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>— LIVE broker positions NOT touched (live flatten routing is not wired; use </source>
-        <translation>— posizioni del broker LIVE NON toccate (l&apos;instradamento del flatten live non è collegato; usa </translation>
+        <translation type="vanished">— posizioni del broker LIVE NON toccate (l&apos;instradamento del flatten live non è collegato; usa </translation>
     </message>
     <message>
         <source>Flatten All — paper book already clean%1</source>
@@ -6306,15 +6098,11 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>working orders cancelled on %1 symbol(s) — no open positions</source>
-        <translation>ordini in attesa cancellati su %1 simboli — nessuna posizione aperta</translation>
+        <translation type="vanished">ordini in attesa cancellati su %1 simboli — nessuna posizione aperta</translation>
     </message>
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
-        <translation>ordini di chiusura inviati per %1 posizioni%2; i fill si confermano sul tape</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, ordini in attesa cancellati su altri %1 simboli</translation>
+        <translation type="vanished">ordini di chiusura inviati per %1 posizioni%2; i fill si confermano sul tape</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6342,7 +6130,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not </source>
-        <translation>Fill simulati sul tape live, ai livelli segnalati da Veylor. Risultati simulati, %1, non </translation>
+        <translation type="vanished">Fill simulati sul tape live, ai livelli segnalati da Veylor. Risultati simulati, %1, non </translation>
     </message>
     <message>
         <source>no commissions</source>
@@ -6354,7 +6142,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Clear every desk trade from the record and start the count again from now? </source>
-        <translation>Cancellare tutti i trade del desk dal registro e ricominciare il conteggio da adesso? </translation>
+        <translation type="vanished">Cancellare tutti i trade del desk dal registro e ricominciare il conteggio da adesso? </translation>
     </message>
     <message>
         <source>DISARM</source>
@@ -6370,7 +6158,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</source>
-        <translation>%1: %2 %3, %4 %5 · %6% %7 · %8 pt (%9) · %10 %11</translation>
+        <translation type="vanished">%1: %2 %3, %4 %5 · %6% %7 · %8 pt (%9) · %10 %11</translation>
     </message>
     <message>
         <source>Record</source>
@@ -6378,11 +6166,11 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>days</source>
-        <translation>giorni</translation>
+        <translation type="vanished">giorni</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>in verde</translation>
+        <translation type="vanished">in verde</translation>
     </message>
     <message>
         <source>wins</source>
@@ -6446,7 +6234,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal </source>
-        <translation>%1 × %2 simulati, giornata chiusa a %3 pt, %4. Armalo e ogni round trip finisce nel diario </translation>
+        <translation type="vanished">%1 × %2 simulati, giornata chiusa a %3 pt, %4. Armalo e ogni round trip finisce nel diario </translation>
     </message>
     <message>
         <source>Templates</source>
@@ -6482,11 +6270,11 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>up/long</source>
-        <translation>su/long</translation>
+        <translation type="vanished">su/long</translation>
     </message>
     <message>
         <source>down/short</source>
-        <translation>giù/short</translation>
+        <translation type="vanished">giù/short</translation>
     </message>
     <message>
         <source>TRAIL STATE</source>
@@ -6563,10 +6351,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     <message>
         <source>CUM %</source>
         <translation>CUM %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… altre %1 slice</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -6650,7 +6434,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it </source>
-        <translation>Ordine rifiutato — l&apos;ordine %1 su %2 è sconosciuto (potrebbe essere attivo presso il broker). Risolvilo </translation>
+        <translation type="vanished">Ordine rifiutato — l&apos;ordine %1 su %2 è sconosciuto (potrebbe essere attivo presso il broker). Risolvilo </translation>
     </message>
     <message>
         <source>%1 refused by the risk limits</source>
@@ -6738,15 +6522,15 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>A fill on order %1 could not be written to the journal. Check the position on the broker&apos;s own </source>
-        <translation>Un fill sull&apos;ordine %1 non è stato scritto nel diario. Controlla la posizione sulla piattaforma del broker </translation>
+        <translation type="vanished">Un fill sull&apos;ordine %1 non è stato scritto nel diario. Controlla la posizione sulla piattaforma del broker </translation>
     </message>
     <message>
         <source>Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already </source>
-        <translation>Il broker ha usato l&apos;execution id %1 per un fill sull&apos;ordine %2 (%3 %4 @ %5), ma lo stesso id era già </translation>
+        <translation type="vanished">Il broker ha usato l&apos;execution id %1 per un fill sull&apos;ordine %2 (%3 %4 @ %5), ma lo stesso id era già </translation>
     </message>
     <message>
         <source>The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the </source>
-        <translation>Il broker ha %1 un fill (%2) sull&apos;ordine %3 che non avevo registrato; nulla è stato stornato. Controlla il </translation>
+        <translation type="vanished">Il broker ha %1 un fill (%2) sull&apos;ordine %3 che non avevo registrato; nulla è stato stornato. Controlla il </translation>
     </message>
     <message>
         <source>corrected</source>
@@ -6762,7 +6546,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check </source>
-        <translation>Il broker ha segnalato l&apos;ordine %1 in uno stato che non conosco (%2). Non lo mostro più come attivo — controlla </translation>
+        <translation type="vanished">Il broker ha segnalato l&apos;ordine %1 in uno stato che non conosco (%2). Non lo mostro più come attivo — controlla </translation>
     </message>
     <message>
         <source>no reason given</source>
@@ -6770,7 +6554,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
-        <translation>Il broker ha rifiutato una %1 per l&apos;ordine %2 che non conosco (%3). Controlla i tuoi ordini sulla piattaforma del broker </translation>
+        <translation type="vanished">Il broker ha rifiutato una %1 per l&apos;ordine %2 che non conosco (%3). Controlla i tuoi ordini sulla piattaforma del broker </translation>
     </message>
     <message>
         <source>change</source>
@@ -6782,7 +6566,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Your broker refused to change order %1 (%2). The original order is unchanged and STILL </source>
-        <translation>Il broker ha rifiutato di modificare l&apos;ordine %1 (%2). L&apos;ordine originale è invariato e ANCORA </translation>
+        <translation type="vanished">Il broker ha rifiutato di modificare l&apos;ordine %1 (%2). L&apos;ordine originale è invariato e ANCORA </translation>
     </message>
     <message>
         <source>Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.</source>
@@ -6802,11 +6586,11 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>These orders were sent before the terminal stopped and nothing has answered them since: %1. I don&apos;t </source>
-        <translation>Questi ordini sono stati inviati prima che il terminale si fermasse e da allora nessuno ha risposto: %1. Non </translation>
+        <translation type="vanished">Questi ordini sono stati inviati prima che il terminale si fermasse e da allora nessuno ha risposto: %1. Non </translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.</source>
-        <translation>Cancellati %1 ordini attivi presso il broker che avrebbero aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
+        <translation type="vanished">Cancellati %1 ordini attivi presso il broker che avrebbero aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
     </message>
     <message>
         <source>New session — trading unlocked. Every ladder starts SAFE; arm deliberately.</source>
@@ -6814,7 +6598,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at </source>
-        <translation>%1 rifiutato — limite di perdita giornaliera raggiunto. Uscite, cancellazioni e flatten F2 restano disponibili; il trading si sblocca alle </translation>
+        <translation type="vanished">%1 rifiutato — limite di perdita giornaliera raggiunto. Uscite, cancellazioni e flatten F2 restano disponibili; il trading si sblocca alle </translation>
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
@@ -6890,7 +6674,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>Ordine NON inviato — l&apos;instradamento del broker collegato non supporta un bracket; nulla è stato </translation>
+        <translation type="vanished">Ordine NON inviato — l&apos;instradamento del broker collegato non supporta un bracket; nulla è stato </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -6910,7 +6694,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled</source>
-        <translation>%1 righe  ·  %2 attivi  ·  %3 eseguiti  ·  %4 cancellati</translation>
+        <translation type="vanished">%1 righe  ·  %2 attivi  ·  %3 eseguiti  ·  %4 cancellati</translation>
     </message>
     <message>
         <source>awaiting session status…</source>
@@ -6986,7 +6770,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Each expiry read on its own with the chart&apos;s wall rules. Option data is delayed 15 minutes; net </source>
-        <translation>Ogni scadenza letta a sé con le regole dei muri del grafico. I dati delle opzioni sono ritardati di 15 minuti; net </translation>
+        <translation type="vanished">Ogni scadenza letta a sé con le regole dei muri del grafico. I dati delle opzioni sono ritardati di 15 minuti; net </translation>
     </message>
     <message>
         <source>Disconnected.</source>
@@ -7042,7 +6826,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be </source>
-        <translation>Il portachiavi del sistema operativo ha rifiutato le credenziali (%1): conservate solo per questa sessione — ti verrà </translation>
+        <translation type="vanished">Il portachiavi del sistema operativo ha rifiutato le credenziali (%1): conservate solo per questa sessione — ti verrà </translation>
     </message>
     <message>
         <source>Cannot save: username required</source>
@@ -7070,7 +6854,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Cannot save: the password would cross the network in clear text — tick Use TLS for </source>
-        <translation>Impossibile salvare: la password attraverserebbe la rete in chiaro — spunta Usa TLS per </translation>
+        <translation type="vanished">Impossibile salvare: la password attraverserebbe la rete in chiaro — spunta Usa TLS per </translation>
     </message>
     <message>
         <source>Save failed: </source>
@@ -7095,14 +6879,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     <message>
         <source>HISTORICAL BAR BACKFILL</source>
         <translation>BACKFILL BARRE STORICHE</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Ricezione — %1 barre</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Completato — %1 barre</translation>
     </message>
     <message>
         <source>Request error</source>
@@ -7209,10 +6985,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>clic → CARICA %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 APERTI</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>BRIEF MACRO GLOBALE</translation>
     </message>
@@ -7273,16 +7045,8 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>Tempesta geomagnetica Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 caldi)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>riscaldamento in corso</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 terremoti · max M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7293,20 +7057,8 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>tranquillo</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 attive · cat. max %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · gas UE %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 navi · %2 vicino ai chokepoint</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 giurisdizioni · %2 complete</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7377,10 +7129,6 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
         <translation>Navi in accumulo ai chokepoint</translation>
     </message>
     <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 navi vicino a 7 stretti · noli</translation>
-    </message>
-    <message>
         <source>10Y yield %1%2bp over 5d</source>
         <translation>Rendimento 10Y %1%2bp in 5g</translation>
     </message>
@@ -7426,11 +7174,11 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (vincitori in-sample </translation>
+        <translation type="vanished">Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (vincitori in-sample </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>Walk-forward: nessun fold out-of-sample completato — amplia l&apos;intervallo di date, abbassa il </translation>
+        <translation type="vanished">Walk-forward: nessun fold out-of-sample completato — amplia l&apos;intervallo di date, abbassa il </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7446,7 +7194,7 @@ Prima viene eseguito il backup del workspace corrente (Ripristina workspace prec
 %1
 
 Nothing is shown until a run returns real </source>
-        <translation>L&apos;ultimo backtest non ha prodotto un risultato.
+        <translation type="vanished">L&apos;ultimo backtest non ha prodotto un risultato.
 
 %1
 
@@ -7456,7 +7204,7 @@ Non viene mostrato nulla finché un&apos;esecuzione non restituisce dati reali <
         <source>No backtest has been run in this session.
 
 Open the Backtest panel, pick or write a strategy </source>
-        <translation>In questa sessione non è stato eseguito alcun backtest.
+        <translation type="vanished">In questa sessione non è stato eseguito alcun backtest.
 
 Apri il pannello Backtest, scegli o scrivi una strategia </translation>
     </message>
@@ -7490,11 +7238,11 @@ Apri il pannello Backtest, scegli o scrivi una strategia </translation>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation>Sweep completato: miglior slow=%1 → %2% di rendimento (%3 di %4 valori eseguiti). La curva mostra il </translation>
+        <translation type="vanished">Sweep completato: miglior slow=%1 → %2% di rendimento (%3 di %4 valori eseguiti). La curva mostra il </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
-        <translation>Sweep: tutti i %1 valori non riusciti — prova un timeframe inferiore o periodi più brevi (non </translation>
+        <translation type="vanished">Sweep: tutti i %1 valori non riusciti — prova un timeframe inferiore o periodi più brevi (non </translation>
     </message>
     <message>
         <source>Backtest</source>
@@ -7514,7 +7262,7 @@ Apri il pannello Backtest, scegli o scrivi una strategia </translation>
     </message>
     <message>
         <source>Run the strategy once per slow-SMA value across the range and rank them by return, so you can see which </source>
-        <translation>Esegui la strategia una volta per ogni valore della SMA slow nell&apos;intervallo e ordinali per rendimento, così puoi vedere quale </translation>
+        <translation type="vanished">Esegui la strategia una volta per ogni valore della SMA slow nell&apos;intervallo e ordinali per rendimento, così puoi vedere quale </translation>
     </message>
     <message>
         <source>Walk-forward</source>
@@ -7522,7 +7270,7 @@ Apri il pannello Backtest, scegli o scrivi una strategia </translation>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
-        <translation>Dividi l&apos;intervallo di date in fold; per ogni coppia di fold, scegli il miglior periodo slow sulla finestra in-sample (il </translation>
+        <translation type="vanished">Dividi l&apos;intervallo di date in fold; per ogni coppia di fold, scegli il miglior periodo slow sulla finestra in-sample (il </translation>
     </message>
     <message>
         <source>Strategy (QuorvScript) — the editor is what runs. Changing template/symbol reloads it.</source>
@@ -7535,10 +7283,6 @@ Apri il pannello Backtest, scegli o scrivi una strategia </translation>
     <message>
         <source>Running backtest on real data…</source>
         <translation>Backtest su dati reali in corso…</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -7562,15 +7306,11 @@ Apri il pannello Backtest, scegli o scrivi una strategia </translation>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the </source>
-        <translation>Form 4 · %1 depositi in acquisto / %2 in vendita nella finestra open-market di 30g · % Quota = la </translation>
+        <translation type="vanished">Form 4 · %1 depositi in acquisto / %2 in vendita nella finestra open-market di 30g · % Quota = la </translation>
     </message>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Nessuna copertura degli analisti per %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>CONSENSO — %1 analisti</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7606,7 +7346,7 @@ Apri il pannello Backtest, scegli o scrivi una strategia </translation>
     </message>
     <message>
         <source>+%1 new · +%2 added · -%3 reduced · %4 sold out</source>
-        <translation>+%1 nuovi · +%2 incrementati · -%3 ridotti · %4 azzerati</translation>
+        <translation type="vanished">+%1 nuovi · +%2 incrementati · -%3 ridotti · %4 azzerati</translation>
     </message>
     <message>
         <source>NOT REPORTING</source>
@@ -7666,15 +7406,11 @@ ne richiede due</translation>
     </message>
     <message>
         <source>%1% of this section changed — the filer restructured it; read the split below with that </source>
-        <translation>%1% di questa sezione è cambiato — il dichiarante l&apos;ha ristrutturata; leggi la ripartizione sotto tenendo conto di </translation>
+        <translation type="vanished">%1% di questa sezione è cambiato — il dichiarante l&apos;ha ristrutturata; leggi la ripartizione sotto tenendo conto di </translation>
     </message>
     <message>
         <source>No paragraphs added or dropped — the wording moved, the disclosures did not.</source>
         <translation>Nessun paragrafo aggiunto o rimosso — la formulazione è cambiata, le informative no.</translation>
-    </message>
-    <message>
-        <source>+%1 more</source>
-        <translation>+%1 altri</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
@@ -7687,10 +7423,6 @@ ne richiede due</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MEDIANA</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>di %1 peer</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7726,7 +7458,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing </source>
-        <translation>Bilanci annuali SEC depositati - peer per codice SIC del dichiarante - un trattino è una cifra che il deposito </translation>
+        <translation type="vanished">Bilanci annuali SEC depositati - peer per codice SIC del dichiarante - un trattino è una cifra che il deposito </translation>
     </message>
     <message>
         <source>No buy and sell split in the bars of %1: no volume delta to show</source>
@@ -7827,10 +7559,6 @@ ne richiede due</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>In attesa dei dati RRP overnight</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>ACCETTATO · ULTIME %1 OP</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8037,10 +7765,6 @@ ne richiede due</translation>
         <translation>Bilancio Fed − conto del Tesoro − reverse repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TREND · ULTIME %1 SETTIMANE</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>settimanale%1 · blu = aggiunge liquidità / rosso = drena</translation>
     </message>
@@ -8073,14 +7797,6 @@ ne richiede due</translation>
         <translation>NESSUNA VINTAGE</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 IN RITARDO</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 NON DISPONIBILI</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ PREC.</translation>
     </message>
@@ -8099,14 +7815,6 @@ ne richiede due</translation>
     <message>
         <source>AVG</source>
         <translation>MEDIA</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 serie · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 di %2 si trovano a un estremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8141,10 +7849,6 @@ ne richiede due</translation>
         <translation>recuperato %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>mostrati %1 di %2 dati</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>timestamp exchange %1</translation>
     </message>
@@ -8153,20 +7857,16 @@ ne richiede due</translation>
         <translation>per %1</translation>
     </message>
     <message>
-        <source>top %1 of %2</source>
-        <translation>primi %1 di %2</translation>
-    </message>
-    <message>
         <source>No prices for %1 yet</source>
         <translation>Ancora nessun prezzo per %1</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type </source>
-        <translation>%1 · %2 di %3 mostrati · clicca un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita </translation>
+        <translation type="vanished">%1 · %2 di %3 mostrati · clicca un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita </translation>
     </message>
     <message>
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY </source>
-        <translation>%1 · ordinati per %2 · %3 mostrati su %4 · clicca un nome per seguirlo · clic destro per modificare LA MIA </translation>
+        <translation type="vanished">%1 · ordinati per %2 · %3 mostrati su %4 · clicca un nome per seguirlo · clic destro per modificare LA MIA </translation>
     </message>
     <message>
         <source>filter &quot;%1&quot; — showing %2 of %3 · Esc clears</source>
@@ -8215,10 +7915,6 @@ ne richiede due</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>STUDI CLINICI SOSPESI</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8289,10 +7985,6 @@ ne richiede due</translation>
         <translation>accelerato %1x — non a ritmo di mercato</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 di %2 sessioni</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTRO %1</translation>
     </message>
@@ -8303,10 +7995,6 @@ ne richiede due</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Heatmap settori</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Media %1 settori</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8338,7 +8026,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x </source>
-        <translation>Quasi in tempo reale · penny/sotto $10 · Flottante ambra &lt;20M (soggetto a squeeze) · RVOL ambra &gt;=3x </translation>
+        <translation type="vanished">Quasi in tempo reale · penny/sotto $10 · Flottante ambra &lt;20M (soggetto a squeeze) · RVOL ambra &gt;=3x </translation>
     </message>
     <message>
         <source>CORPORATE ACTIONS</source>
@@ -8362,7 +8050,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>Toast + alert cue when a symbol newly matches every condition on a live refresh. </source>
-        <translation>Notifica + segnale di alert quando un simbolo soddisfa per la prima volta tutte le condizioni in un aggiornamento live. </translation>
+        <translation type="vanished">Notifica + segnale di alert quando un simbolo soddisfa per la prima volta tutte le condizioni in un aggiornamento live. </translation>
     </message>
     <message>
         <source>STALE — %1</source>
@@ -8389,10 +8077,6 @@ ne richiede due</translation>
         <translation>nessuna quotazione per questi simboli</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 RISULTATI</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Var%</translation>
     </message>
@@ -8417,20 +8101,12 @@ ne richiede due</translation>
         <translation>BINARIO CATALIZZATORI FDA</translation>
     </message>
     <message>
-        <source>%1 drug actions</source>
-        <translation>%1 provvedimenti sui farmaci</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 richiami</translation>
-    </message>
-    <message>
         <source>Company / Firm</source>
         <translation>Società / Azienda</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no </source>
-        <translation>Provvedimenti sui farmaci + richiami · NUOVO FARMACO / NUOVA INDICAZIONE = catalizzatori · nome dell&apos;azienda come depositato (nessun </translation>
+        <translation type="vanished">Provvedimenti sui farmaci + richiami · NUOVO FARMACO / NUOVA INDICAZIONE = catalizzatori · nome dell&apos;azienda come depositato (nessun </translation>
     </message>
     <message>
         <source>MARKET BREADTH · NEW HIGHS / NEW LOWS</source>
@@ -8591,7 +8267,7 @@ ne richiede due</translation>
     <message>
         <source>No %1 strike within ±30% of the front forward carries open interest
 (nothing to </source>
-        <translation>Nessuno strike %1 entro ±30% dal forward front ha open interest
+        <translation type="vanished">Nessuno strike %1 entro ±30% dal forward front ha open interest
 (niente da </translation>
     </message>
     <message>
@@ -8625,14 +8301,6 @@ ne richiede due</translation>
     <message>
         <source>short γ</source>
         <translation>short γ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>mostrati %1 di %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 strike</translation>
     </message>
     <message>
         <source>Panel too short for the ladder — make it taller</source>
@@ -8676,7 +8344,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / </source>
-        <translation>Δ% chiusura prec. · REL vs %1 · R% nel range del giorno · RVOL vs media 3m · r 2h / </translation>
+        <translation type="vanished">Δ% chiusura prec. · REL vs %1 · R% nel range del giorno · RVOL vs media 3m · r 2h / </translation>
     </message>
     <message>
         <source>CURRENCY STRENGTH%1</source>
@@ -8739,16 +8407,8 @@ ne richiede due</translation>
         <translation>Indicatore</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 previsori%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>UTIL. CAPACITÀ</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>OUTPUT YoY · ULTIMI %1 MESI</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8795,10 +8455,6 @@ ne richiede due</translation>
         <translation>fiducia di imprese &amp; consumatori · 100 = trend di lungo periodo</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>RAPPORTO V/U · ULTIMI %1 MESI</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>mensile · V/U &gt; 1 teso (blu) / &lt; 1 allentato (rosso)%1</translation>
     </message>
@@ -8809,10 +8465,6 @@ ne richiede due</translation>
     <message>
         <source>SALES UNC</source>
         <translation>INCERT. VENDITE</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>ASPETTATIVE DI VENDITA · ULTIMI %1 MESI</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8829,10 +8481,6 @@ ne richiede due</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>INSOLVENZE TUTTI I PRESTITI · ULTIMI %1 TRIM.</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8871,12 +8519,8 @@ ne richiede due</translation>
         <translation>PCE REALE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>DETTAGLIO YoY · ULTIMI %1 MESI</translation>
-    </message>
-    <message>
         <source>WoW</source>
-        <translation>WoW</translation>
+        <translation type="vanished">WoW</translation>
     </message>
     <message>
         <source>4-WK AVG</source>
@@ -8889,10 +8533,6 @@ ne richiede due</translation>
     <message>
         <source>CONT WoW</source>
         <translation>CONT WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>RICHIESTE INIZIALI · ULTIME %1 SETTIMANE</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8913,10 +8553,6 @@ ne richiede due</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>EFFETTIVO PREC.</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · ULTIMI %1 TRIMESTRI</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8940,11 +8576,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>implied petroleum demand · weekly</source>
-        <translation>domanda petrolifera implicita · settimanale</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>DOMANDA TOTALE · ULTIME %1 SETTIMANE</translation>
+        <translation type="vanished">domanda petrolifera implicita · settimanale</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8979,20 +8611,8 @@ ne richiede due</translation>
         <translation>3M ANN</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>CRESCITA M2 YoY · ULTIMI %1 MESI</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>RECESSIONE &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>ATTIVITÀ · ULTIMI %1 MESI</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 altri…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9152,7 +8772,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>%1 of %2 filers match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 di %2 dichiaranti corrispondono · %3 · clicca una riga per portare il desk lì</translation>
+        <translation type="vanished">%1 di %2 dichiaranti corrispondono · %3 · clicca una riga per portare il desk lì</translation>
     </message>
     <message>
         <source>COMPANY</source>
@@ -9161,10 +8781,6 @@ ne richiede due</translation>
     <message>
         <source>NEW 5%+ STAKES</source>
         <translation>NUOVE QUOTE 5%+</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 depositi in totale</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9188,7 +8804,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text </source>
-        <translation>struttura: %1 · detentori: 13F-HR (principali dichiaranti) · citati nei depositi: testo del 10-K </translation>
+        <translation type="vanished">struttura: %1 · detentori: 13F-HR (principali dichiaranti) · citati nei depositi: testo del 10-K </translation>
     </message>
     <message>
         <source>adding</source>
@@ -9211,16 +8827,8 @@ ne richiede due</translation>
         <translation>insider %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 controllate</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>Nessun allegato EX-21 sulle controllate nell&apos;ultimo 10-K — anello della struttura non disponibile</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FEED</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9288,15 +8896,11 @@ ne richiede due</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 strikes near the money × %4 expiries%5</source>
-        <translation>IV %1%–%2%  ·  %3 strike vicini al denaro × %4 scadenze%5</translation>
+        <translation type="vanished">IV %1%–%2%  ·  %3 strike vicini al denaro × %4 scadenze%5</translation>
     </message>
     <message>
         <source>Breadth</source>
         <translation>Ampiezza</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9316,7 +8920,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number </source>
-        <translation>Solo %1 simboli prezzati — sotto la soglia di %2 simboli questo pannello riporta un dato di ampiezza </translation>
+        <translation type="vanished">Solo %1 simboli prezzati — sotto la soglia di %2 simboli questo pannello riporta un dato di ampiezza </translation>
     </message>
     <message>
         <source>Awaiting breadth data...</source>
@@ -9348,19 +8952,19 @@ ne richiede due</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK. È un censimento uptick/downtick calcolato dall&apos;exchange su tutti i titoli NYSE, e nessun </translation>
+        <translation type="vanished">NYSE TICK. È un censimento uptick/downtick calcolato dall&apos;exchange su tutti i titoli NYSE, e nessun </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derivato dall&apos;universo del mio screener azionario, non </translation>
+        <translation type="vanished">Arms risk-on &lt;= %1, risk-off &gt;= %2 · derivato dall&apos;universo del mio screener azionario, non </translation>
     </message>
     <message>
         <source>risk-on</source>
-        <translation>risk-on</translation>
+        <translation type="vanished">risk-on</translation>
     </message>
     <message>
         <source>risk-off</source>
-        <translation>risk-off</translation>
+        <translation type="vanished">risk-off</translation>
     </message>
     <message>
         <source>Matches: %1 / %2</source>
@@ -9373,10 +8977,6 @@ ne richiede due</translation>
     <message>
         <source>Awaiting newswire…</source>
         <translation>In attesa del notiziario…</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 corrispondono</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9399,20 +8999,12 @@ ne richiede due</translation>
         <translation>MIGLIORI IDEE DI OGGI</translation>
     </message>
     <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FEED OBSOLETI · %1 idee in classifica</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 idee in classifica</translation>
-    </message>
-    <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
         <translation>Nessun segnale operativo al momento. Scanner in monitoraggio attivo…</translation>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>Da scanner Stat-Arb + Premarket + Utili + Macro · Ordinati per punteggio di forza del segnale </translation>
+        <translation type="vanished">Da scanner Stat-Arb + Premarket + Utili + Macro · Ordinati per punteggio di forza del segnale </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -9447,10 +9039,6 @@ ne richiede due</translation>
         <translation>RANGE O/N (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 altri simboli</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>ROTTO</translation>
     </message>
@@ -9463,14 +9051,6 @@ ne richiede due</translation>
         <translation>testato</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 test</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 test</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t reazione</translation>
     </message>
@@ -9481,14 +9061,6 @@ ne richiede due</translation>
     <message>
         <source>partial cover</source>
         <translation>copertura parziale</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 altro livello</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 altri livelli</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9547,14 +9119,6 @@ ne richiede due</translation>
         <translation>%1 ctr</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 pt (%2 tick)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>In attesa dei dati…</translation>
     </message>
@@ -9588,7 +9152,7 @@ ne richiede due</translation>
     </message>
     <message>
         <source>Use this for trade plans, key levels narrative, post-trade review, anything </source>
-        <translation>Usala per piani di trading, descrizione dei livelli chiave, revisione post-trade, qualsiasi </translation>
+        <translation type="vanished">Usala per piani di trading, descrizione dei livelli chiave, revisione post-trade, qualsiasi </translation>
     </message>
     <message>
         <source>Notes for: %1</source>
@@ -9597,10 +9161,6 @@ ne richiede due</translation>
     <message>
         <source>limit $%1</source>
         <translation>limite $%1</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 senza stop esclusi</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -9625,10 +9185,6 @@ ne richiede due</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>Nessun dato in programma</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SIMBOLI</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9678,7 +9234,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck </source>
-        <translation>%1 associazioni proposte. I file mancanti/non decodificabili vengono rifiutati automaticamente; deseleziona </translation>
+        <translation type="vanished">%1 associazioni proposte. I file mancanti/non decodificabili vengono rifiutati automaticamente; deseleziona </translation>
     </message>
     <message>
         <source>library root — choose your sound-pack folder</source>
@@ -9694,7 +9250,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Stop everything playing right now — auditions included. A double-clicked 6-minute bed </source>
-        <translation>Ferma tutto ciò che sta suonando ora — anteprime incluse. Un sottofondo di 6 minuti aperto con doppio clic </translation>
+        <translation type="vanished">Ferma tutto ciò che sta suonando ora — anteprime incluse. Un sottofondo di 6 minuti aperto con doppio clic </translation>
     </message>
     <message>
         <source>Assign the selected file to the event selected on the right</source>
@@ -9773,16 +9329,8 @@ APRILO PER ATTIVARE</translation>
         <translation>ANCORA NESSUNA SEGNALAZIONE IN QUESTA SESSIONE</translation>
     </message>
     <message>
-        <source>1 call</source>
-        <translation>1 segnalazione</translation>
-    </message>
-    <message>
-        <source>%1 calls</source>
-        <translation>%1 segnalazioni</translation>
-    </message>
-    <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
-        <translation>Clicca per parlare: clicca una volta, pronuncia un comando, clicca di nuovo per fermare. Oppure tieni premuto il </translation>
+        <translation type="vanished">Clicca per parlare: clicca una volta, pronuncia un comando, clicca di nuovo per fermare. Oppure tieni premuto il </translation>
     </message>
     <message>
         <source>Voice assistant model ready.</source>
@@ -9830,7 +9378,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Ambient bed ARMED — silent until you assign a bed in the Sound Lab, </source>
-        <translation>Sottofondo ambient ARMATO — silenzioso finché non assegni un sottofondo nel Laboratorio suoni, </translation>
+        <translation type="vanished">Sottofondo ambient ARMATO — silenzioso finché non assegni un sottofondo nel Laboratorio suoni, </translation>
     </message>
     <message>
         <source>Full boot theater ON — the multi-stage power-up plays next launch</source>
@@ -9842,7 +9390,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation>Squawk ON — fill, stop e rotture degli alert vengono annunciati a voce (regola in Impostazioni → </translation>
+        <translation type="vanished">Squawk ON — fill, stop e rotture degli alert vengono annunciati a voce (regola in Impostazioni → </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -9850,7 +9398,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Ravoziv notifications ON — at most one feed toast per half hour, none </source>
-        <translation>Notifiche Ravoziv ON — al massimo una notifica del feed ogni mezz&apos;ora, nessuna </translation>
+        <translation type="vanished">Notifiche Ravoziv ON — al massimo una notifica del feed ogni mezz&apos;ora, nessuna </translation>
     </message>
     <message>
         <source>Ravoziv notifications off — the terminal keeps its own status strip</source>
@@ -9858,7 +9406,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation>Suoni dell&apos;interfaccia on/off — clic, schede e menu (suoni eventi: Impostazioni → Audio). </translation>
+        <translation type="vanished">Suoni dell&apos;interfaccia on/off — clic, schede e menu (suoni eventi: Impostazioni → Audio). </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -9866,7 +9414,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation>Squawk ON — ogni tick cinguetta + fill, stop e rotture degli alert vengono annunciati (Impostazioni → Voce / </translation>
+        <translation type="vanished">Squawk ON — ogni tick cinguetta + fill, stop e rotture degli alert vengono annunciati (Impostazioni → Voce / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -9878,11 +9426,11 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You&apos;ll hear a </source>
-        <translation>Squawk di mercato OFF — clicca per attivare l&apos;annuncio vocale di fill, stop e rotture degli alert. Sentirai un </translation>
+        <translation type="vanished">Squawk di mercato OFF — clicca per attivare l&apos;annuncio vocale di fill, stop e rotture degli alert. Sentirai un </translation>
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active </source>
-        <translation>Audio del tape di mercato OFF — clicca per ascoltare il tape: suoni su/giù per ogni tick del simbolo </translation>
+        <translation type="vanished">Audio del tape di mercato OFF — clicca per ascoltare il tape: suoni su/giù per ogni tick del simbolo </translation>
     </message>
     <message>
         <source>● Tape</source>
@@ -9890,7 +9438,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>Audio del tape di mercato ON — ogni uptick è un tick brillante (destra), ogni downtick uno più basso </translation>
+        <translation type="vanished">Audio del tape di mercato ON — ogni uptick è un tick brillante (destra), ogni downtick uno più basso </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -9902,7 +9450,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation>la categoria suoni Mercato è disattivata (Impostazioni → Audio) o nessun </translation>
+        <translation type="vanished">la categoria suoni Mercato è disattivata (Impostazioni → Audio) o nessun </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -9910,7 +9458,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click </source>
-        <translation>Audio del tape di mercato ARMATO ma silenziato — %1. Torna a suonare appena la condizione cessa. Clicca </translation>
+        <translation type="vanished">Audio del tape di mercato ARMATO ma silenziato — %1. Torna a suonare appena la condizione cessa. Clicca </translation>
     </message>
     <message>
         <source>Tape test blocked — unmute audio / leave minimal mode first</source>
@@ -9982,23 +9530,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Commissions: %1 estimated, %2 with no fee data (those nets are gross)</source>
-        <translation>Commissioni: %1 stimate, %2 senza dati sulle commissioni (quei netti sono lordi)</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Commissioni: %1 trade stimato dal tuo piano tariffario</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Commissioni: %1 trade stimati dal tuo piano tariffario</translation>
+        <translation type="vanished">Commissioni: %1 stimate, %2 senza dati sulle commissioni (quei netti sono lordi)</translation>
     </message>
     <message>
         <source>the file cannot be written</source>
@@ -10010,15 +9542,15 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press </source>
-        <translation>Le tue preferenze NON sono state salvate: %1 (%2). Nulla è stato applicato; libera il file e premi </translation>
+        <translation type="vanished">Le tue preferenze NON sono state salvate: %1 (%2). Nulla è stato applicato; libera il file e premi </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Doppio clic su una cella Scorciatoia per modificarla. Formato: </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Doppio clic su una cella Scorciatoia per modificarla. Formato: </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Il cambio di tema si applica subito; tabelle, menu e finestre </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Il cambio di tema si applica subito; tabelle, menu e finestre </translation>
     </message>
     <message>
         <source>Export chart theme</source>
@@ -10038,11 +9570,11 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Ambra fosforo su quasi nero è l&apos;identità della casa; i preset </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Ambra fosforo su quasi nero è l&apos;identità della casa; i preset </translation>
     </message>
     <message>
         <source>Off (default): the background hum swells up at launch, then fades to silence so nothing drones during </source>
-        <translation>Off (predefinito): il ronzio di fondo cresce all&apos;avvio, poi sfuma nel silenzio così nulla ronza durante </translation>
+        <translation type="vanished">Off (predefinito): il ronzio di fondo cresce all&apos;avvio, poi sfuma nel silenzio così nulla ronza durante </translation>
     </message>
     <message>
         <source>On: the low engine-room hum plays continuously the whole session.</source>
@@ -10054,7 +9586,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>Every sound the terminal makes plays on this device. &apos;System default&apos; follows Windows; </source>
-        <translation>Ogni suono del terminale viene riprodotto su questo dispositivo. &apos;Predefinito di sistema&apos; segue Windows; </translation>
+        <translation type="vanished">Ogni suono del terminale viene riprodotto su questo dispositivo. &apos;Predefinito di sistema&apos; segue Windows; </translation>
     </message>
     <message>
         <source>Sound folder</source>
@@ -10062,7 +9594,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Rows are grouped by CATEGORY — the bold rows are per-category mixers (enable </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Le righe sono raggruppate per CATEGORIA — le righe in grassetto sono mixer per categoria (abilita </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Le righe sono raggruppate per CATEGORIA — le righe in grassetto sono mixer per categoria (abilita </translation>
     </message>
     <message>
         <source>%1 volume (× master)</source>
@@ -10082,11 +9614,11 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>A hold this long with no release is treated as a stuck pad and let go. A taped-down </source>
-        <translation>Una pressione così lunga senza rilascio viene trattata come pad bloccato e rilasciata. Un </translation>
+        <translation type="vanished">Una pressione così lunga senza rilascio viene trattata come pad bloccato e rilasciata. Un </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Pick what the pad should do, press Learn, then hit the pad. A pad runs the command </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Scegli cosa deve fare il pad, premi Apprendi, poi premi il pad. Un pad esegue il comando </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Scegli cosa deve fare il pad, premi Apprendi, poi premi il pad. Un pad esegue il comando </translation>
     </message>
     <message>
         <source>— DEAD-MAN PAD (hold to enable order pads) —</source>
@@ -10182,7 +9714,7 @@ APRILO PER ATTIVARE</translation>
     </message>
     <message>
         <source>The ladder is not armed, and no broker or paper route is connected — nothing was sent. </source>
-        <translation>Il ladder non è armato e nessun broker o instradamento simulato è collegato — nulla è stato inviato. </translation>
+        <translation type="vanished">Il ladder non è armato e nessun broker o instradamento simulato è collegato — nulla è stato inviato. </translation>
     </message>
     <message>
         <source>The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.</source>
@@ -10201,20 +9733,16 @@ APRILO PER ATTIVARE</translation>
         <translation>Alert a %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, mattoni da %1 punti</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
-        <translation>I clic sul ladder piazzano ordini LIMIT al prezzo cliccato; BUY/SELL inviano a mercato. TP/SL </translation>
+        <translation type="vanished">I clic sul ladder piazzano ordini LIMIT al prezzo cliccato; BUY/SELL inviano a mercato. TP/SL </translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to </source>
-        <translation>Cancella tutti gli ordini attivi su questo simbolo. Clicca il chip di un ordine sul ladder per </translation>
+        <translation type="vanished">Cancella tutti gli ordini attivi su questo simbolo. Clicca il chip di un ordine sul ladder per </translation>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>Hedging OFF (predefinito): i fill si compensano NETTI come in un vero conto future — un fill di chiusura non arma un nuovo bracket, e </translation>
+        <translation type="vanished">Hedging OFF (predefinito): i fill si compensano NETTI come in un vero conto future — un fill di chiusura non arma un nuovo bracket, e </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10223,7 +9751,7 @@ APRILO PER ATTIVARE</translation>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
 </source>
-        <translation>Cosa legge: la size mostrata a ogni prezzo e le stampe contrassegnate per aggressore. Non può vedere
+        <translation type="vanished">Cosa legge: la size mostrata a ogni prezzo e le stampe contrassegnate per aggressore. Non può vedere
 </translation>
     </message>
     <message>
@@ -10261,13 +9789,13 @@ APRILO PER ATTIVARE</translation>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
 a refill, and a drawdown that </source>
-        <translation>Fisso anche — una ricarica che arriva dopo %1 s è un nuovo ordine, non
+        <translation type="vanished">Fisso anche — una ricarica che arriva dopo %1 s è un nuovo ordine, non
 una ricarica, e un calo che </translation>
     </message>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>Un iceberg confermato svanisce dopo %1 s senza un nuovo ciclo; uno
+        <translation type="vanished">Un iceberg confermato svanisce dopo %1 s senza un nuovo ciclo; uno
 stop run confermato svanisce dopo %2 s senza </translation>
     </message>
     <message>
@@ -10327,10 +9855,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* edge: %1 stimati dal mio piano tariffario</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — NESSUNA CURVA</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10485,10 +10009,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Nessun mercato scelto. Si aprirà il desk di apertura completo.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PANNELLI APERTI</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>SCURO</translation>
     </message>
@@ -10517,16 +10037,12 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>banca dati vuota — databank.json mancante accanto all&apos;eseguibile</translation>
     </message>
     <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 voci corrispondono</translation>
-    </message>
-    <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
-        <translation>%1 voci%2%3 sezioni%4sola lettura, direttamente dalla banca dati della nave</translation>
+        <translation type="vanished">%1 voci%2%3 sezioni%4sola lettura, direttamente dalla banca dati della nave</translation>
     </message>
     <message>
         <source>not in spec table yet</source>
-        <translation>non ancora nella tabella delle specifiche</translation>
+        <translation type="vanished">non ancora nella tabella delle specifiche</translation>
     </message>
     <message>
         <source>Spec not tabled for this root yet — real data only, never guessed.</source>
@@ -10586,11 +10102,11 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of </source>
-        <translation>Su questo computer c&apos;è un report di crash del %1. Allegalo e riceverò lo stack che ha fallito invece di </translation>
+        <translation type="vanished">Su questo computer c&apos;è un report di crash del %1. Allegalo e riceverò lo stack che ha fallito invece di </translation>
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that </source>
-        <translation>Su questo computer ci sono %1 report di crash, il più recente del %2. Allegali e riceverò gli stack che </translation>
+        <translation type="vanished">Su questo computer ci sono %1 report di crash, il più recente del %2. Allegali e riceverò gli stack che </translation>
     </message>
     <message>
         <source>Crash Report Attached</source>
@@ -10602,7 +10118,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>Double-click: restyle (color / width / line style) — the same style set as the </source>
-        <translation>Doppio clic: cambia stile (colore / spessore / stile linea) — lo stesso set di stili del </translation>
+        <translation type="vanished">Doppio clic: cambia stile (colore / spessore / stile linea) — lo stesso set di stili del </translation>
     </message>
     <message>
         <source>Click: unmute — restore full paint + re-arm the alert.</source>
@@ -10626,7 +10142,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>Show/hide lives on the chart legend&apos;s eye — the chart has no external toggle yet, so </source>
-        <translation>Mostra/nascondi si trova sull&apos;occhio della legenda del grafico — il grafico non ha ancora un interruttore esterno, quindi </translation>
+        <translation type="vanished">Mostra/nascondi si trova sull&apos;occhio della legenda del grafico — il grafico non ha ancora un interruttore esterno, quindi </translation>
     </message>
     <message>
         <source>Remove this study from the chart.</source>
@@ -10638,7 +10154,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes</source>
-        <translation>%1 disegni%2%3 studi%4%5%6doppio clic modifica%7× elimina</translation>
+        <translation type="vanished">%1 disegni%2%3 studi%4%5%6doppio clic modifica%7× elimina</translation>
     </message>
     <message>
         <source>Close this for good - it does not come back</source>
@@ -10665,10 +10181,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>In attesa delle barre dell&apos;engine per %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 barre</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>heat dello z-score rolling; |z|&gt;=2 = ingresso mean reversion</translation>
     </message>
@@ -10693,16 +10205,8 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Imposta un edge per simulare i percorsi di rovina…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(raggiungere target %1R / %2 trade)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>nessuna su 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 trade</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10747,10 +10251,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>residuo · media magenta · banda ±1σ</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 barre</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10798,7 +10298,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>%1 day(s) with a close &lt;= 0 left out</source>
-        <translation>%1 giorni con chiusura &lt;= 0 esclusi</translation>
+        <translation type="vanished">%1 giorni con chiusura &lt;= 0 esclusi</translation>
     </message>
     <message>
         <source>PEAK |z|</source>
@@ -10831,10 +10331,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>tape dei regimi (dal più vecchio → al più recente)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 classificate · trend %2  debole %3  range %4  volatile %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10933,10 +10429,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>|X(k)|² vs frequenza (k = cicli per N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2°: %1 barre (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>bassa freq</translation>
     </message>
@@ -10961,10 +10453,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Imposta i parametri per simulare i percorsi di previsione…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>ventaglio di moto browniano geometrico — %1 percorsi · cono percentile empirico ±σ</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 su</translation>
     </message>
@@ -10979,10 +10467,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>barrier %1</source>
         <translation>barriera %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE-CARLO · %1 percorsi · %2g</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11054,7 +10538,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>LOADING MODEL — first answer after launch is slow while the </source>
-        <translation>CARICAMENTO MODELLO — la prima risposta dopo l&apos;avvio è lenta mentre il </translation>
+        <translation type="vanished">CARICAMENTO MODELLO — la prima risposta dopo l&apos;avvio è lenta mentre il </translation>
     </message>
     <message>
         <source>Chart · %1</source>
@@ -11161,14 +10645,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>OBSOLETO %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 in attesa</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 concordano</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>WHAT-IF / A SCADENZA</translation>
     </message>
@@ -11197,20 +10673,8 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Studio da configurare:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>massimo %1 riquadri</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>grafico troppo basso</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 studio non mostrato - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 riquadri studio non mostrati - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11222,7 +10686,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>This template was written by a newer build (format v%1; this build reads v%2). Update and try </source>
-        <translation>Questo modello è stato scritto da una build più recente (formato v%1; questa build legge v%2). Aggiorna e riprova </translation>
+        <translation type="vanished">Questo modello è stato scritto da una build più recente (formato v%1; questa build legge v%2). Aggiorna e riprova </translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
@@ -11293,10 +10757,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>Applica preset (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>Elimina %1 disegni</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Dossier prezzo — %1 · %2</translation>
     </message>
@@ -11307,10 +10767,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>%1  (%2 ticks %3 last %4)</source>
         <translation>%1  (%2 tick %3 ultimo %4)</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 barre · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11325,16 +10781,12 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation> · %1% tenuti</translation>
     </message>
     <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% tenuti (%1 decisi; non indico una percentuale sotto %2)</translation>
-    </message>
-    <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
-        <translation>%1 test · %2 tenuti · %3 rotti%4</translation>
+        <translation type="vanished">%1 test · %2 tenuti · %3 rotti%4</translation>
     </message>
     <message>
         <source>Scored since %1 — I never claim history before the window the backfill actually </source>
-        <translation>Valutato dal %1 — non dichiaro mai uno storico precedente alla finestra che il backfill ha effettivamente </translation>
+        <translation type="vanished">Valutato dal %1 — non dichiaro mai uno storico precedente alla finestra che il backfill ha effettivamente </translation>
     </message>
     <message>
         <source>AT MODELLED POC %1</source>
@@ -11382,7 +10834,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>Σ size %1 vs bar volume %2 — AHEAD OF THE BAR (prints the bar&apos;s last re-seed had not counted </source>
-        <translation>Σ size %1 vs volume barra %2 — IN ANTICIPO SULLA BARRA (stampe che l&apos;ultimo re-seed della barra non aveva contato </translation>
+        <translation type="vanished">Σ size %1 vs volume barra %2 — IN ANTICIPO SULLA BARRA (stampe che l&apos;ultimo re-seed della barra non aveva contato </translation>
     </message>
     <message>
         <source>Candle Autopsy — %1 · %2</source>
@@ -11393,26 +10845,14 @@ colonne del bordo destro. Salvato con il workspace.</translation>
         <translation>BARRA  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>STAMPE  ·  %1 conservate</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
-        <translation>Questa barra si è chiusa prima della stampa più vecchia che conservo (%1). Conservo le ultime %2 stampe per </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRO · %1 eseguiti conservati, il più vecchio %2.</translation>
+        <translation type="vanished">Questa barra si è chiusa prima della stampa più vecchia che conservo (%1). Conservo le ultime %2 stampe per </translation>
     </message>
     <message>
         <source>CHECKSUM · %1
 %2
 %3 Print times are the trade times the feed stamps on each print (one that </source>
-        <translation>CHECKSUM · %1
+        <translation type="vanished">CHECKSUM · %1
 %2
 %3 Gli orari delle stampe sono gli orari di scambio che il feed appone su ogni stampa (una che </translation>
     </message>
@@ -11446,7 +10886,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>@ %1</source>
-        <translation>@ %1</translation>
+        <translation type="vanished">@ %1</translation>
     </message>
     <message>
         <source>NO POSITIONS</source>
@@ -11506,19 +10946,19 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Beta = pendenza OLS; Alpha = intercetta annualizzata; R2 = adattamento; Hedge = short sul benchmark per $1 long - calcolato, </translation>
+        <translation type="vanished">Beta = pendenza OLS; Alpha = intercetta annualizzata; R2 = adattamento; Hedge = short sul benchmark per $1 long - calcolato, </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Beta = pendenza OLS; Alpha = intercetta annualizzata; R2 = adattamento; Hedge = short sul benchmark per $1 long - %1 </translation>
+        <translation type="vanished">Beta = pendenza OLS; Alpha = intercetta annualizzata; R2 = adattamento; Hedge = short sul benchmark per $1 long - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>beta alto/su</translation>
+        <translation type="vanished">beta alto/su</translation>
     </message>
     <message>
         <source>hedge/down</source>
-        <translation>hedge/giù</translation>
+        <translation type="vanished">hedge/giù</translation>
     </message>
     <message>
         <source>moderate</source>
@@ -11531,10 +10971,6 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     <message>
         <source>SPY reference unavailable</source>
         <translation>Riferimento SPY non disponibile</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 altri...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11570,7 +11006,7 @@ colonne del bordo destro. Salvato con il workspace.</translation>
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars</source>
-        <translation>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppie nascoste: i leg condividono troppe poche barre</translation>
+        <translation type="vanished">Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppie nascoste: i leg condividono troppe poche barre</translation>
     </message>
     <message>
         <source>z ≥ +2: short A</source>
@@ -11734,27 +11170,23 @@ Considerarlo attendibile e caricarlo?</translation>
     </message>
     <message>
         <source>Text size</source>
-        <translation>Dimensione testo</translation>
+        <translation type="vanished">Dimensione testo</translation>
     </message>
     <message>
         <source>Lunch.</source>
-        <translation>Pausa pranzo.</translation>
+        <translation type="vanished">Pausa pranzo.</translation>
     </message>
     <message>
         <source>Cash open.</source>
-        <translation>Apertura cash.</translation>
+        <translation type="vanished">Apertura cash.</translation>
     </message>
     <message>
         <source>Afternoon session.</source>
-        <translation>Sessione pomeridiana.</translation>
+        <translation type="vanished">Sessione pomeridiana.</translation>
     </message>
     <message>
         <source>LUNCH</source>
-        <translation>PRANZO</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Solo %1 simboli prezzati — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
+        <translation type="vanished">PRANZO</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12015,10 +11447,6 @@ non è stato registrato nulla — niente da riprodurre</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>solo trade chiusi · ΣR sui trade con bracket · — = nessun dato
 CONFORME = regole superate / regole che ho potuto leggere · ? = non valutabile da ciò che registra un&apos;esercitazione — mai contato come superato</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barre da un minuto coprono i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -12303,31 +11731,31 @@ Trascinamento col tasto centrale o Spazio+trascina per spostare. La rotellina fa
     <message>
         <source>Exit Efficiency — what you leave on the table, from the MFE/MAE
 this terminal marks per tick. Imported trades </source>
-        <translation>Efficienza d&apos;uscita — cosa lasci sul tavolo, da MFE/MAE
+        <translation type="vanished">Efficienza d&apos;uscita — cosa lasci sul tavolo, da MFE/MAE
 che questo terminale registra tick per tick. I trade importati </translation>
     </message>
     <message>
         <source>carry no excursion,
 so they are excluded and counted, never scored.</source>
-        <translation>non hanno escursione,
+        <translation type="vanished">non hanno escursione,
 quindi sono esclusi e contati, mai valutati.</translation>
     </message>
     <message>
         <source>The Day — the debrief the ship reads back off your own record,
 beside the day card: rate it, tag it, plan in </source>
-        <translation>La giornata — il debrief che la nave rilegge dal tuo registro,
+        <translation type="vanished">La giornata — il debrief che la nave rilegge dal tuo registro,
 accanto alla day card: valutala, taggala, pianifica al </translation>
     </message>
     <message>
         <source>the morning,
 review at the bell.</source>
-        <translation>mattino,
+        <translation type="vanished">mattino,
 rivedi alla campanella.</translation>
     </message>
     <message>
         <source>By Dealer Regime — expectancy split by the gamma state frozen at
 ENTRY on each trade. Trades opened without a </source>
-        <translation>Per regime dei dealer — aspettativa suddivisa per lo stato gamma congelato
+        <translation type="vanished">Per regime dei dealer — aspettativa suddivisa per lo stato gamma congelato
 all&apos;ENTRATA di ogni trade. Trade aperti senza </translation>
     </message>
     <message>
@@ -14070,15 +13498,7 @@ Non lo riempio mai con un run di esempio.</translation>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 di %4 valori). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Sweep: tutti i %1 valori sono falliti — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
+        <translation type="vanished">Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 di %4 valori). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -14114,7 +13534,7 @@ Non lo riempio mai con un run di esempio.</translation>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
-        <translation>Form 4 · %1 depositi di acquisto / %2 di vendita nella finestra di mercato aperto di 30g · % Quota = la transazione rispetto alla partecipazione dell&apos;insider prima di essa</translation>
+        <translation type="vanished">Form 4 · %1 depositi di acquisto / %2 di vendita nella finestra di mercato aperto di 30g · % Quota = la transazione rispetto alla partecipazione dell&apos;insider prima di essa</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing did not carry</source>
@@ -14127,14 +13547,6 @@ Non lo riempio mai con un run di esempio.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Provvedimenti sui farmaci + richiami · NUOVO FARMACO / NUOVA INDICAZIONE = catalizzatori · nome della società come depositato (nessuna mappa ticker)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 di %3 mostrati · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · ordinati per %2 · %3 mostrati di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14412,7 +13824,7 @@ Usata solo quando il broker non riporta la commissione sul fill stesso. Un simbo
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
-        <translation>Quorvane Ravoziv si è chiuso inaspettatamente %1 volte senza che te lo chiedessi. L&apos;ultima è stata il %2. Vorrei capire perché.</translation>
+        <translation type="vanished">Quorvane Ravoziv si è chiuso inaspettatamente %1 volte senza che te lo chiedessi. L&apos;ultima è stata il %2. Vorrei capire perché.</translation>
     </message>
     <message>
         <source>  TF </source>
@@ -14531,20 +13943,12 @@ Usata solo quando il broker non riporta la commissione sul fill stesso. Un simbo
         <translation>Scegli la linea e il momento in cui scatta, poi ESEGUI. Lo studio gira sul simbolo e sul timeframe di questo grafico sulle barre registrate, e ogni scatto viene misurato rispetto a ogni barra.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD: %1 di %2 scatti campionati sono risultati diversi usando solo le barre fino a essi. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>I movimenti sono punti dalla chiusura della barra che ha scattato, con segno tale che + è andato a tuo favore; l&apos;orizzonte di %1 barre è %2. MFE e MAE sono la mediana del movimento migliore e peggiore al suo interno. Ogni orizzonte conta uno scatto alla volta e salta le pause di sessione; TUTTE LE BARRE è ogni barra dello stesso campione, letta allo stesso modo. Book, tape e gamma live non sono disponibili sulle barre passate.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Su questa macchina c&apos;è un crash report del %1. Allegalo e ricevo lo stack che è fallito invece di tirare a indovinare. Va prima nel riquadro sopra, così lo vedi prima di inviarlo.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>Su questa macchina ci sono %1 crash report, il più recente del %2. Allegali e ricevo gli stack che sono falliti invece di tirare a indovinare. Vanno prima nel riquadro sopra, così li vedi prima di inviarli.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -14716,7 +14120,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Order Entry</source>
-        <translation>Order Entry</translation>
+        <translation>Inserimento ordini</translation>
     </message>
     <message>
         <source>PLACE BUY ORDER</source>
@@ -14968,7 +14372,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mappature proposte. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
+        <translation type="vanished">%1 mappature proposte. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
     </message>
     <message>
         <source>No sound pack found yet.</source>
@@ -15668,7 +15072,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>%1 bar time(s) with a close &lt;= 0 left out</source>
-        <translation>%1 orario/i di barra con chiusura &lt;= 0 esclusi</translation>
+        <translation type="vanished">%1 orario/i di barra con chiusura &lt;= 0 esclusi</translation>
     </message>
     <message>
         <source>read refused</source>
@@ -15824,15 +15228,15 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Strong</source>
-        <translation>Forte</translation>
+        <translation type="vanished">Forte</translation>
     </message>
     <message>
         <source>Moderate</source>
-        <translation>Moderato</translation>
+        <translation type="vanished">Moderato</translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation>Debole</translation>
+        <translation type="vanished">Debole</translation>
     </message>
     <message>
         <source>Market Character</source>
@@ -15840,7 +15244,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Mean Reverting</source>
-        <translation>Ritorno alla media</translation>
+        <translation type="vanished">Ritorno alla media</translation>
     </message>
     <message>
         <source>Trend Momentum</source>
@@ -15868,19 +15272,19 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Adaptive + NS</source>
-        <translation>Adattivo + NS</translation>
+        <translation type="vanished">Adattivo + NS</translation>
     </message>
     <message>
         <source>Adaptive</source>
-        <translation>Adattivo</translation>
+        <translation type="vanished">Adattivo</translation>
     </message>
     <message>
         <source>Noise Supp</source>
-        <translation>Soppr. rumore</translation>
+        <translation type="vanished">Soppr. rumore</translation>
     </message>
     <message>
         <source>Fixed</source>
-        <translation>Fisso</translation>
+        <translation type="vanished">Fisso</translation>
     </message>
     <message>
         <source>Eff. Lookback</source>
@@ -15997,10 +15401,6 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 barre  ·  %3 fasce</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 senza stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -16160,7 +15560,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>vs %1  ·  +%2 new  ·  +%3 added  ·  -%4 cut  ·  -%5 exited</source>
-        <translation>vs %1  ·  +%2 nuove  ·  +%3 aumentate  ·  -%4 ridotte  ·  -%5 chiuse</translation>
+        <translation type="vanished">vs %1  ·  +%2 nuove  ·  +%3 aumentate  ·  -%4 ridotte  ·  -%5 chiuse</translation>
     </message>
     <message>
         <source>no comparison quarter — the prior filing was not usable</source>
@@ -16356,19 +15756,19 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>  From:</source>
-        <translation>  Da:</translation>
+        <translation type="vanished">  Da:</translation>
     </message>
     <message>
         <source>  Symbol:</source>
-        <translation>  Simbolo:</translation>
+        <translation type="vanished">  Simbolo:</translation>
     </message>
     <message>
         <source>  TF:</source>
-        <translation>  TF:</translation>
+        <translation type="vanished">  TF:</translation>
     </message>
     <message>
         <source>  To:</source>
-        <translation>  A:</translation>
+        <translation type="vanished">  A:</translation>
     </message>
     <message>
         <source># Positions</source>
@@ -16384,7 +15784,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>/ search</source>
-        <translation>/ cerca</translation>
+        <translation type="vanished">/ cerca</translation>
     </message>
     <message>
         <source>13F holdings · SEC filings, as reported · issuer names as filed, not tickers</source>
@@ -16392,11 +15792,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>1x</source>
-        <translation>1x</translation>
+        <translation type="vanished">1x</translation>
     </message>
     <message>
         <source>52W Highs</source>
-        <translation>Massimi a 52 sett.</translation>
+        <translation type="vanished">Massimi a 52 sett.</translation>
     </message>
     <message>
         <source>90D ISSUANCE</source>
@@ -16404,35 +15804,35 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>AAPL — not enough bars (0/34)</source>
-        <translation>AAPL — barre insufficienti (0/34)</translation>
+        <translation type="vanished">AAPL — barre insufficienti (0/34)</translation>
     </message>
     <message>
         <source>AAPL: not enough bars (got 0, need 60+)...</source>
-        <translation>AAPL: barre insufficienti (ricevute 0, ne servono 60+)...</translation>
+        <translation type="vanished">AAPL: barre insufficienti (ricevute 0, ne servono 60+)...</translation>
     </message>
     <message>
         <source>ACTIVIST STAKES</source>
-        <translation>PARTECIPAZIONI ATTIVISTE</translation>
+        <translation type="vanished">PARTECIPAZIONI ATTIVISTE</translation>
     </message>
     <message>
         <source>AG COMPLEX</source>
-        <translation>COMPLESSO AGRICOLO</translation>
+        <translation type="vanished">COMPLESSO AGRICOLO</translation>
     </message>
     <message>
         <source>AIRPORTS</source>
-        <translation>AEROPORTI</translation>
+        <translation type="vanished">AEROPORTI</translation>
     </message>
     <message>
         <source>ALL LAYERS OFF</source>
-        <translation>TUTTI I LIVELLI DISATTIVATI</translation>
+        <translation type="vanished">TUTTI I LIVELLI DISATTIVATI</translation>
     </message>
     <message>
         <source>ANCHORED VWAP</source>
-        <translation>VWAP ANCORATO</translation>
+        <translation type="vanished">VWAP ANCORATO</translation>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>Scanner a condizioni combinate in AND</translation>
+        <translation type="vanished">Scanner a condizioni combinate in AND</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -16452,11 +15852,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>After-hours (AMC)</source>
-        <translation>After-hours (AMC)</translation>
+        <translation type="vanished">After-hours (AMC)</translation>
     </message>
     <message>
         <source>All movers</source>
-        <translation>Tutti i titoli in movimento</translation>
+        <translation type="vanished">Tutti i titoli in movimento</translation>
     </message>
     <message>
         <source>Avg win / Avg loss</source>
@@ -16464,11 +15864,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting CBOE indices…</source>
-        <translation>In attesa degli indici CBOE…</translation>
+        <translation type="vanished">In attesa degli indici CBOE…</translation>
     </message>
     <message>
         <source>Awaiting Commitments of Traders weekly report…</source>
-        <translation>In attesa del report settimanale Commitments of Traders…</translation>
+        <translation type="vanished">In attesa del report settimanale Commitments of Traders…</translation>
     </message>
     <message>
         <source>Awaiting Deribit…</source>
@@ -16476,7 +15876,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting EM consensus...</source>
-        <translation>In attesa del consenso EM...</translation>
+        <translation type="vanished">In attesa del consenso EM...</translation>
     </message>
     <message>
         <source>Awaiting ETF-flow data…</source>
@@ -16484,7 +15884,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting EU macro data...</source>
-        <translation>In attesa dei dati macro UE...</translation>
+        <translation type="vanished">In attesa dei dati macro UE...</translation>
     </message>
     <message>
         <source>Awaiting FX data...</source>
@@ -16492,15 +15892,15 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting GDP-nowcast data…</source>
-        <translation>In attesa dei dati del nowcast del PIL…</translation>
+        <translation type="vanished">In attesa dei dati del nowcast del PIL…</translation>
     </message>
     <message>
         <source>Awaiting JOLTS data…</source>
-        <translation>In attesa dei dati JOLTS…</translation>
+        <translation type="vanished">In attesa dei dati JOLTS…</translation>
     </message>
     <message>
         <source>Awaiting M2 money-stock data…</source>
-        <translation>In attesa dei dati sulla massa monetaria M2…</translation>
+        <translation type="vanished">In attesa dei dati sulla massa monetaria M2…</translation>
     </message>
     <message>
         <source>Awaiting NYISO + CAISO…</source>
@@ -16512,23 +15912,23 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting OKX…</source>
-        <translation>In attesa di OKX…</translation>
+        <translation type="vanished">In attesa di OKX…</translation>
     </message>
     <message>
         <source>Awaiting activist 13D filings…</source>
-        <translation>In attesa dei depositi 13D degli attivisti…</translation>
+        <translation type="vanished">In attesa dei depositi 13D degli attivisti…</translation>
     </message>
     <message>
         <source>Awaiting bank call-report data…</source>
-        <translation>In attesa dei dati dei call report bancari…</translation>
+        <translation type="vanished">In attesa dei dati dei call report bancari…</translation>
     </message>
     <message>
         <source>Awaiting business-expectations data…</source>
-        <translation>In attesa dei dati sulle aspettative delle imprese…</translation>
+        <translation type="vanished">In attesa dei dati sulle aspettative delle imprese…</translation>
     </message>
     <message>
         <source>Awaiting buyback operations…</source>
-        <translation>In attesa delle operazioni di buyback…</translation>
+        <translation type="vanished">In attesa delle operazioni di buyback…</translation>
     </message>
     <message>
         <source>Awaiting calendar…</source>
@@ -16536,27 +15936,27 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting central-bank swap operations…</source>
-        <translation>In attesa delle operazioni di swap delle banche centrali…</translation>
+        <translation type="vanished">In attesa delle operazioni di swap delle banche centrali…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank credit data…</source>
-        <translation>In attesa dei dati sul credito delle banche commerciali…</translation>
+        <translation type="vanished">In attesa dei dati sul credito delle banche commerciali…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank delinquency rates…</source>
-        <translation>In attesa dei tassi di insolvenza delle banche commerciali…</translation>
+        <translation type="vanished">In attesa dei tassi di insolvenza delle banche commerciali…</translation>
     </message>
     <message>
         <source>Awaiting confidence data…</source>
-        <translation>In attesa dei dati sulla fiducia…</translation>
+        <translation type="vanished">In attesa dei dati sulla fiducia…</translation>
     </message>
     <message>
         <source>Awaiting consumer-spending data…</source>
-        <translation>In attesa dei dati sulla spesa dei consumatori…</translation>
+        <translation type="vanished">In attesa dei dati sulla spesa dei consumatori…</translation>
     </message>
     <message>
         <source>Awaiting correlation data...</source>
-        <translation>In attesa dei dati di correlazione...</translation>
+        <translation type="vanished">In attesa dei dati di correlazione...</translation>
     </message>
     <message>
         <source>Awaiting credit-spread data…</source>
@@ -16564,11 +15964,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting daily short-volume file...</source>
-        <translation>In attesa del file giornaliero del volume short...</translation>
+        <translation type="vanished">In attesa del file giornaliero del volume short...</translation>
     </message>
     <message>
         <source>Awaiting data...</source>
-        <translation>In attesa dei dati...</translation>
+        <translation type="vanished">In attesa dei dati...</translation>
     </message>
     <message>
         <source>Awaiting earnings data…</source>
@@ -16576,19 +15976,19 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting fails-to-deliver data...</source>
-        <translation>In attesa dei dati sui fails-to-deliver...</translation>
+        <translation type="vanished">In attesa dei dati sui fails-to-deliver...</translation>
     </message>
     <message>
         <source>Awaiting housing data...</source>
-        <translation>In attesa dei dati immobiliari...</translation>
+        <translation type="vanished">In attesa dei dati immobiliari...</translation>
     </message>
     <message>
         <source>Awaiting industrial-production data…</source>
-        <translation>In attesa dei dati sulla produzione industriale…</translation>
+        <translation type="vanished">In attesa dei dati sulla produzione industriale…</translation>
     </message>
     <message>
         <source>Awaiting inflation data…</source>
-        <translation>In attesa dei dati sull&apos;inflazione…</translation>
+        <translation type="vanished">In attesa dei dati sull&apos;inflazione…</translation>
     </message>
     <message>
         <source>Awaiting latency data — measuring round-trip…</source>
@@ -16608,7 +16008,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting national-activity data…</source>
-        <translation>In attesa dei dati sull&apos;attività nazionale…</translation>
+        <translation type="vanished">In attesa dei dati sull&apos;attività nazionale…</translation>
     </message>
     <message>
         <source>Awaiting paired SUBMITTED -&gt; FILLED...</source>
@@ -16620,23 +16020,23 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting product-supplied data…</source>
-        <translation>In attesa dei dati forniti dal prodotto…</translation>
+        <translation type="vanished">In attesa dei dati forniti dal prodotto…</translation>
     </message>
     <message>
         <source>Awaiting public-debt data…</source>
-        <translation>In attesa dei dati sul debito pubblico…</translation>
+        <translation type="vanished">In attesa dei dati sul debito pubblico…</translation>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>In attesa dei dati sul rapporto put/call dalle catene di opzioni…</translation>
+        <translation type="vanished">In attesa dei dati sul rapporto put/call dalle catene di opzioni…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
-        <translation>In attesa dei dati sulla rotazione settoriale…</translation>
+        <translation type="vanished">In attesa dei dati sulla rotazione settoriale…</translation>
     </message>
     <message>
         <source>Awaiting stablecoin data…</source>
-        <translation>In attesa dei dati sulle stablecoin…</translation>
+        <translation type="vanished">In attesa dei dati sulle stablecoin…</translation>
     </message>
     <message>
         <source>Awaiting the correlation window — the sheet fills once the matrix returns</source>
@@ -16652,7 +16052,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting transit data...</source>
-        <translation>In attesa dei dati sui transiti...</translation>
+        <translation type="vanished">In attesa dei dati sui transiti...</translation>
     </message>
     <message>
         <source>Awaiting trial-status data…</source>
@@ -16660,11 +16060,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Awaiting weekly claims data…</source>
-        <translation>In attesa dei dati settimanali sulle richieste di sussidi…</translation>
+        <translation type="vanished">In attesa dei dati settimanali sulle richieste di sussidi…</translation>
     </message>
     <message>
         <source>BANK CREDIT — LENDING</source>
-        <translation>CREDITO BANCARIO — PRESTITI</translation>
+        <translation type="vanished">CREDITO BANCARIO — PRESTITI</translation>
     </message>
     <message>
         <source>BLOCKS</source>
@@ -16676,15 +16076,15 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>BUSINESS PULSE</source>
-        <translation>POLSO DELLE IMPRESE</translation>
+        <translation type="vanished">POLSO DELLE IMPRESE</translation>
     </message>
     <message>
         <source>BUY · TWAP — planned child-slice schedule (no fills until live routing)</source>
-        <translation>ACQUISTO · TWAP — piano delle slice figlie (nessun fill fino al routing live)</translation>
+        <translation type="vanished">ACQUISTO · TWAP — piano delle slice figlie (nessun fill fino al routing live)</translation>
     </message>
     <message>
         <source>Basis</source>
-        <translation>Basis</translation>
+        <translation type="vanished">Basis</translation>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
@@ -16704,15 +16104,15 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>CHOPPINESS</translation>
+        <translation type="vanished">CHOPPINESS</translation>
     </message>
     <message>
         <source>CLIMATE</source>
-        <translation>CLIMA</translation>
+        <translation type="vanished">CLIMA</translation>
     </message>
     <message>
         <source>CONSUMER PULSE</source>
-        <translation>POLSO DEI CONSUMATORI</translation>
+        <translation type="vanished">POLSO DEI CONSUMATORI</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX</source>
@@ -16724,15 +16124,15 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>COT — MANAGED MONEY</source>
-        <translation>COT — MANAGED MONEY</translation>
+        <translation type="vanished">COT — MANAGED MONEY</translation>
     </message>
     <message>
         <source>CPI BY COMPONENT</source>
-        <translation>CPI PER COMPONENTE</translation>
+        <translation type="vanished">CPI PER COMPONENTE</translation>
     </message>
     <message>
         <source>CREDIT &amp; BANK STRESS</source>
-        <translation>CREDITO &amp; STRESS BANCARIO</translation>
+        <translation type="vanished">CREDITO &amp; STRESS BANCARIO</translation>
     </message>
     <message>
         <source>CREDIT &amp; FINANCIAL CONDITIONS (z-score)</source>
@@ -16740,7 +16140,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>CRUDE SUPPLY</source>
-        <translation>OFFERTA DI GREGGIO</translation>
+        <translation type="vanished">OFFERTA DI GREGGIO</translation>
     </message>
     <message>
         <source>CRYPTO</source>
@@ -16748,7 +16148,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>CRYPTO OPEN INTEREST</source>
-        <translation>OPEN INTEREST CRIPTO</translation>
+        <translation type="vanished">OPEN INTEREST CRIPTO</translation>
     </message>
     <message>
         <source>CUSUM CHANGE POINTS</source>
@@ -16760,11 +16160,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Created</source>
-        <translation>Creato</translation>
+        <translation type="vanished">Creato</translation>
     </message>
     <message>
         <source>DAY/NIGHT</source>
-        <translation>GIORNO/NOTTE</translation>
+        <translation type="vanished">GIORNO/NOTTE</translation>
     </message>
     <message>
         <source>DEBT COMPOSITION</source>
@@ -16772,7 +16172,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>DERIBIT CRYPTO OPTIONS</source>
-        <translation>OPZIONI CRIPTO DERIBIT</translation>
+        <translation type="vanished">OPZIONI CRIPTO DERIBIT</translation>
     </message>
     <message>
         <source>EDGE / TRADE</source>
@@ -16784,7 +16184,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>ENERGY INVENTORIES</source>
-        <translation>SCORTE ENERGETICHE</translation>
+        <translation type="vanished">SCORTE ENERGETICHE</translation>
     </message>
     <message>
         <source>ENTRY</source>
@@ -16792,7 +16192,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>EQUITY</source>
-        <translation>EQUITY</translation>
+        <translation type="vanished">EQUITY</translation>
     </message>
     <message>
         <source>ETF FLOWS — NET CREATIONS</source>
@@ -16800,7 +16200,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>EUR CROSSES</source>
-        <translation>CROSS EUR</translation>
+        <translation type="vanished">CROSS EUR</translation>
     </message>
     <message>
         <source>EXIT</source>
@@ -16840,11 +16240,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>FABS</source>
-        <translation>IMPIANTI</translation>
+        <translation type="vanished">IMPIANTI</translation>
     </message>
     <message>
         <source>FEDERAL DEBT COST</source>
-        <translation>COSTO DEL DEBITO FEDERALE</translation>
+        <translation type="vanished">COSTO DEL DEBITO FEDERALE</translation>
     </message>
     <message>
         <source>FFT PERIODOGRAM</source>
@@ -16852,11 +16252,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>FINANCIAL STRESS — DECOMPOSED</source>
-        <translation>STRESS FINANZIARIO — SCOMPOSTO</translation>
+        <translation type="vanished">STRESS FINANZIARIO — SCOMPOSTO</translation>
     </message>
     <message>
         <source>FINANCIALS — NVDA · as filed</source>
-        <translation>DATI FINANZIARI — NVDA · come depositati</translation>
+        <translation type="vanished">DATI FINANZIARI — NVDA · come depositati</translation>
     </message>
     <message>
         <source>FINRA weekly ATS report · shares are a share of THIS SYMBOL&apos;S off-exchange prints, never of tape</source>
@@ -16868,7 +16268,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>FTD PRESSURE</source>
-        <translation>PRESSIONE FTD</translation>
+        <translation type="vanished">PRESSIONE FTD</translation>
     </message>
     <message>
         <source>FUNDING &amp; REPO MONITOR</source>
@@ -16876,11 +16276,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>FX</source>
-        <translation>FX</translation>
+        <translation type="vanished">FX</translation>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation>STOCCAGGI DI GAS vs BANDA STAGIONALE 5Y</translation>
+        <translation type="vanished">STOCCAGGI DI GAS vs BANDA STAGIONALE 5Y</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -16888,7 +16288,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>GLOBE 3D</source>
-        <translation>GLOBO 3D</translation>
+        <translation type="vanished">GLOBO 3D</translation>
     </message>
     <message>
         <source>GRANGER CAUSALITY</source>
@@ -16900,15 +16300,15 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Gappers Down (≤-2%)</source>
-        <translation>Gapper al ribasso (≤-2%)</translation>
+        <translation type="vanished">Gapper al ribasso (≤-2%)</translation>
     </message>
     <message>
         <source>Gappers Up (≥+2%)</source>
-        <translation>Gapper al rialzo (≥+2%)</translation>
+        <translation type="vanished">Gapper al rialzo (≥+2%)</translation>
     </message>
     <message>
         <source>HAZARDS</source>
-        <translation>RISCHI</translation>
+        <translation type="vanished">RISCHI</translation>
     </message>
     <message>
         <source>HOD</source>
@@ -16916,7 +16316,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>HOUSING DASHBOARD</source>
-        <translation>DASHBOARD IMMOBILIARE</translation>
+        <translation type="vanished">DASHBOARD IMMOBILIARE</translation>
     </message>
     <message>
         <source>HURST / DFA</source>
@@ -16928,15 +16328,15 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>ICHIMOKU CLOUD</source>
-        <translation>NUVOLA DI ICHIMOKU</translation>
+        <translation type="vanished">NUVOLA DI ICHIMOKU</translation>
     </message>
     <message>
         <source>INDEX BOARD</source>
-        <translation>QUADRO INDICI</translation>
+        <translation type="vanished">QUADRO INDICI</translation>
     </message>
     <message>
         <source>INDUSTRIAL PRODUCTION</source>
-        <translation>PRODUZIONE INDUSTRIALE</translation>
+        <translation type="vanished">PRODUZIONE INDUSTRIALE</translation>
     </message>
     <message>
         <source>INFLATION MONITOR</source>
@@ -16944,7 +16344,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>INFRA</source>
-        <translation>INFRA</translation>
+        <translation type="vanished">INFRA</translation>
     </message>
     <message>
         <source>INSTITUTIONAL OWNERSHIP</source>
@@ -16952,7 +16352,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation>INTERVALLO</translation>
+        <translation type="vanished">INTERVALLO</translation>
     </message>
     <message>
         <source>IV</source>
@@ -16972,7 +16372,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>JOBLESS CLAIMS</source>
-        <translation>RICHIESTE DI SUSSIDI DI DISOCCUPAZIONE</translation>
+        <translation type="vanished">RICHIESTE DI SUSSIDI DI DISOCCUPAZIONE</translation>
     </message>
     <message>
         <source>Jump to session end</source>
@@ -16992,11 +16392,11 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Keywords</source>
-        <translation>Parole chiave</translation>
+        <translation type="vanished">Parole chiave</translation>
     </message>
     <message>
         <source>LARGE-TRADER POSITIONING</source>
-        <translation>POSIZIONAMENTO DEI GRANDI TRADER</translation>
+        <translation type="vanished">POSIZIONAMENTO DEI GRANDI TRADER</translation>
     </message>
     <message>
         <source>LATENCY MONITOR</source>
@@ -17004,7 +16404,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>LOAN DELINQUENCY</source>
-        <translation>INSOLVENZE SUI PRESTITI</translation>
+        <translation type="vanished">INSOLVENZE SUI PRESTITI</translation>
     </message>
     <message>
         <source>LOD</source>
@@ -17016,7 +16416,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Live Feed</source>
-        <translation>Feed live</translation>
+        <translation type="vanished">Feed live</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -17024,27 +16424,27 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Loading statements…</source>
-        <translation>Caricamento dei prospetti…</translation>
+        <translation type="vanished">Caricamento dei prospetti…</translation>
     </message>
     <message>
         <source>MACRO BRIEF</source>
-        <translation>BRIEF MACRO</translation>
+        <translation type="vanished">BRIEF MACRO</translation>
     </message>
     <message>
         <source>MAP: EQUITY</source>
-        <translation>MAPPA: AZIONI</translation>
+        <translation type="vanished">MAPPA: AZIONI</translation>
     </message>
     <message>
         <source>MAP: FX</source>
-        <translation>MAPPA: FX</translation>
+        <translation type="vanished">MAPPA: FX</translation>
     </message>
     <message>
         <source>MAP: RISK</source>
-        <translation>MAPPA: RISCHIO</translation>
+        <translation type="vanished">MAPPA: RISCHIO</translation>
     </message>
     <message>
         <source>MARITIME</source>
-        <translation>MARITTIMO</translation>
+        <translation type="vanished">MARITTIMO</translation>
     </message>
     <message>
         <source>MARKET INTERNALS</source>
@@ -17060,19 +16460,19 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>MARKETS</source>
-        <translation>MERCATI</translation>
+        <translation type="vanished">MERCATI</translation>
     </message>
     <message>
         <source>METALS</source>
-        <translation>METALLI</translation>
+        <translation type="vanished">METALLI</translation>
     </message>
     <message>
         <source>MONEY MARKET FUNDS</source>
-        <translation>FONDI MONETARI</translation>
+        <translation type="vanished">FONDI MONETARI</translation>
     </message>
     <message>
         <source>MONEY SUPPLY (M2)</source>
-        <translation>MASSA MONETARIA (M2)</translation>
+        <translation type="vanished">MASSA MONETARIA (M2)</translation>
     </message>
     <message>
         <source>Max Drawdown %</source>
@@ -17088,7 +16488,7 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Mega-cap only (≥$200B)</source>
-        <translation>Solo mega cap (≥$200B)</translation>
+        <translation type="vanished">Solo mega cap (≥$200B)</translation>
     </message>
     <message>
         <source>Model-implied dealer hedging from our gamma book. Not observed flow.</source>
@@ -17096,27 +16496,27 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>NATIONAL ACTIVITY</source>
-        <translation>ATTIVITÀ NAZIONALE</translation>
+        <translation type="vanished">ATTIVITÀ NAZIONALE</translation>
     </message>
     <message>
         <source>NEWS PINS</source>
-        <translation>PIN NOTIZIE</translation>
+        <translation type="vanished">PIN NOTIZIE</translation>
     </message>
     <message>
         <source>NO GRID</source>
-        <translation>NESSUNA GRIGLIA</translation>
+        <translation type="vanished">NESSUNA GRIGLIA</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (0/need 35) for AAPL…</source>
-        <translation>BARRE INSUFFICIENTI (0/servono 35) per AAPL…</translation>
+        <translation type="vanished">BARRE INSUFFICIENTI (0/servono 35) per AAPL…</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — KO / PEP</source>
-        <translation>BARRE INSUFFICIENTI — KO / PEP</translation>
+        <translation type="vanished">BARRE INSUFFICIENTI — KO / PEP</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — SPY / QQQ</source>
-        <translation>BARRE INSUFFICIENTI — SPY / QQQ</translation>
+        <translation type="vanished">BARRE INSUFFICIENTI — SPY / QQQ</translation>
     </message>
     <message>
         <source>Net Exposure</source>
@@ -17124,13 +16524,13 @@ Le impostazioni stanno in broker.json; la password sta nel portachiavi del siste
     </message>
     <message>
         <source>Next 7 days</source>
-        <translation>Prossimi 7 giorni</translation>
+        <translation type="vanished">Prossimi 7 giorni</translation>
     </message>
     <message>
         <source>No captures yet.
 The chart is grabbed when a live trade closes — sim and replay closes are skipped.
 ATTACH… files a shot you took yourself.</source>
-        <translation>Ancora nessuna cattura.
+        <translation type="vanished">Ancora nessuna cattura.
 Il grafico viene catturato quando un trade live si chiude — le chiusure in sim e replay vengono saltate.
 ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
@@ -17164,7 +16564,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>ON-BALANCE VOLUME</source>
-        <translation>ON-BALANCE VOLUME</translation>
+        <translation type="vanished">ON-BALANCE VOLUME</translation>
     </message>
     <message>
         <source>ORDER FLOW GAUGE</source>
@@ -17176,7 +16576,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>Op</source>
-        <translation>Op</translation>
+        <translation type="vanished">Op</translation>
     </message>
     <message>
         <source>P(RUIN) VINCE</source>
@@ -17196,19 +16596,19 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>P10</source>
-        <translation>P10</translation>
+        <translation type="vanished">P10</translation>
     </message>
     <message>
         <source>P50</source>
-        <translation>P50</translation>
+        <translation type="vanished">P50</translation>
     </message>
     <message>
         <source>P90</source>
-        <translation>P90</translation>
+        <translation type="vanished">P90</translation>
     </message>
     <message>
         <source>P99</source>
-        <translation>P99</translation>
+        <translation type="vanished">P99</translation>
     </message>
     <message>
         <source>PAIR SPREAD</source>
@@ -17216,7 +16616,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>PARTICIPATION</source>
-        <translation>PARTECIPAZIONE</translation>
+        <translation type="vanished">PARTECIPAZIONE</translation>
     </message>
     <message>
         <source>PATTERN RECOGNITION</source>
@@ -17228,15 +16628,15 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>PETROLEUM DEMAND</source>
-        <translation>DOMANDA PETROLIFERA</translation>
+        <translation type="vanished">DOMANDA PETROLIFERA</translation>
     </message>
     <message>
         <source>PIN RISK CALENDAR - SPY</source>
-        <translation>CALENDARIO PIN RISK - SPY</translation>
+        <translation type="vanished">CALENDARIO PIN RISK - SPY</translation>
     </message>
     <message>
         <source>PIVOT POINTS</source>
-        <translation>PIVOT POINT</translation>
+        <translation type="vanished">PIVOT POINT</translation>
     </message>
     <message>
         <source>PORTFOLIO EXPOSURE</source>
@@ -17252,11 +16652,11 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>PRICES</source>
-        <translation>PREZZI</translation>
+        <translation type="vanished">PREZZI</translation>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>RAPPORTO PUT / CALL</translation>
+        <translation type="vanished">RAPPORTO PUT / CALL</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17264,11 +16664,11 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>Pre-market (BMO)</source>
-        <translation>Pre-market (BMO)</translation>
+        <translation type="vanished">Pre-market (BMO)</translation>
     </message>
     <message>
         <source>Predicates (all must match)</source>
-        <translation>Condizioni (devono valere tutte)</translation>
+        <translation type="vanished">Condizioni (devono valere tutte)</translation>
     </message>
     <message>
         <source>Profit Factor</source>
@@ -17276,11 +16676,11 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>QUAKES</source>
-        <translation>TERREMOTI</translation>
+        <translation type="vanished">TERREMOTI</translation>
     </message>
     <message>
         <source>QUOTE RIBBON</source>
-        <translation>NASTRO QUOTAZIONI</translation>
+        <translation type="vanished">NASTRO QUOTAZIONI</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION  (last 20 closed)</source>
@@ -17288,7 +16688,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>RATES &amp; CURVE</source>
-        <translation>TASSI &amp; CURVA</translation>
+        <translation type="vanished">TASSI &amp; CURVA</translation>
     </message>
     <message>
         <source>REALIZED</source>
@@ -17296,11 +16696,11 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>RECESSION WATCH</source>
-        <translation>OSSERVATORIO RECESSIONE</translation>
+        <translation type="vanished">OSSERVATORIO RECESSIONE</translation>
     </message>
     <message>
         <source>REFINED OUTPUT</source>
-        <translation>PRODUZIONE DI RAFFINATI</translation>
+        <translation type="vanished">PRODUZIONE DI RAFFINATI</translation>
     </message>
     <message>
         <source>REGRESSION CHANNEL</source>
@@ -17316,7 +16716,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>Results — click Scan to populate</source>
-        <translation>Risultati — clicca Scansiona per popolare</translation>
+        <translation type="vanished">Risultati — clicca Scansiona per popolare</translation>
     </message>
     <message>
         <source>Risk Dashboard</source>
@@ -17340,11 +16740,11 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>SANC SHIPS</source>
-        <translation>NAVI SANZ.</translation>
+        <translation type="vanished">NAVI SANZ.</translation>
     </message>
     <message>
         <source>SANC ZONES</source>
-        <translation>ZONE SANZ.</translation>
+        <translation type="vanished">ZONE SANZ.</translation>
     </message>
     <message>
         <source>SANCTIONS</source>
@@ -17352,7 +16752,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>SCORECARD — NVDA</source>
-        <translation>SCORECARD — NVDA</translation>
+        <translation type="vanished">SCORECARD — NVDA</translation>
     </message>
     <message>
         <source>SCREENER — as filed</source>
@@ -17360,7 +16760,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>SEARCH  /</source>
-        <translation>CERCA  /</translation>
+        <translation type="vanished">CERCA  /</translation>
     </message>
     <message>
         <source>SECTOR ROTATION - CAP-WEIGHTED</source>
@@ -17376,19 +16776,19 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>SEISMIC</source>
-        <translation>SISMICO</translation>
+        <translation type="vanished">SISMICO</translation>
     </message>
     <message>
         <source>SESSIONS</source>
-        <translation>SESSIONI</translation>
+        <translation type="vanished">SESSIONI</translation>
     </message>
     <message>
         <source>SHIP LANES</source>
-        <translation>ROTTE MARITTIME</translation>
+        <translation type="vanished">ROTTE MARITTIME</translation>
     </message>
     <message>
         <source>SHORT SALE HEAT MAP</source>
-        <translation>HEATMAP VENDITE ALLO SCOPERTO</translation>
+        <translation type="vanished">HEATMAP VENDITE ALLO SCOPERTO</translation>
     </message>
     <message>
         <source>SIM excluded</source>
@@ -17396,7 +16796,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>SLICES</source>
-        <translation>SLICE</translation>
+        <translation type="vanished">SLICE</translation>
     </message>
     <message>
         <source>SLIPPAGE ANALYZER</source>
@@ -17404,7 +16804,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>STABLECOIN PEG MONITOR</source>
-        <translation>MONITOR ANCORAGGIO STABLECOIN</translation>
+        <translation type="vanished">MONITOR ANCORAGGIO STABLECOIN</translation>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
@@ -17416,7 +16816,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>STORMS</source>
-        <translation>TEMPESTE</translation>
+        <translation type="vanished">TEMPESTE</translation>
     </message>
     <message>
         <source>SYMBOL COMPARE</source>
@@ -17452,11 +16852,11 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>Sweep slow SMA from</source>
-        <translation>Sweep SMA slow da</translation>
+        <translation type="vanished">Sweep SMA slow da</translation>
     </message>
     <message>
         <source>TIME MACHINE</source>
-        <translation>MACCHINA DEL TEMPO</translation>
+        <translation type="vanished">MACCHINA DEL TEMPO</translation>
     </message>
     <message>
         <source>TOP</source>
@@ -17468,7 +16868,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>TOTAL QTY</source>
-        <translation>QTÀ TOTALE</translation>
+        <translation type="vanished">QTÀ TOTALE</translation>
     </message>
     <message>
         <source>TRADE JOURNAL</source>
@@ -17480,7 +16880,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>TREASURY BUYBACKS</source>
-        <translation>BUYBACK DEL TESORO</translation>
+        <translation type="vanished">BUYBACK DEL TESORO</translation>
     </message>
     <message>
         <source>TWAP / VWAP Slicer</source>
@@ -17488,7 +16888,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation>Soglia</translation>
+        <translation type="vanished">Soglia</translation>
     </message>
     <message>
         <source>Today</source>
@@ -17500,15 +16900,15 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>US CONSUMER</source>
-        <translation>CONSUMATORE USA</translation>
+        <translation type="vanished">CONSUMATORE USA</translation>
     </message>
     <message>
         <source>US LABOR MARKET</source>
-        <translation>MERCATO DEL LAVORO USA</translation>
+        <translation type="vanished">MERCATO DEL LAVORO USA</translation>
     </message>
     <message>
         <source>USD LIQUIDITY SWAPS</source>
-        <translation>SWAP DI LIQUIDITÀ IN USD</translation>
+        <translation type="vanished">SWAP DI LIQUIDITÀ IN USD</translation>
     </message>
     <message>
         <source>UST YIELD SPREADS  (rolling, bps)</source>
@@ -17516,7 +16916,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>Unusual Volume (RVOL≥3)</source>
-        <translation>Volume insolito (RVOL≥3)</translation>
+        <translation type="vanished">Volume insolito (RVOL≥3)</translation>
     </message>
     <message>
         <source>VENUES</source>
@@ -17524,11 +16924,11 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>VESSELS</source>
-        <translation>NAVI</translation>
+        <translation type="vanished">NAVI</translation>
     </message>
     <message>
         <source>VIEW</source>
-        <translation>VISTA</translation>
+        <translation type="vanished">VISTA</translation>
     </message>
     <message>
         <source>VOLATILITY CONE</source>
@@ -17536,19 +16936,19 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>VOLATILITY TERM STRUCTURE</source>
-        <translation>STRUTTURA A TERMINE DELLA VOLATILITÀ</translation>
+        <translation type="vanished">STRUTTURA A TERMINE DELLA VOLATILITÀ</translation>
     </message>
     <message>
         <source>VOLCANOES</source>
-        <translation>VULCANI</translation>
+        <translation type="vanished">VULCANI</translation>
     </message>
     <message>
         <source>WILDFIRES</source>
-        <translation>INCENDI BOSCHIVI</translation>
+        <translation type="vanished">INCENDI BOSCHIVI</translation>
     </message>
     <message>
         <source>WILLIAMS %R</source>
-        <translation>WILLIAMS %R</translation>
+        <translation type="vanished">WILLIAMS %R</translation>
     </message>
     <message>
         <source>WIN</source>
@@ -17560,7 +16960,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>WORLD MAP — GEOPOLITICAL</source>
-        <translation>MAPPA DEL MONDO — GEOPOLITICA</translation>
+        <translation type="vanished">MAPPA DEL MONDO — GEOPOLITICA</translation>
     </message>
     <message>
         <source>Watchlist Filter</source>
@@ -17600,31 +17000,31 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>ddd MMM d</source>
-        <translation>ddd d MMM</translation>
+        <translation type="vanished">ddd d MMM</translation>
     </message>
     <message>
         <source>MMM d</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>MMM dd</source>
-        <translation>dd MMM</translation>
+        <translation type="vanished">dd MMM</translation>
     </message>
     <message>
         <source>ddd MMM-d</source>
-        <translation>ddd d-MMM</translation>
+        <translation type="vanished">ddd d-MMM</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy</source>
-        <translation>ddd dd MMM yyyy</translation>
+        <translation type="vanished">ddd dd MMM yyyy</translation>
     </message>
     <message>
         <source>folds</source>
-        <translation>fold</translation>
+        <translation type="vanished">fold</translation>
     </message>
     <message>
         <source>in</source>
-        <translation>in</translation>
+        <translation type="vanished">in</translation>
     </message>
     <message>
         <source>last night&apos;s Globex high and low</source>
@@ -17632,7 +17032,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>p50</source>
-        <translation>p50</translation>
+        <translation type="vanished">p50</translation>
     </message>
     <message>
         <source>risk severity: safe / caution / breach</source>
@@ -17648,11 +17048,11 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>sessions grouped by bar timestamps (futures day, 22:00 UTC roll) - HOD/LOD = session high/low - VWAP across session bars - IB = first 60 real minutes from session open</source>
-        <translation>sessioni raggruppate per timestamp delle barre (giorno futures, roll alle 22:00 UTC) - HOD/LOD = massimo/minimo di sessione - VWAP sulle barre di sessione - IB = primi 60 minuti reali dall&apos;apertura della sessione</translation>
+        <translation type="vanished">sessioni raggruppate per timestamp delle barre (giorno futures, roll alle 22:00 UTC) - HOD/LOD = massimo/minimo di sessione - VWAP sulle barre di sessione - IB = primi 60 minuti reali dall&apos;apertura della sessione</translation>
     </message>
     <message>
         <source>steps</source>
-        <translation>step</translation>
+        <translation type="vanished">step</translation>
     </message>
     <message>
         <source>the Asia-session high and low</source>
@@ -17668,7 +17068,7 @@ ALLEGA… archivia uno screenshot fatto da te.</translation>
     </message>
     <message>
         <source>to</source>
-        <translation>a</translation>
+        <translation type="vanished">a</translation>
     </message>
     <message>
         <source>today</source>
@@ -17759,10 +17159,6 @@ Il file della libreria viene rimosso; le copie esportate non sono interessate.</
 Import a CSV or trade to issue a card.</source>
         <translation>Nessun trade nel diario in questo ambito.
 Importa un CSV o fai trading per emettere una scheda.</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
@@ -18085,14 +17481,6 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
         <translation>clicca un riquadro per la cattura completa</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 cattura registrata ma assente dal disco</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 catture registrate ma assenti dal disco</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>Nessuna cattura in questo filtro.</translation>
     </message>
@@ -18107,14 +17495,6 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>Nulla è stato importato — %1 Il tuo diario non è stato toccato.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>Eliminare “%1” e la sua %2 connessione?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>Eliminare “%1” e le sue %2 connessioni?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18241,14 +17621,6 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
         <translation>Converti in gruppo</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove la %1 connessione di questo nodo. Continuare?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove le %1 connessioni di questo nodo. Continuare?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>CONVERTI</translation>
     </message>
@@ -18259,14 +17631,6 @@ Importa un CSV o fai trading per emettere una scheda.</translation>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>REVISIONE · ALLA CAMPANELLA</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 in pari</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 in pari</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18421,10 +17785,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>NOTA DEL GIORNO</translation>
     </message>
     <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 trade selezionati — l&apos;editor modifica solo la riga corrente. Clic destro per taggarli tutti e %1, o Ctrl+D per copiare i tag della riga sopra.</translation>
-    </message>
-    <message>
         <source>Session closed — your debrief is on the DAY board.</source>
         <translation>Sessione chiusa — il tuo debrief è sulla bacheca GIORNO.</translation>
     </message>
@@ -18462,7 +17822,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Copied %1 tag%2 from the trade above onto %3 trade%4.</source>
-        <translation>Copiati %1 tag%2 dal trade sopra su %3 trade%4.</translation>
+        <translation type="vanished">Copiati %1 tag%2 dal trade sopra su %3 trade%4.</translation>
     </message>
     <message>
         <source>No change — tags already as asked.</source>
@@ -18470,15 +17830,15 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>%1 %2 trade%3.</source>
-        <translation>%1 %2 trade%3.</translation>
+        <translation type="vanished">%1 %2 trade%3.</translation>
     </message>
     <message>
         <source>Cleared tags on</source>
-        <translation>Tag rimossi da</translation>
+        <translation type="vanished">Tag rimossi da</translation>
     </message>
     <message>
         <source>Tagged</source>
-        <translation>Tag applicati a</translation>
+        <translation type="vanished">Tag applicati a</translation>
     </message>
     <message>
         <source>Deleted %1.</source>
@@ -18526,11 +17886,11 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Exporting %1 trade(s)…</source>
-        <translation>Esportazione di %1 trade…</translation>
+        <translation type="vanished">Esportazione di %1 trade…</translation>
     </message>
     <message>
         <source>Exported %1 trade(s) → %2</source>
-        <translation>Esportati %1 trade → %2</translation>
+        <translation type="vanished">Esportati %1 trade → %2</translation>
     </message>
     <message>
         <source>Export FAILED — could not write %1</source>
@@ -18717,10 +18077,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>SEZIONE</translation>
     </message>
     <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 voci — le frecce le scorrono, digitare filtra.</translation>
-    </message>
-    <message>
         <source>COMMON MISREAD</source>
         <translation>ERRORE DI LETTURA COMUNE</translation>
     </message>
@@ -18810,7 +18166,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>%1 file(s) in the library%2.</source>
-        <translation>%1 file nella libreria%2.</translation>
+        <translation type="vanished">%1 file nella libreria%2.</translation>
     </message>
     <message>
         <source>(capped)</source>
@@ -18886,7 +18242,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Normalizing %1 cue(s)…</source>
-        <translation>Normalizzazione di %1 suoni…</translation>
+        <translation type="vanished">Normalizzazione di %1 suoni…</translation>
     </message>
     <message>
         <source>Import manifest</source>
@@ -18910,7 +18266,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Manifest applied: %1 mapping(s) written, %2 skipped/rejected.</source>
-        <translation>Manifest applicato: %1 mappature scritte, %2 saltate/rifiutate.</translation>
+        <translation type="vanished">Manifest applicato: %1 mappature scritte, %2 saltate/rifiutate.</translation>
     </message>
     <message>
         <source>Ambient bed off</source>
@@ -19194,7 +18550,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>built-in</source>
-        <translation>integrato</translation>
+        <translation type="vanished">integrato</translation>
     </message>
     <message>
         <source>NET $DELTA</source>
@@ -19399,14 +18755,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     <message>
         <source>Premium</source>
         <translation>Premio</translation>
-    </message>
-    <message>
-        <source>%1 sh</source>
-        <translation>%1 az.</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 simboli non disponibili</translation>
     </message>
     <message>
         <source>PORTFOLIO RISK</source>
@@ -19697,10 +19045,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Z-Score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 barre</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Bacheca da parete</translation>
     </message>
@@ -19843,10 +19187,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>med %1%2 · su %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 visite</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20173,10 +19513,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>CENTRO BANDA</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Snapshot della catena in preparazione — la prima griglia arriva entro un minuto</translation>
     </message>
@@ -20298,7 +19634,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points</source>
-        <translation>CUSUM(k=%1, h=%2, fin=%3) · %4 barre · %5 punti di cambio</translation>
+        <translation type="vanished">CUSUM(k=%1, h=%2, fin=%3) · %4 barre · %5 punti di cambio</translation>
     </message>
     <message>
         <source>h·σ̂ %1</source>
@@ -20354,7 +19690,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>HMM gaussiano a 2 stati · EM %1 iter. + Viterbi · %2 barre · %3 rendimenti</translation>
+        <translation type="vanished">HMM gaussiano a 2 stati · EM %1 iter. + Viterbi · %2 barre · %3 rendimenti</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20449,10 +19785,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>DERIVA LIEVE</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 barre</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>STAT. t</translation>
     </message>
@@ -20497,10 +19829,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>DERIVA RIBASSISTA</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 PERCORSI</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT sullo spread (z &gt;= +2s)</translation>
     </message>
@@ -20543,10 +19871,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barre</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20594,7 +19918,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>LEAD %1 %2  ·  %3 sym · %4 bars</source>
-        <translation>LEADER %1 %2  ·  %3 simb. · %4 barre</translation>
+        <translation type="vanished">LEADER %1 %2  ·  %3 simb. · %4 barre</translation>
     </message>
     <message>
         <source>CALM p25 %1%</source>
@@ -20610,7 +19934,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Tech</source>
-        <translation>Tecnologia</translation>
+        <translation type="vanished">Tecnologia</translation>
     </message>
     <message>
         <source>Financials</source>
@@ -20618,43 +19942,43 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Healthcare</source>
-        <translation>Sanità</translation>
+        <translation type="vanished">Sanità</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>Indice</translation>
+        <translation type="vanished">Indice</translation>
     </message>
     <message>
         <source>Commodity</source>
-        <translation>Materie prime</translation>
+        <translation type="vanished">Materie prime</translation>
     </message>
     <message>
         <source>ROBUST</source>
-        <translation>ROBUSTO</translation>
+        <translation type="vanished">ROBUSTO</translation>
     </message>
     <message>
         <source>MARGINAL</source>
-        <translation>MARGINALE</translation>
+        <translation type="vanished">MARGINALE</translation>
     </message>
     <message>
         <source>OVERFIT</source>
-        <translation>OVERFIT</translation>
+        <translation type="vanished">OVERFIT</translation>
     </message>
     <message>
         <source>Futures</source>
-        <translation>Futures</translation>
+        <translation type="vanished">Futures</translation>
     </message>
     <message>
         <source>Crypto</source>
-        <translation>Cripto</translation>
+        <translation type="vanished">Cripto</translation>
     </message>
     <message>
         <source>Stocks</source>
-        <translation>Azioni</translation>
+        <translation type="vanished">Azioni</translation>
     </message>
     <message>
         <source>ETF &amp; cash</source>
-        <translation>ETF &amp; liquidità</translation>
+        <translation type="vanished">ETF &amp; liquidità</translation>
     </message>
     <message>
         <source>Gap Up</source>
@@ -20666,15 +19990,15 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Unusual Vol</source>
-        <translation>Vol insolito</translation>
+        <translation type="vanished">Vol insolito</translation>
     </message>
     <message>
         <source>Mover</source>
-        <translation>In movimento</translation>
+        <translation type="vanished">In movimento</translation>
     </message>
     <message>
         <source>Med</source>
-        <translation>Med</translation>
+        <translation type="vanished">Med</translation>
     </message>
     <message>
         <source>MACRO SNAPSHOT</source>
@@ -20682,27 +20006,27 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>TOP GAPPERS</source>
-        <translation>MAGGIORI GAP</translation>
+        <translation type="vanished">MAGGIORI GAP</translation>
     </message>
     <message>
         <source>No movers</source>
-        <translation>Nessun titolo in movimento</translation>
+        <translation type="vanished">Nessun titolo in movimento</translation>
     </message>
     <message>
         <source>TODAY&apos;S EARNINGS</source>
-        <translation>TRIMESTRALI DI OGGI</translation>
+        <translation type="vanished">TRIMESTRALI DI OGGI</translation>
     </message>
     <message>
         <source>None today</source>
-        <translation>Nessuna oggi</translation>
+        <translation type="vanished">Nessuna oggi</translation>
     </message>
     <message>
         <source>ECON EVENTS</source>
-        <translation>EVENTI ECONOMICI</translation>
+        <translation type="vanished">EVENTI ECONOMICI</translation>
     </message>
     <message>
         <source>None scheduled</source>
-        <translation>Nessuno in programma</translation>
+        <translation type="vanished">Nessuno in programma</translation>
     </message>
     <message>
         <source>morning brief - macro / gappers / earnings / econ - computed</source>
@@ -20722,19 +20046,19 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>PRIOR CLOSE</source>
-        <translation>CHIUSURA PRECEDENTE</translation>
+        <translation type="vanished">CHIUSURA PRECEDENTE</translation>
     </message>
     <message>
         <source>PRIOR CLOSE · %1</source>
-        <translation>CHIUSURA PRECEDENTE · %1</translation>
+        <translation type="vanished">CHIUSURA PRECEDENTE · %1</translation>
     </message>
     <message>
         <source>FORMING · QUOTE AGE UNKNOWN</source>
-        <translation>IN FORMAZIONE · ETÀ QUOTAZIONE SCONOSCIUTA</translation>
+        <translation type="vanished">IN FORMAZIONE · ETÀ QUOTAZIONE SCONOSCIUTA</translation>
     </message>
     <message>
         <source>QUOTES STALE · %1</source>
-        <translation>QUOTAZIONI OBSOLETE · %1</translation>
+        <translation type="vanished">QUOTAZIONI OBSOLETE · %1</translation>
     </message>
     <message>
         <source>SESSION FORMING</source>
@@ -20758,23 +20082,23 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>RSI(14)</source>
-        <translation>RSI(14)</translation>
+        <translation type="vanished">RSI(14)</translation>
     </message>
     <message>
         <source>%change_5</source>
-        <translation>%change_5</translation>
+        <translation type="vanished">%change_5</translation>
     </message>
     <message>
         <source>dist_MA20 %</source>
-        <translation>dist_MA20 %</translation>
+        <translation type="vanished">dist_MA20 %</translation>
     </message>
     <message>
         <source>dist_MA50 %</source>
-        <translation>dist_MA50 %</translation>
+        <translation type="vanished">dist_MA50 %</translation>
     </message>
     <message>
         <source>ATR %</source>
-        <translation>ATR %</translation>
+        <translation type="vanished">ATR %</translation>
     </message>
     <message>
         <source>RSI</source>
@@ -20798,7 +20122,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>double-click row to route symbol</source>
-        <translation>doppio clic sulla riga per inviare il simbolo</translation>
+        <translation type="vanished">doppio clic sulla riga per inviare il simbolo</translation>
     </message>
     <message>
         <source>FIRED</source>
@@ -20873,10 +20197,6 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Le condizioni dell&apos;indicatore verrebbero calcolate su barre %1. Nulla viene recuperato finché l&apos;alert non è armato.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricate).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Nessuna barra %1 caricata per %2 finora — questo alert NON viene valutato e non ripiegherà mai su un altro timeframe.</translation>
     </message>
@@ -20886,51 +20206,47 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation>Ultimo scatto: %1%2%3 alle %4  ·  %5 registrati</translation>
+        <translation type="vanished">Ultimo scatto: %1%2%3 alle %4  ·  %5 registrati</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation>Nessun alert è ancora scattato.</translation>
+        <translation type="vanished">Nessun alert è ancora scattato.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>
         <translation>Cancellare tutti gli alert?</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>Eliminare tutti gli alert (%1 in totale)? L&apos;operazione non può essere annullata.</translation>
-    </message>
-    <message>
         <source>Pivot len</source>
-        <translation>Lungh. pivot</translation>
+        <translation type="vanished">Lungh. pivot</translation>
     </message>
     <message>
         <source>Prox %</source>
-        <translation>Pross. %</translation>
+        <translation type="vanished">Pross. %</translation>
     </message>
     <message>
         <source>Window</source>
-        <translation>Finestra</translation>
+        <translation type="vanished">Finestra</translation>
     </message>
     <message>
         <source>ALL LAYERS ON</source>
-        <translation>TUTTI I LIVELLI ATTIVATI</translation>
+        <translation type="vanished">TUTTI I LIVELLI ATTIVATI</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation>ID conto</translation>
+        <translation type="vanished">ID conto</translation>
     </message>
     <message>
         <source>Account Type</source>
-        <translation>Tipo di conto</translation>
+        <translation type="vanished">Tipo di conto</translation>
     </message>
     <message>
         <source>Cash Balance</source>
-        <translation>Saldo di cassa</translation>
+        <translation type="vanished">Saldo di cassa</translation>
     </message>
     <message>
         <source>Buying Power</source>
-        <translation>Potere d&apos;acquisto</translation>
+        <translation type="vanished">Potere d&apos;acquisto</translation>
     </message>
     <message>
         <source>Equity</source>
@@ -20938,23 +20254,23 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Open Positions</source>
-        <translation>Posizioni aperte</translation>
+        <translation type="vanished">Posizioni aperte</translation>
     </message>
     <message>
         <source>Open Orders</source>
-        <translation>Ordini aperti</translation>
+        <translation type="vanished">Ordini aperti</translation>
     </message>
     <message>
         <source>NEXT CHANGE</source>
-        <translation>PROSSIMO CAMBIO</translation>
+        <translation type="vanished">PROSSIMO CAMBIO</translation>
     </message>
     <message>
         <source>NOW (%1)</source>
-        <translation>ORA (%1)</translation>
+        <translation type="vanished">ORA (%1)</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation>Simbolo:</translation>
+        <translation type="vanished">Simbolo:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -20966,27 +20282,27 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Order Type:</source>
-        <translation>Tipo di ordine:</translation>
+        <translation type="vanished">Tipo di ordine:</translation>
     </message>
     <message>
         <source>Quantity:</source>
-        <translation>Quantità:</translation>
+        <translation type="vanished">Quantità:</translation>
     </message>
     <message>
         <source>Limit Price:</source>
-        <translation>Prezzo limite:</translation>
+        <translation type="vanished">Prezzo limite:</translation>
     </message>
     <message>
         <source>Stop Price:</source>
-        <translation>Prezzo di stop:</translation>
+        <translation type="vanished">Prezzo di stop:</translation>
     </message>
     <message>
         <source>Take Profit:</source>
-        <translation>Take profit:</translation>
+        <translation type="vanished">Take profit:</translation>
     </message>
     <message>
         <source>Stop Loss:</source>
-        <translation>Stop loss:</translation>
+        <translation type="vanished">Stop loss:</translation>
     </message>
     <message>
         <source>GTC</source>
@@ -21002,7 +20318,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Time in Force:</source>
-        <translation>Validità:</translation>
+        <translation type="vanished">Validità:</translation>
     </message>
     <message>
         <source>A live account is attached — Order Entry does not route live entries.</source>
@@ -21022,47 +20338,47 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Working Orders</source>
-        <translation>Ordini attivi</translation>
+        <translation type="vanished">Ordini attivi</translation>
     </message>
     <message>
         <source>NO WORKING ORDERS</source>
-        <translation>NESSUN ORDINE ATTIVO</translation>
+        <translation type="vanished">NESSUN ORDINE ATTIVO</translation>
     </message>
     <message>
         <source>Close 25%</source>
-        <translation>Chiudi 25%</translation>
+        <translation type="vanished">Chiudi 25%</translation>
     </message>
     <message>
         <source>Close 25% of the selected position</source>
-        <translation>Chiudi il 25% della posizione selezionata</translation>
+        <translation type="vanished">Chiudi il 25% della posizione selezionata</translation>
     </message>
     <message>
         <source>Close 50%</source>
-        <translation>Chiudi 50%</translation>
+        <translation type="vanished">Chiudi 50%</translation>
     </message>
     <message>
         <source>Close 50% of the selected position</source>
-        <translation>Chiudi il 50% della posizione selezionata</translation>
+        <translation type="vanished">Chiudi il 50% della posizione selezionata</translation>
     </message>
     <message>
         <source>Close 100%</source>
-        <translation>Chiudi 100%</translation>
+        <translation type="vanished">Chiudi 100%</translation>
     </message>
     <message>
         <source>Close the selected position entirely</source>
-        <translation>Chiudi interamente la posizione selezionata</translation>
+        <translation type="vanished">Chiudi interamente la posizione selezionata</translation>
     </message>
     <message>
         <source>Flatten and re-open with opposite side</source>
-        <translation>Flat e riapri sul lato opposto</translation>
+        <translation type="vanished">Flat e riapri sul lato opposto</translation>
     </message>
     <message>
         <source>NO OPEN POSITIONS</source>
-        <translation>NESSUNA POSIZIONE APERTA</translation>
+        <translation type="vanished">NESSUNA POSIZIONE APERTA</translation>
     </message>
     <message>
         <source>AWAITING TAPE DATA</source>
-        <translation>IN ATTESA DEI DATI DEL TAPE</translation>
+        <translation type="vanished">IN ATTESA DEI DATI DEL TAPE</translation>
     </message>
     <message>
         <source>Name cannot be empty.</source>
@@ -21086,11 +20402,11 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Default qty</source>
-        <translation>Qtà predefinita</translation>
+        <translation type="vanished">Qtà predefinita</translation>
     </message>
     <message>
         <source>Entry offset (% off mid)</source>
-        <translation>Offset di entrata (% dal mid)</translation>
+        <translation type="vanished">Offset di entrata (% dal mid)</translation>
     </message>
     <message>
         <source>Bracket</source>
@@ -21098,27 +20414,27 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Account size</source>
-        <translation>Dimensione del conto</translation>
+        <translation type="vanished">Dimensione del conto</translation>
     </message>
     <message>
         <source>Entry</source>
-        <translation>Entrata</translation>
+        <translation type="vanished">Entrata</translation>
     </message>
     <message>
         <source>Win rate</source>
-        <translation>Win rate</translation>
+        <translation type="vanished">Win rate</translation>
     </message>
     <message>
         <source>Avg win (R)</source>
-        <translation>Gain medio (R)</translation>
+        <translation type="vanished">Gain medio (R)</translation>
     </message>
     <message>
         <source>Avg loss (R)</source>
-        <translation>Loss medio (R)</translation>
+        <translation type="vanished">Loss medio (R)</translation>
     </message>
     <message>
         <source>Target daily vol $</source>
-        <translation>Vol giornaliera target $</translation>
+        <translation type="vanished">Vol giornaliera target $</translation>
     </message>
     <message>
         <source>Stop equals entry — undefined risk.</source>
@@ -21154,23 +20470,23 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Shares: —</source>
-        <translation>Azioni: —</translation>
+        <translation type="vanished">Azioni: —</translation>
     </message>
     <message>
         <source>$ risk: —</source>
-        <translation>$ rischio: —</translation>
+        <translation type="vanished">$ rischio: —</translation>
     </message>
     <message>
         <source>Risk: —</source>
-        <translation>Rischio: —</translation>
+        <translation type="vanished">Rischio: —</translation>
     </message>
     <message>
         <source>R-multiples: —</source>
-        <translation>Multipli di R: —</translation>
+        <translation type="vanished">Multipli di R: —</translation>
     </message>
     <message>
         <source>Notional: —</source>
-        <translation>Nozionale: —</translation>
+        <translation type="vanished">Nozionale: —</translation>
     </message>
     <message>
         <source>Position Sizing — %1</source>
@@ -21210,23 +20526,23 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Confidence (1-5)</source>
-        <translation>Fiducia (1-5)</translation>
+        <translation type="vanished">Fiducia (1-5)</translation>
     </message>
     <message>
         <source>R-ratio: —</source>
-        <translation>Rapporto R: —</translation>
+        <translation type="vanished">Rapporto R: —</translation>
     </message>
     <message>
         <source>Risk %: —</source>
-        <translation>Rischio %: —</translation>
+        <translation type="vanished">Rischio %: —</translation>
     </message>
     <message>
         <source>Expected R: —</source>
-        <translation>R atteso: —</translation>
+        <translation type="vanished">R atteso: —</translation>
     </message>
     <message>
         <source>Score: —</source>
-        <translation>Punteggio: —</translation>
+        <translation type="vanished">Punteggio: —</translation>
     </message>
     <message>
         <source>Plan committed for %1</source>
@@ -21234,7 +20550,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>Method</source>
-        <translation>Metodo</translation>
+        <translation type="vanished">Metodo</translation>
     </message>
     <message>
         <source>ATR × K</source>
@@ -21254,7 +20570,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>K / r / N</source>
-        <translation>K / r / N</translation>
+        <translation type="vanished">K / r / N</translation>
     </message>
     <message>
         <source>Distance: $%1 (%2%)</source>
@@ -21262,35 +20578,35 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>CURRENT TRAIL</source>
-        <translation>TRAIL ATTUALE</translation>
+        <translation type="vanished">TRAIL ATTUALE</translation>
     </message>
     <message>
         <source>LAST CLOSE</source>
-        <translation>ULTIMA CHIUSURA</translation>
+        <translation type="vanished">ULTIMA CHIUSURA</translation>
     </message>
     <message>
         <source>Distance to stop</source>
-        <translation>Distanza dallo stop</translation>
+        <translation type="vanished">Distanza dallo stop</translation>
     </message>
     <message>
         <source>Bars analysed</source>
-        <translation>Barre analizzate</translation>
+        <translation type="vanished">Barre analizzate</translation>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>Trailing</translation>
+        <translation type="vanished">Trailing</translation>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>Stop attivo</translation>
+        <translation type="vanished">Stop attivo</translation>
     </message>
     <message>
         <source>Trail target</source>
-        <translation>Target del trail</translation>
+        <translation type="vanished">Target del trail</translation>
     </message>
     <message>
         <source>Moves sent</source>
-        <translation>Spostamenti inviati</translation>
+        <translation type="vanished">Spostamenti inviati</translation>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
@@ -21298,11 +20614,11 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DUR(min)</translation>
+        <translation type="vanished">DUR(min)</translation>
     </message>
     <message>
         <source>ALGO</source>
-        <translation>ALGO</translation>
+        <translation type="vanished">ALGO</translation>
     </message>
     <message>
         <source>TWAP</source>
@@ -21317,20 +20633,8 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
         <translation>Il routing TWAP/VWAP richiede una fonte dati live (in arrivo).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Cancellato — %1 slice rimanenti</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>IN CORSO · %1/%2 · prossima tra %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>COMPLETATO · %1 az.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Ordine padre completato — %1 az. eseguite</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21342,7 +20646,7 @@ un tick oltre, un minuto che ha toccato entrambi i livelli è ambiguo.</translat
     </message>
     <message>
         <source>%1 imbalances  -  %2 bars</source>
-        <translation>%1 imbalance  -  %2 barre</translation>
+        <translation type="vanished">%1 imbalance  -  %2 barre</translation>
     </message>
     <message>
         <source>%1 — %2
@@ -21378,7 +20682,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>%1T</source>
-        <translation>%1T</translation>
+        <translation type="vanished">%1T</translation>
     </message>
     <message>
         <source>%1d ago</source>
@@ -21426,15 +20730,15 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Active voice:</source>
-        <translation>Voce attiva:</translation>
+        <translation type="vanished">Voce attiva:</translation>
     </message>
     <message>
         <source>Alert webhook url:</source>
-        <translation>URL webhook degli alert:</translation>
+        <translation type="vanished">URL webhook degli alert:</translation>
     </message>
     <message>
         <source>B2</source>
-        <translation>B2</translation>
+        <translation type="vanished">B2</translation>
     </message>
     <message>
         <source>BRKT —</source>
@@ -21442,7 +20746,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>CENTER</source>
-        <translation>CENTRA</translation>
+        <translation type="vanished">CENTRA</translation>
     </message>
     <message>
         <source>CHAN</source>
@@ -21466,7 +20770,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Callout spacing (1–8 s):</source>
-        <translation>Intervallo tra annunci (1–8 s):</translation>
+        <translation type="vanished">Intervallo tra annunci (1–8 s):</translation>
     </message>
     <message>
         <source>Command</source>
@@ -21474,11 +20778,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Commission schedule:</source>
-        <translation>Piano commissionale:</translation>
+        <translation type="vanished">Piano commissionale:</translation>
     </message>
     <message>
         <source>Confidence threshold:</source>
-        <translation>Soglia di confidenza:</translation>
+        <translation type="vanished">Soglia di confidenza:</translation>
     </message>
     <message>
         <source>Control</source>
@@ -21518,15 +20822,15 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Daily loss limit:</source>
-        <translation>Limite di perdita giornaliera:</translation>
+        <translation type="vanished">Limite di perdita giornaliera:</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation>Scuro</translation>
+        <translation type="vanished">Scuro</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
-        <translation>Tempo massimo dead-man</translation>
+        <translation type="vanished">Tempo massimo dead-man</translation>
     </message>
     <message>
         <source>Delta | Bar</source>
@@ -21538,11 +20842,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation>Dispositivo</translation>
+        <translation type="vanished">Dispositivo</translation>
     </message>
     <message>
         <source>Display timezone:</source>
-        <translation>Fuso orario di visualizzazione:</translation>
+        <translation type="vanished">Fuso orario di visualizzazione:</translation>
     </message>
     <message>
         <source>Does</source>
@@ -21562,11 +20866,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>EU</source>
-        <translation>EU</translation>
+        <translation type="vanished">EU</translation>
     </message>
     <message>
         <source>EUREX</source>
-        <translation>EUREX</translation>
+        <translation type="vanished">EUREX</translation>
     </message>
     <message>
         <source>Engine %1</source>
@@ -21590,7 +20894,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>FOLLOW</source>
-        <translation>SEGUI</translation>
+        <translation type="vanished">SEGUI</translation>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
@@ -21618,7 +20922,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Glow strength:</source>
-        <translation>Intensità del bagliore:</translation>
+        <translation type="vanished">Intensità del bagliore:</translation>
     </message>
     <message>
         <source>H</source>
@@ -21638,19 +20942,19 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>LOCK</source>
-        <translation>BLOCCA</translation>
+        <translation type="vanished">BLOCCA</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation>Chiaro</translation>
+        <translation type="vanished">Chiaro</translation>
     </message>
     <message>
         <source>Local feed port:</source>
-        <translation>Porta del feed locale:</translation>
+        <translation type="vanished">Porta del feed locale:</translation>
     </message>
     <message>
         <source>MAG7</source>
-        <translation>MAG7</translation>
+        <translation type="vanished">MAG7</translation>
     </message>
     <message>
         <source>MEAS</source>
@@ -21658,27 +20962,27 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>MIDI input</source>
-        <translation>Ingresso MIDI</translation>
+        <translation type="vanished">Ingresso MIDI</translation>
     </message>
     <message>
         <source>Marquee symbols:</source>
-        <translation>Simboli della barra scorrevole:</translation>
+        <translation type="vanished">Simboli della barra scorrevole:</translation>
     </message>
     <message>
         <source>Master volume:</source>
-        <translation>Volume generale:</translation>
+        <translation type="vanished">Volume generale:</translation>
     </message>
     <message>
         <source>Max order size:</source>
-        <translation>Dimensione max ordine:</translation>
+        <translation type="vanished">Dimensione max ordine:</translation>
     </message>
     <message>
         <source>Max position size:</source>
-        <translation>Dimensione max posizione:</translation>
+        <translation type="vanished">Dimensione max posizione:</translation>
     </message>
     <message>
         <source>Microphone:</source>
-        <translation>Microfono:</translation>
+        <translation type="vanished">Microfono:</translation>
     </message>
     <message>
         <source>My computer (local)</source>
@@ -21690,11 +20994,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Neural model folder:</source>
-        <translation>Cartella del modello neurale:</translation>
+        <translation type="vanished">Cartella del modello neurale:</translation>
     </message>
     <message>
         <source>News refresh interval:</source>
-        <translation>Intervallo di aggiornamento notizie:</translation>
+        <translation type="vanished">Intervallo di aggiornamento notizie:</translation>
     </message>
     <message>
         <source>OPEN $0</source>
@@ -21702,11 +21006,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Opening layout:</source>
-        <translation>Layout di apertura:</translation>
+        <translation type="vanished">Layout di apertura:</translation>
     </message>
     <message>
         <source>Output device:</source>
-        <translation>Dispositivo di uscita:</translation>
+        <translation type="vanished">Dispositivo di uscita:</translation>
     </message>
     <message>
         <source>PARTIAL %1h</source>
@@ -21730,11 +21034,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>PS</source>
-        <translation>PS</translation>
+        <translation type="vanished">PS</translation>
     </message>
     <message>
         <source>Push-to-talk key:</source>
-        <translation>Tasto push-to-talk:</translation>
+        <translation type="vanished">Tasto push-to-talk:</translation>
     </message>
     <message>
         <source>QTY %1</source>
@@ -21750,7 +21054,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>RENKO %1pt RITARDATO</translation>
+        <translation type="vanished">RENKO %1pt RITARDATO</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21774,7 +21078,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Recognition:</source>
-        <translation>Riconoscimento:</translation>
+        <translation type="vanished">Riconoscimento:</translation>
     </message>
     <message>
         <source>Role</source>
@@ -21834,11 +21138,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Sound folder:</source>
-        <translation>Cartella suoni:</translation>
+        <translation type="vanished">Cartella suoni:</translation>
     </message>
     <message>
         <source>Speech engine:</source>
-        <translation>Motore vocale:</translation>
+        <translation type="vanished">Motore vocale:</translation>
     </message>
     <message>
         <source>TEXT</source>
@@ -21854,11 +21158,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Text size:</source>
-        <translation>Dimensione testo:</translation>
+        <translation type="vanished">Dimensione testo:</translation>
     </message>
     <message>
         <source>Theme:</source>
-        <translation>Tema:</translation>
+        <translation type="vanished">Tema:</translation>
     </message>
     <message>
         <source>Total Volume | Bar</source>
@@ -21866,7 +21170,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>VA</source>
-        <translation>VA</translation>
+        <translation type="vanished">VA</translation>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
@@ -21878,11 +21182,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Voice pace:</source>
-        <translation>Ritmo della voce:</translation>
+        <translation type="vanished">Ritmo della voce:</translation>
     </message>
     <message>
         <source>Voice volume:</source>
-        <translation>Volume della voce:</translation>
+        <translation type="vanished">Volume della voce:</translation>
     </message>
     <message>
         <source>Volume/Sec | Bar</source>
@@ -21894,11 +21198,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>W%1</source>
-        <translation>W%1</translation>
+        <translation type="vanished">W%1</translation>
     </message>
     <message>
         <source>^ ABOVE  vol %1 (%2%)  POC </source>
-        <translation>^ SOPRA  vol %1 (%2%)  POC </translation>
+        <translation type="vanished">^ SOPRA  vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>a price alert firing</source>
@@ -21942,7 +21246,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>v BELOW  vol %1 (%2%)  POC </source>
-        <translation>v SOTTO  vol %1 (%2%)  POC </translation>
+        <translation type="vanished">v SOTTO  vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>ΔHIST</source>
@@ -22022,7 +21326,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>%1 of %2 trips carry a playbook setup</source>
-        <translation>%1 di %2 round trip hanno un setup del playbook</translation>
+        <translation type="vanished">%1 di %2 round trip hanno un setup del playbook</translation>
     </message>
     <message>
         <source>not evaluable — no playbook saved yet, so there is no setup to declare</source>
@@ -22030,19 +21334,15 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>%1 of %2 trips armed a protective stop</source>
-        <translation>%1 di %2 round trip hanno armato uno stop di protezione</translation>
+        <translation type="vanished">%1 di %2 round trip hanno armato uno stop di protezione</translation>
     </message>
     <message>
         <source>%1 of %2 trips written up</source>
-        <translation>%1 di %2 round trip annotati</translation>
+        <translation type="vanished">%1 di %2 round trip annotati</translation>
     </message>
     <message>
         <source>not evaluable — a drill records no note or rating; write the attempt up in the journal and this grades</source>
         <translation>non valutabile — un&apos;esercitazione non registra note né valutazioni; annota il tentativo nel diario e questo verrà valutato</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>punteggio %1%2 su %3 voti</translation>
     </message>
     <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
@@ -22051,10 +21351,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>non valutabile — è una tua condizione; un&apos;esercitazione non registra alcun segnale che la decida</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 altre condizioni su questo setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22103,7 +21399,7 @@ Premi per aprire il canale.</translation>
     <message>
         <source>Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:
 </source>
-        <translation>Tentativo %1 — %2 superate su %3 regole leggibili, %4 non valutabili:
+        <translation type="vanished">Tentativo %1 — %2 superate su %3 regole leggibili, %4 non valutabili:
 </translation>
     </message>
     <message>
@@ -22131,22 +21427,6 @@ Premi per aprire il canale.</translation>
         <translation>nessuna voce collegata</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Hai chiuso %1 trade</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Hai chiuso %1 trade</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>in %1 sessione questo mese.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>in %1 sessioni questo mese.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Quella sessione ha chiuso in verde.</translation>
     </message>
@@ -22160,7 +21440,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>%1 of those %2 sessions finished green.</source>
-        <translation>%1 di quelle %2 sessioni hanno chiuso in verde.</translation>
+        <translation type="vanished">%1 di quelle %2 sessioni hanno chiuso in verde.</translation>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
@@ -22168,27 +21448,19 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
-        <translation>Il tuo trade vincente medio vale %1x quello perdente medio — %2 vincenti, %3 perdenti.</translation>
+        <translation type="vanished">Il tuo trade vincente medio vale %1x quello perdente medio — %2 vincenti, %3 perdenti.</translation>
     </message>
     <message>
         <source>You held your %1 winners %2 min on average, your %3 losers %4 min.</source>
-        <translation>Hai tenuto i tuoi %1 vincenti in media %2 min, i tuoi %3 perdenti %4 min.</translation>
+        <translation type="vanished">Hai tenuto i tuoi %1 vincenti in media %2 min, i tuoi %3 perdenti %4 min.</translation>
     </message>
     <message>
         <source>%1 of %2 decided trades closed green.</source>
-        <translation>%1 di %2 trade decisi hanno chiuso in verde.</translation>
+        <translation type="vanished">%1 di %2 trade decisi hanno chiuso in verde.</translation>
     </message>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
-        <translation>%1 di %2 trade hanno un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</translation>
+        <translation type="vanished">%1 di %2 trade hanno un setup del playbook.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22283,36 +21555,20 @@ Premi per aprire il canale.</translation>
         <translation>(vuoto)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ TUTTI i %1 fill letti come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 fill analizzati</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
-        <translation>%1 righe non-fill filtrate</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 già importati — saltati</translation>
+        <translation type="vanished">%1 righe non-fill filtrate</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 round trip ⚠ (non verrà mostrato nulla)</translation>
     </message>
     <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 round trip</translation>
-    </message>
-    <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 posizioni non vanno mai flat — restano aperte nel diario finché un&apos;esportazione successiva non le chiude</translation>
+        <translation type="vanished">%1 posizioni non vanno mai flat — restano aperte nel diario finché un&apos;esportazione successiva non le chiude</translation>
     </message>
     <message>
         <source>%1 row(s) skipped</source>
-        <translation>%1 righe saltate</translation>
+        <translation type="vanished">%1 righe saltate</translation>
     </message>
     <message>
         <source> (a fractional quantity in row %1 — never rounded)</source>
@@ -22320,7 +21576,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
+        <translation type="vanished">⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
     </message>
     <message>
         <source>account labels from the file, &quot;Imported&quot; tag</source>
@@ -22339,52 +21595,12 @@ Premi per aprire il canale.</translation>
         <translation>Importazione terminata — ma niente da mostrare</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>Copiato %1 tag dal trade sopra</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>Copiati %1 tag dal trade sopra</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>su %1 trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>su %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Tag rimossi da %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Tag rimossi da %1 trade.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>Taggato %1 trade.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>Taggati %1 trade.</translation>
-    </message>
-    <message>
-        <source>this trade</source>
-        <translation>questo trade</translation>
-    </message>
-    <message>
         <source>%1 YTD</source>
         <translation>%1 YTD</translation>
     </message>
     <message>
         <source>READING TAPE</source>
         <translation>LETTURA DEL TAPE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 CORRISPONDENZE</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22427,14 +21643,6 @@ Premi per aprire il canale.</translation>
         <translation>ESECUZIONE STUDIO</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 ATTIVAZIONI</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>ROUND TRIP</translation>
     </message>
@@ -22469,10 +21677,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— nessuno taggato</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 trade</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22555,10 +21759,6 @@ Premi per aprire il canale.</translation>
         <translation>Fase di avvio %1</translation>
     </message>
     <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Voce: voce della nave — %1 clip caricate</translation>
-    </message>
-    <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
         <translation>Voce: vocabolario del brand NON caricato (0 clip)</translation>
     </message>
@@ -22568,15 +21768,15 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Panels</source>
-        <translation>Pannelli</translation>
+        <translation type="vanished">Pannelli</translation>
     </message>
     <message>
         <source>Concepts</source>
-        <translation>Concetti</translation>
+        <translation type="vanished">Concetti</translation>
     </message>
     <message>
         <source>Glossary</source>
-        <translation>Glossario</translation>
+        <translation type="vanished">Glossario</translation>
     </message>
     <message>
         <source>Symbols</source>
@@ -22584,67 +21784,67 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>How-To</source>
-        <translation>Come fare</translation>
+        <translation type="vanished">Come fare</translation>
     </message>
     <message>
         <source>Market Lore</source>
-        <translation>Sapere di mercato</translation>
+        <translation type="vanished">Sapere di mercato</translation>
     </message>
     <message>
         <source>The Ship</source>
-        <translation>La nave</translation>
+        <translation type="vanished">La nave</translation>
     </message>
     <message>
         <source>FX DESK</source>
-        <translation>DESK FX</translation>
+        <translation type="vanished">DESK FX</translation>
     </message>
     <message>
         <source>CRYPTO DESK</source>
-        <translation>DESK CRYPTO</translation>
+        <translation type="vanished">DESK CRYPTO</translation>
     </message>
     <message>
         <source>OPTIONS DESK</source>
-        <translation>DESK OPZIONI</translation>
+        <translation type="vanished">DESK OPZIONI</translation>
     </message>
     <message>
         <source>EQUITY RESEARCH</source>
-        <translation>RICERCA AZIONARIA</translation>
+        <translation type="vanished">RICERCA AZIONARIA</translation>
     </message>
     <message>
         <source>OPENING DESK</source>
-        <translation>DESK DI APERTURA</translation>
+        <translation type="vanished">DESK DI APERTURA</translation>
     </message>
     <message>
         <source>SETUP NAMED</source>
-        <translation>SETUP INDICATO</translation>
+        <translation type="vanished">SETUP INDICATO</translation>
     </message>
     <message>
         <source>STOP PLANNED</source>
-        <translation>STOP PIANIFICATO</translation>
+        <translation type="vanished">STOP PIANIFICATO</translation>
     </message>
     <message>
         <source>WROTE IT UP</source>
-        <translation>ANNOTATO</translation>
+        <translation type="vanished">ANNOTATO</translation>
     </message>
     <message>
         <source>TEMPER</source>
-        <translation>TEMPERAMENTO</translation>
+        <translation type="vanished">TEMPERAMENTO</translation>
     </message>
     <message>
         <source>POSITIVE GAMMA</source>
-        <translation>GAMMA POSITIVO</translation>
+        <translation type="vanished">GAMMA POSITIVO</translation>
     </message>
     <message>
         <source>NEGATIVE GAMMA</source>
-        <translation>GAMMA NEGATIVO</translation>
+        <translation type="vanished">GAMMA NEGATIVO</translation>
     </message>
     <message>
         <source>NO REGIME CAPTURED</source>
-        <translation>NESSUN REGIME RILEVATO</translation>
+        <translation type="vanished">NESSUN REGIME RILEVATO</translation>
     </message>
     <message>
         <source>NO PLAN</source>
-        <translation>NESSUN PIANO</translation>
+        <translation type="vanished">NESSUN PIANO</translation>
     </message>
     <message>
         <source>TARGET</source>
@@ -22652,11 +21852,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>STOP</source>
-        <translation>STOP</translation>
+        <translation type="vanished">STOP</translation>
     </message>
     <message>
         <source>AMBIGUOUS</source>
-        <translation>AMBIGUO</translation>
+        <translation type="vanished">AMBIGUO</translation>
     </message>
     <message>
         <source>OPEN</source>
@@ -22705,10 +21905,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>SYM</source>
         <translation>SIMB</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARRE</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -22792,11 +21988,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Your %1 scored level — none tested overnight</source>
-        <translation>Il tuo %1 livello con punteggio — nessuno testato overnight</translation>
+        <translation type="vanished">Il tuo %1 livello con punteggio — nessuno testato overnight</translation>
     </message>
     <message>
         <source>Your %1 scored levels — none tested overnight</source>
-        <translation>I tuoi %1 livelli con punteggio — nessuno testato overnight</translation>
+        <translation type="vanished">I tuoi %1 livelli con punteggio — nessuno testato overnight</translation>
     </message>
     <message>
         <source>TODAY&apos;S CALENDAR · TIMES TYPICAL ET</source>
@@ -22856,7 +22052,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation type="vanished">SIM</translation>
     </message>
     <message>
         <source>52-WEEK RANGE</source>
@@ -22876,15 +22072,15 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>10Y-2Y</source>
-        <translation>10Y-2Y</translation>
+        <translation type="vanished">10Y-2Y</translation>
     </message>
     <message>
         <source>10Y-3M</source>
-        <translation>10Y-3M</translation>
+        <translation type="vanished">10Y-3M</translation>
     </message>
     <message>
         <source>30Y-10Y</source>
-        <translation>30Y-10Y</translation>
+        <translation type="vanished">30Y-10Y</translation>
     </message>
     <message>
         <source>PERFORMANCE</source>
@@ -22908,55 +22104,55 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>TF:</source>
-        <translation>TF:</translation>
+        <translation type="vanished">TF:</translation>
     </message>
     <message>
         <source>From:</source>
-        <translation>Da:</translation>
+        <translation type="vanished">Da:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation>A:</translation>
+        <translation type="vanished">A:</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation>Scrivi prima una strategia.</translation>
+        <translation type="vanished">Scrivi prima una strategia.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation>Motore di backtest non disponibile — riprova tra poco.</translation>
+        <translation type="vanished">Motore di backtest non disponibile — riprova tra poco.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation>Backtest fallito (HTTP %1).</translation>
+        <translation type="vanished">Backtest fallito (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation>Errore della strategia: %1</translation>
+        <translation type="vanished">Errore della strategia: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation>vedi script</translation>
+        <translation type="vanished">vedi script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation>La strategia deve fare riferimento a &apos;slow_len&apos; perché lo sweep possa variarlo — ricarica un modello se l&apos;hai rimosso.</translation>
+        <translation type="vanished">La strategia deve fare riferimento a &apos;slow_len&apos; perché lo sweep possa variarlo — ricarica un modello se l&apos;hai rimosso.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation>Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) per lo sweep.</translation>
+        <translation type="vanished">Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) per lo sweep.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>La strategia deve fare riferimento a &apos;slow_len&apos; perché il walk-forward possa ottimizzarlo — ricarica un modello se l&apos;hai rimosso.</translation>
+        <translation type="vanished">La strategia deve fare riferimento a &apos;slow_len&apos; perché il walk-forward possa ottimizzarlo — ricarica un modello se l&apos;hai rimosso.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
+        <translation type="vanished">Imposta un intervallo valido del periodo lento (Da minore di A, 2+ passi) — il walk-forward ottimizza sull&apos;intervallo dello sweep.</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation>Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</translation>
+        <translation type="vanished">Intervallo di date troppo breve per %1 fold — ogni fold richiede almeno 2 giorni. Amplia Da/A o riduci il numero di fold.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -23068,11 +22264,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>TICKER</source>
-        <translation>TICKER</translation>
+        <translation type="vanished">TICKER</translation>
     </message>
     <message>
         <source>FILING</source>
-        <translation>FILING</translation>
+        <translation type="vanished">FILING</translation>
     </message>
     <message>
         <source>No filings in this view</source>
@@ -23088,7 +22284,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Statements unavailable — %1</source>
-        <translation>Bilanci non disponibili — %1</translation>
+        <translation type="vanished">Bilanci non disponibili — %1</translation>
     </message>
     <message>
         <source>growth</source>
@@ -23136,19 +22332,19 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>awaiting flow</source>
-        <translation>in attesa del flusso</translation>
+        <translation type="vanished">in attesa del flusso</translation>
     </message>
     <message>
         <source>BUY-LED</source>
-        <translation>PREVALGONO ACQUISTI</translation>
+        <translation type="vanished">PREVALGONO ACQUISTI</translation>
     </message>
     <message>
         <source>SELL-LED</source>
-        <translation>PREVALGONO VENDITE</translation>
+        <translation type="vanished">PREVALGONO VENDITE</translation>
     </message>
     <message>
         <source>BALANCED</source>
-        <translation>BILANCIATO</translation>
+        <translation type="vanished">BILANCIATO</translation>
     </message>
     <message>
         <source>DELTA (win)</source>
@@ -23160,7 +22356,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>IMBALANCE</source>
-        <translation>SBILANCIAMENTO</translation>
+        <translation type="vanished">SBILANCIAMENTO</translation>
     </message>
     <message>
         <source>BUY / SELL PRESSURE</source>
@@ -23216,7 +22412,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>BAND×ATR</source>
-        <translation>BANDA×ATR</translation>
+        <translation type="vanished">BANDA×ATR</translation>
     </message>
     <message>
         <source>DETECTED LEVELS</source>
@@ -23228,7 +22424,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating</source>
-        <translation>passa il mouse per il valore · blu in miglioramento · rosso in peggioramento</translation>
+        <translation type="vanished">passa il mouse per il valore · blu in miglioramento · rosso in peggioramento</translation>
     </message>
     <message>
         <source>mortgage rates - home-price index - housing supply</source>
@@ -23320,7 +22516,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>WEEKLY USD PROVIDED · %1 · LAST %2</source>
-        <translation>USD FORNITI A SETTIMANA · %1 · ULTIME %2</translation>
+        <translation type="vanished">USD FORNITI A SETTIMANA · %1 · ULTIME %2</translation>
     </message>
     <message>
         <source>outstanding now · weekly draws%1</source>
@@ -23368,11 +22564,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>10Y BREAKEVEN</source>
-        <translation>BREAKEVEN 10Y</translation>
+        <translation type="vanished">BREAKEVEN 10Y</translation>
     </message>
     <message>
         <source>10Y REAL YIELD</source>
-        <translation>RENDIMENTO REALE 10Y</translation>
+        <translation type="vanished">RENDIMENTO REALE 10Y</translation>
     </message>
     <message>
         <source>TENOR CURVE</source>
@@ -23380,35 +22576,31 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Tenor</source>
-        <translation>Scadenza</translation>
+        <translation type="vanished">Scadenza</translation>
     </message>
     <message>
         <source>Nominal</source>
-        <translation>Nominale</translation>
+        <translation type="vanished">Nominale</translation>
     </message>
     <message>
         <source>Real</source>
-        <translation>Reale</translation>
+        <translation type="vanished">Reale</translation>
     </message>
     <message>
         <source>Breakevn</source>
-        <translation>Breakevn</translation>
+        <translation type="vanished">Breakevn</translation>
     </message>
     <message>
         <source>Real-Nom</source>
-        <translation>Reale-Nom</translation>
+        <translation type="vanished">Reale-Nom</translation>
     </message>
     <message>
         <source>Chg bps</source>
-        <translation>Var bps</translation>
+        <translation type="vanished">Var bps</translation>
     </message>
     <message>
         <source>RECENT AUCTIONS (most recent first)</source>
         <translation>ASTE RECENTI (prima le più recenti)</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = domanda · Ind% = estero · %1 aste/90g</translation>
     </message>
     <message>
         <source>strong</source>
@@ -23452,7 +22644,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>5y5y</source>
-        <translation>5y5y</translation>
+        <translation type="vanished">5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>
@@ -23464,7 +22656,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Firm</source>
-        <translation>Società</translation>
+        <translation type="vanished">Società</translation>
     </message>
     <message>
         <source>Rating</source>
@@ -23503,16 +22695,12 @@ Premi per aprire il canale.</translation>
         <translation>Az/stampa</translation>
     </message>
     <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS settimanale · %1 eseguiti, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
-    </message>
-    <message>
         <source>block venue</source>
         <translation>venue di blocchi</translation>
     </message>
     <message>
         <source>%1 — last holdings table %2</source>
-        <translation>%1 — ultima tabella partecipazioni %2</translation>
+        <translation type="vanished">%1 — ultima tabella partecipazioni %2</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -23532,11 +22720,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Insider</source>
-        <translation>Insider</translation>
+        <translation type="vanished">Insider</translation>
     </message>
     <message>
         <source>% Stake</source>
-        <translation>% Quota</translation>
+        <translation type="vanished">% Quota</translation>
     </message>
     <message>
         <source>TOTAL VALUE</source>
@@ -23676,7 +22864,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>OTHER</source>
-        <translation>ALTRO</translation>
+        <translation type="vanished">ALTRO</translation>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
@@ -23728,7 +22916,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Loading...</source>
-        <translation>Caricamento...</translation>
+        <translation type="vanished">Caricamento...</translation>
     </message>
     <message>
         <source>WT%</source>
@@ -23744,7 +22932,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1M %1% / 3M %2%</translation>
+        <translation type="vanished">SPY 1M %1% / 3M %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>
@@ -23912,7 +23100,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>heat +/-%1% full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
-        <translation>heat +/-%1% fondo scala - cella = var % base vs quotata - diagonale = base vs se stessa</translation>
+        <translation type="vanished">heat +/-%1% fondo scala - cella = var % base vs quotata - diagonale = base vs se stessa</translation>
     </message>
     <message>
         <source>Grid feeds unreachable from this machine</source>
@@ -24004,15 +23192,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>%1 symbol</source>
-        <translation>%1 simbolo</translation>
-    </message>
-    <message>
-        <source>%1 symbols</source>
-        <translation>%1 simboli</translation>
+        <translation type="vanished">%1 simbolo</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
-        <translation>accedi per i futures; le crypto sono in streaming gratis</translation>
+        <translation type="vanished">accedi per i futures; le crypto sono in streaming gratis</translation>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
@@ -24020,7 +23204,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
-        <translation>Quotazioni OBSOLETE — %1</translation>
+        <translation type="vanished">Quotazioni OBSOLETE — %1</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
@@ -24053,10 +23237,6 @@ Premi per aprire il canale.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>nessuno stop di protezione attivo su questa posizione</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 stop di protezione attivi - il trailing ne richiede esattamente uno</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24164,7 +23344,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>PENDING</source>
-        <translation>IN SOSPESO</translation>
+        <translation type="vanished">IN SOSPESO</translation>
     </message>
     <message>
         <source>SKIPPED</source>
@@ -24172,19 +23352,19 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>up/BMO/buy</source>
-        <translation>su/BMO/acquisto</translation>
+        <translation type="vanished">su/BMO/acquisto</translation>
     </message>
     <message>
         <source>down/high-impact</source>
-        <translation>giù/alto impatto</translation>
+        <translation type="vanished">giù/alto impatto</translation>
     </message>
     <message>
         <source>drain/down</source>
-        <translation>drenaggio/giù</translation>
+        <translation type="vanished">drenaggio/giù</translation>
     </message>
     <message>
         <source>inject/up</source>
-        <translation>immissione/su</translation>
+        <translation type="vanished">immissione/su</translation>
     </message>
     <message>
         <source>Building workspace…</source>
@@ -24220,31 +23400,19 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>Replaced %1 occurrence(s).</source>
-        <translation>Sostituite %1 occorrenze.</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>MURI GAMMA · %1 strike fuori vista</translation>
+        <translation type="vanished">Sostituite %1 occorrenze.</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
         <translation>MURI GAMMA</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
     </message>
     <message>
-        <source>%1 agree</source>
-        <translation>%1 concordano</translation>
-    </message>
-    <message>
         <source>%1 bars  %2</source>
-        <translation>%1 barre  %2</translation>
+        <translation type="vanished">%1 barre  %2</translation>
     </message>
     <message>
         <source>BOX</source>
@@ -24276,11 +23444,11 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>√ held</source>
-        <translation>√ tenuto</translation>
+        <translation type="vanished">√ tenuto</translation>
     </message>
     <message>
         <source>× broke</source>
-        <translation>× rotto</translation>
+        <translation type="vanished">× rotto</translation>
     </message>
     <message>
         <source>retests</source>
@@ -24300,7 +23468,7 @@ Premi per aprire il canale.</translation>
     </message>
     <message>
         <source>scored since %1 %2</source>
-        <translation>valutato dal %1 %2</translation>
+        <translation type="vanished">valutato dal %1 %2</translation>
     </message>
     <message>
         <source>That date is newer than the loaded series.</source>
@@ -24488,35 +23656,35 @@ Tenuto-vs-rotto viene dal motore dei tocchi del tape stesso, che valuta solo i l
     </message>
     <message>
         <source>VAH</source>
-        <translation>VAH</translation>
+        <translation type="vanished">VAH</translation>
     </message>
     <message>
         <source>VPOC</source>
-        <translation>VPOC</translation>
+        <translation type="vanished">VPOC</translation>
     </message>
     <message>
         <source>VAL</source>
-        <translation>VAL</translation>
+        <translation type="vanished">VAL</translation>
     </message>
     <message>
         <source>IB H</source>
-        <translation>IB H</translation>
+        <translation type="vanished">IB H</translation>
     </message>
     <message>
         <source>IB L</source>
-        <translation>IB L</translation>
+        <translation type="vanished">IB L</translation>
     </message>
     <message>
         <source>TPOC</source>
-        <translation>TPOC</translation>
+        <translation type="vanished">TPOC</translation>
     </message>
     <message>
         <source>Malformed update manifest.</source>
-        <translation>Manifest di aggiornamento malformato.</translation>
+        <translation type="vanished">Manifest di aggiornamento malformato.</translation>
     </message>
     <message>
         <source>Update manifest missing version.</source>
-        <translation>Versione mancante nel manifest di aggiornamento.</translation>
+        <translation type="vanished">Versione mancante nel manifest di aggiornamento.</translation>
     </message>
     <message>
         <source>Downloading update…</source>
@@ -24524,11 +23692,11 @@ Tenuto-vs-rotto viene dal motore dei tocchi del tape stesso, che valuta solo i l
     </message>
     <message>
         <source>Couldn&apos;t create the download file.</source>
-        <translation>Impossibile creare il file di download.</translation>
+        <translation type="vanished">Impossibile creare il file di download.</translation>
     </message>
     <message>
         <source>Download failed: %1</source>
-        <translation>Download fallito: %1</translation>
+        <translation type="vanished">Download fallito: %1</translation>
     </message>
     <message>
         <source>Verifying…</source>
@@ -24536,11 +23704,11 @@ Tenuto-vs-rotto viene dal motore dei tocchi del tape stesso, che valuta solo i l
     </message>
     <message>
         <source>Update verification failed (checksum mismatch). Nothing was installed.</source>
-        <translation>Verifica dell&apos;aggiornamento fallita (checksum non corrispondente). Non è stato installato nulla.</translation>
+        <translation type="vanished">Verifica dell&apos;aggiornamento fallita (checksum non corrispondente). Non è stato installato nulla.</translation>
     </message>
     <message>
         <source>Update signature could not be verified. Nothing was installed.</source>
-        <translation>Impossibile verificare la firma dell&apos;aggiornamento. Non è stato installato nulla.</translation>
+        <translation type="vanished">Impossibile verificare la firma dell&apos;aggiornamento. Non è stato installato nulla.</translation>
     </message>
     <message>
         <source>Restarting…</source>
@@ -24553,46 +23721,46 @@ Tenuto-vs-rotto viene dal motore dei tocchi del tape stesso, che valuta solo i l
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version is open in Finder: drag Quorvane Ravoziv into Applications, then start it again.</source>
-        <translation>Non sono riuscito a sostituire l&apos;app sul posto (%1).
+        <translation type="vanished">Non sono riuscito a sostituire l&apos;app sul posto (%1).
 La nuova versione è aperta nel Finder: trascina Quorvane Ravoziv in Applicazioni, poi riavvialo.</translation>
     </message>
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version was downloaded to %2; install it from there, then start it again.</source>
-        <translation>Non sono riuscito a sostituire l&apos;app sul posto (%1).
+        <translation type="vanished">Non sono riuscito a sostituire l&apos;app sul posto (%1).
 La nuova versione è stata scaricata in %2; installala da lì, poi riavviala.</translation>
     </message>
     <message>
         <source>Nothing has been sent, and nothing will be unless you press a send button below. If you send it, I get exactly the text in the box and nothing else: the error line, up to 14 stack frames, your app version and your operating system version. Not your log file, not your layout, not your positions, not your account, and not the memory dump — that stays on this machine.
 
 I won&apos;t call it anonymous, because I can&apos;t promise that. The error line is written by whatever code failed, so it can carry a file path or the instrument that was on screen. That is why I show you the whole thing instead of describing it. Your Windows user name is replaced with &lt;user&gt; before anything leaves.</source>
-        <translation>Non è stato inviato nulla, e nulla lo sarà a meno che tu non prema un pulsante di invio qui sotto. Se lo invii, ricevo esattamente il testo nella casella e nient&apos;altro: la riga di errore, fino a 14 frame dello stack, la versione dell&apos;app e la versione del sistema operativo. Non il tuo file di log, non il tuo layout, non le tue posizioni, non il tuo conto e non il dump di memoria — quello resta su questa macchina.
+        <translation type="vanished">Non è stato inviato nulla, e nulla lo sarà a meno che tu non prema un pulsante di invio qui sotto. Se lo invii, ricevo esattamente il testo nella casella e nient&apos;altro: la riga di errore, fino a 14 frame dello stack, la versione dell&apos;app e la versione del sistema operativo. Non il tuo file di log, non il tuo layout, non le tue posizioni, non il tuo conto e non il dump di memoria — quello resta su questa macchina.
 
 Non lo definirò anonimo, perché non posso prometterlo. La riga di errore è scritta dal codice che ha fallito, quindi può contenere un percorso di file o lo strumento che era sullo schermo. Per questo ti mostro tutto invece di descriverlo. Il tuo nome utente di Windows viene sostituito con &lt;user&gt; prima che qualcosa esca.</translation>
     </message>
     <message>
         <source>Exactly what gets sent:</source>
-        <translation>Esattamente cosa viene inviato:</translation>
+        <translation type="vanished">Esattamente cosa viene inviato:</translation>
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation>Entrambe le risposte conservano il report su questa macchina — puoi allegarlo a una segnalazione di bug più tardi da Aiuto → Segnala un bug. &quot;Invia sempre&quot; attiva l&apos;impostazione dei report di crash così smetto di chiedere; Impostazioni → Generale la disattiva di nuovo.</translation>
+        <translation type="vanished">Entrambe le risposte conservano il report su questa macchina — puoi allegarlo a una segnalazione di bug più tardi da Aiuto → Segnala un bug. &quot;Invia sempre&quot; attiva l&apos;impostazione dei report di crash così smetto di chiedere; Impostazioni → Generale la disattiva di nuovo.</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
-        <translation>Non inviare</translation>
+        <translation type="vanished">Non inviare</translation>
     </message>
     <message>
         <source>Send This Report</source>
-        <translation>Invia questo report</translation>
+        <translation type="vanished">Invia questo report</translation>
     </message>
     <message>
         <source>Send These Reports</source>
-        <translation>Invia questi report</translation>
+        <translation type="vanished">Invia questi report</translation>
     </message>
     <message>
         <source>Always Send Crash Reports</source>
-        <translation>Invia sempre i report di crash</translation>
+        <translation type="vanished">Invia sempre i report di crash</translation>
     </message>
     <message>
         <source>Live data stopped flowing — panels hold last real state.</source>
@@ -24748,15 +23916,15 @@ Non lo definirò anonimo, perché non posso prometterlo. La riga di errore è sc
     </message>
     <message>
         <source> %1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation> %1 pannelli spostati nella finestra principale perché il loro monitor non è collegato.</translation>
+        <translation type="vanished"> %1 pannelli spostati nella finestra principale perché il loro monitor non è collegato.</translation>
     </message>
     <message>
         <source> %1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation> Impossibile ripristinare %1 pannelli — riaprili e ricattura il layout.</translation>
+        <translation type="vanished"> Impossibile ripristinare %1 pannelli — riaprili e ricattura il layout.</translation>
     </message>
     <message>
         <source> Re-capture the layout to make the current arrangement permanent.</source>
-        <translation> Ricattura il layout per rendere permanente la disposizione corrente.</translation>
+        <translation type="vanished"> Ricattura il layout per rendere permanente la disposizione corrente.</translation>
     </message>
     <message>
         <source>Wall layout</source>
@@ -24800,27 +23968,27 @@ Non lo definirò anonimo, perché non posso prometterlo. La riga di errore è sc
     </message>
     <message>
         <source>GEX FLIP</source>
-        <translation>GEX FLIP</translation>
+        <translation type="vanished">GEX FLIP</translation>
     </message>
     <message>
         <source>VOL TRG</source>
-        <translation>VOL TRG</translation>
+        <translation type="vanished">VOL TRG</translation>
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation type="vanished">EM+</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation type="vanished">EM−</translation>
     </message>
     <message>
         <source>VANNA</source>
-        <translation>VANNA</translation>
+        <translation type="vanished">VANNA</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>CHARM</translation>
+        <translation type="vanished">CHARM</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24908,7 +24076,7 @@ Il grafico viene catturato quando si chiude un trade live — le chiusure in sim
 I only fire once the new reading has held across %1 consecutive gamma updates — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
 
 If the gamma data is more than %2 minutes old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
-        <translation>
+        <translation type="vanished">
 
 Scatto solo quando la nuova lettura si è mantenuta per %1 aggiornamenti gamma consecutivi — un solo ciclo di movimento di solito è il modello che respira, non il book che si muove. La riga scattata riporta i valori effettivi prima e dopo.
 
@@ -25085,10 +24253,6 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
     <message>
         <source>Hit</source>
         <translation>Hit</translation>
-    </message>
-    <message>
-        <source>1 symbol</source>
-        <translation>1 simbolo</translation>
     </message>
     <message>
         <source> — sign in for futures, crypto streams free</source>
@@ -25675,10 +24839,6 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
         <translation>errore di parsing %1</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>catena %1 vuota</translation>
     </message>
@@ -25873,10 +25033,6 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
     <message>
         <source>Tick Bars</source>
         <translation>Barre tick</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26079,10 +25235,6 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
         <translation>VENDI %1</translation>
     </message>
     <message>
-        <source>1 BAR</source>
-        <translation>1 BARRA</translation>
-    </message>
-    <message>
         <source>in value</source>
         <translation>nella value area</translation>
     </message>
@@ -26100,7 +25252,7 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
     </message>
     <message>
         <source>Forecast Cone: </source>
-        <translation>Cono di previsione: </translation>
+        <translation type="vanished">Cono di previsione: </translation>
     </message>
     <message>
         <source>GARCH</source>
@@ -26136,15 +25288,15 @@ Se i dati gamma hanno più di %2 minuti resto in attesa invece di scattare: un a
     </message>
     <message>
         <source>Payoff: </source>
-        <translation>Payoff: </translation>
+        <translation type="vanished">Payoff: </translation>
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>Cono delta: </translation>
+        <translation type="vanished">Cono delta: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>Cono vega: </translation>
+        <translation type="vanished">Cono vega: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26620,11 +25772,11 @@ I messaggi della barra di stato e le notifiche arrivano qui man mano, così un a
     </message>
     <message>
         <source>%1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation>%1 pannello/i spostato/i nella finestra principale perché il loro monitor non è collegato.</translation>
+        <translation type="vanished">%1 pannello/i spostato/i nella finestra principale perché il loro monitor non è collegato.</translation>
     </message>
     <message>
         <source>%1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 pannello/i non ripristinabile/i — riaprili e acquisisci di nuovo il layout.</translation>
+        <translation type="vanished">%1 pannello/i non ripristinabile/i — riaprili e acquisisci di nuovo il layout.</translation>
     </message>
     <message>
         <source>Re-capture the layout to make the current arrangement permanent.</source>
@@ -26668,7 +25820,7 @@ I messaggi della barra di stato e le notifiche arrivano qui man mano, così un a
     </message>
     <message>
         <source>d MMM</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>Downloading %1 — SHA-256 verified before install.</source>
@@ -26769,14 +25921,6 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
     <message>
         <source>PDL / LAST / PDH</source>
         <translation>PDL / ULTIMO / PDH</translation>
-    </message>
-    <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 livello morto — pulizia</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 livelli morti — pulizia</translation>
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
@@ -27016,7 +26160,7 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any account on this machine can read it.</source>
-        <translation>Servo JSON in sola lettura su %1 — %2 feed, %3 richieste evase. Qualsiasi programma di qualsiasi account su questa macchina può leggerlo.</translation>
+        <translation type="vanished">Servo JSON in sola lettura su %1 — %2 feed, %3 richieste evase. Qualsiasi programma di qualsiasi account su questa macchina può leggerlo.</translation>
     </message>
     <message>
         <source>Off. Nothing is listening.</source>
@@ -27093,14 +26237,6 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
     <message>
         <source>Native (1 tick)</source>
         <translation>Nativo (1 tick)</translation>
-    </message>
-    <message>
-        <source>1 minute</source>
-        <translation>1 minuto</translation>
-    </message>
-    <message>
-        <source>Renko, 1 point bricks</source>
-        <translation>Renko, mattoni da 1 punto</translation>
     </message>
     <message>
         <source>Tape-paced fade (trades, not seconds)</source>
@@ -27313,10 +26449,6 @@ Layout e diario restano intatti. Puoi aggiornare di nuovo quando vuoi.</translat
     <message>
         <source>Deribit options · ATM IV in %, on each expiry&apos;s own forward</source>
         <translation>Opzioni Deribit · IV ATM in %, sul forward di ciascuna scadenza</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 scadenze non lette</translation>
     </message>
     <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
@@ -27600,11 +26732,11 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>GREY</source>
-        <translation>GRIGIO</translation>
+        <translation type="vanished">GRIGIO</translation>
     </message>
     <message>
         <source>Aggregate Greeks</source>
-        <translation>Greche aggregate</translation>
+        <translation type="vanished">Greche aggregate</translation>
     </message>
     <message>
         <source>Anchored VWAP</source>
@@ -27620,11 +26752,11 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>Currency Strength</source>
-        <translation>Forza valutaria</translation>
+        <translation type="vanished">Forza valutaria</translation>
     </message>
     <message>
         <source>Drawdown Waterfall</source>
-        <translation>Cascata drawdown</translation>
+        <translation type="vanished">Cascata drawdown</translation>
     </message>
     <message>
         <source>Journal</source>
@@ -27632,7 +26764,7 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>Hedge di Kalman</translation>
+        <translation type="vanished">Hedge di Kalman</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27648,11 +26780,11 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>Returns Dist</source>
-        <translation>Distr. rendimenti</translation>
+        <translation type="vanished">Distr. rendimenti</translation>
     </message>
     <message>
         <source>Sector Treemap</source>
-        <translation>Treemap settoriale</translation>
+        <translation type="vanished">Treemap settoriale</translation>
     </message>
     <message>
         <source>Ship</source>
@@ -27680,15 +26812,15 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation type="vanished">RHO</translation>
     </message>
     <message>
         <source>N</source>
-        <translation>N</translation>
+        <translation type="vanished">N</translation>
     </message>
     <message>
         <source>no history</source>
-        <translation>nessuno storico</translation>
+        <translation type="vanished">nessuno storico</translation>
     </message>
     <message>
         <source>Bitcoin</source>
@@ -27696,11 +26828,11 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>Copper</source>
-        <translation>Rame</translation>
+        <translation type="vanished">Rame</translation>
     </message>
     <message>
         <source>Crude Oil</source>
-        <translation>Petrolio greggio</translation>
+        <translation type="vanished">Petrolio greggio</translation>
     </message>
     <message>
         <source>Ethereum</source>
@@ -27708,271 +26840,271 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>Euro</source>
-        <translation>Euro</translation>
+        <translation type="vanished">Euro</translation>
     </message>
     <message>
         <source>Gold</source>
-        <translation>Oro</translation>
+        <translation type="vanished">Oro</translation>
     </message>
     <message>
         <source>Good afternoon.</source>
-        <translation>Buon pomeriggio.</translation>
+        <translation type="vanished">Buon pomeriggio.</translation>
     </message>
     <message>
         <source>Nasdaq 100</source>
-        <translation>Nasdaq 100</translation>
+        <translation type="vanished">Nasdaq 100</translation>
     </message>
     <message>
         <source>Pound</source>
-        <translation>Sterlina</translation>
+        <translation type="vanished">Sterlina</translation>
     </message>
     <message>
         <source>Russell 2000</source>
-        <translation>Russell 2000</translation>
+        <translation type="vanished">Russell 2000</translation>
     </message>
     <message>
         <source>Silver</source>
-        <translation>Argento</translation>
+        <translation type="vanished">Argento</translation>
     </message>
     <message>
         <source>UST 10-Year</source>
-        <translation>UST 10 anni</translation>
+        <translation type="vanished">UST 10 anni</translation>
     </message>
     <message>
         <source>UST 30-Year</source>
-        <translation>UST 30 anni</translation>
+        <translation type="vanished">UST 30 anni</translation>
     </message>
     <message>
         <source>UST 5-Year</source>
-        <translation>UST 5 anni</translation>
+        <translation type="vanished">UST 5 anni</translation>
     </message>
     <message>
         <source>Yen (USD/JPY)</source>
-        <translation>Yen (USD/JPY)</translation>
+        <translation type="vanished">Yen (USD/JPY)</translation>
     </message>
     <message>
         <source>Good morning.</source>
-        <translation>Buongiorno.</translation>
+        <translation type="vanished">Buongiorno.</translation>
     </message>
     <message>
         <source>Good evening.</source>
-        <translation>Buonasera.</translation>
+        <translation type="vanished">Buonasera.</translation>
     </message>
     <message>
         <source>Calgary</source>
-        <translation>Calgary</translation>
+        <translation type="vanished">Calgary</translation>
     </message>
     <message>
         <source>Mexico City</source>
-        <translation>Città del Messico</translation>
+        <translation type="vanished">Città del Messico</translation>
     </message>
     <message>
         <source>Chicago</source>
-        <translation>Chicago</translation>
+        <translation type="vanished">Chicago</translation>
     </message>
     <message>
         <source>Toronto</source>
-        <translation>Toronto</translation>
+        <translation type="vanished">Toronto</translation>
     </message>
     <message>
         <source>Lima</source>
-        <translation>Lima</translation>
+        <translation type="vanished">Lima</translation>
     </message>
     <message>
         <source>Bogota</source>
-        <translation>Bogotà</translation>
+        <translation type="vanished">Bogotà</translation>
     </message>
     <message>
         <source>New York</source>
-        <translation>New York</translation>
+        <translation type="vanished">New York</translation>
     </message>
     <message>
         <source>Santiago</source>
-        <translation>Santiago</translation>
+        <translation type="vanished">Santiago</translation>
     </message>
     <message>
         <source>Buenos Aires</source>
-        <translation>Buenos Aires</translation>
+        <translation type="vanished">Buenos Aires</translation>
     </message>
     <message>
         <source>Sao Paulo</source>
-        <translation>San Paolo</translation>
+        <translation type="vanished">San Paolo</translation>
     </message>
     <message>
         <source>Lisbon</source>
-        <translation>Lisbona</translation>
+        <translation type="vanished">Lisbona</translation>
     </message>
     <message>
         <source>Casablanca</source>
-        <translation>Casablanca</translation>
+        <translation type="vanished">Casablanca</translation>
     </message>
     <message>
         <source>Dublin</source>
-        <translation>Dublino</translation>
+        <translation type="vanished">Dublino</translation>
     </message>
     <message>
         <source>Madrid</source>
-        <translation>Madrid</translation>
+        <translation type="vanished">Madrid</translation>
     </message>
     <message>
         <source>Paris</source>
-        <translation>Parigi</translation>
+        <translation type="vanished">Parigi</translation>
     </message>
     <message>
         <source>Lagos</source>
-        <translation>Lagos</translation>
+        <translation type="vanished">Lagos</translation>
     </message>
     <message>
         <source>Brussels</source>
-        <translation>Bruxelles</translation>
+        <translation type="vanished">Bruxelles</translation>
     </message>
     <message>
         <source>Amsterdam</source>
-        <translation>Amsterdam</translation>
+        <translation type="vanished">Amsterdam</translation>
     </message>
     <message>
         <source>Zurich</source>
-        <translation>Zurigo</translation>
+        <translation type="vanished">Zurigo</translation>
     </message>
     <message>
         <source>Frankfurt</source>
-        <translation>Francoforte</translation>
+        <translation type="vanished">Francoforte</translation>
     </message>
     <message>
         <source>Milan</source>
-        <translation>Milano</translation>
+        <translation type="vanished">Milano</translation>
     </message>
     <message>
         <source>Oslo</source>
-        <translation>Oslo</translation>
+        <translation type="vanished">Oslo</translation>
     </message>
     <message>
         <source>Copenhagen</source>
-        <translation>Copenaghen</translation>
+        <translation type="vanished">Copenaghen</translation>
     </message>
     <message>
         <source>Vienna</source>
-        <translation>Vienna</translation>
+        <translation type="vanished">Vienna</translation>
     </message>
     <message>
         <source>Stockholm</source>
-        <translation>Stoccolma</translation>
+        <translation type="vanished">Stoccolma</translation>
     </message>
     <message>
         <source>Warsaw</source>
-        <translation>Varsavia</translation>
+        <translation type="vanished">Varsavia</translation>
     </message>
     <message>
         <source>Athens</source>
-        <translation>Atene</translation>
+        <translation type="vanished">Atene</translation>
     </message>
     <message>
         <source>Johannesburg</source>
-        <translation>Johannesburg</translation>
+        <translation type="vanished">Johannesburg</translation>
     </message>
     <message>
         <source>Istanbul</source>
-        <translation>Istanbul</translation>
+        <translation type="vanished">Istanbul</translation>
     </message>
     <message>
         <source>Cairo</source>
-        <translation>Il Cairo</translation>
+        <translation type="vanished">Il Cairo</translation>
     </message>
     <message>
         <source>Tel Aviv</source>
-        <translation>Tel Aviv</translation>
+        <translation type="vanished">Tel Aviv</translation>
     </message>
     <message>
         <source>Nairobi</source>
-        <translation>Nairobi</translation>
+        <translation type="vanished">Nairobi</translation>
     </message>
     <message>
         <source>Moscow</source>
-        <translation>Mosca</translation>
+        <translation type="vanished">Mosca</translation>
     </message>
     <message>
         <source>Riyadh</source>
-        <translation>Riad</translation>
+        <translation type="vanished">Riad</translation>
     </message>
     <message>
         <source>Kuwait City</source>
-        <translation>Città del Kuwait</translation>
+        <translation type="vanished">Città del Kuwait</translation>
     </message>
     <message>
         <source>Manama</source>
-        <translation>Manama</translation>
+        <translation type="vanished">Manama</translation>
     </message>
     <message>
         <source>Doha</source>
-        <translation>Doha</translation>
+        <translation type="vanished">Doha</translation>
     </message>
     <message>
         <source>Abu Dhabi</source>
-        <translation>Abu Dhabi</translation>
+        <translation type="vanished">Abu Dhabi</translation>
     </message>
     <message>
         <source>Dubai</source>
-        <translation>Dubai</translation>
+        <translation type="vanished">Dubai</translation>
     </message>
     <message>
         <source>Mumbai</source>
-        <translation>Mumbai</translation>
+        <translation type="vanished">Mumbai</translation>
     </message>
     <message>
         <source>Bangkok</source>
-        <translation>Bangkok</translation>
+        <translation type="vanished">Bangkok</translation>
     </message>
     <message>
         <source>Kuala Lumpur</source>
-        <translation>Kuala Lumpur</translation>
+        <translation type="vanished">Kuala Lumpur</translation>
     </message>
     <message>
         <source>Singapore</source>
-        <translation>Singapore</translation>
+        <translation type="vanished">Singapore</translation>
     </message>
     <message>
         <source>Ho Chi Minh City</source>
-        <translation>Ho Chi Minh</translation>
+        <translation type="vanished">Ho Chi Minh</translation>
     </message>
     <message>
         <source>Jakarta</source>
-        <translation>Giacarta</translation>
+        <translation type="vanished">Giacarta</translation>
     </message>
     <message>
         <source>Shenzhen</source>
-        <translation>Shenzhen</translation>
+        <translation type="vanished">Shenzhen</translation>
     </message>
     <message>
         <source>Hong Kong</source>
-        <translation>Hong Kong</translation>
+        <translation type="vanished">Hong Kong</translation>
     </message>
     <message>
         <source>Manila</source>
-        <translation>Manila</translation>
+        <translation type="vanished">Manila</translation>
     </message>
     <message>
         <source>Shanghai</source>
-        <translation>Shanghai</translation>
+        <translation type="vanished">Shanghai</translation>
     </message>
     <message>
         <source>Taipei</source>
-        <translation>Taipei</translation>
+        <translation type="vanished">Taipei</translation>
     </message>
     <message>
         <source>Seoul</source>
-        <translation>Seul</translation>
+        <translation type="vanished">Seul</translation>
     </message>
     <message>
         <source>Tokyo</source>
-        <translation>Tokyo</translation>
+        <translation type="vanished">Tokyo</translation>
     </message>
     <message>
         <source>Sydney</source>
-        <translation>Sydney</translation>
+        <translation type="vanished">Sydney</translation>
     </message>
     <message>
         <source>Wellington</source>
-        <translation>Wellington</translation>
+        <translation type="vanished">Wellington</translation>
     </message>
     <message>
         <source>OPTIONS CHAIN · GAMMA</source>
@@ -27980,11 +27112,11 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>Il mercato è chiuso per il fine settimana.</translation>
+        <translation type="vanished">Il mercato è chiuso per il fine settimana.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>La sessione a pronti non è ancora aperta.</translation>
+        <translation type="vanished">La sessione a pronti non è ancora aperta.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -27992,23 +27124,23 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>La sessione a pronti è chiusa.</translation>
+        <translation type="vanished">La sessione a pronti è chiusa.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>La sessione a pronti apre tra %1 minuti.</translation>
+        <translation type="vanished">La sessione a pronti apre tra %1 minuti.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>La sessione a pronti chiude tra %1 minuti.</translation>
+        <translation type="vanished">La sessione a pronti chiude tra %1 minuti.</translation>
     </message>
     <message>
         <source>I am on watch.</source>
-        <translation>Sono di guardia.</translation>
+        <translation type="vanished">Sono di guardia.</translation>
     </message>
     <message>
         <source>I will call the levels and what is moving your market.</source>
-        <translation>Annuncerò i livelli e ciò che muove il tuo mercato.</translation>
+        <translation type="vanished">Annuncerò i livelli e ciò che muove il tuo mercato.</translation>
     </message>
     <message>
         <source>DELETE CONNECTION</source>
@@ -28032,7 +27164,7 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>CONFIRM</source>
-        <translation>CONFERMA</translation>
+        <translation type="vanished">CONFERMA</translation>
     </message>
     <message>
         <source>vol</source>
@@ -28052,11 +27184,11 @@ Inviarlo comunque?</translation>
     </message>
     <message>
         <source>Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.</source>
-        <translation>Impostazioni del broker: %1 Non è stato possibile mettere da parte il file (%2), quindi verrà rifiutato a ogni avvio finché non viene rimosso.</translation>
+        <translation type="vanished">Impostazioni del broker: %1 Non è stato possibile mettere da parte il file (%2), quindi verrà rifiutato a ogni avvio finché non viene rimosso.</translation>
     </message>
     <message>
         <source>Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.</source>
-        <translation>Impostazioni del broker: %1 Ho messo da parte il file come %2 e ho avviato senza di esse; le salvi di nuovo nella finestra delle connessioni.</translation>
+        <translation type="vanished">Impostazioni del broker: %1 Ho messo da parte il file come %2 e ho avviato senza di esse; le salvi di nuovo nella finestra delle connessioni.</translation>
     </message>
     <message>
         <source>the journal is not saving</source>
@@ -28087,10 +27219,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrato finché non è nel file. La barra di stato mostra DIARIO NON SALVATO finché la scrittura non funziona di nuovo.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>altri %1 avvisi scattati, l&apos;ultimo: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>PORTAFOGLIO TROPPO PICCOLO PER PESARE</translation>
     </message>
@@ -28112,35 +27240,31 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>TOO FEW TRADING DAYS</source>
-        <translation>TROPPO POCHI GIORNI DI BORSA</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Sweep: nessuno dei %1 valori eseguiti ha fatto un trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
+        <translation type="vanished">TROPPO POCHI GIORNI DI BORSA</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation>%1 ingressi in %2 min · il tuo intervallo mediano %3 min</translation>
+        <translation type="vanished">%1 ingressi in %2 min · il tuo intervallo mediano %3 min</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
-        <translation>%1 taglia %2 subito dopo una perdita · la tua mediana dopo una perdita %3</translation>
+        <translation type="vanished">%1 taglia %2 subito dopo una perdita · la tua mediana dopo una perdita %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
-        <translation>%1 taglia %2 subito dopo una perdita · la tua mediana %3</translation>
+        <translation type="vanished">%1 taglia %2 subito dopo una perdita · la tua mediana %3</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation>%1 spostamenti d&apos;ordine in questo trade su %2 · 9 trade su 10 ne hanno %3 o meno</translation>
+        <translation type="vanished">%1 spostamenti d&apos;ordine in questo trade su %2 · 9 trade su 10 ne hanno %3 o meno</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation>%1 spostamenti d&apos;ordine in questo trade su %2 · 9 trade su 10 non ne hanno</translation>
+        <translation type="vanished">%1 spostamenti d&apos;ordine in questo trade su %2 · 9 trade su 10 non ne hanno</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
-        <translation>Misurato rispetto ai tuoi %1 trade in %2 sessioni prima di oggi. Fai clic per chiudere.</translation>
+        <translation type="vanished">Misurato rispetto ai tuoi %1 trade in %2 sessioni prima di oggi. Fai clic per chiudere.</translation>
     </message>
     <message>
         <source>VITALS</source>
@@ -28152,7 +27276,7 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation>Segnala ritmo e taglia quando si allontanano dalla mia base</translation>
+        <translation type="vanished">Segnala ritmo e taglia quando si allontanano dalla mia base</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -28940,847 +28064,95 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>MMMM yyyy</source>
-        <translation>MMMM yyyy</translation>
+        <translation type="vanished">MMMM yyyy</translation>
     </message>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>d MMM yyyy</translation>
+        <translation type="vanished">d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd d</source>
-        <translation>ddd d</translation>
+        <translation type="vanished">ddd d</translation>
     </message>
     <message>
         <source>ddd MMM dd yyyy</source>
-        <translation>ddd dd MMM yyyy</translation>
+        <translation type="vanished">ddd dd MMM yyyy</translation>
     </message>
     <message>
         <source>ddd MMM d, yyyy</source>
-        <translation>ddd d MMM yyyy</translation>
+        <translation type="vanished">ddd d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd HH:mm:ss</source>
-        <translation>ddd HH:mm:ss</translation>
+        <translation type="vanished">ddd HH:mm:ss</translation>
     </message>
     <message>
         <source>dd MMM HH:mm</source>
-        <translation>dd MMM HH:mm</translation>
+        <translation type="vanished">dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yy</source>
-        <translation>d MMM yy</translation>
+        <translation type="vanished">d MMM yy</translation>
     </message>
     <message>
         <source>MMM yyyy</source>
-        <translation>MMM yyyy</translation>
+        <translation type="vanished">MMM yyyy</translation>
     </message>
     <message>
         <source>MMM d HH:mm</source>
-        <translation>d MMM HH:mm</translation>
+        <translation type="vanished">d MMM HH:mm</translation>
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>MMM yy</translation>
+        <translation type="vanished">MMM yy</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>
-        <translation>ddd dd MMM HH:mm</translation>
+        <translation type="vanished">ddd dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yyyy</source>
-        <translation>d MMM yyyy</translation>
+        <translation type="vanished">d MMM yyyy</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy HH:mm</source>
-        <translation>ddd dd MMM yyyy HH:mm</translation>
+        <translation type="vanished">ddd dd MMM yyyy HH:mm</translation>
     </message>
     <message>
         <source>ddd MMM d HH:mm</source>
-        <translation>ddd d MMM HH:mm</translation>
-    </message>
-    <message>
-        <source>%1 MATCH</source>
-        <translation>%1 CORRISPONDENZA</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 ATTIVAZIONE</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 secondo</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 strike fuori vista</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 visita</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>solo %1 visita distinta</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 fill analizzato</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 round trip</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barra esclusa (riempimenti di un secondo feed, o prezzi di un altro strumento)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 discorso</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TREND · ULTIMA %1 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>ACCETTATO · ULTIMA %1 OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>OUTPUT YoY · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>RAPPORTO V/U · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>ASPETTATIVE DI VENDITA · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>INSOLVENZE TUTTI I PRESTITI · ULTIMO %1 TRIM.</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>DETTAGLIO YoY · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>RICHIESTE INIZIALI · ULTIMA %1 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · ULTIMO %1 TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>DOMANDA TOTALE · ULTIMA %1 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>CRESCITA M2 YoY · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>ATTIVITÀ · ULTIMO %1 MESE</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Media %1 settore</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 provvedimento sui farmaci</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 richiamo</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 scadenza non letta</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 controllata</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 idea in classifica</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FEED OBSOLETI · %1 idea in classifica</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 altro simbolo</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SIMBOLO</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Voce: voce della nave — %1 clip caricata</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PANNELLO APERTO</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 voce — le frecce la scorrono, digitare filtra.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 barra</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>Elimina %1 disegno</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… altra %1 slice</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Cancellato — %1 slice rimanente</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 riga · in coda</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 simbolo  ·  ★ / clic destro per fissare i preferiti</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Ricezione — %1 barra</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Completato — %1 barra</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>CONSENSO — %1 analista</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>di %1 peer</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>MURI GAMMA · %1 strike fuori vista</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 altra condizione su questo setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>ventaglio di moto browniano geometrico — %1 percorso · cono percentile empirico ±σ</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>max %1 contratto</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>min %1 giorno</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 nave vicino a 7 stretti · noli</translation>
+        <translation type="vanished">ddd d MMM HH:mm</translation>
     </message>
     <message>
         <source>%1 trade</source>
         <translation>%1 trade</translation>
     </message>
     <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppia nascosta: i leg condividono troppe poche barre</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppie nascoste: i leg condividono troppe poche barre</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 pannello mobile è tornato su un monitor non più collegato - agganciato qui.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 pannelli mobili sono tornati su un monitor non più collegato - agganciati qui.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>Cancellato %1 ordine attivo presso il broker che avrebbe aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>Cancellati %1 ordini attivi presso il broker che avrebbero aggiunto rischio. Le uscite protettive sono state lasciate invariate.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 pannello spostato nella finestra principale perché il suo monitor non è collegato.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 pannelli spostati nella finestra principale perché il loro monitor non è collegato.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 pannello non ripristinabile — riaprilo e acquisisci di nuovo il layout.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 pannelli non ripristinabili — riaprili e acquisisci di nuovo il layout.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>Sostituita %1 occorrenza.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>Sostituite %1 occorrenze.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 riga non-fill filtrata</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 righe non-fill filtrate</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 riga saltata</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 righe saltate</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>registrazione di %1 fill…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>registrazione di %1 fill…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 trade registrato automaticamente oggi</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 trade registrati automaticamente oggi</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Esportazione di %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Esportazione di %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>Esportato %1 trade → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>Esportati %1 trade → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 giorno con chiusura &lt;= 0 escluso</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 giorni con chiusura &lt;= 0 esclusi</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 orario di barra con chiusura &lt;= 0 escluso</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 orari di barra con chiusura &lt;= 0 esclusi</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>ordini in attesa cancellati su %1 simbolo — nessuna posizione aperta</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>ordini in attesa cancellati su %1 simboli — nessuna posizione aperta</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalizzazione di %1 suono…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalizzazione di %1 suoni…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>%1 altro avviso scattato: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>È tornata solo %1 barra registrata per %2 %3. Troppo poco per un test.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 nave · %2 vicino ai chokepoint</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 giurisdizione · %2 complete</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE-CARLO · %1 percorso · %2g</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Workspace esportato in %1 (%2 impostazione)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Workspace importato da %1 (%2 impostazione)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 PERCORSO</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BARRA</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 barra</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 riga)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Max %1 contratto: questo ordine potrebbe portarti a %2</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, mattoni da 1 punto</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADE — NESSUNA CURVA</translation>
-    </message>
-    <message>
         <source>Detached %1 %2</source>
         <translation>Sgancio di %1 %2</translation>
-    </message>
-    <message>
-        <source>%1 panel</source>
-        <translation>%1 pannello</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 pannelli</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>su %1 monitor</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>su %1 monitor</translation>
     </message>
     <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>ordini di chiusura inviati %1%2; i fill si confermano sul tape</translation>
     </message>
     <message>
-        <source>for %1 position</source>
-        <translation>per %1 posizione</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>per %1 posizioni</translation>
-    </message>
-    <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 nella cartella catture (%3) · database %4</translation>
-    </message>
-    <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 round trip chiuso</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 round trip chiusi</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 immagine</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 immagini</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>registrazione… %1 di %2 fill</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>registrazione… %1 di %2 fill</translation>
     </message>
     <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Misurato rispetto ai tuoi %1 %2 prima di oggi. Fai clic per chiudere.</translation>
     </message>
     <message>
-        <source>over %1 session</source>
-        <translation>in %1 sessione</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>in %1 sessioni</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 CATTURA</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 CATTURE</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>valutazione di %1 di %2 fill</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>mostrati %1 di %2 dato</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>mostrati %1 di %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 di %2 sessione</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 posizione non va mai flat — resta aperta nel diario finché un&apos;esportazione successiva non la chiude</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 posizioni non vanno mai flat — restano aperte nel diario finché un&apos;esportazione successiva non le chiude</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 riga: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>di %1 round trip</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>di %1 round trip</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>di %1 round trip</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 %2 ha un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 %2 hanno un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 %2 ha un setup del playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 %2 hanno armato uno stop di protezione</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 %2 ha armato uno stop di protezione</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 %2 annotati</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 %2 annotato</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>punteggio %1%2 su %3 voto</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>punteggio %1%2 su %3 voto</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>di quella %1 sessione</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>di quelle %1 sessioni</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>di quella %1 sessione</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 hanno chiuso in verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 ha chiuso in verde.</translation>
-    </message>
-    <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Il tuo trade vincente medio vale %1x quello perdente medio — %2, %3.</translation>
-    </message>
-    <message>
-        <source>%1 winner</source>
-        <translation>%1 vincente</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 vincenti</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 vincente</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 perdente</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 perdenti</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 perdente</translation>
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Hai tenuto %1 in media %2, %3 %4.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>il tuo %1 vincente</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>i tuoi %1 vincenti</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>il tuo %1 vincente</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>il tuo %1 perdente</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>i tuoi %1 perdenti</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>il tuo %1 perdente</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 AMBIGUO (UN MINUTO HA TOCCATO ENTRAMBI)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 NON RECUPERABILE</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>di %1 dichiarante</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>di %1 dichiaranti</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>di %1 dichiarante</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 corrisponde · %3 · clicca una riga per portare il desk lì</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 corrispondono · %3 · clicca una riga per portare il desk lì</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 %2 corrisponde · %3 · clicca una riga per portare il desk lì</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 voce corrisponde</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 voce</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 voci</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 voce</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 sezione</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 sezioni</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 sezione</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>sola lettura, direttamente dalla banca dati della nave</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 simbolo non disponibile</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEED</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 riga</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 righe</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 riga</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 attivi</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 attivo</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 eseguiti</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 eseguito</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 cancellati</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 cancellato</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 disegno</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 disegni</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 disegno</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 studio</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 studi</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 studio</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29799,396 +28171,28 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>%1 barra</translation>
     </message>
     <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 change point</source>
-        <translation>%1 punto di cambio</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 punti di cambio</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 punto di cambio</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>HMM gaussiano a 2 stati · EM %1 iter. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 rendimento</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 rendimenti</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 rendimento</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifest applicato: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 mappatura scritta</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 mappature scritte</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 mappatura scritta</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 saltate o rifiutate</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 saltata o rifiutata</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 file nella libreria%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 file nella libreria%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 file nella libreria%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mappatura proposta. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mappature proposte. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 mappatura proposta. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
-        <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 fill importato</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 fill importati</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 fill importato</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 duplicato saltato</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 duplicati saltati</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 duplicato saltato</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 round trip formato</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 round trip formati</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 round trip formato</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 posizione aperta</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 posizioni aperte</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 posizione aperta</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Nota: %1 posizione non torna mai flat in questo file e resta aperta nel diario finché un export successivo non la chiude.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Nota: %1 posizioni non tornano mai flat in questo file e restano aperte nel diario finché un export successivo non le chiude.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Nota: %1 posizione non torna mai flat in questo file e resta aperta nel diario finché un export successivo non la chiude.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricata).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Target raggiunto: saldo %1 al giorno %2, %3 giorno di trading</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Target raggiunto: saldo %1 al giorno %2, %3 giorno di trading</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 terremoto · max M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 terremoto · max M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 serie · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 previsore%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 previsore%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>Ogni %1h · mantieni %2 · elimina oltre %3 giorno o %4 · immagini solo finché rientrano in %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>Ogni %1h · mantieni %2 · elimina oltre %3 giorno o %4 · immagini solo finché rientrano in %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barra · ripartizione buy/sell su %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 barra · ripartizione buy/sell su %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRE: %2 punti a tuo favore in media su %3 segnale (95%: da %4 a %5), tutte le barre %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARRE: %2 punti a tuo favore in media su %3 segnale (95%: da %4 a %5), tutte le barre %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRE: %2 segnale distinto, troppo pochi per giudicare (ne servono %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARRE: %2 segnale distinto, troppo pochi per giudicare (ne servono %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>VERIFICA LOOK-AHEAD: %1 di %1 segnale campionato è risultato uguale usando solo le barre fino a esso.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>VERIFICA LOOK-AHEAD: %1 di %1 segnale campionato è risultato uguale usando solo le barre fino a esso.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>su %1 sessione precedente</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>su %1 sessioni precedenti</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>su %1 sessione precedente</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 più vicine %2 (da %3 a %4), stessa ora del giorno ±45 min</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 più vicina %2 (da %3 a %4), stessa ora del giorno ±45 min</translation>
+        <translation type="vanished">%1 · %2 · %3 · %4.</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 strike vicino al denaro</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 strike vicini al denaro</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 strike vicino al denaro</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 scadenza</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 scadenze</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 scadenza</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>LEADER %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 simb.</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 simb.</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2°: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2°: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 pt (%2 tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 pt (%2 tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 pt (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 giorno</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 giorni</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 giorno</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 in verde</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 in verde</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>di %1 trade deciso</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>di %1 trade decisi</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>di %1 trade deciso</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 %2 hanno chiuso in verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 %2 ha chiuso in verde.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>di %1 trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>di %1 trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>di %1 trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 %2 ha un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 %2 hanno un setup del playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 %2 ha un setup del playbook.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30200,131 +28204,27 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>Auto</source>
-        <translation>Auto</translation>
+        <translation type="vanished">Auto</translation>
     </message>
     <message>
         <source>Grains</source>
-        <translation>Cereali</translation>
+        <translation type="vanished">Cereali</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation>Media</translation>
+        <translation type="vanished">Media</translation>
     </message>
     <message>
         <source>Metal</source>
-        <translation>Metalli</translation>
+        <translation type="vanished">Metalli</translation>
     </message>
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variazione giornaliera % a colori (escursione giornaliera +-%1%) - clicca un riquadro per aprirlo nel grafico</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 concorda</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 concorda</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:many</source>
-        <translation>%1 concordano</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 concorda</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 concorda</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordano</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 in attesa</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:many</source>
-        <translation>%1 in attesa</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>DALLE %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 di strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 di %2 corrisponde</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 corrispondenza · future, FX, cripto + società quotate</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 di %2 si trova a un estremo %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 di %2 campione di prezzo in %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 di %2 operazione (stop del bracket)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD: %1 di %2 scatti campionati è risultato diverso usando solo le barre fino a esso. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>massimo %1 riquadro</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 disegnato</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 già importato — saltato</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>replay di %1 di %2 operazione</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>ERRORI %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30359,98 +28259,6 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>I backup automatici si sono FERMATI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi nessuna generazione può essere verificata e non terrò un backup che non ho verificato. È una pausa, non un interruttore: ESEGUI BACKUP ORA ne crea uno su richiesta, qualsiasi generazione verificata riattiva i backup automatici e, se non fai nulla, riprovo tra un giorno e di nuovo al prossimo avvio.</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 operazioni appena chiuse non hanno ancora raggiunto il database</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 operazione appena chiusa non ha ancora raggiunto il database</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>In attesa finché %1 posizioni sono aperte — nuovo tentativo a breve.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>In attesa finché %1 posizione è aperta — nuovo tentativo a breve.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTATO (mai marcato per tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 MAI ANDATO IN GUADAGNO</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 SENZA REAZIONE</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 SENZA TAPE REGISTRATO</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 SU SIMBOLI SENZA BOOK REGISTRATO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 SENZA BOOK AL MOMENTO DEL FILL</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 SENZA R ESCLUSO</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 senza stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 ALTRO</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 altro</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 altro…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 IN RITARDO</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 NON DISPONIBILE</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 RISULTATO</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 attiva · cat. max %2</translation>
-    </message>
-    <message>
         <source>BACKTEST</source>
         <translation>BACKTEST</translation>
     </message>
@@ -30460,11 +28268,11 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>ESEGUITO %1 FA</translation>
+        <translation type="vanished">ESEGUITO %1 FA</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
-        <translation>REND. TOT.</translation>
+        <translation type="vanished">REND. TOT.</translation>
     </message>
     <message>
         <source>SHARPE</source>
@@ -30480,7 +28288,7 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>PROF FAC</source>
-        <translation>PROFIT FAC.</translation>
+        <translation type="vanished">PROFIT FAC.</translation>
     </message>
     <message>
         <source>Start Equity</source>
@@ -30488,19 +28296,19 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>Final Equity</source>
-        <translation>Capitale finale</translation>
+        <translation type="vanished">Capitale finale</translation>
     </message>
     <message>
         <source>Avg Hold</source>
-        <translation>Durata media</translation>
+        <translation type="vanished">Durata media</translation>
     </message>
     <message>
         <source>good/gain</source>
-        <translation>buono/guadagno</translation>
+        <translation type="vanished">buono/guadagno</translation>
     </message>
     <message>
         <source>bad/loss</source>
-        <translation>cattivo/perdita</translation>
+        <translation type="vanished">cattivo/perdita</translation>
     </message>
     <message>
         <source>Analysts</source>
@@ -30512,11 +28320,11 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>Debt/Eq</source>
-        <translation>Debito/PN</translation>
+        <translation type="vanished">Debito/PN</translation>
     </message>
     <message>
         <source>Div Yield</source>
-        <translation>Rend. div.</translation>
+        <translation type="vanished">Rend. div.</translation>
     </message>
     <message>
         <source>EPS (TTM)</source>
@@ -30548,11 +28356,11 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>PROFITABILITY</source>
-        <translation>REDDITIVITÀ</translation>
+        <translation type="vanished">REDDITIVITÀ</translation>
     </message>
     <message>
         <source>VALUATION</source>
-        <translation>VALUTAZIONE</translation>
+        <translation type="vanished">VALUTAZIONE</translation>
     </message>
     <message>
         <source>Price Target</source>
@@ -30560,155 +28368,155 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>gain/buy</source>
-        <translation>guadagno/acquisto</translation>
+        <translation type="vanished">guadagno/acquisto</translation>
     </message>
     <message>
         <source>loss/sell</source>
-        <translation>perdita/vendita</translation>
+        <translation type="vanished">perdita/vendita</translation>
     </message>
     <message>
         <source>BALANCE SHEET · at quarter end</source>
-        <translation>STATO PATRIMONIALE · a fine trimestre</translation>
+        <translation type="vanished">STATO PATRIMONIALE · a fine trimestre</translation>
     </message>
     <message>
         <source>CASH FLOW · quarterly</source>
-        <translation>FLUSSI DI CASSA · trimestrale</translation>
+        <translation type="vanished">FLUSSI DI CASSA · trimestrale</translation>
     </message>
     <message>
         <source>INCOME STATEMENT · quarterly</source>
-        <translation>CONTO ECONOMICO · trimestrale</translation>
+        <translation type="vanished">CONTO ECONOMICO · trimestrale</translation>
     </message>
     <message>
         <source>RECENT FILINGS</source>
-        <translation>DEPOSITI RECENTI</translation>
+        <translation type="vanished">DEPOSITI RECENTI</translation>
     </message>
     <message>
         <source>RECENT 13D FILINGS</source>
-        <translation>DEPOSITI 13D RECENTI</translation>
+        <translation type="vanished">DEPOSITI 13D RECENTI</translation>
     </message>
     <message>
         <source>LARGEST AWARDS</source>
-        <translation>MAGGIORI AGGIUDICAZIONI</translation>
+        <translation type="vanished">MAGGIORI AGGIUDICAZIONI</translation>
     </message>
     <message>
         <source>13G STAKES</source>
-        <translation>PARTECIPAZIONI 13G</translation>
+        <translation type="vanished">PARTECIPAZIONI 13G</translation>
     </message>
     <message>
         <source>CHAPTER 11</source>
-        <translation>CHAPTER 11</translation>
+        <translation type="vanished">CHAPTER 11</translation>
     </message>
     <message>
         <source>SPIN-OFFS</source>
-        <translation>SCORPORI</translation>
+        <translation type="vanished">SCORPORI</translation>
     </message>
     <message>
         <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
-        <translation>13D = quota del 5%+ con intento di influenza · NUOVO = nuova posizione attivista</translation>
+        <translation type="vanished">13D = quota del 5%+ con intento di influenza · NUOVO = nuova posizione attivista</translation>
     </message>
     <message>
         <source>13G = passive 5%+ holder · AMD = change in stake</source>
-        <translation>13G = detentore passivo del 5%+ · MOD = variazione della quota</translation>
+        <translation type="vanished">13G = detentore passivo del 5%+ · MOD = variazione della quota</translation>
     </message>
     <message>
         <source>Form 10 = registration of the spun-off company</source>
-        <translation>Form 10 = registrazione della società scorporata</translation>
+        <translation type="vanished">Form 10 = registrazione della società scorporata</translation>
     </message>
     <message>
         <source>ICFR = internal control over financial reporting</source>
-        <translation>ICFR = controllo interno sull&apos;informativa finanziaria</translation>
+        <translation type="vanished">ICFR = controllo interno sull&apos;informativa finanziaria</translation>
     </message>
     <message>
         <source>Item 1.03 = bankruptcy or receivership</source>
-        <translation>Item 1.03 = fallimento o amministrazione controllata</translation>
+        <translation type="vanished">Item 1.03 = fallimento o amministrazione controllata</translation>
     </message>
     <message>
         <source>Item 4.02 = prior statements no longer to be relied upon</source>
-        <translation>Item 4.02 = i bilanci precedenti non sono più attendibili</translation>
+        <translation type="vanished">Item 4.02 = i bilanci precedenti non sono più attendibili</translation>
     </message>
     <message>
         <source>Investment-grade and high-yield corporate deals</source>
-        <translation>Emissioni societarie investment grade e high yield</translation>
+        <translation type="vanished">Emissioni societarie investment grade e high yield</translation>
     </message>
     <message>
         <source>NT = notification of late filing · 15-day grace</source>
-        <translation>NT = notifica di deposito tardivo · 15 giorni di proroga</translation>
+        <translation type="vanished">NT = notifica di deposito tardivo · 15 giorni di proroga</translation>
     </message>
     <message>
         <source>Section 232, 301 and AD/CVD actions on the record</source>
-        <translation>Misure Section 232, 301 e AD/CVD registrate</translation>
+        <translation type="vanished">Misure Section 232, 301 e AD/CVD registrate</translation>
     </message>
     <message>
         <source>Shortages reported by manufacturers to the FDA</source>
-        <translation>Carenze segnalate dai produttori alla FDA</translation>
+        <translation type="vanished">Carenze segnalate dai produttori alla FDA</translation>
     </message>
     <message>
         <source>Substantial doubt about the ability to continue</source>
-        <translation>Dubbi significativi sulla continuità aziendale</translation>
+        <translation type="vanished">Dubbi significativi sulla continuità aziendale</translation>
     </message>
     <message>
         <source>TO-T = third-party tender · TO-I = issuer tender</source>
-        <translation>TO-T = offerta di terzi · TO-I = offerta dell&apos;emittente</translation>
+        <translation type="vanished">TO-T = offerta di terzi · TO-I = offerta dell&apos;emittente</translation>
     </message>
     <message>
         <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
-        <translation>Segnali 8-K / 10-K dal testo integrale EDGAR, dai più recenti · NUOVO = nuovo deposito, MOD = emendamento</translation>
+        <translation type="vanished">Segnali 8-K / 10-K dal testo integrale EDGAR, dai più recenti · NUOVO = nuovo deposito, MOD = emendamento</translation>
     </message>
     <message>
         <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
-        <translation>Segnali di acquisizioni, partecipazioni e depositi tardivi da EDGAR, carenze di farmaci dalla FDA · NUOVO = nuovo deposito</translation>
+        <translation type="vanished">Segnali di acquisizioni, partecipazioni e depositi tardivi da EDGAR, carenze di farmaci dalla FDA · NUOVO = nuovo deposito</translation>
     </message>
     <message>
         <source>awards of $7.5M or more announced by the Department of Defense</source>
-        <translation>aggiudicazioni da 7,5 M$ in su annunciate dal Dipartimento della Difesa</translation>
+        <translation type="vanished">aggiudicazioni da 7,5 M$ in su annunciate dal Dipartimento della Difesa</translation>
     </message>
     <message>
         <source>border, emergency and transport-security contracts</source>
-        <translation>contratti per frontiere, emergenze e sicurezza dei trasporti</translation>
+        <translation type="vanished">contratti per frontiere, emergenze e sicurezza dei trasporti</translation>
     </message>
     <message>
         <source>highway, aviation, transit and rail awards</source>
-        <translation>aggiudicazioni per autostrade, aviazione, trasporto pubblico e ferrovie</translation>
+        <translation type="vanished">aggiudicazioni per autostrade, aviazione, trasporto pubblico e ferrovie</translation>
     </message>
     <message>
         <source>largest contract obligations of the health agencies</source>
-        <translation>maggiori impegni contrattuali delle agenzie sanitarie</translation>
+        <translation type="vanished">maggiori impegni contrattuali delle agenzie sanitarie</translation>
     </message>
     <message>
         <source>largest grant obligations to states, universities and non-profits</source>
-        <translation>maggiori sovvenzioni impegnate verso stati, università e non profit</translation>
+        <translation type="vanished">maggiori sovvenzioni impegnate verso stati, università e non profit</translation>
     </message>
     <message>
         <source>largest prime contract obligations, all agencies</source>
-        <translation>maggiori impegni di contratti principali, tutte le agenzie</translation>
+        <translation type="vanished">maggiori impegni di contratti principali, tutte le agenzie</translation>
     </message>
     <message>
         <source>launch, lander and mission-support contracts</source>
-        <translation>contratti per lanci, lander e supporto alle missioni</translation>
+        <translation type="vanished">contratti per lanci, lander e supporto alle missioni</translation>
     </message>
     <message>
         <source>AGGREGATES</source>
-        <translation>AGGREGATI</translation>
+        <translation type="vanished">AGGREGATI</translation>
     </message>
     <message>
         <source>COMPONENTS</source>
-        <translation>COMPONENTI</translation>
+        <translation type="vanished">COMPONENTI</translation>
     </message>
     <message>
         <source>OUTLOOK</source>
-        <translation>PROSPETTIVE</translation>
+        <translation type="vanished">PROSPETTIVE</translation>
     </message>
     <message>
         <source>OUTPUT DETAIL</source>
-        <translation>DETTAGLIO DELLA PRODUZIONE</translation>
+        <translation type="vanished">DETTAGLIO DELLA PRODUZIONE</translation>
     </message>
     <message>
         <source>THE CONSUMER</source>
-        <translation>IL CONSUMATORE</translation>
+        <translation type="vanished">IL CONSUMATORE</translation>
     </message>
     <message>
         <source>M2 money stock · monthly</source>
-        <translation>massa monetaria M2 · mensile</translation>
+        <translation type="vanished">massa monetaria M2 · mensile</translation>
     </message>
     <message>
         <source>above trend</source>
@@ -30716,7 +28524,7 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>all commercial-bank loans · quarterly</source>
-        <translation>tutti i prestiti delle banche commerciali · trimestrale</translation>
+        <translation type="vanished">tutti i prestiti delle banche commerciali · trimestrale</translation>
     </message>
     <message>
         <source>contracting</source>
@@ -30736,275 +28544,275 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>current-quarter real GDP · annualized</source>
-        <translation>PIL reale del trimestre in corso · annualizzato</translation>
+        <translation type="vanished">PIL reale del trimestre in corso · annualizzato</translation>
     </message>
     <message>
         <source>expected sales-revenue growth · 12-mo · monthly</source>
-        <translation>crescita attesa del fatturato · 12 mesi · mensile</translation>
+        <translation type="vanished">crescita attesa del fatturato · 12 mesi · mensile</translation>
     </message>
     <message>
         <source>industrial production · YoY · monthly</source>
-        <translation>produzione industriale · a/a · mensile</translation>
+        <translation type="vanished">produzione industriale · a/a · mensile</translation>
     </message>
     <message>
         <source>openings per unemployed worker · Beveridge V/U · monthly</source>
-        <translation>posti vacanti per disoccupato · Beveridge V/U · mensile</translation>
+        <translation type="vanished">posti vacanti per disoccupato · Beveridge V/U · mensile</translation>
     </message>
     <message>
         <source>total commercial-bank credit · weekly</source>
-        <translation>credito totale delle banche commerciali · settimanale</translation>
+        <translation type="vanished">credito totale delle banche commerciali · settimanale</translation>
     </message>
     <message>
         <source>weekly initial claims</source>
-        <translation>richieste iniziali settimanali</translation>
+        <translation type="vanished">richieste iniziali settimanali</translation>
     </message>
     <message>
         <source>3-month average · 0 = trend growth</source>
-        <translation>media a 3 mesi · 0 = crescita di trend</translation>
+        <translation type="vanished">media a 3 mesi · 0 = crescita di trend</translation>
     </message>
     <message>
         <source>falling/healing</source>
-        <translation>in calo/risanamento</translation>
+        <translation type="vanished">in calo/risanamento</translation>
     </message>
     <message>
         <source>rising/stress</source>
-        <translation>in aumento/stress</translation>
+        <translation type="vanished">in aumento/stress</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
-        <translation>passa sopra per il valore · blu in miglioramento · rosso in peggioramento · ombreggiato = recessione NBER</translation>
+        <translation type="vanished">passa sopra per il valore · blu in miglioramento · rosso in peggioramento · ombreggiato = recessione NBER</translation>
     </message>
     <message>
         <source>CYCLICALS</source>
-        <translation>CICLICI</translation>
+        <translation type="vanished">CICLICI</translation>
     </message>
     <message>
         <source>DEFENSIVES</source>
-        <translation>DIFENSIVI</translation>
+        <translation type="vanished">DIFENSIVI</translation>
     </message>
     <message>
         <source>INFLOWS</source>
-        <translation>AFFLUSSI</translation>
+        <translation type="vanished">AFFLUSSI</translation>
     </message>
     <message>
         <source>OUTFLOWS</source>
-        <translation>DEFLUSSI</translation>
+        <translation type="vanished">DEFLUSSI</translation>
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation>PEGGIORE</translation>
+        <translation type="vanished">PEGGIORE</translation>
     </message>
     <message>
         <source>STREAK</source>
-        <translation>SERIE</translation>
+        <translation type="vanished">SERIE</translation>
     </message>
     <message>
         <source>ECONOMICS</source>
-        <translation>ECONOMIA</translation>
+        <translation type="vanished">ECONOMIA</translation>
     </message>
     <message>
         <source>POLITICS</source>
-        <translation>POLITICA</translation>
+        <translation type="vanished">POLITICA</translation>
     </message>
     <message>
         <source>NOW (ET)</source>
-        <translation>ORA (ET)</translation>
+        <translation type="vanished">ORA (ET)</translation>
     </message>
     <message>
         <source>Steepening</source>
-        <translation>Irripidimento</translation>
+        <translation type="vanished">Irripidimento</translation>
     </message>
     <message>
         <source>Bull steepening</source>
-        <translation>Irripidimento rialzista</translation>
+        <translation type="vanished">Irripidimento rialzista</translation>
     </message>
     <message>
         <source>vol-of-vol</source>
-        <translation>vol della vol</translation>
+        <translation type="vanished">vol della vol</translation>
     </message>
     <message>
         <source>mega-cap</source>
-        <translation>mega-cap</translation>
+        <translation type="vanished">mega-cap</translation>
     </message>
     <message>
         <source>date/timing</source>
-        <translation>data/orario</translation>
+        <translation type="vanished">data/orario</translation>
     </message>
     <message>
         <source>up/long/buy</source>
-        <translation>rialzo/long/acquisto</translation>
+        <translation type="vanished">rialzo/long/acquisto</translation>
     </message>
     <message>
         <source>down/short/high</source>
-        <translation>ribasso/short/alto</translation>
+        <translation type="vanished">ribasso/short/alto</translation>
     </message>
     <message>
         <source>med/chrome</source>
-        <translation>medio/evidenza</translation>
+        <translation type="vanished">medio/evidenza</translation>
     </message>
     <message>
         <source>gain/held</source>
-        <translation>guadagno/tenuto</translation>
+        <translation type="vanished">guadagno/tenuto</translation>
     </message>
     <message>
         <source>loss/decayed</source>
-        <translation>perdita/decaduto</translation>
+        <translation type="vanished">perdita/decaduto</translation>
     </message>
     <message>
         <source>soft/runoff-</source>
-        <translation>debole/riduzione-</translation>
+        <translation type="vanished">debole/riduzione-</translation>
     </message>
     <message>
         <source>UTC</source>
-        <translation>UTC</translation>
+        <translation type="vanished">UTC</translation>
     </message>
     <message>
         <source>BILLS</source>
-        <translation>T-BILL</translation>
+        <translation type="vanished">T-BILL</translation>
     </message>
     <message>
         <source>COUPONS</source>
-        <translation>TITOLI CEDOLARI</translation>
+        <translation type="vanished">TITOLI CEDOLARI</translation>
     </message>
     <message>
         <source>CURVE</source>
-        <translation>CURVA</translation>
+        <translation type="vanished">CURVA</translation>
     </message>
     <message>
         <source>POLICY</source>
-        <translation>TASSI UFFICIALI</translation>
+        <translation type="vanished">TASSI UFFICIALI</translation>
     </message>
     <message>
         <source>SPREADS</source>
-        <translation>SPREAD</translation>
+        <translation type="vanished">SPREAD</translation>
     </message>
     <message>
         <source>DEMAND</source>
-        <translation>DOMANDA</translation>
+        <translation type="vanished">DOMANDA</translation>
     </message>
     <message>
         <source>ASIA</source>
-        <translation>ASIA</translation>
+        <translation type="vanished">ASIA</translation>
     </message>
     <message>
         <source>EMEA</source>
-        <translation>EMEA</translation>
+        <translation type="vanished">EMEA</translation>
     </message>
     <message>
         <source>LATAM</source>
-        <translation>AMERICA LATINA</translation>
+        <translation type="vanished">AMERICA LATINA</translation>
     </message>
     <message>
         <source>EMERGING</source>
-        <translation>EMERGENTI</translation>
+        <translation type="vanished">EMERGENTI</translation>
     </message>
     <message>
         <source>G7</source>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>COUNTRIES</source>
-        <translation>PAESI</translation>
+        <translation type="vanished">PAESI</translation>
     </message>
     <message>
         <source>GOODS</source>
-        <translation>BENI</translation>
+        <translation type="vanished">BENI</translation>
     </message>
     <message>
         <source>SERVICES</source>
-        <translation>SERVIZI</translation>
+        <translation type="vanished">SERVIZI</translation>
     </message>
     <message>
         <source>NORDIC</source>
-        <translation>PAESI NORDICI</translation>
+        <translation type="vanished">PAESI NORDICI</translation>
     </message>
     <message>
         <source>PERIPHERY</source>
-        <translation>PERIFERIA</translation>
+        <translation type="vanished">PERIFERIA</translation>
     </message>
     <message>
         <source>STANDARDS</source>
-        <translation>CRITERI DI CONCESSIONE</translation>
+        <translation type="vanished">CRITERI DI CONCESSIONE</translation>
     </message>
     <message>
         <source>COMMODITIES</source>
-        <translation>MATERIE PRIME</translation>
+        <translation type="vanished">MATERIE PRIME</translation>
     </message>
     <message>
         <source>COMPOSITE</source>
-        <translation>COMPOSITO</translation>
+        <translation type="vanished">COMPOSITO</translation>
     </message>
     <message>
         <source>CONTRIBUTIONS</source>
-        <translation>CONTRIBUTI</translation>
+        <translation type="vanished">CONTRIBUTI</translation>
     </message>
     <message>
         <source>CORN</source>
-        <translation>MAIS</translation>
+        <translation type="vanished">MAIS</translation>
     </message>
     <message>
         <source>SOYBEANS</source>
-        <translation>SOIA</translation>
+        <translation type="vanished">SOIA</translation>
     </message>
     <message>
         <source>WHEAT</source>
-        <translation>GRANO</translation>
+        <translation type="vanished">GRANO</translation>
     </message>
     <message>
         <source>CRUDE</source>
-        <translation>GREGGIO</translation>
+        <translation type="vanished">GREGGIO</translation>
     </message>
     <message>
         <source>DISTILLATE</source>
-        <translation>DISTILLATI</translation>
+        <translation type="vanished">DISTILLATI</translation>
     </message>
     <message>
         <source>GASOLINE</source>
-        <translation>BENZINA</translation>
+        <translation type="vanished">BENZINA</translation>
     </message>
     <message>
         <source>REPO</source>
-        <translation>PRONTI CONTRO TERMINE</translation>
+        <translation type="vanished">PRONTI CONTRO TERMINE</translation>
     </message>
     <message>
         <source>RESERVES</source>
-        <translation>RISERVE</translation>
+        <translation type="vanished">RISERVE</translation>
     </message>
     <message>
         <source>FREIGHT</source>
-        <translation>NOLI</translation>
+        <translation type="vanished">NOLI</translation>
     </message>
     <message>
         <source>PORTS</source>
-        <translation>PORTI</translation>
+        <translation type="vanished">PORTI</translation>
     </message>
     <message>
         <source>MONEY</source>
-        <translation>MONETA</translation>
+        <translation type="vanished">MONETA</translation>
     </message>
     <message>
         <source>GENERATION</source>
-        <translation>GENERAZIONE</translation>
+        <translation type="vanished">GENERAZIONE</translation>
     </message>
     <message>
         <source>INCOME</source>
-        <translation>REDDITO</translation>
+        <translation type="vanished">REDDITO</translation>
     </message>
     <message>
         <source>SPENDING</source>
-        <translation>SPESA</translation>
+        <translation type="vanished">SPESA</translation>
     </message>
     <message>
         <source>LOWER 48</source>
-        <translation>LOWER 48</translation>
+        <translation type="vanished">LOWER 48</translation>
     </message>
     <message>
         <source>REGIONS</source>
-        <translation>REGIONI</translation>
+        <translation type="vanished">REGIONI</translation>
     </message>
     <message>
         <source>retail &amp; food-services sales · YoY · monthly</source>
-        <translation>vendite al dettaglio &amp; ristorazione · a/a · mensile</translation>
+        <translation type="vanished">vendite al dettaglio &amp; ristorazione · a/a · mensile</translation>
     </message>
     <message>
         <source>weekly%1 · YoY heat: contracting → expanding</source>
@@ -31036,23 +28844,7 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>ACCOPPIAMENTO DEL MERCATO - |RHO| MEDIO SU TUTTE LE COPPIE</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>CREDITO BANCARIO TOTALE · ULTIMA %1 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>CREDITO BANCARIO TOTALE · ULTIME %1 SETTIMANE</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>USD FORNITI A SETTIMANA · %1 · ULTIMA %2 SETTIMANA</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>USD FORNITI A SETTIMANA · %1 · ULTIME %2 SETTIMANE</translation>
+        <translation type="vanished">ACCOPPIAMENTO DEL MERCATO - |RHO| MEDIO SU TUTTE LE COPPIE</translation>
     </message>
     <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
@@ -31095,24 +28887,16 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
         <translation>%R bianco · zone ipercomprato/ipervenduto -20/-80 rosso/blu</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>mostrati %1 di %2 simboli - il pannello è troppo stretto per il resto</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>mostrato %1 di %2 simbolo - il pannello è troppo stretto per il resto</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 sett. %1 Mb/d</translation>
     </message>
     <message>
         <source>DEALS</source>
-        <translation>OPERAZIONI</translation>
+        <translation type="vanished">OPERAZIONI</translation>
     </message>
     <message>
         <source>FLAGS</source>
-        <translation>SEGNALAZIONI</translation>
+        <translation type="vanished">SEGNALAZIONI</translation>
     </message>
     <message>
         <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
@@ -31128,71 +28912,15 @@ I fill sono trattenuti e ritentati nel loro ordine; nessuno conta come registrat
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>righe ordinate per |rho| - il grafico è la STESSA finestra di 30G riportata indietro di quattro mesi - le righe in grigio sono dentro la banda di rumore</translation>
+        <translation type="vanished">righe ordinate per |rho| - il grafico è la STESSA finestra di 30G riportata indietro di quattro mesi - le righe in grigio sono dentro la banda di rumore</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
         <translation>calore +/-%1 fondo scala - cella = variazione % base vs quotata - diagonale = base vs se stessa</translation>
     </message>
     <message>
-        <source>Delete your only alert? This cannot be undone.</source>
-        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
-    </message>
-    <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>La mia nota vocale (%1 in questo intervallo)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALERT  %1 ATTIVI</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALERT  %1 ATTIVO</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALERT  %1 ATTIVO  -  ULTIMO %2 @ %3</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 volta</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 volte</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>%1 volta</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv si è chiuso inaspettatamente %1 senza che te lo chiedessi. L&apos;ultima è stata il %2. Vorrei capire perché.</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma update</source>
-        <translation>%1 aggiornamento gamma</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 aggiornamenti gamma consecutivi</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>%1 aggiornamento gamma</translation>
     </message>
     <message>
         <source>
@@ -31207,28 +28935,8 @@ Scatto solo quando la nuova lettura si è mantenuta per %1 — un solo ciclo di 
 Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su muri che non vengono più pubblicati è peggio di nessun alert.</translation>
     </message>
     <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 az.</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>COMPLETATO · %1 az.</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Ordine padre completato — %1 az. eseguita</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 APERTO</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>top %1 di %2</translation>
-    </message>
-    <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
-        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — si opera solo: %2.</translation>
+        <translation type="vanished">QUORVANE_AUTODESK_SESSIONS=%1 — si opera solo: %2.</translation>
     </message>
     <message>
         <source>nothing</source>
@@ -31236,23 +28944,11 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
-        <translation>%1 — la sessione %2 è finita: ordini in attesa cancellati%3.</translation>
+        <translation type="vanished">%1 — la sessione %2 è finita: ordini in attesa cancellati%3.</translation>
     </message>
     <message>
         <source>, the open trade flattened</source>
-        <translation>, l&apos;operazione aperta chiusa</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — cutoff di %2: %3 ingressi in attesa ritirati, oggi nessun nuovo ingresso.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</translation>
+        <translation type="vanished">, l&apos;operazione aperta chiusa</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31280,179 +28976,39 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Stoppato a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
+        <translation type="vanished">Stoppato a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
     </message>
     <message>
         <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Target a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
+        <translation type="vanished">Target a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
     </message>
     <message>
         <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Chiusa a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Riavvio: %1 ordini in attesa sugli ingressi del desk cancellati prima di riarmare.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Desk armato — paper, %1 contratto: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Desk armato — paper, %1 contratti: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Desk armato — paper, %1 contratto: %2.</translation>
+        <translation type="vanished">Chiusa a %1: %2 pt (%3) · oggi %4 pt, %5V %6P.</translation>
     </message>
     <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
-        <translation>sessione %1 aperta per %2 · gamma %3 · %4.</translation>
+        <translation type="vanished">sessione %1 aperta per %2 · gamma %3 · %4.</translation>
     </message>
     <message>
         <source>no levels yet</source>
         <translation>ancora nessun livello</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Non scrivo un registro vuoto sopra %1 operazioni su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Registro azzerato: %1 operazioni cancellate; il conteggio riparte da qui.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Desk: %1</translation>
-    </message>
-    <message>
-        <source>%1 held</source>
-        <translation>%1 tenuti</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 tenuto</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 rotti</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 rotto</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>STAMPE  ·  %1 conservata</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 squilibrio</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 squilibri</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 squilibrio</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</translation>
     </message>
     <message>
         <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
         <translation>Sweep: il %1 valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
     </message>
     <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Sweep: l&apos;unico valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</translation>
-    </message>
-    <message>
         <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
         <translation>Sweep: il %1 valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
     </message>
     <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Sweep: l&apos;unico valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>Servo JSON in sola lettura su %1 — %2, %3. Qualsiasi programma di qualsiasi account su questa macchina può leggerlo.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 richiesta evasa</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 richieste evase</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 richiesta evasa</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -31496,7 +29052,7 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>STRESS</source>
-        <translation>TENSIONE</translation>
+        <translation type="vanished">TENSIONE</translation>
     </message>
     <message>
         <source>reported</source>
@@ -31504,7 +29060,7 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>+%1 more in the family</source>
-        <translation>+%1 altre nella famiglia</translation>
+        <translation type="vanished">+%1 altre nella famiglia</translation>
     </message>
     <message>
         <source>1M</source>
@@ -31516,15 +29072,11 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>9D</source>
-        <translation>9G</translation>
+        <translation type="vanished">9G</translation>
     </message>
     <message>
         <source>+%1 more here</source>
-        <translation>+%1 altre qui</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = domanda · Ind% = estero · %1 asta/90g</translation>
+        <translation type="vanished">+%1 altre qui</translation>
     </message>
     <message>
         <source>GM</source>
@@ -31556,211 +29108,51 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>Bear steepening</source>
-        <translation>Irripidimento ribassista</translation>
+        <translation type="vanished">Irripidimento ribassista</translation>
     </message>
     <message>
         <source>Flattening</source>
-        <translation>Appiattimento</translation>
+        <translation type="vanished">Appiattimento</translation>
     </message>
     <message>
         <source>Stable</source>
-        <translation>Stabile</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguito %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>di %1 valore</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>di %1 valori</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>di %1 valore</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ %1 fill letto come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>depositi 13D attivisti · ultimi 21 giorni · %1 deposito in totale</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:one</source>
-        <translation>%1 / %2 corrisponde</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:one</source>
-        <translation> · %1 mostrato</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Tentativo %1 — %2 superata %3, %4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Tentativo %1 — %2 superate %3, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>su %1 regola leggibile</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>su %1 regola leggibile</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>su %1 regole leggibili</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:one</source>
-        <translation>%1 non valutabile</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 non valutabili</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
-        <translation> · —% tenuti (%1 deciso; non indico una percentuale sotto %2)</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
-        <translation>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 senza stop escluso</translation>
+        <translation type="vanished">Stabile</translation>
     </message>
     <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Commissioni: %1, %2 (quei netti sono lordi)</translation>
     </message>
     <message>
-        <source>%1 estimated|plural:one</source>
-        <translation>%1 stimata</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 stimate</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 senza dati sulle commissioni</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>REGISTRO · %1 eseguito conservato, il più vecchio %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>REGISTRO · %1 eseguito conservato, il più vecchio %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, ordini in attesa cancellati su %1 altro simbolo</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:one</source>
-        <translation>+%1 altro...</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(raggiungere target %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(raggiungere target %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
-        <translation>%1 classificata · trend %2  debole %3  range %4  volatile %5</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
-        <translation>%1 · %2 di %3 mostrato · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
-        <translation>%1 · ordinati per %2 · %3 mostrato di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</translation>
-    </message>
-    <message>
         <source>RS 1M</source>
-        <translation>RS 1M</translation>
+        <translation type="vanished">RS 1M</translation>
     </message>
     <message>
         <source>BY STRATEGY</source>
-        <translation>PER STRATEGIA</translation>
+        <translation type="vanished">PER STRATEGIA</translation>
     </message>
     <message>
         <source>HEDGE FUNDS</source>
-        <translation>HEDGE FUND</translation>
+        <translation type="vanished">HEDGE FUND</translation>
     </message>
     <message>
         <source>FED</source>
-        <translation>FED</translation>
+        <translation type="vanished">FED</translation>
     </message>
     <message>
         <source>JOLTS</source>
-        <translation>JOLTS</translation>
+        <translation type="vanished">JOLTS</translation>
     </message>
     <message>
         <source>PAYROLLS</source>
-        <translation>OCCUPAZIONE</translation>
+        <translation type="vanished">OCCUPAZIONE</translation>
     </message>
     <message>
         <source>WAGES</source>
-        <translation>SALARI</translation>
+        <translation type="vanished">SALARI</translation>
     </message>
     <message>
         <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>z-score · Δ = variazione del livello · colore del percentile a 5A: allentato→teso</translation>
+        <translation type="vanished">z-score · Δ = variazione del livello · colore del percentile a 5A: allentato→teso</translation>
     </message>
     <message>
         <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
@@ -31835,356 +29227,232 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
         <translation>ENTRAMBI</translation>
     </message>
     <message>
-        <source>+%1 new|plural:one</source>
-        <translation>+%1 nuova</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 nuove</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:one</source>
-        <translation>+%1 aumentata</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 aumentate</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:one</source>
-        <translation>-%1 ridotta</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 ridotte</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:one</source>
-        <translation>%1 azzerata</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 azzerate</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:one</source>
-        <translation>-%1 ridotta</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 ridotte</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:one</source>
-        <translation>-%1 chiusa</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 chiuse</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:one</source>
-        <translation>(%1 caldo)</translation>
-    </message>
-    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
-        <translation>NUOVE OPERAZIONI DI DELISTING</translation>
+        <translation type="vanished">NUOVE OPERAZIONI DI DELISTING</translation>
     </message>
     <message>
         <source>NT 10-K / 10-Q NOTICES</source>
-        <translation>AVVISI NT 10-K / 10-Q</translation>
+        <translation type="vanished">AVVISI NT 10-K / 10-Q</translation>
     </message>
     <message>
         <source>NEW TENDER OFFERS</source>
-        <translation>NUOVE OFFERTE PUBBLICHE</translation>
+        <translation type="vanished">NUOVE OFFERTE PUBBLICHE</translation>
     </message>
     <message>
         <source>NEW 5%+ PASSIVE STAKES</source>
-        <translation>NUOVE PARTECIPAZIONI PASSIVE 5%+</translation>
+        <translation type="vanished">NUOVE PARTECIPAZIONI PASSIVE 5%+</translation>
     </message>
     <message>
         <source>NEW FDA SHORTAGES</source>
-        <translation>NUOVE CARENZE FDA</translation>
+        <translation type="vanished">NUOVE CARENZE FDA</translation>
     </message>
     <message>
         <source>NEW TRADE ACTIONS</source>
-        <translation>NUOVE MISURE COMMERCIALI</translation>
+        <translation type="vanished">NUOVE MISURE COMMERCIALI</translation>
     </message>
     <message>
         <source>NEW BUYBACK AUTHORISATIONS</source>
-        <translation>NUOVE AUTORIZZAZIONI AL BUYBACK</translation>
+        <translation type="vanished">NUOVE AUTORIZZAZIONI AL BUYBACK</translation>
     </message>
     <message>
         <source>NEW SPIN-OFFS</source>
-        <translation>NUOVI SPIN-OFF</translation>
+        <translation type="vanished">NUOVI SPIN-OFF</translation>
     </message>
     <message>
         <source>NEW BOND DEALS</source>
-        <translation>NUOVE EMISSIONI OBBLIGAZIONARIE</translation>
+        <translation type="vanished">NUOVE EMISSIONI OBBLIGAZIONARIE</translation>
     </message>
     <message>
         <source>NEW CHAPTER 11 CASES</source>
-        <translation>NUOVE PROCEDURE CHAPTER 11</translation>
+        <translation type="vanished">NUOVE PROCEDURE CHAPTER 11</translation>
     </message>
     <message>
         <source>NEW NON-RELIANCE NOTICES</source>
-        <translation>NUOVI AVVISI DI NON AFFIDABILITÀ</translation>
+        <translation type="vanished">NUOVI AVVISI DI NON AFFIDABILITÀ</translation>
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>NUOVI DUBBI SULLA CONTINUITÀ</translation>
+        <translation type="vanished">NUOVI DUBBI SULLA CONTINUITÀ</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>
-        <translation>NUOVE DEBOLEZZE MATERIALI</translation>
+        <translation type="vanished">NUOVE DEBOLEZZE MATERIALI</translation>
     </message>
     <message>
         <source>OBLIGATED</source>
-        <translation>IMPEGNATO</translation>
+        <translation type="vanished">IMPEGNATO</translation>
     </message>
     <message>
         <source>DEFENSE AWARDS</source>
-        <translation>AGGIUDICAZIONI DIFESA</translation>
+        <translation type="vanished">AGGIUDICAZIONI DIFESA</translation>
     </message>
     <message>
         <source>GRANTS</source>
-        <translation>SOVVENZIONI</translation>
+        <translation type="vanished">SOVVENZIONI</translation>
     </message>
     <message>
         <source>SPACE AWARDS</source>
-        <translation>AGGIUDICAZIONI SPAZIALI</translation>
+        <translation type="vanished">AGGIUDICAZIONI SPAZIALI</translation>
     </message>
     <message>
         <source>INFRASTRUCTURE</source>
-        <translation>INFRASTRUTTURE</translation>
+        <translation type="vanished">INFRASTRUTTURE</translation>
     </message>
     <message>
         <source>HOMELAND AWARDS</source>
-        <translation>AGGIUDICAZIONI SICUREZZA INTERNA</translation>
+        <translation type="vanished">AGGIUDICAZIONI SICUREZZA INTERNA</translation>
     </message>
     <message>
         <source>HEALTH AWARDS</source>
-        <translation>AGGIUDICAZIONI SANITÀ</translation>
+        <translation type="vanished">AGGIUDICAZIONI SANITÀ</translation>
     </message>
     <message>
         <source>SC 13E-3 and merger proxies</source>
-        <translation>SC 13E-3 e proxy di fusione</translation>
+        <translation type="vanished">SC 13E-3 e proxy di fusione</translation>
     </message>
     <message>
         <source>scanned %1 UTC</source>
-        <translation>scansione delle %1 UTC</translation>
+        <translation type="vanished">scansione delle %1 UTC</translation>
     </message>
     <message>
         <source>Form 12b-25 late-filing notices</source>
-        <translation>notifiche di deposito tardivo Form 12b-25</translation>
+        <translation type="vanished">notifiche di deposito tardivo Form 12b-25</translation>
     </message>
     <message>
         <source>Schedule TO filings</source>
-        <translation>depositi Schedule TO</translation>
+        <translation type="vanished">depositi Schedule TO</translation>
     </message>
     <message>
         <source>Schedule 13G filings</source>
-        <translation>depositi Schedule 13G</translation>
+        <translation type="vanished">depositi Schedule 13G</translation>
     </message>
     <message>
         <source>FDA drug shortage database</source>
-        <translation>database FDA delle carenze di farmaci</translation>
+        <translation type="vanished">database FDA delle carenze di farmaci</translation>
     </message>
     <message>
         <source>Federal Register trade actions</source>
-        <translation>misure commerciali del Federal Register</translation>
+        <translation type="vanished">misure commerciali del Federal Register</translation>
     </message>
     <message>
         <source>8-K repurchase language</source>
-        <translation>clausole di riacquisto negli 8-K</translation>
+        <translation type="vanished">clausole di riacquisto negli 8-K</translation>
     </message>
     <message>
         <source>Form 10 and 8-K separation filings</source>
-        <translation>depositi di scissione Form 10 e 8-K</translation>
+        <translation type="vanished">depositi di scissione Form 10 e 8-K</translation>
     </message>
     <message>
         <source>424B2 and FWP debt prospectuses</source>
-        <translation>prospetti di debito 424B2 e FWP</translation>
+        <translation type="vanished">prospetti di debito 424B2 e FWP</translation>
     </message>
     <message>
         <source>8-K item 1.03 and court dockets</source>
-        <translation>8-K voce 1.03 e registri dei tribunali</translation>
+        <translation type="vanished">8-K voce 1.03 e registri dei tribunali</translation>
     </message>
     <message>
         <source>8-K item 4.02 filings</source>
-        <translation>depositi 8-K voce 4.02</translation>
+        <translation type="vanished">depositi 8-K voce 4.02</translation>
     </message>
     <message>
         <source>10-K and 10-Q auditor language</source>
-        <translation>formulazioni del revisore in 10-K e 10-Q</translation>
+        <translation type="vanished">formulazioni del revisore in 10-K e 10-Q</translation>
     </message>
     <message>
         <source>SOX 404 control reports</source>
-        <translation>relazioni sui controlli SOX 404</translation>
+        <translation type="vanished">relazioni sui controlli SOX 404</translation>
     </message>
     <message>
         <source>13E-3 = going-private transaction statement</source>
-        <translation>13E-3 = dichiarazione di operazione di delisting</translation>
+        <translation type="vanished">13E-3 = dichiarazione di operazione di delisting</translation>
     </message>
     <message>
         <source>Authorisations above $100M</source>
-        <translation>Autorizzazioni oltre 100 mln $</translation>
+        <translation type="vanished">Autorizzazioni oltre 100 mln $</translation>
     </message>
     <message>
         <source>prime awards over $25M</source>
-        <translation>aggiudicazioni principali oltre 25 mln $</translation>
+        <translation type="vanished">aggiudicazioni principali oltre 25 mln $</translation>
     </message>
     <message>
         <source>USAspending</source>
-        <translation>USAspending</translation>
+        <translation type="vanished">USAspending</translation>
     </message>
     <message>
         <source>as of %1 UTC</source>
-        <translation>alle %1 UTC</translation>
+        <translation type="vanished">alle %1 UTC</translation>
     </message>
     <message>
         <source>DoD daily contract announcements</source>
-        <translation>annunci giornalieri di contratti del DoD</translation>
+        <translation type="vanished">annunci giornalieri di contratti del DoD</translation>
     </message>
     <message>
         <source>assistance awards over $10M</source>
-        <translation>contributi oltre 10 mln $</translation>
+        <translation type="vanished">contributi oltre 10 mln $</translation>
     </message>
     <message>
         <source>NASA procurement awards</source>
-        <translation>appalti NASA aggiudicati</translation>
+        <translation type="vanished">appalti NASA aggiudicati</translation>
     </message>
     <message>
         <source>transport awards over $10M</source>
-        <translation>aggiudicazioni trasporti oltre 10 mln $</translation>
+        <translation type="vanished">aggiudicazioni trasporti oltre 10 mln $</translation>
     </message>
     <message>
         <source>Department of Homeland Security awards</source>
-        <translation>aggiudicazioni del Dipartimento della Sicurezza Interna</translation>
+        <translation type="vanished">aggiudicazioni del Dipartimento della Sicurezza Interna</translation>
     </message>
     <message>
         <source>health agency awards over $25M</source>
-        <translation>aggiudicazioni delle agenzie sanitarie oltre 25 mln $</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 sponsor monitorati</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>uno sponsor monitorato</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked</source>
-        <translation>%1 sponsor monitorato</translation>
-    </message>
-    <message>
-        <source>%1 sponsor tracked|plural:one</source>
-        <translation>uno sponsor monitorato</translation>
-    </message>
-    <message>
-        <source>%1 filers this week</source>
-        <translation>%1 emittenti questa settimana</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>un emittente questa settimana</translation>
-    </message>
-    <message>
-        <source>%1 filer this week</source>
-        <translation>%1 emittente questa settimana</translation>
-    </message>
-    <message>
-        <source>%1 filer this week|plural:one</source>
-        <translation>un emittente questa settimana</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>ultimi %1 giorni</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>ultimo giorno</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 GIORNI</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 GIORNO</translation>
-    </message>
-    <message>
-        <source>%1 DAY</source>
-        <translation>%1 GIORNO</translation>
-    </message>
-    <message>
-        <source>%1 DAY|plural:one</source>
-        <translation>%1 GIORNO</translation>
+        <translation type="vanished">aggiudicazioni delle agenzie sanitarie oltre 25 mln $</translation>
     </message>
     <message>
         <source>Strong buy</source>
-        <translation>Acquisto forte</translation>
+        <translation type="vanished">Acquisto forte</translation>
     </message>
     <message>
         <source>Watch</source>
-        <translation>Da seguire</translation>
+        <translation type="vanished">Da seguire</translation>
     </message>
     <message>
         <source>Neutral</source>
-        <translation>Neutrale</translation>
+        <translation type="vanished">Neutrale</translation>
     </message>
     <message>
         <source>Avoid</source>
-        <translation>Da evitare</translation>
+        <translation type="vanished">Da evitare</translation>
     </message>
     <message>
         <source>Labor</source>
-        <translation>Lavoro</translation>
+        <translation type="vanished">Lavoro</translation>
     </message>
     <message>
         <source>Loans &amp; leases</source>
-        <translation>Prestiti &amp; leasing</translation>
+        <translation type="vanished">Prestiti &amp; leasing</translation>
     </message>
     <message>
         <source>Real estate</source>
-        <translation>Immobiliare</translation>
+        <translation type="vanished">Immobiliare</translation>
     </message>
     <message>
         <source>Securities</source>
-        <translation>Titoli</translation>
+        <translation type="vanished">Titoli</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
-        <translation>SOPRA LE ATTESE</translation>
+        <translation type="vanished">SOPRA LE ATTESE</translation>
     </message>
     <message>
         <source>DISAPPOINTING</source>
-        <translation>DELUDENTE</translation>
+        <translation type="vanished">DELUDENTE</translation>
     </message>
     <message>
         <source>IN LINE</source>
-        <translation>IN LINEA</translation>
+        <translation type="vanished">IN LINEA</translation>
     </message>
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>eseguiti di borsa, riprodotti alla velocità della sessione - variazione rispetto al primo eseguito della sessione</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>mostrati %1 di %2 titoli - digita per filtrare, Esc azzera</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>mostrato %1 di %2 titolo - digita per filtrare, Esc azzera</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>mostrato %1 di %2 titolo - digita per filtrare, Esc azzera</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32200,27 +29468,27 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>NOT ENOUGH BARS %1</source>
-        <translation>BARRE INSUFFICIENTI %1</translation>
+        <translation type="vanished">BARRE INSUFFICIENTI %1</translation>
     </message>
     <message>
         <source>NO PIVOTS DETECTED</source>
-        <translation>NESSUN PIVOT</translation>
+        <translation type="vanished">NESSUN PIVOT</translation>
     </message>
     <message>
         <source>NO MULTI-TOUCH LEVELS</source>
-        <translation>NESSUN LIVELLO MULTIPLO</translation>
+        <translation type="vanished">NESSUN LIVELLO MULTIPLO</translation>
     </message>
     <message>
         <source>CBOE indices unreachable from this machine</source>
-        <translation>Indici CBOE non raggiungibili da questa macchina</translation>
+        <translation type="vanished">Indici CBOE non raggiungibili da questa macchina</translation>
     </message>
     <message>
         <source>Peg feed unreachable from this machine</source>
-        <translation>Feed dell&apos;ancoraggio non raggiungibile da questa macchina</translation>
+        <translation type="vanished">Feed dell&apos;ancoraggio non raggiungibile da questa macchina</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the buyback feed</source>
-        <translation>Impossibile raggiungere il feed dei riacquisti</translation>
+        <translation type="vanished">Impossibile raggiungere il feed dei riacquisti</translation>
     </message>
     <message>
         <source>Not enough annual filings yet to score %1</source>
@@ -32228,7 +29496,7 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>Connection refused</source>
-        <translation>Connessione rifiutata</translation>
+        <translation type="vanished">Connessione rifiutata</translation>
     </message>
     <message>
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
@@ -32236,63 +29504,63 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>Couldn&apos;t reach the 13D-filings feed</source>
-        <translation>Impossibile raggiungere il feed delle dichiarazioni 13D</translation>
+        <translation type="vanished">Impossibile raggiungere il feed delle dichiarazioni 13D</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the GDP-nowcast feed</source>
-        <translation>Impossibile raggiungere il feed del nowcast del PIL</translation>
+        <translation type="vanished">Impossibile raggiungere il feed del nowcast del PIL</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the activity-index feed</source>
-        <translation>Impossibile raggiungere il feed dell&apos;indice di attività</translation>
+        <translation type="vanished">Impossibile raggiungere il feed dell&apos;indice di attività</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-credit feed</source>
-        <translation>Impossibile raggiungere il feed del credito bancario</translation>
+        <translation type="vanished">Impossibile raggiungere il feed del credito bancario</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-financials feed</source>
-        <translation>Impossibile raggiungere il feed dei bilanci bancari</translation>
+        <translation type="vanished">Impossibile raggiungere il feed dei bilanci bancari</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the business-survey feed</source>
-        <translation>Impossibile raggiungere il feed dell&apos;indagine sulle imprese</translation>
+        <translation type="vanished">Impossibile raggiungere il feed dell&apos;indagine sulle imprese</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the consumer feed</source>
-        <translation>Impossibile raggiungere il feed dei consumi</translation>
+        <translation type="vanished">Impossibile raggiungere il feed dei consumi</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the debt-composition feed</source>
-        <translation>Impossibile raggiungere il feed della composizione del debito</translation>
+        <translation type="vanished">Impossibile raggiungere il feed della composizione del debito</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the delinquency feed</source>
-        <translation>Impossibile raggiungere il feed delle insolvenze</translation>
+        <translation type="vanished">Impossibile raggiungere il feed delle insolvenze</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the industrial-output feed</source>
-        <translation>Impossibile raggiungere il feed della produzione industriale</translation>
+        <translation type="vanished">Impossibile raggiungere il feed della produzione industriale</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the jobless-claims feed</source>
-        <translation>Impossibile raggiungere il feed delle richieste di sussidio</translation>
+        <translation type="vanished">Impossibile raggiungere il feed delle richieste di sussidio</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the labor-turnover feed</source>
-        <translation>Impossibile raggiungere il feed del turnover del lavoro</translation>
+        <translation type="vanished">Impossibile raggiungere il feed del turnover del lavoro</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the money-supply feed</source>
-        <translation>Impossibile raggiungere il feed dell&apos;offerta di moneta</translation>
+        <translation type="vanished">Impossibile raggiungere il feed dell&apos;offerta di moneta</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the petroleum-demand feed</source>
-        <translation>Impossibile raggiungere il feed della domanda di petrolio</translation>
+        <translation type="vanished">Impossibile raggiungere il feed della domanda di petrolio</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the swap-line feed</source>
-        <translation>Impossibile raggiungere il feed delle linee di swap</translation>
+        <translation type="vanished">Impossibile raggiungere il feed delle linee di swap</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
@@ -32300,7 +29568,7 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>COT data unavailable: %1</source>
-        <translation>Dati COT non disponibili: %1</translation>
+        <translation type="vanished">Dati COT non disponibili: %1</translation>
     </message>
     <message>
         <source>Data unavailable: %1</source>
@@ -32312,39 +29580,11 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>Put/call data unavailable: %1</source>
-        <translation>Dati put/call non disponibili: %1</translation>
+        <translation type="vanished">Dati put/call non disponibili: %1</translation>
     </message>
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · %1 / %2 nella finestra di mercato aperto di 30g · % Quota = la transazione rispetto alla partecipazione dell&apos;insider prima di essa</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>%1 depositi di acquisto</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 deposito di acquisto</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:many</source>
-        <translation>%1 di depositi di acquisto</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 di vendita</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 di vendita</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 di vendita</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:many</source>
-        <translation>%1 di vendita</translation>
     </message>
     <message>
         <source>failed</source>
@@ -32376,23 +29616,15 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>MAX PAIN</source>
-        <translation>MAX PAIN</translation>
+        <translation type="vanished">MAX PAIN</translation>
     </message>
     <message>
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
-        <translation>Lingua. Pannelli, menu, intestazioni di colonna e interfaccia sono tradotti; ticker e codici exchange restano come sono, così come il gergo di sala inglese che i trader di ogni lingua usano così com&apos;è.</translation>
+        <translation type="vanished">Lingua. Pannelli, menu, intestazioni di colonna e interfaccia sono tradotti; ticker e codici exchange restano come sono, così come il gergo di sala inglese che i trader di ogni lingua usano così com&apos;è.</translation>
     </message>
     <message>
         <source>country</source>
-        <translation>paese</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue</source>
-        <translation>%1 di %2 emittenti per ricavi</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:one</source>
-        <translation>%1 di %2 emittente per ricavi</translation>
+        <translation type="vanished">paese</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -32400,31 +29632,31 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>IDENTIFIERS</source>
-        <translation>IDENTIFICATIVI</translation>
+        <translation type="vanished">IDENTIFICATIVI</translation>
     </message>
     <message>
         <source>LEGAL ENTITY</source>
-        <translation>ENTITÀ GIURIDICA</translation>
+        <translation type="vanished">ENTITÀ GIURIDICA</translation>
     </message>
     <message>
         <source>RENAME HISTORY</source>
-        <translation>STORICO DENOMINAZIONI</translation>
+        <translation type="vanished">STORICO DENOMINAZIONI</translation>
     </message>
     <message>
         <source>Exchange</source>
-        <translation>Borsa</translation>
+        <translation type="vanished">Borsa</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
-        <translation>Giurisdizione</translation>
+        <translation type="vanished">Giurisdizione</translation>
     </message>
     <message>
         <source>Incorporated</source>
-        <translation>Costituita</translation>
+        <translation type="vanished">Costituita</translation>
     </message>
     <message>
         <source>HQ</source>
-        <translation>Sede</translation>
+        <translation type="vanished">Sede</translation>
     </message>
     <message>
         <source>TGT</source>
@@ -32488,15 +29720,15 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>FIGI</source>
-        <translation>FIGI</translation>
+        <translation type="vanished">FIGI</translation>
     </message>
     <message>
         <source>LEI</source>
-        <translation>LEI</translation>
+        <translation type="vanished">LEI</translation>
     </message>
     <message>
         <source>SELECT SYMBOL</source>
-        <translation>SCEGLI SIMBOLO</translation>
+        <translation type="vanished">SCEGLI SIMBOLO</translation>
     </message>
     <message>
         <source>mixed</source>
@@ -32504,127 +29736,127 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source>% Chg</source>
-        <translation>Var. %</translation>
+        <translation type="vanished">Var. %</translation>
     </message>
     <message>
         <source>% Float</source>
-        <translation>% flottante</translation>
+        <translation type="vanished">% flottante</translation>
     </message>
     <message>
         <source>52W</source>
-        <translation>52 S</translation>
+        <translation type="vanished">52 S</translation>
     </message>
     <message>
         <source>ANALYST CONSENSUS</source>
-        <translation>CONSENSO DEGLI ANALISTI</translation>
+        <translation type="vanished">CONSENSO DEGLI ANALISTI</translation>
     </message>
     <message>
         <source>Avg Vol 30d</source>
-        <translation>Vol. medio 30 gg</translation>
+        <translation type="vanished">Vol. medio 30 gg</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>Variazione</translation>
+        <translation type="vanished">Variazione</translation>
     </message>
     <message>
         <source>Current Ratio</source>
-        <translation>Indice di liquidità</translation>
+        <translation type="vanished">Indice di liquidità</translation>
     </message>
     <message>
         <source>DIVIDENDS / SHARE</source>
-        <translation>DIVIDENDO / AZIONE</translation>
+        <translation type="vanished">DIVIDENDO / AZIONE</translation>
     </message>
     <message>
         <source>Debt/Equity</source>
-        <translation>Debito/Patrimonio</translation>
+        <translation type="vanished">Debito/Patrimonio</translation>
     </message>
     <message>
         <source>EPS (ttm)</source>
-        <translation>EPS (12 M)</translation>
+        <translation type="vanished">EPS (12 M)</translation>
     </message>
     <message>
         <source>EPS Growth YoY</source>
-        <translation>Crescita EPS a/a</translation>
+        <translation type="vanished">Crescita EPS a/a</translation>
     </message>
     <message>
         <source>EV/EBITDA</source>
-        <translation>EV/EBITDA</translation>
+        <translation type="vanished">EV/EBITDA</translation>
     </message>
     <message>
         <source>Employees</source>
-        <translation>Dipendenti</translation>
+        <translation type="vanished">Dipendenti</translation>
     </message>
     <message>
         <source>Filed</source>
-        <translation>Depositato</translation>
+        <translation type="vanished">Depositato</translation>
     </message>
     <message>
         <source>Gross Margin</source>
-        <translation>Margine lordo</translation>
+        <translation type="vanished">Margine lordo</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation>Gestore</translation>
+        <translation type="vanished">Gestore</translation>
     </message>
     <message>
         <source>Mean (1-5)</source>
-        <translation>Media (1-5)</translation>
+        <translation type="vanished">Media (1-5)</translation>
     </message>
     <message>
         <source>Oper Margin</source>
-        <translation>Margine operativo</translation>
+        <translation type="vanished">Margine operativo</translation>
     </message>
     <message>
         <source>P/E (fwd)</source>
-        <translation>P/E (fwd)</translation>
+        <translation type="vanished">P/E (fwd)</translation>
     </message>
     <message>
         <source>P/E (ttm)</source>
-        <translation>P/E (12 M)</translation>
+        <translation type="vanished">P/E (12 M)</translation>
     </message>
     <message>
         <source>PEG</source>
-        <translation>PEG</translation>
+        <translation type="vanished">PEG</translation>
     </message>
     <message>
         <source>Payout</source>
-        <translation>Payout</translation>
+        <translation type="vanished">Payout</translation>
     </message>
     <message>
         <source>Q</source>
-        <translation>T</translation>
+        <translation type="vanished">T</translation>
     </message>
     <message>
         <source>RANGE POSITION</source>
-        <translation>POSIZIONE NEL RANGE</translation>
+        <translation type="vanished">POSIZIONE NEL RANGE</translation>
     </message>
     <message>
         <source>Rev Growth YoY</source>
-        <translation>Crescita ricavi a/a</translation>
+        <translation type="vanished">Crescita ricavi a/a</translation>
     </message>
     <message>
         <source>Revenue (ttm)</source>
-        <translation>Ricavi (12 M)</translation>
+        <translation type="vanished">Ricavi (12 M)</translation>
     </message>
     <message>
         <source>Short % Float</source>
-        <translation>Short % flottante</translation>
+        <translation type="vanished">Short % flottante</translation>
     </message>
     <message>
         <source>Upside</source>
-        <translation>Potenziale</translation>
+        <translation type="vanished">Potenziale</translation>
     </message>
     <message>
         <source>CONVICTION</source>
-        <translation>CONVINZIONE</translation>
+        <translation type="vanished">CONVINZIONE</translation>
     </message>
     <message>
         <source>PROFILE &amp; RISK</source>
-        <translation>PROFILO &amp; RISCHIO</translation>
+        <translation type="vanished">PROFILO &amp; RISCHIO</translation>
     </message>
     <message>
         <source>PROFITABILITY &amp; HEALTH</source>
-        <translation>REDDITIVITÀ &amp; SOLIDITÀ</translation>
+        <translation type="vanished">REDDITIVITÀ &amp; SOLIDITÀ</translation>
     </message>
     <message>
         <source>Loading %1...</source>
@@ -32636,7 +29868,7 @@ Se i dati gamma hanno più di %2 resto in attesa invece di scattare: un alert su
     </message>
     <message>
         <source># Analysts</source>
-        <translation>N. analisti</translation>
+        <translation type="vanished">N. analisti</translation>
     </message>
     <message>
         <source>UPTREND</source>
@@ -32677,102 +29909,6 @@ copre società quotate — solo azioni</translation>
         <translation>Es. %1</translation>
     </message>
     <message>
-        <source>%1 new</source>
-        <translation>%1 nuovi</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 nuovo</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 eliminati</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 eliminato</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 riformulati</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 riformulato</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 invariati</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 invariato</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 altri dichiaranti</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 altro dichiarante</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 dipendenti</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 dipendente</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 marchi noti</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 marchio noto</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 altre citate</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 altra citata</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 controllate registrate</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 controllata registrata</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 altre offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 altra offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 giurisdizioni</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 giurisdizione</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 entità</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 entità</translation>
-    </message>
-    <message>
         <source>HOLDERS · %1/%2 · %3</source>
         <translation>DETENTORI · %1/%2 · %3</translation>
     </message>
@@ -32798,19 +29934,19 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>customer</source>
-        <translation>cliente</translation>
+        <translation type="vanished">cliente</translation>
     </message>
     <message>
         <source>supplier</source>
-        <translation>fornitore</translation>
+        <translation type="vanished">fornitore</translation>
     </message>
     <message>
         <source>revenue</source>
-        <translation>ricavi</translation>
+        <translation type="vanished">ricavi</translation>
     </message>
     <message>
         <source>purchases</source>
-        <translation>acquisti</translation>
+        <translation type="vanished">acquisti</translation>
     </message>
     <message>
         <source>LEI TREE · GLEIF</source>
@@ -32854,131 +29990,131 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Gross profit</source>
-        <translation>Utile lordo</translation>
+        <translation type="vanished">Utile lordo</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>Utile operativo</translation>
+        <translation type="vanished">Utile operativo</translation>
     </message>
     <message>
         <source>Net income</source>
-        <translation>Utile netto</translation>
+        <translation type="vanished">Utile netto</translation>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>EPS (diluito)</translation>
+        <translation type="vanished">EPS (diluito)</translation>
     </message>
     <message>
         <source>Diluted shares</source>
-        <translation>Azioni diluite</translation>
+        <translation type="vanished">Azioni diluite</translation>
     </message>
     <message>
         <source>Total assets</source>
-        <translation>Totale attivo</translation>
+        <translation type="vanished">Totale attivo</translation>
     </message>
     <message>
         <source>Total liabilities</source>
-        <translation>Totale passività</translation>
+        <translation type="vanished">Totale passività</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>Patrimonio netto</translation>
+        <translation type="vanished">Patrimonio netto</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>Flusso operativo</translation>
+        <translation type="vanished">Flusso operativo</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>Investimenti</translation>
+        <translation type="vanished">Investimenti</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>Riacquisto azioni</translation>
+        <translation type="vanished">Riacquisto azioni</translation>
     </message>
     <message>
         <source>Positive net income</source>
-        <translation>Utile netto positivo</translation>
+        <translation type="vanished">Utile netto positivo</translation>
     </message>
     <message>
         <source>Positive operating cash flow</source>
-        <translation>Flusso di cassa operativo positivo</translation>
+        <translation type="vanished">Flusso di cassa operativo positivo</translation>
     </message>
     <message>
         <source>Return on assets rising</source>
-        <translation>ROA in aumento</translation>
+        <translation type="vanished">ROA in aumento</translation>
     </message>
     <message>
         <source>Cash flow above net income</source>
-        <translation>Flusso di cassa superiore all&apos;utile netto</translation>
+        <translation type="vanished">Flusso di cassa superiore all&apos;utile netto</translation>
     </message>
     <message>
         <source>Long-term leverage falling</source>
-        <translation>Leva a lungo termine in calo</translation>
+        <translation type="vanished">Leva a lungo termine in calo</translation>
     </message>
     <message>
         <source>Current ratio rising</source>
-        <translation>Indice di liquidità in aumento</translation>
+        <translation type="vanished">Indice di liquidità in aumento</translation>
     </message>
     <message>
         <source>No new shares issued</source>
-        <translation>Nessuna nuova azione emessa</translation>
+        <translation type="vanished">Nessuna nuova azione emessa</translation>
     </message>
     <message>
         <source>Gross margin rising</source>
-        <translation>Margine lordo in aumento</translation>
+        <translation type="vanished">Margine lordo in aumento</translation>
     </message>
     <message>
         <source>Asset turnover rising</source>
-        <translation>Rotazione dell&apos;attivo in aumento</translation>
+        <translation type="vanished">Rotazione dell&apos;attivo in aumento</translation>
     </message>
     <message>
         <source>NI %1 vs %2</source>
-        <translation>UN %1 contro %2</translation>
+        <translation type="vanished">UN %1 contro %2</translation>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>FCO %1 contro %2</translation>
+        <translation type="vanished">FCO %1 contro %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>ROA %1 contro %2</translation>
+        <translation type="vanished">ROA %1 contro %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>FCO−UN %1 contro %2</translation>
+        <translation type="vanished">FCO−UN %1 contro %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>DLT/AT %1 contro %2</translation>
+        <translation type="vanished">DLT/AT %1 contro %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
-        <translation>Liquidità %1 contro %2</translation>
+        <translation type="vanished">Liquidità %1 contro %2</translation>
     </message>
     <message>
         <source>shares %1 vs %2</source>
-        <translation>azioni %1 contro %2</translation>
+        <translation type="vanished">azioni %1 contro %2</translation>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>ML %1 contro %2</translation>
+        <translation type="vanished">ML %1 contro %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>Rot. attivo %1 contro %2</translation>
+        <translation type="vanished">Rot. attivo %1 contro %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>
-        <translation>Liquidità n.d. contro n.d.</translation>
+        <translation type="vanished">Liquidità n.d. contro n.d.</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Cassa &amp; equiv.</translation>
+        <translation type="vanished">Cassa &amp; equiv.</translation>
     </message>
     <message>
         <source>%1  →  %2</source>
-        <translation>%1  →  %2</translation>
+        <translation type="vanished">%1  →  %2</translation>
     </message>
     <message>
         <source>Jurisdiction: %1</source>
@@ -33170,19 +30306,19 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>13F not yet filed for the quarter</source>
-        <translation>13F del trimestre non ancora depositato</translation>
+        <translation type="vanished">13F del trimestre non ancora depositato</translation>
     </message>
     <message>
         <source>confidential treatment requested</source>
-        <translation>trattamento riservato richiesto</translation>
+        <translation type="vanished">trattamento riservato richiesto</translation>
     </message>
     <message>
         <source>Common Stock</source>
-        <translation>Azione ordinaria</translation>
+        <translation type="vanished">Azione ordinaria</translation>
     </message>
     <message>
         <source>Preferred Stock</source>
-        <translation>Azione privilegiata</translation>
+        <translation type="vanished">Azione privilegiata</translation>
     </message>
     <message>
         <source>ABOVE</source>
@@ -33210,35 +30346,35 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>STRONG BULL</source>
-        <translation>FORTEMENTE RIALZISTA</translation>
+        <translation type="vanished">FORTEMENTE RIALZISTA</translation>
     </message>
     <message>
         <source>STRONG BEAR</source>
-        <translation>FORTEMENTE RIBASSISTA</translation>
+        <translation type="vanished">FORTEMENTE RIBASSISTA</translation>
     </message>
     <message>
         <source>ABOVE CLOUD</source>
-        <translation>SOPRA LA NUVOLA</translation>
+        <translation type="vanished">SOPRA LA NUVOLA</translation>
     </message>
     <message>
         <source>BELOW CLOUD</source>
-        <translation>SOTTO LA NUVOLA</translation>
+        <translation type="vanished">SOTTO LA NUVOLA</translation>
     </message>
     <message>
         <source>IN CLOUD</source>
-        <translation>NELLA NUVOLA</translation>
+        <translation type="vanished">NELLA NUVOLA</translation>
     </message>
     <message>
         <source>OVERBOUGHT</source>
-        <translation>IPERCOMPRATO</translation>
+        <translation type="vanished">IPERCOMPRATO</translation>
     </message>
     <message>
         <source>OVERSOLD</source>
-        <translation>IPERVENDUTO</translation>
+        <translation type="vanished">IPERVENDUTO</translation>
     </message>
     <message>
         <source>MID-ZONE</source>
-        <translation>ZONA NEUTRA</translation>
+        <translation type="vanished">ZONA NEUTRA</translation>
     </message>
     <message>
         <source>SQUEEZE ON</source>
@@ -33254,19 +30390,19 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>rising +</source>
-        <translation>crescente +</translation>
+        <translation type="vanished">crescente +</translation>
     </message>
     <message>
         <source>waning +</source>
-        <translation>calante +</translation>
+        <translation type="vanished">calante +</translation>
     </message>
     <message>
         <source>rising −</source>
-        <translation>crescente −</translation>
+        <translation type="vanished">crescente −</translation>
     </message>
     <message>
         <source>waning −</source>
-        <translation>calante −</translation>
+        <translation type="vanished">calante −</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (%1/%2)</source>
@@ -33287,14 +30423,6 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>%1 · spot %2 · ATR %3 · band ±%4</source>
         <translation>%1 · spot %2 · ATR %3 · banda ±%4</translation>
-    </message>
-    <message>
-        <source>%1 level</source>
-        <translation>%1 livello</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 livelli</translation>
     </message>
     <message>
         <source>S %1</source>
@@ -33326,31 +30454,31 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>CHOPPY</source>
-        <translation>LATERALE</translation>
+        <translation type="vanished">LATERALE</translation>
     </message>
     <message>
         <source>TRANSITIONING</source>
-        <translation>IN TRANSIZIONE</translation>
+        <translation type="vanished">IN TRANSIZIONE</translation>
     </message>
     <message>
         <source>LONG BREAKOUT</source>
-        <translation>ROTTURA RIALZISTA</translation>
+        <translation type="vanished">ROTTURA RIALZISTA</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>
-        <translation>ROTTURA RIBASSISTA</translation>
+        <translation type="vanished">ROTTURA RIBASSISTA</translation>
     </message>
     <message>
         <source>TRAIL CEILING</source>
-        <translation>TETTO DI USCITA</translation>
+        <translation type="vanished">TETTO DI USCITA</translation>
     </message>
     <message>
         <source>TRAIL FLOOR</source>
-        <translation>PAVIMENTO DI USCITA</translation>
+        <translation type="vanished">PAVIMENTO DI USCITA</translation>
     </message>
     <message>
         <source>INSIDE</source>
-        <translation>NEL CANALE</translation>
+        <translation type="vanished">NEL CANALE</translation>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
@@ -33361,14 +30489,6 @@ copre società quotate — solo azioni</translation>
         <translation>%1 · NON AGGIORNATO · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 barre (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% della potenza</translation>
     </message>
@@ -33377,32 +30497,24 @@ copre società quotate — solo azioni</translation>
         <translation>%1 · σ %2%/g · %3%/anno · %4g→%5% · λ=%6</translation>
     </message>
     <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 livello</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 barra (k=%2)</translation>
-    </message>
-    <message>
         <source>Technology</source>
-        <translation>Tecnologia</translation>
+        <translation type="vanished">Tecnologia</translation>
     </message>
     <message>
         <source>Consumer Cyclical</source>
-        <translation>Beni di consumo ciclici</translation>
+        <translation type="vanished">Beni di consumo ciclici</translation>
     </message>
     <message>
         <source>Consumer Defensive</source>
-        <translation>Beni di consumo difensivi</translation>
+        <translation type="vanished">Beni di consumo difensivi</translation>
     </message>
     <message>
         <source>Basic Materials</source>
-        <translation>Materiali di base</translation>
+        <translation type="vanished">Materiali di base</translation>
     </message>
     <message>
         <source>Financial Services</source>
-        <translation>Servizi finanziari</translation>
+        <translation type="vanished">Servizi finanziari</translation>
     </message>
     <message>
         <source>%1   S=%2</source>
@@ -33411,18 +30523,6 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>S=%1</source>
         <translation>Sottostante %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1g</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1g</translation>
-    </message>
-    <message>
-        <source>%1d|plural:many</source>
-        <translation>%1g</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -33442,39 +30542,39 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Compare %1</source>
-        <translation>Confronto %1</translation>
+        <translation type="vanished">Confronto %1</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation>Mensile</translation>
+        <translation type="vanished">Mensile</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation>Settimanale</translation>
+        <translation type="vanished">Settimanale</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation>Giornaliero</translation>
+        <translation type="vanished">Giornaliero</translation>
     </message>
     <message>
         <source>Quarterly</source>
-        <translation>Trimestrale</translation>
+        <translation type="vanished">Trimestrale</translation>
     </message>
     <message>
         <source>Annual</source>
-        <translation>Annuale</translation>
+        <translation type="vanished">Annuale</translation>
     </message>
     <message>
         <source>seasonally adjusted</source>
-        <translation>destagionalizzato</translation>
+        <translation type="vanished">destagionalizzato</translation>
     </message>
     <message>
         <source>not seasonally adjusted</source>
-        <translation>non destagionalizzato</translation>
+        <translation type="vanished">non destagionalizzato</translation>
     </message>
     <message>
         <source>3M AVG</source>
-        <translation>MEDIA 3M</translation>
+        <translation type="vanished">MEDIA 3M</translation>
     </message>
     <message>
         <source>YoY %1</source>
@@ -33502,47 +30602,47 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Production</source>
-        <translation>Produzione</translation>
+        <translation type="vanished">Produzione</translation>
     </message>
     <message>
         <source>Imports</source>
-        <translation>Importazioni</translation>
+        <translation type="vanished">Importazioni</translation>
     </message>
     <message>
         <source>Exports</source>
-        <translation>Esportazioni</translation>
+        <translation type="vanished">Esportazioni</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Greggio lavorato</translation>
+        <translation type="vanished">Greggio lavorato</translation>
     </message>
     <message>
         <source>Cushing crude</source>
-        <translation>Greggio a Cushing</translation>
+        <translation type="vanished">Greggio a Cushing</translation>
     </message>
     <message>
         <source>Propane</source>
-        <translation>Propano</translation>
+        <translation type="vanished">Propano</translation>
     </message>
     <message>
         <source>Gasoline</source>
-        <translation>Benzina</translation>
+        <translation type="vanished">Benzina</translation>
     </message>
     <message>
         <source>Distillate</source>
-        <translation>Distillati</translation>
+        <translation type="vanished">Distillati</translation>
     </message>
     <message>
         <source>Henry Hub gas</source>
-        <translation>Gas Henry Hub</translation>
+        <translation type="vanished">Gas Henry Hub</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>Prezzo gasolio</translation>
+        <translation type="vanished">Prezzo gasolio</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Prezzo elettricità</translation>
+        <translation type="vanished">Prezzo elettricità</translation>
     </message>
     <message>
         <source>SLOWING</source>
@@ -33554,15 +30654,15 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Jet fuel</source>
-        <translation>Cherosene</translation>
+        <translation type="vanished">Cherosene</translation>
     </message>
     <message>
         <source>Resid fuel</source>
-        <translation>Olio combustibile</translation>
+        <translation type="vanished">Olio combustibile</translation>
     </message>
     <message>
         <source>Other oils</source>
-        <translation>Altri prodotti</translation>
+        <translation type="vanished">Altri prodotti</translation>
     </message>
     <message>
         <source>%1 bps YoY</source>
@@ -33574,51 +30674,51 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>reply too large (over %1 MB)</source>
-        <translation>risposta troppo grande (oltre %1 MB)</translation>
+        <translation type="vanished">risposta troppo grande (oltre %1 MB)</translation>
     </message>
     <message>
         <source>S-1 filed</source>
-        <translation>S-1 depositato</translation>
+        <translation type="vanished">S-1 depositato</translation>
     </message>
     <message>
         <source>Priced %1</source>
-        <translation>Prezzo %1</translation>
+        <translation type="vanished">Prezzo %1</translation>
     </message>
     <message>
         <source>New CUSIP</source>
-        <translation>Nuovo CUSIP</translation>
+        <translation type="vanished">Nuovo CUSIP</translation>
     </message>
     <message>
         <source>%1 split</source>
-        <translation>Fraz. %1</translation>
+        <translation type="vanished">Fraz. %1</translation>
     </message>
     <message>
         <source>Div %1</source>
-        <translation>Div. %1</translation>
+        <translation type="vanished">Div. %1</translation>
     </message>
     <message>
         <source>New drug</source>
-        <translation>Nuovo farmaco</translation>
+        <translation type="vanished">Nuovo farmaco</translation>
     </message>
     <message>
         <source>New indication</source>
-        <translation>Nuova indicazione</translation>
+        <translation type="vanished">Nuova indicazione</translation>
     </message>
     <message>
         <source>Label change</source>
-        <translation>Modifica etichetta</translation>
+        <translation type="vanished">Modifica etichetta</translation>
     </message>
     <message>
         <source>Recall I</source>
-        <translation>Richiamo classe I</translation>
+        <translation type="vanished">Richiamo classe I</translation>
     </message>
     <message>
         <source>Recall II</source>
-        <translation>Richiamo classe II</translation>
+        <translation type="vanished">Richiamo classe II</translation>
     </message>
     <message>
         <source>Recall III</source>
-        <translation>Richiamo classe III</translation>
+        <translation type="vanished">Richiamo classe III</translation>
     </message>
     <message>
         <source>gap %1</source>
@@ -33634,63 +30734,47 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>LONG break</source>
-        <translation>LONG rottura</translation>
+        <translation type="vanished">LONG rottura</translation>
     </message>
     <message>
         <source>SHORT failure</source>
-        <translation>SHORT cedimento</translation>
+        <translation type="vanished">SHORT cedimento</translation>
     </message>
     <message>
         <source>STRADDLE / WATCH</source>
-        <translation>STRADDLE / OSSERVARE</translation>
+        <translation type="vanished">STRADDLE / OSSERVARE</translation>
     </message>
     <message>
         <source>SHORT spread</source>
-        <translation>Vendi lo spread</translation>
+        <translation type="vanished">Vendi lo spread</translation>
     </message>
     <message>
         <source>LONG spread</source>
-        <translation>Compra lo spread</translation>
+        <translation type="vanished">Compra lo spread</translation>
     </message>
     <message>
         <source>HEDGE / SHORT-EQ</source>
-        <translation>COPERTURA / SHORT AZIONI</translation>
+        <translation type="vanished">COPERTURA / SHORT AZIONI</translation>
     </message>
     <message>
         <source>LONG-EQ</source>
-        <translation>LONG AZIONI</translation>
+        <translation type="vanished">LONG AZIONI</translation>
     </message>
     <message>
         <source>intraday</source>
-        <translation>intraday</translation>
+        <translation type="vanished">intraday</translation>
     </message>
     <message>
         <source>post-earnings</source>
-        <translation>post-trimestrale</translation>
+        <translation type="vanished">post-trimestrale</translation>
     </message>
     <message>
         <source>mean-reversion</source>
-        <translation>ritorno alla media</translation>
+        <translation type="vanished">ritorno alla media</translation>
     </message>
     <message>
         <source>regime shift</source>
-        <translation>cambio di regime</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1 settimane</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 settimana</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 anni</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 anno</translation>
+        <translation type="vanished">cambio di regime</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -33706,15 +30790,15 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>DE-PEGGED</source>
-        <translation>SGANCIATO</translation>
+        <translation type="vanished">SGANCIATO</translation>
     </message>
     <message>
         <source>DRIFTING</source>
-        <translation>IN DERIVA</translation>
+        <translation type="vanished">IN DERIVA</translation>
     </message>
     <message>
         <source>PEGGED</source>
-        <translation>AGGANCIATO</translation>
+        <translation type="vanished">AGGANCIATO</translation>
     </message>
     <message>
         <source>%1 · max %2 · %3</source>
@@ -33742,23 +30826,23 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
-        <translation>Max pain per scadenza – indica dove il book è più carico, non è una previsione</translation>
+        <translation type="vanished">Max pain per scadenza – indica dove il book è più carico, non è una previsione</translation>
     </message>
     <message>
         <source>OFR Financial Stress Index · contributions sum to the composite</source>
-        <translation>OFR Financial Stress Index · i contributi sommati danno l&apos;indice composito</translation>
+        <translation type="vanished">OFR Financial Stress Index · i contributi sommati danno l&apos;indice composito</translation>
     </message>
     <message>
         <source>US Treasury · FiscalData auction results</source>
-        <translation>Tesoro USA · risultati delle aste FiscalData</translation>
+        <translation type="vanished">Tesoro USA · risultati delle aste FiscalData</translation>
     </message>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
-        <translation>CFTC Commitments of Traders · netto non commerciali</translation>
+        <translation type="vanished">CFTC Commitments of Traders · netto non commerciali</translation>
     </message>
     <message>
         <source>rotation</source>
-        <translation>rotazione</translation>
+        <translation type="vanished">rotazione</translation>
     </message>
     <message>
         <source>W/E %1</source>
@@ -33782,11 +30866,11 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>OVERDUE</source>
-        <translation>IN RITARDO</translation>
+        <translation type="vanished">IN RITARDO</translation>
     </message>
     <message>
         <source>bad reply</source>
-        <translation>risposta non valida</translation>
+        <translation type="vanished">risposta non valida</translation>
     </message>
     <message>
         <source>holidays unknown</source>
@@ -33843,6 +30927,42 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>La risposta %1 da %2 è stata rifiutata (%3). Non ne è stato conservato nulla.</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 concordano</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 concordano</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 in attesa</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 di strike (%2)</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 di depositi di acquisto</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 di vendita</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1g</translation>
     </message>
 </context>
 <context>
@@ -33920,7 +31040,7 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
-        <translation>SCORTE</translation>
+        <translation type="vanished">SCORTE</translation>
     </message>
     <message>
         <source>Vol</source>
@@ -33990,1422 +31110,1422 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>United States</source>
         <comment>United States (country or region)</comment>
-        <translation>Stati Uniti</translation>
+        <translation type="vanished">Stati Uniti</translation>
     </message>
     <message>
         <source>United States of America</source>
         <comment>United States of America (country or region)</comment>
-        <translation>Stati Uniti</translation>
+        <translation type="vanished">Stati Uniti</translation>
     </message>
     <message>
         <source>Euro area</source>
         <comment>Euro area (country or region)</comment>
-        <translation>Area euro</translation>
+        <translation type="vanished">Area euro</translation>
     </message>
     <message>
         <source>Euro Area</source>
         <comment>Euro Area (country or region)</comment>
-        <translation>Area euro</translation>
+        <translation type="vanished">Area euro</translation>
     </message>
     <message>
         <source>Eurozone</source>
         <comment>Eurozone (country or region)</comment>
-        <translation>Eurozona</translation>
+        <translation type="vanished">Eurozona</translation>
     </message>
     <message>
         <source>European Union</source>
         <comment>European Union (country or region)</comment>
-        <translation>Unione europea</translation>
+        <translation type="vanished">Unione europea</translation>
     </message>
     <message>
         <source>EU27</source>
         <comment>EU27 (country or region)</comment>
-        <translation>UE-27</translation>
+        <translation type="vanished">UE-27</translation>
     </message>
     <message>
         <source>World</source>
         <comment>World (country or region)</comment>
-        <translation>Mondo</translation>
+        <translation type="vanished">Mondo</translation>
     </message>
     <message>
         <source>Emerging Markets</source>
         <comment>Emerging Markets (country or region)</comment>
-        <translation>Mercati emergenti</translation>
+        <translation type="vanished">Mercati emergenti</translation>
     </message>
     <message>
         <source>Advanced Economies</source>
         <comment>Advanced Economies (country or region)</comment>
-        <translation>Economie avanzate</translation>
+        <translation type="vanished">Economie avanzate</translation>
     </message>
     <message>
         <source>Developed Markets</source>
         <comment>Developed Markets (country or region)</comment>
-        <translation>Mercati sviluppati</translation>
+        <translation type="vanished">Mercati sviluppati</translation>
     </message>
     <message>
         <source>G7</source>
         <comment>G7 (country or region)</comment>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>G20</source>
         <comment>G20 (country or region)</comment>
-        <translation>G20</translation>
+        <translation type="vanished">G20</translation>
     </message>
     <message>
         <source>OECD</source>
         <comment>OECD (country or region)</comment>
-        <translation>OCSE</translation>
+        <translation type="vanished">OCSE</translation>
     </message>
     <message>
         <source>Asia Pacific</source>
         <comment>Asia Pacific (country or region)</comment>
-        <translation>Asia-Pacifico</translation>
+        <translation type="vanished">Asia-Pacifico</translation>
     </message>
     <message>
         <source>Latin America</source>
         <comment>Latin America (country or region)</comment>
-        <translation>America Latina</translation>
+        <translation type="vanished">America Latina</translation>
     </message>
     <message>
         <source>Middle East</source>
         <comment>Middle East (country or region)</comment>
-        <translation>Medio Oriente</translation>
+        <translation type="vanished">Medio Oriente</translation>
     </message>
     <message>
         <source>Africa</source>
         <comment>Africa (country or region)</comment>
-        <translation>Africa</translation>
+        <translation type="vanished">Africa</translation>
     </message>
     <message>
         <source>Sub-Saharan Africa</source>
         <comment>Sub-Saharan Africa (country or region)</comment>
-        <translation>Africa subsahariana</translation>
+        <translation type="vanished">Africa subsahariana</translation>
     </message>
     <message>
         <source>Europe</source>
         <comment>Europe (country or region)</comment>
-        <translation>Europa</translation>
+        <translation type="vanished">Europa</translation>
     </message>
     <message>
         <source>Asia</source>
         <comment>Asia (country or region)</comment>
-        <translation>Asia</translation>
+        <translation type="vanished">Asia</translation>
     </message>
     <message>
         <source>North America</source>
         <comment>North America (country or region)</comment>
-        <translation>Nord America</translation>
+        <translation type="vanished">Nord America</translation>
     </message>
     <message>
         <source>Japan</source>
         <comment>Japan (country or region)</comment>
-        <translation>Giappone</translation>
+        <translation type="vanished">Giappone</translation>
     </message>
     <message>
         <source>Germany</source>
         <comment>Germany (country or region)</comment>
-        <translation>Germania</translation>
+        <translation type="vanished">Germania</translation>
     </message>
     <message>
         <source>United Kingdom</source>
         <comment>United Kingdom (country or region)</comment>
-        <translation>Regno Unito</translation>
+        <translation type="vanished">Regno Unito</translation>
     </message>
     <message>
         <source>France</source>
         <comment>France (country or region)</comment>
-        <translation>Francia</translation>
+        <translation type="vanished">Francia</translation>
     </message>
     <message>
         <source>Italy</source>
         <comment>Italy (country or region)</comment>
-        <translation>Italia</translation>
+        <translation type="vanished">Italia</translation>
     </message>
     <message>
         <source>Canada</source>
         <comment>Canada (country or region)</comment>
-        <translation>Canada</translation>
+        <translation type="vanished">Canada</translation>
     </message>
     <message>
         <source>China</source>
         <comment>China (country or region)</comment>
-        <translation>Cina</translation>
+        <translation type="vanished">Cina</translation>
     </message>
     <message>
         <source>India</source>
         <comment>India (country or region)</comment>
-        <translation>India</translation>
+        <translation type="vanished">India</translation>
     </message>
     <message>
         <source>Brazil</source>
         <comment>Brazil (country or region)</comment>
-        <translation>Brasile</translation>
+        <translation type="vanished">Brasile</translation>
     </message>
     <message>
         <source>Korea</source>
         <comment>Korea (country or region)</comment>
-        <translation>Corea del Sud</translation>
+        <translation type="vanished">Corea del Sud</translation>
     </message>
     <message>
         <source>South Korea</source>
         <comment>South Korea (country or region)</comment>
-        <translation>Corea del Sud</translation>
+        <translation type="vanished">Corea del Sud</translation>
     </message>
     <message>
         <source>Spain</source>
         <comment>Spain (country or region)</comment>
-        <translation>Spagna</translation>
+        <translation type="vanished">Spagna</translation>
     </message>
     <message>
         <source>Australia</source>
         <comment>Australia (country or region)</comment>
-        <translation>Australia</translation>
+        <translation type="vanished">Australia</translation>
     </message>
     <message>
         <source>Mexico</source>
         <comment>Mexico (country or region)</comment>
-        <translation>Messico</translation>
+        <translation type="vanished">Messico</translation>
     </message>
     <message>
         <source>South Africa</source>
         <comment>South Africa (country or region)</comment>
-        <translation>Sudafrica</translation>
+        <translation type="vanished">Sudafrica</translation>
     </message>
     <message>
         <source>Argentina</source>
         <comment>Argentina (country or region)</comment>
-        <translation>Argentina</translation>
+        <translation type="vanished">Argentina</translation>
     </message>
     <message>
         <source>Indonesia</source>
         <comment>Indonesia (country or region)</comment>
-        <translation>Indonesia</translation>
+        <translation type="vanished">Indonesia</translation>
     </message>
     <message>
         <source>Russia</source>
         <comment>Russia (country or region)</comment>
-        <translation>Russia</translation>
+        <translation type="vanished">Russia</translation>
     </message>
     <message>
         <source>Saudi Arabia</source>
         <comment>Saudi Arabia (country or region)</comment>
-        <translation>Arabia Saudita</translation>
+        <translation type="vanished">Arabia Saudita</translation>
     </message>
     <message>
         <source>Turkey</source>
         <comment>Turkey (country or region)</comment>
-        <translation>Turchia</translation>
+        <translation type="vanished">Turchia</translation>
     </message>
     <message>
         <source>Türkiye</source>
         <comment>Türkiye (country or region)</comment>
-        <translation>Turchia</translation>
+        <translation type="vanished">Turchia</translation>
     </message>
     <message>
         <source>African Union</source>
         <comment>African Union (country or region)</comment>
-        <translation>Unione africana</translation>
+        <translation type="vanished">Unione africana</translation>
     </message>
     <message>
         <source>Netherlands</source>
         <comment>Netherlands (country or region)</comment>
-        <translation>Paesi Bassi</translation>
+        <translation type="vanished">Paesi Bassi</translation>
     </message>
     <message>
         <source>Belgium</source>
         <comment>Belgium (country or region)</comment>
-        <translation>Belgio</translation>
+        <translation type="vanished">Belgio</translation>
     </message>
     <message>
         <source>Austria</source>
         <comment>Austria (country or region)</comment>
-        <translation>Austria</translation>
+        <translation type="vanished">Austria</translation>
     </message>
     <message>
         <source>Poland</source>
         <comment>Poland (country or region)</comment>
-        <translation>Polonia</translation>
+        <translation type="vanished">Polonia</translation>
     </message>
     <message>
         <source>Sweden</source>
         <comment>Sweden (country or region)</comment>
-        <translation>Svezia</translation>
+        <translation type="vanished">Svezia</translation>
     </message>
     <message>
         <source>Portugal</source>
         <comment>Portugal (country or region)</comment>
-        <translation>Portogallo</translation>
+        <translation type="vanished">Portogallo</translation>
     </message>
     <message>
         <source>Greece</source>
         <comment>Greece (country or region)</comment>
-        <translation>Grecia</translation>
+        <translation type="vanished">Grecia</translation>
     </message>
     <message>
         <source>Ireland</source>
         <comment>Ireland (country or region)</comment>
-        <translation>Irlanda</translation>
+        <translation type="vanished">Irlanda</translation>
     </message>
     <message>
         <source>Finland</source>
         <comment>Finland (country or region)</comment>
-        <translation>Finlandia</translation>
+        <translation type="vanished">Finlandia</translation>
     </message>
     <message>
         <source>Croatia</source>
         <comment>Croatia (country or region)</comment>
-        <translation>Croazia</translation>
+        <translation type="vanished">Croazia</translation>
     </message>
     <message>
         <source>Cyprus</source>
         <comment>Cyprus (country or region)</comment>
-        <translation>Cipro</translation>
+        <translation type="vanished">Cipro</translation>
     </message>
     <message>
         <source>Estonia</source>
         <comment>Estonia (country or region)</comment>
-        <translation>Estonia</translation>
+        <translation type="vanished">Estonia</translation>
     </message>
     <message>
         <source>Latvia</source>
         <comment>Latvia (country or region)</comment>
-        <translation>Lettonia</translation>
+        <translation type="vanished">Lettonia</translation>
     </message>
     <message>
         <source>Lithuania</source>
         <comment>Lithuania (country or region)</comment>
-        <translation>Lituania</translation>
+        <translation type="vanished">Lituania</translation>
     </message>
     <message>
         <source>Luxembourg</source>
         <comment>Luxembourg (country or region)</comment>
-        <translation>Lussemburgo</translation>
+        <translation type="vanished">Lussemburgo</translation>
     </message>
     <message>
         <source>Malta</source>
         <comment>Malta (country or region)</comment>
-        <translation>Malta</translation>
+        <translation type="vanished">Malta</translation>
     </message>
     <message>
         <source>Slovakia</source>
         <comment>Slovakia (country or region)</comment>
-        <translation>Slovacchia</translation>
+        <translation type="vanished">Slovacchia</translation>
     </message>
     <message>
         <source>Slovenia</source>
         <comment>Slovenia (country or region)</comment>
-        <translation>Slovenia</translation>
+        <translation type="vanished">Slovenia</translation>
     </message>
     <message>
         <source>Bulgaria</source>
         <comment>Bulgaria (country or region)</comment>
-        <translation>Bulgaria</translation>
+        <translation type="vanished">Bulgaria</translation>
     </message>
     <message>
         <source>Romania</source>
         <comment>Romania (country or region)</comment>
-        <translation>Romania</translation>
+        <translation type="vanished">Romania</translation>
     </message>
     <message>
         <source>Hungary</source>
         <comment>Hungary (country or region)</comment>
-        <translation>Ungheria</translation>
+        <translation type="vanished">Ungheria</translation>
     </message>
     <message>
         <source>Czechia</source>
         <comment>Czechia (country or region)</comment>
-        <translation>Cechia</translation>
+        <translation type="vanished">Cechia</translation>
     </message>
     <message>
         <source>Czech Republic</source>
         <comment>Czech Republic (country or region)</comment>
-        <translation>Repubblica Ceca</translation>
+        <translation type="vanished">Repubblica Ceca</translation>
     </message>
     <message>
         <source>Denmark</source>
         <comment>Denmark (country or region)</comment>
-        <translation>Danimarca</translation>
+        <translation type="vanished">Danimarca</translation>
     </message>
     <message>
         <source>Norway</source>
         <comment>Norway (country or region)</comment>
-        <translation>Norvegia</translation>
+        <translation type="vanished">Norvegia</translation>
     </message>
     <message>
         <source>Switzerland</source>
         <comment>Switzerland (country or region)</comment>
-        <translation>Svizzera</translation>
+        <translation type="vanished">Svizzera</translation>
     </message>
     <message>
         <source>Iceland</source>
         <comment>Iceland (country or region)</comment>
-        <translation>Islanda</translation>
+        <translation type="vanished">Islanda</translation>
     </message>
     <message>
         <source>Hong Kong</source>
         <comment>Hong Kong (country or region)</comment>
-        <translation>Hong Kong</translation>
+        <translation type="vanished">Hong Kong</translation>
     </message>
     <message>
         <source>Singapore</source>
         <comment>Singapore (country or region)</comment>
-        <translation>Singapore</translation>
+        <translation type="vanished">Singapore</translation>
     </message>
     <message>
         <source>Taiwan</source>
         <comment>Taiwan (country or region)</comment>
-        <translation>Taiwan</translation>
+        <translation type="vanished">Taiwan</translation>
     </message>
     <message>
         <source>New Zealand</source>
         <comment>New Zealand (country or region)</comment>
-        <translation>Nuova Zelanda</translation>
+        <translation type="vanished">Nuova Zelanda</translation>
     </message>
     <message>
         <source>Israel</source>
         <comment>Israel (country or region)</comment>
-        <translation>Israele</translation>
+        <translation type="vanished">Israele</translation>
     </message>
     <message>
         <source>Chile</source>
         <comment>Chile (country or region)</comment>
-        <translation>Cile</translation>
+        <translation type="vanished">Cile</translation>
     </message>
     <message>
         <source>Colombia</source>
         <comment>Colombia (country or region)</comment>
-        <translation>Colombia</translation>
+        <translation type="vanished">Colombia</translation>
     </message>
     <message>
         <source>Peru</source>
         <comment>Peru (country or region)</comment>
-        <translation>Perù</translation>
+        <translation type="vanished">Perù</translation>
     </message>
     <message>
         <source>Thailand</source>
         <comment>Thailand (country or region)</comment>
-        <translation>Thailandia</translation>
+        <translation type="vanished">Thailandia</translation>
     </message>
     <message>
         <source>Malaysia</source>
         <comment>Malaysia (country or region)</comment>
-        <translation>Malaysia</translation>
+        <translation type="vanished">Malaysia</translation>
     </message>
     <message>
         <source>Philippines</source>
         <comment>Philippines (country or region)</comment>
-        <translation>Filippine</translation>
+        <translation type="vanished">Filippine</translation>
     </message>
     <message>
         <source>Vietnam</source>
         <comment>Vietnam (country or region)</comment>
-        <translation>Vietnam</translation>
+        <translation type="vanished">Vietnam</translation>
     </message>
     <message>
         <source>Egypt</source>
         <comment>Egypt (country or region)</comment>
-        <translation>Egitto</translation>
+        <translation type="vanished">Egitto</translation>
     </message>
     <message>
         <source>Nigeria</source>
         <comment>Nigeria (country or region)</comment>
-        <translation>Nigeria</translation>
+        <translation type="vanished">Nigeria</translation>
     </message>
     <message>
         <source>United Arab Emirates</source>
         <comment>United Arab Emirates (country or region)</comment>
-        <translation>Emirati Arabi Uniti</translation>
+        <translation type="vanished">Emirati Arabi Uniti</translation>
     </message>
     <message>
         <source>Qatar</source>
         <comment>Qatar (country or region)</comment>
-        <translation>Qatar</translation>
+        <translation type="vanished">Qatar</translation>
     </message>
     <message>
         <source>Kuwait</source>
         <comment>Kuwait (country or region)</comment>
-        <translation>Kuwait</translation>
+        <translation type="vanished">Kuwait</translation>
     </message>
     <message>
         <source>Pakistan</source>
         <comment>Pakistan (country or region)</comment>
-        <translation>Pakistan</translation>
+        <translation type="vanished">Pakistan</translation>
     </message>
     <message>
         <source>Ukraine</source>
         <comment>Ukraine (country or region)</comment>
-        <translation>Ucraina</translation>
+        <translation type="vanished">Ucraina</translation>
     </message>
     <message>
         <source>Kazakhstan</source>
         <comment>Kazakhstan (country or region)</comment>
-        <translation>Kazakistan</translation>
+        <translation type="vanished">Kazakistan</translation>
     </message>
     <message>
         <source>Iran</source>
         <comment>Iran (country or region)</comment>
-        <translation>Iran</translation>
+        <translation type="vanished">Iran</translation>
     </message>
     <message>
         <source>Iraq</source>
         <comment>Iraq (country or region)</comment>
-        <translation>Iraq</translation>
+        <translation type="vanished">Iraq</translation>
     </message>
     <message>
         <source>Venezuela</source>
         <comment>Venezuela (country or region)</comment>
-        <translation>Venezuela</translation>
+        <translation type="vanished">Venezuela</translation>
     </message>
     <message>
         <source>Bangladesh</source>
         <comment>Bangladesh (country or region)</comment>
-        <translation>Bangladesh</translation>
+        <translation type="vanished">Bangladesh</translation>
     </message>
     <message>
         <source>Serbia</source>
         <comment>Serbia (country or region)</comment>
-        <translation>Serbia</translation>
+        <translation type="vanished">Serbia</translation>
     </message>
     <message>
         <source>Morocco</source>
         <comment>Morocco (country or region)</comment>
-        <translation>Marocco</translation>
+        <translation type="vanished">Marocco</translation>
     </message>
     <message>
         <source>Kenya</source>
         <comment>Kenya (country or region)</comment>
-        <translation>Kenya</translation>
+        <translation type="vanished">Kenya</translation>
     </message>
     <message>
         <source>Oman</source>
         <comment>Oman (country or region)</comment>
-        <translation>Oman</translation>
+        <translation type="vanished">Oman</translation>
     </message>
     <message>
         <source>Bahrain</source>
         <comment>Bahrain (country or region)</comment>
-        <translation>Bahrein</translation>
+        <translation type="vanished">Bahrein</translation>
     </message>
     <message>
         <source>Jordan</source>
         <comment>Jordan (country or region)</comment>
-        <translation>Giordania</translation>
+        <translation type="vanished">Giordania</translation>
     </message>
     <message>
         <source>Ecuador</source>
         <comment>Ecuador (country or region)</comment>
-        <translation>Ecuador</translation>
+        <translation type="vanished">Ecuador</translation>
     </message>
     <message>
         <source>Uruguay</source>
         <comment>Uruguay (country or region)</comment>
-        <translation>Uruguay</translation>
+        <translation type="vanished">Uruguay</translation>
     </message>
     <message>
         <source>Sri Lanka</source>
         <comment>Sri Lanka (country or region)</comment>
-        <translation>Sri Lanka</translation>
+        <translation type="vanished">Sri Lanka</translation>
     </message>
     <message>
         <source>Algeria</source>
         <comment>Algeria (country or region)</comment>
-        <translation>Algeria</translation>
+        <translation type="vanished">Algeria</translation>
     </message>
     <message>
         <source>Ghana</source>
         <comment>Ghana (country or region)</comment>
-        <translation>Ghana</translation>
+        <translation type="vanished">Ghana</translation>
     </message>
     <message>
         <source>Ethiopia</source>
         <comment>Ethiopia (country or region)</comment>
-        <translation>Etiopia</translation>
+        <translation type="vanished">Etiopia</translation>
     </message>
     <message>
         <source>Macao</source>
         <comment>Macao (country or region)</comment>
-        <translation>Macao</translation>
+        <translation type="vanished">Macao</translation>
     </message>
     <message>
         <source>Monaco</source>
         <comment>Monaco (country or region)</comment>
-        <translation>Monaco</translation>
+        <translation type="vanished">Monaco</translation>
     </message>
     <message>
         <source>Liechtenstein</source>
         <comment>Liechtenstein (country or region)</comment>
-        <translation>Liechtenstein</translation>
+        <translation type="vanished">Liechtenstein</translation>
     </message>
     <message>
         <source>Panama</source>
         <comment>Panama (country or region)</comment>
-        <translation>Panama</translation>
+        <translation type="vanished">Panama</translation>
     </message>
     <message>
         <source>Costa Rica</source>
         <comment>Costa Rica (country or region)</comment>
-        <translation>Costa Rica</translation>
+        <translation type="vanished">Costa Rica</translation>
     </message>
     <message>
         <source>Tunisia</source>
         <comment>Tunisia (country or region)</comment>
-        <translation>Tunisia</translation>
+        <translation type="vanished">Tunisia</translation>
     </message>
     <message>
         <source>Lebanon</source>
         <comment>Lebanon (country or region)</comment>
-        <translation>Libano</translation>
+        <translation type="vanished">Libano</translation>
     </message>
     <message>
         <source>North Korea</source>
         <comment>North Korea (country or region)</comment>
-        <translation>Corea del Nord</translation>
+        <translation type="vanished">Corea del Nord</translation>
     </message>
     <message>
         <source>Myanmar</source>
         <comment>Myanmar (country or region)</comment>
-        <translation>Myanmar</translation>
+        <translation type="vanished">Myanmar</translation>
     </message>
     <message>
         <source>Mongolia</source>
         <comment>Mongolia (country or region)</comment>
-        <translation>Mongolia</translation>
+        <translation type="vanished">Mongolia</translation>
     </message>
     <message>
         <source>Belarus</source>
         <comment>Belarus (country or region)</comment>
-        <translation>Bielorussia</translation>
+        <translation type="vanished">Bielorussia</translation>
     </message>
     <message>
         <source>Moldova</source>
         <comment>Moldova (country or region)</comment>
-        <translation>Moldavia</translation>
+        <translation type="vanished">Moldavia</translation>
     </message>
     <message>
         <source>Georgia</source>
         <comment>Georgia (country or region)</comment>
-        <translation>Georgia</translation>
+        <translation type="vanished">Georgia</translation>
     </message>
     <message>
         <source>Armenia</source>
         <comment>Armenia (country or region)</comment>
-        <translation>Armenia</translation>
+        <translation type="vanished">Armenia</translation>
     </message>
     <message>
         <source>Azerbaijan</source>
         <comment>Azerbaijan (country or region)</comment>
-        <translation>Azerbaigian</translation>
+        <translation type="vanished">Azerbaigian</translation>
     </message>
     <message>
         <source>Greenland</source>
         <comment>Greenland (country or region)</comment>
-        <translation>Groenlandia</translation>
+        <translation type="vanished">Groenlandia</translation>
     </message>
     <message>
         <source>Libya</source>
         <comment>Libya (country or region)</comment>
-        <translation>Libia</translation>
+        <translation type="vanished">Libia</translation>
     </message>
     <message>
         <source>Syria</source>
         <comment>Syria (country or region)</comment>
-        <translation>Siria</translation>
+        <translation type="vanished">Siria</translation>
     </message>
     <message>
         <source>Yemen</source>
         <comment>Yemen (country or region)</comment>
-        <translation>Yemen</translation>
+        <translation type="vanished">Yemen</translation>
     </message>
     <message>
         <source>Afghanistan</source>
         <comment>Afghanistan (country or region)</comment>
-        <translation>Afghanistan</translation>
+        <translation type="vanished">Afghanistan</translation>
     </message>
     <message>
         <source>Angola</source>
         <comment>Angola (country or region)</comment>
-        <translation>Angola</translation>
+        <translation type="vanished">Angola</translation>
     </message>
     <message>
         <source>Bolivia</source>
         <comment>Bolivia (country or region)</comment>
-        <translation>Bolivia</translation>
+        <translation type="vanished">Bolivia</translation>
     </message>
     <message>
         <source>Paraguay</source>
         <comment>Paraguay (country or region)</comment>
-        <translation>Paraguay</translation>
+        <translation type="vanished">Paraguay</translation>
     </message>
     <message>
         <source>Cuba</source>
         <comment>Cuba (country or region)</comment>
-        <translation>Cuba</translation>
+        <translation type="vanished">Cuba</translation>
     </message>
     <message>
         <source>Cambodia</source>
         <comment>Cambodia (country or region)</comment>
-        <translation>Cambogia</translation>
+        <translation type="vanished">Cambogia</translation>
     </message>
     <message>
         <source>Laos</source>
         <comment>Laos (country or region)</comment>
-        <translation>Laos</translation>
+        <translation type="vanished">Laos</translation>
     </message>
     <message>
         <source>Nepal</source>
         <comment>Nepal (country or region)</comment>
-        <translation>Nepal</translation>
+        <translation type="vanished">Nepal</translation>
     </message>
     <message>
         <source>Uzbekistan</source>
         <comment>Uzbekistan (country or region)</comment>
-        <translation>Uzbekistan</translation>
+        <translation type="vanished">Uzbekistan</translation>
     </message>
     <message>
         <source>Tanzania</source>
         <comment>Tanzania (country or region)</comment>
-        <translation>Tanzania</translation>
+        <translation type="vanished">Tanzania</translation>
     </message>
     <message>
         <source>Sudan</source>
         <comment>Sudan (country or region)</comment>
-        <translation>Sudan</translation>
+        <translation type="vanished">Sudan</translation>
     </message>
     <message>
         <source>Albania</source>
         <comment>Albania (country or region)</comment>
-        <translation>Albania</translation>
+        <translation type="vanished">Albania</translation>
     </message>
     <message>
         <source>Macedonia</source>
         <comment>Macedonia (country or region)</comment>
-        <translation>Macedonia del Nord</translation>
+        <translation type="vanished">Macedonia del Nord</translation>
     </message>
     <message>
         <source>Montenegro</source>
         <comment>Montenegro (country or region)</comment>
-        <translation>Montenegro</translation>
+        <translation type="vanished">Montenegro</translation>
     </message>
     <message>
         <source>Bosnia and Herz.</source>
         <comment>Bosnia and Herz. (country or region)</comment>
-        <translation>Bosnia-Erz.</translation>
+        <translation type="vanished">Bosnia-Erz.</translation>
     </message>
     <message>
         <source>Kosovo</source>
         <comment>Kosovo (country or region)</comment>
-        <translation>Kosovo</translation>
+        <translation type="vanished">Kosovo</translation>
     </message>
     <message>
         <source>Palestine</source>
         <comment>Palestine (country or region)</comment>
-        <translation>Palestina</translation>
+        <translation type="vanished">Palestina</translation>
     </message>
     <message>
         <source>Dem. Rep. Congo</source>
         <comment>Dem. Rep. Congo (country or region)</comment>
-        <translation>RD del Congo</translation>
+        <translation type="vanished">RD del Congo</translation>
     </message>
     <message>
         <source>Congo</source>
         <comment>Congo (country or region)</comment>
-        <translation>Congo</translation>
+        <translation type="vanished">Congo</translation>
     </message>
     <message>
         <source>Mozambique</source>
         <comment>Mozambique (country or region)</comment>
-        <translation>Mozambico</translation>
+        <translation type="vanished">Mozambico</translation>
     </message>
     <message>
         <source>Zambia</source>
         <comment>Zambia (country or region)</comment>
-        <translation>Zambia</translation>
+        <translation type="vanished">Zambia</translation>
     </message>
     <message>
         <source>Zimbabwe</source>
         <comment>Zimbabwe (country or region)</comment>
-        <translation>Zimbabwe</translation>
+        <translation type="vanished">Zimbabwe</translation>
     </message>
     <message>
         <source>Namibia</source>
         <comment>Namibia (country or region)</comment>
-        <translation>Namibia</translation>
+        <translation type="vanished">Namibia</translation>
     </message>
     <message>
         <source>Botswana</source>
         <comment>Botswana (country or region)</comment>
-        <translation>Botswana</translation>
+        <translation type="vanished">Botswana</translation>
     </message>
     <message>
         <source>Côte d&apos;Ivoire</source>
         <comment>Côte d&apos;Ivoire (country or region)</comment>
-        <translation>Costa d&apos;Avorio</translation>
+        <translation type="vanished">Costa d&apos;Avorio</translation>
     </message>
     <message>
         <source>Senegal</source>
         <comment>Senegal (country or region)</comment>
-        <translation>Senegal</translation>
+        <translation type="vanished">Senegal</translation>
     </message>
     <message>
         <source>Cameroon</source>
         <comment>Cameroon (country or region)</comment>
-        <translation>Camerun</translation>
+        <translation type="vanished">Camerun</translation>
     </message>
     <message>
         <source>Uganda</source>
         <comment>Uganda (country or region)</comment>
-        <translation>Uganda</translation>
+        <translation type="vanished">Uganda</translation>
     </message>
     <message>
         <source>Guatemala</source>
         <comment>Guatemala (country or region)</comment>
-        <translation>Guatemala</translation>
+        <translation type="vanished">Guatemala</translation>
     </message>
     <message>
         <source>Dominican Rep.</source>
         <comment>Dominican Rep. (country or region)</comment>
-        <translation>Rep. Dominicana</translation>
+        <translation type="vanished">Rep. Dominicana</translation>
     </message>
     <message>
         <source>Jamaica</source>
         <comment>Jamaica (country or region)</comment>
-        <translation>Giamaica</translation>
+        <translation type="vanished">Giamaica</translation>
     </message>
     <message>
         <source>Puerto Rico</source>
         <comment>Puerto Rico (country or region)</comment>
-        <translation>Porto Rico</translation>
+        <translation type="vanished">Porto Rico</translation>
     </message>
     <message>
         <source>Bahamas</source>
         <comment>Bahamas (country or region)</comment>
-        <translation>Bahamas</translation>
+        <translation type="vanished">Bahamas</translation>
     </message>
     <message>
         <source>Bermuda</source>
         <comment>Bermuda (country or region)</comment>
-        <translation>Bermuda</translation>
+        <translation type="vanished">Bermuda</translation>
     </message>
     <message>
         <source>Cayman Is.</source>
         <comment>Cayman Is. (country or region)</comment>
-        <translation>Isole Cayman</translation>
+        <translation type="vanished">Isole Cayman</translation>
     </message>
     <message>
         <source>British Virgin Is.</source>
         <comment>British Virgin Is. (country or region)</comment>
-        <translation>Isole Vergini Brit.</translation>
+        <translation type="vanished">Isole Vergini Brit.</translation>
     </message>
     <message>
         <source>Isle of Man</source>
         <comment>Isle of Man (country or region)</comment>
-        <translation>Isola di Man</translation>
+        <translation type="vanished">Isola di Man</translation>
     </message>
     <message>
         <source>Jersey</source>
         <comment>Jersey (country or region)</comment>
-        <translation>Jersey</translation>
+        <translation type="vanished">Jersey</translation>
     </message>
     <message>
         <source>Guernsey</source>
         <comment>Guernsey (country or region)</comment>
-        <translation>Guernsey</translation>
+        <translation type="vanished">Guernsey</translation>
     </message>
     <message>
         <source>Brunei</source>
         <comment>Brunei (country or region)</comment>
-        <translation>Brunei</translation>
+        <translation type="vanished">Brunei</translation>
     </message>
     <message>
         <source>Antarctica</source>
         <comment>Antarctica (country or region)</comment>
-        <translation>Antartide</translation>
+        <translation type="vanished">Antartide</translation>
     </message>
     <message>
         <source>American Samoa</source>
         <comment>American Samoa (country or region)</comment>
-        <translation>Samoa Americane</translation>
+        <translation type="vanished">Samoa Americane</translation>
     </message>
     <message>
         <source>Andorra</source>
         <comment>Andorra (country or region)</comment>
-        <translation>Andorra</translation>
+        <translation type="vanished">Andorra</translation>
     </message>
     <message>
         <source>Anguilla</source>
         <comment>Anguilla (country or region)</comment>
-        <translation>Anguilla</translation>
+        <translation type="vanished">Anguilla</translation>
     </message>
     <message>
         <source>Antigua and Barb.</source>
         <comment>Antigua and Barb. (country or region)</comment>
-        <translation>Antigua e Barb.</translation>
+        <translation type="vanished">Antigua e Barb.</translation>
     </message>
     <message>
         <source>Aruba</source>
         <comment>Aruba (country or region)</comment>
-        <translation>Aruba</translation>
+        <translation type="vanished">Aruba</translation>
     </message>
     <message>
         <source>Ashmore and Cartier Is.</source>
         <comment>Ashmore and Cartier Is. (country or region)</comment>
-        <translation>Isole Ashmore e Cartier</translation>
+        <translation type="vanished">Isole Ashmore e Cartier</translation>
     </message>
     <message>
         <source>Barbados</source>
         <comment>Barbados (country or region)</comment>
-        <translation>Barbados</translation>
+        <translation type="vanished">Barbados</translation>
     </message>
     <message>
         <source>Belize</source>
         <comment>Belize (country or region)</comment>
-        <translation>Belize</translation>
+        <translation type="vanished">Belize</translation>
     </message>
     <message>
         <source>Benin</source>
         <comment>Benin (country or region)</comment>
-        <translation>Benin</translation>
+        <translation type="vanished">Benin</translation>
     </message>
     <message>
         <source>Bhutan</source>
         <comment>Bhutan (country or region)</comment>
-        <translation>Bhutan</translation>
+        <translation type="vanished">Bhutan</translation>
     </message>
     <message>
         <source>Br. Indian Ocean Ter.</source>
         <comment>Br. Indian Ocean Ter. (country or region)</comment>
-        <translation>Terr. Brit. dell&apos;Oceano Indiano</translation>
+        <translation type="vanished">Terr. Brit. dell&apos;Oceano Indiano</translation>
     </message>
     <message>
         <source>Burkina Faso</source>
         <comment>Burkina Faso (country or region)</comment>
-        <translation>Burkina Faso</translation>
+        <translation type="vanished">Burkina Faso</translation>
     </message>
     <message>
         <source>Burundi</source>
         <comment>Burundi (country or region)</comment>
-        <translation>Burundi</translation>
+        <translation type="vanished">Burundi</translation>
     </message>
     <message>
         <source>Cabo Verde</source>
         <comment>Cabo Verde (country or region)</comment>
-        <translation>Capo Verde</translation>
+        <translation type="vanished">Capo Verde</translation>
     </message>
     <message>
         <source>Central African Rep.</source>
         <comment>Central African Rep. (country or region)</comment>
-        <translation>Rep. Centrafricana</translation>
+        <translation type="vanished">Rep. Centrafricana</translation>
     </message>
     <message>
         <source>Chad</source>
         <comment>Chad (country or region)</comment>
-        <translation>Ciad</translation>
+        <translation type="vanished">Ciad</translation>
     </message>
     <message>
         <source>Comoros</source>
         <comment>Comoros (country or region)</comment>
-        <translation>Comore</translation>
+        <translation type="vanished">Comore</translation>
     </message>
     <message>
         <source>Cook Is.</source>
         <comment>Cook Is. (country or region)</comment>
-        <translation>Isole Cook</translation>
+        <translation type="vanished">Isole Cook</translation>
     </message>
     <message>
         <source>Curaçao</source>
         <comment>Curaçao (country or region)</comment>
-        <translation>Curaçao</translation>
+        <translation type="vanished">Curaçao</translation>
     </message>
     <message>
         <source>Djibouti</source>
         <comment>Djibouti (country or region)</comment>
-        <translation>Gibuti</translation>
+        <translation type="vanished">Gibuti</translation>
     </message>
     <message>
         <source>Dominica</source>
         <comment>Dominica (country or region)</comment>
-        <translation>Dominica</translation>
+        <translation type="vanished">Dominica</translation>
     </message>
     <message>
         <source>El Salvador</source>
         <comment>El Salvador (country or region)</comment>
-        <translation>El Salvador</translation>
+        <translation type="vanished">El Salvador</translation>
     </message>
     <message>
         <source>Eq. Guinea</source>
         <comment>Eq. Guinea (country or region)</comment>
-        <translation>Guinea Equatoriale</translation>
+        <translation type="vanished">Guinea Equatoriale</translation>
     </message>
     <message>
         <source>Eritrea</source>
         <comment>Eritrea (country or region)</comment>
-        <translation>Eritrea</translation>
+        <translation type="vanished">Eritrea</translation>
     </message>
     <message>
         <source>Faeroe Is.</source>
         <comment>Faeroe Is. (country or region)</comment>
-        <translation>Isole Fær Øer</translation>
+        <translation type="vanished">Isole Fær Øer</translation>
     </message>
     <message>
         <source>Falkland Is.</source>
         <comment>Falkland Is. (country or region)</comment>
-        <translation>Isole Falkland</translation>
+        <translation type="vanished">Isole Falkland</translation>
     </message>
     <message>
         <source>Fiji</source>
         <comment>Fiji (country or region)</comment>
-        <translation>Figi</translation>
+        <translation type="vanished">Figi</translation>
     </message>
     <message>
         <source>Fr. Polynesia</source>
         <comment>Fr. Polynesia (country or region)</comment>
-        <translation>Polinesia francese</translation>
+        <translation type="vanished">Polinesia francese</translation>
     </message>
     <message>
         <source>Fr. S. Antarctic Lands</source>
         <comment>Fr. S. Antarctic Lands (country or region)</comment>
-        <translation>Terre australi francesi</translation>
+        <translation type="vanished">Terre australi francesi</translation>
     </message>
     <message>
         <source>Gabon</source>
         <comment>Gabon (country or region)</comment>
-        <translation>Gabon</translation>
+        <translation type="vanished">Gabon</translation>
     </message>
     <message>
         <source>Gambia</source>
         <comment>Gambia (country or region)</comment>
-        <translation>Gambia</translation>
+        <translation type="vanished">Gambia</translation>
     </message>
     <message>
         <source>Grenada</source>
         <comment>Grenada (country or region)</comment>
-        <translation>Grenada</translation>
+        <translation type="vanished">Grenada</translation>
     </message>
     <message>
         <source>Guam</source>
         <comment>Guam (country or region)</comment>
-        <translation>Guam</translation>
+        <translation type="vanished">Guam</translation>
     </message>
     <message>
         <source>Guinea</source>
         <comment>Guinea (country or region)</comment>
-        <translation>Guinea</translation>
+        <translation type="vanished">Guinea</translation>
     </message>
     <message>
         <source>Guinea-Bissau</source>
         <comment>Guinea-Bissau (country or region)</comment>
-        <translation>Guinea-Bissau</translation>
+        <translation type="vanished">Guinea-Bissau</translation>
     </message>
     <message>
         <source>Guyana</source>
         <comment>Guyana (country or region)</comment>
-        <translation>Guyana</translation>
+        <translation type="vanished">Guyana</translation>
     </message>
     <message>
         <source>Haiti</source>
         <comment>Haiti (country or region)</comment>
-        <translation>Haiti</translation>
+        <translation type="vanished">Haiti</translation>
     </message>
     <message>
         <source>Heard I. and McDonald Is.</source>
         <comment>Heard I. and McDonald Is. (country or region)</comment>
-        <translation>Isole Heard e McDonald</translation>
+        <translation type="vanished">Isole Heard e McDonald</translation>
     </message>
     <message>
         <source>Honduras</source>
         <comment>Honduras (country or region)</comment>
-        <translation>Honduras</translation>
+        <translation type="vanished">Honduras</translation>
     </message>
     <message>
         <source>Indian Ocean Ter.</source>
         <comment>Indian Ocean Ter. (country or region)</comment>
-        <translation>Terr. australiani dell&apos;Oceano Indiano</translation>
+        <translation type="vanished">Terr. australiani dell&apos;Oceano Indiano</translation>
     </message>
     <message>
         <source>Kiribati</source>
         <comment>Kiribati (country or region)</comment>
-        <translation>Kiribati</translation>
+        <translation type="vanished">Kiribati</translation>
     </message>
     <message>
         <source>Kyrgyzstan</source>
         <comment>Kyrgyzstan (country or region)</comment>
-        <translation>Kirghizistan</translation>
+        <translation type="vanished">Kirghizistan</translation>
     </message>
     <message>
         <source>Lesotho</source>
         <comment>Lesotho (country or region)</comment>
-        <translation>Lesotho</translation>
+        <translation type="vanished">Lesotho</translation>
     </message>
     <message>
         <source>Liberia</source>
         <comment>Liberia (country or region)</comment>
-        <translation>Liberia</translation>
+        <translation type="vanished">Liberia</translation>
     </message>
     <message>
         <source>Madagascar</source>
         <comment>Madagascar (country or region)</comment>
-        <translation>Madagascar</translation>
+        <translation type="vanished">Madagascar</translation>
     </message>
     <message>
         <source>Malawi</source>
         <comment>Malawi (country or region)</comment>
-        <translation>Malawi</translation>
+        <translation type="vanished">Malawi</translation>
     </message>
     <message>
         <source>Maldives</source>
         <comment>Maldives (country or region)</comment>
-        <translation>Maldive</translation>
+        <translation type="vanished">Maldive</translation>
     </message>
     <message>
         <source>Mali</source>
         <comment>Mali (country or region)</comment>
-        <translation>Mali</translation>
+        <translation type="vanished">Mali</translation>
     </message>
     <message>
         <source>Marshall Is.</source>
         <comment>Marshall Is. (country or region)</comment>
-        <translation>Isole Marshall</translation>
+        <translation type="vanished">Isole Marshall</translation>
     </message>
     <message>
         <source>Mauritania</source>
         <comment>Mauritania (country or region)</comment>
-        <translation>Mauritania</translation>
+        <translation type="vanished">Mauritania</translation>
     </message>
     <message>
         <source>Mauritius</source>
         <comment>Mauritius (country or region)</comment>
-        <translation>Mauritius</translation>
+        <translation type="vanished">Mauritius</translation>
     </message>
     <message>
         <source>Micronesia</source>
         <comment>Micronesia (country or region)</comment>
-        <translation>Micronesia</translation>
+        <translation type="vanished">Micronesia</translation>
     </message>
     <message>
         <source>Montserrat</source>
         <comment>Montserrat (country or region)</comment>
-        <translation>Montserrat</translation>
+        <translation type="vanished">Montserrat</translation>
     </message>
     <message>
         <source>N. Cyprus</source>
         <comment>N. Cyprus (country or region)</comment>
-        <translation>Cipro del Nord</translation>
+        <translation type="vanished">Cipro del Nord</translation>
     </message>
     <message>
         <source>N. Mariana Is.</source>
         <comment>N. Mariana Is. (country or region)</comment>
-        <translation>Isole Marianne Settentrionali</translation>
+        <translation type="vanished">Isole Marianne Settentrionali</translation>
     </message>
     <message>
         <source>Nauru</source>
         <comment>Nauru (country or region)</comment>
-        <translation>Nauru</translation>
+        <translation type="vanished">Nauru</translation>
     </message>
     <message>
         <source>New Caledonia</source>
         <comment>New Caledonia (country or region)</comment>
-        <translation>Nuova Caledonia</translation>
+        <translation type="vanished">Nuova Caledonia</translation>
     </message>
     <message>
         <source>Nicaragua</source>
         <comment>Nicaragua (country or region)</comment>
-        <translation>Nicaragua</translation>
+        <translation type="vanished">Nicaragua</translation>
     </message>
     <message>
         <source>Niger</source>
         <comment>Niger (country or region)</comment>
-        <translation>Niger</translation>
+        <translation type="vanished">Niger</translation>
     </message>
     <message>
         <source>Niue</source>
         <comment>Niue (country or region)</comment>
-        <translation>Niue</translation>
+        <translation type="vanished">Niue</translation>
     </message>
     <message>
         <source>Norfolk Island</source>
         <comment>Norfolk Island (country or region)</comment>
-        <translation>Isola Norfolk</translation>
+        <translation type="vanished">Isola Norfolk</translation>
     </message>
     <message>
         <source>Palau</source>
         <comment>Palau (country or region)</comment>
-        <translation>Palau</translation>
+        <translation type="vanished">Palau</translation>
     </message>
     <message>
         <source>Papua New Guinea</source>
         <comment>Papua New Guinea (country or region)</comment>
-        <translation>Papua Nuova Guinea</translation>
+        <translation type="vanished">Papua Nuova Guinea</translation>
     </message>
     <message>
         <source>Pitcairn Is.</source>
         <comment>Pitcairn Is. (country or region)</comment>
-        <translation>Isole Pitcairn</translation>
+        <translation type="vanished">Isole Pitcairn</translation>
     </message>
     <message>
         <source>Rwanda</source>
         <comment>Rwanda (country or region)</comment>
-        <translation>Ruanda</translation>
+        <translation type="vanished">Ruanda</translation>
     </message>
     <message>
         <source>S. Geo. and the Is.</source>
         <comment>S. Geo. and the Is. (country or region)</comment>
-        <translation>Georgia del Sud e isole</translation>
+        <translation type="vanished">Georgia del Sud e isole</translation>
     </message>
     <message>
         <source>S. Sudan</source>
         <comment>S. Sudan (country or region)</comment>
-        <translation>Sudan del Sud</translation>
+        <translation type="vanished">Sudan del Sud</translation>
     </message>
     <message>
         <source>Saint Helena</source>
         <comment>Saint Helena (country or region)</comment>
-        <translation>Sant&apos;Elena</translation>
+        <translation type="vanished">Sant&apos;Elena</translation>
     </message>
     <message>
         <source>Saint Lucia</source>
         <comment>Saint Lucia (country or region)</comment>
-        <translation>Santa Lucia</translation>
+        <translation type="vanished">Santa Lucia</translation>
     </message>
     <message>
         <source>Samoa</source>
         <comment>Samoa (country or region)</comment>
-        <translation>Samoa</translation>
+        <translation type="vanished">Samoa</translation>
     </message>
     <message>
         <source>San Marino</source>
         <comment>San Marino (country or region)</comment>
-        <translation>San Marino</translation>
+        <translation type="vanished">San Marino</translation>
     </message>
     <message>
         <source>Seychelles</source>
         <comment>Seychelles (country or region)</comment>
-        <translation>Seychelles</translation>
+        <translation type="vanished">Seychelles</translation>
     </message>
     <message>
         <source>Siachen Glacier</source>
         <comment>Siachen Glacier (country or region)</comment>
-        <translation>Ghiacciaio del Siachen</translation>
+        <translation type="vanished">Ghiacciaio del Siachen</translation>
     </message>
     <message>
         <source>Sierra Leone</source>
         <comment>Sierra Leone (country or region)</comment>
-        <translation>Sierra Leone</translation>
+        <translation type="vanished">Sierra Leone</translation>
     </message>
     <message>
         <source>Sint Maarten</source>
         <comment>Sint Maarten (country or region)</comment>
-        <translation>Sint Maarten</translation>
+        <translation type="vanished">Sint Maarten</translation>
     </message>
     <message>
         <source>Solomon Is.</source>
         <comment>Solomon Is. (country or region)</comment>
-        <translation>Isole Salomone</translation>
+        <translation type="vanished">Isole Salomone</translation>
     </message>
     <message>
         <source>Somalia</source>
         <comment>Somalia (country or region)</comment>
-        <translation>Somalia</translation>
+        <translation type="vanished">Somalia</translation>
     </message>
     <message>
         <source>Somaliland</source>
         <comment>Somaliland (country or region)</comment>
-        <translation>Somaliland</translation>
+        <translation type="vanished">Somaliland</translation>
     </message>
     <message>
         <source>St-Barthélemy</source>
         <comment>St-Barthélemy (country or region)</comment>
-        <translation>Saint-Barthélemy</translation>
+        <translation type="vanished">Saint-Barthélemy</translation>
     </message>
     <message>
         <source>St-Martin</source>
         <comment>St-Martin (country or region)</comment>
-        <translation>Saint-Martin</translation>
+        <translation type="vanished">Saint-Martin</translation>
     </message>
     <message>
         <source>St. Kitts and Nevis</source>
         <comment>St. Kitts and Nevis (country or region)</comment>
-        <translation>Saint Kitts e Nevis</translation>
+        <translation type="vanished">Saint Kitts e Nevis</translation>
     </message>
     <message>
         <source>St. Pierre and Miquelon</source>
         <comment>St. Pierre and Miquelon (country or region)</comment>
-        <translation>Saint-Pierre e Miquelon</translation>
+        <translation type="vanished">Saint-Pierre e Miquelon</translation>
     </message>
     <message>
         <source>St. Vin. and Gren.</source>
         <comment>St. Vin. and Gren. (country or region)</comment>
-        <translation>Saint Vincent e Gren.</translation>
+        <translation type="vanished">Saint Vincent e Gren.</translation>
     </message>
     <message>
         <source>Suriname</source>
         <comment>Suriname (country or region)</comment>
-        <translation>Suriname</translation>
+        <translation type="vanished">Suriname</translation>
     </message>
     <message>
         <source>São Tomé and Principe</source>
         <comment>São Tomé and Principe (country or region)</comment>
-        <translation>São Tomé e Príncipe</translation>
+        <translation type="vanished">São Tomé e Príncipe</translation>
     </message>
     <message>
         <source>Tajikistan</source>
         <comment>Tajikistan (country or region)</comment>
-        <translation>Tagikistan</translation>
+        <translation type="vanished">Tagikistan</translation>
     </message>
     <message>
         <source>Timor-Leste</source>
         <comment>Timor-Leste (country or region)</comment>
-        <translation>Timor Est</translation>
+        <translation type="vanished">Timor Est</translation>
     </message>
     <message>
         <source>Togo</source>
         <comment>Togo (country or region)</comment>
-        <translation>Togo</translation>
+        <translation type="vanished">Togo</translation>
     </message>
     <message>
         <source>Tonga</source>
         <comment>Tonga (country or region)</comment>
-        <translation>Tonga</translation>
+        <translation type="vanished">Tonga</translation>
     </message>
     <message>
         <source>Trinidad and Tobago</source>
         <comment>Trinidad and Tobago (country or region)</comment>
-        <translation>Trinidad e Tobago</translation>
+        <translation type="vanished">Trinidad e Tobago</translation>
     </message>
     <message>
         <source>Turkmenistan</source>
         <comment>Turkmenistan (country or region)</comment>
-        <translation>Turkmenistan</translation>
+        <translation type="vanished">Turkmenistan</translation>
     </message>
     <message>
         <source>Turks and Caicos Is.</source>
         <comment>Turks and Caicos Is. (country or region)</comment>
-        <translation>Isole Turks e Caicos</translation>
+        <translation type="vanished">Isole Turks e Caicos</translation>
     </message>
     <message>
         <source>U.S. Virgin Is.</source>
         <comment>U.S. Virgin Is. (country or region)</comment>
-        <translation>Isole Vergini americane</translation>
+        <translation type="vanished">Isole Vergini americane</translation>
     </message>
     <message>
         <source>Vanuatu</source>
         <comment>Vanuatu (country or region)</comment>
-        <translation>Vanuatu</translation>
+        <translation type="vanished">Vanuatu</translation>
     </message>
     <message>
         <source>Vatican</source>
         <comment>Vatican (country or region)</comment>
-        <translation>Vaticano</translation>
+        <translation type="vanished">Vaticano</translation>
     </message>
     <message>
         <source>W. Sahara</source>
         <comment>W. Sahara (country or region)</comment>
-        <translation>Sahara Occidentale</translation>
+        <translation type="vanished">Sahara Occidentale</translation>
     </message>
     <message>
         <source>Wallis and Futuna Is.</source>
         <comment>Wallis and Futuna Is. (country or region)</comment>
-        <translation>Wallis e Futuna</translation>
+        <translation type="vanished">Wallis e Futuna</translation>
     </message>
     <message>
         <source>eSwatini</source>
         <comment>eSwatini (country or region)</comment>
-        <translation>eSwatini</translation>
+        <translation type="vanished">eSwatini</translation>
     </message>
     <message>
         <source>Åland</source>
         <comment>Åland (country or region)</comment>
-        <translation>Isole Åland</translation>
+        <translation type="vanished">Isole Åland</translation>
     </message>
     <message>
         <source>Delaware</source>
         <comment>Delaware (country or region)</comment>
-        <translation>Delaware</translation>
+        <translation type="vanished">Delaware</translation>
     </message>
     <message>
         <source>California</source>
         <comment>California (country or region)</comment>
-        <translation>California</translation>
+        <translation type="vanished">California</translation>
     </message>
     <message>
         <source>Nevada</source>
         <comment>Nevada (country or region)</comment>
-        <translation>Nevada</translation>
+        <translation type="vanished">Nevada</translation>
     </message>
     <message>
         <source>Texas</source>
         <comment>Texas (country or region)</comment>
-        <translation>Texas</translation>
+        <translation type="vanished">Texas</translation>
     </message>
     <message>
         <source>New York</source>
         <comment>New York (country or region)</comment>
-        <translation>Stato di New York</translation>
+        <translation type="vanished">Stato di New York</translation>
     </message>
     <message>
         <source>Florida</source>
         <comment>Florida (country or region)</comment>
-        <translation>Florida</translation>
+        <translation type="vanished">Florida</translation>
     </message>
     <message>
         <source>Washington</source>
         <comment>Washington (country or region)</comment>
-        <translation>Stato di Washington</translation>
+        <translation type="vanished">Stato di Washington</translation>
     </message>
     <message>
         <source>Massachusetts</source>
         <comment>Massachusetts (country or region)</comment>
-        <translation>Massachusetts</translation>
+        <translation type="vanished">Massachusetts</translation>
     </message>
     <message>
         <source>Virginia</source>
         <comment>Virginia (country or region)</comment>
-        <translation>Virginia</translation>
+        <translation type="vanished">Virginia</translation>
     </message>
     <message>
         <source>England and Wales</source>
         <comment>England and Wales (country or region)</comment>
-        <translation>Inghilterra e Galles</translation>
+        <translation type="vanished">Inghilterra e Galles</translation>
     </message>
     <message>
         <source>Cayman Islands</source>
         <comment>Cayman Islands (country or region)</comment>
-        <translation>Isole Cayman</translation>
+        <translation type="vanished">Isole Cayman</translation>
     </message>
     <message>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
-        <translation>Isole Vergini Britanniche</translation>
+        <translation type="vanished">Isole Vergini Britanniche</translation>
     </message>
     <message>
         <source>OUTPERFORM</source>
         <comment>OUTPERFORM (analyst rating)</comment>
-        <translation>Sovraperformance</translation>
+        <translation type="vanished">Sovraperformance</translation>
     </message>
     <message>
         <source>UNDERPERFORM</source>
         <comment>UNDERPERFORM (analyst rating)</comment>
-        <translation>Sottoperformance</translation>
+        <translation type="vanished">Sottoperformance</translation>
     </message>
     <message>
         <source>OVERWEIGHT</source>
         <comment>OVERWEIGHT (analyst rating)</comment>
-        <translation>Sovrappesare</translation>
+        <translation type="vanished">Sovrappesare</translation>
     </message>
     <message>
         <source>UNDERWEIGHT</source>
         <comment>UNDERWEIGHT (analyst rating)</comment>
-        <translation>Sottopesare</translation>
+        <translation type="vanished">Sottopesare</translation>
     </message>
     <message>
         <source>NEUTRAL</source>
         <comment>NEUTRAL (analyst rating)</comment>
-        <translation>Neutrale</translation>
+        <translation type="vanished">Neutrale</translation>
     </message>
     <message>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
-        <translation>%1→%2</translation>
+        <translation type="vanished">%1→%2</translation>
     </message>
     <message>
         <source>px</source>
@@ -35435,87 +32555,87 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>Headline</source>
         <comment>Headline (line of a compare chart)</comment>
-        <translation>Generale</translation>
+        <translation type="vanished">Generale</translation>
     </message>
     <message>
         <source>D</source>
         <comment>D (cadence letter of a sheet row)</comment>
-        <translation>G</translation>
+        <translation type="vanished">G</translation>
     </message>
     <message>
         <source>W</source>
         <comment>W (cadence letter of a sheet row)</comment>
-        <translation>S</translation>
+        <translation type="vanished">S</translation>
     </message>
     <message>
         <source>M</source>
         <comment>M (cadence letter of a sheet row)</comment>
-        <translation>M</translation>
+        <translation type="vanished">M</translation>
     </message>
     <message>
         <source>Q</source>
         <comment>Q (cadence letter of a sheet row)</comment>
-        <translation>T</translation>
+        <translation type="vanished">T</translation>
     </message>
     <message>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
-        <translation>A</translation>
+        <translation type="vanished">A</translation>
     </message>
     <message>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
-        <translation>5A</translation>
+        <translation type="vanished">5A</translation>
     </message>
     <message>
         <source>Expected</source>
         <comment>Expected (listing stage)</comment>
-        <translation>Prevista</translation>
+        <translation type="vanished">Prevista</translation>
     </message>
     <message>
         <source>Postponed</source>
         <comment>Postponed (listing stage)</comment>
-        <translation>Rinviata</translation>
+        <translation type="vanished">Rinviata</translation>
     </message>
     <message>
         <source>Withdrawn</source>
         <comment>Withdrawn (listing stage)</comment>
-        <translation>Ritirata</translation>
+        <translation type="vanished">Ritirata</translation>
     </message>
     <message>
         <source>Acquired</source>
         <comment>Acquired (deal stage)</comment>
-        <translation>Acquisita</translation>
+        <translation type="vanished">Acquisita</translation>
     </message>
     <message>
         <source>Spin-off</source>
         <comment>Spin-off (listing stage)</comment>
-        <translation>Scissione</translation>
+        <translation type="vanished">Scissione</translation>
     </message>
     <message>
         <source>Vote</source>
         <comment>Vote (shareholder vote on a deal)</comment>
-        <translation>Voto</translation>
+        <translation type="vanished">Voto</translation>
     </message>
     <message>
         <source>Merger</source>
         <comment>Merger (corporate action)</comment>
-        <translation>Fusione</translation>
+        <translation type="vanished">Fusione</translation>
     </message>
     <message>
         <source>Renamed</source>
         <comment>Renamed (corporate action)</comment>
-        <translation>Nuovo nome</translation>
+        <translation type="vanished">Nuovo nome</translation>
     </message>
     <message>
         <source>Rights</source>
         <comment>Rights (corporate action)</comment>
-        <translation>Diritti</translation>
+        <translation type="vanished">Diritti</translation>
     </message>
     <message>
         <source>Supplement</source>
         <comment>Supplement (FDA supplemental approval)</comment>
-        <translation>Supplemento</translation>
+        <translation type="vanished">Supplemento</translation>
     </message>
     <message>
         <source>TBD</source>
@@ -35525,207 +32645,207 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>Breakout</source>
         <comment>Breakout (journal setup tag)</comment>
-        <translation>Breakout</translation>
+        <translation type="vanished">Breakout</translation>
     </message>
     <message>
         <source>Pullback</source>
         <comment>Pullback (journal setup tag)</comment>
-        <translation>Ritracciamento</translation>
+        <translation type="vanished">Ritracciamento</translation>
     </message>
     <message>
         <source>Reversal</source>
         <comment>Reversal (journal setup tag)</comment>
-        <translation>Inversione</translation>
+        <translation type="vanished">Inversione</translation>
     </message>
     <message>
         <source>Range Fade</source>
         <comment>Range Fade (journal setup tag)</comment>
-        <translation>Fade di range</translation>
+        <translation type="vanished">Fade di range</translation>
     </message>
     <message>
         <source>Trend Follow</source>
         <comment>Trend Follow (journal setup tag)</comment>
-        <translation>Trend following</translation>
+        <translation type="vanished">Trend following</translation>
     </message>
     <message>
         <source>News Play</source>
         <comment>News Play (journal setup tag)</comment>
-        <translation>Trade su notizia</translation>
+        <translation type="vanished">Trade su notizia</translation>
     </message>
     <message>
         <source>Chased</source>
         <comment>Chased (journal mistake tag)</comment>
-        <translation>Inseguito</translation>
+        <translation type="vanished">Inseguito</translation>
     </message>
     <message>
         <source>Early Entry</source>
         <comment>Early Entry (journal mistake tag)</comment>
-        <translation>Entrata anticipata</translation>
+        <translation type="vanished">Entrata anticipata</translation>
     </message>
     <message>
         <source>Late Exit</source>
         <comment>Late Exit (journal mistake tag)</comment>
-        <translation>Uscita tardiva</translation>
+        <translation type="vanished">Uscita tardiva</translation>
     </message>
     <message>
         <source>Oversized</source>
         <comment>Oversized (journal mistake tag)</comment>
-        <translation>Size eccessiva</translation>
+        <translation type="vanished">Size eccessiva</translation>
     </message>
     <message>
         <source>Moved Stop</source>
         <comment>Moved Stop (journal mistake tag)</comment>
-        <translation>Stop spostato</translation>
+        <translation type="vanished">Stop spostato</translation>
     </message>
     <message>
         <source>Revenge Trade</source>
         <comment>Revenge Trade (journal mistake tag)</comment>
-        <translation>Trade di vendetta</translation>
+        <translation type="vanished">Trade di vendetta</translation>
     </message>
     <message>
         <source>Confident</source>
         <comment>Confident (journal emotion tag)</comment>
-        <translation>Fiducioso</translation>
+        <translation type="vanished">Fiducioso</translation>
     </message>
     <message>
         <source>Neutral</source>
         <comment>Neutral (journal emotion tag)</comment>
-        <translation>Sereno</translation>
+        <translation type="vanished">Sereno</translation>
     </message>
     <message>
         <source>Fearful</source>
         <comment>Fearful (journal emotion tag)</comment>
-        <translation>Timoroso</translation>
+        <translation type="vanished">Timoroso</translation>
     </message>
     <message>
         <source>FOMO</source>
         <comment>FOMO (journal emotion tag)</comment>
-        <translation>FOMO</translation>
+        <translation type="vanished">FOMO</translation>
     </message>
     <message>
         <source>Tilt</source>
         <comment>Tilt (journal emotion tag)</comment>
-        <translation>Tilt</translation>
+        <translation type="vanished">Tilt</translation>
     </message>
     <message>
         <source>Trend Day</source>
         <comment>Trend Day (journal context tag)</comment>
-        <translation>Giornata trend</translation>
+        <translation type="vanished">Giornata trend</translation>
     </message>
     <message>
         <source>Chop</source>
         <comment>Chop (journal context tag)</comment>
-        <translation>Laterale</translation>
+        <translation type="vanished">Laterale</translation>
     </message>
     <message>
         <source>High Vol</source>
         <comment>High Vol (journal context tag)</comment>
-        <translation>Alta vol</translation>
+        <translation type="vanished">Alta vol</translation>
     </message>
     <message>
         <source>News Day</source>
         <comment>News Day (journal context tag)</comment>
-        <translation>Giornata di notizie</translation>
+        <translation type="vanished">Giornata di notizie</translation>
     </message>
     <message>
         <source>Breakout</source>
         <comment>Breakout (playbook group)</comment>
-        <translation>Breakout</translation>
+        <translation type="vanished">Breakout</translation>
     </message>
     <message>
         <source>Breakout Setup</source>
         <comment>Breakout Setup (playbook decision)</comment>
-        <translation>Setup di breakout</translation>
+        <translation type="vanished">Setup di breakout</translation>
     </message>
     <message>
         <source>Range High Break</source>
         <comment>Range High Break (playbook condition)</comment>
-        <translation>Rottura massimo range</translation>
+        <translation type="vanished">Rottura massimo range</translation>
     </message>
     <message>
         <source>Volume Surge</source>
         <comment>Volume Surge (playbook condition)</comment>
-        <translation>Picco di volume</translation>
+        <translation type="vanished">Picco di volume</translation>
     </message>
     <message>
         <source>Retest Holds</source>
         <comment>Retest Holds (playbook condition)</comment>
-        <translation>Retest tiene</translation>
+        <translation type="vanished">Retest tiene</translation>
     </message>
     <message>
         <source>Retest Fails</source>
         <comment>Retest Fails (playbook condition)</comment>
-        <translation>Retest fallisce</translation>
+        <translation type="vanished">Retest fallisce</translation>
     </message>
     <message>
         <source>Delta Confirms</source>
         <comment>Delta Confirms (playbook condition)</comment>
-        <translation>Delta conferma</translation>
+        <translation type="vanished">Delta conferma</translation>
     </message>
     <message>
         <source>Delta Diverges</source>
         <comment>Delta Diverges (playbook condition)</comment>
-        <translation>Delta diverge</translation>
+        <translation type="vanished">Delta diverge</translation>
     </message>
     <message>
         <source>Enter Long</source>
         <comment>Enter Long (playbook outcome)</comment>
-        <translation>Entra long</translation>
+        <translation type="vanished">Entra long</translation>
     </message>
     <message>
         <source>Skip</source>
         <comment>Skip (playbook outcome)</comment>
-        <translation>Lascia stare</translation>
+        <translation type="vanished">Lascia stare</translation>
     </message>
     <message>
         <source>Half Size</source>
         <comment>Half Size (playbook outcome)</comment>
-        <translation>Metà size</translation>
+        <translation type="vanished">Metà size</translation>
     </message>
     <message>
         <source>Breakout (example)</source>
         <comment>Breakout (example) (playbook name)</comment>
-        <translation>Breakout (esempio)</translation>
+        <translation type="vanished">Breakout (esempio)</translation>
     </message>
     <message>
         <source>New Group</source>
         <comment>New Group (playbook node)</comment>
-        <translation>Nuovo gruppo</translation>
+        <translation type="vanished">Nuovo gruppo</translation>
     </message>
     <message>
         <source>New Decision</source>
         <comment>New Decision (playbook node)</comment>
-        <translation>Nuova decisione</translation>
+        <translation type="vanished">Nuova decisione</translation>
     </message>
     <message>
         <source>New Condition</source>
         <comment>New Condition (playbook node)</comment>
-        <translation>Nuova condizione</translation>
+        <translation type="vanished">Nuova condizione</translation>
     </message>
     <message>
         <source>New Outcome</source>
         <comment>New Outcome (playbook node)</comment>
-        <translation>Nuovo esito</translation>
+        <translation type="vanished">Nuovo esito</translation>
     </message>
     <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
-        <translation>NUOVA</translation>
+        <translation type="vanished">NUOVA</translation>
     </message>
     <message>
         <source>TERM</source>
         <comment>TERM (swap report action)</comment>
-        <translation>CHIUSA</translation>
+        <translation type="vanished">CHIUSA</translation>
     </message>
     <message>
         <source>MODIFY</source>
         <comment>MODIFY (swap report action)</comment>
-        <translation>MODIF.</translation>
+        <translation type="vanished">MODIF.</translation>
     </message>
     <message>
         <source>CORRECT</source>
         <comment>CORRECT (swap report action)</comment>
-        <translation>CORREZ.</translation>
+        <translation type="vanished">CORREZ.</translation>
     </message>
     <message>
         <source>PAPER</source>
@@ -35740,62 +32860,62 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>Bill</source>
         <comment>Bill (Treasury bill)</comment>
-        <translation>T-Bill</translation>
+        <translation type="vanished">T-Bill</translation>
     </message>
     <message>
         <source>Note</source>
         <comment>Note (Treasury note)</comment>
-        <translation>T-Note</translation>
+        <translation type="vanished">T-Note</translation>
     </message>
     <message>
         <source>Bond</source>
         <comment>Bond (Treasury bond)</comment>
-        <translation>T-Bond</translation>
+        <translation type="vanished">T-Bond</translation>
     </message>
     <message>
         <source>TIPS</source>
         <comment>TIPS (inflation-protected Treasury)</comment>
-        <translation>TIPS</translation>
+        <translation type="vanished">TIPS</translation>
     </message>
     <message>
         <source>FRN</source>
         <comment>FRN (Treasury floating-rate note)</comment>
-        <translation>FRN</translation>
+        <translation type="vanished">FRN</translation>
     </message>
     <message>
         <source>Gave it back</source>
         <comment>Gave it back (journal context tag)</comment>
-        <translation>Profitto restituito</translation>
+        <translation type="vanished">Profitto restituito</translation>
     </message>
     <message>
         <source>At my level</source>
         <comment>At my level (journal context tag)</comment>
-        <translation>Al mio livello</translation>
+        <translation type="vanished">Al mio livello</translation>
     </message>
     <message>
         <source>Into the wall</source>
         <comment>Into the wall (journal context tag)</comment>
-        <translation>Contro il muro</translation>
+        <translation type="vanished">Contro il muro</translation>
     </message>
     <message>
         <source>Bills</source>
         <comment>Bills (Treasury bills)</comment>
-        <translation>T-Bill</translation>
+        <translation type="vanished">T-Bill</translation>
     </message>
     <message>
         <source>Notes</source>
         <comment>Notes (Treasury notes)</comment>
-        <translation>T-Note</translation>
+        <translation type="vanished">T-Note</translation>
     </message>
     <message>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
-        <translation>T-Bond</translation>
+        <translation type="vanished">T-Bond</translation>
     </message>
     <message>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
-        <translation>variazione</translation>
+        <translation type="vanished">variazione</translation>
     </message>
     <message>
         <source>%1 HIGH</source>
@@ -35810,7 +32930,7 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
-        <translation>Scorte</translation>
+        <translation type="vanished">Scorte</translation>
     </message>
 </context>
 <context>
@@ -37709,31 +34829,31 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>&amp;Journal Board</source>
-        <translation>&amp;Bacheca diario</translation>
+        <translation type="vanished">&amp;Bacheca diario</translation>
     </message>
     <message>
         <source>&amp;Today&apos;s Review</source>
-        <translation>&amp;Revisione di oggi</translation>
+        <translation type="vanished">&amp;Revisione di oggi</translation>
     </message>
     <message>
         <source>Trade &amp;Gallery</source>
-        <translation>&amp;Galleria trade</translation>
+        <translation type="vanished">&amp;Galleria trade</translation>
     </message>
     <message>
         <source>&amp;Playbook Tree</source>
-        <translation>Albero &amp;playbook</translation>
+        <translation type="vanished">Albero &amp;playbook</translation>
     </message>
     <message>
         <source>&amp;Backup &amp;&amp; Export…</source>
-        <translation>&amp;Backup &amp;&amp; esportazione…</translation>
+        <translation type="vanished">&amp;Backup &amp;&amp; esportazione…</translation>
     </message>
     <message>
         <source>Sim &amp;Gym — Trade a Past Session…</source>
-        <translation>Sim &amp;Gym — Fai trading su una sessione passata…</translation>
+        <translation type="vanished">Sim &amp;Gym — Fai trading su una sessione passata…</translation>
     </message>
     <message>
         <source>&amp;Eval Gym — Rehearse a Funded Evaluation…</source>
-        <translation>&amp;Eval Gym — Prova una valutazione funded…</translation>
+        <translation type="vanished">&amp;Eval Gym — Prova una valutazione funded…</translation>
     </message>
     <message>
         <source>Score a &amp;Level</source>
@@ -37745,23 +34865,23 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>&amp;Off</source>
-        <translation>&amp;Off</translation>
+        <translation type="vanished">&amp;Off</translation>
     </message>
     <message>
         <source>&amp;Tones</source>
-        <translation>&amp;Toni</translation>
+        <translation type="vanished">&amp;Toni</translation>
     </message>
     <message>
         <source>Tones + &amp;Voice</source>
-        <translation>Toni + &amp;voce</translation>
+        <translation type="vanished">Toni + &amp;voce</translation>
     </message>
     <message>
         <source>Order-Flow &amp;Call-outs</source>
-        <translation>&amp;Segnalazioni order flow</translation>
+        <translation type="vanished">&amp;Segnalazioni order flow</translation>
     </message>
     <message>
         <source>Flow &amp;Regime Call-outs</source>
-        <translation>Segnalazioni &amp;regime di flusso</translation>
+        <translation type="vanished">Segnalazioni &amp;regime di flusso</translation>
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
@@ -37785,19 +34905,19 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>&amp;Event Days</source>
-        <translation>&amp;Giornate evento</translation>
+        <translation type="vanished">&amp;Giornate evento</translation>
     </message>
     <message>
         <source>&amp;Macro &amp;&amp; Rates</source>
-        <translation>&amp;Macro &amp;&amp; tassi</translation>
+        <translation type="vanished">&amp;Macro &amp;&amp; tassi</translation>
     </message>
     <message>
         <source>&amp;Global Macro</source>
-        <translation>Macro &amp;globale</translation>
+        <translation type="vanished">Macro &amp;globale</translation>
     </message>
     <message>
         <source>&amp;Research</source>
-        <translation>&amp;Ricerca</translation>
+        <translation type="vanished">&amp;Ricerca</translation>
     </message>
     <message>
         <source>Penny Scanner momentum wall center, Chart + T&amp;S left, Watchlist + DOM right — click a runner to chart it</source>
@@ -37805,7 +34925,7 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>&amp;Order Flow</source>
-        <translation>&amp;Order flow</translation>
+        <translation type="vanished">&amp;Order flow</translation>
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
@@ -37821,11 +34941,11 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>&amp;Options &amp;&amp; Vol</source>
-        <translation>&amp;Opzioni &amp;&amp; volatilità</translation>
+        <translation type="vanished">&amp;Opzioni &amp;&amp; volatilità</translation>
     </message>
     <message>
         <source>Re&amp;view</source>
-        <translation>Re&amp;visione</translation>
+        <translation type="vanished">Re&amp;visione</translation>
     </message>
     <message>
         <source>Save Current Layout &amp;As…</source>
@@ -37857,7 +34977,7 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>Grafico + Footprint sul monitor 1, DOM + T&amp;S + ordini sul monitor 2</translation>
+        <translation type="vanished">Grafico + Footprint sul monitor 1, DOM + T&amp;S + ordini sul monitor 2</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -37893,35 +35013,35 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>&amp;Save Current Chart as Preset…</source>
-        <translation>&amp;Salva grafico corrente come preset…</translation>
+        <translation type="vanished">&amp;Salva grafico corrente come preset…</translation>
     </message>
     <message>
         <source>&amp;Manage Presets…</source>
-        <translation>&amp;Gestisci preset…</translation>
+        <translation type="vanished">&amp;Gestisci preset…</translation>
     </message>
     <message>
         <source>&amp;Configure Study...</source>
-        <translation>&amp;Configura studio...</translation>
+        <translation type="vanished">&amp;Configura studio...</translation>
     </message>
     <message>
         <source>&amp;Wind Tunnel — Test a Study on Recorded Tape...</source>
-        <translation>&amp;Galleria del vento — Testa uno studio su tape registrato...</translation>
+        <translation type="vanished">&amp;Galleria del vento — Testa uno studio su tape registrato...</translation>
     </message>
     <message>
         <source>Study &amp;Editor...</source>
-        <translation>&amp;Editor studi...</translation>
+        <translation type="vanished">&amp;Editor studi...</translation>
     </message>
     <message>
         <source>&amp;Manage Plugins...</source>
-        <translation>&amp;Gestisci plugin...</translation>
+        <translation type="vanished">&amp;Gestisci plugin...</translation>
     </message>
     <message>
         <source>&amp;Connections...</source>
-        <translation>&amp;Connessioni...</translation>
+        <translation type="vanished">&amp;Connessioni...</translation>
     </message>
     <message>
         <source>Historical Bar &amp;Backfill...</source>
-        <translation>&amp;Backfill barre storiche...</translation>
+        <translation type="vanished">&amp;Backfill barre storiche...</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
@@ -37973,7 +35093,7 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment </source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sett. · DIST = % dall&apos;estremo · clicca una riga per caricarla · non costituisce </translation>
+        <translation type="vanished">S&amp;P 500 + Nasdaq-100 · base 52 sett. · DIST = % dall&apos;estremo · clicca una riga per caricarla · non costituisce </translation>
     </message>
     <message>
         <source>Turn voice off</source>
@@ -38469,11 +35589,11 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>Day P&amp;L ($)</source>
-        <translation>P&amp;L giornaliero ($)</translation>
+        <translation type="vanished">P&amp;L giornaliero ($)</translation>
     </message>
     <message>
         <source>Day P&amp;L (%)</source>
-        <translation>P&amp;L giornaliero (%)</translation>
+        <translation type="vanished">P&amp;L giornaliero (%)</translation>
     </message>
     <message>
         <source>T&amp;S Δ · 5s</source>
@@ -38485,11 +35605,11 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>T&amp;S</source>
-        <translation>T&amp;S</translation>
+        <translation type="vanished">T&amp;S</translation>
     </message>
     <message>
         <source>S&amp;P 500</source>
-        <translation>S&amp;P 500</translation>
+        <translation type="vanished">S&amp;P 500</translation>
     </message>
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
@@ -38497,7 +35617,2497 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>C&amp;I loans</source>
-        <translation>Prestiti C&amp;I</translation>
+        <translation type="vanished">Prestiti C&amp;I</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>Renko, mattoni da 1 punto</numerusform>
+            <numerusform>Renko, mattoni da %1 punti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>di %1 round trip</numerusform>
+            <numerusform>di %1 round trip</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%1 %2 ha un setup del playbook</numerusform>
+            <numerusform>%1 %2 hanno un setup del playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%1 %2 ha armato uno stop di protezione</numerusform>
+            <numerusform>%1 %2 hanno armato uno stop di protezione</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%1 %2 annotato</numerusform>
+            <numerusform>%1 %2 annotati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>punteggio %1%2 su %3 voto</numerusform>
+            <numerusform>punteggio %1%2 su %3 voti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>di quella %1 sessione</numerusform>
+            <numerusform>di quelle %1 sessioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%1 %2 ha chiuso in verde.</numerusform>
+            <numerusform>%1 %2 hanno chiuso in verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>%1 vincente</numerusform>
+            <numerusform>%1 vincenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>%1 perdente</numerusform>
+            <numerusform>%1 perdenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>il tuo %1 vincente</numerusform>
+            <numerusform>i tuoi %1 vincenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>il tuo %1 perdente</numerusform>
+            <numerusform>i tuoi %1 perdenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 min</numerusform>
+            <numerusform>%1 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 AMBIGUO (UN MINUTO HA TOCCATO ENTRAMBI)</numerusform>
+            <numerusform>%1 AMBIGUI (UN MINUTO HA TOCCATO ENTRAMBI)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 NON RECUPERABILE</numerusform>
+            <numerusform>%1 NON RECUPERABILI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>di %1 dichiarante</numerusform>
+            <numerusform>di %1 dichiaranti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%1 %2 corrisponde · %3 · clicca una riga per portare il desk lì</numerusform>
+            <numerusform>%1 %2 corrispondono · %3 · clicca una riga per portare il desk lì</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%1 / %2 voce corrisponde</numerusform>
+            <numerusform>%1 / %2 voci corrispondono</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 voce</numerusform>
+            <numerusform>%1 voci</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 sezione</numerusform>
+            <numerusform>%1 sezioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 simbolo non disponibile</numerusform>
+            <numerusform>%1/%2 simboli non disponibili</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 FEED</numerusform>
+            <numerusform>%1/%2 FEED</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 riga</numerusform>
+            <numerusform>%1 righe</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 attivo</numerusform>
+            <numerusform>%1 attivi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 eseguito</numerusform>
+            <numerusform>%1 eseguiti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 cancellato</numerusform>
+            <numerusform>%1 cancellati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>%1 disegno</numerusform>
+            <numerusform>%1 disegni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>%1 studio</numerusform>
+            <numerusform>%1 studi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 barra</numerusform>
+            <numerusform>%1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>%1 punto di cambio</numerusform>
+            <numerusform>%1 punti di cambio</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>%1 rendimento</numerusform>
+            <numerusform>%1 rendimenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>%1 mappatura scritta</numerusform>
+            <numerusform>%1 mappature scritte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1 saltata o rifiutata</numerusform>
+            <numerusform>%1 saltate o rifiutate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>%1 file nella libreria%2.</numerusform>
+            <numerusform>%1 file nella libreria%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 mappatura proposta. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</numerusform>
+            <numerusform>%1 mappature proposte. I file mancanti/non decodificabili vengono scartati automaticamente; deseleziona una riga per saltarla.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>%1 fill importato</numerusform>
+            <numerusform>%1 fill importati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>%1 duplicato saltato</numerusform>
+            <numerusform>%1 duplicati saltati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>%1 round trip formato</numerusform>
+            <numerusform>%1 round trip formati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>%1 posizione aperta</numerusform>
+            <numerusform>%1 posizioni aperte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>Nota: %1 posizione non torna mai flat in questo file e resta aperta nel diario finché un export successivo non la chiude.</numerusform>
+            <numerusform>Nota: %1 posizioni non tornano mai flat in questo file e restano aperte nel diario finché un export successivo non le chiude.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricata).</numerusform>
+            <numerusform>Le condizioni dell&apos;indicatore sono calcolate su barre %1 per %2 (%3 caricate).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>Target raggiunto: saldo %1 al giorno %2, %3 giorno di trading</numerusform>
+            <numerusform>Target raggiunto: saldo %1 al giorno %2, %3 giorni di trading</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookback</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookback</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</numerusform>
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 terremoto · max M%2%3</numerusform>
+            <numerusform>%1 terremoti · max M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 serie · %2</numerusform>
+            <numerusform>%1 serie · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 previsore%2</numerusform>
+            <numerusform>~%1 previsori%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</numerusform>
+            <numerusform>Calcolato da %1 fill nel diario · Verificato dal tuo diario Quorvane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>Ogni %1h · mantieni %2 · elimina oltre %3 giorno o %4 · immagini solo finché rientrano in %5</numerusform>
+            <numerusform>Ogni %1h · mantieni %2 · elimina oltre %3 giorni o %4 · immagini solo finché rientrano in %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 barra · ripartizione buy/sell su %4</numerusform>
+            <numerusform>%1 → %2 · %3 barre · ripartizione buy/sell su %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 BARRE: %2 punti a tuo favore in media su %3 segnale (95%: da %4 a %5), tutte le barre %6</numerusform>
+            <numerusform>+%1 BARRE: %2 punti a tuo favore in media su %3 segnali (95%: da %4 a %5), tutte le barre %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 BARRE: %2 segnale distinto, troppo pochi per giudicare (ne servono %3)</numerusform>
+            <numerusform>+%1 BARRE: %2 segnali distinti, troppo pochi per giudicare (ne servono %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>VERIFICA LOOK-AHEAD: %1 di %1 segnale campionato è risultato uguale usando solo le barre fino a esso.</numerusform>
+            <numerusform>VERIFICA LOOK-AHEAD: %1 di %1 segnali campionati sono risultati uguali usando solo le barre fino a essi.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>su %1 sessione precedente</numerusform>
+            <numerusform>su %1 sessioni precedenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%1 più vicina %2 (da %3 a %4), stessa ora del giorno ±45 min</numerusform>
+            <numerusform>%1 più vicine %2 (da %3 a %4), stessa ora del giorno ±45 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>%1 strike vicino al denaro</numerusform>
+            <numerusform>%1 strike vicini al denaro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>%1 scadenza</numerusform>
+            <numerusform>%1 scadenze</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 simb.</numerusform>
+            <numerusform>%1 simb.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>2°: %1 barra (k=%2)</numerusform>
+            <numerusform>2°: %1 barre (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 pt (%2 tick)</numerusform>
+            <numerusform>%1 pt (%2 tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 giorno</numerusform>
+            <numerusform>%1 giorni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>%1 in verde</numerusform>
+            <numerusform>%1 in verde</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>di %1 trade deciso</numerusform>
+            <numerusform>di %1 trade decisi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%1 %2 ha chiuso in verde.</numerusform>
+            <numerusform>%1 %2 hanno chiuso in verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>di %1 trade</numerusform>
+            <numerusform>di %1 trade</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%1 %2 ha un setup del playbook.</numerusform>
+            <numerusform>%1 %2 hanno un setup del playbook.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 fuori vista</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 fuori vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 concorda</numerusform>
+            <numerusform>%1 concordano</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 concorda</numerusform>
+            <numerusform>  ·  %1 concordano</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 in attesa</numerusform>
+            <numerusform>%1 in attesa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 strike (%2)</numerusform>
+            <numerusform>%1 strike (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%1 di %2 corrisponde</numerusform>
+            <numerusform>%1 di %2 corrispondono</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 corrispondenza · future, FX, cripto + società quotate</numerusform>
+            <numerusform>%1 corrispondenze · future, FX, cripto + società quotate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%1 di %2 si trova a un estremo %3</numerusform>
+            <numerusform>%1 di %2 si trovano a un estremo %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%1 di %2 campione di prezzo in %3m</numerusform>
+            <numerusform>%1 di %2 campioni di prezzo in %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%1 di %2 operazione (stop del bracket)</numerusform>
+            <numerusform>%1 di %2 operazioni (stop del bracket)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>LOOK-AHEAD: %1 di %2 scatti campionati è risultato diverso usando solo le barre fino a esso. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</numerusform>
+            <numerusform>LOOK-AHEAD: %1 di %2 scatti campionati sono risultati diversi usando solo le barre fino a essi. Lo studio fa repaint o dipende da quanto storico è caricato, quindi questi risultati sovrastimano ciò che avresti visto live.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>massimo %1 riquadro</numerusform>
+            <numerusform>massimo %1 riquadri</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1 disegnato</numerusform>
+            <numerusform>%1 disegnati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 già importato — saltato</numerusform>
+            <numerusform>%1 già importati — saltati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>replay di %1 di %2 operazione</numerusform>
+            <numerusform>replay di %1 di %2 operazioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 TRD</numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>ERRORI %1 · %2 TRD</numerusform>
+            <numerusform>ERRORI %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>%1 operazione appena chiusa non ha ancora raggiunto il database</numerusform>
+            <numerusform>%1 operazioni appena chiuse non hanno ancora raggiunto il database</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>In attesa finché %1 posizione è aperta — nuovo tentativo a breve.</numerusform>
+            <numerusform>In attesa finché %1 posizioni sono aperte — nuovo tentativo a breve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>
+            <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
+            <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 IMPORTATO (mai marcato per tick)</numerusform>
+            <numerusform>%1 IMPORTATI (mai marcati per tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 MAI ANDATO IN GUADAGNO</numerusform>
+            <numerusform>%1 MAI ANDATI IN GUADAGNO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 SENZA REAZIONE</numerusform>
+            <numerusform>%1 SENZA REAZIONE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 SENZA TAPE REGISTRATO</numerusform>
+            <numerusform>%1 SENZA TAPE REGISTRATO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 SU SIMBOLI SENZA BOOK REGISTRATO</numerusform>
+            <numerusform>%1 SU SIMBOLI SENZA BOOK REGISTRATO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 SENZA BOOK AL MOMENTO DEL FILL</numerusform>
+            <numerusform>%1 SENZA BOOK AL MOMENTO DEL FILL</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>%1 SENZA R ESCLUSO</numerusform>
+            <numerusform>%1 SENZA R ESCLUSI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 senza stop</numerusform>
+            <numerusform>%1 senza stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 ALTRO</numerusform>
+            <numerusform>+%1 ALTRI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 altro</numerusform>
+            <numerusform>+%1 altri</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 altro…</numerusform>
+            <numerusform>+%1 altri…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 IN RITARDO</numerusform>
+            <numerusform>%1 IN RITARDO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 NON DISPONIBILE</numerusform>
+            <numerusform>%1 NON DISPONIBILI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 RISULTATO</numerusform>
+            <numerusform>%1 RISULTATI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 trade</numerusform>
+            <numerusform>×%1 trade</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 attiva · cat. max %2</numerusform>
+            <numerusform>%1 attive · cat. max %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>mostrato %1 di %2 simbolo - il pannello è troppo stretto per il resto</numerusform>
+            <numerusform>mostrati %1 di %2 simboli - il pannello è troppo stretto per il resto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>Eliminare il tuo unico alert? L&apos;operazione non può essere annullata.</numerusform>
+            <numerusform>Eliminare tutti gli alert (%1 in totale)? L&apos;operazione non può essere annullata.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>La mia nota vocale (%1 in questo intervallo)</numerusform>
+            <numerusform>Le mie note vocali (%1 in questo intervallo)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>ALERT  %1 ATTIVO</numerusform>
+            <numerusform>ALERT  %1 ATTIVI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>ALERT  %1 ATTIVO  -  ULTIMO %2 BOOK</numerusform>
+            <numerusform>ALERT  %1 ATTIVI  -  ULTIMO %2 BOOK</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>ALERT  %1 ATTIVO  -  ULTIMO %2 @ %3</numerusform>
+            <numerusform>ALERT  %1 ATTIVI  -  ULTIMO %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1 volta</numerusform>
+            <numerusform>%1 volte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>%1 aggiornamento gamma</numerusform>
+            <numerusform>%1 aggiornamenti gamma consecutivi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 az.</numerusform>
+            <numerusform>%1 az.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>COMPLETATO · %1 az.</numerusform>
+            <numerusform>COMPLETATO · %1 az.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>Ordine padre completato — %1 az. eseguita</numerusform>
+            <numerusform>Ordine padre completato — %1 az. eseguite</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 APERTO</numerusform>
+            <numerusform>%1/%2 APERTI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>top %1 di %2</numerusform>
+            <numerusform>primi %1 di %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — cutoff di %2: %3 ingresso in attesa ritirato, oggi nessun nuovo ingresso.</numerusform>
+            <numerusform>%1 — cutoff di %2: %3 ingressi in attesa ritirati, oggi nessun nuovo ingresso.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>Riavvio: %1 ordine in attesa sugli ingressi del desk cancellato prima di riarmare.</numerusform>
+            <numerusform>Riavvio: %1 ordini in attesa sugli ingressi del desk cancellati prima di riarmare.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>Desk armato — paper, %1 contratto: %2.</numerusform>
+            <numerusform>Desk armato — paper, %1 contratti: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>Non scrivo un registro vuoto sopra %1 operazione su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</numerusform>
+            <numerusform>Non scrivo un registro vuoto sopra %1 operazioni su disco — il registro non è in memoria. Il file di stato resta intatto; il journal conserva comunque ogni operazione.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>Registro azzerato: %1 operazione cancellata; il conteggio riparte da qui.</numerusform>
+            <numerusform>Registro azzerato: %1 operazioni cancellate; il conteggio riparte da qui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 tenuto</numerusform>
+            <numerusform>%1 tenuti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 rotto</numerusform>
+            <numerusform>%1 rotti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>STAMPE  ·  %1 conservata</numerusform>
+            <numerusform>STAMPE  ·  %1 conservate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation>
+            <numerusform>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</numerusform>
+            <numerusform>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>%1 squilibrio</numerusform>
+            <numerusform>%1 squilibri</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</numerusform>
+            <numerusform>Fatto — %1 trade, %2% di rendimento. Esecuzione reale su dati registrati.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>Sweep: l&apos;unico valore eseguito non ha fatto alcun trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</numerusform>
+            <numerusform>Sweep: nessuno dei %1 valori eseguiti ha fatto un trade — niente da classificare. Prova un altro intervallo o un periodo più lungo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>Sweep: l&apos;unico valore è fallito — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</numerusform>
+            <numerusform>Sweep: tutti i %1 valori sono falliti — prova un timeframe inferiore o periodi più piccoli (barre insufficienti), o controlla la strategia.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</numerusform>
+            <numerusform>Walk-forward completato: %1% totale OUT-OF-SAMPLE su %2 fold (i vincitori in-sample in media %3%). La curva mostra solo finestre che l&apos;ottimizzatore non ha mai visto. Dati reali, nessuna invenzione.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>Solo %1 simbolo prezzato — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</numerusform>
+            <numerusform>Solo %1 simboli prezzati — sotto la soglia di %2 simboli da cui questo pannello mostra un dato di ampiezza. Meglio non mostrare nulla che un rapporto calcolato su una manciata di nomi.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>%1 feed</numerusform>
+            <numerusform>%1 feed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>%1 richiesta evasa</numerusform>
+            <numerusform>%1 richieste evase</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>Sweep completato: miglior slow=%1 → rendimento %2% (eseguito %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</numerusform>
+            <numerusform>Sweep completato: miglior slow=%1 → rendimento %2% (eseguiti %3 %4). La curva mostra il vincitore. Dati reali, nessuna invenzione.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>di %1 valore</numerusform>
+            <numerusform>di %1 valori</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA ATS settimanale · %1 eseguito, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</numerusform>
+            <numerusform>FINRA ATS settimanale · %1 eseguiti, %2 · la quota è sul volume fuori borsa DI QUESTO SIMBOLO, mai sul tape</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ %1 fill letto come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</numerusform>
+            <numerusform>⚠ TUTTI i %1 fill letti come %2 — la colonna Buy/Sell potrebbe non essere riconosciuta, quindi nulla si accoppia in un trade. Valori grezzi del lato letti: %3. Controlla la mappatura SIDE.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>depositi 13D attivisti · ultimi 21 giorni · %1 deposito in totale</numerusform>
+            <numerusform>depositi 13D attivisti · ultimi 21 giorni · %1 depositi in totale</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 corrisponde</numerusform>
+            <numerusform>%1 / %2 corrispondono</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · %1 mostrato</numerusform>
+            <numerusform> · %1 mostrati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>Tentativo %1 — %2 superata %3, %4:
+</numerusform>
+            <numerusform>Tentativo %1 — %2 superate %3, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>su %1 regola leggibile</numerusform>
+            <numerusform>su %1 regole leggibili</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1 non valutabile</numerusform>
+            <numerusform>%1 non valutabili</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% tenuti (%1 deciso; non indico una percentuale sotto %2)</numerusform>
+            <numerusform> · —% tenuti (%1 decisi; non indico una percentuale sotto %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 barra · %2 → %3</numerusform>
+            <numerusform>%1 barre · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</numerusform>
+            <numerusform>interrotti / sospesi · ultimi 30 giorni · %1 in fase intermedia/avanzata</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>%1 senza stop escluso</numerusform>
+            <numerusform>%1 senza stop esclusi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1 stimata</numerusform>
+            <numerusform>%1 stimate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>REGISTRO · %1 eseguito conservato, il più vecchio %2.</numerusform>
+            <numerusform>REGISTRO · %1 eseguiti conservati, il più vecchio %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>, ordini in attesa cancellati su %1 altro simbolo</numerusform>
+            <numerusform>, ordini in attesa cancellati su altri %1 simboli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>+%1 altro...</numerusform>
+            <numerusform>+%1 altri...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(raggiungere target %1R / %2 trade)</numerusform>
+            <numerusform>P(raggiungere target %1R / %2 trade)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>%1 classificata · trend %2  debole %3  range %4  volatile %5</numerusform>
+            <numerusform>%1 classificate · trend %2  debole %3  range %4  volatile %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</numerusform>
+            <numerusform>Arms %1 — %2 (%3 large cap, non l&apos;indice dell&apos;intero NYSE)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · %2 di %3 mostrato · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</numerusform>
+            <numerusform>%1 · %2 di %3 mostrati · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · V per le righe · digita per filtrare, +/- per aggiungere o togliere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · ordinati per %2 · %3 mostrato di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</numerusform>
+            <numerusform>%1 · ordinati per %2 · %3 mostrati di %4 · clic su un nome per seguirlo · clic destro per modificare LA MIA LISTA · digita per filtrare</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>Lo storico del grafico finisce prima di questa finestra: %1 barra da un minuto copre i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</numerusform>
+            <numerusform>Lo storico del grafico finisce prima di questa finestra: %1 barre da un minuto coprono i primi %2 dei %3 minuti richiesti da questo filmato. Il replay finisce dove finiscono le barre — dopo non è stato registrato nulla da riprodurre.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 nuova</numerusform>
+            <numerusform>+%1 nuove</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 aumentata</numerusform>
+            <numerusform>+%1 aumentate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 ridotta</numerusform>
+            <numerusform>-%1 ridotte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 azzerata</numerusform>
+            <numerusform>%1 azzerate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 ridotta</numerusform>
+            <numerusform>-%1 ridotte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 chiusa</numerusform>
+            <numerusform>-%1 chiuse</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1 caldo)</numerusform>
+            <numerusform>(%1 caldi)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation>
+            <numerusform>uno sponsor monitorato</numerusform>
+            <numerusform>%1 sponsor monitorati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsor tracked</source>
+        <translation>
+            <numerusform>uno sponsor monitorato</numerusform>
+            <numerusform>%1 sponsor monitorato</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation>
+            <numerusform>un emittente questa settimana</numerusform>
+            <numerusform>%1 emittenti questa settimana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filer this week</source>
+        <translation>
+            <numerusform>un emittente questa settimana</numerusform>
+            <numerusform>%1 emittente questa settimana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation>
+            <numerusform>ultimo giorno</numerusform>
+            <numerusform>ultimi %1 giorni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation>
+            <numerusform>%1 GIORNO</numerusform>
+            <numerusform>%1 GIORNI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAY</source>
+        <translation>
+            <numerusform>%1 GIORNO</numerusform>
+            <numerusform>%1 GIORNO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>mostrato %1 di %2 titolo - digita per filtrare, Esc azzera</numerusform>
+            <numerusform>mostrati %1 di %2 titoli - digita per filtrare, Esc azzera</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 deposito di acquisto</numerusform>
+            <numerusform>%1 depositi di acquisto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 di vendita</numerusform>
+            <numerusform>%1 di vendita</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 filers by revenue</source>
+        <translation>
+            <numerusform>%1 di %2 emittente per ricavi</numerusform>
+            <numerusform>%1 di %2 emittenti per ricavi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>%1 nuovo</numerusform>
+            <numerusform>%1 nuovi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>%1 eliminato</numerusform>
+            <numerusform>%1 eliminati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>%1 riformulato</numerusform>
+            <numerusform>%1 riformulati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>%1 invariato</numerusform>
+            <numerusform>%1 invariati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>+%1 altro dichiarante</numerusform>
+            <numerusform>+%1 altri dichiaranti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>%1 dipendente</numerusform>
+            <numerusform>%1 dipendenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>+%1 marchio noto</numerusform>
+            <numerusform>+%1 marchi noti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>+%1 altra citata</numerusform>
+            <numerusform>+%1 altre citate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>+%1 controllata registrata</numerusform>
+            <numerusform>+%1 controllate registrate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>+%1 altra offshore</numerusform>
+            <numerusform>+%1 altre offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 giurisdizione</numerusform>
+            <numerusform>+%1 giurisdizioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 entità</numerusform>
+            <numerusform>%1 entità</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 livello</numerusform>
+            <numerusform>%1 livelli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 barra (k=%2)</numerusform>
+            <numerusform>%1 barre (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1g</numerusform>
+            <numerusform>%1g</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1 settimana</numerusform>
+            <numerusform>%1 settimane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1 anno</numerusform>
+            <numerusform>%1 anni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppia nascosta: i leg condividono troppe poche barre</numerusform>
+            <numerusform>Z spread 100 barre / emivita OU / corr log-rendimenti - %1 coppie nascoste: i leg condividono troppe poche barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>Sostituita %1 occorrenza.</numerusform>
+            <numerusform>Sostituite %1 occorrenze.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1 altro simbolo</numerusform>
+            <numerusform>+%1 altri simboli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 test</numerusform>
+            <numerusform>%1 test</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1 altro livello</numerusform>
+            <numerusform>+%1 altri livelli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>%1 livello morto — pulizia</numerusform>
+            <numerusform>%1 livelli morti — pulizia</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>FEED OBSOLETI · %1 idea in classifica</numerusform>
+            <numerusform>FEED OBSOLETI · %1 idee in classifica</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>%1 idea in classifica</numerusform>
+            <numerusform>%1 idee in classifica</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>MURI GAMMA · %1 strike fuori vista</numerusform>
+            <numerusform>MURI GAMMA · %1 strike fuori vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 tick</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 studio non mostrato - %2</numerusform>
+            <numerusform>+%1 riquadri studio non mostrati - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>Elimina %1 disegno</numerusform>
+            <numerusform>Elimina %1 disegni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 senza dati sulle commissioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</numerusform>
+            <numerusform>Commissioni: nessun dato sulle commissioni per %1 trade — quei netti sono lordi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>Commissioni: %1 trade stimato dal tuo piano tariffario</numerusform>
+            <numerusform>Commissioni: %1 trade stimati dal tuo piano tariffario</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 SIMBOLO</numerusform>
+            <numerusform>%1 SIMBOLI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>Vol %1  -  %2 barra</numerusform>
+            <numerusform>Vol %1  -  %2 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 secondo</numerusform>
+            <numerusform>%1 secondi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>+%1 altra condizione su questo setup</numerusform>
+            <numerusform>+%1 altre condizioni su questo setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>REPORT EVAL · %1 · %2 · %3 sessione</numerusform>
+            <numerusform>REPORT EVAL · %1 · %2 · %3 sessioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>max %1 contratto</numerusform>
+            <numerusform>max %1 contratti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>min %1 giorno</numerusform>
+            <numerusform>min %1 giorni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>valutazione di %1 di %2 fill</numerusform>
+            <numerusform>valutazione di %1 di %2 fill</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>Hai chiuso %1 trade</numerusform>
+            <numerusform>Hai chiuso %1 trade</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>in %1 sessione questo mese.</numerusform>
+            <numerusform>in %1 sessioni questo mese.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</numerusform>
+            <numerusform>Il tag che hai usato di più è &quot;%1&quot; — %2 trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>%1 round trip chiuso</numerusform>
+            <numerusform>%1 round trip chiusi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>%1 immagine</numerusform>
+            <numerusform>%1 immagini</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>Target non raggiunto in %1 sessione: %2 di %3</numerusform>
+            <numerusform>Target non raggiunto in %1 sessioni: %2 di %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>Max %1 contratto: questo ordine potrebbe portarti a %2</numerusform>
+            <numerusform>Max %1 contratti: questo ordine potrebbe portarti a %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>%1 cattura registrata ma assente dal disco</numerusform>
+            <numerusform>%1 catture registrate ma assenti dal disco</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 CATTURA</numerusform>
+            <numerusform>%1 CATTURE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform>%1 TRADE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 riga)</numerusform>
+            <numerusform>%1  (%2 righe)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>%1 fill analizzato</numerusform>
+            <numerusform>%1 fill analizzati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>%1 riga non-fill filtrata</numerusform>
+            <numerusform>%1 righe non-fill filtrate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ %1 round trip</numerusform>
+            <numerusform>→ %1 round trip</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 posizione non va mai flat — resta aperta nel diario finché un&apos;esportazione successiva non la chiude</numerusform>
+            <numerusform>%1 posizioni non vanno mai flat — restano aperte nel diario finché un&apos;esportazione successiva non le chiude</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1 riga saltata</numerusform>
+            <numerusform>%1 righe saltate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 riga: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</numerusform>
+            <numerusform>⚠ %1 righe: moltiplicatore della fonte ≠ tabella contratti integrata — controlla i prezzi nell&apos;anteprima</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>registrazione di %1 fill…</numerusform>
+            <numerusform>registrazione di %1 fill…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>registrazione… %1 di %2 fill</numerusform>
+            <numerusform>registrazione… %1 di %2 fill</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>Eliminare “%1” e la sua %2 connessione?</numerusform>
+            <numerusform>Eliminare “%1” e le sue %2 connessioni?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove la %1 connessione di questo nodo. Continuare?</numerusform>
+            <numerusform>I riquadri di gruppo sono contenitori, non nodi del grafo — la conversione rimuove le %1 connessioni di questo nodo. Continuare?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 in pari</numerusform>
+            <numerusform>%1 in pari</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</numerusform>
+            <numerusform>%1 trade · %2 netti · %3-%4%5 · dai tuoi fill</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 trade selezionati — l&apos;editor modifica solo la riga corrente. Clic destro per taggarli tutti e %1, o Ctrl+D per copiare i tag della riga sopra.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>%1 trade registrato automaticamente oggi</numerusform>
+            <numerusform>%1 trade registrati automaticamente oggi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>Copiato %1 tag dal trade sopra</numerusform>
+            <numerusform>Copiati %1 tag dal trade sopra</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>su %1 trade.</numerusform>
+            <numerusform>su %1 trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>Tag rimossi da %1 trade.</numerusform>
+            <numerusform>Tag rimossi da %1 trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>Taggato %1 trade.</numerusform>
+            <numerusform>Taggati %1 trade.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>questo trade</numerusform>
+            <numerusform>%1 trade</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>Esportazione di %1 trade…</numerusform>
+            <numerusform>Esportazione di %1 trade…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>Esportato %1 trade → %2</numerusform>
+            <numerusform>Esportati %1 trade → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>1 minuto</numerusform>
+            <numerusform>%1 minuti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>%1 altro avviso scattato: %2</numerusform>
+            <numerusform>altri %1 avvisi scattati, l&apos;ultimo: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 visita</numerusform>
+            <numerusform>· %1 visite</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>solo %1 visita distinta</numerusform>
+            <numerusform>solo %1 visite distinte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>%1 strike fuori vista</numerusform>
+            <numerusform>%1 strike fuori vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 TRADE — NESSUNA CURVA</numerusform>
+            <numerusform>%1 TRADE — NESSUNA CURVA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>1 BARRA</numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>CREDITO BANCARIO TOTALE · ULTIMA %1 SETTIMANA</numerusform>
+            <numerusform>CREDITO BANCARIO TOTALE · ULTIME %1 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>ASPETTATIVE DI VENDITA · ULTIMO %1 MESE</numerusform>
+            <numerusform>ASPETTATIVE DI VENDITA · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>DETTAGLIO YoY · ULTIMO %1 MESE</numerusform>
+            <numerusform>DETTAGLIO YoY · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>NOWCAST · ULTIMO %1 TRIMESTRE</numerusform>
+            <numerusform>NOWCAST · ULTIMI %1 TRIMESTRI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>OUTPUT YoY · ULTIMO %1 MESE</numerusform>
+            <numerusform>OUTPUT YoY · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>RICHIESTE INIZIALI · ULTIMA %1 SETTIMANA</numerusform>
+            <numerusform>RICHIESTE INIZIALI · ULTIME %1 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>RAPPORTO V/U · ULTIMO %1 MESE</numerusform>
+            <numerusform>RAPPORTO V/U · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>INSOLVENZE TUTTI I PRESTITI · ULTIMO %1 TRIM.</numerusform>
+            <numerusform>INSOLVENZE TUTTI I PRESTITI · ULTIMI %1 TRIM.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>CRESCITA M2 YoY · ULTIMO %1 MESE</numerusform>
+            <numerusform>CRESCITA M2 YoY · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>ATTIVITÀ · ULTIMO %1 MESE</numerusform>
+            <numerusform>ATTIVITÀ · ULTIMI %1 MESI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>DOMANDA TOTALE · ULTIMA %1 SETTIMANA</numerusform>
+            <numerusform>DOMANDA TOTALE · ULTIME %1 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>%1 controllata</numerusform>
+            <numerusform>%1 controllate</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>mostrati %1 di %2 dato</numerusform>
+            <numerusform>mostrati %1 di %2 dati</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 discorso</numerusform>
+            <numerusform>%1 discorsi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>USD FORNITI A SETTIMANA · %1 · ULTIMA %2 SETTIMANA</numerusform>
+            <numerusform>USD FORNITI A SETTIMANA · %1 · ULTIME %2 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>TREND · ULTIMA %1 SETTIMANA</numerusform>
+            <numerusform>TREND · ULTIME %1 SETTIMANE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>ACCETTATO · ULTIMA %1 OP</numerusform>
+            <numerusform>ACCETTATO · ULTIME %1 OP</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = domanda · Ind% = estero · %1 asta/90g</numerusform>
+            <numerusform>B/C = domanda · Ind% = estero · %1 aste/90g</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>CONSENSO — %1 analista</numerusform>
+            <numerusform>CONSENSO — %1 analisti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>di %1 peer</numerusform>
+            <numerusform>di %1 peer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>%1 provvedimento sui farmaci</numerusform>
+            <numerusform>%1 provvedimenti sui farmaci</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>%1 richiamo</numerusform>
+            <numerusform>%1 richiami</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%1 di %2 sessione</numerusform>
+            <numerusform>%1 di %2 sessioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>Media %1 settore</numerusform>
+            <numerusform>Media %1 settori</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 nave · %2 vicino ai chokepoint</numerusform>
+            <numerusform>%1 navi · %2 vicino ai chokepoint</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 giurisdizione · %2 complete</numerusform>
+            <numerusform>%1 giurisdizioni · %2 complete</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>%1 nave vicino a 7 stretti · noli</numerusform>
+            <numerusform>%1 navi vicino a 7 stretti · noli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>mostrati %1 di %2 strike</numerusform>
+            <numerusform>mostrati %1 di %2 strike</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 strike</numerusform>
+            <numerusform>%1 strike</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>%1 scadenza non letta</numerusform>
+            <numerusform>%1 scadenze non lette</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 BARRA</numerusform>
+            <numerusform>%1 · %2 BARRE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 barra</numerusform>
+            <numerusform>%1 · %2 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 PERCORSO</numerusform>
+            <numerusform>%1 · %2 PERCORSI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>ventaglio di moto browniano geometrico — %1 percorso · cono percentile empirico ±σ</numerusform>
+            <numerusform>ventaglio di moto browniano geometrico — %1 percorsi · cono percentile empirico ±σ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>MONTE-CARLO · %1 percorso · %2g</numerusform>
+            <numerusform>MONTE-CARLO · %1 percorsi · %2g</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 giorno con chiusura &lt;= 0 escluso</numerusform>
+            <numerusform>%1 giorni con chiusura &lt;= 0 esclusi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 orario di barra con chiusura &lt;= 0 escluso</numerusform>
+            <numerusform>%1 orari di barra con chiusura &lt;= 0 esclusi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 barra</numerusform>
+            <numerusform>— · %1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 riga · in coda</numerusform>
+            <numerusform>%1 righe · in coda</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 simbolo  ·  ★ / clic destro per fissare i preferiti</numerusform>
+            <numerusform>%1 simboli  ·  ★ / clic destro per fissare i preferiti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 pannello</numerusform>
+            <numerusform>%1 pannelli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>su %1 monitor</numerusform>
+            <numerusform>su %1 monitor</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>%1 pannello spostato nella finestra principale perché il suo monitor non è collegato.</numerusform>
+            <numerusform>%1 pannelli spostati nella finestra principale perché il loro monitor non è collegato.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 pannello non ripristinabile — riaprilo e acquisisci di nuovo il layout.</numerusform>
+            <numerusform>%1 pannelli non ripristinabili — riaprili e acquisisci di nuovo il layout.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 pannello mobile è tornato su un monitor non più collegato - agganciato qui.</numerusform>
+            <numerusform>%1 pannelli mobili sono tornati su un monitor non più collegato - agganciati qui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Workspace esportato in %1 (%2 impostazione)</numerusform>
+            <numerusform>Workspace esportato in %1 (%2 impostazioni)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Workspace importato da %1 (%2 impostazione)</numerusform>
+            <numerusform>Workspace importato da %1 (%2 impostazioni)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 CORRISPONDENZA</numerusform>
+            <numerusform>%1 CORRISPONDENZE</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 ATTIVAZIONE</numerusform>
+            <numerusform>%1 ATTIVAZIONI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>È tornata solo %1 barra registrata per %2 %3. Troppo poco per un test.</numerusform>
+            <numerusform>Sono tornate solo %1 barre registrate per %2 %3. Troppo poche per un test.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 barra esclusa (riempimenti di un secondo feed, o prezzi di un altro strumento)</numerusform>
+            <numerusform>%1 barre escluse (riempimenti di un secondo feed, o prezzi di un altro strumento)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 ore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 barra</numerusform>
+            <numerusform>+%1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>Su questa macchina ci sono %1 crash report, il più recente del %2. Allegali e ricevo gli stack che sono falliti invece di tirare a indovinare. Vanno prima nel riquadro sopra, così li vedi prima di inviarli.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 voce — le frecce la scorrono, digitare filtra.</numerusform>
+            <numerusform>%1 voci — le frecce le scorrono, digitare filtra.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>%1 ROUND TRIP</numerusform>
+            <numerusform>%1 ROUND TRIP</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>%1 PANNELLO APERTO</numerusform>
+            <numerusform>%1 PANNELLI APERTI</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>ordini in attesa cancellati su %1 simbolo — nessuna posizione aperta</numerusform>
+            <numerusform>ordini in attesa cancellati su %1 simboli — nessuna posizione aperta</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>per %1 posizione</numerusform>
+            <numerusform>per %1 posizioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>Ricezione — %1 barra</numerusform>
+            <numerusform>Ricezione — %1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>Completato — %1 barra</numerusform>
+            <numerusform>Completato — %1 barre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>1 simbolo</numerusform>
+            <numerusform>%1 simboli</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform>%1 stop di protezione attivi - il trailing ne richiede esattamente uno</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>Cancellato — %1 slice rimanente</numerusform>
+            <numerusform>Cancellato — %1 slice rimanenti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… altra %1 slice</numerusform>
+            <numerusform>… altre %1 slice</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>in %1 sessione</numerusform>
+            <numerusform>in %1 sessioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>Cancellato %1 ordine attivo presso il broker che avrebbe aggiunto rischio. Le uscite protettive sono state lasciate invariate.</numerusform>
+            <numerusform>Cancellati %1 ordini attivi presso il broker che avrebbero aggiunto rischio. Le uscite protettive sono state lasciate invariate.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>1 segnalazione</numerusform>
+            <numerusform>%1 segnalazioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>Normalizzazione di %1 suono…</numerusform>
+            <numerusform>Normalizzazione di %1 suoni…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>Voce: voce della nave — %1 clip caricata</numerusform>
+            <numerusform>Voce: voce della nave — %1 clip caricate</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,7 @@
     <name>Spoken</name>
     <message>
         <source>%1 %2 %3 %4 %5</source>
-        <translation>%1 %4 %3 %2 %5</translation>
+        <translation type="vanished">%1 %4 %3 %2 %5</translation>
     </message>
     <message>
         <source>minus</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>%1 %2 %3 percent on the day.</source>
-        <translation>%1 は当日 %2 %3 パーセント。</translation>
+        <translation type="vanished">%1 は当日 %2 %3 パーセント。</translation>
     </message>
     <message>
         <source>up</source>
@@ -61,75 +61,75 @@
     </message>
     <message>
         <source>%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 は %2 %3 パーセント、%4 は %5 %6 パーセント。乖離しています。転換が準備されている可能性があります。</translation>
+        <translation type="vanished">%1 は %2 %3 パーセント、%4 は %5 %6 パーセント。乖離しています。転換が準備されている可能性があります。</translation>
     </message>
     <message>
         <source>%1 %2 %3 percent. %4 %5 %6.</source>
-        <translation>%1 %2 %3 パーセント。%4 %5 %6。</translation>
+        <translation type="vanished">%1 %2 %3 パーセント。%4 %5 %6。</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>下落</translation>
+        <translation type="vanished">下落</translation>
     </message>
     <message>
         <source>is leading,</source>
-        <translation>が先行、</translation>
+        <translation type="vanished">が先行、</translation>
     </message>
     <message>
         <source>in the last half hour.</source>
-        <translation>過去30分間で。</translation>
+        <translation type="vanished">過去30分間で。</translation>
     </message>
     <message>
         <source>is following it.</source>
-        <translation>がそれに追随。</translation>
+        <translation type="vanished">がそれに追随。</translation>
     </message>
     <message>
         <source>has come off</source>
-        <translation>が下げた</translation>
+        <translation type="vanished">が下げた</translation>
     </message>
     <message>
         <source>over the last half hour.</source>
-        <translation>過去30分間で。</translation>
+        <translation type="vanished">過去30分間で。</translation>
     </message>
     <message>
         <source>It is moving on its own.</source>
-        <translation>独自に動いています。</translation>
+        <translation type="vanished">独自に動いています。</translation>
     </message>
     <message>
         <source>%1 - %2 %3 at %4.</source>
-        <translation>%1 - %4 に %2 %3。</translation>
+        <translation type="vanished">%1 - %4 に %2 %3。</translation>
     </message>
     <message>
         <source>heavy buy print,</source>
-        <translation>大口の買い約定、</translation>
+        <translation type="vanished">大口の買い約定、</translation>
     </message>
     <message>
         <source>heavy sell print,</source>
-        <translation>大口の売り約定、</translation>
+        <translation type="vanished">大口の売り約定、</translation>
     </message>
     <message>
         <source>large</source>
-        <translation>大口</translation>
+        <translation type="vanished">大口</translation>
     </message>
     <message>
         <source>bid resting at</source>
-        <translation>買い板が</translation>
+        <translation type="vanished">買い板が</translation>
     </message>
     <message>
         <source>offer resting at</source>
-        <translation>売り板が</translation>
+        <translation type="vanished">売り板が</translation>
     </message>
     <message>
         <source>%1, %2 outweigh %3, %4 to one.</source>
-        <translation>%1、%2 が %3 を上回る、%4 対 1。</translation>
+        <translation type="vanished">%1、%2 が %3 を上回る、%4 対 1。</translation>
     </message>
     <message>
         <source>bids</source>
-        <translation>買い板</translation>
+        <translation type="vanished">買い板</translation>
     </message>
     <message>
         <source>offers</source>
-        <translation>売り板</translation>
+        <translation type="vanished">売り板</translation>
     </message>
     <message>
         <source>Applied chart preset &quot;%1&quot;</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
-        <translation>水準を受け取りました。クロスしたらコールします。</translation>
+        <translation type="vanished">水準を受け取りました。クロスしたらコールします。</translation>
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
@@ -597,27 +597,27 @@
     </message>
     <message>
         <source>Scratched that one.</source>
-        <translation>今のはトントンです。</translation>
+        <translation type="vanished">今のはトントンです。</translation>
     </message>
     <message>
         <source>Order rejected.</source>
-        <translation>注文が拒否されました。</translation>
+        <translation type="vanished">注文が拒否されました。</translation>
     </message>
     <message>
         <source>%1 dropped.</source>
-        <translation>%1が切断されました。</translation>
+        <translation type="vanished">%1が切断されました。</translation>
     </message>
     <message>
         <source>%1 reconnected.</source>
-        <translation>%1が再接続されました。</translation>
+        <translation type="vanished">%1が再接続されました。</translation>
     </message>
     <message>
         <source>%1 connected.</source>
-        <translation>%1が接続されました。</translation>
+        <translation type="vanished">%1が接続されました。</translation>
     </message>
     <message>
         <source>the megacaps</source>
-        <translation>メガキャップ</translation>
+        <translation type="vanished">メガキャップ</translation>
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
@@ -669,19 +669,19 @@
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1は%2パーセント高、%3は%4高。乖離しています。反転の兆しかもしれません。</translation>
+        <translation type="vanished">%1は%2パーセント高、%3は%4高。乖離しています。反転の兆しかもしれません。</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1は%2パーセント高、%3は%4安。乖離しています。反転の兆しかもしれません。</translation>
+        <translation type="vanished">%1は%2パーセント高、%3は%4安。乖離しています。反転の兆しかもしれません。</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1は%2パーセント安、%3は%4高。乖離しています。反転の兆しかもしれません。</translation>
+        <translation type="vanished">%1は%2パーセント安、%3は%4高。乖離しています。反転の兆しかもしれません。</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1は%2パーセント安、%3は%4安。乖離しています。反転の兆しかもしれません。</translation>
+        <translation type="vanished">%1は%2パーセント安、%3は%4安。乖離しています。反転の兆しかもしれません。</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -713,411 +713,411 @@
     </message>
     <message>
         <source>%1 in sixty seconds.</source>
-        <translation>%1まで60秒。</translation>
+        <translation type="vanished">%1まで60秒。</translation>
     </message>
     <message>
         <source>Heads up. %1 in one minute.</source>
-        <translation>注意。%1まであと1分。</translation>
+        <translation type="vanished">注意。%1まであと1分。</translation>
     </message>
     <message>
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>注意。%1まであと%2分。</translation>
+        <translation type="vanished">注意。%1まであと%2分。</translation>
     </message>
     <message>
         <source>Headline. %1.</source>
-        <translation>ヘッドライン。%1。</translation>
+        <translation type="vanished">ヘッドライン。%1。</translation>
     </message>
     <message>
         <source>Kelvox on Ostrel. %1</source>
-        <translation>オストレルのケルヴォクス。%1</translation>
+        <translation type="vanished">オストレルのケルヴォクス。%1</translation>
     </message>
     <message>
         <source>Took out the Asia high.</source>
-        <translation>アジアの高値を抜きました。</translation>
+        <translation type="vanished">アジアの高値を抜きました。</translation>
     </message>
     <message>
         <source>Took out the Asia low.</source>
-        <translation>アジアの安値を割りました。</translation>
+        <translation type="vanished">アジアの安値を割りました。</translation>
     </message>
     <message>
         <source>Took out the London high.</source>
-        <translation>ロンドンの高値を抜きました。</translation>
+        <translation type="vanished">ロンドンの高値を抜きました。</translation>
     </message>
     <message>
         <source>Took out the London low.</source>
-        <translation>ロンドンの安値を割りました。</translation>
+        <translation type="vanished">ロンドンの安値を割りました。</translation>
     </message>
     <message>
         <source>New session high.</source>
-        <translation>セッション高値を更新。</translation>
+        <translation type="vanished">セッション高値を更新。</translation>
     </message>
     <message>
         <source>New session low.</source>
-        <translation>セッション安値を更新。</translation>
+        <translation type="vanished">セッション安値を更新。</translation>
     </message>
     <message>
         <source>Buyers are taking over.</source>
-        <translation>買いが優勢になっています。</translation>
+        <translation type="vanished">買いが優勢になっています。</translation>
     </message>
     <message>
         <source>Sellers are taking over.</source>
-        <translation>売りが優勢になっています。</translation>
+        <translation type="vanished">売りが優勢になっています。</translation>
     </message>
     <message>
         <source>It is a holiday session. Volume is going to be thin today.</source>
-        <translation>本日は祝日の取引です。出来高は薄くなりそうです。</translation>
+        <translation type="vanished">本日は祝日の取引です。出来高は薄くなりそうです。</translation>
     </message>
     <message>
         <source>Second push into %1 and it has not gone through.</source>
-        <translation>%1への2回目の攻防、まだ抜けていません。</translation>
+        <translation type="vanished">%1への2回目の攻防、まだ抜けていません。</translation>
     </message>
     <message>
         <source>Third push into %1 and it has not gone through.</source>
-        <translation>%1への3回目の攻防、まだ抜けていません。</translation>
+        <translation type="vanished">%1への3回目の攻防、まだ抜けていません。</translation>
     </message>
     <message>
         <source>Fourth push into %1 and it has not gone through.</source>
-        <translation>%1への4回目の攻防、まだ抜けていません。</translation>
+        <translation type="vanished">%1への4回目の攻防、まだ抜けていません。</translation>
     </message>
     <message>
         <source>Fifth push into %1 and it has not gone through.</source>
-        <translation>%1への5回目の攻防、まだ抜けていません。</translation>
+        <translation type="vanished">%1への5回目の攻防、まだ抜けていません。</translation>
     </message>
     <message>
         <source>Sixth push into %1 and it has not gone through.</source>
-        <translation>%1への6回目の攻防、まだ抜けていません。</translation>
+        <translation type="vanished">%1への6回目の攻防、まだ抜けていません。</translation>
     </message>
     <message>
         <source>Another push into %1 and it has not gone through.</source>
-        <translation>%1への再度の攻防、まだ抜けていません。</translation>
+        <translation type="vanished">%1への再度の攻防、まだ抜けていません。</translation>
     </message>
     <message>
         <source>They agree.</source>
-        <translation>足並みがそろっています。</translation>
+        <translation type="vanished">足並みがそろっています。</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation>食い違っています。</translation>
+        <translation type="vanished">食い違っています。</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation>今回は見送りです。</translation>
+        <translation type="vanished">今回は見送りです。</translation>
     </message>
     <message>
         <source>the call wall</source>
-        <translation>コールウォール</translation>
+        <translation type="vanished">コールウォール</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation>プットウォール</translation>
+        <translation type="vanished">プットウォール</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation>パネルを開きました。</translation>
+        <translation type="vanished">パネルを開きました。</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>スコーク、オンライン。約定、ストップ、アラートのブレイクを読み上げます。</translation>
+        <translation type="vanished">スコーク、オンライン。約定、ストップ、アラートのブレイクを読み上げます。</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
-        <translation>%1、%2を突破。</translation>
+        <translation type="vanished">%1、%2を突破。</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
-        <translation>Quorvane起動。ブリッジへようこそ。</translation>
+        <translation type="vanished">Quorvane起動。ブリッジへようこそ。</translation>
     </message>
     <message>
         <source>All systems nominal. The ship is yours.</source>
-        <translation>全システム正常。艦はあなたのものです。</translation>
+        <translation type="vanished">全システム正常。艦はあなたのものです。</translation>
     </message>
     <message>
         <source>Back online. Picking up where we left off.</source>
-        <translation>オンラインに復帰。前回の続きから始めます。</translation>
+        <translation type="vanished">オンラインに復帰。前回の続きから始めます。</translation>
     </message>
     <message>
         <source>Reactor&apos;s warm. The book is open.</source>
-        <translation>リアクター準備完了。板が開いています。</translation>
+        <translation type="vanished">リアクター準備完了。板が開いています。</translation>
     </message>
     <message>
         <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
-        <translation>初回起動です。Veylorです — 画面を読み、見えたものをコールします。</translation>
+        <translation type="vanished">初回起動です。Veylorです — 画面を読み、見えたものをコールします。</translation>
     </message>
     <message>
         <source>I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>監視中です。水準と相場を動かしている材料をコールします。</translation>
+        <translation type="vanished">監視中です。水準と相場を動かしている材料をコールします。</translation>
     </message>
     <message>
         <source>The S and P</source>
-        <translation>エスアンドピー</translation>
+        <translation type="vanished">エスアンドピー</translation>
     </message>
     <message>
         <source>The Nasdaq</source>
-        <translation>ナスダック</translation>
+        <translation type="vanished">ナスダック</translation>
     </message>
     <message>
         <source>The Russell</source>
-        <translation>ラッセル</translation>
+        <translation type="vanished">ラッセル</translation>
     </message>
     <message>
         <source>The Dow</source>
-        <translation>ダウ</translation>
+        <translation type="vanished">ダウ</translation>
     </message>
     <message>
         <source>%1 is flat on the day.</source>
-        <translation>%1は前日比変わらず。</translation>
+        <translation type="vanished">%1は前日比変わらず。</translation>
     </message>
     <message>
         <source>%1 is up slightly.</source>
-        <translation>%1は小幅高。</translation>
+        <translation type="vanished">%1は小幅高。</translation>
     </message>
     <message>
         <source>%1 is down slightly.</source>
-        <translation>%1は小幅安。</translation>
+        <translation type="vanished">%1は小幅安。</translation>
     </message>
     <message>
         <source>%1 is up about half a percent.</source>
-        <translation>%1は約0.5%高。</translation>
+        <translation type="vanished">%1は約0.5%高。</translation>
     </message>
     <message>
         <source>%1 is down about half a percent.</source>
-        <translation>%1は約0.5%安。</translation>
+        <translation type="vanished">%1は約0.5%安。</translation>
     </message>
     <message>
         <source>%1 is up about one percent.</source>
-        <translation>%1は約1%高。</translation>
+        <translation type="vanished">%1は約1%高。</translation>
     </message>
     <message>
         <source>%1 is down about one percent.</source>
-        <translation>%1は約1%安。</translation>
+        <translation type="vanished">%1は約1%安。</translation>
     </message>
     <message>
         <source>%1 is up about two percent.</source>
-        <translation>%1は約2%高。</translation>
+        <translation type="vanished">%1は約2%高。</translation>
     </message>
     <message>
         <source>%1 is down about two percent.</source>
-        <translation>%1は約2%安。</translation>
+        <translation type="vanished">%1は約2%安。</translation>
     </message>
     <message>
         <source>%1 is up sharply.</source>
-        <translation>%1は大幅高。</translation>
+        <translation type="vanished">%1は大幅高。</translation>
     </message>
     <message>
         <source>%1 is down sharply.</source>
-        <translation>%1は大幅安。</translation>
+        <translation type="vanished">%1は大幅安。</translation>
     </message>
     <message>
         <source>Volatility is calm.</source>
-        <translation>ボラティリティは落ち着いています。</translation>
+        <translation type="vanished">ボラティリティは落ち着いています。</translation>
     </message>
     <message>
         <source>Volatility is steady.</source>
-        <translation>ボラティリティは安定しています。</translation>
+        <translation type="vanished">ボラティリティは安定しています。</translation>
     </message>
     <message>
         <source>Volatility is elevated.</source>
-        <translation>ボラティリティは高めです。</translation>
+        <translation type="vanished">ボラティリティは高めです。</translation>
     </message>
     <message>
         <source>Volatility is stressed.</source>
-        <translation>ボラティリティは逼迫しています。</translation>
+        <translation type="vanished">ボラティリティは逼迫しています。</translation>
     </message>
     <message>
         <source>Opening %1</source>
-        <translation>%1を開きます</translation>
+        <translation type="vanished">%1を開きます</translation>
     </message>
     <message>
         <source>Opening %1 on %2</source>
-        <translation>%2の%1を開きます</translation>
+        <translation type="vanished">%2の%1を開きます</translation>
     </message>
     <message>
         <source>Focusing %1</source>
-        <translation>%1にフォーカスします</translation>
+        <translation type="vanished">%1にフォーカスします</translation>
     </message>
     <message>
         <source>Focusing %1 on %2</source>
-        <translation>%2の%1にフォーカスします</translation>
+        <translation type="vanished">%2の%1にフォーカスします</translation>
     </message>
     <message>
         <source>Closing %1</source>
-        <translation>%1を閉じます</translation>
+        <translation type="vanished">%1を閉じます</translation>
     </message>
     <message>
         <source>the depth ladder</source>
-        <translation>板</translation>
+        <translation type="vanished">板</translation>
     </message>
     <message>
         <source>the chart</source>
-        <translation>チャート</translation>
+        <translation type="vanished">チャート</translation>
     </message>
     <message>
         <source>the footprint</source>
-        <translation>フットプリント</translation>
+        <translation type="vanished">フットプリント</translation>
     </message>
     <message>
         <source>time and sales</source>
-        <translation>歩み値</translation>
+        <translation type="vanished">歩み値</translation>
     </message>
     <message>
         <source>the watchlist</source>
-        <translation>ウォッチリスト</translation>
+        <translation type="vanished">ウォッチリスト</translation>
     </message>
     <message>
         <source>the options chain</source>
-        <translation>オプションチェーン</translation>
+        <translation type="vanished">オプションチェーン</translation>
     </message>
     <message>
         <source>order entry</source>
-        <translation>注文入力</translation>
+        <translation type="vanished">注文入力</translation>
     </message>
     <message>
         <source>orders</source>
-        <translation>注文一覧</translation>
+        <translation type="vanished">注文一覧</translation>
     </message>
     <message>
         <source>positions</source>
-        <translation>建玉</translation>
+        <translation type="vanished">建玉</translation>
     </message>
     <message>
         <source>the world map</source>
-        <translation>世界地図</translation>
+        <translation type="vanished">世界地図</translation>
     </message>
     <message>
         <source>news</source>
-        <translation>ニュース</translation>
+        <translation type="vanished">ニュース</translation>
     </message>
     <message>
         <source>the news feed</source>
-        <translation>ニュースフィード</translation>
+        <translation type="vanished">ニュースフィード</translation>
     </message>
     <message>
         <source>the account panel</source>
-        <translation>口座パネル</translation>
+        <translation type="vanished">口座パネル</translation>
     </message>
     <message>
         <source>Say again?</source>
-        <translation>もう一度お願いします。</translation>
+        <translation type="vanished">もう一度お願いします。</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
-        <translation>それはまだ手元にありません。</translation>
+        <translation type="vanished">それはまだ手元にありません。</translation>
     </message>
     <message>
         <source>I&apos;ve opened that panel.</source>
-        <translation>そのパネルを開きました。</translation>
+        <translation type="vanished">そのパネルを開きました。</translation>
     </message>
     <message>
         <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
-        <translation>どの銘柄ですか？ティッカーを言ってください - 例えばES、NQ、XLK。</translation>
+        <translation type="vanished">どの銘柄ですか？ティッカーを言ってください - 例えばES、NQ、XLK。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
-        <translation>アラート画面を開きました — 水準を設定し、確定して有効にしてください。</translation>
+        <translation type="vanished">アラート画面を開きました — 水準を設定し、確定して有効にしてください。</translation>
     </message>
     <message>
         <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
-        <translation>分析ボードを並べました — 構造はご自身で読んでください。</translation>
+        <translation type="vanished">分析ボードを並べました — 構造はご自身で読んでください。</translation>
     </message>
     <message>
         <source>I don&apos;t have a clean read on that right now.</source>
-        <translation>今のところ、それについてはっきりした読みがありません。</translation>
+        <translation type="vanished">今のところ、それについてはっきりした読みがありません。</translation>
     </message>
     <message>
         <source>I don&apos;t have information on that yet.</source>
-        <translation>それについての情報はまだありません。</translation>
+        <translation type="vanished">それについての情報はまだありません。</translation>
     </message>
     <message>
         <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
-        <translation>データが示すことは伝えられますが、何を売買すべきかは言えません。助言も目標株価も損益も言いません。</translation>
+        <translation type="vanished">データが示すことは伝えられますが、何を売買すべきかは言えません。助言も目標株価も損益も言いません。</translation>
     </message>
     <message>
         <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
-        <translation>ライブデータに結びつけられない数字は言いたくありません。読み上げる代わりに画面に出します。</translation>
+        <translation type="vanished">ライブデータに結びつけられない数字は言いたくありません。読み上げる代わりに画面に出します。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
-        <translation>%1の%2のアラート画面を開きました — 確定するとアラートが有効になります。</translation>
+        <translation type="vanished">%1の%2のアラート画面を開きました — 確定するとアラートが有効になります。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
-        <translation>%1のアラート画面を開きました — 水準を設定し、確定して有効にしてください。</translation>
+        <translation type="vanished">%1のアラート画面を開きました — 水準を設定し、確定して有効にしてください。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1.</source>
-        <translation>%1を開きました。</translation>
+        <translation type="vanished">%1を開きました。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1, on %2.</source>
-        <translation>%2の%1を開きました。</translation>
+        <translation type="vanished">%2の%1を開きました。</translation>
     </message>
     <message>
         <source>No panel by that name was found.</source>
-        <translation>その名前のパネルは見つかりませんでした。</translation>
+        <translation type="vanished">その名前のパネルは見つかりませんでした。</translation>
     </message>
     <message>
         <source>Market data is unavailable for %1 right now.</source>
-        <translation>%1の相場データは現在利用できません。</translation>
+        <translation type="vanished">%1の相場データは現在利用できません。</translation>
     </message>
     <message>
         <source>No market data is loaded yet for %1.</source>
-        <translation>%1の相場データはまだ読み込まれていません。</translation>
+        <translation type="vanished">%1の相場データはまだ読み込まれていません。</translation>
     </message>
     <message>
         <source>The ship&apos;s mind stalled on that one — say it again.</source>
-        <translation>艦の頭脳が止まりました — もう一度言ってください。</translation>
+        <translation type="vanished">艦の頭脳が止まりました — もう一度言ってください。</translation>
     </message>
     <message>
         <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
-        <translation>艦の頭脳はまだ読み込み中です — 少ししてからもう一度どうぞ。</translation>
+        <translation type="vanished">艦の頭脳はまだ読み込み中です — 少ししてからもう一度どうぞ。</translation>
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation>静かになりました。まだコールするほどの動きはありません。</translation>
+        <translation type="vanished">静かになりました。まだコールするほどの動きはありません。</translation>
     </message>
     <message>
         <source>payrolls</source>
-        <translation>雇用統計</translation>
+        <translation type="vanished">雇用統計</translation>
     </message>
     <message>
         <source>the C P I</source>
-        <translation>CPI</translation>
+        <translation type="vanished">CPI</translation>
     </message>
     <message>
         <source>the P C E</source>
-        <translation>PCE</translation>
+        <translation type="vanished">PCE</translation>
     </message>
     <message>
         <source>the Fed decision</source>
-        <translation>FOMC結果</translation>
+        <translation type="vanished">FOMC結果</translation>
     </message>
     <message>
         <source>G D P</source>
-        <translation>GDP</translation>
+        <translation type="vanished">GDP</translation>
     </message>
     <message>
         <source>the I S M</source>
-        <translation>ISM</translation>
+        <translation type="vanished">ISM</translation>
     </message>
     <message>
         <source>jobless claims</source>
-        <translation>新規失業保険申請</translation>
+        <translation type="vanished">新規失業保険申請</translation>
     </message>
     <message>
         <source>retail sales</source>
-        <translation>小売売上高</translation>
+        <translation type="vanished">小売売上高</translation>
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>ボラティリティ・トリガー</translation>
+        <translation type="vanished">ボラティリティ・トリガー</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>週末のため市場は休場です。</translation>
+        <translation type="vanished">週末のため市場は休場です。</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>現物セッションはまだ始まっていません。</translation>
+        <translation type="vanished">現物セッションはまだ始まっていません。</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -1125,51 +1125,51 @@
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>現物セッションは終了しています。</translation>
+        <translation type="vanished">現物セッションは終了しています。</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>現物セッションはあと%1分で始まります。</translation>
+        <translation type="vanished">現物セッションはあと%1分で始まります。</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>現物セッションはあと%1分で終わります。</translation>
+        <translation type="vanished">現物セッションはあと%1分で終わります。</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>概況はいつでもどうぞ — 欲しいときは「マーケット概況」と言ってください。</translation>
+        <translation type="vanished">概況はいつでもどうぞ — 欲しいときは「マーケット概況」と言ってください。</translation>
     </message>
     <message>
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>%1枚の買いが%2でオファーを取りました。</translation>
+        <translation type="vanished">%1枚の買いが%2でオファーを取りました。</translation>
     </message>
     <message>
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>%1枚の売りが%2でビッドを叩きました。</translation>
+        <translation type="vanished">%1枚の売りが%2でビッドを叩きました。</translation>
     </message>
     <message>
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>%1枚の買いが%2を一掃、%3まで上昇。</translation>
+        <translation type="vanished">%1枚の買いが%2を一掃、%3まで上昇。</translation>
     </message>
     <message>
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>%1枚の売りが%2を一掃、%3まで下落。</translation>
+        <translation type="vanished">%1枚の売りが%2を一掃、%3まで下落。</translation>
     </message>
     <message>
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>%1枚が%2でオファーを取っていますが、抜けていません。</translation>
+        <translation type="vanished">%1枚が%2でオファーを取っていますが、抜けていません。</translation>
     </message>
     <message>
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>%1枚が%2でビッドを叩いていますが、割れていません。</translation>
+        <translation type="vanished">%1枚が%2でビッドを叩いていますが、割れていません。</translation>
     </message>
     <message>
         <source>one tick</source>
-        <translation>1ティック</translation>
+        <translation type="vanished">1ティック</translation>
     </message>
     <message>
         <source>It is holding.</source>
-        <translation>持ちこたえています。</translation>
+        <translation type="vanished">持ちこたえています。</translation>
     </message>
     <message>
         <source>%1 ticks</source>
@@ -1177,7 +1177,7 @@
     </message>
     <message>
         <source>You&apos;re out.</source>
-        <translation>手仕舞いました。</translation>
+        <translation type="vanished">手仕舞いました。</translation>
     </message>
     <message>
         <source>You&apos;re flat.</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>No dealer gamma data is loaded yet for %1.</source>
-        <translation>%1のディーラー・ガンマのデータはまだ読み込まれていません。</translation>
+        <translation type="vanished">%1のディーラー・ガンマのデータはまだ読み込まれていません。</translation>
     </message>
     <message>
         <source>No trades on the book today.</source>
@@ -1201,175 +1201,175 @@
     </message>
     <message>
         <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
-        <translation>DOMはリアルタイムの板です。各価格に並ぶ買いと売りの数量を、ティックごとに更新して表示します。</translation>
+        <translation type="vanished">DOMはリアルタイムの板です。各価格に並ぶ買いと売りの数量を、ティックごとに更新して表示します。</translation>
     </message>
     <message>
         <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
-        <translation>フットプリントは各足を開いて、価格ごとの出来高を買いと売りに分けて見せます。</translation>
+        <translation type="vanished">フットプリントは各足を開いて、価格ごとの出来高を買いと売りに分けて見せます。</translation>
     </message>
     <message>
         <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
-        <translation>TPO（タイム・プライス・オポチュニティ）は、セッション中に価格が各水準にどれだけ滞在したかを横向きの分布で表します。最も幅の広い部分が、市場が最も長く滞在した価格です。</translation>
+        <translation type="vanished">TPO（タイム・プライス・オポチュニティ）は、セッション中に価格が各水準にどれだけ滞在したかを横向きの分布で表します。最も幅の広い部分が、市場が最も長く滞在した価格です。</translation>
     </message>
     <message>
         <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
-        <translation>VWAPはセッションの出来高加重平均価格です。</translation>
+        <translation type="vanished">VWAPはセッションの出来高加重平均価格です。</translation>
     </message>
     <message>
         <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
-        <translation>GEXは、オプションのディーラーが権利行使価格ごとにどこでガンマを抱えているか、つまりヘッジがどこに集まりやすいかを推計します。</translation>
+        <translation type="vanished">GEXは、オプションのディーラーが権利行使価格ごとにどこでガンマを抱えているか、つまりヘッジがどこに集まりやすいかを推計します。</translation>
     </message>
     <message>
         <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
-        <translation>ヒートマップは板の厚みを時間とともに描きます。数量が多く並ぶところほど明るくなります。</translation>
+        <translation type="vanished">ヒートマップは板の厚みを時間とともに描きます。数量が多く並ぶところほど明るくなります。</translation>
     </message>
     <message>
         <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
-        <translation>オプションチェーンは、利用できるコールとプットを権利行使価格と限月ごとに、気配や主要な数値とともに一覧にします。銘柄の上場オプションを見るための基準表です。</translation>
+        <translation type="vanished">オプションチェーンは、利用できるコールとプットを権利行使価格と限月ごとに、気配や主要な数値とともに一覧にします。銘柄の上場オプションを見るための基準表です。</translation>
     </message>
     <message>
         <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
-        <translation>歩み値（テープ）は、約定した取引を価格・数量・時刻とともに流れるように並べた一覧です。テープを読むと、約定の生の順序がそのまま見えます。</translation>
+        <translation type="vanished">歩み値（テープ）は、約定した取引を価格・数量・時刻とともに流れるように並べた一覧です。テープを読むと、約定の生の順序がそのまま見えます。</translation>
     </message>
     <message>
         <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
-        <translation>ボリュームプロファイルは、出来高を時間ではなく価格ごとに分布させて示します。POCは最も多く取引された価格、バリューエリアはセッションの出来高の大半が集まる価格帯です。</translation>
+        <translation type="vanished">ボリュームプロファイルは、出来高を時間ではなく価格ごとに分布させて示します。POCは最も多く取引された価格、バリューエリアはセッションの出来高の大半が集まる価格帯です。</translation>
     </message>
     <message>
         <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
-        <translation>ウォッチリストは、銘柄のリアルタイム気配や騰落などの列をひと目で見られる、設定自在の一覧です。複数の銘柄を同時に見張るためのものです。</translation>
+        <translation type="vanished">ウォッチリストは、銘柄のリアルタイム気配や騰落などの列をひと目で見られる、設定自在の一覧です。複数の銘柄を同時に見張るためのものです。</translation>
     </message>
     <message>
         <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
-        <translation>注文入力チケットでは、発注前に銘柄・売買・数量・注文種別・価格を設定します。ブローカーへ手動で注文を出すためのチケットです。</translation>
+        <translation type="vanished">注文入力チケットでは、発注前に銘柄・売買・数量・注文種別・価格を設定します。ブローカーへ手動で注文を出すためのチケットです。</translation>
     </message>
     <message>
         <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
-        <translation>ジャーナルボードは、取引をその状況やメモとともに記録し、あとでセッションを振り返れるようにします。自分が実際にどう取引したかを知るための記録です。</translation>
+        <translation type="vanished">ジャーナルボードは、取引をその状況やメモとともに記録し、あとでセッションを振り返れるようにします。自分が実際にどう取引したかを知るための記録です。</translation>
     </message>
     <message>
         <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
-        <translation>プレイブックは、名前を付けたトレードセットアップのツリーです。ジャーナルの取引をプレイブックのノードに結び付けると、セットアップごとに成績をまとめて振り返れます。</translation>
+        <translation type="vanished">プレイブックは、名前を付けたトレードセットアップのツリーです。ジャーナルの取引をプレイブックのノードに結び付けると、セットアップごとに成績をまとめて振り返れます。</translation>
     </message>
     <message>
         <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
-        <translation>アラートパネルは、価格水準を抜けたときなどの条件を管理し、条件が成立したら知らせます。画面を見続けなくても水準を見張れます。</translation>
+        <translation type="vanished">アラートパネルは、価格水準を抜けたときなどの条件を管理し、条件が成立したら知らせます。画面を見続けなくても水準を見張れます。</translation>
     </message>
     <message>
         <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
-        <translation>経済指標カレンダーは、雇用、インフレ、中央銀行イベントなどの予定された指標を、発表時刻と前回値とともに一覧にします。相場を動かしうるデータの予定表です。</translation>
+        <translation type="vanished">経済指標カレンダーは、雇用、インフレ、中央銀行イベントなどの予定された指標を、発表時刻と前回値とともに一覧にします。相場を動かしうるデータの予定表です。</translation>
     </message>
     <message>
         <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
-        <translation>ボラティリティの期間構造は、VIXの9日、1カ月、3カ月など、満期ごとのインプライド・ボラティリティを描きます。傾きを見れば、足元のボラティリティが先の期日より高く織り込まれているか低いかが分かります。</translation>
+        <translation type="vanished">ボラティリティの期間構造は、VIXの9日、1カ月、3カ月など、満期ごとのインプライド・ボラティリティを描きます。傾きを見れば、足元のボラティリティが先の期日より高く織り込まれているか低いかが分かります。</translation>
     </message>
     <message>
         <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
-        <translation>グリークスは、オプション価格が各要因にどう反応するかを測ります。デルタは原資産、ガンマはデルタの変化、セータは時間価値の減少、ベガはボラティリティに対する感応度です。オプション・ポジションのリスクを表します。</translation>
+        <translation type="vanished">グリークスは、オプション価格が各要因にどう反応するかを測ります。デルタは原資産、ガンマはデルタの変化、セータは時間価値の減少、ベガはボラティリティに対する感応度です。オプション・ポジションのリスクを表します。</translation>
     </message>
     <message>
         <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
-        <translation>相関パネルは、選んだ期間で銘柄同士がどれだけ連動しているかを示します。相関が高ければ二つの銘柄は歩調をそろえて動き、マイナスなら逆方向に動いています。</translation>
+        <translation type="vanished">相関パネルは、選んだ期間で銘柄同士がどれだけ連動しているかを示します。相関が高ければ二つの銘柄は歩調をそろえて動き、マイナスなら逆方向に動いています。</translation>
     </message>
     <message>
         <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
-        <translation>イールドカーブは、国債利回りを年限ごとに描きます。その形（順イールド、フラット、逆イールド）は、金利と成長の見通しを読むうえで注目される指標です。</translation>
+        <translation type="vanished">イールドカーブは、国債利回りを年限ごとに描きます。その形（順イールド、フラット、逆イールド）は、金利と成長の見通しを読むうえで注目される指標です。</translation>
     </message>
     <message>
         <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
-        <translation>スキャナーは、値動きの大きい銘柄、出来高、ブレイクアウトなどの条件で銘柄群を絞り込み、候補を洗い出します。条件に合う銘柄を探すための機能です。</translation>
+        <translation type="vanished">スキャナーは、値動きの大きい銘柄、出来高、ブレイクアウトなどの条件で銘柄群を絞り込み、候補を洗い出します。条件に合う銘柄を探すための機能です。</translation>
     </message>
     <message>
         <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
-        <translation>リプレイは、記録したセッションを好きな速度でティックごとに再生します。値動きがどう展開したかを、ライブのように見直せます。おすすめはゲームフィルムです。板とテープを一緒に再生し、その上に自分の操作を重ねて表示します。</translation>
+        <translation type="vanished">リプレイは、記録したセッションを好きな速度でティックごとに再生します。値動きがどう展開したかを、ライブのように見直せます。おすすめはゲームフィルムです。板とテープを一緒に再生し、その上に自分の操作を重ねて表示します。</translation>
     </message>
     <message>
         <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
-        <translation>ゲームフィルムは、ライブセッションの一場面を板・テープ・チャートをそろえて再生し、その上に自分の操作を重ねます。何を有効にし、何を発注し、どこで迷ったか。相場だけでなく、自分の取引ぶりを見るためのものです。</translation>
+        <translation type="vanished">ゲームフィルムは、ライブセッションの一場面を板・テープ・チャートをそろえて再生し、その上に自分の操作を重ねます。何を有効にし、何を発注し、どこで迷ったか。相場だけでなく、自分の取引ぶりを見るためのものです。</translation>
     </message>
     <message>
         <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
-        <translation>シムジムは過去のセッションを配り、実際に記録されたテープの上でシミュレーション売買させます。約定はSIM口座としてジャーナルに入るので、練習がライブの成績と混同されることはありません。</translation>
+        <translation type="vanished">シムジムは過去のセッションを配り、実際に記録されたテープの上でシミュレーション売買させます。約定はSIM口座としてジャーナルに入るので、練習がライブの成績と混同されることはありません。</translation>
     </message>
     <message>
         <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
-        <translation>バックテストは、戦略のルールを過去データに当てはめて、どう振る舞ったかを示します。過去の挙動の検証であり、将来の成績を約束するものではありません。</translation>
+        <translation type="vanished">バックテストは、戦略のルールを過去データに当てはめて、どう振る舞ったかを示します。過去の挙動の検証であり、将来の成績を約束するものではありません。</translation>
     </message>
     <message>
         <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
-        <translation>リスクパネルは、建玉の数量、逆指値の位置、現在のドローダウンなど、保有中のエクスポージャーをまとめます。いま何がどれだけ懸かっているかをひと目で確認できます。</translation>
+        <translation type="vanished">リスクパネルは、建玉の数量、逆指値の位置、現在のドローダウンなど、保有中のエクスポージャーをまとめます。いま何がどれだけ懸かっているかをひと目で確認できます。</translation>
     </message>
     <message>
         <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
-        <translation>オーダーフローでのデルタは、売り気配で約定した出来高（積極的な買い）と買い気配で約定した出来高（積極的な売り）の差です。累積デルタはそれをセッションを通じて合計し、正味の圧力を示します。</translation>
+        <translation type="vanished">オーダーフローでのデルタは、売り気配で約定した出来高（積極的な買い）と買い気配で約定した出来高（積極的な売り）の差です。累積デルタはそれをセッションを通じて合計し、正味の圧力を示します。</translation>
     </message>
     <message>
         <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
-        <translation>バリューエリアは、セッションの出来高または滞在時間の大半、慣例でおよそ70%が収まる価格帯です。その上限と下限は、取引の大半が行われた範囲の目安としてよく使われます。</translation>
+        <translation type="vanished">バリューエリアは、セッションの出来高または滞在時間の大半、慣例でおよそ70%が収まる価格帯です。その上限と下限は、取引の大半が行われた範囲の目安としてよく使われます。</translation>
     </message>
     <message>
         <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
-        <translation>流動性とは、現在値の近くに取引相手として並んでいる数量の多さです。厚い流動性は注文を吸収して値動きが小さく、薄い流動性では同じ数量でも価格が大きく動きます。</translation>
+        <translation type="vanished">流動性とは、現在値の近くに取引相手として並んでいる数量の多さです。厚い流動性は注文を吸収して値動きが小さく、薄い流動性では同じ数量でも価格が大きく動きます。</translation>
     </message>
     <message>
         <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
-        <translation>インバランスとは、価格の片側に取引量や板の数量が大きく偏っている状態です。フットプリントでは、斜めに積み重なったインバランスが、どちらかの側がはっきり積極的だった場所を示します。</translation>
+        <translation type="vanished">インバランスとは、価格の片側に取引量や板の数量が大きく偏っている状態です。フットプリントでは、斜めに積み重なったインバランスが、どちらかの側がはっきり積極的だった場所を示します。</translation>
     </message>
     <message>
         <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
-        <translation>アームは、DOMや注文チケットのクリック発注を解除する明示的な安全手順です。誤クリックで注文が出ることはありません。まずアームし、それからクリックで注文を準備・送信できます。</translation>
+        <translation type="vanished">アームは、DOMや注文チケットのクリック発注を解除する明示的な安全手順です。誤クリックで注文が出ることはありません。まずアームし、それからクリックで注文を準備・送信できます。</translation>
     </message>
     <message>
         <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
-        <translation>アラートを設定するには、アラートパネルで銘柄と条件（たいていは抜ける価格水準）を選びます。条件が成立すると知らせてくれるので、自分で水準を見張る必要はありません。</translation>
+        <translation type="vanished">アラートを設定するには、アラートパネルで銘柄と条件（たいていは抜ける価格水準）を選びます。条件が成立すると知らせてくれるので、自分で水準を見張る必要はありません。</translation>
     </message>
     <message>
         <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
-        <translation>ペーパートレードは、注文を実際のブローカーではなく模擬口座に回すので、実際のお金を危険にさらさずに練習や検証ができます。約定は模擬なので、成績は練習用です。</translation>
+        <translation type="vanished">ペーパートレードは、注文を実際のブローカーではなく模擬口座に回すので、実際のお金を危険にさらさずに練習や検証ができます。約定は模擬なので、成績は練習用です。</translation>
     </message>
     <message>
         <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
-        <translation>マクロダッシュボードは、金利、インフレ、成長、ドルといった主要な経済指標を一か所にまとめます。</translation>
+        <translation type="vanished">マクロダッシュボードは、金利、インフレ、成長、ドルといった主要な経済指標を一か所にまとめます。</translation>
     </message>
     <message>
         <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
-        <translation>DOM（板）は、各価格に並ぶ買いと売りの数量を表示するリアルタイムの価格ラダーです。ティックごとに更新され、板のどこで数量が厚くなり、どこで薄くなっているかが分かります。</translation>
+        <translation type="vanished">DOM（板）は、各価格に並ぶ買いと売りの数量を表示するリアルタイムの価格ラダーです。ティックごとに更新され、板のどこで数量が厚くなり、どこで薄くなっているかが分かります。</translation>
     </message>
     <message>
         <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
-        <translation>フットプリントチャートは各足を開き、その中の価格ごとの出来高を買い側と売り側に分けて表示します。始値と終値だけでなく、ローソク足の中で実際にどこで約定したかが見えます。</translation>
+        <translation type="vanished">フットプリントチャートは各足を開き、その中の価格ごとの出来高を買い側と売り側に分けて表示します。始値と終値だけでなく、ローソク足の中で実際にどこで約定したかが見えます。</translation>
     </message>
     <message>
         <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
-        <translation>VWAPは出来高加重平均価格、つまりセッション全体の約定価格を出来高で加重平均したものです。出来高の大半がどこで取引されたかを見る一般的な目安です。</translation>
+        <translation type="vanished">VWAPは出来高加重平均価格、つまりセッション全体の約定価格を出来高で加重平均したものです。出来高の大半がどこで取引されたかを見る一般的な目安です。</translation>
     </message>
     <message>
         <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
-        <translation>GEX（ガンマ・エクスポージャー）は、オプションのディーラーのガンマ・ポジションを権利行使価格ごとに集計して推計します。コールウォールやプットウォールのように、ディーラーのヘッジ売買が集まりやすい価格を示します。</translation>
+        <translation type="vanished">GEX（ガンマ・エクスポージャー）は、オプションのディーラーのガンマ・ポジションを権利行使価格ごとに集計して推計します。コールウォールやプットウォールのように、ディーラーのヘッジ売買が集まりやすい価格を示します。</translation>
     </message>
     <message>
         <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
-        <translation>流動性ヒートマップは、板の厚みを時間とともに色の面として描き、数量が多く並ぶところほど明るく表示します。セッションの進行につれて、価格の周りで流動性がどう積み上がり、どう引いていくかが分かります。</translation>
+        <translation type="vanished">流動性ヒートマップは、板の厚みを時間とともに色の面として描き、数量が多く並ぶところほど明るく表示します。セッションの進行につれて、価格の周りで流動性がどう積み上がり、どう引いていくかが分かります。</translation>
     </message>
     <message>
         <source>Opened the chart.</source>
-        <translation>チャートを開きました。</translation>
+        <translation type="vanished">チャートを開きました。</translation>
     </message>
     <message>
         <source>Opened the %1 chart.</source>
-        <translation>%1のチャートを開きました。</translation>
+        <translation type="vanished">%1のチャートを開きました。</translation>
     </message>
     <message>
         <source>Opened the chart on the %1.</source>
-        <translation>チャートを%1で開きました。</translation>
+        <translation type="vanished">チャートを%1で開きました。</translation>
     </message>
     <message>
         <source>Opened the %1 chart on the %2.</source>
-        <translation>%1のチャートを%2で開きました。</translation>
+        <translation type="vanished">%1のチャートを%2で開きました。</translation>
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1分足</translation>
+        <translation type="vanished">%1分足</translation>
     </message>
     <message>
         <source>%1 hour</source>
@@ -1377,111 +1377,111 @@
     </message>
     <message>
         <source>hourly</source>
-        <translation>1時間足</translation>
+        <translation type="vanished">1時間足</translation>
     </message>
     <message>
         <source>Rates desk</source>
-        <translation>金利デスク</translation>
+        <translation type="vanished">金利デスク</translation>
     </message>
     <message>
         <source>Policy desk</source>
-        <translation>金融政策デスク</translation>
+        <translation type="vanished">金融政策デスク</translation>
     </message>
     <message>
         <source>Smart Money desk</source>
-        <translation>スマートマネー・デスク</translation>
+        <translation type="vanished">スマートマネー・デスク</translation>
     </message>
     <message>
         <source>Morning Brief prep board</source>
-        <translation>朝の準備ボード</translation>
+        <translation type="vanished">朝の準備ボード</translation>
     </message>
     <message>
         <source>Market Pulse board</source>
-        <translation>マーケットパルス・ボード</translation>
+        <translation type="vanished">マーケットパルス・ボード</translation>
     </message>
     <message>
         <source>Energy desk</source>
-        <translation>エネルギー・デスク</translation>
+        <translation type="vanished">エネルギー・デスク</translation>
     </message>
     <message>
         <source>EM Macro desk</source>
-        <translation>新興国マクロ・デスク</translation>
+        <translation type="vanished">新興国マクロ・デスク</translation>
     </message>
     <message>
         <source>Oil &amp; Energy desk</source>
-        <translation>石油&amp;エネルギー・デスク</translation>
+        <translation type="vanished">石油&amp;エネルギー・デスク</translation>
     </message>
     <message>
         <source>Credit desk</source>
-        <translation>クレジット・デスク</translation>
+        <translation type="vanished">クレジット・デスク</translation>
     </message>
     <message>
         <source>FX desk</source>
-        <translation>為替デスク</translation>
+        <translation type="vanished">為替デスク</translation>
     </message>
     <message>
         <source>Liquidity desk</source>
-        <translation>流動性デスク</translation>
+        <translation type="vanished">流動性デスク</translation>
     </message>
     <message>
         <source>Volatility desk</source>
-        <translation>ボラティリティ・デスク</translation>
+        <translation type="vanished">ボラティリティ・デスク</translation>
     </message>
     <message>
         <source>Options desk</source>
-        <translation>オプション・デスク</translation>
+        <translation type="vanished">オプション・デスク</translation>
     </message>
     <message>
         <source>Labor desk</source>
-        <translation>雇用デスク</translation>
+        <translation type="vanished">雇用デスク</translation>
     </message>
     <message>
         <source>Earnings desk</source>
-        <translation>決算デスク</translation>
+        <translation type="vanished">決算デスク</translation>
     </message>
     <message>
         <source>Crypto desk</source>
-        <translation>暗号資産デスク</translation>
+        <translation type="vanished">暗号資産デスク</translation>
     </message>
     <message>
         <source>Inflation board</source>
-        <translation>インフレ・ボード</translation>
+        <translation type="vanished">インフレ・ボード</translation>
     </message>
     <message>
         <source>Consumer Health desk</source>
-        <translation>消費動向デスク</translation>
+        <translation type="vanished">消費動向デスク</translation>
     </message>
     <message>
         <source>Systemic Risk board</source>
-        <translation>システミックリスク・ボード</translation>
+        <translation type="vanished">システミックリスク・ボード</translation>
     </message>
     <message>
         <source>Sovereign Debt board</source>
-        <translation>ソブリン債ボード</translation>
+        <translation type="vanished">ソブリン債ボード</translation>
     </message>
     <message>
         <source>Federal Money desk</source>
-        <translation>連邦財政デスク</translation>
+        <translation type="vanished">連邦財政デスク</translation>
     </message>
     <message>
         <source>Ag Balance desk</source>
-        <translation>農産物需給デスク</translation>
+        <translation type="vanished">農産物需給デスク</translation>
     </message>
     <message>
         <source>Geo Risk desk</source>
-        <translation>地政学リスク・デスク</translation>
+        <translation type="vanished">地政学リスク・デスク</translation>
     </message>
     <message>
         <source>Global Macro board</source>
-        <translation>グローバルマクロ・ボード</translation>
+        <translation type="vanished">グローバルマクロ・ボード</translation>
     </message>
     <message>
         <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
-        <translation>値動きの予想はしません — %1のプレマーケット・ボードを並べて連動させました。構造はご自身で読んでください。</translation>
+        <translation type="vanished">値動きの予想はしません — %1のプレマーケット・ボードを並べて連動させました。構造はご自身で読んでください。</translation>
     </message>
     <message>
         <source>Target — %1. Stop — %2.</source>
-        <translation>利確 — %1。損切り — %2。</translation>
+        <translation type="vanished">利確 — %1。損切り — %2。</translation>
     </message>
     <message>
         <source>Next: %1, in %2.</source>
@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
-        <translation>そのパネルを開きました。詳しい説明はまだありませんが、画面に出ています。</translation>
+        <translation type="vanished">そのパネルを開きました。詳しい説明はまだありませんが、画面に出ています。</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -1593,47 +1593,47 @@
     </message>
     <message>
         <source>Pre-market.</source>
-        <translation>プレマーケット。</translation>
+        <translation type="vanished">プレマーケット。</translation>
     </message>
     <message>
         <source>Cash close.</source>
-        <translation>現物の大引け。</translation>
+        <translation type="vanished">現物の大引け。</translation>
     </message>
     <message>
         <source>Settlement.</source>
-        <translation>清算値。</translation>
+        <translation type="vanished">清算値。</translation>
     </message>
     <message>
         <source>US markets are closed today.</source>
-        <translation>本日、米国市場は休場です。</translation>
+        <translation type="vanished">本日、米国市場は休場です。</translation>
     </message>
     <message>
         <source>Globex open.</source>
-        <translation>グローベックス、寄り付き。</translation>
+        <translation type="vanished">グローベックス、寄り付き。</translation>
     </message>
     <message>
         <source>Opening range set.</source>
-        <translation>オープニングレンジ確定。</translation>
+        <translation type="vanished">オープニングレンジ確定。</translation>
     </message>
     <message>
         <source>Asia.</source>
-        <translation>アジア時間。</translation>
+        <translation type="vanished">アジア時間。</translation>
     </message>
     <message>
         <source>London open.</source>
-        <translation>ロンドン、寄り付き。</translation>
+        <translation type="vanished">ロンドン、寄り付き。</translation>
     </message>
     <message>
         <source>US pre-market.</source>
-        <translation>米国プレマーケット。</translation>
+        <translation type="vanished">米国プレマーケット。</translation>
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation>前日高値</translation>
+        <translation type="vanished">前日高値</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation>前日安値</translation>
+        <translation type="vanished">前日安値</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -1645,35 +1645,35 @@
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
-        <translation>%1のディーラー・ガンマのデータが古くなっています — 最終更新は%2分前です。</translation>
+        <translation type="vanished">%1のディーラー・ガンマのデータが古くなっています — 最終更新は%2分前です。</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
-        <translation>ガンマパネルには直近のウォールが残っていますが、現在の水準として扱わないでください。</translation>
+        <translation type="vanished">ガンマパネルには直近のウォールが残っていますが、現在の水準として扱わないでください。</translation>
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
-        <translation>Quorvane Tradingへようこそ。このデスクの声、Veylorです。言語を選んでください。ここからはその言語でお話しします。</translation>
+        <translation type="vanished">Quorvane Tradingへようこそ。このデスクの声、Veylorです。言語を選んでください。ここからはその言語でお話しします。</translation>
     </message>
     <message>
         <source>What do you trade? Pick one to start. You can add more after.</source>
-        <translation>何を取引しますか？まず一つ選んでください。後から追加できます。</translation>
+        <translation type="vanished">何を取引しますか？まず一つ選んでください。後から追加できます。</translation>
     </message>
     <message>
         <source>Now pick as many as you watch. This orders your market board.</source>
-        <translation>次に、見ている銘柄をいくつでも選んでください。マーケットボードの並び順になります。</translation>
+        <translation type="vanished">次に、見ている銘柄をいくつでも選んでください。マーケットボードの並び順になります。</translation>
     </message>
     <message>
         <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
-        <translation>デスクに何を置きますか？何も選ばなければ、すっきりしたチャートになります。いつでも追加できます。</translation>
+        <translation type="vanished">デスクに何を置きますか？何も選ばなければ、すっきりしたチャートになります。いつでも追加できます。</translation>
     </message>
     <message>
         <source>That is your desk. Everything here is something you chose.</source>
-        <translation>これがあなたのデスクです。ここにあるものはすべてあなたが選んだものです。</translation>
+        <translation type="vanished">これがあなたのデスクです。ここにあるものはすべてあなたが選んだものです。</translation>
     </message>
     <message>
         <source>All systems nominal.</source>
-        <translation>全システム正常。</translation>
+        <translation type="vanished">全システム正常。</translation>
     </message>
     <message>
         <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
@@ -1706,6 +1706,18 @@
     <message>
         <source>Could not write the record to %1.</source>
         <translation>記録を %1 に書き込めませんでした。</translation>
+    </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>%1を閉じるには「yes」と言ってください。</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>レイアウトを変更するには「yes」と言ってください。</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>確認するには「yes」と言ってください：%1。</translation>
     </message>
 </context>
 <context>
@@ -1756,27 +1768,27 @@
     </message>
     <message>
         <source>1m</source>
-        <translation>1m</translation>
+        <translation type="vanished">1m</translation>
     </message>
     <message>
         <source>5m</source>
-        <translation>5m</translation>
+        <translation type="vanished">5m</translation>
     </message>
     <message>
         <source>15m</source>
-        <translation>15m</translation>
+        <translation type="vanished">15m</translation>
     </message>
     <message>
         <source>30m</source>
-        <translation>30m</translation>
+        <translation type="vanished">30m</translation>
     </message>
     <message>
         <source>1h</source>
-        <translation>1h</translation>
+        <translation type="vanished">1h</translation>
     </message>
     <message>
         <source>4h</source>
-        <translation>4h</translation>
+        <translation type="vanished">4h</translation>
     </message>
     <message>
         <source>1D</source>
@@ -1784,7 +1796,7 @@
     </message>
     <message>
         <source>1W</source>
-        <translation>1W</translation>
+        <translation type="vanished">1W</translation>
     </message>
     <message>
         <source>Opening</source>
@@ -2420,47 +2432,47 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation>トレード</translation>
+        <translation type="vanished">トレード</translation>
     </message>
     <message>
         <source>Orderflow</source>
-        <translation>オーダーフロー</translation>
+        <translation type="vanished">オーダーフロー</translation>
     </message>
     <message>
         <source>Desk 1  (Ctrl+1) — empty</source>
-        <translation>デスク 1  (Ctrl+1) — 空</translation>
+        <translation type="vanished">デスク 1  (Ctrl+1) — 空</translation>
     </message>
     <message>
         <source>Desk 2  (Ctrl+2) — empty</source>
-        <translation>デスク 2  (Ctrl+2) — 空</translation>
+        <translation type="vanished">デスク 2  (Ctrl+2) — 空</translation>
     </message>
     <message>
         <source>Desk 3  (Ctrl+3) — empty</source>
-        <translation>デスク 3  (Ctrl+3) — 空</translation>
+        <translation type="vanished">デスク 3  (Ctrl+3) — 空</translation>
     </message>
     <message>
         <source>Desk 4  (Ctrl+4) — empty</source>
-        <translation>デスク 4  (Ctrl+4) — 空</translation>
+        <translation type="vanished">デスク 4  (Ctrl+4) — 空</translation>
     </message>
     <message>
         <source>Desk 5  (Ctrl+5) — empty</source>
-        <translation>デスク 5  (Ctrl+5) — 空</translation>
+        <translation type="vanished">デスク 5  (Ctrl+5) — 空</translation>
     </message>
     <message>
         <source>Desk 6  (Ctrl+6) — empty</source>
-        <translation>デスク 6  (Ctrl+6) — 空</translation>
+        <translation type="vanished">デスク 6  (Ctrl+6) — 空</translation>
     </message>
     <message>
         <source>Desk 7  (Ctrl+7) — empty</source>
-        <translation>デスク 7  (Ctrl+7) — 空</translation>
+        <translation type="vanished">デスク 7  (Ctrl+7) — 空</translation>
     </message>
     <message>
         <source>Desk 8  (Ctrl+8) — empty</source>
-        <translation>デスク 8  (Ctrl+8) — 空</translation>
+        <translation type="vanished">デスク 8  (Ctrl+8) — 空</translation>
     </message>
     <message>
         <source>Desk 9  (Ctrl+9) — empty</source>
-        <translation>デスク 9  (Ctrl+9) — 空</translation>
+        <translation type="vanished">デスク 9  (Ctrl+9) — 空</translation>
     </message>
     <message>
         <source>Which desk the terminal opens on every launch — or restore whatever you had open last time</source>
@@ -2472,23 +2484,23 @@
     </message>
     <message>
         <source>Command Center (Multi-Monitor)</source>
-        <translation>コマンドセンター (マルチモニター)</translation>
+        <translation type="vanished">コマンドセンター (マルチモニター)</translation>
     </message>
     <message>
         <source>The dense cockpit spread across monitors — order flow + execution on monitor 1, world map + macro context on monitor 2, deep analytics on monitor 3. Each panel a pre-sized detached window (degrades to 1-2 monitors gracefully).</source>
-        <translation>複数モニターにまたがる高密度コックピット — モニター 1 にオーダーフロー + 執行、モニター 2 に世界地図 + マクロ背景、モニター 3 に詳細分析。各パネルはサイズ設定済みの独立ウィンドウ (1-2 台のモニターでも適切に縮退)。</translation>
+        <translation type="vanished">複数モニターにまたがる高密度コックピット — モニター 1 にオーダーフロー + 執行、モニター 2 に世界地図 + マクロ背景、モニター 3 に詳細分析。各パネルはサイズ設定済みの独立ウィンドウ (1-2 台のモニターでも適切に縮退)。</translation>
     </message>
     <message>
         <source>Trading Trifecta</source>
-        <translation>トレーディング トリフェクタ</translation>
+        <translation type="vanished">トレーディング トリフェクタ</translation>
     </message>
     <message>
         <source>Charts on monitor 1, order-flow on monitor 2, macro on monitor 3</source>
-        <translation>モニター 1 にチャート、モニター 2 にオーダーフロー、モニター 3 にマクロ</translation>
+        <translation type="vanished">モニター 1 にチャート、モニター 2 にオーダーフロー、モニター 3 にマクロ</translation>
     </message>
     <message>
         <source>Dual: Chart + Flow</source>
-        <translation>デュアル: チャート + フロー</translation>
+        <translation type="vanished">デュアル: チャート + フロー</translation>
     </message>
     <message>
         <source>&amp;Add Study</source>
@@ -2500,31 +2512,31 @@
     </message>
     <message>
         <source>1-Min Scalp</source>
-        <translation>1分足スキャルプ</translation>
+        <translation type="vanished">1分足スキャルプ</translation>
     </message>
     <message>
         <source>Order Flow Micro</source>
-        <translation>オーダーフロー ミクロ</translation>
+        <translation type="vanished">オーダーフロー ミクロ</translation>
     </message>
     <message>
         <source>Macro Swing</source>
-        <translation>マクロスイング</translation>
+        <translation type="vanished">マクロスイング</translation>
     </message>
     <message>
         <source>Auto-TA Read</source>
-        <translation>自動テクニカル分析</translation>
+        <translation type="vanished">自動テクニカル分析</translation>
     </message>
     <message>
         <source>Mean Reversion</source>
-        <translation>平均回帰</translation>
+        <translation type="vanished">平均回帰</translation>
     </message>
     <message>
         <source>Trend Day</source>
-        <translation>トレンドデイ</translation>
+        <translation type="vanished">トレンドデイ</translation>
     </message>
     <message>
         <source>Gamma Lens</source>
-        <translation>ガンマレンズ</translation>
+        <translation type="vanished">ガンマレンズ</translation>
     </message>
     <message>
         <source>Trend</source>
@@ -2708,11 +2720,11 @@
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
-        <translation>ブローカー接続ダイアログを開く — 認証情報、プラント URL、口座ルーティング、セッションスケジュール、復旧パラメーターを編集。</translation>
+        <translation type="vanished">ブローカー接続ダイアログを開く — 認証情報、プラント URL、口座ルーティング、セッションスケジュール、復旧パラメーターを編集。</translation>
     </message>
     <message>
         <source>Request historical bars from the Rithmic history plant and watch the replies.</source>
-        <translation>Rithmic ヒストリープラントにヒストリカル足を要求し、応答を確認します。</translation>
+        <translation type="vanished">Rithmic ヒストリープラントにヒストリカル足を要求し、応答を確認します。</translation>
     </message>
     <message>
         <source>Desk %1  (Ctrl+%1) — empty</source>
@@ -2728,7 +2740,7 @@
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
-        <translation>ダーク/ライトの画面枠を切り替え (Ctrl+Shift+L)。既定はダーク。選択は記憶されます。</translation>
+        <translation type="vanished">ダーク/ライトの画面枠を切り替え (Ctrl+Shift+L)。既定はダーク。選択は記憶されます。</translation>
     </message>
     <message>
         <source>◐ DARK</source>
@@ -2768,7 +2780,7 @@
     </message>
     <message>
         <source>ALERTS  0 ARMED</source>
-        <translation>アラート  0 件 有効</translation>
+        <translation type="vanished">アラート  0 件 有効</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
@@ -2975,10 +2987,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>ティックデータ待ち</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ティック</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>平均レンジ</translation>
     </message>
@@ -2996,7 +3004,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>no broker linked</source>
-        <translation>ブローカー未接続</translation>
+        <translation type="vanished">ブローカー未接続</translation>
     </message>
     <message>
         <source>%1 — next change in %2h %3m (%4)</source>
@@ -3009,10 +3017,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Pos %1</source>
         <translation>ポジション %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%3m で %2 件中 %1 件の価格サンプル</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3032,19 +3036,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>USD</source>
-        <translation>USD</translation>
+        <translation type="vanished">USD</translation>
     </message>
     <message>
         <source>SECTORS</source>
-        <translation>セクター</translation>
+        <translation type="vanished">セクター</translation>
     </message>
     <message>
         <source>LEAD</source>
-        <translation>先行</translation>
+        <translation type="vanished">先行</translation>
     </message>
     <message>
         <source>LAG</source>
-        <translation>遅行</translation>
+        <translation type="vanished">遅行</translation>
     </message>
     <message>
         <source>zero-γ</source>
@@ -3095,14 +3099,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>講演</translation>
     </message>
     <message>
-        <source>%1 speeches</source>
-        <translation>%1 件の講演</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 件表示</translation>
-    </message>
-    <message>
         <source> · click a row to open</source>
         <translation> · 行をクリックで開く</translation>
     </message>
@@ -3116,35 +3112,35 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>こんばんは。週末のため市場は閉まっています。概要は待機中です — 必要なときは「マーケット概要」と言ってください。私は監視中です。価格帯と、あなたの市場を動かしているものをお伝えします。</translation>
+        <translation type="vanished">こんばんは。週末のため市場は閉まっています。概要は待機中です — 必要なときは「マーケット概要」と言ってください。私は監視中です。価格帯と、あなたの市場を動かしているものをお伝えします。</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>概要は待機中です — 必要なときは「マーケット概要」と言ってください。私は監視中です。価格帯と、あなたの市場を動かしているものをお伝えします。</translation>
+        <translation type="vanished">概要は待機中です — 必要なときは「マーケット概要」と言ってください。私は監視中です。価格帯と、あなたの市場を動かしているものをお伝えします。</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>概要は待機中です — 必要なときは「マーケット概要」と言ってください。</translation>
+        <translation type="vanished">概要は待機中です — 必要なときは「マーケット概要」と言ってください。</translation>
     </message>
     <message>
         <source>Gamma Stream · ES</source>
-        <translation>Gamma Stream · ES</translation>
+        <translation type="vanished">Gamma Stream · ES</translation>
     </message>
     <message>
         <source>Close Tab</source>
-        <translation>タブを閉じる</translation>
+        <translation type="vanished">タブを閉じる</translation>
     </message>
     <message>
         <source>List All Tabs</source>
-        <translation>すべてのタブを一覧</translation>
+        <translation type="vanished">すべてのタブを一覧</translation>
     </message>
     <message>
         <source>Detach Group</source>
-        <translation>グループを切り離す</translation>
+        <translation type="vanished">グループを切り離す</translation>
     </message>
     <message>
         <source>Close Active Tab</source>
-        <translation>アクティブなタブを閉じる</translation>
+        <translation type="vanished">アクティブなタブを閉じる</translation>
     </message>
     <message>
         <source>Switch watchlist</source>
@@ -3152,7 +3148,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>+</source>
-        <translation>+</translation>
+        <translation type="vanished">+</translation>
     </message>
     <message>
         <source>New list</source>
@@ -3160,7 +3156,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>…</source>
-        <translation>…</translation>
+        <translation type="vanished">…</translation>
     </message>
     <message>
         <source>Rename or delete this list</source>
@@ -3176,7 +3172,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21 銘柄   |   12:05:55.374 時点   |   ティック: 246</translation>
+        <translation type="vanished">21 銘柄   |   12:05:55.374 時点   |   ティック: 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -3184,7 +3180,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Chart · ES</source>
-        <translation>チャート · ES</translation>
+        <translation type="vanished">チャート · ES</translation>
     </message>
     <message>
         <source>Link group — sync this panel&apos;s symbol with a colored channel</source>
@@ -3216,19 +3212,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Français ▾</source>
-        <translation>Français ▾</translation>
+        <translation type="vanished">Français ▾</translation>
     </message>
     <message>
         <source>Engine 6.OF.2.5l1020</source>
-        <translation>Engine 6.OF.2.5l1020</translation>
+        <translation type="vanished">Engine 6.OF.2.5l1020</translation>
     </message>
     <message>
         <source>FEED 131us</source>
-        <translation>FEED 131us</translation>
+        <translation type="vanished">FEED 131us</translation>
     </message>
     <message>
         <source>OPTIONS STREAM - awaiting first GEX poll</source>
-        <translation>オプション ストリーム - 最初の GEX ポーリング待ち</translation>
+        <translation type="vanished">オプション ストリーム - 最初の GEX ポーリング待ち</translation>
     </message>
     <message>
         <source>OPT</source>
@@ -3236,7 +3232,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
-        <translation>注文ルート - ブローカー未接続</translation>
+        <translation type="vanished">注文ルート - ブローカー未接続</translation>
     </message>
     <message>
         <source>ROUTE</source>
@@ -3252,11 +3248,11 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>CLOSED — next change in 29h 54m (futures clock)</source>
-        <translation>クローズ — 次の変更まで 29h 54m (先物時計)</translation>
+        <translation type="vanished">クローズ — 次の変更まで 29h 54m (先物時計)</translation>
     </message>
     <message>
         <source>12:05:55 ET</source>
-        <translation>12:05:55 ET</translation>
+        <translation type="vanished">12:05:55 ET</translation>
     </message>
     <message>
         <source>● SFX</source>
@@ -3276,19 +3272,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>OPEN +$0.00</source>
-        <translation>含み +$0.00</translation>
+        <translation type="vanished">含み +$0.00</translation>
     </message>
     <message>
         <source>DAY +$0.00</source>
-        <translation>当日 +$0.00</translation>
+        <translation type="vanished">当日 +$0.00</translation>
     </message>
     <message>
         <source>DD -$0.00</source>
-        <translation>DD -$0.00</translation>
+        <translation type="vanished">DD -$0.00</translation>
     </message>
     <message>
         <source>TF</source>
-        <translation>時間足</translation>
+        <translation type="vanished">時間足</translation>
     </message>
     <message>
         <source>Search commands  —  &gt; commands  # panels  @ symbols  —  Enter / Esc</source>
@@ -3300,7 +3296,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>QUORVANE</source>
-        <translation>QUORVANE</translation>
+        <translation type="vanished">QUORVANE</translation>
     </message>
     <message>
         <source>Sign in to continue</source>
@@ -3325,14 +3321,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Use code</source>
         <translation>コードを使用</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>アラート  %1 件 有効  -  最新 %2 ブック</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>アラート  %1 件 有効  -  最新 %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3372,7 +3360,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Evaluated on every live print, and once a second against the last known price when no </source>
-        <translation>リアルタイムの約定ごとに評価し、さらに約定がない場合は </translation>
+        <translation type="vanished">リアルタイムの約定ごとに評価し、さらに約定がない場合は </translation>
     </message>
     <message>
         <source>Optional — context for your future self</source>
@@ -3401,7 +3389,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>0 = one-shot: stays FIRED until you reset it.
 N = re-arm automatically N seconds after </source>
-        <translation>0 = 1回のみ: リセットするまで発動済みのまま。
+        <translation type="vanished">0 = 1回のみ: リセットするまで発動済みのまま。
 N = 次の N 秒後に自動で再有効化 </translation>
     </message>
     <message>
@@ -3418,7 +3406,7 @@ N = 次の N 秒後に自動で再有効化 </translation>
     </message>
     <message>
         <source>Which bar series the indicator conditions are computed over. An alert is never </source>
-        <translation>インジケーター条件を計算する足の系列。アラートは決して </translation>
+        <translation type="vanished">インジケーター条件を計算する足の系列。アラートは決して </translation>
     </message>
     <message>
         <source>Optional: free-text note (e.g. &apos;VAH break short&apos;)</source>
@@ -3436,19 +3424,19 @@ N = 発動から N 秒後に自動で再有効化。</translation>
     </message>
     <message>
         <source>Field to test: Price, or any indicator study&apos;s output — read live from the same study </source>
-        <translation>テストするフィールド: 価格、または任意のインジケーター出力 — 同じインジケーターからリアルタイムで読み取り </translation>
+        <translation type="vanished">テストするフィールド: 価格、または任意のインジケーター出力 — 同じインジケーターからリアルタイムで読み取り </translation>
     </message>
     <message>
         <source>Price-only rule: compared against the last trade price on every print. No bar timeframe </source>
-        <translation>価格のみのルール: 約定ごとに直近の約定価格と比較。足の時間足なし </translation>
+        <translation type="vanished">価格のみのルール: 約定ごとに直近の約定価格と比較。足の時間足なし </translation>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that </source>
-        <translation>インジケーター条件は %1 足で計算されます。それまでアラートはまったく評価されません </translation>
+        <translation type="vanished">インジケーター条件は %1 足で計算されます。それまでアラートはまったく評価されません </translation>
     </message>
     <message>
         <source>%1 has no per-symbol intraday series — its bare ticker resolves to a different instrument </source>
-        <translation>%1 には銘柄ごとの日中系列がありません — そのティッカーだけでは別の銘柄に解決されます </translation>
+        <translation type="vanished">%1 には銘柄ごとの日中系列がありません — そのティッカーだけでは別の銘柄に解決されます </translation>
     </message>
     <message>
         <source>SIM GYM</source>
@@ -3484,7 +3472,7 @@ N = 発動から N 秒後に自動で再有効化。</translation>
     </message>
     <message>
         <source>Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice </source>
-        <translation>時計の位置からクリップを撮影: この画面の MP4、1x から 8x、あなたの声 </translation>
+        <translation type="vanished">時計の位置からクリップを撮影: この画面の MP4、1x から 8x、あなたの声 </translation>
     </message>
     <message>
         <source>ATTEMPT 1</source>
@@ -3571,14 +3559,6 @@ N = 発動から N 秒後に自動で再有効化。</translation>
         <translation>拒否: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>評価レポート · %1 · %2 · %3 セッション</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>評価レポート · %1 · %2 · %3 セッション</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>ルール: 開始 %1</translation>
     </message>
@@ -3609,14 +3589,6 @@ N = 発動から N 秒後に自動で再有効化。</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>日次損失上限なし</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>最大 %1 枚</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>最低 %1 日</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3748,11 +3720,11 @@ N = 発動から N 秒後に自動で再有効化。</translation>
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 </source>
-        <translation>チャート履歴がこの時間帯より先に尽きます: %1 本の1分足が %3 の最初の %2 をカバー </translation>
+        <translation type="vanished">チャート履歴がこの時間帯より先に尽きます: %1 本の1分足が %3 の最初の %2 をカバー </translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill </source>
-        <translation>●  シム ジム — バーリプレイ、テープなし  ·  振り返り専用: 約定させる歩み値がありません </translation>
+        <translation type="vanished">●  シム ジム — バーリプレイ、テープなし  ·  振り返り専用: 約定させる歩み値がありません </translation>
     </message>
     <message>
         <source>BAR REPLAY · PLAYING</source>
@@ -3777,7 +3749,7 @@ N = 発動から N 秒後に自動で再有効化。</translation>
     <message>
         <source>Replay a recorded session tick-by-tick and TRADE it.
 Fills journal to account SIM </source>
-        <translation>記録済みセッションをティックごとに再生してトレード。
+        <translation type="vanished">記録済みセッションをティックごとに再生してトレード。
 約定は口座 SIM の日誌へ </translation>
     </message>
     <message>
@@ -3819,14 +3791,6 @@ Fills journal to account SIM </source>
     <message>
         <source>Export Drill Scenario</source>
         <translation>ドリル シナリオをエクスポート</translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation>%1 秒</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 分</translation>
     </message>
     <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
@@ -3875,10 +3839,6 @@ Fills journal to account SIM </source>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>マイ ボイスメモ (この範囲にはなし)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>マイ ボイスメモ (この範囲に %1 件)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -3974,7 +3934,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the </source>
-        <translation>理論 (リアルタイムチェーンなし) プレミアムモデルのインプライド ボラティリティ。初期値は </translation>
+        <translation type="vanished">理論 (リアルタイムチェーンなし) プレミアムモデルのインプライド ボラティリティ。初期値は </translation>
     </message>
     <message>
         <source>PRICING: THEO — no live options chain · Black-Scholes at the IV input · Submit disabled</source>
@@ -3982,7 +3942,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>AWAITING OPTIONS DATA — submitting needs live chain pricing; theoretical premiums are never </source>
-        <translation>オプションデータ待ち — 発注にはリアルタイム チェーン価格が必要です。理論プレミアムは決して </translation>
+        <translation type="vanished">オプションデータ待ち — 発注にはリアルタイム チェーン価格が必要です。理論プレミアムは決して </translation>
     </message>
     <message>
         <source> · %1 DTE</source>
@@ -3998,15 +3958,15 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Chain quotes are older than the staleness cap — submitting needs a fresh live chain. </source>
-        <translation>チェーン気配が鮮度の上限より古くなっています — 発注には新しいリアルタイム チェーンが必要です。 </translation>
+        <translation type="vanished">チェーン気配が鮮度の上限より古くなっています — 発注には新しいリアルタイム チェーンが必要です。 </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3 — width below listed strike spacing · Submit </source>
-        <translation>価格算定: リアルタイム チェーン仲値 · %1%2%3 — 幅が上場行使価格の間隔未満 · 発注 </translation>
+        <translation type="vanished">価格算定: リアルタイム チェーン仲値 · %1%2%3 — 幅が上場行使価格の間隔未満 · 発注 </translation>
     </message>
     <message>
         <source>Two opposite-side legs snapped to the SAME listed strike — increase Width past the chain&apos;s </source>
-        <translation>反対側の2つのレッグが同じ上場行使価格に吸着しました — 幅をチェーンの </translation>
+        <translation type="vanished">反対側の2つのレッグが同じ上場行使価格に吸着しました — 幅をチェーンの </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3</source>
@@ -4014,7 +3974,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Submit each leg at the live chain mid (PAPER). Legs rest in the paper book and fill only when </source>
-        <translation>各レッグをリアルタイム チェーンの仲値で発注 (ペーパー)。レッグはペーパーブックに置かれ、約定するのは </translation>
+        <translation type="vanished">各レッグをリアルタイム チェーンの仲値で発注 (ペーパー)。レッグはペーパーブックに置かれ、約定するのは </translation>
     </message>
     <message>
         <source>Click to change expiration</source>
@@ -4046,7 +4006,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
-        <translation>オプション ブローカー — IBKR または Tastytrade — を接続して、リアルタイムのオプションを配信 </translation>
+        <translation type="vanished">オプション ブローカー — IBKR または Tastytrade — を接続して、リアルタイムのオプションを配信 </translation>
     </message>
     <message>
         <source>Refresh chain</source>
@@ -4082,7 +4042,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Cone: p25..p75 · Whiskers: min..max · Pin: current vol · Red=≥p75 · </source>
-        <translation>コーン: p25..p75 · ひげ: min..max · ピン: 現在のボラ · 赤=≥p75 · </translation>
+        <translation type="vanished">コーン: p25..p75 · ひげ: min..max · ピン: 現在のボラ · 赤=≥p75 · </translation>
     </message>
     <message>
         <source>GREEKS  %1</source>
@@ -4102,7 +4062,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>リアルタイム チェーン · θ 1日あたり · ベガ IV 1% あたり · 行使価格ごとに近い方のレッグ · </translation>
+        <translation type="vanished">リアルタイム チェーン · θ 1日あたり · ベガ IV 1% あたり · 行使価格ごとに近い方のレッグ · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4280,7 +4240,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on </source>
-        <translation>γ 予測 (モデル、予想ではない) — ネット γ を再計算 </translation>
+        <translation type="vanished">γ 予測 (モデル、予想ではない) — ネット γ を再計算 </translation>
     </message>
     <message>
         <source>price %1 is off this grid (centred %2)</source>
@@ -4315,10 +4275,6 @@ builds during equity option hours</source>
         <translation>%1 サイクル</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>別々の接触は %1 回のみ</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · テープ %2s</translation>
     </message>
@@ -4344,15 +4300,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>モデル予測 — %1 %2 時点の保有オプションブックで再計算したディーラーのネットガンマ </translation>
+        <translation type="vanished">モデル予測 — %1 %2 時点の保有オプションブックで再計算したディーラーのネットガンマ </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
-        <translation>モデル予測 — 保有オプションブックで再計算したディーラーのネットガンマ、時点 </translation>
+        <translation type="vanished">モデル予測 — 保有オプションブックで再計算したディーラーのネットガンマ、時点 </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>行使価格別のディーラー ネットデルタ (相対)、オプションから算出 · %1 %2 時点 · </translation>
+        <translation type="vanished">行使価格別のディーラー ネットデルタ (相対)、オプションから算出 · %1 %2 時点 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -4368,7 +4324,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>行使価格別の %1 (相対)、オプションから算出 · %2 %3 時点 · 参考情報であり、 </translation>
+        <translation type="vanished">行使価格別の %1 (相対)、オプションから算出 · %2 %3 時点 · 参考情報であり、 </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -4376,15 +4332,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>行使価格別の建玉 (枚数、日終)、オプションから算出 · %1 %2 時点 · </translation>
+        <translation type="vanished">行使価格別の建玉 (枚数、日終)、オプションから算出 · %1 %2 時点 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
-        <translation>行使価格別の建玉 (枚数、日終)、オプションから算出 · 参考情報であり、 </translation>
+        <translation type="vanished">行使価格別の建玉 (枚数、日終)、オプションから算出 · 参考情報であり、 </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>行使価格別のディーラー ネットガンマ (相対)、オプションから算出 · %1 %2 時点 · </translation>
+        <translation type="vanished">行使価格別のディーラー ネットガンマ (相対)、オプションから算出 · %1 %2 時点 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -4400,7 +4356,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>ガンマ価格帯アラート有効 — %1 · ウォール、ゼロ γ、予想変動幅 · </translation>
+        <translation type="vanished">ガンマ価格帯アラート有効 — %1 · ウォール、ゼロ γ、予想変動幅 · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4420,11 +4376,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
-        <translation>ポジション (遅延推定) — セッションの符号付きオプション出来高 · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>表示外の行使価格 %1 件</translation>
+        <translation type="vanished">ポジション (遅延推定) — セッションの符号付きオプション出来高 · + </translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4460,7 +4412,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Click any button above. Each call&apos;s result + every engine event lands </source>
-        <translation>上のいずれかのボタンをクリック。各呼び出しの結果 + すべてのエンジンイベントが表示されます </translation>
+        <translation type="vanished">上のいずれかのボタンをクリック。各呼び出しの結果 + すべてのエンジンイベントが表示されます </translation>
     </message>
     <message>
         <source>Heartbeat: %1   last engine ts %2</source>
@@ -4578,7 +4530,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Files that match a known broker export are journaled the moment they land. </source>
-        <translation>既知のブローカーのエクスポート形式に一致するファイルは、置かれた瞬間に日誌に記録されます。 </translation>
+        <translation type="vanished">既知のブローカーのエクスポート形式に一致するファイルは、置かれた瞬間に日誌に記録されます。 </translation>
     </message>
     <message>
         <source>Choose a folder to auto-import</source>
@@ -4615,10 +4567,6 @@ builds during equity option hours</source>
     <message>
         <source>Levels</source>
         <translation>価格帯</translation>
-    </message>
-    <message>
-        <source>%1 drawn</source>
-        <translation>%1 本を描画</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -4678,7 +4626,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 trade(s) auto-logged today</source>
-        <translation>本日 %1 件のトレードを自動記録</translation>
+        <translation type="vanished">本日 %1 件のトレードを自動記録</translation>
     </message>
     <message>
         <source>%1 this week</source>
@@ -4691,14 +4639,6 @@ builds during equity option hours</source>
     <message>
         <source>no closed trades this session</source>
         <translation>このセッションに決済済みトレードはありません</translation>
-    </message>
-    <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 トレード · ネット %2 · %3-%4%5 · あなたの約定から</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 トレード · ネット %2 · %3-%4%5 · あなたの約定から</translation>
     </message>
     <message>
         <source>Journal note</source>
@@ -4737,18 +4677,6 @@ builds during equity option hours</source>
         <translation>セッション %1 / %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>目標到達: %2 日目に残高 %1、取引日数 %3 日</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>%1 セッションで目標未達: %2 / %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>%1 セッションで目標未達: %2 / %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>評価は終了しました</translation>
     </message>
@@ -4759,10 +4687,6 @@ builds during equity option hours</source>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>日次損失上限に到達: このセッションはこれ以上取引できません</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>最大 %1 枚: この注文で %2 になる可能性があります</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4778,7 +4702,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 CAPTURES · %2 TRADES · %3</source>
-        <translation>%1 キャプチャ · %2 トレード · %3</translation>
+        <translation type="vanished">%1 キャプチャ · %2 トレード · %3</translation>
     </message>
     <message>
         <source>will not decode</source>
@@ -4825,16 +4749,12 @@ builds during equity option hours</source>
         <translation>%1 を開けませんでした</translation>
     </message>
     <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 行)</translation>
-    </message>
-    <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
-        <translation>ソースのプリセット独自の日時形式が適用されます — 選択するには SOURCE を汎用 CSV に切り替え </translation>
+        <translation type="vanished">ソースのプリセット独自の日時形式が適用されます — 選択するには SOURCE を汎用 CSV に切り替え </translation>
     </message>
     <message>
         <source>map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty </source>
-        <translation>続行するには TIME、SYMBOL、QTY、PRICE 列を割り当ててください (SIDE は数量に </translation>
+        <translation type="vanished">続行するには TIME、SYMBOL、QTY、PRICE 列を割り当ててください (SIDE は数量に </translation>
     </message>
     <message>
         <source>reading the rows…</source>
@@ -4846,11 +4766,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>booking %1 fill(s)…</source>
-        <translation>%1 件の約定を記帳中…</translation>
+        <translation type="vanished">%1 件の約定を記帳中…</translation>
     </message>
     <message>
         <source>booking… %1 of %2 fill(s)</source>
-        <translation>記帳中… %1 / %2 件の約定</translation>
+        <translation type="vanished">記帳中… %1 / %2 件の約定</translation>
     </message>
     <message>
         <source>cancelling…</source>
@@ -4906,7 +4826,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4</source>
-        <translation>決済済み往復トレード %1 件 · キャプチャフォルダーの画像 %2 件 (%3) · データベース %4</translation>
+        <translation type="vanished">決済済み往復トレード %1 件 · キャプチャフォルダーの画像 %2 件 (%3) · データベース %4</translation>
     </message>
     <message>
         <source>Include the capture images (there are none yet)</source>
@@ -4914,7 +4834,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still </source>
-        <translation>キャプチャ画像を含める (フォルダー内に最大 %1 件、%2 — アーカイブにはトレードがまだ </translation>
+        <translation type="vanished">キャプチャ画像を含める (フォルダー内に最大 %1 件、%2 — アーカイブにはトレードがまだ </translation>
     </message>
     <message>
         <source>Export the journal</source>
@@ -4923,10 +4843,6 @@ builds during equity option hours</source>
     <message>
         <source>Journal archive (*.zip *.quorvanebak)</source>
         <translation>日誌アーカイブ (*.zip *.quorvanebak)</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>%1h ごと · %2 件保持 · %3 日または %4 を超えたものを削除 · 画像は %5 に収まる間のみ</translation>
     </message>
     <message>
         <source>(not mine)</source>
@@ -4946,7 +4862,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Nothing selected. Pick an archive and I will tell you exactly what restoring it would </source>
-        <translation>何も選択されていません。アーカイブを選ぶと、復元した場合に何が起こるかを正確に </translation>
+        <translation type="vanished">何も選択されていません。アーカイブを選ぶと、復元した場合に何が起こるかを正確に </translation>
     </message>
     <message>
         <source>Replace the journal</source>
@@ -4977,14 +4893,6 @@ builds during equity option hours</source>
         <translation>効率 = ネット確保 ÷ 最大含み益 · ポジション保有中にティックごとに MFE/MAE を記録</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 件インポート (ティック記録なし)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 件は一度も含み益にならず</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>ギブバック</translation>
     </message>
@@ -5009,10 +4917,6 @@ builds during equity option hours</source>
         <translation>読み取り値 — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 件 さらに</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>%1 以降でスコア</translation>
     </message>
@@ -5025,20 +4929,12 @@ builds during equity option hours</source>
         <translation>尊重率 = 維持 ÷ 判定 · 判定 &lt;%1 件 = ダッシュ · 監査であり、シグナルではありません</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 件 反応なし</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>尊重率</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>ブレイク</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>%2 件中 %1 件のトレードを再生中</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5051,18 +4947,6 @@ builds during equity option hours</source>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>ストップ = ストップ価格またはギャップの始値</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 件 あいまい (1分間で両方に到達)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 件 記録テープなし</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 件 取得できず</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5115,10 +4999,6 @@ builds during equity option hours</source>
     <message>
         <source>R-COUNTED</source>
         <translation>R 算入</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%2 件中 %1 件 (ブラケットのストップ)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5193,10 +5073,6 @@ builds during equity option hours</source>
         <translation>実約定のみ · 1 s ブック</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>%2 件中 %1 件の約定を採点中</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>スリッページ = 約定価格 vs 到着時仲値、+ = 支払い</translation>
     </message>
@@ -5209,24 +5085,12 @@ builds during equity option hours</source>
         <translation>先行 = 発注時の自分の価格での板数量 (ペーパー約定は 0 と仮定)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 件 記録ブックのない銘柄</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 件 約定時にブックなし</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>支払い</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>ミスとタグ付けされたトレードなし</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ミス %1 · %2 件</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5237,24 +5101,12 @@ builds during equity option hours</source>
         <translation>トレードなし</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 件</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>週</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 件</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = ネット P&amp;L ÷ ブラケットリスク</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>R なし %1 件を除外</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5274,7 +5126,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>No clean window at that moment: it sits in a data hole, the first minutes of a session, </source>
-        <translation>その時点にクリーンな時間帯はありません: データの欠落、セッションの最初の数分、 </translation>
+        <translation type="vanished">その時点にクリーンな時間帯はありません: データの欠落、セッションの最初の数分、 </translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the recorded tape.</source>
@@ -5302,7 +5154,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 closest of %2 earlier sessions (%3 to %4), same time of day ±45 min</source>
-        <translation>これより前の %2 セッション (%3 から %4) のうち最も近い %1 件、同時刻 ±45 分</translation>
+        <translation type="vanished">これより前の %2 セッション (%3 から %4) のうち最も近い %1 件、同時刻 ±45 分</translation>
     </message>
     <message>
         <source>ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against</source>
@@ -5314,15 +5166,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Pick the line and the moment it fires, then RUN. The study runs on this chart&apos;s symbol and </source>
-        <translation>ラインと発動タイミングを選んで RUN。インジケーターはこのチャートの銘柄で実行され、 </translation>
+        <translation type="vanished">ラインと発動タイミングを選んで RUN。インジケーターはこのチャートの銘柄で実行され、 </translation>
     </message>
     <message>
         <source>Reading the recorded tape and running the study on it…</source>
         <translation>記録テープを読み込みインジケーターを実行中…</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 本 · 売買内訳は %4 に基づく</translation>
     </message>
     <message>
         <source>first-hand recorded tape</source>
@@ -5333,16 +5181,8 @@ builds during equity option hours</source>
         <translation>ベンダーの足</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 本を除外 (別フィードの補完、または別銘柄の価格)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>これらの足では一度も発動しませんでした。ラインと、それが越えるべき値を確認してください。</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 本: %3 回の発動で平均 %2 ポイント有利 (95%: %4 から %5)、全足 %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5357,36 +5197,16 @@ builds during equity option hours</source>
         <translation>全足とノイズの範囲内</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 本: 別々の発動 %2 回、判断するには少なすぎます (%3 回必要)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>先読みチェック: 自身の履歴だけで再実行できた発動はありません。</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>先読みチェック: その時点までの足だけで、サンプル発動 %1 / %1 件が同じ結果になりました。</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
-        <translation>先読み: その時点までの足だけで、サンプル発動 %2 件中 %1 件が異なる結果になりました。このインジケーターは </translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 時間</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 分</translation>
+        <translation type="vanished">先読み: その時点までの足だけで、サンプル発動 %2 件中 %1 件が異なる結果になりました。このインジケーターは </translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
-        <translation>変動は発動した足の終値からのポイント、+ が有利になるよう符号付け。%1 本の </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 本</translation>
+        <translation type="vanished">変動は発動した足の終値からのポイント、+ が有利になるよう符号付け。%1 本の </translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5463,10 +5283,6 @@ builds during equity option hours</source>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>記録された足を読み取れませんでした (%1)。もう一度 RUN してください。</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5574,7 +5390,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>
-        <translation>クラッシュレポートに含まれるもの: エラー行、最大 14 個のスタックフレーム、アプリのバージョン、 </translation>
+        <translation type="vanished">クラッシュレポートに含まれるもの: エラー行、最大 14 個のスタックフレーム、アプリのバージョン、 </translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
@@ -5598,19 +5414,19 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was </source>
-        <translation>Quorvane Ravoziv はまだお尋ねしていない予期せぬ終了を %1 回起こしています。最新は </translation>
+        <translation type="vanished">Quorvane Ravoziv はまだお尋ねしていない予期せぬ終了を %1 回起こしています。最新は </translation>
     </message>
     <message>
         <source>%1 is the %2,</source>
-        <translation>%1 は %2、</translation>
+        <translation type="vanished">%1 は %2、</translation>
     </message>
     <message>
         <source>%1 crossed %2 %3.</source>
-        <translation>%1 が %2 %3 を抜けました。</translation>
+        <translation type="vanished">%1 が %2 %3 を抜けました。</translation>
     </message>
     <message>
         <source>%1 - %2 %3 %4.</source>
-        <translation>%1 - %2 %3 %4。</translation>
+        <translation type="vanished">%1 - %2 %3 %4。</translation>
     </message>
     <message>
         <source>Study Editor</source>
@@ -5618,7 +5434,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) </source>
-        <translation>C++ コンパイラーが見つかりません。clang++ をインストール (または QUORVANE_STUDY_TOOLCHAIN を設定) </translation>
+        <translation type="vanished">C++ コンパイラーが見つかりません。clang++ をインストール (または QUORVANE_STUDY_TOOLCHAIN を設定) </translation>
     </message>
     <message>
         <source>Re-check</source>
@@ -5686,7 +5502,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Studies you compile in the Study Editor are trusted automatically. A study plugin library dropped </source>
-        <translation>インジケーター エディターでコンパイルしたインジケーターは自動的に信頼されます。置かれたインジケーター プラグイン ライブラリは </translation>
+        <translation type="vanished">インジケーター エディターでコンパイルしたインジケーターは自動的に信頼されます。置かれたインジケーター プラグイン ライブラリは </translation>
     </message>
     <message>
         <source>native code with full access to your computer</source>
@@ -5720,7 +5536,7 @@ builds during equity option hours</source>
         <source>%1
 
 A study plugin is native code that runs with FULL access to your computer — the same trust as </source>
-        <translation>%1
+        <translation type="vanished">%1
 
 インジケーター プラグインはコンピューターへの完全なアクセス権で動作するネイティブコードです — 信頼の程度は次と同じ </translation>
     </message>
@@ -5786,7 +5602,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>The saved layout you&apos;re on. Ctrl+1..9 switch desks; assign them under Presets ▸ My </source>
-        <translation>現在の保存済みレイアウト。Ctrl+1..9 でデスクを切り替え。プリセット ▸ マイ </translation>
+        <translation type="vanished">現在の保存済みレイアウト。Ctrl+1..9 でデスクを切り替え。プリセット ▸ マイ </translation>
     </message>
     <message>
         <source>FEED IDLE</source>
@@ -5810,7 +5626,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>The last exit was interrupted before your layout was safely saved, so I loaded the </source>
-        <translation>前回の終了はレイアウトが安全に保存される前に中断されたため、次を読み込みました: </translation>
+        <translation type="vanished">前回の終了はレイアウトが安全に保存される前に中断されたため、次を読み込みました: </translation>
     </message>
     <message>
         <source>Workspace recovered</source>
@@ -5826,7 +5642,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Your earlier layout was saved before this version reset it — Window ▸ Restore </source>
-        <translation>このバージョンがリセットする前に以前のレイアウトを保存しました — ウィンドウ ▸ 復元 </translation>
+        <translation type="vanished">このバージョンがリセットする前に以前のレイアウトを保存しました — ウィンドウ ▸ 復元 </translation>
     </message>
     <message>
         <source>The terminal now opens on a fixed desk</source>
@@ -5834,7 +5650,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Same layout every launch. Your previous arrangement was saved — Window ▸ Restore </source>
-        <translation>毎回同じレイアウトで起動します。以前の配置は保存済みです — ウィンドウ ▸ 復元 </translation>
+        <translation type="vanished">毎回同じレイアウトで起動します。以前の配置は保存済みです — ウィンドウ ▸ 復元 </translation>
     </message>
     <message>
         <source>About Quorvane Ravoziv</source>
@@ -5914,11 +5730,11 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Detached %1 panels across %2 monitor(s)</source>
-        <translation>%1 個のパネルを %2 台のモニターに切り離しました</translation>
+        <translation type="vanished">%1 個のパネルを %2 台のモニターに切り離しました</translation>
     </message>
     <message>
         <source>%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
+        <translation type="vanished">%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
     </message>
     <message>
         <source>The saved panel layout was not used (%1) - the panels open in the default arrangement.</source>
@@ -5955,10 +5771,6 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>Quorvane Workspace JSON (*.json)</source>
         <translation>Quorvane ワークスペース JSON (*.json)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>ワークスペースを %1 にエクスポートしました (%2 件の設定)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -6001,10 +5813,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>インポート</translation>
     </message>
     <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>%1 からワークスペースをインポートしました (%2 件の設定)</translation>
-    </message>
-    <message>
         <source>Reset Workspace</source>
         <translation>ワークスペースをリセット</translation>
     </message>
@@ -6030,7 +5838,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Restore the workspace layout saved the last time something replaced it — a version </source>
-        <translation>前回何かに置き換えられた時点で保存されたワークスペースレイアウトを復元 — バージョン </translation>
+        <translation type="vanished">前回何かに置き換えられた時点で保存されたワークスペースレイアウトを復元 — バージョン </translation>
     </message>
     <message>
         <source>RESTORE</source>
@@ -6042,7 +5850,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your previous workspace was restored, and the terminal will open on it from now on instead of </source>
-        <translation>以前のワークスペースを復元しました。今後ターミナルは次の代わりにこれで開きます: </translation>
+        <translation type="vanished">以前のワークスペースを復元しました。今後ターミナルは次の代わりにこれで開きます: </translation>
     </message>
     <message>
         <source>The wall layout was not applied: %1.</source>
@@ -6073,20 +5881,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>銘柄を入力 (ES, AAPL, SPY...) — Enter で選択、ESC で閉じる</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 銘柄  ·  ★ / 右クリックでお気に入りに固定</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (入力どおり)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%2 件中 %1 件一致</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 件一致 · 先物、FX、暗号資産 + 上場企業</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6113,16 +5909,12 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>部分文字列を検索…</translation>
     </message>
     <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 行 · 追跡中</translation>
-    </message>
-    <message>
         <source>0 lines · tailing</source>
         <translation>0 行 · 追跡中</translation>
     </message>
     <message>
         <source>The lock is one-way for today: raising the limit or disabling the lockout does </source>
-        <translation>本日のロックは一方通行です: 上限を上げたりロックアウトを無効にしても </translation>
+        <translation type="vanished">本日のロックは一方通行です: 上限を上げたりロックアウトを無効にしても </translation>
     </message>
     <message>
         <source>Go to symbol</source>
@@ -6266,7 +6058,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker&apos;s </source>
-        <translation>注文 %1 (%2 %3 %4) はブローカーで有効かどうか不明です。ブローカーの </translation>
+        <translation type="vanished">注文 %1 (%2 %3 %4) はブローカーで有効かどうか不明です。ブローカーの </translation>
     </message>
     <message>
         <source>Working at the broker</source>
@@ -6286,7 +6078,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Reset this session&apos;s FIX message numbers to 1? Do this only after your broker has agreed to reset </source>
-        <translation>このセッションの FIX メッセージ番号を 1 にリセットしますか? ブローカーがリセットに同意した後にのみ行ってください </translation>
+        <translation type="vanished">このセッションの FIX メッセージ番号を 1 にリセットしますか? ブローカーがリセットに同意した後にのみ行ってください </translation>
     </message>
     <message>
         <source>Broker message numbers reset to 1 — the old file is kept beside the new one</source>
@@ -6298,7 +6090,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>— LIVE broker positions NOT touched (live flatten routing is not wired; use </source>
-        <translation>— 実ブローカーのポジションには触れていません (実口座の全決済ルーティングは未接続。次を使用: </translation>
+        <translation type="vanished">— 実ブローカーのポジションには触れていません (実口座の全決済ルーティングは未接続。次を使用: </translation>
     </message>
     <message>
         <source>Flatten All — paper book already clean%1</source>
@@ -6306,15 +6098,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>working orders cancelled on %1 symbol(s) — no open positions</source>
-        <translation>%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
+        <translation type="vanished">%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
     </message>
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
-        <translation>%1 件のポジションに決済注文を発注%2。約定はテープで確認</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>、さらに %1 銘柄の未約定注文を取消</translation>
+        <translation type="vanished">%1 件のポジションに決済注文を発注%2。約定はテープで確認</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6342,7 +6130,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not </source>
-        <translation>Veylor がコールした価格帯で、リアルタイムテープ上のペーパー約定。シミュレーション結果、%1、 </translation>
+        <translation type="vanished">Veylor がコールした価格帯で、リアルタイムテープ上のペーパー約定。シミュレーション結果、%1、 </translation>
     </message>
     <message>
         <source>no commissions</source>
@@ -6354,7 +6142,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Clear every desk trade from the record and start the count again from now? </source>
-        <translation>記録からすべてのデスクトレードを消去し、今からカウントをやり直しますか? </translation>
+        <translation type="vanished">記録からすべてのデスクトレードを消去し、今からカウントをやり直しますか? </translation>
     </message>
     <message>
         <source>DISARM</source>
@@ -6370,7 +6158,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</source>
-        <translation>%1: %2 %3、%4 %5 · %6% %7 · %8 ポイント (%9) · %10 %11</translation>
+        <translation type="vanished">%1: %2 %3、%4 %5 · %6% %7 · %8 ポイント (%9) · %10 %11</translation>
     </message>
     <message>
         <source>Record</source>
@@ -6378,11 +6166,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>days</source>
-        <translation>日</translation>
+        <translation type="vanished">日</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>プラス</translation>
+        <translation type="vanished">プラス</translation>
     </message>
     <message>
         <source>wins</source>
@@ -6446,7 +6234,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal </source>
-        <translation>ペーパーで %1 × %2、%3 ポイントで当日終了、%4。有効化するとすべての往復トレードが日誌に記録されます </translation>
+        <translation type="vanished">ペーパーで %1 × %2、%3 ポイントで当日終了、%4。有効化するとすべての往復トレードが日誌に記録されます </translation>
     </message>
     <message>
         <source>Templates</source>
@@ -6482,11 +6270,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>up/long</source>
-        <translation>上昇/ロング</translation>
+        <translation type="vanished">上昇/ロング</translation>
     </message>
     <message>
         <source>down/short</source>
-        <translation>下落/ショート</translation>
+        <translation type="vanished">下落/ショート</translation>
     </message>
     <message>
         <source>TRAIL STATE</source>
@@ -6563,10 +6351,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>CUM %</source>
         <translation>累積 %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… さらに +%1 分割</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -6650,7 +6434,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it </source>
-        <translation>注文拒否 — %2 の注文 %1 は状態不明です (ブローカーで有効な可能性があります)。確定させてください </translation>
+        <translation type="vanished">注文拒否 — %2 の注文 %1 は状態不明です (ブローカーで有効な可能性があります)。確定させてください </translation>
     </message>
     <message>
         <source>%1 refused by the risk limits</source>
@@ -6738,15 +6522,15 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>A fill on order %1 could not be written to the journal. Check the position on the broker&apos;s own </source>
-        <translation>注文 %1 の約定を日誌に書き込めませんでした。ブローカー自身の画面でポジションを </translation>
+        <translation type="vanished">注文 %1 の約定を日誌に書き込めませんでした。ブローカー自身の画面でポジションを </translation>
     </message>
     <message>
         <source>Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already </source>
-        <translation>ブローカーは注文 %2 (%3 %4 @ %5) の約定に執行 ID %1 を使用しましたが、同じ ID はすでに </translation>
+        <translation type="vanished">ブローカーは注文 %2 (%3 %4 @ %5) の約定に執行 ID %1 を使用しましたが、同じ ID はすでに </translation>
     </message>
     <message>
         <source>The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the </source>
-        <translation>ブローカーが、私が記帳していない注文 %3 の約定 (%2) を%1しました。何も取り消していません。確認してください </translation>
+        <translation type="vanished">ブローカーが、私が記帳していない注文 %3 の約定 (%2) を%1しました。何も取り消していません。確認してください </translation>
     </message>
     <message>
         <source>corrected</source>
@@ -6762,7 +6546,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check </source>
-        <translation>ブローカーが注文 %1 を私の知らない状態 (%2) と報告しました。有効としては表示しなくなりました — 確認してください </translation>
+        <translation type="vanished">ブローカーが注文 %1 を私の知らない状態 (%2) と報告しました。有効としては表示しなくなりました — 確認してください </translation>
     </message>
     <message>
         <source>no reason given</source>
@@ -6770,7 +6554,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
-        <translation>ブローカーが、私の知らない注文 %2 の%1 (%3) を拒否しました。ブローカー自身の画面で注文を確認してください </translation>
+        <translation type="vanished">ブローカーが、私の知らない注文 %2 の%1 (%3) を拒否しました。ブローカー自身の画面で注文を確認してください </translation>
     </message>
     <message>
         <source>change</source>
@@ -6782,7 +6566,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker refused to change order %1 (%2). The original order is unchanged and STILL </source>
-        <translation>ブローカーが注文 %1 の訂正を拒否しました (%2)。元の注文は変更されておらず、まだ </translation>
+        <translation type="vanished">ブローカーが注文 %1 の訂正を拒否しました (%2)。元の注文は変更されておらず、まだ </translation>
     </message>
     <message>
         <source>Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.</source>
@@ -6802,11 +6586,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>These orders were sent before the terminal stopped and nothing has answered them since: %1. I don&apos;t </source>
-        <translation>これらの注文はターミナル停止前に送信され、その後応答がありません: %1。私は </translation>
+        <translation type="vanished">これらの注文はターミナル停止前に送信され、その後応答がありません: %1。私は </translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.</source>
-        <translation>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
+        <translation type="vanished">リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
     </message>
     <message>
         <source>New session — trading unlocked. Every ladder starts SAFE; arm deliberately.</source>
@@ -6814,7 +6598,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at </source>
-        <translation>%1 拒否 — 日次損失上限に到達。決済、取消、F2 全決済は引き続き利用可能。取引のロック解除は </translation>
+        <translation type="vanished">%1 拒否 — 日次損失上限に到達。決済、取消、F2 全決済は引き続き利用可能。取引のロック解除は </translation>
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
@@ -6890,7 +6674,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>注文は送信されていません — 付加されたブローカールートはブラケットを扱えません。何も </translation>
+        <translation type="vanished">注文は送信されていません — 付加されたブローカールートはブラケットを扱えません。何も </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -6910,7 +6694,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled</source>
-        <translation>%1 行  ·  %2 件有効  ·  %3 件約定  ·  %4 件取消</translation>
+        <translation type="vanished">%1 行  ·  %2 件有効  ·  %3 件約定  ·  %4 件取消</translation>
     </message>
     <message>
         <source>awaiting session status…</source>
@@ -6986,7 +6770,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Each expiry read on its own with the chart&apos;s wall rules. Option data is delayed 15 minutes; net </source>
-        <translation>各限月をチャートのウォールルールで個別に読み取ります。オプションデータは15分遅延。ネットは </translation>
+        <translation type="vanished">各限月をチャートのウォールルールで個別に読み取ります。オプションデータは15分遅延。ネットは </translation>
     </message>
     <message>
         <source>Disconnected.</source>
@@ -7042,7 +6826,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be </source>
-        <translation>OS キーチェーンが認証情報を拒否しました (%1): このセッションのみ保持します — 次回は </translation>
+        <translation type="vanished">OS キーチェーンが認証情報を拒否しました (%1): このセッションのみ保持します — 次回は </translation>
     </message>
     <message>
         <source>Cannot save: username required</source>
@@ -7070,7 +6854,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Cannot save: the password would cross the network in clear text — tick Use TLS for </source>
-        <translation>保存できません: パスワードが平文でネットワークを流れます — TLS を使用 にチェックしてください </translation>
+        <translation type="vanished">保存できません: パスワードが平文でネットワークを流れます — TLS を使用 にチェックしてください </translation>
     </message>
     <message>
         <source>Save failed: </source>
@@ -7095,14 +6879,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>HISTORICAL BAR BACKFILL</source>
         <translation>ヒストリカル足のバックフィル</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars</source>
-        <translation>受信中 — %1 本</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>完了 — %1 本</translation>
     </message>
     <message>
         <source>Request error</source>
@@ -7209,10 +6985,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>クリック → %1 を読み込み</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 取引中</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>グローバルマクロ ブリーフ</translation>
     </message>
@@ -7273,16 +7045,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>磁気嵐 Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 件 注目)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>ウォームアップ中</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 件の地震 · 最大 M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7293,20 +7057,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>平穏</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 件 活動中 · 最大カテゴリー %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · EU ガス %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 隻 · %2 隻がチョークポイント付近</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 法域 · %2 件 包括的</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7377,10 +7129,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>チョークポイントに船舶が集中</translation>
     </message>
     <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>7 つの海峡付近に %1 隻 · 貨物</translation>
-    </message>
-    <message>
         <source>10Y yield %1%2bp over 5d</source>
         <translation>10Y 利回り 5日間で %1%2bp</translation>
     </message>
@@ -7426,11 +7174,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>ウォークフォワード完了: %2 フォールドで合計アウトオブサンプル %1% (インサンプルの勝者 </translation>
+        <translation type="vanished">ウォークフォワード完了: %2 フォールドで合計アウトオブサンプル %1% (インサンプルの勝者 </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>ウォークフォワード: 完了したアウトオブサンプル フォールドなし — 期間を広げる、次を下げる </translation>
+        <translation type="vanished">ウォークフォワード: 完了したアウトオブサンプル フォールドなし — 期間を広げる、次を下げる </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7446,7 +7194,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
 %1
 
 Nothing is shown until a run returns real </source>
-        <translation>前回のバックテストは結果を出しませんでした。
+        <translation type="vanished">前回のバックテストは結果を出しませんでした。
 
 %1
 
@@ -7456,7 +7204,7 @@ Nothing is shown until a run returns real </source>
         <source>No backtest has been run in this session.
 
 Open the Backtest panel, pick or write a strategy </source>
-        <translation>このセッションではバックテストはまだ実行されていません。
+        <translation type="vanished">このセッションではバックテストはまだ実行されていません。
 
 バックテスト パネルを開き、戦略を選ぶか書いて </translation>
     </message>
@@ -7490,11 +7238,11 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation>スイープ完了: 最良 slow=%1 → リターン %2% (%4 値のうち %3 を実行)。カーブは次を表示 </translation>
+        <translation type="vanished">スイープ完了: 最良 slow=%1 → リターン %2% (%4 値のうち %3 を実行)。カーブは次を表示 </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
-        <translation>スイープ: %1 値すべて失敗 — より短い時間足か小さい期間を試してください (次ではなく </translation>
+        <translation type="vanished">スイープ: %1 値すべて失敗 — より短い時間足か小さい期間を試してください (次ではなく </translation>
     </message>
     <message>
         <source>Backtest</source>
@@ -7514,7 +7262,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Run the strategy once per slow-SMA value across the range and rank them by return, so you can see which </source>
-        <translation>範囲内の遅い SMA の値ごとに戦略を1回ずつ実行し、リターン順に並べて、どれが </translation>
+        <translation type="vanished">範囲内の遅い SMA の値ごとに戦略を1回ずつ実行し、リターン順に並べて、どれが </translation>
     </message>
     <message>
         <source>Walk-forward</source>
@@ -7522,7 +7270,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
-        <translation>期間をフォールドに分割。各フォールドのペアで、インサンプル期間の最良の遅い期間を選択 (その </translation>
+        <translation type="vanished">期間をフォールドに分割。各フォールドのペアで、インサンプル期間の最良の遅い期間を選択 (その </translation>
     </message>
     <message>
         <source>Strategy (QuorvScript) — the editor is what runs. Changing template/symbol reloads it.</source>
@@ -7535,10 +7283,6 @@ Open the Backtest panel, pick or write a strategy </source>
     <message>
         <source>Running backtest on real data…</source>
         <translation>実データでバックテスト中…</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>完了 — %1 トレード、リターン %2%。記録データでの実際の実行。</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -7562,15 +7306,11 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the </source>
-        <translation>Form 4 · 30日間の市場内取引で買い %1 件 / 売り %2 件の提出 · % 保有 = </translation>
+        <translation type="vanished">Form 4 · 30日間の市場内取引で買い %1 件 / 売り %2 件の提出 · % 保有 = </translation>
     </message>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>%1 のアナリストカバレッジなし</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>コンセンサス — アナリスト %1 人</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7606,7 +7346,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>+%1 new · +%2 added · -%3 reduced · %4 sold out</source>
-        <translation>+%1 新規 · +%2 買い増し · -%3 削減 · %4 全売却</translation>
+        <translation type="vanished">+%1 新規 · +%2 買い増し · -%3 削減 · %4 全売却</translation>
     </message>
     <message>
         <source>NOT REPORTING</source>
@@ -7666,15 +7406,11 @@ needs two</source>
     </message>
     <message>
         <source>%1% of this section changed — the filer restructured it; read the split below with that </source>
-        <translation>このセクションの %1% が変更 — 提出者が構成を再編しました。その点を踏まえて下の内訳を読んでください </translation>
+        <translation type="vanished">このセクションの %1% が変更 — 提出者が構成を再編しました。その点を踏まえて下の内訳を読んでください </translation>
     </message>
     <message>
         <source>No paragraphs added or dropped — the wording moved, the disclosures did not.</source>
         <translation>段落の追加・削除なし — 文言は動いたが、開示内容は変わっていません。</translation>
-    </message>
-    <message>
-        <source>+%1 more</source>
-        <translation>さらに +%1</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
@@ -7687,10 +7423,6 @@ needs two</source>
     <message>
         <source>MEDIAN</source>
         <translation>中央値</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>%1 社の同業中</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7726,7 +7458,7 @@ needs two</source>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing </source>
-        <translation>提出どおりの SEC 年次報告 - 提出者自身の SIC コードによる同業 - ダッシュは提出書類に </translation>
+        <translation type="vanished">提出どおりの SEC 年次報告 - 提出者自身の SIC コードによる同業 - ダッシュは提出書類に </translation>
     </message>
     <message>
         <source>No buy and sell split in the bars of %1: no volume delta to show</source>
@@ -7827,10 +7559,6 @@ needs two</source>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>翌日物 RRP データを待機中</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>受入額 · 直近 %1 回のオペ</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8037,10 +7765,6 @@ needs two</source>
         <translation>FRB バランスシート − 財務省口座 − リバースレポ</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>トレンド · 直近 %1 週</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>週次%1 · 青 = 流動性供給 / 赤 = 吸収</translation>
     </message>
@@ -8073,14 +7797,6 @@ needs two</source>
         <translation>ヴィンテージなし</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 件遅延</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 件取得失敗</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ 前回</translation>
     </message>
@@ -8099,14 +7815,6 @@ needs two</source>
     <message>
         <source>AVG</source>
         <translation>平均</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 系列 · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%2 件中 %1 件が %3 の極値</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8141,10 +7849,6 @@ needs two</source>
         <translation>%1 に取得</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>%2 件の発表値のうち %1 件を表示</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>取引所タイムスタンプ %1</translation>
     </message>
@@ -8153,20 +7857,16 @@ needs two</source>
         <translation>%1 別</translation>
     </message>
     <message>
-        <source>top %1 of %2</source>
-        <translation>%2 件中 上位 %1</translation>
-    </message>
-    <message>
         <source>No prices for %1 yet</source>
         <translation>%1 の価格はまだありません</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type </source>
-        <translation>%1 · %3 件中 %2 件表示 · 名前をクリックで追従 · 右クリックで マイ リスト を編集 · V で行 · 入力 </translation>
+        <translation type="vanished">%1 · %3 件中 %2 件表示 · 名前をクリックで追従 · 右クリックで マイ リスト を編集 · V で行 · 入力 </translation>
     </message>
     <message>
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY </source>
-        <translation>%1 · %2 順 · %4 件中 %3 件表示 · 名前をクリックで追従 · 右クリックで マイ </translation>
+        <translation type="vanished">%1 · %2 順 · %4 件中 %3 件表示 · 名前をクリックで追従 · 右クリックで マイ </translation>
     </message>
     <message>
         <source>filter &quot;%1&quot; — showing %2 of %3 · Esc clears</source>
@@ -8215,10 +7915,6 @@ needs two</source>
     <message>
         <source>TRIALS HALTED</source>
         <translation>治験中止</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>打ち切り / 中断 · 直近30日 · 中/後期 %1 件</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8289,10 +7985,6 @@ needs two</source>
         <translation>%1x に加速 — 市場のペースではありません</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%2 セッション中 %1</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>フィルター %1</translation>
     </message>
@@ -8303,10 +7995,6 @@ needs two</source>
     <message>
         <source>Sector Heatmap</source>
         <translation>セクター ヒートマップ</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>平均 %1 セクター</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8338,7 +8026,7 @@ needs two</source>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x </source>
-        <translation>準リアルタイム · 低位株/$10 未満 · 浮動株 琥珀 &lt;20M (スクイーズしやすい) · RVOL 琥珀 &gt;=3x </translation>
+        <translation type="vanished">準リアルタイム · 低位株/$10 未満 · 浮動株 琥珀 &lt;20M (スクイーズしやすい) · RVOL 琥珀 &gt;=3x </translation>
     </message>
     <message>
         <source>CORPORATE ACTIONS</source>
@@ -8362,7 +8050,7 @@ needs two</source>
     </message>
     <message>
         <source>Toast + alert cue when a symbol newly matches every condition on a live refresh. </source>
-        <translation>リアルタイム更新で銘柄が新たにすべての条件に一致したときに通知 + アラート音。 </translation>
+        <translation type="vanished">リアルタイム更新で銘柄が新たにすべての条件に一致したときに通知 + アラート音。 </translation>
     </message>
     <message>
         <source>STALE — %1</source>
@@ -8389,10 +8077,6 @@ needs two</source>
         <translation>これらの銘柄の気配はありません</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 件ヒット</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>前日比%</translation>
     </message>
@@ -8417,20 +8101,12 @@ needs two</source>
         <translation>FDA カタリスト レール</translation>
     </message>
     <message>
-        <source>%1 drug actions</source>
-        <translation>医薬品承認 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>リコール %1 件</translation>
-    </message>
-    <message>
         <source>Company / Firm</source>
         <translation>企業 / 会社</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no </source>
-        <translation>医薬品承認 + リコール · 新薬 / 新適応 = カタリスト · 会社名は提出どおり (なし </translation>
+        <translation type="vanished">医薬品承認 + リコール · 新薬 / 新適応 = カタリスト · 会社名は提出どおり (なし </translation>
     </message>
     <message>
         <source>MARKET BREADTH · NEW HIGHS / NEW LOWS</source>
@@ -8591,7 +8267,7 @@ needs two</source>
     <message>
         <source>No %1 strike within ±30% of the front forward carries open interest
 (nothing to </source>
-        <translation>期近フォワードの ±30% 以内に建玉のある %1 の行使価格がありません
+        <translation type="vanished">期近フォワードの ±30% 以内に建玉のある %1 の行使価格がありません
 (何も </translation>
     </message>
     <message>
@@ -8625,14 +8301,6 @@ needs two</source>
     <message>
         <source>short γ</source>
         <translation>ショート γ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>%2 件中 %1 件の行使価格を表示</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 件の行使価格</translation>
     </message>
     <message>
         <source>Panel too short for the ladder — make it taller</source>
@@ -8676,7 +8344,7 @@ needs two</source>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / </source>
-        <translation>Δ% 前日終値比 · 対 %1 相対 · R% 日中レンジ内位置 · RVOL 対 3m 平均 · r 2h / </translation>
+        <translation type="vanished">Δ% 前日終値比 · 対 %1 相対 · R% 日中レンジ内位置 · RVOL 対 3m 平均 · r 2h / </translation>
     </message>
     <message>
         <source>CURRENCY STRENGTH%1</source>
@@ -8739,16 +8407,8 @@ needs two</source>
         <translation>指標</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 人の予測者%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>稼働率</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>生産 前年比 · 直近 %1 か月</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8795,10 +8455,6 @@ needs two</source>
         <translation>企業 &amp; 消費者の景況感 · 100 = 長期トレンド</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>V/U 比率 · 直近 %1 か月</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>月次 · V/U &gt; 1 逼迫 (青) / &lt; 1 緩和 (赤)%1</translation>
     </message>
@@ -8809,10 +8465,6 @@ needs two</source>
     <message>
         <source>SALES UNC</source>
         <translation>売上不確実性</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>売上見通し · 直近 %1 か月</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8829,10 +8481,6 @@ needs two</source>
     <message>
         <source>YoY</source>
         <translation>前年比</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>全融資延滞率 · 直近 %1 四半期</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8871,12 +8519,8 @@ needs two</source>
         <translation>実質 PCE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>小売 前年比 · 直近 %1 か月</translation>
-    </message>
-    <message>
         <source>WoW</source>
-        <translation>前週比</translation>
+        <translation type="vanished">前週比</translation>
     </message>
     <message>
         <source>4-WK AVG</source>
@@ -8889,10 +8533,6 @@ needs two</source>
     <message>
         <source>CONT WoW</source>
         <translation>継続 前週比</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>新規失業保険申請 · 直近 %1 週</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8913,10 +8553,6 @@ needs two</source>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>前回実績</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>ナウキャスト · 直近 %1 四半期</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8940,11 +8576,7 @@ needs two</source>
     </message>
     <message>
         <source>implied petroleum demand · weekly</source>
-        <translation>推計石油需要 · 週次</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>総需要 · 直近 %1 週</translation>
+        <translation type="vanished">推計石油需要 · 週次</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8979,20 +8611,8 @@ needs two</source>
         <translation>3ヶ月 年率</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>M2 前年比 伸び率 · 直近 %1 か月</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>景気後退 &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>活動 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>さらに +%1…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9152,7 +8772,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 filers match · %3 · click a row to walk the desk to it</source>
-        <translation>%2 社中 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</translation>
+        <translation type="vanished">%2 社中 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</translation>
     </message>
     <message>
         <source>COMPANY</source>
@@ -9161,10 +8781,6 @@ needs two</source>
     <message>
         <source>NEW 5%+ STAKES</source>
         <translation>新規 5%+ 保有</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>アクティビスト 13D 提出 · 直近21日 · 合計 %1 件</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9188,7 +8804,7 @@ needs two</source>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text </source>
-        <translation>構造: %1 · 保有者: 13F-HR (上位提出者) · 提出書類内の言及: 10-K 本文 </translation>
+        <translation type="vanished">構造: %1 · 保有者: 13F-HR (上位提出者) · 提出書類内の言及: 10-K 本文 </translation>
     </message>
     <message>
         <source>adding</source>
@@ -9211,16 +8827,8 @@ needs two</source>
         <translation>インサイダー %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>子会社 %1 社</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>最新 10-K に EX-21 子会社別紙がありません — 構造リングは利用不可</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 フィード</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9288,15 +8896,11 @@ needs two</source>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 strikes near the money × %4 expiries%5</source>
-        <translation>IV %1%–%2%  ·  ATM 付近の行使価格 %3 件 × 限月 %4 件%5</translation>
+        <translation type="vanished">IV %1%–%2%  ·  ATM 付近の行使価格 %3 件 × 限月 %4 件%5</translation>
     </message>
     <message>
         <source>Breadth</source>
         <translation>ブレッドス</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9316,7 +8920,7 @@ needs two</source>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number </source>
-        <translation>価格のある銘柄は %1 のみ — このパネルがブレッドス値を表示する下限 %2 銘柄を下回っています </translation>
+        <translation type="vanished">価格のある銘柄は %1 のみ — このパネルがブレッドス値を表示する下限 %2 銘柄を下回っています </translation>
     </message>
     <message>
         <source>Awaiting breadth data...</source>
@@ -9348,19 +8952,19 @@ needs two</source>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK。取引所が全 NYSE 銘柄について算出するアップティック/ダウンティックの集計であり、 </translation>
+        <translation type="vanished">NYSE TICK。取引所が全 NYSE 銘柄について算出するアップティック/ダウンティックの集計であり、 </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms リスクオン &lt;= %1、リスクオフ &gt;= %2 · 自前の株式スクリーナー母集団から算出、 </translation>
+        <translation type="vanished">Arms リスクオン &lt;= %1、リスクオフ &gt;= %2 · 自前の株式スクリーナー母集団から算出、 </translation>
     </message>
     <message>
         <source>risk-on</source>
-        <translation>リスクオン</translation>
+        <translation type="vanished">リスクオン</translation>
     </message>
     <message>
         <source>risk-off</source>
-        <translation>リスクオフ</translation>
+        <translation type="vanished">リスクオフ</translation>
     </message>
     <message>
         <source>Matches: %1 / %2</source>
@@ -9373,10 +8977,6 @@ needs two</source>
     <message>
         <source>Awaiting newswire…</source>
         <translation>ニュースワイヤーを待機中…</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 件一致</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9399,20 +8999,12 @@ needs two</source>
         <translation>本日のトップアイデア</translation>
     </message>
     <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>フィードが古い · %1 件のアイデアをランク付け</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 件のアイデアをランク付け</translation>
-    </message>
-    <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
         <translation>現在、実行可能なシグナルはありません。スキャナーが監視中…</translation>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>統計裁定スキャナー + プレマーケット + 決算 + マクロから抽出 · シグナル強度スコア順 </translation>
+        <translation type="vanished">統計裁定スキャナー + プレマーケット + 決算 + マクロから抽出 · シグナル強度スコア順 </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -9447,10 +9039,6 @@ needs two</source>
         <translation>夜間レンジ (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>さらに +%1 銘柄</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>ブレイク</translation>
     </message>
@@ -9463,14 +9051,6 @@ needs two</source>
         <translation>試し済み</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 回 試し</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 回 試し</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t 反応</translation>
     </message>
@@ -9481,14 +9061,6 @@ needs two</source>
     <message>
         <source>partial cover</source>
         <translation>一部買戻し</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>さらに +%1 価格帯</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>さらに +%1 価格帯</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9547,14 +9119,6 @@ needs two</source>
         <translation>%1 枚</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 ティック × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 ポイント (%2 ティック)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>データを待機中…</translation>
     </message>
@@ -9588,7 +9152,7 @@ needs two</source>
     </message>
     <message>
         <source>Use this for trade plans, key levels narrative, post-trade review, anything </source>
-        <translation>トレードプラン、重要価格帯のストーリー、取引後の振り返りなど、何にでも </translation>
+        <translation type="vanished">トレードプラン、重要価格帯のストーリー、取引後の振り返りなど、何にでも </translation>
     </message>
     <message>
         <source>Notes for: %1</source>
@@ -9597,10 +9161,6 @@ needs two</source>
     <message>
         <source>limit $%1</source>
         <translation>上限 $%1</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded</source>
-        <translation>ストップなしの %1 件を除外</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -9625,10 +9185,6 @@ needs two</source>
     <message>
         <source>No releases scheduled</source>
         <translation>予定された発表はありません</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 銘柄</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9678,7 +9234,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck </source>
-        <translation>%1 件のマッピング候補。欠落/デコード不能なファイルは自動的に除外されます。チェックを外して </translation>
+        <translation type="vanished">%1 件のマッピング候補。欠落/デコード不能なファイルは自動的に除外されます。チェックを外して </translation>
     </message>
     <message>
         <source>library root — choose your sound-pack folder</source>
@@ -9694,7 +9250,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Stop everything playing right now — auditions included. A double-clicked 6-minute bed </source>
-        <translation>再生中のすべてを今すぐ停止 — 試聴も含む。ダブルクリックした6分のアンビエント音も </translation>
+        <translation type="vanished">再生中のすべてを今すぐ停止 — 試聴も含む。ダブルクリックした6分のアンビエント音も </translation>
     </message>
     <message>
         <source>Assign the selected file to the event selected on the right</source>
@@ -9777,12 +9333,8 @@ OPEN IT TO ARM</source>
         <translation>1 件のコール</translation>
     </message>
     <message>
-        <source>%1 calls</source>
-        <translation>%1 件のコール</translation>
-    </message>
-    <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
-        <translation>クリックで話す: 1回クリックしてコマンドを話し、もう一度クリックで停止。または次を押し続ける </translation>
+        <translation type="vanished">クリックで話す: 1回クリックしてコマンドを話し、もう一度クリックで停止。または次を押し続ける </translation>
     </message>
     <message>
         <source>Voice assistant model ready.</source>
@@ -9830,7 +9382,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ambient bed ARMED — silent until you assign a bed in the Sound Lab, </source>
-        <translation>アンビエント音 有効 — サウンドラボで音を割り当てるまで無音、 </translation>
+        <translation type="vanished">アンビエント音 有効 — サウンドラボで音を割り当てるまで無音、 </translation>
     </message>
     <message>
         <source>Full boot theater ON — the multi-stage power-up plays next launch</source>
@@ -9842,7 +9394,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation>スコーク オン — 約定、ストップ、アラート発動を読み上げます (設定 → で調整 </translation>
+        <translation type="vanished">スコーク オン — 約定、ストップ、アラート発動を読み上げます (設定 → で調整 </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -9850,7 +9402,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ravoziv notifications ON — at most one feed toast per half hour, none </source>
-        <translation>Ravoziv 通知 オン — フィード通知は30分に最大1件、なし </translation>
+        <translation type="vanished">Ravoziv 通知 オン — フィード通知は30分に最大1件、なし </translation>
     </message>
     <message>
         <source>Ravoziv notifications off — the terminal keeps its own status strip</source>
@@ -9858,7 +9410,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation>UI 効果音のオン/オフ — クリック、タブ、メニュー (イベント音: 設定 → オーディオ)。 </translation>
+        <translation type="vanished">UI 効果音のオン/オフ — クリック、タブ、メニュー (イベント音: 設定 → オーディオ)。 </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -9866,7 +9418,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation>スコーク オン — すべてのティックで音 + 約定、ストップ、アラート発動を読み上げ (設定 → 音声 / </translation>
+        <translation type="vanished">スコーク オン — すべてのティックで音 + 約定、ストップ、アラート発動を読み上げ (設定 → 音声 / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -9878,11 +9430,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You&apos;ll hear a </source>
-        <translation>マーケットスコークはオフ — クリックで約定、ストップ、アラート発動の読み上げを有効化。次が聞こえます </translation>
+        <translation type="vanished">マーケットスコークはオフ — クリックで約定、ストップ、アラート発動の読み上げを有効化。次が聞こえます </translation>
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active </source>
-        <translation>マーケットテープ音はオフ — クリックでテープを聴く: アクティブ銘柄のティックごとの上昇/下落音 </translation>
+        <translation type="vanished">マーケットテープ音はオフ — クリックでテープを聴く: アクティブ銘柄のティックごとの上昇/下落音 </translation>
     </message>
     <message>
         <source>● Tape</source>
@@ -9890,7 +9442,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>マーケットテープ音はオン — アップティックごとに明るい音 (右)、ダウンティックごとに低い </translation>
+        <translation type="vanished">マーケットテープ音はオン — アップティックごとに明るい音 (右)、ダウンティックごとに低い </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -9902,7 +9454,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation>Market サウンドカテゴリーがオフ (設定 → オーディオ) か、オーディオが </translation>
+        <translation type="vanished">Market サウンドカテゴリーがオフ (設定 → オーディオ) か、オーディオが </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -9910,7 +9462,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click </source>
-        <translation>マーケットテープ音は有効ですが消音中 — %1。解除されると再び鳴ります。クリック </translation>
+        <translation type="vanished">マーケットテープ音は有効ですが消音中 — %1。解除されると再び鳴ります。クリック </translation>
     </message>
     <message>
         <source>Tape test blocked — unmute audio / leave minimal mode first</source>
@@ -9982,23 +9534,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Commissions: %1 estimated, %2 with no fee data (those nets are gross)</source>
-        <translation>手数料: %1 件は推定、%2 件は手数料データなし (それらのネットはグロス)</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>手数料: %1 件のトレードに手数料データなし — それらのネットはグロス</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>手数料: %1 件のトレードに手数料データなし — それらのネットはグロス</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>手数料: %1 件のトレードをあなたの料金表から推定</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>手数料: %1 件のトレードをあなたの料金表から推定</translation>
+        <translation type="vanished">手数料: %1 件は推定、%2 件は手数料データなし (それらのネットはグロス)</translation>
     </message>
     <message>
         <source>the file cannot be written</source>
@@ -10010,15 +9546,15 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press </source>
-        <translation>環境設定は保存されていません: %1 (%2)。何も適用されていません。ファイルを解放して次を押してください </translation>
+        <translation type="vanished">環境設定は保存されていません: %1 (%2)。何も適用されていません。ファイルを解放して次を押してください </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;ショートカットのセルをダブルクリックで編集。形式: </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;ショートカットのセルをダブルクリックで編集。形式: </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;テーマの変更は即座に適用されます。表、メニュー、ダイアログは </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;テーマの変更は即座に適用されます。表、メニュー、ダイアログは </translation>
     </message>
     <message>
         <source>Export chart theme</source>
@@ -10038,11 +9574,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;黒に近い背景に蛍光アンバーが当社のアイデンティティ。プリセットは </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;黒に近い背景に蛍光アンバーが当社のアイデンティティ。プリセットは </translation>
     </message>
     <message>
         <source>Off (default): the background hum swells up at launch, then fades to silence so nothing drones during </source>
-        <translation>オフ (既定): 起動時に背景のハム音が大きくなり、その後無音へフェードするため、最中に鳴り続けることは </translation>
+        <translation type="vanished">オフ (既定): 起動時に背景のハム音が大きくなり、その後無音へフェードするため、最中に鳴り続けることは </translation>
     </message>
     <message>
         <source>On: the low engine-room hum plays continuously the whole session.</source>
@@ -10054,7 +9590,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Every sound the terminal makes plays on this device. &apos;System default&apos; follows Windows; </source>
-        <translation>ターミナルのすべての音はこのデバイスで再生されます。&apos;システム既定&apos; は Windows に従います。 </translation>
+        <translation type="vanished">ターミナルのすべての音はこのデバイスで再生されます。&apos;システム既定&apos; は Windows に従います。 </translation>
     </message>
     <message>
         <source>Sound folder</source>
@@ -10062,7 +9598,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Rows are grouped by CATEGORY — the bold rows are per-category mixers (enable </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;行はカテゴリー別にグループ化 — 太字の行はカテゴリーごとのミキサー (有効化 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;行はカテゴリー別にグループ化 — 太字の行はカテゴリーごとのミキサー (有効化 </translation>
     </message>
     <message>
         <source>%1 volume (× master)</source>
@@ -10082,11 +9618,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>A hold this long with no release is treated as a stuck pad and let go. A taped-down </source>
-        <translation>これだけ長く押したまま離さない場合、パッドの固着とみなして解放します。テープで押さえた </translation>
+        <translation type="vanished">これだけ長く押したまま離さない場合、パッドの固着とみなして解放します。テープで押さえた </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Pick what the pad should do, press Learn, then hit the pad. A pad runs the command </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;パッドの動作を選び、学習 を押してから、パッドを叩いてください。パッドはコマンドを実行 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;パッドの動作を選び、学習 を押してから、パッドを叩いてください。パッドはコマンドを実行 </translation>
     </message>
     <message>
         <source>— DEAD-MAN PAD (hold to enable order pads) —</source>
@@ -10182,7 +9718,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>The ladder is not armed, and no broker or paper route is connected — nothing was sent. </source>
-        <translation>板が有効化されておらず、ブローカーもペーパールートも接続されていません — 何も送信されていません。 </translation>
+        <translation type="vanished">板が有効化されておらず、ブローカーもペーパールートも接続されていません — 何も送信されていません。 </translation>
     </message>
     <message>
         <source>The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.</source>
@@ -10201,20 +9737,16 @@ OPEN IT TO ARM</source>
         <translation>%1 でアラート</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>練行足、%1 ポイントのブロック</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
-        <translation>板をクリックするとクリックした価格に指値注文を発注。BUY/SELL は成行で送信。TP/SL </translation>
+        <translation type="vanished">板をクリックするとクリックした価格に指値注文を発注。BUY/SELL は成行で送信。TP/SL </translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to </source>
-        <translation>この銘柄のすべての未約定注文を取消。板上の注文チップをクリックすると </translation>
+        <translation type="vanished">この銘柄のすべての未約定注文を取消。板上の注文チップをクリックすると </translation>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>ヘッジ オフ (既定): 実際の先物口座と同様にネットで約定 — 決済約定では新しいブラケットは有効化されず、 </translation>
+        <translation type="vanished">ヘッジ オフ (既定): 実際の先物口座と同様にネットで約定 — 決済約定では新しいブラケットは有効化されず、 </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10223,7 +9755,7 @@ OPEN IT TO ARM</source>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
 </source>
-        <translation>読み取る内容: 各価格に表示される板数量と、アグレッサー別にタグ付けされた約定。次は見えません
+        <translation type="vanished">読み取る内容: 各価格に表示される板数量と、アグレッサー別にタグ付けされた約定。次は見えません
 </translation>
     </message>
     <message>
@@ -10261,13 +9793,13 @@ OPEN IT TO ARM</source>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
 a refill, and a drawdown that </source>
-        <translation>固定値 — %1 s より遅れて届いた補充は補充ではなく新規注文
+        <translation type="vanished">固定値 — %1 s より遅れて届いた補充は補充ではなく新規注文
 とみなし、ドローダウンは </translation>
     </message>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>確定したアイスバーグは新しいサイクルなしで %1 s 後に消え、確定した
+        <translation type="vanished">確定したアイスバーグは新しいサイクルなしで %1 s 後に消え、確定した
 ストップ狩りは %2 s 後に </translation>
     </message>
     <message>
@@ -10327,10 +9859,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* エッジ: %1 件を自分の料金表から推定</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 トレード — カーブなし</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10485,10 +10013,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>市場が選ばれていません。完全なオープニングデスクを開きます。</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 パネルを開きます</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>ダーク</translation>
     </message>
@@ -10517,16 +10041,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>データバンクが空です — 実行ファイルの横に databank.json がありません</translation>
     </message>
     <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%2 件中 %1 件のファクトが一致</translation>
-    </message>
-    <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
-        <translation>%1 件のファクト%2%3 セクション%4読み取り専用、船のデータバンクから直接</translation>
+        <translation type="vanished">%1 件のファクト%2%3 セクション%4読み取り専用、船のデータバンクから直接</translation>
     </message>
     <message>
         <source>not in spec table yet</source>
-        <translation>仕様表にまだありません</translation>
+        <translation type="vanished">仕様表にまだありません</translation>
     </message>
     <message>
         <source>Spec not tabled for this root yet — real data only, never guessed.</source>
@@ -10586,11 +10106,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of </source>
-        <translation>%1 のクラッシュレポートがこのマシンにあります。添付すると、失敗したスタックが届きます。代わりに </translation>
+        <translation type="vanished">%1 のクラッシュレポートがこのマシンにあります。添付すると、失敗したスタックが届きます。代わりに </translation>
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that </source>
-        <translation>このマシンにクラッシュレポートが %1 件あり、最新は %2 のものです。添付すると、次のスタックが届きます </translation>
+        <translation type="vanished">このマシンにクラッシュレポートが %1 件あり、最新は %2 のものです。添付すると、次のスタックが届きます </translation>
     </message>
     <message>
         <source>Crash Report Attached</source>
@@ -10602,7 +10122,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Double-click: restyle (color / width / line style) — the same style set as the </source>
-        <translation>ダブルクリック: スタイル変更 (色 / 幅 / 線種) — 次と同じスタイルセット </translation>
+        <translation type="vanished">ダブルクリック: スタイル変更 (色 / 幅 / 線種) — 次と同じスタイルセット </translation>
     </message>
     <message>
         <source>Click: unmute — restore full paint + re-arm the alert.</source>
@@ -10626,7 +10146,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Show/hide lives on the chart legend&apos;s eye — the chart has no external toggle yet, so </source>
-        <translation>表示/非表示はチャート凡例の目のアイコンで — チャートにはまだ外部トグルがないため、 </translation>
+        <translation type="vanished">表示/非表示はチャート凡例の目のアイコンで — チャートにはまだ外部トグルがないため、 </translation>
     </message>
     <message>
         <source>Remove this study from the chart.</source>
@@ -10638,7 +10158,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes</source>
-        <translation>描画 %1 件%2%3 インジケーター%4%5%6ダブルクリックで編集%7× で削除</translation>
+        <translation type="vanished">描画 %1 件%2%3 インジケーター%4%5%6ダブルクリックで編集%7× で削除</translation>
     </message>
     <message>
         <source>Close this for good - it does not come back</source>
@@ -10665,10 +10185,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 / %2 のエンジン足を待機中...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 本</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>ローリング Zスコア ヒート; |z|&gt;=2 = 平均回帰エントリー</translation>
     </message>
@@ -10693,16 +10209,8 @@ right-edge columns. Saved with your workspace.</source>
         <translation>エッジを設定して破産パスをシミュレーション…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(%2 トレードで %1R 目標に到達)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>10k 中なし</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 トレード</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10747,10 +10255,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>残差 · 平均 マゼンタ · ±1σ バンド</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 本</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10798,7 +10302,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 day(s) with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 の %1 日を除外</translation>
+        <translation type="vanished">終値 &lt;= 0 の %1 日を除外</translation>
     </message>
     <message>
         <source>PEAK |z|</source>
@@ -10831,10 +10335,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>レジームテープ (古い → 新しい)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 本を分類 · トレンド %2  弱い %3  レンジ %4  高ボラ %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10933,10 +10433,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>|X(k)|² vs 周波数 (k = N あたりのサイクル数)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>第2: %1 本 (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>低周波</translation>
     </message>
@@ -10961,10 +10457,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>パラメーターを設定して予測パスをシミュレーション…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>幾何ブラウン運動ファン — %1 パス · 経験的 ±σ パーセンタイル コーン</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 上</translation>
     </message>
@@ -10979,10 +10471,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>barrier %1</source>
         <translation>バリア %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>モンテカルロ · %1 パス · %2日</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11054,7 +10542,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>LOADING MODEL — first answer after launch is slow while the </source>
-        <translation>モデルを読み込み中 — 起動後の最初の回答は次の間遅くなります </translation>
+        <translation type="vanished">モデルを読み込み中 — 起動後の最初の回答は次の間遅くなります </translation>
     </message>
     <message>
         <source>Chart · %1</source>
@@ -11161,14 +10649,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>古い %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 件 待機中</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 件 一致</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>WHAT-IF / 満期時</translation>
     </message>
@@ -11197,20 +10677,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>設定するインジケーター:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>最大 %1 ペイン</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>チャートが低すぎます</translation>
     </message>
     <message>
         <source>+%1 study not shown - %2</source>
         <translation>+%1 インジケーター非表示 - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 インジケーターペイン非表示 - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11222,7 +10694,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>This template was written by a newer build (format v%1; this build reads v%2). Update and try </source>
-        <translation>このテンプレートは新しいビルドで作成されました (形式 v%1、このビルドは v%2 を読み込み)。更新してから再試行 </translation>
+        <translation type="vanished">このテンプレートは新しいビルドで作成されました (形式 v%1、このビルドは v%2 を読み込み)。更新してから再試行 </translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
@@ -11293,10 +10765,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>プリセットを適用 (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>%1 件の描画を削除</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>価格ドシエ — %1 · %2</translation>
     </message>
@@ -11307,10 +10775,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>%1  (%2 ticks %3 last %4)</source>
         <translation>%1  (%2 ティック %3 最新 %4)</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 本 · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11325,16 +10789,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation> · %1% 維持</translation>
     </message>
     <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% 維持 (判定 %1 件。%2 件未満では率を示しません)</translation>
-    </message>
-    <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
-        <translation>%1 回 試し · %2 回 維持 · %3 回 ブレイク%4</translation>
+        <translation type="vanished">%1 回 試し · %2 回 維持 · %3 回 ブレイク%4</translation>
     </message>
     <message>
         <source>Scored since %1 — I never claim history before the window the backfill actually </source>
-        <translation>%1 以降でスコア — バックフィルが実際にカバーする期間より前の履歴は主張しません </translation>
+        <translation type="vanished">%1 以降でスコア — バックフィルが実際にカバーする期間より前の履歴は主張しません </translation>
     </message>
     <message>
         <source>AT MODELLED POC %1</source>
@@ -11382,7 +10842,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Σ size %1 vs bar volume %2 — AHEAD OF THE BAR (prints the bar&apos;s last re-seed had not counted </source>
-        <translation>Σ サイズ %1 vs 足の出来高 %2 — 足より先行 (足の前回の再シードで未計上の約定 </translation>
+        <translation type="vanished">Σ サイズ %1 vs 足の出来高 %2 — 足より先行 (足の前回の再シードで未計上の約定 </translation>
     </message>
     <message>
         <source>Candle Autopsy — %1 · %2</source>
@@ -11393,26 +10853,18 @@ right-edge columns. Saved with your workspace.</source>
         <translation>足  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>約定  ·  %1 件保持</translation>
-    </message>
-    <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>%2 件中 最後の %1 件の約定を表示 (終値に最も近い)。下のチェックサムは全 %2 件を計上。</translation>
+        <translation type="vanished">%2 件中 最後の %1 件の約定を表示 (終値に最も近い)。下のチェックサムは全 %2 件を計上。</translation>
     </message>
     <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
-        <translation>この足は私が保持する最古の約定 (%1) より前に確定しました。銘柄ごとに最後の %2 件の約定を保持 </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>台帳 · %1 件の約定を保持、最古 %2。</translation>
+        <translation type="vanished">この足は私が保持する最古の約定 (%1) より前に確定しました。銘柄ごとに最後の %2 件の約定を保持 </translation>
     </message>
     <message>
         <source>CHECKSUM · %1
 %2
 %3 Print times are the trade times the feed stamps on each print (one that </source>
-        <translation>チェックサム · %1
+        <translation type="vanished">チェックサム · %1
 %2
 %3 約定時刻はフィードが各約定に付与する取引時刻です (ある </translation>
     </message>
@@ -11446,7 +10898,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>@ %1</source>
-        <translation>@ %1</translation>
+        <translation type="vanished">@ %1</translation>
     </message>
     <message>
         <source>NO POSITIONS</source>
@@ -11506,19 +10958,19 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Beta = OLS 傾き; Alpha = 年率切片; R2 = 適合度; Hedge = $1 ロングあたりのベンチマーク ショート - 算出済み、 </translation>
+        <translation type="vanished">Beta = OLS 傾き; Alpha = 年率切片; R2 = 適合度; Hedge = $1 ロングあたりのベンチマーク ショート - 算出済み、 </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Beta = OLS 傾き; Alpha = 年率切片; R2 = 適合度; Hedge = $1 ロングあたりのベンチマーク ショート - %1 </translation>
+        <translation type="vanished">Beta = OLS 傾き; Alpha = 年率切片; R2 = 適合度; Hedge = $1 ロングあたりのベンチマーク ショート - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>高ベータ/上昇</translation>
+        <translation type="vanished">高ベータ/上昇</translation>
     </message>
     <message>
         <source>hedge/down</source>
-        <translation>ヘッジ/下落</translation>
+        <translation type="vanished">ヘッジ/下落</translation>
     </message>
     <message>
         <source>moderate</source>
@@ -11531,10 +10983,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>SPY reference unavailable</source>
         <translation>SPY 参照は利用できません</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>さらに +%1...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11570,7 +11018,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars</source>
-        <translation>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
+        <translation type="vanished">100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
     </message>
     <message>
         <source>z ≥ +2: short A</source>
@@ -11734,27 +11182,23 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Text size</source>
-        <translation>文字サイズ</translation>
+        <translation type="vanished">文字サイズ</translation>
     </message>
     <message>
         <source>Lunch.</source>
-        <translation>昼休み。</translation>
+        <translation type="vanished">昼休み。</translation>
     </message>
     <message>
         <source>Cash open.</source>
-        <translation>現物寄り付き。</translation>
+        <translation type="vanished">現物寄り付き。</translation>
     </message>
     <message>
         <source>Afternoon session.</source>
-        <translation>午後のセッション。</translation>
+        <translation type="vanished">午後のセッション。</translation>
     </message>
     <message>
         <source>LUNCH</source>
-        <translation>昼休み</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>価格があるのは %1 銘柄のみ — このパネルが騰落数を表示する下限 %2 銘柄を下回っています。少数の銘柄から比率を出すより何も表示しません。</translation>
+        <translation type="vanished">昼休み</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12015,10 +11459,6 @@ nothing was recorded — nothing to replay</source>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>決済済みトレードのみ · ΣR はブラケット付きトレードの合計 · — = データなし
 遵守 = 合格ルール / 読み取れたルール · ? = ドリルの記録からは評価不可 — 合格には数えません</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -12303,31 +11743,31 @@ Middle-drag or Space+drag pans. Wheel zooms.</source>
     <message>
         <source>Exit Efficiency — what you leave on the table, from the MFE/MAE
 this terminal marks per tick. Imported trades </source>
-        <translation>決済効率 — 本端末がティックごとに記録する MFE/MAE から
+        <translation type="vanished">決済効率 — 本端末がティックごとに記録する MFE/MAE から
 取り残した利益を表示。インポートしたトレードは </translation>
     </message>
     <message>
         <source>carry no excursion,
 so they are excluded and counted, never scored.</source>
-        <translation>値幅の記録がないため、
+        <translation type="vanished">値幅の記録がないため、
 除外して件数のみ数え、採点しません。</translation>
     </message>
     <message>
         <source>The Day — the debrief the ship reads back off your own record,
 beside the day card: rate it, tag it, plan in </source>
-        <translation>今日 — 自分の記録から船が読み上げる振り返り、
+        <translation type="vanished">今日 — 自分の記録から船が読み上げる振り返り、
 デイカードの横で: 評価し、タグを付け、朝に </translation>
     </message>
     <message>
         <source>the morning,
 review at the bell.</source>
-        <translation>計画し、
+        <translation type="vanished">計画し、
 大引けで振り返る。</translation>
     </message>
     <message>
         <source>By Dealer Regime — expectancy split by the gamma state frozen at
 ENTRY on each trade. Trades opened without a </source>
-        <translation>ディーラー レジーム別 — 各トレードのエントリー時に固定した
+        <translation type="vanished">ディーラー レジーム別 — 各トレードのエントリー時に固定した
 ガンマ状態で期待値を分割。建玉時に </translation>
     </message>
     <message>
@@ -14070,15 +13510,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>スイープ完了: 最良 slow=%1 → リターン %2% (%4 個中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>スイープ: %1 個の値がすべて失敗 — より短い時間足か小さい期間を試す (足が不足)、またはストラテジーを確認してください。</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>ウォークフォワード完了: %2 フォールド合計でアウトオブサンプル %1% (インサンプル勝者の平均 %3%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</translation>
+        <translation type="vanished">スイープ完了: 最良 slow=%1 → リターン %2% (%4 個中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -14114,7 +13546,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
-        <translation>Form 4 · 30日の市場内取引期間での買い %1 件 / 売り %2 件の提出 · % 持分 = その取引の、取引前のインサイダー保有に対する比率</translation>
+        <translation type="vanished">Form 4 · 30日の市場内取引期間での買い %1 件 / 売り %2 件の提出 · % 持分 = その取引の、取引前のインサイダー保有に対する比率</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing did not carry</source>
@@ -14127,14 +13559,6 @@ I never fill this in with a sample run.</source>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>医薬品の承認 + リコール · 新薬 / 新適応 = カタリスト · 企業名は提出どおり (ティッカー対応なし)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %3 件中 %2 件を表示 · 名前をクリックでフォロー · 右クリックで マイリスト を編集 · V で行 · 入力で絞り込み、+/- で追加・削除</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · %2 順 · %4 件中 %3 件を表示 · 名前をクリックでフォロー · 右クリックで マイリスト を編集 · 入力で絞り込み</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14412,7 +13836,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
-        <translation>Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が %1 回ありました。最新は %2 です。原因を確認したいと思います。</translation>
+        <translation type="vanished">Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が %1 回ありました。最新は %2 です。原因を確認したいと思います。</translation>
     </message>
     <message>
         <source>  TF </source>
@@ -14531,20 +13955,12 @@ Used only when your broker does not report the commission on the fill itself. A 
         <translation>ラインと発火のタイミングを選んで 実行。インジケーターはこのチャートの銘柄と時間足で記録済みの足に対して実行され、各発火はすべての足と比べて測定されます。</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>先読み: サンプルした発火 %2 回のうち %1 回が、その時点までの足だけでは異なる結果になりました。このインジケーターはリペイントするか読み込んだ履歴量に依存するため、これらの結果はライブで見えたであろうものを過大評価しています。</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>値動きは発火した足の終値からのポイントで、符号は + が有利方向；%1 本の期間は %2 です。MFE と MAE はその期間内の最良と最悪の値動きの中央値。各期間は一度に1回の発火を数え、セッションの切れ目はスキップ；全足 は同じサンプルの全足を同じ方法で読んだものです。過去の足ではライブの板、テープ、ガンマは利用できません。</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>%1 のクラッシュレポートがこのマシンにあります。添付していただければ、推測せずに失敗したスタックを確認できます。まず上のボックスに入るので、送信前に確認できます。</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>このマシンに %1 件のクラッシュレポートがあり、最新は %2 のものです。添付していただければ、推測せずに失敗したスタックを確認できます。まず上のボックスに入るので、送信前に確認できます。</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -14968,7 +14384,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</translation>
+        <translation type="vanished">%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</translation>
     </message>
     <message>
         <source>No sound pack found yet.</source>
@@ -15668,7 +15084,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 bar time(s) with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
+        <translation type="vanished">終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
     </message>
     <message>
         <source>read refused</source>
@@ -15824,15 +15240,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Strong</source>
-        <translation>強い</translation>
+        <translation type="vanished">強い</translation>
     </message>
     <message>
         <source>Moderate</source>
-        <translation>中程度</translation>
+        <translation type="vanished">中程度</translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation>弱い</translation>
+        <translation type="vanished">弱い</translation>
     </message>
     <message>
         <source>Market Character</source>
@@ -15840,7 +15256,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Mean Reverting</source>
-        <translation>平均回帰</translation>
+        <translation type="vanished">平均回帰</translation>
     </message>
     <message>
         <source>Trend Momentum</source>
@@ -15868,19 +15284,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Adaptive + NS</source>
-        <translation>アダプティブ + NS</translation>
+        <translation type="vanished">アダプティブ + NS</translation>
     </message>
     <message>
         <source>Adaptive</source>
-        <translation>アダプティブ</translation>
+        <translation type="vanished">アダプティブ</translation>
     </message>
     <message>
         <source>Noise Supp</source>
-        <translation>ノイズ抑制</translation>
+        <translation type="vanished">ノイズ抑制</translation>
     </message>
     <message>
         <source>Fixed</source>
-        <translation>固定</translation>
+        <translation type="vanished">固定</translation>
     </message>
     <message>
         <source>Eff. Lookback</source>
@@ -15997,10 +15413,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 本  ·  %3 区分</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 件 逆指値なし</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -16160,7 +15572,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>vs %1  ·  +%2 new  ·  +%3 added  ·  -%4 cut  ·  -%5 exited</source>
-        <translation>%1 比  ·  +%2 新規  ·  +%3 買い増し  ·  -%4 削減  ·  -%5 全売却</translation>
+        <translation type="vanished">%1 比  ·  +%2 新規  ·  +%3 買い増し  ·  -%4 削減  ·  -%5 全売却</translation>
     </message>
     <message>
         <source>no comparison quarter — the prior filing was not usable</source>
@@ -16356,19 +15768,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>  From:</source>
-        <translation>  開始:</translation>
+        <translation type="vanished">  開始:</translation>
     </message>
     <message>
         <source>  Symbol:</source>
-        <translation>  銘柄:</translation>
+        <translation type="vanished">  銘柄:</translation>
     </message>
     <message>
         <source>  TF:</source>
-        <translation>  時間足:</translation>
+        <translation type="vanished">  時間足:</translation>
     </message>
     <message>
         <source>  To:</source>
-        <translation>  終了:</translation>
+        <translation type="vanished">  終了:</translation>
     </message>
     <message>
         <source># Positions</source>
@@ -16384,7 +15796,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>/ search</source>
-        <translation>/ 検索</translation>
+        <translation type="vanished">/ 検索</translation>
     </message>
     <message>
         <source>13F holdings · SEC filings, as reported · issuer names as filed, not tickers</source>
@@ -16392,11 +15804,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>1x</source>
-        <translation>1x</translation>
+        <translation type="vanished">1x</translation>
     </message>
     <message>
         <source>52W Highs</source>
-        <translation>52週高値</translation>
+        <translation type="vanished">52週高値</translation>
     </message>
     <message>
         <source>90D ISSUANCE</source>
@@ -16404,35 +15816,35 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AAPL — not enough bars (0/34)</source>
-        <translation>AAPL — 足が不足 (0/34)</translation>
+        <translation type="vanished">AAPL — 足が不足 (0/34)</translation>
     </message>
     <message>
         <source>AAPL: not enough bars (got 0, need 60+)...</source>
-        <translation>AAPL: 足が不足 (0 本、60 本以上必要)...</translation>
+        <translation type="vanished">AAPL: 足が不足 (0 本、60 本以上必要)...</translation>
     </message>
     <message>
         <source>ACTIVIST STAKES</source>
-        <translation>アクティビスト保有</translation>
+        <translation type="vanished">アクティビスト保有</translation>
     </message>
     <message>
         <source>AG COMPLEX</source>
-        <translation>農産物</translation>
+        <translation type="vanished">農産物</translation>
     </message>
     <message>
         <source>AIRPORTS</source>
-        <translation>空港</translation>
+        <translation type="vanished">空港</translation>
     </message>
     <message>
         <source>ALL LAYERS OFF</source>
-        <translation>全レイヤー オフ</translation>
+        <translation type="vanished">全レイヤー オフ</translation>
     </message>
     <message>
         <source>ANCHORED VWAP</source>
-        <translation>アンカード VWAP</translation>
+        <translation type="vanished">アンカード VWAP</translation>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>AND 条件の積み重ねスキャナー</translation>
+        <translation type="vanished">AND 条件の積み重ねスキャナー</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -16452,11 +15864,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>After-hours (AMC)</source>
-        <translation>引け後 (AMC)</translation>
+        <translation type="vanished">引け後 (AMC)</translation>
     </message>
     <message>
         <source>All movers</source>
-        <translation>全値動き銘柄</translation>
+        <translation type="vanished">全値動き銘柄</translation>
     </message>
     <message>
         <source>Avg win / Avg loss</source>
@@ -16464,11 +15876,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting CBOE indices…</source>
-        <translation>CBOE 指数を待機中…</translation>
+        <translation type="vanished">CBOE 指数を待機中…</translation>
     </message>
     <message>
         <source>Awaiting Commitments of Traders weekly report…</source>
-        <translation>COT 週次レポートを待機中…</translation>
+        <translation type="vanished">COT 週次レポートを待機中…</translation>
     </message>
     <message>
         <source>Awaiting Deribit…</source>
@@ -16476,7 +15888,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting EM consensus...</source>
-        <translation>新興国コンセンサスを待機中...</translation>
+        <translation type="vanished">新興国コンセンサスを待機中...</translation>
     </message>
     <message>
         <source>Awaiting ETF-flow data…</source>
@@ -16484,7 +15896,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting EU macro data...</source>
-        <translation>EU マクロデータを待機中...</translation>
+        <translation type="vanished">EU マクロデータを待機中...</translation>
     </message>
     <message>
         <source>Awaiting FX data...</source>
@@ -16492,15 +15904,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting GDP-nowcast data…</source>
-        <translation>GDP ナウキャストデータを待機中…</translation>
+        <translation type="vanished">GDP ナウキャストデータを待機中…</translation>
     </message>
     <message>
         <source>Awaiting JOLTS data…</source>
-        <translation>JOLTS データを待機中…</translation>
+        <translation type="vanished">JOLTS データを待機中…</translation>
     </message>
     <message>
         <source>Awaiting M2 money-stock data…</source>
-        <translation>M2 マネーストックデータを待機中…</translation>
+        <translation type="vanished">M2 マネーストックデータを待機中…</translation>
     </message>
     <message>
         <source>Awaiting NYISO + CAISO…</source>
@@ -16512,23 +15924,23 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting OKX…</source>
-        <translation>OKX を待機中…</translation>
+        <translation type="vanished">OKX を待機中…</translation>
     </message>
     <message>
         <source>Awaiting activist 13D filings…</source>
-        <translation>アクティビストの 13D 提出書類を待機中…</translation>
+        <translation type="vanished">アクティビストの 13D 提出書類を待機中…</translation>
     </message>
     <message>
         <source>Awaiting bank call-report data…</source>
-        <translation>銀行コールレポートデータを待機中…</translation>
+        <translation type="vanished">銀行コールレポートデータを待機中…</translation>
     </message>
     <message>
         <source>Awaiting business-expectations data…</source>
-        <translation>企業期待データを待機中…</translation>
+        <translation type="vanished">企業期待データを待機中…</translation>
     </message>
     <message>
         <source>Awaiting buyback operations…</source>
-        <translation>買入消却オペを待機中…</translation>
+        <translation type="vanished">買入消却オペを待機中…</translation>
     </message>
     <message>
         <source>Awaiting calendar…</source>
@@ -16536,27 +15948,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting central-bank swap operations…</source>
-        <translation>中央銀行スワップオペを待機中…</translation>
+        <translation type="vanished">中央銀行スワップオペを待機中…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank credit data…</source>
-        <translation>商業銀行の信用データを待機中…</translation>
+        <translation type="vanished">商業銀行の信用データを待機中…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank delinquency rates…</source>
-        <translation>商業銀行の延滞率を待機中…</translation>
+        <translation type="vanished">商業銀行の延滞率を待機中…</translation>
     </message>
     <message>
         <source>Awaiting confidence data…</source>
-        <translation>信頼感データを待機中…</translation>
+        <translation type="vanished">信頼感データを待機中…</translation>
     </message>
     <message>
         <source>Awaiting consumer-spending data…</source>
-        <translation>個人消費データを待機中…</translation>
+        <translation type="vanished">個人消費データを待機中…</translation>
     </message>
     <message>
         <source>Awaiting correlation data...</source>
-        <translation>相関データを待機中...</translation>
+        <translation type="vanished">相関データを待機中...</translation>
     </message>
     <message>
         <source>Awaiting credit-spread data…</source>
@@ -16564,11 +15976,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting daily short-volume file...</source>
-        <translation>日次空売り出来高ファイルを待機中...</translation>
+        <translation type="vanished">日次空売り出来高ファイルを待機中...</translation>
     </message>
     <message>
         <source>Awaiting data...</source>
-        <translation>データを待機中...</translation>
+        <translation type="vanished">データを待機中...</translation>
     </message>
     <message>
         <source>Awaiting earnings data…</source>
@@ -16576,19 +15988,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting fails-to-deliver data...</source>
-        <translation>受渡不履行データを待機中...</translation>
+        <translation type="vanished">受渡不履行データを待機中...</translation>
     </message>
     <message>
         <source>Awaiting housing data...</source>
-        <translation>住宅データを待機中...</translation>
+        <translation type="vanished">住宅データを待機中...</translation>
     </message>
     <message>
         <source>Awaiting industrial-production data…</source>
-        <translation>鉱工業生産データを待機中…</translation>
+        <translation type="vanished">鉱工業生産データを待機中…</translation>
     </message>
     <message>
         <source>Awaiting inflation data…</source>
-        <translation>インフレデータを待機中…</translation>
+        <translation type="vanished">インフレデータを待機中…</translation>
     </message>
     <message>
         <source>Awaiting latency data — measuring round-trip…</source>
@@ -16608,7 +16020,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting national-activity data…</source>
-        <translation>全米活動指数データを待機中…</translation>
+        <translation type="vanished">全米活動指数データを待機中…</translation>
     </message>
     <message>
         <source>Awaiting paired SUBMITTED -&gt; FILLED...</source>
@@ -16620,23 +16032,23 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting product-supplied data…</source>
-        <translation>製品供給量データを待機中…</translation>
+        <translation type="vanished">製品供給量データを待機中…</translation>
     </message>
     <message>
         <source>Awaiting public-debt data…</source>
-        <translation>公的債務データを待機中…</translation>
+        <translation type="vanished">公的債務データを待機中…</translation>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>オプションチェーンからプット/コール レシオデータを待機中…</translation>
+        <translation type="vanished">オプションチェーンからプット/コール レシオデータを待機中…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
-        <translation>セクターローテーションデータを待機中…</translation>
+        <translation type="vanished">セクターローテーションデータを待機中…</translation>
     </message>
     <message>
         <source>Awaiting stablecoin data…</source>
-        <translation>ステーブルコインデータを待機中…</translation>
+        <translation type="vanished">ステーブルコインデータを待機中…</translation>
     </message>
     <message>
         <source>Awaiting the correlation window — the sheet fills once the matrix returns</source>
@@ -16652,7 +16064,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting transit data...</source>
-        <translation>通航データを待機中...</translation>
+        <translation type="vanished">通航データを待機中...</translation>
     </message>
     <message>
         <source>Awaiting trial-status data…</source>
@@ -16660,11 +16072,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting weekly claims data…</source>
-        <translation>週次失業保険申請データを待機中…</translation>
+        <translation type="vanished">週次失業保険申請データを待機中…</translation>
     </message>
     <message>
         <source>BANK CREDIT — LENDING</source>
-        <translation>銀行信用 — 貸出</translation>
+        <translation type="vanished">銀行信用 — 貸出</translation>
     </message>
     <message>
         <source>BLOCKS</source>
@@ -16676,15 +16088,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>BUSINESS PULSE</source>
-        <translation>企業パルス</translation>
+        <translation type="vanished">企業パルス</translation>
     </message>
     <message>
         <source>BUY · TWAP — planned child-slice schedule (no fills until live routing)</source>
-        <translation>買い · TWAP — 子注文の分割スケジュール案 (実口座ルーティングまで約定なし)</translation>
+        <translation type="vanished">買い · TWAP — 子注文の分割スケジュール案 (実口座ルーティングまで約定なし)</translation>
     </message>
     <message>
         <source>Basis</source>
-        <translation>ベーシス</translation>
+        <translation type="vanished">ベーシス</translation>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
@@ -16704,15 +16116,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>チョピネス</translation>
+        <translation type="vanished">チョピネス</translation>
     </message>
     <message>
         <source>CLIMATE</source>
-        <translation>気候</translation>
+        <translation type="vanished">気候</translation>
     </message>
     <message>
         <source>CONSUMER PULSE</source>
-        <translation>消費者パルス</translation>
+        <translation type="vanished">消費者パルス</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX</source>
@@ -16724,15 +16136,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>COT — MANAGED MONEY</source>
-        <translation>COT — マネージドマネー</translation>
+        <translation type="vanished">COT — マネージドマネー</translation>
     </message>
     <message>
         <source>CPI BY COMPONENT</source>
-        <translation>CPI 構成項目別</translation>
+        <translation type="vanished">CPI 構成項目別</translation>
     </message>
     <message>
         <source>CREDIT &amp; BANK STRESS</source>
-        <translation>クレジット &amp; 銀行ストレス</translation>
+        <translation type="vanished">クレジット &amp; 銀行ストレス</translation>
     </message>
     <message>
         <source>CREDIT &amp; FINANCIAL CONDITIONS (z-score)</source>
@@ -16740,7 +16152,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CRUDE SUPPLY</source>
-        <translation>原油供給</translation>
+        <translation type="vanished">原油供給</translation>
     </message>
     <message>
         <source>CRYPTO</source>
@@ -16748,7 +16160,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CRYPTO OPEN INTEREST</source>
-        <translation>暗号資産 建玉</translation>
+        <translation type="vanished">暗号資産 建玉</translation>
     </message>
     <message>
         <source>CUSUM CHANGE POINTS</source>
@@ -16760,11 +16172,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Created</source>
-        <translation>作成日時</translation>
+        <translation type="vanished">作成日時</translation>
     </message>
     <message>
         <source>DAY/NIGHT</source>
-        <translation>昼/夜</translation>
+        <translation type="vanished">昼/夜</translation>
     </message>
     <message>
         <source>DEBT COMPOSITION</source>
@@ -16772,7 +16184,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>DERIBIT CRYPTO OPTIONS</source>
-        <translation>Deribit 暗号資産オプション</translation>
+        <translation type="vanished">Deribit 暗号資産オプション</translation>
     </message>
     <message>
         <source>EDGE / TRADE</source>
@@ -16784,7 +16196,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ENERGY INVENTORIES</source>
-        <translation>エネルギー在庫</translation>
+        <translation type="vanished">エネルギー在庫</translation>
     </message>
     <message>
         <source>ENTRY</source>
@@ -16792,7 +16204,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>EQUITY</source>
-        <translation>資産</translation>
+        <translation type="vanished">資産</translation>
     </message>
     <message>
         <source>ETF FLOWS — NET CREATIONS</source>
@@ -16800,7 +16212,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>EUR CROSSES</source>
-        <translation>EUR クロス</translation>
+        <translation type="vanished">EUR クロス</translation>
     </message>
     <message>
         <source>EXIT</source>
@@ -16840,11 +16252,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FABS</source>
-        <translation>半導体工場</translation>
+        <translation type="vanished">半導体工場</translation>
     </message>
     <message>
         <source>FEDERAL DEBT COST</source>
-        <translation>連邦債務コスト</translation>
+        <translation type="vanished">連邦債務コスト</translation>
     </message>
     <message>
         <source>FFT PERIODOGRAM</source>
@@ -16852,11 +16264,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FINANCIAL STRESS — DECOMPOSED</source>
-        <translation>金融ストレス — 分解</translation>
+        <translation type="vanished">金融ストレス — 分解</translation>
     </message>
     <message>
         <source>FINANCIALS — NVDA · as filed</source>
-        <translation>財務 — NVDA · 提出どおり</translation>
+        <translation type="vanished">財務 — NVDA · 提出どおり</translation>
     </message>
     <message>
         <source>FINRA weekly ATS report · shares are a share of THIS SYMBOL&apos;S off-exchange prints, never of tape</source>
@@ -16868,7 +16280,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FTD PRESSURE</source>
-        <translation>FTD プレッシャー</translation>
+        <translation type="vanished">FTD プレッシャー</translation>
     </message>
     <message>
         <source>FUNDING &amp; REPO MONITOR</source>
@@ -16876,11 +16288,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FX</source>
-        <translation>FX</translation>
+        <translation type="vanished">FX</translation>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation>ガス在庫 vs 5年季節レンジ</translation>
+        <translation type="vanished">ガス在庫 vs 5年季節レンジ</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -16888,7 +16300,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>GLOBE 3D</source>
-        <translation>3D 地球儀</translation>
+        <translation type="vanished">3D 地球儀</translation>
     </message>
     <message>
         <source>GRANGER CAUSALITY</source>
@@ -16900,15 +16312,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Gappers Down (≤-2%)</source>
-        <translation>ギャップダウン (≤-2%)</translation>
+        <translation type="vanished">ギャップダウン (≤-2%)</translation>
     </message>
     <message>
         <source>Gappers Up (≥+2%)</source>
-        <translation>ギャップアップ (≥+2%)</translation>
+        <translation type="vanished">ギャップアップ (≥+2%)</translation>
     </message>
     <message>
         <source>HAZARDS</source>
-        <translation>災害</translation>
+        <translation type="vanished">災害</translation>
     </message>
     <message>
         <source>HOD</source>
@@ -16916,7 +16328,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HOUSING DASHBOARD</source>
-        <translation>住宅ダッシュボード</translation>
+        <translation type="vanished">住宅ダッシュボード</translation>
     </message>
     <message>
         <source>HURST / DFA</source>
@@ -16928,15 +16340,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ICHIMOKU CLOUD</source>
-        <translation>一目均衡表</translation>
+        <translation type="vanished">一目均衡表</translation>
     </message>
     <message>
         <source>INDEX BOARD</source>
-        <translation>指数ボード</translation>
+        <translation type="vanished">指数ボード</translation>
     </message>
     <message>
         <source>INDUSTRIAL PRODUCTION</source>
-        <translation>鉱工業生産</translation>
+        <translation type="vanished">鉱工業生産</translation>
     </message>
     <message>
         <source>INFLATION MONITOR</source>
@@ -16944,7 +16356,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INFRA</source>
-        <translation>インフラ</translation>
+        <translation type="vanished">インフラ</translation>
     </message>
     <message>
         <source>INSTITUTIONAL OWNERSHIP</source>
@@ -16952,7 +16364,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation>間隔</translation>
+        <translation type="vanished">間隔</translation>
     </message>
     <message>
         <source>IV</source>
@@ -16972,7 +16384,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>JOBLESS CLAIMS</source>
-        <translation>新規失業保険申請</translation>
+        <translation type="vanished">新規失業保険申請</translation>
     </message>
     <message>
         <source>Jump to session end</source>
@@ -16992,11 +16404,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Keywords</source>
-        <translation>キーワード</translation>
+        <translation type="vanished">キーワード</translation>
     </message>
     <message>
         <source>LARGE-TRADER POSITIONING</source>
-        <translation>大口トレーダーのポジショニング</translation>
+        <translation type="vanished">大口トレーダーのポジショニング</translation>
     </message>
     <message>
         <source>LATENCY MONITOR</source>
@@ -17004,7 +16416,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>LOAN DELINQUENCY</source>
-        <translation>ローン延滞</translation>
+        <translation type="vanished">ローン延滞</translation>
     </message>
     <message>
         <source>LOD</source>
@@ -17016,7 +16428,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Live Feed</source>
-        <translation>リアルタイムフィード</translation>
+        <translation type="vanished">リアルタイムフィード</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -17024,27 +16436,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Loading statements…</source>
-        <translation>財務諸表を読み込み中…</translation>
+        <translation type="vanished">財務諸表を読み込み中…</translation>
     </message>
     <message>
         <source>MACRO BRIEF</source>
-        <translation>マクロブリーフ</translation>
+        <translation type="vanished">マクロブリーフ</translation>
     </message>
     <message>
         <source>MAP: EQUITY</source>
-        <translation>マップ: 株式</translation>
+        <translation type="vanished">マップ: 株式</translation>
     </message>
     <message>
         <source>MAP: FX</source>
-        <translation>マップ: FX</translation>
+        <translation type="vanished">マップ: FX</translation>
     </message>
     <message>
         <source>MAP: RISK</source>
-        <translation>マップ: リスク</translation>
+        <translation type="vanished">マップ: リスク</translation>
     </message>
     <message>
         <source>MARITIME</source>
-        <translation>海事</translation>
+        <translation type="vanished">海事</translation>
     </message>
     <message>
         <source>MARKET INTERNALS</source>
@@ -17060,19 +16472,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>MARKETS</source>
-        <translation>マーケット</translation>
+        <translation type="vanished">マーケット</translation>
     </message>
     <message>
         <source>METALS</source>
-        <translation>金属</translation>
+        <translation type="vanished">金属</translation>
     </message>
     <message>
         <source>MONEY MARKET FUNDS</source>
-        <translation>MMF</translation>
+        <translation type="vanished">MMF</translation>
     </message>
     <message>
         <source>MONEY SUPPLY (M2)</source>
-        <translation>マネーサプライ (M2)</translation>
+        <translation type="vanished">マネーサプライ (M2)</translation>
     </message>
     <message>
         <source>Max Drawdown %</source>
@@ -17088,7 +16500,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Mega-cap only (≥$200B)</source>
-        <translation>超大型株のみ (≥$200B)</translation>
+        <translation type="vanished">超大型株のみ (≥$200B)</translation>
     </message>
     <message>
         <source>Model-implied dealer hedging from our gamma book. Not observed flow.</source>
@@ -17096,27 +16508,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>NATIONAL ACTIVITY</source>
-        <translation>全米活動指数</translation>
+        <translation type="vanished">全米活動指数</translation>
     </message>
     <message>
         <source>NEWS PINS</source>
-        <translation>ニュースピン</translation>
+        <translation type="vanished">ニュースピン</translation>
     </message>
     <message>
         <source>NO GRID</source>
-        <translation>グリッドなし</translation>
+        <translation type="vanished">グリッドなし</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (0/need 35) for AAPL…</source>
-        <translation>AAPL の足が不足 (0/必要 35)…</translation>
+        <translation type="vanished">AAPL の足が不足 (0/必要 35)…</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — KO / PEP</source>
-        <translation>足が不足 — KO / PEP</translation>
+        <translation type="vanished">足が不足 — KO / PEP</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — SPY / QQQ</source>
-        <translation>足が不足 — SPY / QQQ</translation>
+        <translation type="vanished">足が不足 — SPY / QQQ</translation>
     </message>
     <message>
         <source>Net Exposure</source>
@@ -17124,13 +16536,13 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Next 7 days</source>
-        <translation>今後 7 日間</translation>
+        <translation type="vanished">今後 7 日間</translation>
     </message>
     <message>
         <source>No captures yet.
 The chart is grabbed when a live trade closes — sim and replay closes are skipped.
 ATTACH… files a shot you took yourself.</source>
-        <translation>キャプチャはまだありません。
+        <translation type="vanished">キャプチャはまだありません。
 実トレードの決済時にチャートを取得します — シムとリプレイの決済は対象外です。
 ATTACH… で自分で撮ったショットを登録できます。</translation>
     </message>
@@ -17164,7 +16576,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>ON-BALANCE VOLUME</source>
-        <translation>OBV (オン・バランス・ボリューム)</translation>
+        <translation type="vanished">OBV (オン・バランス・ボリューム)</translation>
     </message>
     <message>
         <source>ORDER FLOW GAUGE</source>
@@ -17176,7 +16588,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>Op</source>
-        <translation>演算子</translation>
+        <translation type="vanished">演算子</translation>
     </message>
     <message>
         <source>P(RUIN) VINCE</source>
@@ -17196,19 +16608,19 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>P10</source>
-        <translation>P10</translation>
+        <translation type="vanished">P10</translation>
     </message>
     <message>
         <source>P50</source>
-        <translation>P50</translation>
+        <translation type="vanished">P50</translation>
     </message>
     <message>
         <source>P90</source>
-        <translation>P90</translation>
+        <translation type="vanished">P90</translation>
     </message>
     <message>
         <source>P99</source>
-        <translation>P99</translation>
+        <translation type="vanished">P99</translation>
     </message>
     <message>
         <source>PAIR SPREAD</source>
@@ -17216,7 +16628,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>PARTICIPATION</source>
-        <translation>参加率</translation>
+        <translation type="vanished">参加率</translation>
     </message>
     <message>
         <source>PATTERN RECOGNITION</source>
@@ -17228,15 +16640,15 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>PETROLEUM DEMAND</source>
-        <translation>石油需要</translation>
+        <translation type="vanished">石油需要</translation>
     </message>
     <message>
         <source>PIN RISK CALENDAR - SPY</source>
-        <translation>ピンリスク カレンダー - SPY</translation>
+        <translation type="vanished">ピンリスク カレンダー - SPY</translation>
     </message>
     <message>
         <source>PIVOT POINTS</source>
-        <translation>ピボットポイント</translation>
+        <translation type="vanished">ピボットポイント</translation>
     </message>
     <message>
         <source>PORTFOLIO EXPOSURE</source>
@@ -17252,11 +16664,11 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>PRICES</source>
-        <translation>価格</translation>
+        <translation type="vanished">価格</translation>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>プット / コール レシオ</translation>
+        <translation type="vanished">プット / コール レシオ</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17264,11 +16676,11 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>Pre-market (BMO)</source>
-        <translation>寄り前 (BMO)</translation>
+        <translation type="vanished">寄り前 (BMO)</translation>
     </message>
     <message>
         <source>Predicates (all must match)</source>
-        <translation>条件 (すべて一致が必要)</translation>
+        <translation type="vanished">条件 (すべて一致が必要)</translation>
     </message>
     <message>
         <source>Profit Factor</source>
@@ -17276,11 +16688,11 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>QUAKES</source>
-        <translation>地震</translation>
+        <translation type="vanished">地震</translation>
     </message>
     <message>
         <source>QUOTE RIBBON</source>
-        <translation>気配リボン</translation>
+        <translation type="vanished">気配リボン</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION  (last 20 closed)</source>
@@ -17288,7 +16700,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>RATES &amp; CURVE</source>
-        <translation>金利 &amp; カーブ</translation>
+        <translation type="vanished">金利 &amp; カーブ</translation>
     </message>
     <message>
         <source>REALIZED</source>
@@ -17296,11 +16708,11 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>RECESSION WATCH</source>
-        <translation>景気後退ウォッチ</translation>
+        <translation type="vanished">景気後退ウォッチ</translation>
     </message>
     <message>
         <source>REFINED OUTPUT</source>
-        <translation>精製品生産</translation>
+        <translation type="vanished">精製品生産</translation>
     </message>
     <message>
         <source>REGRESSION CHANNEL</source>
@@ -17316,7 +16728,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>Results — click Scan to populate</source>
-        <translation>結果 — スキャンをクリックして表示</translation>
+        <translation type="vanished">結果 — スキャンをクリックして表示</translation>
     </message>
     <message>
         <source>Risk Dashboard</source>
@@ -17340,11 +16752,11 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>SANC SHIPS</source>
-        <translation>制裁船舶</translation>
+        <translation type="vanished">制裁船舶</translation>
     </message>
     <message>
         <source>SANC ZONES</source>
-        <translation>制裁区域</translation>
+        <translation type="vanished">制裁区域</translation>
     </message>
     <message>
         <source>SANCTIONS</source>
@@ -17352,7 +16764,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>SCORECARD — NVDA</source>
-        <translation>スコアカード — NVDA</translation>
+        <translation type="vanished">スコアカード — NVDA</translation>
     </message>
     <message>
         <source>SCREENER — as filed</source>
@@ -17360,7 +16772,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>SEARCH  /</source>
-        <translation>検索  /</translation>
+        <translation type="vanished">検索  /</translation>
     </message>
     <message>
         <source>SECTOR ROTATION - CAP-WEIGHTED</source>
@@ -17376,19 +16788,19 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>SEISMIC</source>
-        <translation>地震活動</translation>
+        <translation type="vanished">地震活動</translation>
     </message>
     <message>
         <source>SESSIONS</source>
-        <translation>セッション</translation>
+        <translation type="vanished">セッション</translation>
     </message>
     <message>
         <source>SHIP LANES</source>
-        <translation>航路</translation>
+        <translation type="vanished">航路</translation>
     </message>
     <message>
         <source>SHORT SALE HEAT MAP</source>
-        <translation>空売りヒートマップ</translation>
+        <translation type="vanished">空売りヒートマップ</translation>
     </message>
     <message>
         <source>SIM excluded</source>
@@ -17396,7 +16808,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>SLICES</source>
-        <translation>分割</translation>
+        <translation type="vanished">分割</translation>
     </message>
     <message>
         <source>SLIPPAGE ANALYZER</source>
@@ -17404,7 +16816,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>STABLECOIN PEG MONITOR</source>
-        <translation>ステーブルコイン ペッグ モニター</translation>
+        <translation type="vanished">ステーブルコイン ペッグ モニター</translation>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
@@ -17416,7 +16828,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>STORMS</source>
-        <translation>嵐</translation>
+        <translation type="vanished">嵐</translation>
     </message>
     <message>
         <source>SYMBOL COMPARE</source>
@@ -17452,11 +16864,11 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>Sweep slow SMA from</source>
-        <translation>低速 SMA のスイープ範囲</translation>
+        <translation type="vanished">低速 SMA のスイープ範囲</translation>
     </message>
     <message>
         <source>TIME MACHINE</source>
-        <translation>タイムマシン</translation>
+        <translation type="vanished">タイムマシン</translation>
     </message>
     <message>
         <source>TOP</source>
@@ -17468,7 +16880,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>TOTAL QTY</source>
-        <translation>合計数量</translation>
+        <translation type="vanished">合計数量</translation>
     </message>
     <message>
         <source>TRADE JOURNAL</source>
@@ -17480,7 +16892,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>TREASURY BUYBACKS</source>
-        <translation>国債買入消却</translation>
+        <translation type="vanished">国債買入消却</translation>
     </message>
     <message>
         <source>TWAP / VWAP Slicer</source>
@@ -17488,7 +16900,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>Threshold</source>
-        <translation>しきい値</translation>
+        <translation type="vanished">しきい値</translation>
     </message>
     <message>
         <source>Today</source>
@@ -17500,15 +16912,15 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>US CONSUMER</source>
-        <translation>米国消費者</translation>
+        <translation type="vanished">米国消費者</translation>
     </message>
     <message>
         <source>US LABOR MARKET</source>
-        <translation>米国労働市場</translation>
+        <translation type="vanished">米国労働市場</translation>
     </message>
     <message>
         <source>USD LIQUIDITY SWAPS</source>
-        <translation>USD 流動性スワップ</translation>
+        <translation type="vanished">USD 流動性スワップ</translation>
     </message>
     <message>
         <source>UST YIELD SPREADS  (rolling, bps)</source>
@@ -17516,7 +16928,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>Unusual Volume (RVOL≥3)</source>
-        <translation>異常出来高 (RVOL≥3)</translation>
+        <translation type="vanished">異常出来高 (RVOL≥3)</translation>
     </message>
     <message>
         <source>VENUES</source>
@@ -17524,11 +16936,11 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>VESSELS</source>
-        <translation>船舶</translation>
+        <translation type="vanished">船舶</translation>
     </message>
     <message>
         <source>VIEW</source>
-        <translation>表示</translation>
+        <translation type="vanished">表示</translation>
     </message>
     <message>
         <source>VOLATILITY CONE</source>
@@ -17536,19 +16948,19 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>VOLATILITY TERM STRUCTURE</source>
-        <translation>ボラティリティ期間構造</translation>
+        <translation type="vanished">ボラティリティ期間構造</translation>
     </message>
     <message>
         <source>VOLCANOES</source>
-        <translation>火山</translation>
+        <translation type="vanished">火山</translation>
     </message>
     <message>
         <source>WILDFIRES</source>
-        <translation>山火事</translation>
+        <translation type="vanished">山火事</translation>
     </message>
     <message>
         <source>WILLIAMS %R</source>
-        <translation>Williams %R</translation>
+        <translation type="vanished">Williams %R</translation>
     </message>
     <message>
         <source>WIN</source>
@@ -17560,7 +16972,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>WORLD MAP — GEOPOLITICAL</source>
-        <translation>世界地図 — 地政学</translation>
+        <translation type="vanished">世界地図 — 地政学</translation>
     </message>
     <message>
         <source>Watchlist Filter</source>
@@ -17600,31 +17012,31 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>ddd MMM d</source>
-        <translation>M月d日 (ddd)</translation>
+        <translation type="vanished">M月d日 (ddd)</translation>
     </message>
     <message>
         <source>MMM d</source>
-        <translation>M月d日</translation>
+        <translation type="vanished">M月d日</translation>
     </message>
     <message>
         <source>MMM dd</source>
-        <translation>M月dd日</translation>
+        <translation type="vanished">M月dd日</translation>
     </message>
     <message>
         <source>ddd MMM-d</source>
-        <translation>M/d (ddd)</translation>
+        <translation type="vanished">M/d (ddd)</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy</source>
-        <translation>yyyy年M月dd日 (ddd)</translation>
+        <translation type="vanished">yyyy年M月dd日 (ddd)</translation>
     </message>
     <message>
         <source>folds</source>
-        <translation>フォールド</translation>
+        <translation type="vanished">フォールド</translation>
     </message>
     <message>
         <source>in</source>
-        <translation>を</translation>
+        <translation type="vanished">を</translation>
     </message>
     <message>
         <source>last night&apos;s Globex high and low</source>
@@ -17632,7 +17044,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>p50</source>
-        <translation>p50</translation>
+        <translation type="vanished">p50</translation>
     </message>
     <message>
         <source>risk severity: safe / caution / breach</source>
@@ -17648,11 +17060,11 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>sessions grouped by bar timestamps (futures day, 22:00 UTC roll) - HOD/LOD = session high/low - VWAP across session bars - IB = first 60 real minutes from session open</source>
-        <translation>セッションは足のタイムスタンプで区分 (先物の取引日、22:00 UTC で切替) - HOD/LOD = セッション高値/安値 - VWAP はセッション内の全足 - IB = セッション開始から実時間で最初の 60 分</translation>
+        <translation type="vanished">セッションは足のタイムスタンプで区分 (先物の取引日、22:00 UTC で切替) - HOD/LOD = セッション高値/安値 - VWAP はセッション内の全足 - IB = セッション開始から実時間で最初の 60 分</translation>
     </message>
     <message>
         <source>steps</source>
-        <translation>ステップで</translation>
+        <translation type="vanished">ステップで</translation>
     </message>
     <message>
         <source>the Asia-session high and low</source>
@@ -17668,7 +17080,7 @@ ATTACH… で自分で撮ったショットを登録できます。</translation
     </message>
     <message>
         <source>to</source>
-        <translation>〜</translation>
+        <translation type="vanished">〜</translation>
     </message>
     <message>
         <source>today</source>
@@ -17759,10 +17171,6 @@ The library file is removed; exported copies are unaffected.</source>
 Import a CSV or trade to issue a card.</source>
         <translation>この範囲に日誌記録のトレードはありません。
 CSV をインポートするかトレードするとカードを発行できます。</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>日誌記録の約定 %1 件から算出 · Quorvane 日誌で検証済み</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
@@ -18085,14 +17493,6 @@ CSV をインポートするかトレードするとカードを発行できま�
         <translation>タイルをクリックでキャプチャ全体を表示</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 件のキャプチャが記録済みですがディスクにありません</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 件のキャプチャが記録済みですがディスクにありません</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>このフィルターにキャプチャはありません。</translation>
     </message>
@@ -18107,14 +17507,6 @@ CSV をインポートするかトレードするとカードを発行できま�
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>何もインポートされていません — %1 日誌は変更されていません。</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>“%1” とその %2 件の接続を削除しますか?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>“%1” とその %2 件の接続を削除しますか?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18241,14 +17633,6 @@ CSV をインポートするかトレードするとカードを発行できま�
         <translation>グループに変換</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>グループ枠はコンテナであり、グラフのノードではありません — 変換するとこのノードの %1 件の接続が削除されます。続行しますか?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>グループ枠はコンテナであり、グラフのノードではありません — 変換するとこのノードの %1 件の接続が削除されます。続行しますか?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>変換</translation>
     </message>
@@ -18259,14 +17643,6 @@ CSV をインポートするかトレードするとカードを発行できま�
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>振り返り · 引け</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 件の建値決済</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 件の建値決済</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18421,10 +17797,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>デイメモ</translation>
     </message>
     <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 件のトレードを選択中 — エディターは現在の行のみ編集します。右クリックで %1 件すべてにタグ付け、または Ctrl+D で上の行のタグをコピー。</translation>
-    </message>
-    <message>
         <source>Session closed — your debrief is on the DAY board.</source>
         <translation>セッション終了 — 振り返りは デイ ボードにあります。</translation>
     </message>
@@ -18462,7 +17834,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Copied %1 tag%2 from the trade above onto %3 trade%4.</source>
-        <translation>上のトレードからタグ %1 件%2を %3 件のトレード%4にコピーしました。</translation>
+        <translation type="vanished">上のトレードからタグ %1 件%2を %3 件のトレード%4にコピーしました。</translation>
     </message>
     <message>
         <source>No change — tags already as asked.</source>
@@ -18470,15 +17842,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 %2 trade%3.</source>
-        <translation>%1 %2 件のトレード%3。</translation>
+        <translation type="vanished">%1 %2 件のトレード%3。</translation>
     </message>
     <message>
         <source>Cleared tags on</source>
-        <translation>タグを解除:</translation>
+        <translation type="vanished">タグを解除:</translation>
     </message>
     <message>
         <source>Tagged</source>
-        <translation>タグ付け:</translation>
+        <translation type="vanished">タグ付け:</translation>
     </message>
     <message>
         <source>Deleted %1.</source>
@@ -18526,11 +17898,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Exporting %1 trade(s)…</source>
-        <translation>%1 件のトレードをエクスポート中…</translation>
+        <translation type="vanished">%1 件のトレードをエクスポート中…</translation>
     </message>
     <message>
         <source>Exported %1 trade(s) → %2</source>
-        <translation>%1 件のトレードをエクスポート → %2</translation>
+        <translation type="vanished">%1 件のトレードをエクスポート → %2</translation>
     </message>
     <message>
         <source>Export FAILED — could not write %1</source>
@@ -18717,10 +18089,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>セクション</translation>
     </message>
     <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 件の項目 — 矢印で移動、入力で絞り込み。</translation>
-    </message>
-    <message>
         <source>COMMON MISREAD</source>
         <translation>よくある誤解</translation>
     </message>
@@ -18810,7 +18178,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 file(s) in the library%2.</source>
-        <translation>ライブラリ内のファイル %1 件%2。</translation>
+        <translation type="vanished">ライブラリ内のファイル %1 件%2。</translation>
     </message>
     <message>
         <source>(capped)</source>
@@ -18886,7 +18254,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Normalizing %1 cue(s)…</source>
-        <translation>%1 件のキューを正規化中…</translation>
+        <translation type="vanished">%1 件のキューを正規化中…</translation>
     </message>
     <message>
         <source>Import manifest</source>
@@ -18910,7 +18278,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Manifest applied: %1 mapping(s) written, %2 skipped/rejected.</source>
-        <translation>マニフェストを適用: %1 件のマッピングを書き込み、%2 件をスキップ/拒否。</translation>
+        <translation type="vanished">マニフェストを適用: %1 件のマッピングを書き込み、%2 件をスキップ/拒否。</translation>
     </message>
     <message>
         <source>Ambient bed off</source>
@@ -19194,7 +18562,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>built-in</source>
-        <translation>内蔵</translation>
+        <translation type="vanished">内蔵</translation>
     </message>
     <message>
         <source>NET $DELTA</source>
@@ -19399,14 +18767,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>Premium</source>
         <translation>プレミアム</translation>
-    </message>
-    <message>
-        <source>%1 sh</source>
-        <translation>%1 株</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 銘柄が利用不可</translation>
     </message>
     <message>
         <source>PORTFOLIO RISK</source>
@@ -19697,10 +19057,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>Zスコア</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>ボラ %1  -  %2 本</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>ウォールボード</translation>
     </message>
@@ -19843,10 +19199,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>中央値 %1%2 · 上昇 %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 回到達</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20173,10 +19525,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>バンド中央</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · ルックバック %5 件</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>チェーンのスナップショットを準備中 — 最初のグリッドは1分以内に表示されます</translation>
     </message>
@@ -20298,7 +19646,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points</source>
-        <translation>CUSUM(k=%1, h=%2, win=%3) · %4 本 · 変化点 %5 件</translation>
+        <translation type="vanished">CUSUM(k=%1, h=%2, win=%3) · %4 本 · 変化点 %5 件</translation>
     </message>
     <message>
         <source>h·σ̂ %1</source>
@@ -20354,7 +19702,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>2状態ガウス HMM · EM %1 回反復 + Viterbi · %2 本 · リターン %3 件</translation>
+        <translation type="vanished">2状態ガウス HMM · EM %1 回反復 + Viterbi · %2 本 · リターン %3 件</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20449,10 +19797,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>緩やかなドリフト</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 本</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t値</translation>
     </message>
@@ -20497,10 +19841,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>下降ドリフト</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 パス</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>スプレッドをショート (z &gt;= +2s)</translation>
     </message>
@@ -20543,10 +19883,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/本 · R² %4 · %5σ · %6 本</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20594,7 +19930,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>LEAD %1 %2  ·  %3 sym · %4 bars</source>
-        <translation>先行 %1 %2  ·  %3 銘柄 · %4 本</translation>
+        <translation type="vanished">先行 %1 %2  ·  %3 銘柄 · %4 本</translation>
     </message>
     <message>
         <source>CALM p25 %1%</source>
@@ -20610,7 +19946,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Tech</source>
-        <translation>テック</translation>
+        <translation type="vanished">テック</translation>
     </message>
     <message>
         <source>Financials</source>
@@ -20618,43 +19954,43 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Healthcare</source>
-        <translation>ヘルスケア</translation>
+        <translation type="vanished">ヘルスケア</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>指数</translation>
+        <translation type="vanished">指数</translation>
     </message>
     <message>
         <source>Commodity</source>
-        <translation>商品</translation>
+        <translation type="vanished">商品</translation>
     </message>
     <message>
         <source>ROBUST</source>
-        <translation>頑健</translation>
+        <translation type="vanished">頑健</translation>
     </message>
     <message>
         <source>MARGINAL</source>
-        <translation>限界的</translation>
+        <translation type="vanished">限界的</translation>
     </message>
     <message>
         <source>OVERFIT</source>
-        <translation>過剰適合</translation>
+        <translation type="vanished">過剰適合</translation>
     </message>
     <message>
         <source>Futures</source>
-        <translation>先物</translation>
+        <translation type="vanished">先物</translation>
     </message>
     <message>
         <source>Crypto</source>
-        <translation>暗号資産</translation>
+        <translation type="vanished">暗号資産</translation>
     </message>
     <message>
         <source>Stocks</source>
-        <translation>株式</translation>
+        <translation type="vanished">株式</translation>
     </message>
     <message>
         <source>ETF &amp; cash</source>
-        <translation>ETF &amp; 現金</translation>
+        <translation type="vanished">ETF &amp; 現金</translation>
     </message>
     <message>
         <source>Gap Up</source>
@@ -20666,15 +20002,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Unusual Vol</source>
-        <translation>異常出来高</translation>
+        <translation type="vanished">異常出来高</translation>
     </message>
     <message>
         <source>Mover</source>
-        <translation>値動き</translation>
+        <translation type="vanished">値動き</translation>
     </message>
     <message>
         <source>Med</source>
-        <translation>中央値</translation>
+        <translation type="vanished">中央値</translation>
     </message>
     <message>
         <source>MACRO SNAPSHOT</source>
@@ -20682,27 +20018,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>TOP GAPPERS</source>
-        <translation>ギャップ上位</translation>
+        <translation type="vanished">ギャップ上位</translation>
     </message>
     <message>
         <source>No movers</source>
-        <translation>値動き銘柄なし</translation>
+        <translation type="vanished">値動き銘柄なし</translation>
     </message>
     <message>
         <source>TODAY&apos;S EARNINGS</source>
-        <translation>本日の決算</translation>
+        <translation type="vanished">本日の決算</translation>
     </message>
     <message>
         <source>None today</source>
-        <translation>本日なし</translation>
+        <translation type="vanished">本日なし</translation>
     </message>
     <message>
         <source>ECON EVENTS</source>
-        <translation>経済イベント</translation>
+        <translation type="vanished">経済イベント</translation>
     </message>
     <message>
         <source>None scheduled</source>
-        <translation>予定なし</translation>
+        <translation type="vanished">予定なし</translation>
     </message>
     <message>
         <source>morning brief - macro / gappers / earnings / econ - computed</source>
@@ -20722,19 +20058,19 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>PRIOR CLOSE</source>
-        <translation>前日終値</translation>
+        <translation type="vanished">前日終値</translation>
     </message>
     <message>
         <source>PRIOR CLOSE · %1</source>
-        <translation>前日終値 · %1</translation>
+        <translation type="vanished">前日終値 · %1</translation>
     </message>
     <message>
         <source>FORMING · QUOTE AGE UNKNOWN</source>
-        <translation>形成中 · 気配の経過時間不明</translation>
+        <translation type="vanished">形成中 · 気配の経過時間不明</translation>
     </message>
     <message>
         <source>QUOTES STALE · %1</source>
-        <translation>気配が古い · %1</translation>
+        <translation type="vanished">気配が古い · %1</translation>
     </message>
     <message>
         <source>SESSION FORMING</source>
@@ -20758,23 +20094,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>RSI(14)</source>
-        <translation>RSI(14)</translation>
+        <translation type="vanished">RSI(14)</translation>
     </message>
     <message>
         <source>%change_5</source>
-        <translation>%change_5</translation>
+        <translation type="vanished">%change_5</translation>
     </message>
     <message>
         <source>dist_MA20 %</source>
-        <translation>dist_MA20 %</translation>
+        <translation type="vanished">dist_MA20 %</translation>
     </message>
     <message>
         <source>dist_MA50 %</source>
-        <translation>dist_MA50 %</translation>
+        <translation type="vanished">dist_MA50 %</translation>
     </message>
     <message>
         <source>ATR %</source>
-        <translation>ATR %</translation>
+        <translation type="vanished">ATR %</translation>
     </message>
     <message>
         <source>RSI</source>
@@ -20798,7 +20134,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>double-click row to route symbol</source>
-        <translation>行をダブルクリックで銘柄を送る</translation>
+        <translation type="vanished">行をダブルクリックで銘柄を送る</translation>
     </message>
     <message>
         <source>FIRED</source>
@@ -20873,10 +20209,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>インジケーター条件は %1 足で計算されます。アラートが無効な間は何も取得しません。</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>インジケーター条件は %2 の %1 足で計算されます (%3 本読み込み済み)。</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>%2 の %1 足はまだ読み込まれていません — このアラートは評価されておらず、別の時間足に切り替わることはありません。</translation>
     </message>
@@ -20886,51 +20218,47 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation>最終発動: %1%2%3 (%4)  ·  記録 %5 件</translation>
+        <translation type="vanished">最終発動: %1%2%3 (%4)  ·  記録 %5 件</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation>まだ発動したアラートはありません。</translation>
+        <translation type="vanished">まだ発動したアラートはありません。</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>
         <translation>すべてのアラートを消去しますか?</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>すべてのアラート (合計 %1 件) を削除しますか? 元に戻せません。</translation>
-    </message>
-    <message>
         <source>Pivot len</source>
-        <translation>ピボット長</translation>
+        <translation type="vanished">ピボット長</translation>
     </message>
     <message>
         <source>Prox %</source>
-        <translation>近接 %</translation>
+        <translation type="vanished">近接 %</translation>
     </message>
     <message>
         <source>Window</source>
-        <translation>ウィンドウ</translation>
+        <translation type="vanished">ウィンドウ</translation>
     </message>
     <message>
         <source>ALL LAYERS ON</source>
-        <translation>全レイヤー オン</translation>
+        <translation type="vanished">全レイヤー オン</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation>口座 ID</translation>
+        <translation type="vanished">口座 ID</translation>
     </message>
     <message>
         <source>Account Type</source>
-        <translation>口座種別</translation>
+        <translation type="vanished">口座種別</translation>
     </message>
     <message>
         <source>Cash Balance</source>
-        <translation>現金残高</translation>
+        <translation type="vanished">現金残高</translation>
     </message>
     <message>
         <source>Buying Power</source>
-        <translation>買付余力</translation>
+        <translation type="vanished">買付余力</translation>
     </message>
     <message>
         <source>Equity</source>
@@ -20938,23 +20266,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Open Positions</source>
-        <translation>保有ポジション</translation>
+        <translation type="vanished">保有ポジション</translation>
     </message>
     <message>
         <source>Open Orders</source>
-        <translation>未約定注文</translation>
+        <translation type="vanished">未約定注文</translation>
     </message>
     <message>
         <source>NEXT CHANGE</source>
-        <translation>次の変化</translation>
+        <translation type="vanished">次の変化</translation>
     </message>
     <message>
         <source>NOW (%1)</source>
-        <translation>現在 (%1)</translation>
+        <translation type="vanished">現在 (%1)</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation>銘柄:</translation>
+        <translation type="vanished">銘柄:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -20966,27 +20294,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Order Type:</source>
-        <translation>注文種別:</translation>
+        <translation type="vanished">注文種別:</translation>
     </message>
     <message>
         <source>Quantity:</source>
-        <translation>数量:</translation>
+        <translation type="vanished">数量:</translation>
     </message>
     <message>
         <source>Limit Price:</source>
-        <translation>指値価格:</translation>
+        <translation type="vanished">指値価格:</translation>
     </message>
     <message>
         <source>Stop Price:</source>
-        <translation>逆指値価格:</translation>
+        <translation type="vanished">逆指値価格:</translation>
     </message>
     <message>
         <source>Take Profit:</source>
-        <translation>利確:</translation>
+        <translation type="vanished">利確:</translation>
     </message>
     <message>
         <source>Stop Loss:</source>
-        <translation>損切り:</translation>
+        <translation type="vanished">損切り:</translation>
     </message>
     <message>
         <source>GTC</source>
@@ -21002,7 +20330,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Time in Force:</source>
-        <translation>有効期限:</translation>
+        <translation type="vanished">有効期限:</translation>
     </message>
     <message>
         <source>A live account is attached — Order Entry does not route live entries.</source>
@@ -21022,47 +20350,47 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Working Orders</source>
-        <translation>未約定注文</translation>
+        <translation type="vanished">未約定注文</translation>
     </message>
     <message>
         <source>NO WORKING ORDERS</source>
-        <translation>未約定注文なし</translation>
+        <translation type="vanished">未約定注文なし</translation>
     </message>
     <message>
         <source>Close 25%</source>
-        <translation>25% 決済</translation>
+        <translation type="vanished">25% 決済</translation>
     </message>
     <message>
         <source>Close 25% of the selected position</source>
-        <translation>選択したポジションの 25% を決済</translation>
+        <translation type="vanished">選択したポジションの 25% を決済</translation>
     </message>
     <message>
         <source>Close 50%</source>
-        <translation>50% 決済</translation>
+        <translation type="vanished">50% 決済</translation>
     </message>
     <message>
         <source>Close 50% of the selected position</source>
-        <translation>選択したポジションの 50% を決済</translation>
+        <translation type="vanished">選択したポジションの 50% を決済</translation>
     </message>
     <message>
         <source>Close 100%</source>
-        <translation>100% 決済</translation>
+        <translation type="vanished">100% 決済</translation>
     </message>
     <message>
         <source>Close the selected position entirely</source>
-        <translation>選択したポジションを全決済</translation>
+        <translation type="vanished">選択したポジションを全決済</translation>
     </message>
     <message>
         <source>Flatten and re-open with opposite side</source>
-        <translation>全決済して反対側で建て直し</translation>
+        <translation type="vanished">全決済して反対側で建て直し</translation>
     </message>
     <message>
         <source>NO OPEN POSITIONS</source>
-        <translation>保有ポジションなし</translation>
+        <translation type="vanished">保有ポジションなし</translation>
     </message>
     <message>
         <source>AWAITING TAPE DATA</source>
-        <translation>テープデータ待ち</translation>
+        <translation type="vanished">テープデータ待ち</translation>
     </message>
     <message>
         <source>Name cannot be empty.</source>
@@ -21086,11 +20414,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Default qty</source>
-        <translation>既定の数量</translation>
+        <translation type="vanished">既定の数量</translation>
     </message>
     <message>
         <source>Entry offset (% off mid)</source>
-        <translation>エントリーオフセット (仲値からの %)</translation>
+        <translation type="vanished">エントリーオフセット (仲値からの %)</translation>
     </message>
     <message>
         <source>Bracket</source>
@@ -21098,27 +20426,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account size</source>
-        <translation>口座サイズ</translation>
+        <translation type="vanished">口座サイズ</translation>
     </message>
     <message>
         <source>Entry</source>
-        <translation>エントリー</translation>
+        <translation type="vanished">エントリー</translation>
     </message>
     <message>
         <source>Win rate</source>
-        <translation>勝率</translation>
+        <translation type="vanished">勝率</translation>
     </message>
     <message>
         <source>Avg win (R)</source>
-        <translation>平均勝ち (R)</translation>
+        <translation type="vanished">平均勝ち (R)</translation>
     </message>
     <message>
         <source>Avg loss (R)</source>
-        <translation>平均負け (R)</translation>
+        <translation type="vanished">平均負け (R)</translation>
     </message>
     <message>
         <source>Target daily vol $</source>
-        <translation>目標日次ボラ $</translation>
+        <translation type="vanished">目標日次ボラ $</translation>
     </message>
     <message>
         <source>Stop equals entry — undefined risk.</source>
@@ -21154,23 +20482,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Shares: —</source>
-        <translation>株数: —</translation>
+        <translation type="vanished">株数: —</translation>
     </message>
     <message>
         <source>$ risk: —</source>
-        <translation>$ リスク: —</translation>
+        <translation type="vanished">$ リスク: —</translation>
     </message>
     <message>
         <source>Risk: —</source>
-        <translation>リスク: —</translation>
+        <translation type="vanished">リスク: —</translation>
     </message>
     <message>
         <source>R-multiples: —</source>
-        <translation>R 倍数: —</translation>
+        <translation type="vanished">R 倍数: —</translation>
     </message>
     <message>
         <source>Notional: —</source>
-        <translation>想定元本: —</translation>
+        <translation type="vanished">想定元本: —</translation>
     </message>
     <message>
         <source>Position Sizing — %1</source>
@@ -21210,23 +20538,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Confidence (1-5)</source>
-        <translation>確信度 (1-5)</translation>
+        <translation type="vanished">確信度 (1-5)</translation>
     </message>
     <message>
         <source>R-ratio: —</source>
-        <translation>R 比: —</translation>
+        <translation type="vanished">R 比: —</translation>
     </message>
     <message>
         <source>Risk %: —</source>
-        <translation>リスク %: —</translation>
+        <translation type="vanished">リスク %: —</translation>
     </message>
     <message>
         <source>Expected R: —</source>
-        <translation>期待 R: —</translation>
+        <translation type="vanished">期待 R: —</translation>
     </message>
     <message>
         <source>Score: —</source>
-        <translation>スコア: —</translation>
+        <translation type="vanished">スコア: —</translation>
     </message>
     <message>
         <source>Plan committed for %1</source>
@@ -21234,7 +20562,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Method</source>
-        <translation>方式</translation>
+        <translation type="vanished">方式</translation>
     </message>
     <message>
         <source>ATR × K</source>
@@ -21254,7 +20582,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>K / r / N</source>
-        <translation>K / r / N</translation>
+        <translation type="vanished">K / r / N</translation>
     </message>
     <message>
         <source>Distance: $%1 (%2%)</source>
@@ -21262,35 +20590,35 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CURRENT TRAIL</source>
-        <translation>現在のトレール</translation>
+        <translation type="vanished">現在のトレール</translation>
     </message>
     <message>
         <source>LAST CLOSE</source>
-        <translation>直近終値</translation>
+        <translation type="vanished">直近終値</translation>
     </message>
     <message>
         <source>Distance to stop</source>
-        <translation>ストップまでの距離</translation>
+        <translation type="vanished">ストップまでの距離</translation>
     </message>
     <message>
         <source>Bars analysed</source>
-        <translation>分析した足</translation>
+        <translation type="vanished">分析した足</translation>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>トレーリング</translation>
+        <translation type="vanished">トレーリング</translation>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>発注中のストップ</translation>
+        <translation type="vanished">発注中のストップ</translation>
     </message>
     <message>
         <source>Trail target</source>
-        <translation>トレール目標</translation>
+        <translation type="vanished">トレール目標</translation>
     </message>
     <message>
         <source>Moves sent</source>
-        <translation>送信した変更</translation>
+        <translation type="vanished">送信した変更</translation>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
@@ -21298,11 +20626,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>期間(分)</translation>
+        <translation type="vanished">期間(分)</translation>
     </message>
     <message>
         <source>ALGO</source>
-        <translation>アルゴ</translation>
+        <translation type="vanished">アルゴ</translation>
     </message>
     <message>
         <source>TWAP</source>
@@ -21317,20 +20645,8 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>TWAP/VWAP ルーティングにはライブのデータソースが必要です (近日対応)。</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>取消 — 残り %1 分割</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>実行中 · %1/%2 · 次回 %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>完了 · %1 株</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>親注文完了 — %1 株約定</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21342,7 +20658,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 imbalances  -  %2 bars</source>
-        <translation>インバランス %1 件  -  %2 本</translation>
+        <translation type="vanished">インバランス %1 件  -  %2 本</translation>
     </message>
     <message>
         <source>%1 — %2
@@ -21378,7 +20694,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1T</source>
-        <translation>%1T</translation>
+        <translation type="vanished">%1T</translation>
     </message>
     <message>
         <source>%1d ago</source>
@@ -21426,15 +20742,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Active voice:</source>
-        <translation>使用する音声:</translation>
+        <translation type="vanished">使用する音声:</translation>
     </message>
     <message>
         <source>Alert webhook url:</source>
-        <translation>アラート webhook URL:</translation>
+        <translation type="vanished">アラート webhook URL:</translation>
     </message>
     <message>
         <source>B2</source>
-        <translation>B2</translation>
+        <translation type="vanished">B2</translation>
     </message>
     <message>
         <source>BRKT —</source>
@@ -21442,7 +20758,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>CENTER</source>
-        <translation>中央</translation>
+        <translation type="vanished">中央</translation>
     </message>
     <message>
         <source>CHAN</source>
@@ -21466,7 +20782,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Callout spacing (1–8 s):</source>
-        <translation>コール間隔 (1–8 s):</translation>
+        <translation type="vanished">コール間隔 (1–8 s):</translation>
     </message>
     <message>
         <source>Command</source>
@@ -21474,11 +20790,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Commission schedule:</source>
-        <translation>手数料表:</translation>
+        <translation type="vanished">手数料表:</translation>
     </message>
     <message>
         <source>Confidence threshold:</source>
-        <translation>信頼度しきい値:</translation>
+        <translation type="vanished">信頼度しきい値:</translation>
     </message>
     <message>
         <source>Control</source>
@@ -21518,15 +20834,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Daily loss limit:</source>
-        <translation>日次損失上限:</translation>
+        <translation type="vanished">日次損失上限:</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation>ダーク</translation>
+        <translation type="vanished">ダーク</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
-        <translation>デッドマン保持の上限時間</translation>
+        <translation type="vanished">デッドマン保持の上限時間</translation>
     </message>
     <message>
         <source>Delta | Bar</source>
@@ -21538,11 +20854,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Device</source>
-        <translation>デバイス</translation>
+        <translation type="vanished">デバイス</translation>
     </message>
     <message>
         <source>Display timezone:</source>
-        <translation>表示タイムゾーン:</translation>
+        <translation type="vanished">表示タイムゾーン:</translation>
     </message>
     <message>
         <source>Does</source>
@@ -21562,11 +20878,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>EU</source>
-        <translation>EU</translation>
+        <translation type="vanished">EU</translation>
     </message>
     <message>
         <source>EUREX</source>
-        <translation>EUREX</translation>
+        <translation type="vanished">EUREX</translation>
     </message>
     <message>
         <source>Engine %1</source>
@@ -21590,7 +20906,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FOLLOW</source>
-        <translation>追従</translation>
+        <translation type="vanished">追従</translation>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
@@ -21618,7 +20934,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Glow strength:</source>
-        <translation>グロー強度:</translation>
+        <translation type="vanished">グロー強度:</translation>
     </message>
     <message>
         <source>H</source>
@@ -21638,19 +20954,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>LOCK</source>
-        <translation>ロック</translation>
+        <translation type="vanished">ロック</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation>ライト</translation>
+        <translation type="vanished">ライト</translation>
     </message>
     <message>
         <source>Local feed port:</source>
-        <translation>ローカルフィードのポート:</translation>
+        <translation type="vanished">ローカルフィードのポート:</translation>
     </message>
     <message>
         <source>MAG7</source>
-        <translation>MAG7</translation>
+        <translation type="vanished">MAG7</translation>
     </message>
     <message>
         <source>MEAS</source>
@@ -21658,27 +20974,27 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>MIDI input</source>
-        <translation>MIDI 入力</translation>
+        <translation type="vanished">MIDI 入力</translation>
     </message>
     <message>
         <source>Marquee symbols:</source>
-        <translation>マーキー銘柄:</translation>
+        <translation type="vanished">マーキー銘柄:</translation>
     </message>
     <message>
         <source>Master volume:</source>
-        <translation>マスター音量:</translation>
+        <translation type="vanished">マスター音量:</translation>
     </message>
     <message>
         <source>Max order size:</source>
-        <translation>最大注文サイズ:</translation>
+        <translation type="vanished">最大注文サイズ:</translation>
     </message>
     <message>
         <source>Max position size:</source>
-        <translation>最大ポジションサイズ:</translation>
+        <translation type="vanished">最大ポジションサイズ:</translation>
     </message>
     <message>
         <source>Microphone:</source>
-        <translation>マイク:</translation>
+        <translation type="vanished">マイク:</translation>
     </message>
     <message>
         <source>My computer (local)</source>
@@ -21690,11 +21006,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Neural model folder:</source>
-        <translation>ニューラルモデルのフォルダー:</translation>
+        <translation type="vanished">ニューラルモデルのフォルダー:</translation>
     </message>
     <message>
         <source>News refresh interval:</source>
-        <translation>ニュース更新間隔:</translation>
+        <translation type="vanished">ニュース更新間隔:</translation>
     </message>
     <message>
         <source>OPEN $0</source>
@@ -21702,11 +21018,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Opening layout:</source>
-        <translation>起動時のレイアウト:</translation>
+        <translation type="vanished">起動時のレイアウト:</translation>
     </message>
     <message>
         <source>Output device:</source>
-        <translation>出力デバイス:</translation>
+        <translation type="vanished">出力デバイス:</translation>
     </message>
     <message>
         <source>PARTIAL %1h</source>
@@ -21730,11 +21046,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PS</source>
-        <translation>PS</translation>
+        <translation type="vanished">PS</translation>
     </message>
     <message>
         <source>Push-to-talk key:</source>
-        <translation>プッシュ・トゥ・トーク キー:</translation>
+        <translation type="vanished">プッシュ・トゥ・トーク キー:</translation>
     </message>
     <message>
         <source>QTY %1</source>
@@ -21750,7 +21066,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>練行足 %1pt 遅延</translation>
+        <translation type="vanished">練行足 %1pt 遅延</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21774,7 +21090,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Recognition:</source>
-        <translation>認識:</translation>
+        <translation type="vanished">認識:</translation>
     </message>
     <message>
         <source>Role</source>
@@ -21834,11 +21150,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Sound folder:</source>
-        <translation>サウンドフォルダー:</translation>
+        <translation type="vanished">サウンドフォルダー:</translation>
     </message>
     <message>
         <source>Speech engine:</source>
-        <translation>音声エンジン:</translation>
+        <translation type="vanished">音声エンジン:</translation>
     </message>
     <message>
         <source>TEXT</source>
@@ -21854,11 +21170,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Text size:</source>
-        <translation>文字サイズ:</translation>
+        <translation type="vanished">文字サイズ:</translation>
     </message>
     <message>
         <source>Theme:</source>
-        <translation>テーマ:</translation>
+        <translation type="vanished">テーマ:</translation>
     </message>
     <message>
         <source>Total Volume | Bar</source>
@@ -21866,7 +21182,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>VA</source>
-        <translation>VA</translation>
+        <translation type="vanished">VA</translation>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
@@ -21878,11 +21194,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Voice pace:</source>
-        <translation>読み上げ速度:</translation>
+        <translation type="vanished">読み上げ速度:</translation>
     </message>
     <message>
         <source>Voice volume:</source>
-        <translation>音声の音量:</translation>
+        <translation type="vanished">音声の音量:</translation>
     </message>
     <message>
         <source>Volume/Sec | Bar</source>
@@ -21894,11 +21210,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>W%1</source>
-        <translation>W%1</translation>
+        <translation type="vanished">W%1</translation>
     </message>
     <message>
         <source>^ ABOVE  vol %1 (%2%)  POC </source>
-        <translation>^ 上  出来高 %1 (%2%)  POC </translation>
+        <translation type="vanished">^ 上  出来高 %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>a price alert firing</source>
@@ -21942,7 +21258,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>v BELOW  vol %1 (%2%)  POC </source>
-        <translation>v 下  出来高 %1 (%2%)  POC </translation>
+        <translation type="vanished">v 下  出来高 %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>ΔHIST</source>
@@ -22022,7 +21338,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of %2 trips carry a playbook setup</source>
-        <translation>%2 件中 %1 件のトレードにプレイブックのセットアップあり</translation>
+        <translation type="vanished">%2 件中 %1 件のトレードにプレイブックのセットアップあり</translation>
     </message>
     <message>
         <source>not evaluable — no playbook saved yet, so there is no setup to declare</source>
@@ -22030,19 +21346,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of %2 trips armed a protective stop</source>
-        <translation>%2 件中 %1 件のトレードで保護ストップを設定</translation>
+        <translation type="vanished">%2 件中 %1 件のトレードで保護ストップを設定</translation>
     </message>
     <message>
         <source>%1 of %2 trips written up</source>
-        <translation>%2 件中 %1 件のトレードを記録済み</translation>
+        <translation type="vanished">%2 件中 %1 件のトレードを記録済み</translation>
     </message>
     <message>
         <source>not evaluable — a drill records no note or rating; write the attempt up in the journal and this grades</source>
         <translation>評価不可 — ドリルはメモも評価も記録しません。日誌に試行を書き残せばここで採点されます</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>スコア %1%2 (%3 件のマーク)</translation>
     </message>
     <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
@@ -22051,10 +21363,6 @@ Press to open the channel.</source>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>評価不可 — 独自の条件です。ドリルはそれを判定するシグナルを記録しません</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>このセットアップにはさらに +%1 件の条件</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22103,7 +21411,7 @@ Press to open the channel.</source>
     <message>
         <source>Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:
 </source>
-        <translation>試行 %1 — 読み取れたルール %3 件中 %2 件合格、%4 件は評価不可:
+        <translation type="vanished">試行 %1 — 読み取れたルール %3 件中 %2 件合格、%4 件は評価不可:
 </translation>
     </message>
     <message>
@@ -22131,22 +21439,6 @@ Press to open the channel.</source>
         <translation>音声が接続されていません</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>%1 件のトレードを決済しました</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>%1 件のトレードを決済しました</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>(今月 %1 セッション)。</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>(今月 %1 セッション)。</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>そのセッションはプラスで終了しました。</translation>
     </message>
@@ -22160,7 +21452,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of those %2 sessions finished green.</source>
-        <translation>%2 セッション中 %1 セッションがプラスで終了しました。</translation>
+        <translation type="vanished">%2 セッション中 %1 セッションがプラスで終了しました。</translation>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
@@ -22168,27 +21460,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
-        <translation>平均利益は平均損失の %1 倍 — 勝ち %2 件、負け %3 件。</translation>
+        <translation type="vanished">平均利益は平均損失の %1 倍 — 勝ち %2 件、負け %3 件。</translation>
     </message>
     <message>
         <source>You held your %1 winners %2 min on average, your %3 losers %4 min.</source>
-        <translation>勝ちトレード %1 件の平均保有は %2 分、負けトレード %3 件は %4 分でした。</translation>
+        <translation type="vanished">勝ちトレード %1 件の平均保有は %2 分、負けトレード %3 件は %4 分でした。</translation>
     </message>
     <message>
         <source>%1 of %2 decided trades closed green.</source>
-        <translation>勝敗の決まったトレード %2 件中 %1 件がプラスで決済されました。</translation>
+        <translation type="vanished">勝敗の決まったトレード %2 件中 %1 件がプラスで決済されました。</translation>
     </message>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
-        <translation>%2 件中 %1 件のトレードにプレイブックのセットアップがあります。</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>最も多く使ったタグは &quot;%1&quot; — %2 件のトレード。</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>最も多く使ったタグは &quot;%1&quot; — %2 件のトレード。</translation>
+        <translation type="vanished">%2 件中 %1 件のトレードにプレイブックのセットアップがあります。</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22283,36 +21567,20 @@ Press to open the channel.</source>
         <translation>(空白)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ 全 %1 件の約定が %2 として読み込まれました — 買い/売りの列が認識されていない可能性があり、トレードとして組み合わせられません。読み取った売買区分の生の値: %3。SIDE のマッピングを確認してください。</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 件の約定を解析</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
-        <translation>約定以外の %1 行を除外</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 件はインポート済み — スキップ</translation>
+        <translation type="vanished">約定以外の %1 行を除外</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 往復トレード 0 件 ⚠ (何も表示されません)</translation>
     </message>
     <message>
-        <source>→ %1 round trips</source>
-        <translation>→ 往復トレード %1 件</translation>
-    </message>
-    <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
+        <translation type="vanished">%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
     </message>
     <message>
         <source>%1 row(s) skipped</source>
-        <translation>%1 行をスキップ</translation>
+        <translation type="vanished">%1 行をスキップ</translation>
     </message>
     <message>
         <source> (a fractional quantity in row %1 — never rounded)</source>
@@ -22320,7 +21588,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
+        <translation type="vanished">⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
     </message>
     <message>
         <source>account labels from the file, &quot;Imported&quot; tag</source>
@@ -22339,38 +21607,6 @@ Press to open the channel.</source>
         <translation>インポート完了 — ただし表示する内容はありません</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>上のトレードから %1 個のタグをコピー</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>上のトレードから %1 個のタグをコピー</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>(%1 件のトレードへ)。</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>(%1 件のトレードへ)。</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>%1 件のトレードのタグを消去しました。</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>%1 件のトレードのタグを消去しました。</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 件のトレードにタグ付けしました。</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 件のトレードにタグ付けしました。</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>このトレード</translation>
     </message>
@@ -22381,10 +21617,6 @@ Press to open the channel.</source>
     <message>
         <source>READING TAPE</source>
         <translation>テープ読み込み中</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 件一致</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22427,14 +21659,6 @@ Press to open the channel.</source>
         <translation>検証を実行中</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 回発火</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>往復トレード %1 件</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>往復トレード</translation>
     </message>
@@ -22469,10 +21693,6 @@ Press to open the channel.</source>
     <message>
         <source>— none tagged</source>
         <translation>— タグなし</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 件</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22555,10 +21775,6 @@ Press to open the channel.</source>
         <translation>起動ステージ %1</translation>
     </message>
     <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>音声: 船の音声 — %1 クリップ読み込み済み</translation>
-    </message>
-    <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
         <translation>音声: ブランド語彙は未読み込み (0 クリップ)</translation>
     </message>
@@ -22568,15 +21784,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Panels</source>
-        <translation>パネル</translation>
+        <translation type="vanished">パネル</translation>
     </message>
     <message>
         <source>Concepts</source>
-        <translation>概念</translation>
+        <translation type="vanished">概念</translation>
     </message>
     <message>
         <source>Glossary</source>
-        <translation>用語集</translation>
+        <translation type="vanished">用語集</translation>
     </message>
     <message>
         <source>Symbols</source>
@@ -22584,67 +21800,67 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>How-To</source>
-        <translation>使い方</translation>
+        <translation type="vanished">使い方</translation>
     </message>
     <message>
         <source>Market Lore</source>
-        <translation>マーケットの知恵</translation>
+        <translation type="vanished">マーケットの知恵</translation>
     </message>
     <message>
         <source>The Ship</source>
-        <translation>船</translation>
+        <translation type="vanished">船</translation>
     </message>
     <message>
         <source>FX DESK</source>
-        <translation>FX デスク</translation>
+        <translation type="vanished">FX デスク</translation>
     </message>
     <message>
         <source>CRYPTO DESK</source>
-        <translation>暗号資産デスク</translation>
+        <translation type="vanished">暗号資産デスク</translation>
     </message>
     <message>
         <source>OPTIONS DESK</source>
-        <translation>オプション デスク</translation>
+        <translation type="vanished">オプション デスク</translation>
     </message>
     <message>
         <source>EQUITY RESEARCH</source>
-        <translation>株式リサーチ</translation>
+        <translation type="vanished">株式リサーチ</translation>
     </message>
     <message>
         <source>OPENING DESK</source>
-        <translation>寄り付きデスク</translation>
+        <translation type="vanished">寄り付きデスク</translation>
     </message>
     <message>
         <source>SETUP NAMED</source>
-        <translation>セットアップ命名</translation>
+        <translation type="vanished">セットアップ命名</translation>
     </message>
     <message>
         <source>STOP PLANNED</source>
-        <translation>ストップ計画</translation>
+        <translation type="vanished">ストップ計画</translation>
     </message>
     <message>
         <source>WROTE IT UP</source>
-        <translation>記録済み</translation>
+        <translation type="vanished">記録済み</translation>
     </message>
     <message>
         <source>TEMPER</source>
-        <translation>平常心</translation>
+        <translation type="vanished">平常心</translation>
     </message>
     <message>
         <source>POSITIVE GAMMA</source>
-        <translation>正のガンマ</translation>
+        <translation type="vanished">正のガンマ</translation>
     </message>
     <message>
         <source>NEGATIVE GAMMA</source>
-        <translation>負のガンマ</translation>
+        <translation type="vanished">負のガンマ</translation>
     </message>
     <message>
         <source>NO REGIME CAPTURED</source>
-        <translation>レジーム未記録</translation>
+        <translation type="vanished">レジーム未記録</translation>
     </message>
     <message>
         <source>NO PLAN</source>
-        <translation>プランなし</translation>
+        <translation type="vanished">プランなし</translation>
     </message>
     <message>
         <source>TARGET</source>
@@ -22652,11 +21868,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>STOP</source>
-        <translation>ストップ</translation>
+        <translation type="vanished">ストップ</translation>
     </message>
     <message>
         <source>AMBIGUOUS</source>
-        <translation>不明確</translation>
+        <translation type="vanished">不明確</translation>
     </message>
     <message>
         <source>OPEN</source>
@@ -22705,10 +21921,6 @@ Press to open the channel.</source>
     <message>
         <source>SYM</source>
         <translation>銘柄</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 本</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -22792,11 +22004,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Your %1 scored level — none tested overnight</source>
-        <translation>採点済み価格帯 %1 件 — 夜間のテストなし</translation>
+        <translation type="vanished">採点済み価格帯 %1 件 — 夜間のテストなし</translation>
     </message>
     <message>
         <source>Your %1 scored levels — none tested overnight</source>
-        <translation>採点済み価格帯 %1 件 — 夜間のテストなし</translation>
+        <translation type="vanished">採点済み価格帯 %1 件 — 夜間のテストなし</translation>
     </message>
     <message>
         <source>TODAY&apos;S CALENDAR · TIMES TYPICAL ET</source>
@@ -22856,7 +22068,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation type="vanished">SIM</translation>
     </message>
     <message>
         <source>52-WEEK RANGE</source>
@@ -22876,15 +22088,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>10Y-2Y</source>
-        <translation>10Y-2Y</translation>
+        <translation type="vanished">10Y-2Y</translation>
     </message>
     <message>
         <source>10Y-3M</source>
-        <translation>10Y-3M</translation>
+        <translation type="vanished">10Y-3M</translation>
     </message>
     <message>
         <source>30Y-10Y</source>
-        <translation>30Y-10Y</translation>
+        <translation type="vanished">30Y-10Y</translation>
     </message>
     <message>
         <source>PERFORMANCE</source>
@@ -22908,55 +22120,55 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>TF:</source>
-        <translation>時間足:</translation>
+        <translation type="vanished">時間足:</translation>
     </message>
     <message>
         <source>From:</source>
-        <translation>開始:</translation>
+        <translation type="vanished">開始:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation>終了:</translation>
+        <translation type="vanished">終了:</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation>先にストラテジーを書いてください。</translation>
+        <translation type="vanished">先にストラテジーを書いてください。</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation>バックテスト実行環境を利用できません — しばらくしてから再試行してください。</translation>
+        <translation type="vanished">バックテスト実行環境を利用できません — しばらくしてから再試行してください。</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation>バックテスト失敗 (HTTP %1)。</translation>
+        <translation type="vanished">バックテスト失敗 (HTTP %1)。</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation>ストラテジー エラー: %1</translation>
+        <translation type="vanished">ストラテジー エラー: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation>スクリプトを参照</translation>
+        <translation type="vanished">スクリプトを参照</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation>スイープで変化させるには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
+        <translation type="vanished">スイープで変化させるには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation>スイープするには有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上)。</translation>
+        <translation type="vanished">スイープするには有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上)。</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>ウォークフォワードで最適化するには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
+        <translation type="vanished">ウォークフォワードで最適化するには、ストラテジーが &apos;slow_len&apos; を参照している必要があります — 削除した場合はテンプレートを再読み込みしてください。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上) — ウォークフォワードはスイープ範囲で最適化します。</translation>
+        <translation type="vanished">有効な遅い期間の範囲を設定してください (開始 &lt; 終了、2 ステップ以上) — ウォークフォワードはスイープ範囲で最適化します。</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation>%1 フォールドには期間が短すぎます — 各フォールドに最低 2 日必要です。開始/終了を広げるか、フォールド数を減らしてください。</translation>
+        <translation type="vanished">%1 フォールドには期間が短すぎます — 各フォールドに最低 2 日必要です。開始/終了を広げるか、フォールド数を減らしてください。</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -23068,11 +22280,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>TICKER</source>
-        <translation>ティッカー</translation>
+        <translation type="vanished">ティッカー</translation>
     </message>
     <message>
         <source>FILING</source>
-        <translation>提出書類</translation>
+        <translation type="vanished">提出書類</translation>
     </message>
     <message>
         <source>No filings in this view</source>
@@ -23088,7 +22300,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Statements unavailable — %1</source>
-        <translation>財務諸表を利用できません — %1</translation>
+        <translation type="vanished">財務諸表を利用できません — %1</translation>
     </message>
     <message>
         <source>growth</source>
@@ -23136,19 +22348,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>awaiting flow</source>
-        <translation>フロー待機中</translation>
+        <translation type="vanished">フロー待機中</translation>
     </message>
     <message>
         <source>BUY-LED</source>
-        <translation>買い主導</translation>
+        <translation type="vanished">買い主導</translation>
     </message>
     <message>
         <source>SELL-LED</source>
-        <translation>売り主導</translation>
+        <translation type="vanished">売り主導</translation>
     </message>
     <message>
         <source>BALANCED</source>
-        <translation>均衡</translation>
+        <translation type="vanished">均衡</translation>
     </message>
     <message>
         <source>DELTA (win)</source>
@@ -23160,7 +22372,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>IMBALANCE</source>
-        <translation>インバランス</translation>
+        <translation type="vanished">インバランス</translation>
     </message>
     <message>
         <source>BUY / SELL PRESSURE</source>
@@ -23216,7 +22428,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>BAND×ATR</source>
-        <translation>バンド×ATR</translation>
+        <translation type="vanished">バンド×ATR</translation>
     </message>
     <message>
         <source>DETECTED LEVELS</source>
@@ -23228,7 +22440,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating</source>
-        <translation>ホバーで値を表示 · 青 改善 · 赤 悪化</translation>
+        <translation type="vanished">ホバーで値を表示 · 青 改善 · 赤 悪化</translation>
     </message>
     <message>
         <source>mortgage rates - home-price index - housing supply</source>
@@ -23320,7 +22532,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>WEEKLY USD PROVIDED · %1 · LAST %2</source>
-        <translation>週次 USD 供給額 · %1 · 直近 %2</translation>
+        <translation type="vanished">週次 USD 供給額 · %1 · 直近 %2</translation>
     </message>
     <message>
         <source>outstanding now · weekly draws%1</source>
@@ -23368,11 +22580,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>10Y BREAKEVEN</source>
-        <translation>10年ブレークイーブン</translation>
+        <translation type="vanished">10年ブレークイーブン</translation>
     </message>
     <message>
         <source>10Y REAL YIELD</source>
-        <translation>10年実質利回り</translation>
+        <translation type="vanished">10年実質利回り</translation>
     </message>
     <message>
         <source>TENOR CURVE</source>
@@ -23380,35 +22592,31 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Tenor</source>
-        <translation>年限</translation>
+        <translation type="vanished">年限</translation>
     </message>
     <message>
         <source>Nominal</source>
-        <translation>名目</translation>
+        <translation type="vanished">名目</translation>
     </message>
     <message>
         <source>Real</source>
-        <translation>実質</translation>
+        <translation type="vanished">実質</translation>
     </message>
     <message>
         <source>Breakevn</source>
-        <translation>BEI</translation>
+        <translation type="vanished">BEI</translation>
     </message>
     <message>
         <source>Real-Nom</source>
-        <translation>実質-名目</translation>
+        <translation type="vanished">実質-名目</translation>
     </message>
     <message>
         <source>Chg bps</source>
-        <translation>変化 bps</translation>
+        <translation type="vanished">変化 bps</translation>
     </message>
     <message>
         <source>RECENT AUCTIONS (most recent first)</source>
         <translation>最近の入札 (新しい順)</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = 需要 · Ind% = 海外 · %1 回入札/90日</translation>
     </message>
     <message>
         <source>strong</source>
@@ -23452,7 +22660,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>5y5y</source>
-        <translation>5y5y</translation>
+        <translation type="vanished">5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>
@@ -23464,7 +22672,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Firm</source>
-        <translation>会社</translation>
+        <translation type="vanished">会社</translation>
     </message>
     <message>
         <source>Rating</source>
@@ -23503,16 +22711,12 @@ Press to open the channel.</source>
         <translation>株/約定</translation>
     </message>
     <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</translation>
-    </message>
-    <message>
         <source>block venue</source>
         <translation>ブロック市場</translation>
     </message>
     <message>
         <source>%1 — last holdings table %2</source>
-        <translation>%1 — 直近の保有表 %2</translation>
+        <translation type="vanished">%1 — 直近の保有表 %2</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -23532,11 +22736,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Insider</source>
-        <translation>インサイダー</translation>
+        <translation type="vanished">インサイダー</translation>
     </message>
     <message>
         <source>% Stake</source>
-        <translation>% 持分</translation>
+        <translation type="vanished">% 持分</translation>
     </message>
     <message>
         <source>TOTAL VALUE</source>
@@ -23676,7 +22880,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>OTHER</source>
-        <translation>その他</translation>
+        <translation type="vanished">その他</translation>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
@@ -23728,7 +22932,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Loading...</source>
-        <translation>読み込み中...</translation>
+        <translation type="vanished">読み込み中...</translation>
     </message>
     <message>
         <source>WT%</source>
@@ -23744,7 +22948,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1ヶ月 %1% / 3ヶ月 %2%</translation>
+        <translation type="vanished">SPY 1ヶ月 %1% / 3ヶ月 %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>
@@ -23912,7 +23116,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>heat +/-%1% full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
-        <translation>ヒート +/-%1% フルスケール - セル = ベース対クオートの変化率 % - 対角 = ベース自身との比較</translation>
+        <translation type="vanished">ヒート +/-%1% フルスケール - セル = ベース対クオートの変化率 % - 対角 = ベース自身との比較</translation>
     </message>
     <message>
         <source>Grid feeds unreachable from this machine</source>
@@ -24004,15 +23208,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 symbol</source>
-        <translation>%1 銘柄</translation>
-    </message>
-    <message>
-        <source>%1 symbols</source>
-        <translation>%1 銘柄</translation>
+        <translation type="vanished">%1 銘柄</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
-        <translation>先物はサインインが必要、暗号資産は無料で配信</translation>
+        <translation type="vanished">先物はサインインが必要、暗号資産は無料で配信</translation>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
@@ -24020,7 +23220,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
-        <translation>気配が古い — %1</translation>
+        <translation type="vanished">気配が古い — %1</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
@@ -24053,10 +23253,6 @@ Press to open the channel.</source>
     <message>
         <source>no protective stop working on this position</source>
         <translation>このポジションに有効な保護ストップがありません</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>保護ストップが %1 件有効 - トレーリングにはちょうど 1 件が必要です</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24164,7 +23360,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PENDING</source>
-        <translation>保留中</translation>
+        <translation type="vanished">保留中</translation>
     </message>
     <message>
         <source>SKIPPED</source>
@@ -24172,19 +23368,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>up/BMO/buy</source>
-        <translation>上昇/寄り前/買い</translation>
+        <translation type="vanished">上昇/寄り前/買い</translation>
     </message>
     <message>
         <source>down/high-impact</source>
-        <translation>下落/高影響</translation>
+        <translation type="vanished">下落/高影響</translation>
     </message>
     <message>
         <source>drain/down</source>
-        <translation>吸収/下落</translation>
+        <translation type="vanished">吸収/下落</translation>
     </message>
     <message>
         <source>inject/up</source>
-        <translation>供給/上昇</translation>
+        <translation type="vanished">供給/上昇</translation>
     </message>
     <message>
         <source>Building workspace…</source>
@@ -24220,31 +23416,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Replaced %1 occurrence(s).</source>
-        <translation>%1 箇所を置換しました。</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>ガンマウォール · 表示範囲外の行使価格 %1 件</translation>
+        <translation type="vanished">%1 箇所を置換しました。</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
         <translation>ガンマウォール</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>ガンマ OI+出来高 · 表示範囲外 %1 件</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>ガンマ OI+出来高</translation>
     </message>
     <message>
-        <source>%1 agree</source>
-        <translation>%1 件一致</translation>
-    </message>
-    <message>
         <source>%1 bars  %2</source>
-        <translation>%1 本  %2</translation>
+        <translation type="vanished">%1 本  %2</translation>
     </message>
     <message>
         <source>BOX</source>
@@ -24276,11 +23460,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>√ held</source>
-        <translation>√ 維持</translation>
+        <translation type="vanished">√ 維持</translation>
     </message>
     <message>
         <source>× broke</source>
-        <translation>× ブレイク</translation>
+        <translation type="vanished">× ブレイク</translation>
     </message>
     <message>
         <source>retests</source>
@@ -24300,7 +23484,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>scored since %1 %2</source>
-        <translation>%1 %2 以降に採点</translation>
+        <translation type="vanished">%1 %2 以降に採点</translation>
     </message>
     <message>
         <source>That date is newer than the loaded series.</source>
@@ -24488,35 +23672,35 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>VAH</source>
-        <translation>VAH</translation>
+        <translation type="vanished">VAH</translation>
     </message>
     <message>
         <source>VPOC</source>
-        <translation>VPOC</translation>
+        <translation type="vanished">VPOC</translation>
     </message>
     <message>
         <source>VAL</source>
-        <translation>VAL</translation>
+        <translation type="vanished">VAL</translation>
     </message>
     <message>
         <source>IB H</source>
-        <translation>IB H</translation>
+        <translation type="vanished">IB H</translation>
     </message>
     <message>
         <source>IB L</source>
-        <translation>IB L</translation>
+        <translation type="vanished">IB L</translation>
     </message>
     <message>
         <source>TPOC</source>
-        <translation>TPOC</translation>
+        <translation type="vanished">TPOC</translation>
     </message>
     <message>
         <source>Malformed update manifest.</source>
-        <translation>アップデート マニフェストの形式が不正です。</translation>
+        <translation type="vanished">アップデート マニフェストの形式が不正です。</translation>
     </message>
     <message>
         <source>Update manifest missing version.</source>
-        <translation>アップデート マニフェストにバージョンがありません。</translation>
+        <translation type="vanished">アップデート マニフェストにバージョンがありません。</translation>
     </message>
     <message>
         <source>Downloading update…</source>
@@ -24524,11 +23708,11 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>Couldn&apos;t create the download file.</source>
-        <translation>ダウンロード ファイルを作成できませんでした。</translation>
+        <translation type="vanished">ダウンロード ファイルを作成できませんでした。</translation>
     </message>
     <message>
         <source>Download failed: %1</source>
-        <translation>ダウンロード失敗: %1</translation>
+        <translation type="vanished">ダウンロード失敗: %1</translation>
     </message>
     <message>
         <source>Verifying…</source>
@@ -24536,11 +23720,11 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>Update verification failed (checksum mismatch). Nothing was installed.</source>
-        <translation>アップデートの検証に失敗しました (チェックサム不一致)。何もインストールされていません。</translation>
+        <translation type="vanished">アップデートの検証に失敗しました (チェックサム不一致)。何もインストールされていません。</translation>
     </message>
     <message>
         <source>Update signature could not be verified. Nothing was installed.</source>
-        <translation>アップデートの署名を検証できませんでした。何もインストールされていません。</translation>
+        <translation type="vanished">アップデートの署名を検証できませんでした。何もインストールされていません。</translation>
     </message>
     <message>
         <source>Restarting…</source>
@@ -24553,46 +23737,46 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version is open in Finder: drag Quorvane Ravoziv into Applications, then start it again.</source>
-        <translation>アプリをその場で置き換えられませんでした (%1)。
+        <translation type="vanished">アプリをその場で置き換えられませんでした (%1)。
 新しいバージョンを Finder で開いています: Quorvane Ravoziv をアプリケーションにドラッグしてから、再度起動してください。</translation>
     </message>
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version was downloaded to %2; install it from there, then start it again.</source>
-        <translation>アプリをその場で置き換えられませんでした (%1)。
+        <translation type="vanished">アプリをその場で置き換えられませんでした (%1)。
 新しいバージョンは %2 にダウンロードされました。そこからインストールして、再度起動してください。</translation>
     </message>
     <message>
         <source>Nothing has been sent, and nothing will be unless you press a send button below. If you send it, I get exactly the text in the box and nothing else: the error line, up to 14 stack frames, your app version and your operating system version. Not your log file, not your layout, not your positions, not your account, and not the memory dump — that stays on this machine.
 
 I won&apos;t call it anonymous, because I can&apos;t promise that. The error line is written by whatever code failed, so it can carry a file path or the instrument that was on screen. That is why I show you the whole thing instead of describing it. Your Windows user name is replaced with &lt;user&gt; before anything leaves.</source>
-        <translation>何も送信されておらず、下の送信ボタンを押さない限り送信されません。送信した場合、私が受け取るのはボックス内のテキストだけです: エラー行、最大 14 個のスタックフレーム、アプリのバージョン、OS のバージョン。ログファイル、レイアウト、ポジション、口座、メモリダンプは含まれません — それらはこのマシンに残ります。
+        <translation type="vanished">何も送信されておらず、下の送信ボタンを押さない限り送信されません。送信した場合、私が受け取るのはボックス内のテキストだけです: エラー行、最大 14 個のスタックフレーム、アプリのバージョン、OS のバージョン。ログファイル、レイアウト、ポジション、口座、メモリダンプは含まれません — それらはこのマシンに残ります。
 
 匿名とは言いません。それは約束できないからです。エラー行は失敗したコードが書き込むため、ファイルパスや画面に表示されていた銘柄が含まれる場合があります。だからこそ、説明するのではなく全文をお見せしています。送信前に Windows のユーザー名は &lt;user&gt; に置き換えられます。</translation>
     </message>
     <message>
         <source>Exactly what gets sent:</source>
-        <translation>送信される内容そのもの:</translation>
+        <translation type="vanished">送信される内容そのもの:</translation>
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation>どちらを選んでもレポートはこのマシンに保存されます — 後で ヘルプ → バグを報告 からバグ報告に添付できます。&quot;常に送信&quot; はクラッシュレポート設定をオンにし、以後確認しません。設定 → 一般 でオフに戻せます。</translation>
+        <translation type="vanished">どちらを選んでもレポートはこのマシンに保存されます — 後で ヘルプ → バグを報告 からバグ報告に添付できます。&quot;常に送信&quot; はクラッシュレポート設定をオンにし、以後確認しません。設定 → 一般 でオフに戻せます。</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
-        <translation>送信しない</translation>
+        <translation type="vanished">送信しない</translation>
     </message>
     <message>
         <source>Send This Report</source>
-        <translation>このレポートを送信</translation>
+        <translation type="vanished">このレポートを送信</translation>
     </message>
     <message>
         <source>Send These Reports</source>
-        <translation>これらのレポートを送信</translation>
+        <translation type="vanished">これらのレポートを送信</translation>
     </message>
     <message>
         <source>Always Send Crash Reports</source>
-        <translation>クラッシュレポートを常に送信</translation>
+        <translation type="vanished">クラッシュレポートを常に送信</translation>
     </message>
     <message>
         <source>Live data stopped flowing — panels hold last real state.</source>
@@ -24748,15 +23932,15 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source> %1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation> モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
+        <translation type="vanished"> モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
     </message>
     <message>
         <source> %1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation> %1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
+        <translation type="vanished"> %1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
     </message>
     <message>
         <source> Re-capture the layout to make the current arrangement permanent.</source>
-        <translation> 現在の配置を固定するにはレイアウトを再キャプチャしてください。</translation>
+        <translation type="vanished"> 現在の配置を固定するにはレイアウトを再キャプチャしてください。</translation>
     </message>
     <message>
         <source>Wall layout</source>
@@ -24800,27 +23984,27 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>GEX FLIP</source>
-        <translation>GEX フリップ</translation>
+        <translation type="vanished">GEX フリップ</translation>
     </message>
     <message>
         <source>VOL TRG</source>
-        <translation>ボラトリガー</translation>
+        <translation type="vanished">ボラトリガー</translation>
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation type="vanished">EM+</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation type="vanished">EM−</translation>
     </message>
     <message>
         <source>VANNA</source>
-        <translation>バンナ</translation>
+        <translation type="vanished">バンナ</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>チャーム</translation>
+        <translation type="vanished">チャーム</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24908,7 +24092,7 @@ The chart is grabbed when a live trade closes — sim and replay closes are skip
 I only fire once the new reading has held across %1 consecutive gamma updates — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
 
 If the gamma data is more than %2 minutes old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
-        <translation>
+        <translation type="vanished">
 
 新しい値が %1 回連続のガンマ更新で維持された場合にのみ発動します — 1回だけの動きはたいていモデルの揺らぎで、ブックの変化ではありません。発動した行には実際の変化前後の数値が記録されます。
 
@@ -25675,10 +24859,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
         <translation>%1 解析エラー</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>行使価格 %1 件 (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>%1 チェーンが空</translation>
     </message>
@@ -25873,10 +25053,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     <message>
         <source>Tick Bars</source>
         <translation>ティックバー</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 ティック</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26100,7 +25276,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Forecast Cone: </source>
-        <translation>予測コーン: </translation>
+        <translation type="vanished">予測コーン: </translation>
     </message>
     <message>
         <source>GARCH</source>
@@ -26136,15 +25312,15 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Payoff: </source>
-        <translation>ペイオフ: </translation>
+        <translation type="vanished">ペイオフ: </translation>
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>デルタコーン: </translation>
+        <translation type="vanished">デルタコーン: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>ベガコーン: </translation>
+        <translation type="vanished">ベガコーン: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26620,11 +25796,11 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
     </message>
     <message>
         <source>%1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
+        <translation type="vanished">モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
     </message>
     <message>
         <source>%1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
+        <translation type="vanished">%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
     </message>
     <message>
         <source>Re-capture the layout to make the current arrangement permanent.</source>
@@ -26668,7 +25844,7 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
     </message>
     <message>
         <source>d MMM</source>
-        <translation>MMMd日</translation>
+        <translation type="vanished">MMMd日</translation>
     </message>
     <message>
         <source>Downloading %1 — SHA-256 verified before install.</source>
@@ -26769,14 +25945,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
     <message>
         <source>PDL / LAST / PDH</source>
         <translation>PDL / 現値 / PDH</translation>
-    </message>
-    <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>無効レベル %1 件 — 整理</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>無効レベル %1 件 — 整理</translation>
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
@@ -27016,7 +26184,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any account on this machine can read it.</source>
-        <translation>%1 で読み取り専用 JSON を配信中 — フィード %2 件、応答済みリクエスト %3 件。このマシン上のどのアカウントのどのプログラムからも読み取れます。</translation>
+        <translation type="vanished">%1 で読み取り専用 JSON を配信中 — フィード %2 件、応答済みリクエスト %3 件。このマシン上のどのアカウントのどのプログラムからも読み取れます。</translation>
     </message>
     <message>
         <source>Off. Nothing is listening.</source>
@@ -27315,10 +26483,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>Deribit オプション · ATM IV (%)、各限月自身のフォワード基準</translation>
     </message>
     <message>
-        <source>%1 expiries unread</source>
-        <translation>未読込の限月 %1 件</translation>
-    </message>
-    <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
         <translation>それは Web アドレスで、サインインコードではありません。ブラウザーが最後に開いた http://127.0.0.1… のアドレスを丸ごとコピーしてください — またはコード自体を貼り付けてください。</translation>
     </message>
@@ -27600,11 +26764,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>GREY</source>
-        <translation>グレー</translation>
+        <translation type="vanished">グレー</translation>
     </message>
     <message>
         <source>Aggregate Greeks</source>
-        <translation>合算グリークス</translation>
+        <translation type="vanished">合算グリークス</translation>
     </message>
     <message>
         <source>Anchored VWAP</source>
@@ -27620,11 +26784,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Currency Strength</source>
-        <translation>通貨強弱</translation>
+        <translation type="vanished">通貨強弱</translation>
     </message>
     <message>
         <source>Drawdown Waterfall</source>
-        <translation>ドローダウン ウォーターフォール</translation>
+        <translation type="vanished">ドローダウン ウォーターフォール</translation>
     </message>
     <message>
         <source>Journal</source>
@@ -27632,7 +26796,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>カルマン ヘッジ</translation>
+        <translation type="vanished">カルマン ヘッジ</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27648,11 +26812,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Returns Dist</source>
-        <translation>リターン分布</translation>
+        <translation type="vanished">リターン分布</translation>
     </message>
     <message>
         <source>Sector Treemap</source>
-        <translation>セクター ツリーマップ</translation>
+        <translation type="vanished">セクター ツリーマップ</translation>
     </message>
     <message>
         <source>Ship</source>
@@ -27680,15 +26844,15 @@ Send it anyway?</source>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation type="vanished">RHO</translation>
     </message>
     <message>
         <source>N</source>
-        <translation>N</translation>
+        <translation type="vanished">N</translation>
     </message>
     <message>
         <source>no history</source>
-        <translation>履歴なし</translation>
+        <translation type="vanished">履歴なし</translation>
     </message>
     <message>
         <source>Bitcoin</source>
@@ -27696,11 +26860,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Copper</source>
-        <translation>銅</translation>
+        <translation type="vanished">銅</translation>
     </message>
     <message>
         <source>Crude Oil</source>
-        <translation>原油</translation>
+        <translation type="vanished">原油</translation>
     </message>
     <message>
         <source>Ethereum</source>
@@ -27708,271 +26872,271 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Euro</source>
-        <translation>ユーロ</translation>
+        <translation type="vanished">ユーロ</translation>
     </message>
     <message>
         <source>Gold</source>
-        <translation>金</translation>
+        <translation type="vanished">金</translation>
     </message>
     <message>
         <source>Good afternoon.</source>
-        <translation>こんにちは。</translation>
+        <translation type="vanished">こんにちは。</translation>
     </message>
     <message>
         <source>Nasdaq 100</source>
-        <translation>ナスダック 100</translation>
+        <translation type="vanished">ナスダック 100</translation>
     </message>
     <message>
         <source>Pound</source>
-        <translation>ポンド</translation>
+        <translation type="vanished">ポンド</translation>
     </message>
     <message>
         <source>Russell 2000</source>
-        <translation>ラッセル 2000</translation>
+        <translation type="vanished">ラッセル 2000</translation>
     </message>
     <message>
         <source>Silver</source>
-        <translation>銀</translation>
+        <translation type="vanished">銀</translation>
     </message>
     <message>
         <source>UST 10-Year</source>
-        <translation>米国債 10 年</translation>
+        <translation type="vanished">米国債 10 年</translation>
     </message>
     <message>
         <source>UST 30-Year</source>
-        <translation>米国債 30 年</translation>
+        <translation type="vanished">米国債 30 年</translation>
     </message>
     <message>
         <source>UST 5-Year</source>
-        <translation>米国債 5 年</translation>
+        <translation type="vanished">米国債 5 年</translation>
     </message>
     <message>
         <source>Yen (USD/JPY)</source>
-        <translation>円 (USD/JPY)</translation>
+        <translation type="vanished">円 (USD/JPY)</translation>
     </message>
     <message>
         <source>Good morning.</source>
-        <translation>おはようございます。</translation>
+        <translation type="vanished">おはようございます。</translation>
     </message>
     <message>
         <source>Good evening.</source>
-        <translation>こんばんは。</translation>
+        <translation type="vanished">こんばんは。</translation>
     </message>
     <message>
         <source>Calgary</source>
-        <translation>カルガリー</translation>
+        <translation type="vanished">カルガリー</translation>
     </message>
     <message>
         <source>Mexico City</source>
-        <translation>メキシコシティ</translation>
+        <translation type="vanished">メキシコシティ</translation>
     </message>
     <message>
         <source>Chicago</source>
-        <translation>シカゴ</translation>
+        <translation type="vanished">シカゴ</translation>
     </message>
     <message>
         <source>Toronto</source>
-        <translation>トロント</translation>
+        <translation type="vanished">トロント</translation>
     </message>
     <message>
         <source>Lima</source>
-        <translation>リマ</translation>
+        <translation type="vanished">リマ</translation>
     </message>
     <message>
         <source>Bogota</source>
-        <translation>ボゴタ</translation>
+        <translation type="vanished">ボゴタ</translation>
     </message>
     <message>
         <source>New York</source>
-        <translation>ニューヨーク</translation>
+        <translation type="vanished">ニューヨーク</translation>
     </message>
     <message>
         <source>Santiago</source>
-        <translation>サンティアゴ</translation>
+        <translation type="vanished">サンティアゴ</translation>
     </message>
     <message>
         <source>Buenos Aires</source>
-        <translation>ブエノスアイレス</translation>
+        <translation type="vanished">ブエノスアイレス</translation>
     </message>
     <message>
         <source>Sao Paulo</source>
-        <translation>サンパウロ</translation>
+        <translation type="vanished">サンパウロ</translation>
     </message>
     <message>
         <source>Lisbon</source>
-        <translation>リスボン</translation>
+        <translation type="vanished">リスボン</translation>
     </message>
     <message>
         <source>Casablanca</source>
-        <translation>カサブランカ</translation>
+        <translation type="vanished">カサブランカ</translation>
     </message>
     <message>
         <source>Dublin</source>
-        <translation>ダブリン</translation>
+        <translation type="vanished">ダブリン</translation>
     </message>
     <message>
         <source>Madrid</source>
-        <translation>マドリード</translation>
+        <translation type="vanished">マドリード</translation>
     </message>
     <message>
         <source>Paris</source>
-        <translation>パリ</translation>
+        <translation type="vanished">パリ</translation>
     </message>
     <message>
         <source>Lagos</source>
-        <translation>ラゴス</translation>
+        <translation type="vanished">ラゴス</translation>
     </message>
     <message>
         <source>Brussels</source>
-        <translation>ブリュッセル</translation>
+        <translation type="vanished">ブリュッセル</translation>
     </message>
     <message>
         <source>Amsterdam</source>
-        <translation>アムステルダム</translation>
+        <translation type="vanished">アムステルダム</translation>
     </message>
     <message>
         <source>Zurich</source>
-        <translation>チューリッヒ</translation>
+        <translation type="vanished">チューリッヒ</translation>
     </message>
     <message>
         <source>Frankfurt</source>
-        <translation>フランクフルト</translation>
+        <translation type="vanished">フランクフルト</translation>
     </message>
     <message>
         <source>Milan</source>
-        <translation>ミラノ</translation>
+        <translation type="vanished">ミラノ</translation>
     </message>
     <message>
         <source>Oslo</source>
-        <translation>オスロ</translation>
+        <translation type="vanished">オスロ</translation>
     </message>
     <message>
         <source>Copenhagen</source>
-        <translation>コペンハーゲン</translation>
+        <translation type="vanished">コペンハーゲン</translation>
     </message>
     <message>
         <source>Vienna</source>
-        <translation>ウィーン</translation>
+        <translation type="vanished">ウィーン</translation>
     </message>
     <message>
         <source>Stockholm</source>
-        <translation>ストックホルム</translation>
+        <translation type="vanished">ストックホルム</translation>
     </message>
     <message>
         <source>Warsaw</source>
-        <translation>ワルシャワ</translation>
+        <translation type="vanished">ワルシャワ</translation>
     </message>
     <message>
         <source>Athens</source>
-        <translation>アテネ</translation>
+        <translation type="vanished">アテネ</translation>
     </message>
     <message>
         <source>Johannesburg</source>
-        <translation>ヨハネスブルグ</translation>
+        <translation type="vanished">ヨハネスブルグ</translation>
     </message>
     <message>
         <source>Istanbul</source>
-        <translation>イスタンブール</translation>
+        <translation type="vanished">イスタンブール</translation>
     </message>
     <message>
         <source>Cairo</source>
-        <translation>カイロ</translation>
+        <translation type="vanished">カイロ</translation>
     </message>
     <message>
         <source>Tel Aviv</source>
-        <translation>テルアビブ</translation>
+        <translation type="vanished">テルアビブ</translation>
     </message>
     <message>
         <source>Nairobi</source>
-        <translation>ナイロビ</translation>
+        <translation type="vanished">ナイロビ</translation>
     </message>
     <message>
         <source>Moscow</source>
-        <translation>モスクワ</translation>
+        <translation type="vanished">モスクワ</translation>
     </message>
     <message>
         <source>Riyadh</source>
-        <translation>リヤド</translation>
+        <translation type="vanished">リヤド</translation>
     </message>
     <message>
         <source>Kuwait City</source>
-        <translation>クウェート市</translation>
+        <translation type="vanished">クウェート市</translation>
     </message>
     <message>
         <source>Manama</source>
-        <translation>マナーマ</translation>
+        <translation type="vanished">マナーマ</translation>
     </message>
     <message>
         <source>Doha</source>
-        <translation>ドーハ</translation>
+        <translation type="vanished">ドーハ</translation>
     </message>
     <message>
         <source>Abu Dhabi</source>
-        <translation>アブダビ</translation>
+        <translation type="vanished">アブダビ</translation>
     </message>
     <message>
         <source>Dubai</source>
-        <translation>ドバイ</translation>
+        <translation type="vanished">ドバイ</translation>
     </message>
     <message>
         <source>Mumbai</source>
-        <translation>ムンバイ</translation>
+        <translation type="vanished">ムンバイ</translation>
     </message>
     <message>
         <source>Bangkok</source>
-        <translation>バンコク</translation>
+        <translation type="vanished">バンコク</translation>
     </message>
     <message>
         <source>Kuala Lumpur</source>
-        <translation>クアラルンプール</translation>
+        <translation type="vanished">クアラルンプール</translation>
     </message>
     <message>
         <source>Singapore</source>
-        <translation>シンガポール</translation>
+        <translation type="vanished">シンガポール</translation>
     </message>
     <message>
         <source>Ho Chi Minh City</source>
-        <translation>ホーチミン</translation>
+        <translation type="vanished">ホーチミン</translation>
     </message>
     <message>
         <source>Jakarta</source>
-        <translation>ジャカルタ</translation>
+        <translation type="vanished">ジャカルタ</translation>
     </message>
     <message>
         <source>Shenzhen</source>
-        <translation>深セン</translation>
+        <translation type="vanished">深セン</translation>
     </message>
     <message>
         <source>Hong Kong</source>
-        <translation>香港</translation>
+        <translation type="vanished">香港</translation>
     </message>
     <message>
         <source>Manila</source>
-        <translation>マニラ</translation>
+        <translation type="vanished">マニラ</translation>
     </message>
     <message>
         <source>Shanghai</source>
-        <translation>上海</translation>
+        <translation type="vanished">上海</translation>
     </message>
     <message>
         <source>Taipei</source>
-        <translation>台北</translation>
+        <translation type="vanished">台北</translation>
     </message>
     <message>
         <source>Seoul</source>
-        <translation>ソウル</translation>
+        <translation type="vanished">ソウル</translation>
     </message>
     <message>
         <source>Tokyo</source>
-        <translation>東京</translation>
+        <translation type="vanished">東京</translation>
     </message>
     <message>
         <source>Sydney</source>
-        <translation>シドニー</translation>
+        <translation type="vanished">シドニー</translation>
     </message>
     <message>
         <source>Wellington</source>
-        <translation>ウェリントン</translation>
+        <translation type="vanished">ウェリントン</translation>
     </message>
     <message>
         <source>OPTIONS CHAIN · GAMMA</source>
@@ -27980,11 +27144,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>週末のため市場は閉まっています。</translation>
+        <translation type="vanished">週末のため市場は閉まっています。</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>現物セッションはまだ始まっていません。</translation>
+        <translation type="vanished">現物セッションはまだ始まっていません。</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -27992,23 +27156,23 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>現物セッションは終了しました。</translation>
+        <translation type="vanished">現物セッションは終了しました。</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>現物セッションは %1 分後に始まります。</translation>
+        <translation type="vanished">現物セッションは %1 分後に始まります。</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>現物セッションは %1 分後に終わります。</translation>
+        <translation type="vanished">現物セッションは %1 分後に終わります。</translation>
     </message>
     <message>
         <source>I am on watch.</source>
-        <translation>監視中です。</translation>
+        <translation type="vanished">監視中です。</translation>
     </message>
     <message>
         <source>I will call the levels and what is moving your market.</source>
-        <translation>価格帯と相場を動かしている材料をお知らせします。</translation>
+        <translation type="vanished">価格帯と相場を動かしている材料をお知らせします。</translation>
     </message>
     <message>
         <source>DELETE CONNECTION</source>
@@ -28032,7 +27196,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>CONFIRM</source>
-        <translation>確認</translation>
+        <translation type="vanished">確認</translation>
     </message>
     <message>
         <source>vol</source>
@@ -28052,11 +27216,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.</source>
-        <translation>ブローカー設定: %1 ファイルを退避できなかったため（%2）、削除されるまで起動のたびに拒否されます。</translation>
+        <translation type="vanished">ブローカー設定: %1 ファイルを退避できなかったため（%2）、削除されるまで起動のたびに拒否されます。</translation>
     </message>
     <message>
         <source>Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.</source>
-        <translation>ブローカー設定: %1 ファイルを %2 として退避し、設定なしで起動しました。接続ウィンドウで保存し直してください。</translation>
+        <translation type="vanished">ブローカー設定: %1 ファイルを %2 として退避し、設定なしで起動しました。接続ウィンドウで保存し直してください。</translation>
     </message>
     <message>
         <source>the journal is not saving</source>
@@ -28087,10 +27251,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 約定は保留され、順番どおりに再試行されます。ファイルに書き込まれるまで記帳済みとはみなしません。書き込みが回復するまで、ステータスバーに「日誌未保存」と表示されます。</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>さらに %1 件のアラートが発動、最後：%2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>ウェイトを計算するには小さすぎるブック</translation>
     </message>
@@ -28112,35 +27272,31 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>TOO FEW TRADING DAYS</source>
-        <translation>取引日数不足</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</translation>
+        <translation type="vanished">取引日数不足</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation>%2分で%1回エントリー · いつもの間隔の中央値 %3分</translation>
+        <translation type="vanished">%2分で%1回エントリー · いつもの間隔の中央値 %3分</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
-        <translation>%1 損失直後にサイズ%2 · 損失後の中央値 %3</translation>
+        <translation type="vanished">%1 損失直後にサイズ%2 · 損失後の中央値 %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
-        <translation>%1 損失直後にサイズ%2 · いつもの中央値 %3</translation>
+        <translation type="vanished">%1 損失直後にサイズ%2 · いつもの中央値 %3</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation>この%2トレードで注文変更%1回 · あなたのトレードの10件中9件は%3回以下</translation>
+        <translation type="vanished">この%2トレードで注文変更%1回 · あなたのトレードの10件中9件は%3回以下</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation>この%2トレードで注文変更%1回 · あなたのトレードの10件中9件は変更なし</translation>
+        <translation type="vanished">この%2トレードで注文変更%1回 · あなたのトレードの10件中9件は変更なし</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
-        <translation>今日より前の%2セッション、あなた自身の%1件のトレードと比較しています。クリックで閉じます。</translation>
+        <translation type="vanished">今日より前の%2セッション、あなた自身の%1件のトレードと比較しています。クリックで閉じます。</translation>
     </message>
     <message>
         <source>VITALS</source>
@@ -28152,7 +27308,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation>ペースとサイズが自分の基準から外れたら知らせる</translation>
+        <translation type="vanished">ペースとサイズが自分の基準から外れたら知らせる</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -28940,735 +28096,95 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MMMM yyyy</source>
-        <translation>yyyy年M月</translation>
+        <translation type="vanished">yyyy年M月</translation>
     </message>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>yyyy年M月d日</translation>
+        <translation type="vanished">yyyy年M月d日</translation>
     </message>
     <message>
         <source>ddd d</source>
-        <translation>d日 (ddd)</translation>
+        <translation type="vanished">d日 (ddd)</translation>
     </message>
     <message>
         <source>ddd MMM dd yyyy</source>
-        <translation>yyyy年M月dd日 (ddd)</translation>
+        <translation type="vanished">yyyy年M月dd日 (ddd)</translation>
     </message>
     <message>
         <source>ddd MMM d, yyyy</source>
-        <translation>yyyy年M月d日 (ddd)</translation>
+        <translation type="vanished">yyyy年M月d日 (ddd)</translation>
     </message>
     <message>
         <source>ddd HH:mm:ss</source>
-        <translation>(ddd) HH:mm:ss</translation>
+        <translation type="vanished">(ddd) HH:mm:ss</translation>
     </message>
     <message>
         <source>dd MMM HH:mm</source>
-        <translation>M月dd日 HH:mm</translation>
+        <translation type="vanished">M月dd日 HH:mm</translation>
     </message>
     <message>
         <source>d MMM yy</source>
-        <translation>yy年M月d日</translation>
+        <translation type="vanished">yy年M月d日</translation>
     </message>
     <message>
         <source>MMM yyyy</source>
-        <translation>yyyy年M月</translation>
+        <translation type="vanished">yyyy年M月</translation>
     </message>
     <message>
         <source>MMM d HH:mm</source>
-        <translation>M月d日 HH:mm</translation>
+        <translation type="vanished">M月d日 HH:mm</translation>
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>yy年M月</translation>
+        <translation type="vanished">yy年M月</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>
-        <translation>M月dd日 (ddd) HH:mm</translation>
+        <translation type="vanished">M月dd日 (ddd) HH:mm</translation>
     </message>
     <message>
         <source>d MMM yyyy</source>
-        <translation>yyyy年M月d日</translation>
+        <translation type="vanished">yyyy年M月d日</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy HH:mm</source>
-        <translation>yyyy年M月dd日 (ddd) HH:mm</translation>
+        <translation type="vanished">yyyy年M月dd日 (ddd) HH:mm</translation>
     </message>
     <message>
         <source>ddd MMM d HH:mm</source>
-        <translation>M月d日 (ddd) HH:mm</translation>
-    </message>
-    <message>
-        <source>%1 MATCH</source>
-        <translation>%1 件一致</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 回発火</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 秒</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>表示外の行使価格 %1 件</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 回到達</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>別々の接触は %1 回のみ</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 件の約定を解析</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ 往復トレード %1 件</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 本</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 本を除外 (別フィードの補完、または別銘柄の価格)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 件の講演</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>トレンド · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>受入額 · 直近 %1 回のオペ</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>生産 前年比 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>V/U 比率 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>売上見通し · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>全融資延滞率 · 直近 %1 四半期</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>小売 前年比 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>新規失業保険申請 · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>ナウキャスト · 直近 %1 四半期</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>総需要 · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>M2 前年比 伸び率 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>活動 · 直近 %1 か月</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>平均 %1 セクター</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>医薬品承認 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>リコール %1 件</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 件の行使価格</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>未読込の限月 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>子会社 %1 社</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 件のアイデアをランク付け</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>フィードが古い · %1 件のアイデアをランク付け</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>さらに +%1 銘柄</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 銘柄</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>音声: 船の音声 — %1 クリップ読み込み済み</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 パネルを開きます</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 件の項目 — 矢印で移動、入力で絞り込み。</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>往復トレード %1 件</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 本</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>%1 件の描画を削除</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… さらに +%1 分割</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>取消 — 残り %1 分割</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 行 · 追跡中</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 銘柄  ·  ★ / 右クリックでお気に入りに固定</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>受信中 — %1 本</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>完了 — %1 本</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>コンセンサス — アナリスト %1 人</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>%1 社の同業中</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>ガンマウォール · 表示範囲外の行使価格 %1 件</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>このセットアップにはさらに +%1 件の条件</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>幾何ブラウン運動ファン — %1 パス · 経験的 ±σ パーセンタイル コーン</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>最大 %1 枚</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>最低 %1 日</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>7 つの海峡付近に %1 隻 · 貨物</translation>
+        <translation type="vanished">M月d日 (ddd) HH:mm</translation>
     </message>
     <message>
         <source>%1 trade</source>
         <translation>%1 トレード</translation>
     </message>
     <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 箇所を置換しました。</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 箇所を置換しました。</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>約定以外の %1 行を除外</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>約定以外の %1 行を除外</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 行をスキップ</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 行をスキップ</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>%1 件の約定を記帳中…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>%1 件の約定を記帳中…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>本日 %1 件のトレードを自動記録</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>本日 %1 件のトレードを自動記録</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>%1 件のトレードをエクスポート中…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>%1 件のトレードをエクスポート中…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 件のトレードをエクスポート → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 件のトレードをエクスポート → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 の %1 日を除外</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 の %1 日を除外</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>終値 &lt;= 0 のバー時刻 %1 件を除外</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>%1 銘柄の未約定注文を取消 — 保有ポジションなし</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>%1 件のキューを正規化中…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>%1 件のキューを正規化中…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>さらに %1 件のアラートが発動、最後：%2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 隻 · %2 隻がチョークポイント付近</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 法域 · %2 件 包括的</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>モンテカルロ · %1 パス · %2日</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>ワークスペースを %1 にエクスポートしました (%2 件の設定)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>%1 からワークスペースをインポートしました (%2 件の設定)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 本</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 パス</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 本</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>ボラ %1  -  %2 本</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 行)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>最大 %1 枚: この注文で %2 になる可能性があります</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 トレード — カーブなし</translation>
-    </message>
-    <message>
         <source>Detached %1 %2</source>
         <translation>%1を%2切り離しました</translation>
-    </message>
-    <message>
-        <source>%1 panel</source>
-        <translation>%1 個のパネル</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 個のパネル</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>%1 台のモニターにまたがって</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>%1 台のモニターにまたがって</translation>
     </message>
     <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>%1決済注文を発注%2。約定はテープで確認</translation>
     </message>
     <message>
-        <source>for %1 position</source>
-        <translation>%1 件のポジションに</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>%1 件のポジションに</translation>
-    </message>
-    <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · キャプチャフォルダーの%2 (%3) · データベース %4</translation>
-    </message>
-    <message>
-        <source>%1 closed round trip</source>
-        <translation>決済済み往復トレード %1 件</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>決済済み往復トレード %1 件</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>画像 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>画像 %1 件</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>記帳中… %1 / %2 件の約定</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>記帳中… %1 / %2 件の約定</translation>
     </message>
     <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>今日より前の%2、あなた自身の%1と比較しています。クリックで閉じます。</translation>
     </message>
     <message>
-        <source>over %1 session</source>
-        <translation>%1セッション</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>%1セッション</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 キャプチャ</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 キャプチャ</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 トレード</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 トレード</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>%2 件中 %1 件の約定を採点中</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>%2 件の発表値のうち %1 件を表示</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>%2 件中 %1 件の行使価格を表示</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%2 セッション中 %1</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>%1 件中</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>%1 件中</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%2 %1 件のトレードにプレイブックのセットアップあり</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%2 %1 件のトレードにプレイブックのセットアップあり</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%2 %1 件のトレードで保護ストップを設定</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%2 %1 件のトレードを記録済み</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>スコア %1%2 (%3 件のマーク)</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>%1 セッション中</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>%1 セッション中</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%2 %1 セッションがプラスで終了しました。</translation>
-    </message>
-    <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>平均利益は平均損失の %1 倍 — %2、%3。</translation>
-    </message>
-    <message>
-        <source>%1 winner</source>
-        <translation>勝ち %1 件</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>勝ち %1 件</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>負け %1 件</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>負け %1 件</translation>
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>%1の平均保有は %2、%3は %4でした。</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>勝ちトレード %1 件</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>勝ちトレード %1 件</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>負けトレード %1 件</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>負けトレード %1 件</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>%1 社中</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>%1 社中</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 件のファクト</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 件のファクト</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 セクション</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 セクション</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>読み取り専用、船のデータバンクから直接</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 行</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 行</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 件有効</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 件約定</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 件取消</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>描画 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>描画 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>インジケーター %1 件</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>インジケーター %1 件</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29687,240 +28203,28 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 本</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>変化点 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>変化点 %1 件</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>2状態ガウス HMM · EM %1 回反復 + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>リターン %1 件</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>リターン %1 件</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>マニフェストを適用: %1、%2。</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 件のマッピングを書き込み</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 件のマッピングを書き込み</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 件をスキップまたは拒否</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>ライブラリ内のファイル %1 件%2。</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>ライブラリ内のファイル %1 件%2。</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
-        <translation>%1 · %2 · %3 · %4。</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 件の約定をインポート</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 件の約定をインポート</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>重複 %1 件をスキップ</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>重複 %1 件をスキップ</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>往復トレード %1 件を作成</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>往復トレード %1 件を作成</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>未決済ポジション %1 件</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>未決済ポジション %1 件</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>注: このファイルでは %1 件のポジションがフラットに戻らず、後のエクスポートで決済されるまで日誌上で未決済のままです。</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>注: このファイルでは %1 件のポジションがフラットに戻らず、後のエクスポートで決済されるまで日誌上で未決済のままです。</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>目標到達: %2 日目に残高 %1、取引日数 %3 日</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · ルックバック %5 件</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/本 · R² %4 · %5σ · %6 本</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 件の地震 · 最大 M%2%3</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 人の予測者%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>日誌記録の約定 %1 件から算出 · Quorvane 日誌で検証済み</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>%1h ごと · %2 件保持 · %3 日または %4 を超えたものを削除 · 画像は %5 に収まる間のみ</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 本 · 売買内訳は %4 に基づく</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 本: %3 回の発動で平均 %2 ポイント有利 (95%: %4 から %5)、全足 %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 本: 別々の発動 %2 回、判断するには少なすぎます (%3 回必要)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>先読みチェック: その時点までの足だけで、サンプル発動 %1 / %1 件が同じ結果になりました。</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>これより前の %1 セッション</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>これより前の %1 セッション</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%2 (%3 から %4) のうち最も近い %1 件、同時刻 ±45 分</translation>
+        <translation type="vanished">%1 · %2 · %3 · %4。</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>ATM 付近の行使価格 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>ATM 付近の行使価格 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>限月 %1 件</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>限月 %1 件</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>先行 %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 銘柄</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>第2: %1 本 (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 ティック × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 ポイント (%2 ティック)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2、%3 · %4% %5 · %6 ポイント (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 日</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 日</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>プラス %1 日</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>勝敗の決まったトレード %1 件中</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>勝敗の決まったトレード %1 件中</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%2 %1 件がプラスで決済されました。</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>%1 件中</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>%1 件中</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%2 %1 件のトレードにプレイブックのセットアップがあります。</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -29932,39 +28236,27 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Auto</source>
-        <translation>自動車</translation>
+        <translation type="vanished">自動車</translation>
     </message>
     <message>
         <source>Grains</source>
-        <translation>穀物</translation>
+        <translation type="vanished">穀物</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation>メディア</translation>
+        <translation type="vanished">メディア</translation>
     </message>
     <message>
         <source>Metal</source>
-        <translation>金属</translation>
+        <translation type="vanished">金属</translation>
     </message>
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>日次変化率のヒート（1日の幅 +-%1%）- タイルをクリックでチャート表示</translation>
     </message>
     <message>
-        <source>%1 agrees</source>
-        <translation>%1 件一致</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 件 一致</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>%1以降</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>行使価格 %1 件 (%2)</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -29999,20 +28291,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>自動バックアップが停止しました: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していないバックアップは保持しません。これは一時停止であり、オフではありません: 「今すぐバックアップ」でいつでも実行でき、検証できた世代があれば自動バックアップは再開し、何もしなければ 1 日後と次回起動時に再試行します。</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>決済直後のトレード %1 件がまだデータベースに書き込まれていません</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>建玉 %1 件が残っている間は待機します — まもなく再試行します。</translation>
-    </message>
-    <message>
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。再テストの時期ですが、スナップショットの作成中はターミナルが一時停止し、現在建玉が %2 件あります — そのためノーポジションになるまで待ちます。今すぐ結果を知りたい場合は「今すぐバックアップ」で実行できます。</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 件</translation>
+        <translation type="vanished">自動バックアップは停止中です: ジャーナルのサイズは %1 で、このビルドはそれほど大きなアーカイブ項目を読み戻せないため、世代を検証できず、検証していない世代は保持しません。再テストの時期ですが、スナップショットの作成中はターミナルが一時停止し、現在建玉が %2 件あります — そのためノーポジションになるまで待ちます。今すぐ結果を知りたい場合は「今すぐバックアップ」で実行できます。</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -30024,11 +28304,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>%1前に実行</translation>
+        <translation type="vanished">%1前に実行</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
-        <translation>総リターン</translation>
+        <translation type="vanished">総リターン</translation>
     </message>
     <message>
         <source>SHARPE</source>
@@ -30044,7 +28324,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>PROF FAC</source>
-        <translation>PF</translation>
+        <translation type="vanished">PF</translation>
     </message>
     <message>
         <source>Start Equity</source>
@@ -30052,19 +28332,19 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Final Equity</source>
-        <translation>最終資産</translation>
+        <translation type="vanished">最終資産</translation>
     </message>
     <message>
         <source>Avg Hold</source>
-        <translation>平均保有</translation>
+        <translation type="vanished">平均保有</translation>
     </message>
     <message>
         <source>good/gain</source>
-        <translation>良/利益</translation>
+        <translation type="vanished">良/利益</translation>
     </message>
     <message>
         <source>bad/loss</source>
-        <translation>悪/損失</translation>
+        <translation type="vanished">悪/損失</translation>
     </message>
     <message>
         <source>Analysts</source>
@@ -30076,11 +28356,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Debt/Eq</source>
-        <translation>負債資本比率</translation>
+        <translation type="vanished">負債資本比率</translation>
     </message>
     <message>
         <source>Div Yield</source>
-        <translation>配当利回り</translation>
+        <translation type="vanished">配当利回り</translation>
     </message>
     <message>
         <source>EPS (TTM)</source>
@@ -30112,11 +28392,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>PROFITABILITY</source>
-        <translation>収益性</translation>
+        <translation type="vanished">収益性</translation>
     </message>
     <message>
         <source>VALUATION</source>
-        <translation>バリュエーション</translation>
+        <translation type="vanished">バリュエーション</translation>
     </message>
     <message>
         <source>Price Target</source>
@@ -30124,155 +28404,155 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>gain/buy</source>
-        <translation>上昇/買い</translation>
+        <translation type="vanished">上昇/買い</translation>
     </message>
     <message>
         <source>loss/sell</source>
-        <translation>下落/売り</translation>
+        <translation type="vanished">下落/売り</translation>
     </message>
     <message>
         <source>BALANCE SHEET · at quarter end</source>
-        <translation>貸借対照表 · 四半期末</translation>
+        <translation type="vanished">貸借対照表 · 四半期末</translation>
     </message>
     <message>
         <source>CASH FLOW · quarterly</source>
-        <translation>キャッシュフロー · 四半期</translation>
+        <translation type="vanished">キャッシュフロー · 四半期</translation>
     </message>
     <message>
         <source>INCOME STATEMENT · quarterly</source>
-        <translation>損益計算書 · 四半期</translation>
+        <translation type="vanished">損益計算書 · 四半期</translation>
     </message>
     <message>
         <source>RECENT FILINGS</source>
-        <translation>最新の提出書類</translation>
+        <translation type="vanished">最新の提出書類</translation>
     </message>
     <message>
         <source>RECENT 13D FILINGS</source>
-        <translation>最新の13D提出書類</translation>
+        <translation type="vanished">最新の13D提出書類</translation>
     </message>
     <message>
         <source>LARGEST AWARDS</source>
-        <translation>大型受注案件</translation>
+        <translation type="vanished">大型受注案件</translation>
     </message>
     <message>
         <source>13G STAKES</source>
-        <translation>13G保有</translation>
+        <translation type="vanished">13G保有</translation>
     </message>
     <message>
         <source>CHAPTER 11</source>
-        <translation>連邦破産法11条</translation>
+        <translation type="vanished">連邦破産法11条</translation>
     </message>
     <message>
         <source>SPIN-OFFS</source>
-        <translation>スピンオフ</translation>
+        <translation type="vanished">スピンオフ</translation>
     </message>
     <message>
         <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
-        <translation>13D = 影響力行使目的の5%超保有 · 新規 = 新たなアクティビスト保有</translation>
+        <translation type="vanished">13D = 影響力行使目的の5%超保有 · 新規 = 新たなアクティビスト保有</translation>
     </message>
     <message>
         <source>13G = passive 5%+ holder · AMD = change in stake</source>
-        <translation>13G = 5%超の純投資保有 · 訂正 = 保有比率の変更</translation>
+        <translation type="vanished">13G = 5%超の純投資保有 · 訂正 = 保有比率の変更</translation>
     </message>
     <message>
         <source>Form 10 = registration of the spun-off company</source>
-        <translation>Form 10 = 分離会社の登録届出</translation>
+        <translation type="vanished">Form 10 = 分離会社の登録届出</translation>
     </message>
     <message>
         <source>ICFR = internal control over financial reporting</source>
-        <translation>ICFR = 財務報告に係る内部統制</translation>
+        <translation type="vanished">ICFR = 財務報告に係る内部統制</translation>
     </message>
     <message>
         <source>Item 1.03 = bankruptcy or receivership</source>
-        <translation>Item 1.03 = 破産または管財人の選任</translation>
+        <translation type="vanished">Item 1.03 = 破産または管財人の選任</translation>
     </message>
     <message>
         <source>Item 4.02 = prior statements no longer to be relied upon</source>
-        <translation>Item 4.02 = 過去の財務諸表は信頼できない</translation>
+        <translation type="vanished">Item 4.02 = 過去の財務諸表は信頼できない</translation>
     </message>
     <message>
         <source>Investment-grade and high-yield corporate deals</source>
-        <translation>投資適格債とハイイールド債の社債発行</translation>
+        <translation type="vanished">投資適格債とハイイールド債の社債発行</translation>
     </message>
     <message>
         <source>NT = notification of late filing · 15-day grace</source>
-        <translation>NT = 提出遅延の通知 · 猶予15日</translation>
+        <translation type="vanished">NT = 提出遅延の通知 · 猶予15日</translation>
     </message>
     <message>
         <source>Section 232, 301 and AD/CVD actions on the record</source>
-        <translation>232条・301条およびAD/CVD措置の記録</translation>
+        <translation type="vanished">232条・301条およびAD/CVD措置の記録</translation>
     </message>
     <message>
         <source>Shortages reported by manufacturers to the FDA</source>
-        <translation>メーカーがFDAに報告した供給不足</translation>
+        <translation type="vanished">メーカーがFDAに報告した供給不足</translation>
     </message>
     <message>
         <source>Substantial doubt about the ability to continue</source>
-        <translation>継続企業の前提に関する重要な疑義</translation>
+        <translation type="vanished">継続企業の前提に関する重要な疑義</translation>
     </message>
     <message>
         <source>TO-T = third-party tender · TO-I = issuer tender</source>
-        <translation>TO-T = 第三者による公開買付け · TO-I = 発行体による公開買付け</translation>
+        <translation type="vanished">TO-T = 第三者による公開買付け · TO-I = 発行体による公開買付け</translation>
     </message>
     <message>
         <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
-        <translation>EDGAR全文検索の8-K / 10-Kシグナル、新しい順 · 新規 = 新規提出、訂正 = 訂正報告</translation>
+        <translation type="vanished">EDGAR全文検索の8-K / 10-Kシグナル、新しい順 · 新規 = 新規提出、訂正 = 訂正報告</translation>
     </message>
     <message>
         <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
-        <translation>EDGARの買収・大量保有・提出遅延シグナル、FDAの医薬品供給不足 · 新規 = 新規提出</translation>
+        <translation type="vanished">EDGARの買収・大量保有・提出遅延シグナル、FDAの医薬品供給不足 · 新規 = 新規提出</translation>
     </message>
     <message>
         <source>awards of $7.5M or more announced by the Department of Defense</source>
-        <translation>国防総省が発表した750万ドル以上の契約</translation>
+        <translation type="vanished">国防総省が発表した750万ドル以上の契約</translation>
     </message>
     <message>
         <source>border, emergency and transport-security contracts</source>
-        <translation>国境・緊急事態・運輸保安の契約</translation>
+        <translation type="vanished">国境・緊急事態・運輸保安の契約</translation>
     </message>
     <message>
         <source>highway, aviation, transit and rail awards</source>
-        <translation>道路・航空・公共交通・鉄道の契約</translation>
+        <translation type="vanished">道路・航空・公共交通・鉄道の契約</translation>
     </message>
     <message>
         <source>largest contract obligations of the health agencies</source>
-        <translation>保健関連機関の大型契約債務</translation>
+        <translation type="vanished">保健関連機関の大型契約債務</translation>
     </message>
     <message>
         <source>largest grant obligations to states, universities and non-profits</source>
-        <translation>州・大学・非営利団体への大型補助金</translation>
+        <translation type="vanished">州・大学・非営利団体への大型補助金</translation>
     </message>
     <message>
         <source>largest prime contract obligations, all agencies</source>
-        <translation>全機関の大型元請契約債務</translation>
+        <translation type="vanished">全機関の大型元請契約債務</translation>
     </message>
     <message>
         <source>launch, lander and mission-support contracts</source>
-        <translation>打ち上げ・着陸機・ミッション支援の契約</translation>
+        <translation type="vanished">打ち上げ・着陸機・ミッション支援の契約</translation>
     </message>
     <message>
         <source>AGGREGATES</source>
-        <translation>通貨集計量</translation>
+        <translation type="vanished">通貨集計量</translation>
     </message>
     <message>
         <source>COMPONENTS</source>
-        <translation>構成要素</translation>
+        <translation type="vanished">構成要素</translation>
     </message>
     <message>
         <source>OUTLOOK</source>
-        <translation>見通し</translation>
+        <translation type="vanished">見通し</translation>
     </message>
     <message>
         <source>OUTPUT DETAIL</source>
-        <translation>生産の内訳</translation>
+        <translation type="vanished">生産の内訳</translation>
     </message>
     <message>
         <source>THE CONSUMER</source>
-        <translation>消費者</translation>
+        <translation type="vanished">消費者</translation>
     </message>
     <message>
         <source>M2 money stock · monthly</source>
-        <translation>M2マネーストック · 月次</translation>
+        <translation type="vanished">M2マネーストック · 月次</translation>
     </message>
     <message>
         <source>above trend</source>
@@ -30280,7 +28560,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>all commercial-bank loans · quarterly</source>
-        <translation>商業銀行の全貸出 · 四半期</translation>
+        <translation type="vanished">商業銀行の全貸出 · 四半期</translation>
     </message>
     <message>
         <source>contracting</source>
@@ -30300,275 +28580,275 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>current-quarter real GDP · annualized</source>
-        <translation>今期の実質GDP · 年率</translation>
+        <translation type="vanished">今期の実質GDP · 年率</translation>
     </message>
     <message>
         <source>expected sales-revenue growth · 12-mo · monthly</source>
-        <translation>売上高の予想伸び率 · 12カ月 · 月次</translation>
+        <translation type="vanished">売上高の予想伸び率 · 12カ月 · 月次</translation>
     </message>
     <message>
         <source>industrial production · YoY · monthly</source>
-        <translation>鉱工業生産 · 前年比 · 月次</translation>
+        <translation type="vanished">鉱工業生産 · 前年比 · 月次</translation>
     </message>
     <message>
         <source>openings per unemployed worker · Beveridge V/U · monthly</source>
-        <translation>失業者1人当たり求人数 · ベバリッジV/U · 月次</translation>
+        <translation type="vanished">失業者1人当たり求人数 · ベバリッジV/U · 月次</translation>
     </message>
     <message>
         <source>total commercial-bank credit · weekly</source>
-        <translation>商業銀行の総与信 · 週次</translation>
+        <translation type="vanished">商業銀行の総与信 · 週次</translation>
     </message>
     <message>
         <source>weekly initial claims</source>
-        <translation>週次新規失業保険申請件数</translation>
+        <translation type="vanished">週次新規失業保険申請件数</translation>
     </message>
     <message>
         <source>3-month average · 0 = trend growth</source>
-        <translation>3カ月平均 · 0 = トレンド成長</translation>
+        <translation type="vanished">3カ月平均 · 0 = トレンド成長</translation>
     </message>
     <message>
         <source>falling/healing</source>
-        <translation>低下/改善</translation>
+        <translation type="vanished">低下/改善</translation>
     </message>
     <message>
         <source>rising/stress</source>
-        <translation>上昇/ストレス</translation>
+        <translation type="vanished">上昇/ストレス</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
-        <translation>ホバーで値を表示 · 青は改善 · 赤は悪化 · 網掛け = NBER景気後退期</translation>
+        <translation type="vanished">ホバーで値を表示 · 青は改善 · 赤は悪化 · 網掛け = NBER景気後退期</translation>
     </message>
     <message>
         <source>CYCLICALS</source>
-        <translation>景気敏感株</translation>
+        <translation type="vanished">景気敏感株</translation>
     </message>
     <message>
         <source>DEFENSIVES</source>
-        <translation>ディフェンシブ株</translation>
+        <translation type="vanished">ディフェンシブ株</translation>
     </message>
     <message>
         <source>INFLOWS</source>
-        <translation>資金流入</translation>
+        <translation type="vanished">資金流入</translation>
     </message>
     <message>
         <source>OUTFLOWS</source>
-        <translation>資金流出</translation>
+        <translation type="vanished">資金流出</translation>
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation>最大下落</translation>
+        <translation type="vanished">最大下落</translation>
     </message>
     <message>
         <source>STREAK</source>
-        <translation>連続</translation>
+        <translation type="vanished">連続</translation>
     </message>
     <message>
         <source>ECONOMICS</source>
-        <translation>経済</translation>
+        <translation type="vanished">経済</translation>
     </message>
     <message>
         <source>POLITICS</source>
-        <translation>政治</translation>
+        <translation type="vanished">政治</translation>
     </message>
     <message>
         <source>NOW (ET)</source>
-        <translation>現在（米東部時間）</translation>
+        <translation type="vanished">現在（米東部時間）</translation>
     </message>
     <message>
         <source>Steepening</source>
-        <translation>スティープ化</translation>
+        <translation type="vanished">スティープ化</translation>
     </message>
     <message>
         <source>Bull steepening</source>
-        <translation>ブル・スティープ化</translation>
+        <translation type="vanished">ブル・スティープ化</translation>
     </message>
     <message>
         <source>vol-of-vol</source>
-        <translation>ボラティリティのボラティリティ</translation>
+        <translation type="vanished">ボラティリティのボラティリティ</translation>
     </message>
     <message>
         <source>mega-cap</source>
-        <translation>超大型株</translation>
+        <translation type="vanished">超大型株</translation>
     </message>
     <message>
         <source>date/timing</source>
-        <translation>日付/タイミング</translation>
+        <translation type="vanished">日付/タイミング</translation>
     </message>
     <message>
         <source>up/long/buy</source>
-        <translation>上昇/ロング/買い</translation>
+        <translation type="vanished">上昇/ロング/買い</translation>
     </message>
     <message>
         <source>down/short/high</source>
-        <translation>下落/ショート/高</translation>
+        <translation type="vanished">下落/ショート/高</translation>
     </message>
     <message>
         <source>med/chrome</source>
-        <translation>中/強調</translation>
+        <translation type="vanished">中/強調</translation>
     </message>
     <message>
         <source>gain/held</source>
-        <translation>利益/維持</translation>
+        <translation type="vanished">利益/維持</translation>
     </message>
     <message>
         <source>loss/decayed</source>
-        <translation>損失/劣化</translation>
+        <translation type="vanished">損失/劣化</translation>
     </message>
     <message>
         <source>soft/runoff-</source>
-        <translation>緩和/縮小-</translation>
+        <translation type="vanished">緩和/縮小-</translation>
     </message>
     <message>
         <source>UTC</source>
-        <translation>UTC</translation>
+        <translation type="vanished">UTC</translation>
     </message>
     <message>
         <source>BILLS</source>
-        <translation>短期国債</translation>
+        <translation type="vanished">短期国債</translation>
     </message>
     <message>
         <source>COUPONS</source>
-        <translation>利付国債</translation>
+        <translation type="vanished">利付国債</translation>
     </message>
     <message>
         <source>CURVE</source>
-        <translation>カーブ</translation>
+        <translation type="vanished">カーブ</translation>
     </message>
     <message>
         <source>POLICY</source>
-        <translation>政策金利</translation>
+        <translation type="vanished">政策金利</translation>
     </message>
     <message>
         <source>SPREADS</source>
-        <translation>スプレッド</translation>
+        <translation type="vanished">スプレッド</translation>
     </message>
     <message>
         <source>DEMAND</source>
-        <translation>需要</translation>
+        <translation type="vanished">需要</translation>
     </message>
     <message>
         <source>ASIA</source>
-        <translation>アジア</translation>
+        <translation type="vanished">アジア</translation>
     </message>
     <message>
         <source>EMEA</source>
-        <translation>EMEA</translation>
+        <translation type="vanished">EMEA</translation>
     </message>
     <message>
         <source>LATAM</source>
-        <translation>中南米</translation>
+        <translation type="vanished">中南米</translation>
     </message>
     <message>
         <source>EMERGING</source>
-        <translation>新興国</translation>
+        <translation type="vanished">新興国</translation>
     </message>
     <message>
         <source>G7</source>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>COUNTRIES</source>
-        <translation>国別</translation>
+        <translation type="vanished">国別</translation>
     </message>
     <message>
         <source>GOODS</source>
-        <translation>財</translation>
+        <translation type="vanished">財</translation>
     </message>
     <message>
         <source>SERVICES</source>
-        <translation>サービス</translation>
+        <translation type="vanished">サービス</translation>
     </message>
     <message>
         <source>NORDIC</source>
-        <translation>北欧</translation>
+        <translation type="vanished">北欧</translation>
     </message>
     <message>
         <source>PERIPHERY</source>
-        <translation>周縁国</translation>
+        <translation type="vanished">周縁国</translation>
     </message>
     <message>
         <source>STANDARDS</source>
-        <translation>貸出態度</translation>
+        <translation type="vanished">貸出態度</translation>
     </message>
     <message>
         <source>COMMODITIES</source>
-        <translation>コモディティ</translation>
+        <translation type="vanished">コモディティ</translation>
     </message>
     <message>
         <source>COMPOSITE</source>
-        <translation>総合</translation>
+        <translation type="vanished">総合</translation>
     </message>
     <message>
         <source>CONTRIBUTIONS</source>
-        <translation>寄与度</translation>
+        <translation type="vanished">寄与度</translation>
     </message>
     <message>
         <source>CORN</source>
-        <translation>トウモロコシ</translation>
+        <translation type="vanished">トウモロコシ</translation>
     </message>
     <message>
         <source>SOYBEANS</source>
-        <translation>大豆</translation>
+        <translation type="vanished">大豆</translation>
     </message>
     <message>
         <source>WHEAT</source>
-        <translation>小麦</translation>
+        <translation type="vanished">小麦</translation>
     </message>
     <message>
         <source>CRUDE</source>
-        <translation>原油</translation>
+        <translation type="vanished">原油</translation>
     </message>
     <message>
         <source>DISTILLATE</source>
-        <translation>留出油</translation>
+        <translation type="vanished">留出油</translation>
     </message>
     <message>
         <source>GASOLINE</source>
-        <translation>ガソリン</translation>
+        <translation type="vanished">ガソリン</translation>
     </message>
     <message>
         <source>REPO</source>
-        <translation>レポ</translation>
+        <translation type="vanished">レポ</translation>
     </message>
     <message>
         <source>RESERVES</source>
-        <translation>準備預金</translation>
+        <translation type="vanished">準備預金</translation>
     </message>
     <message>
         <source>FREIGHT</source>
-        <translation>運賃</translation>
+        <translation type="vanished">運賃</translation>
     </message>
     <message>
         <source>PORTS</source>
-        <translation>港湾</translation>
+        <translation type="vanished">港湾</translation>
     </message>
     <message>
         <source>MONEY</source>
-        <translation>マネー</translation>
+        <translation type="vanished">マネー</translation>
     </message>
     <message>
         <source>GENERATION</source>
-        <translation>発電量</translation>
+        <translation type="vanished">発電量</translation>
     </message>
     <message>
         <source>INCOME</source>
-        <translation>所得</translation>
+        <translation type="vanished">所得</translation>
     </message>
     <message>
         <source>SPENDING</source>
-        <translation>支出</translation>
+        <translation type="vanished">支出</translation>
     </message>
     <message>
         <source>LOWER 48</source>
-        <translation>本土48州</translation>
+        <translation type="vanished">本土48州</translation>
     </message>
     <message>
         <source>REGIONS</source>
-        <translation>地域別</translation>
+        <translation type="vanished">地域別</translation>
     </message>
     <message>
         <source>retail &amp; food-services sales · YoY · monthly</source>
-        <translation>小売 &amp; 外食売上高 · 前年比 · 月次</translation>
+        <translation type="vanished">小売 &amp; 外食売上高 · 前年比 · 月次</translation>
     </message>
     <message>
         <source>weekly%1 · YoY heat: contracting → expanding</source>
@@ -30600,23 +28880,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>市場連動度 - 全ペアの平均|RHO|</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>銀行与信総額 · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>銀行与信総額 · 直近 %1 週</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>週次ドル供給額 · %1 · 直近 %2 週</translation>
+        <translation type="vanished">市場連動度 - 全ペアの平均|RHO|</translation>
     </message>
     <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
@@ -30659,20 +28923,16 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%R 白 · 買われ過ぎ/売られ過ぎ -20/-80 赤/青</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>%2 銘柄中 %1 銘柄を表示 - パネルが狭く残りは表示できません</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4週 %1 Mb/d</translation>
     </message>
     <message>
         <source>DEALS</source>
-        <translation>案件</translation>
+        <translation type="vanished">案件</translation>
     </message>
     <message>
         <source>FLAGS</source>
-        <translation>注意</translation>
+        <translation type="vanished">注意</translation>
     </message>
     <message>
         <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
@@ -30688,7 +28948,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>行は|rho|順 - グラフは同じ30日窓を4カ月さかのぼったもの - 灰色の行はノイズ帯内</translation>
+        <translation type="vanished">行は|rho|順 - グラフは同じ30日窓を4カ月さかのぼったもの - 灰色の行はノイズ帯内</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
@@ -30699,32 +28959,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>唯一のアラートを削除しますか? 元に戻せません。</translation>
     </message>
     <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>マイ ボイスメモ (この範囲に %1 件)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>アラート  %1 件 有効</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 回</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 回</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv は、まだお尋ねしていない予期しない終了が %1ありました。最新は %2 です。原因を確認したいと思います。</translation>
     </message>
     <message>
         <source>%1 consecutive gamma update</source>
         <translation>%1 回のガンマ更新</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 回連続のガンマ更新</translation>
     </message>
     <message>
         <source>
@@ -30740,7 +28980,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
-        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — 取引するのは %2 のみ。</translation>
+        <translation type="vanished">QUORVANE_AUTODESK_SESSIONS=%1 — 取引するのは %2 のみ。</translation>
     </message>
     <message>
         <source>nothing</source>
@@ -30748,19 +28988,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
-        <translation>%1 — %2 セッション終了: 待機中の注文を取消%3。</translation>
+        <translation type="vanished">%1 — %2 セッション終了: 待機中の注文を取消%3。</translation>
     </message>
     <message>
         <source>, the open trade flattened</source>
-        <translation>、建玉は決済</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</translation>
+        <translation type="vanished">、建玉は決済</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -30788,115 +29020,31 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>ストップ %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+        <translation type="vanished">ストップ %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
     </message>
     <message>
         <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>目標 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
+        <translation type="vanished">目標 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
     </message>
     <message>
         <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>手仕舞 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>デスク稼働 — ペーパー、%1 枚: %2。</translation>
+        <translation type="vanished">手仕舞 %1: %2 pt (%3) · 本日 %4 pt、%5勝 %6敗。</translation>
     </message>
     <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
-        <translation>%1 セッション開始 %2 · ガンマ %3 · %4。</translation>
+        <translation type="vanished">%1 セッション開始 %2 · ガンマ %3 · %4。</translation>
     </message>
     <message>
         <source>no levels yet</source>
         <translation>水準はまだなし</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>デスク: %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1 回 維持</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 回 ブレイク</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>インバランス %1</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>インバランス %1</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>完了 — %1 トレード、リターン %2%。記録データでの実際の実行。</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>スイープ: %1 個の値がすべて失敗 — より短い時間足か小さい期間を試す (足が不足)、またはストラテジーを確認してください。</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>ウォークフォワード完了: %2 フォールド合計でアウトオブサンプル %1% (インサンプル勝者の平均 %3%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>価格があるのは %1 銘柄のみ — このパネルが騰落数を表示する下限 %2 銘柄を下回っています。少数の銘柄から比率を出すより何も表示しません。</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>%1 で読み取り専用 JSON を配信中 — %2、%3。このマシン上のどのアカウントのどのプログラムからも読み取れます。</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>フィード %1 件</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>フィード %1 件</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>応答済みリクエスト %1 件</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>応答済みリクエスト %1 件</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -30940,7 +29088,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>STRESS</source>
-        <translation>逼迫</translation>
+        <translation type="vanished">逼迫</translation>
     </message>
     <message>
         <source>reported</source>
@@ -30948,7 +29096,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>+%1 more in the family</source>
-        <translation>同系列にさらに +%1</translation>
+        <translation type="vanished">同系列にさらに +%1</translation>
     </message>
     <message>
         <source>1M</source>
@@ -30960,15 +29108,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>9D</source>
-        <translation>9日</translation>
+        <translation type="vanished">9日</translation>
     </message>
     <message>
         <source>+%1 more here</source>
-        <translation>ここにさらに +%1</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = 需要 · Ind% = 海外 · %1 回入札/90日</translation>
+        <translation type="vanished">ここにさらに +%1</translation>
     </message>
     <message>
         <source>GM</source>
@@ -31000,113 +29144,51 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Bear steepening</source>
-        <translation>ベア・スティープ化</translation>
+        <translation type="vanished">ベア・スティープ化</translation>
     </message>
     <message>
         <source>Flattening</source>
-        <translation>フラット化</translation>
+        <translation type="vanished">フラット化</translation>
     </message>
     <message>
         <source>Stable</source>
-        <translation>安定</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>スイープ完了: 最良 slow=%1 → リターン %2% (%4中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>%1 個</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>%1 個</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>試行 %1 — %3中 %2 件合格、%4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>読み取れたルール %1 件</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>読み取れたルール %1 件</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 件は評価不可</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 本 · %2 → %3</translation>
+        <translation type="vanished">安定</translation>
     </message>
     <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>手数料: %1、%2 (それらのネットはグロス)</translation>
     </message>
     <message>
-        <source>%1 estimated</source>
-        <translation>%1 件は推定</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 件は手数料データなし</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>台帳 · %1 件の約定を保持、最古 %2。</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(%2 トレードで %1R 目標に到達)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</translation>
-    </message>
-    <message>
         <source>RS 1M</source>
-        <translation>RS 1ヶ月</translation>
+        <translation type="vanished">RS 1ヶ月</translation>
     </message>
     <message>
         <source>BY STRATEGY</source>
-        <translation>戦略別</translation>
+        <translation type="vanished">戦略別</translation>
     </message>
     <message>
         <source>HEDGE FUNDS</source>
-        <translation>ヘッジファンド</translation>
+        <translation type="vanished">ヘッジファンド</translation>
     </message>
     <message>
         <source>FED</source>
-        <translation>FRB</translation>
+        <translation type="vanished">FRB</translation>
     </message>
     <message>
         <source>JOLTS</source>
-        <translation>JOLTS</translation>
+        <translation type="vanished">JOLTS</translation>
     </message>
     <message>
         <source>PAYROLLS</source>
-        <translation>雇用者数</translation>
+        <translation type="vanished">雇用者数</translation>
     </message>
     <message>
         <source>WAGES</source>
-        <translation>賃金</translation>
+        <translation type="vanished">賃金</translation>
     </message>
     <message>
         <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>Zスコア · Δ = 水準の変化 · 5年パーセンタイルの色: 緩和→引き締め</translation>
+        <translation type="vanished">Zスコア · Δ = 水準の変化 · 5年パーセンタイルの色: 緩和→引き締め</translation>
     </message>
     <message>
         <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
@@ -31181,292 +29263,260 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>両方</translation>
     </message>
     <message>
-        <source>+%1 new</source>
-        <translation>+%1 新規</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 買い増し</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 削減</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 全売却</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 削減</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 全売却</translation>
-    </message>
-    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
-        <translation>新規の非公開化案件</translation>
+        <translation type="vanished">新規の非公開化案件</translation>
     </message>
     <message>
         <source>NT 10-K / 10-Q NOTICES</source>
-        <translation>NT 10-K / 10-Q 提出遅延通知</translation>
+        <translation type="vanished">NT 10-K / 10-Q 提出遅延通知</translation>
     </message>
     <message>
         <source>NEW TENDER OFFERS</source>
-        <translation>新規の公開買付け</translation>
+        <translation type="vanished">新規の公開買付け</translation>
     </message>
     <message>
         <source>NEW 5%+ PASSIVE STAKES</source>
-        <translation>新規の5%超パッシブ保有</translation>
+        <translation type="vanished">新規の5%超パッシブ保有</translation>
     </message>
     <message>
         <source>NEW FDA SHORTAGES</source>
-        <translation>FDA 新規供給不足</translation>
+        <translation type="vanished">FDA 新規供給不足</translation>
     </message>
     <message>
         <source>NEW TRADE ACTIONS</source>
-        <translation>新規の貿易措置</translation>
+        <translation type="vanished">新規の貿易措置</translation>
     </message>
     <message>
         <source>NEW BUYBACK AUTHORISATIONS</source>
-        <translation>新規の自社株買い承認</translation>
+        <translation type="vanished">新規の自社株買い承認</translation>
     </message>
     <message>
         <source>NEW SPIN-OFFS</source>
-        <translation>新規のスピンオフ</translation>
+        <translation type="vanished">新規のスピンオフ</translation>
     </message>
     <message>
         <source>NEW BOND DEALS</source>
-        <translation>新規の債券発行</translation>
+        <translation type="vanished">新規の債券発行</translation>
     </message>
     <message>
         <source>NEW CHAPTER 11 CASES</source>
-        <translation>新規の連邦破産法11条申請</translation>
+        <translation type="vanished">新規の連邦破産法11条申請</translation>
     </message>
     <message>
         <source>NEW NON-RELIANCE NOTICES</source>
-        <translation>新規の依拠不可通知</translation>
+        <translation type="vanished">新規の依拠不可通知</translation>
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>継続企業の前提に関する新規の疑義</translation>
+        <translation type="vanished">継続企業の前提に関する新規の疑義</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>
-        <translation>新規の重要な欠陥</translation>
+        <translation type="vanished">新規の重要な欠陥</translation>
     </message>
     <message>
         <source>OBLIGATED</source>
-        <translation>契約義務額</translation>
+        <translation type="vanished">契約義務額</translation>
     </message>
     <message>
         <source>DEFENSE AWARDS</source>
-        <translation>国防契約</translation>
+        <translation type="vanished">国防契約</translation>
     </message>
     <message>
         <source>GRANTS</source>
-        <translation>補助金</translation>
+        <translation type="vanished">補助金</translation>
     </message>
     <message>
         <source>SPACE AWARDS</source>
-        <translation>宇宙関連契約</translation>
+        <translation type="vanished">宇宙関連契約</translation>
     </message>
     <message>
         <source>INFRASTRUCTURE</source>
-        <translation>インフラ</translation>
+        <translation type="vanished">インフラ</translation>
     </message>
     <message>
         <source>HOMELAND AWARDS</source>
-        <translation>国土安全保障契約</translation>
+        <translation type="vanished">国土安全保障契約</translation>
     </message>
     <message>
         <source>HEALTH AWARDS</source>
-        <translation>保健関連契約</translation>
+        <translation type="vanished">保健関連契約</translation>
     </message>
     <message>
         <source>SC 13E-3 and merger proxies</source>
-        <translation>SC 13E-3 と合併委任状</translation>
+        <translation type="vanished">SC 13E-3 と合併委任状</translation>
     </message>
     <message>
         <source>scanned %1 UTC</source>
-        <translation>スキャン %1 UTC</translation>
+        <translation type="vanished">スキャン %1 UTC</translation>
     </message>
     <message>
         <source>Form 12b-25 late-filing notices</source>
-        <translation>Form 12b-25 提出遅延通知</translation>
+        <translation type="vanished">Form 12b-25 提出遅延通知</translation>
     </message>
     <message>
         <source>Schedule TO filings</source>
-        <translation>Schedule TO 提出書類</translation>
+        <translation type="vanished">Schedule TO 提出書類</translation>
     </message>
     <message>
         <source>Schedule 13G filings</source>
-        <translation>Schedule 13G 提出書類</translation>
+        <translation type="vanished">Schedule 13G 提出書類</translation>
     </message>
     <message>
         <source>FDA drug shortage database</source>
-        <translation>FDA 医薬品不足データベース</translation>
+        <translation type="vanished">FDA 医薬品不足データベース</translation>
     </message>
     <message>
         <source>Federal Register trade actions</source>
-        <translation>連邦官報の貿易措置</translation>
+        <translation type="vanished">連邦官報の貿易措置</translation>
     </message>
     <message>
         <source>8-K repurchase language</source>
-        <translation>8-K の自社株買い文言</translation>
+        <translation type="vanished">8-K の自社株買い文言</translation>
     </message>
     <message>
         <source>Form 10 and 8-K separation filings</source>
-        <translation>Form 10・8-K の分離届出</translation>
+        <translation type="vanished">Form 10・8-K の分離届出</translation>
     </message>
     <message>
         <source>424B2 and FWP debt prospectuses</source>
-        <translation>424B2・FWP 債券目論見書</translation>
+        <translation type="vanished">424B2・FWP 債券目論見書</translation>
     </message>
     <message>
         <source>8-K item 1.03 and court dockets</source>
-        <translation>8-K 項目1.03 と裁判所記録</translation>
+        <translation type="vanished">8-K 項目1.03 と裁判所記録</translation>
     </message>
     <message>
         <source>8-K item 4.02 filings</source>
-        <translation>8-K 項目4.02 の提出書類</translation>
+        <translation type="vanished">8-K 項目4.02 の提出書類</translation>
     </message>
     <message>
         <source>10-K and 10-Q auditor language</source>
-        <translation>10-K・10-Q の監査人文言</translation>
+        <translation type="vanished">10-K・10-Q の監査人文言</translation>
     </message>
     <message>
         <source>SOX 404 control reports</source>
-        <translation>SOX 404 内部統制報告</translation>
+        <translation type="vanished">SOX 404 内部統制報告</translation>
     </message>
     <message>
         <source>13E-3 = going-private transaction statement</source>
-        <translation>13E-3 = 非公開化取引届出書</translation>
+        <translation type="vanished">13E-3 = 非公開化取引届出書</translation>
     </message>
     <message>
         <source>Authorisations above $100M</source>
-        <translation>1億ドル超の承認</translation>
+        <translation type="vanished">1億ドル超の承認</translation>
     </message>
     <message>
         <source>prime awards over $25M</source>
-        <translation>2,500万ドル超の元請契約</translation>
+        <translation type="vanished">2,500万ドル超の元請契約</translation>
     </message>
     <message>
         <source>USAspending</source>
-        <translation>USAspending</translation>
+        <translation type="vanished">USAspending</translation>
     </message>
     <message>
         <source>as of %1 UTC</source>
-        <translation>%1 UTC 時点</translation>
+        <translation type="vanished">%1 UTC 時点</translation>
     </message>
     <message>
         <source>DoD daily contract announcements</source>
-        <translation>国防総省の日次契約発表</translation>
+        <translation type="vanished">国防総省の日次契約発表</translation>
     </message>
     <message>
         <source>assistance awards over $10M</source>
-        <translation>1,000万ドル超の補助金交付</translation>
+        <translation type="vanished">1,000万ドル超の補助金交付</translation>
     </message>
     <message>
         <source>NASA procurement awards</source>
-        <translation>NASA 調達契約</translation>
+        <translation type="vanished">NASA 調達契約</translation>
     </message>
     <message>
         <source>transport awards over $10M</source>
-        <translation>1,000万ドル超の運輸契約</translation>
+        <translation type="vanished">1,000万ドル超の運輸契約</translation>
     </message>
     <message>
         <source>Department of Homeland Security awards</source>
-        <translation>国土安全保障省の契約</translation>
+        <translation type="vanished">国土安全保障省の契約</translation>
     </message>
     <message>
         <source>health agency awards over $25M</source>
-        <translation>2,500万ドル超の保健機関契約</translation>
+        <translation type="vanished">2,500万ドル超の保健機関契約</translation>
     </message>
     <message>
         <source>%1 sponsors tracked</source>
-        <translation>追跡中のスポンサー %1 社</translation>
+        <translation type="vanished">追跡中のスポンサー %1 社</translation>
     </message>
     <message>
         <source>%1 sponsor tracked</source>
-        <translation>追跡中のスポンサー %1 社</translation>
+        <translation type="vanished">追跡中のスポンサー %1 社</translation>
     </message>
     <message>
         <source>%1 filers this week</source>
-        <translation>今週の提出企業 %1 社</translation>
+        <translation type="vanished">今週の提出企業 %1 社</translation>
     </message>
     <message>
         <source>%1 filer this week</source>
-        <translation>今週の提出企業 %1 社</translation>
+        <translation type="vanished">今週の提出企業 %1 社</translation>
     </message>
     <message>
         <source>last %1 days</source>
-        <translation>直近 %1 日</translation>
+        <translation type="vanished">直近 %1 日</translation>
     </message>
     <message>
         <source>%1 DAYS</source>
-        <translation>%1 日間</translation>
+        <translation type="vanished">%1 日間</translation>
     </message>
     <message>
         <source>%1 DAY</source>
-        <translation>%1 日間</translation>
+        <translation type="vanished">%1 日間</translation>
     </message>
     <message>
         <source>Strong buy</source>
-        <translation>強い買い</translation>
+        <translation type="vanished">強い買い</translation>
     </message>
     <message>
         <source>Watch</source>
-        <translation>注視</translation>
+        <translation type="vanished">注視</translation>
     </message>
     <message>
         <source>Neutral</source>
-        <translation>中立</translation>
+        <translation type="vanished">中立</translation>
     </message>
     <message>
         <source>Avoid</source>
-        <translation>回避</translation>
+        <translation type="vanished">回避</translation>
     </message>
     <message>
         <source>Labor</source>
-        <translation>雇用</translation>
+        <translation type="vanished">雇用</translation>
     </message>
     <message>
         <source>Loans &amp; leases</source>
-        <translation>貸出 &amp; リース</translation>
+        <translation type="vanished">貸出 &amp; リース</translation>
     </message>
     <message>
         <source>Real estate</source>
-        <translation>不動産</translation>
+        <translation type="vanished">不動産</translation>
     </message>
     <message>
         <source>Securities</source>
-        <translation>有価証券</translation>
+        <translation type="vanished">有価証券</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
-        <translation>上振れ基調</translation>
+        <translation type="vanished">上振れ基調</translation>
     </message>
     <message>
         <source>DISAPPOINTING</source>
-        <translation>下振れ基調</translation>
+        <translation type="vanished">下振れ基調</translation>
     </message>
     <message>
         <source>IN LINE</source>
-        <translation>予想通り</translation>
+        <translation type="vanished">予想通り</translation>
     </message>
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>取引所の約定をセッション速度で再生 - 変化はセッション最初の約定との比較</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>%2銘柄中%1銘柄を表示 - 入力で絞り込み、Escで解除</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>%2銘柄中%1銘柄を表示 - 入力で絞り込み、Escで解除</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -31482,27 +29532,27 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>NOT ENOUGH BARS %1</source>
-        <translation>バー不足 %1</translation>
+        <translation type="vanished">バー不足 %1</translation>
     </message>
     <message>
         <source>NO PIVOTS DETECTED</source>
-        <translation>ピボットなし</translation>
+        <translation type="vanished">ピボットなし</translation>
     </message>
     <message>
         <source>NO MULTI-TOUCH LEVELS</source>
-        <translation>複数タッチ水準なし</translation>
+        <translation type="vanished">複数タッチ水準なし</translation>
     </message>
     <message>
         <source>CBOE indices unreachable from this machine</source>
-        <translation>この端末からCBOE指数に接続できません</translation>
+        <translation type="vanished">この端末からCBOE指数に接続できません</translation>
     </message>
     <message>
         <source>Peg feed unreachable from this machine</source>
-        <translation>この端末からペッグのフィードに接続できません</translation>
+        <translation type="vanished">この端末からペッグのフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the buyback feed</source>
-        <translation>買い戻しのフィードに接続できません</translation>
+        <translation type="vanished">買い戻しのフィードに接続できません</translation>
     </message>
     <message>
         <source>Not enough annual filings yet to score %1</source>
@@ -31510,7 +29560,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Connection refused</source>
-        <translation>接続が拒否されました</translation>
+        <translation type="vanished">接続が拒否されました</translation>
     </message>
     <message>
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
@@ -31518,63 +29568,63 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Couldn&apos;t reach the 13D-filings feed</source>
-        <translation>13D届出のフィードに接続できません</translation>
+        <translation type="vanished">13D届出のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the GDP-nowcast feed</source>
-        <translation>GDPナウキャストのフィードに接続できません</translation>
+        <translation type="vanished">GDPナウキャストのフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the activity-index feed</source>
-        <translation>活動指数のフィードに接続できません</translation>
+        <translation type="vanished">活動指数のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-credit feed</source>
-        <translation>銀行信用のフィードに接続できません</translation>
+        <translation type="vanished">銀行信用のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-financials feed</source>
-        <translation>銀行財務のフィードに接続できません</translation>
+        <translation type="vanished">銀行財務のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the business-survey feed</source>
-        <translation>企業調査のフィードに接続できません</translation>
+        <translation type="vanished">企業調査のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the consumer feed</source>
-        <translation>消費者のフィードに接続できません</translation>
+        <translation type="vanished">消費者のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the debt-composition feed</source>
-        <translation>債務構成のフィードに接続できません</translation>
+        <translation type="vanished">債務構成のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the delinquency feed</source>
-        <translation>延滞のフィードに接続できません</translation>
+        <translation type="vanished">延滞のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the industrial-output feed</source>
-        <translation>鉱工業生産のフィードに接続できません</translation>
+        <translation type="vanished">鉱工業生産のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the jobless-claims feed</source>
-        <translation>失業保険申請のフィードに接続できません</translation>
+        <translation type="vanished">失業保険申請のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the labor-turnover feed</source>
-        <translation>労働異動のフィードに接続できません</translation>
+        <translation type="vanished">労働異動のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the money-supply feed</source>
-        <translation>マネーサプライのフィードに接続できません</translation>
+        <translation type="vanished">マネーサプライのフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the petroleum-demand feed</source>
-        <translation>石油需要のフィードに接続できません</translation>
+        <translation type="vanished">石油需要のフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the swap-line feed</source>
-        <translation>スワップラインのフィードに接続できません</translation>
+        <translation type="vanished">スワップラインのフィードに接続できません</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
@@ -31582,7 +29632,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>COT data unavailable: %1</source>
-        <translation>COTデータ取得不可: %1</translation>
+        <translation type="vanished">COTデータ取得不可: %1</translation>
     </message>
     <message>
         <source>Data unavailable: %1</source>
@@ -31594,23 +29644,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Put/call data unavailable: %1</source>
-        <translation>プット/コールデータ取得不可: %1</translation>
+        <translation type="vanished">プット/コールデータ取得不可: %1</translation>
     </message>
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · 30日の市場内取引期間での%1 / %2の提出 · % 持分 = その取引の、取引前のインサイダー保有に対する比率</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>買い %1 件</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>売り %1 件</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>売り %1 件</translation>
     </message>
     <message>
         <source>failed</source>
@@ -31642,19 +29680,19 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>MAX PAIN</source>
-        <translation>マックスペイン</translation>
+        <translation type="vanished">マックスペイン</translation>
     </message>
     <message>
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
-        <translation>言語。パネル、メニュー、列見出し、画面枠は翻訳されます。ティッカーと取引所コードはそのまま、各言語のトレーダーが英語のまま使う業界用語もそのままです。</translation>
+        <translation type="vanished">言語。パネル、メニュー、列見出し、画面枠は翻訳されます。ティッカーと取引所コードはそのまま、各言語のトレーダーが英語のまま使う業界用語もそのままです。</translation>
     </message>
     <message>
         <source>country</source>
-        <translation>国</translation>
+        <translation type="vanished">国</translation>
     </message>
     <message>
         <source>%1 of %2 filers by revenue</source>
-        <translation>提出企業 %2 社中 %1 社（売上高順）</translation>
+        <translation type="vanished">提出企業 %2 社中 %1 社（売上高順）</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -31662,31 +29700,31 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>IDENTIFIERS</source>
-        <translation>識別コード</translation>
+        <translation type="vanished">識別コード</translation>
     </message>
     <message>
         <source>LEGAL ENTITY</source>
-        <translation>法人情報</translation>
+        <translation type="vanished">法人情報</translation>
     </message>
     <message>
         <source>RENAME HISTORY</source>
-        <translation>社名変更履歴</translation>
+        <translation type="vanished">社名変更履歴</translation>
     </message>
     <message>
         <source>Exchange</source>
-        <translation>取引所</translation>
+        <translation type="vanished">取引所</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
-        <translation>法域</translation>
+        <translation type="vanished">法域</translation>
     </message>
     <message>
         <source>Incorporated</source>
-        <translation>設立</translation>
+        <translation type="vanished">設立</translation>
     </message>
     <message>
         <source>HQ</source>
-        <translation>本社</translation>
+        <translation type="vanished">本社</translation>
     </message>
     <message>
         <source>TGT</source>
@@ -31750,15 +29788,15 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>FIGI</source>
-        <translation>FIGI</translation>
+        <translation type="vanished">FIGI</translation>
     </message>
     <message>
         <source>LEI</source>
-        <translation>LEI</translation>
+        <translation type="vanished">LEI</translation>
     </message>
     <message>
         <source>SELECT SYMBOL</source>
-        <translation>銘柄を選択</translation>
+        <translation type="vanished">銘柄を選択</translation>
     </message>
     <message>
         <source>mixed</source>
@@ -31766,127 +29804,127 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>% Chg</source>
-        <translation>変化率</translation>
+        <translation type="vanished">変化率</translation>
     </message>
     <message>
         <source>% Float</source>
-        <translation>浮動株比率</translation>
+        <translation type="vanished">浮動株比率</translation>
     </message>
     <message>
         <source>52W</source>
-        <translation>52週</translation>
+        <translation type="vanished">52週</translation>
     </message>
     <message>
         <source>ANALYST CONSENSUS</source>
-        <translation>アナリスト予想</translation>
+        <translation type="vanished">アナリスト予想</translation>
     </message>
     <message>
         <source>Avg Vol 30d</source>
-        <translation>平均出来高 30日</translation>
+        <translation type="vanished">平均出来高 30日</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>増減</translation>
+        <translation type="vanished">増減</translation>
     </message>
     <message>
         <source>Current Ratio</source>
-        <translation>流動比率</translation>
+        <translation type="vanished">流動比率</translation>
     </message>
     <message>
         <source>DIVIDENDS / SHARE</source>
-        <translation>1株配当</translation>
+        <translation type="vanished">1株配当</translation>
     </message>
     <message>
         <source>Debt/Equity</source>
-        <translation>負債資本倍率</translation>
+        <translation type="vanished">負債資本倍率</translation>
     </message>
     <message>
         <source>EPS (ttm)</source>
-        <translation>EPS (直近12カ月)</translation>
+        <translation type="vanished">EPS (直近12カ月)</translation>
     </message>
     <message>
         <source>EPS Growth YoY</source>
-        <translation>EPS成長率 前年比</translation>
+        <translation type="vanished">EPS成長率 前年比</translation>
     </message>
     <message>
         <source>EV/EBITDA</source>
-        <translation>EV/EBITDA</translation>
+        <translation type="vanished">EV/EBITDA</translation>
     </message>
     <message>
         <source>Employees</source>
-        <translation>従業員数</translation>
+        <translation type="vanished">従業員数</translation>
     </message>
     <message>
         <source>Filed</source>
-        <translation>提出日</translation>
+        <translation type="vanished">提出日</translation>
     </message>
     <message>
         <source>Gross Margin</source>
-        <translation>売上総利益率</translation>
+        <translation type="vanished">売上総利益率</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation>運用会社</translation>
+        <translation type="vanished">運用会社</translation>
     </message>
     <message>
         <source>Mean (1-5)</source>
-        <translation>平均 (1-5)</translation>
+        <translation type="vanished">平均 (1-5)</translation>
     </message>
     <message>
         <source>Oper Margin</source>
-        <translation>営業利益率</translation>
+        <translation type="vanished">営業利益率</translation>
     </message>
     <message>
         <source>P/E (fwd)</source>
-        <translation>予想PER</translation>
+        <translation type="vanished">予想PER</translation>
     </message>
     <message>
         <source>P/E (ttm)</source>
-        <translation>PER (直近12カ月)</translation>
+        <translation type="vanished">PER (直近12カ月)</translation>
     </message>
     <message>
         <source>PEG</source>
-        <translation>PEGレシオ</translation>
+        <translation type="vanished">PEGレシオ</translation>
     </message>
     <message>
         <source>Payout</source>
-        <translation>配当性向</translation>
+        <translation type="vanished">配当性向</translation>
     </message>
     <message>
         <source>Q</source>
-        <translation>四半期</translation>
+        <translation type="vanished">四半期</translation>
     </message>
     <message>
         <source>RANGE POSITION</source>
-        <translation>レンジ内位置</translation>
+        <translation type="vanished">レンジ内位置</translation>
     </message>
     <message>
         <source>Rev Growth YoY</source>
-        <translation>売上成長率 前年比</translation>
+        <translation type="vanished">売上成長率 前年比</translation>
     </message>
     <message>
         <source>Revenue (ttm)</source>
-        <translation>売上高 (直近12カ月)</translation>
+        <translation type="vanished">売上高 (直近12カ月)</translation>
     </message>
     <message>
         <source>Short % Float</source>
-        <translation>空売り比率 (浮動株)</translation>
+        <translation type="vanished">空売り比率 (浮動株)</translation>
     </message>
     <message>
         <source>Upside</source>
-        <translation>上昇余地</translation>
+        <translation type="vanished">上昇余地</translation>
     </message>
     <message>
         <source>CONVICTION</source>
-        <translation>確信度</translation>
+        <translation type="vanished">確信度</translation>
     </message>
     <message>
         <source>PROFILE &amp; RISK</source>
-        <translation>プロフィール &amp; リスク</translation>
+        <translation type="vanished">プロフィール &amp; リスク</translation>
     </message>
     <message>
         <source>PROFITABILITY &amp; HEALTH</source>
-        <translation>収益性 &amp; 財務健全性</translation>
+        <translation type="vanished">収益性 &amp; 財務健全性</translation>
     </message>
     <message>
         <source>Loading %1...</source>
@@ -31898,7 +29936,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source># Analysts</source>
-        <translation>アナリスト数</translation>
+        <translation type="vanished">アナリスト数</translation>
     </message>
     <message>
         <source>UPTREND</source>
@@ -31939,54 +29977,6 @@ covers listed companies — equities only</source>
         <translation>%1年度</translation>
     </message>
     <message>
-        <source>%1 new</source>
-        <translation>新規 %1</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>削除 %1</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>改訂 %1</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>変更なし %1</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>さらに +%1 提出者</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>従業員 %1 人</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>既知ブランド +%1</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>さらに +%1 社言及</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>登録子会社 +%1</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>さらに +%1 オフショア</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 法域</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 社</translation>
-    </message>
-    <message>
         <source>HOLDERS · %1/%2 · %3</source>
         <translation>保有者 · %1/%2 · %3</translation>
     </message>
@@ -32012,19 +30002,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>customer</source>
-        <translation>顧客</translation>
+        <translation type="vanished">顧客</translation>
     </message>
     <message>
         <source>supplier</source>
-        <translation>仕入先</translation>
+        <translation type="vanished">仕入先</translation>
     </message>
     <message>
         <source>revenue</source>
-        <translation>売上高</translation>
+        <translation type="vanished">売上高</translation>
     </message>
     <message>
         <source>purchases</source>
-        <translation>仕入高</translation>
+        <translation type="vanished">仕入高</translation>
     </message>
     <message>
         <source>LEI TREE · GLEIF</source>
@@ -32068,131 +30058,131 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Gross profit</source>
-        <translation>売上総利益</translation>
+        <translation type="vanished">売上総利益</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>営業利益</translation>
+        <translation type="vanished">営業利益</translation>
     </message>
     <message>
         <source>Net income</source>
-        <translation>純利益</translation>
+        <translation type="vanished">純利益</translation>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>EPS（希薄化後）</translation>
+        <translation type="vanished">EPS（希薄化後）</translation>
     </message>
     <message>
         <source>Diluted shares</source>
-        <translation>希薄化後株式数</translation>
+        <translation type="vanished">希薄化後株式数</translation>
     </message>
     <message>
         <source>Total assets</source>
-        <translation>総資産</translation>
+        <translation type="vanished">総資産</translation>
     </message>
     <message>
         <source>Total liabilities</source>
-        <translation>負債合計</translation>
+        <translation type="vanished">負債合計</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>株主資本</translation>
+        <translation type="vanished">株主資本</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>営業キャッシュフロー</translation>
+        <translation type="vanished">営業キャッシュフロー</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>設備投資</translation>
+        <translation type="vanished">設備投資</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>自社株買い</translation>
+        <translation type="vanished">自社株買い</translation>
     </message>
     <message>
         <source>Positive net income</source>
-        <translation>純利益がプラス</translation>
+        <translation type="vanished">純利益がプラス</translation>
     </message>
     <message>
         <source>Positive operating cash flow</source>
-        <translation>営業キャッシュフローがプラス</translation>
+        <translation type="vanished">営業キャッシュフローがプラス</translation>
     </message>
     <message>
         <source>Return on assets rising</source>
-        <translation>ROAが上昇</translation>
+        <translation type="vanished">ROAが上昇</translation>
     </message>
     <message>
         <source>Cash flow above net income</source>
-        <translation>キャッシュフローが純利益を上回る</translation>
+        <translation type="vanished">キャッシュフローが純利益を上回る</translation>
     </message>
     <message>
         <source>Long-term leverage falling</source>
-        <translation>長期レバレッジが低下</translation>
+        <translation type="vanished">長期レバレッジが低下</translation>
     </message>
     <message>
         <source>Current ratio rising</source>
-        <translation>流動比率が上昇</translation>
+        <translation type="vanished">流動比率が上昇</translation>
     </message>
     <message>
         <source>No new shares issued</source>
-        <translation>新株発行なし</translation>
+        <translation type="vanished">新株発行なし</translation>
     </message>
     <message>
         <source>Gross margin rising</source>
-        <translation>売上総利益率が上昇</translation>
+        <translation type="vanished">売上総利益率が上昇</translation>
     </message>
     <message>
         <source>Asset turnover rising</source>
-        <translation>総資産回転率が上昇</translation>
+        <translation type="vanished">総資産回転率が上昇</translation>
     </message>
     <message>
         <source>NI %1 vs %2</source>
-        <translation>純利益 %1 対 %2</translation>
+        <translation type="vanished">純利益 %1 対 %2</translation>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>営業CF %1 対 %2</translation>
+        <translation type="vanished">営業CF %1 対 %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>ROA %1 対 %2</translation>
+        <translation type="vanished">ROA %1 対 %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>営業CF−純利益 %1 対 %2</translation>
+        <translation type="vanished">営業CF−純利益 %1 対 %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>長期負債/総資産 %1 対 %2</translation>
+        <translation type="vanished">長期負債/総資産 %1 対 %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
-        <translation>流動比率 %1 対 %2</translation>
+        <translation type="vanished">流動比率 %1 対 %2</translation>
     </message>
     <message>
         <source>shares %1 vs %2</source>
-        <translation>株式数 %1 対 %2</translation>
+        <translation type="vanished">株式数 %1 対 %2</translation>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>粗利率 %1 対 %2</translation>
+        <translation type="vanished">粗利率 %1 対 %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>総資産回転率 %1 対 %2</translation>
+        <translation type="vanished">総資産回転率 %1 対 %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>
-        <translation>流動比率 n/a 対 n/a</translation>
+        <translation type="vanished">流動比率 n/a 対 n/a</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>現金 &amp; 同等物</translation>
+        <translation type="vanished">現金 &amp; 同等物</translation>
     </message>
     <message>
         <source>%1  →  %2</source>
-        <translation>%1  →  %2</translation>
+        <translation type="vanished">%1  →  %2</translation>
     </message>
     <message>
         <source>Jurisdiction: %1</source>
@@ -32384,19 +30374,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>13F not yet filed for the quarter</source>
-        <translation>当四半期の13F未提出</translation>
+        <translation type="vanished">当四半期の13F未提出</translation>
     </message>
     <message>
         <source>confidential treatment requested</source>
-        <translation>秘密扱いを申請中</translation>
+        <translation type="vanished">秘密扱いを申請中</translation>
     </message>
     <message>
         <source>Common Stock</source>
-        <translation>普通株</translation>
+        <translation type="vanished">普通株</translation>
     </message>
     <message>
         <source>Preferred Stock</source>
-        <translation>優先株</translation>
+        <translation type="vanished">優先株</translation>
     </message>
     <message>
         <source>ABOVE</source>
@@ -32424,35 +30414,35 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>STRONG BULL</source>
-        <translation>強い強気</translation>
+        <translation type="vanished">強い強気</translation>
     </message>
     <message>
         <source>STRONG BEAR</source>
-        <translation>強い弱気</translation>
+        <translation type="vanished">強い弱気</translation>
     </message>
     <message>
         <source>ABOVE CLOUD</source>
-        <translation>雲の上</translation>
+        <translation type="vanished">雲の上</translation>
     </message>
     <message>
         <source>BELOW CLOUD</source>
-        <translation>雲の下</translation>
+        <translation type="vanished">雲の下</translation>
     </message>
     <message>
         <source>IN CLOUD</source>
-        <translation>雲の中</translation>
+        <translation type="vanished">雲の中</translation>
     </message>
     <message>
         <source>OVERBOUGHT</source>
-        <translation>買われ過ぎ</translation>
+        <translation type="vanished">買われ過ぎ</translation>
     </message>
     <message>
         <source>OVERSOLD</source>
-        <translation>売られ過ぎ</translation>
+        <translation type="vanished">売られ過ぎ</translation>
     </message>
     <message>
         <source>MID-ZONE</source>
-        <translation>中立圏</translation>
+        <translation type="vanished">中立圏</translation>
     </message>
     <message>
         <source>SQUEEZE ON</source>
@@ -32468,19 +30458,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>rising +</source>
-        <translation>拡大 +</translation>
+        <translation type="vanished">拡大 +</translation>
     </message>
     <message>
         <source>waning +</source>
-        <translation>縮小 +</translation>
+        <translation type="vanished">縮小 +</translation>
     </message>
     <message>
         <source>rising −</source>
-        <translation>拡大 −</translation>
+        <translation type="vanished">拡大 −</translation>
     </message>
     <message>
         <source>waning −</source>
-        <translation>縮小 −</translation>
+        <translation type="vanished">縮小 −</translation>
     </message>
     <message>
         <source>MID-RANGE</source>
@@ -32497,14 +30487,6 @@ covers listed companies — equities only</source>
     <message>
         <source>%1 · spot %2 · ATR %3 · band ±%4</source>
         <translation>%1 · スポット %2 · ATR %3 · バンド ±%4</translation>
-    </message>
-    <message>
-        <source>%1 level</source>
-        <translation>%1 水準</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 水準</translation>
     </message>
     <message>
         <source>S %1</source>
@@ -32536,31 +30518,31 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>CHOPPY</source>
-        <translation>もみ合い</translation>
+        <translation type="vanished">もみ合い</translation>
     </message>
     <message>
         <source>TRANSITIONING</source>
-        <translation>移行中</translation>
+        <translation type="vanished">移行中</translation>
     </message>
     <message>
         <source>LONG BREAKOUT</source>
-        <translation>上抜けブレイク</translation>
+        <translation type="vanished">上抜けブレイク</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>
-        <translation>下抜けブレイク</translation>
+        <translation type="vanished">下抜けブレイク</translation>
     </message>
     <message>
         <source>TRAIL CEILING</source>
-        <translation>手仕舞い上限</translation>
+        <translation type="vanished">手仕舞い上限</translation>
     </message>
     <message>
         <source>TRAIL FLOOR</source>
-        <translation>手仕舞い下限</translation>
+        <translation type="vanished">手仕舞い下限</translation>
     </message>
     <message>
         <source>INSIDE</source>
-        <translation>チャネル内</translation>
+        <translation type="vanished">チャネル内</translation>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
@@ -32569,14 +30551,6 @@ covers listed companies — equities only</source>
     <message>
         <source>%1 · STALE · %2s</source>
         <translation>%1 · 古い · %2秒</translation>
-    </message>
-    <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 本 (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 本 (k=%2)</translation>
     </message>
     <message>
         <source>%1% power</source>
@@ -32592,23 +30566,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Technology</source>
-        <translation>テクノロジー</translation>
+        <translation type="vanished">テクノロジー</translation>
     </message>
     <message>
         <source>Consumer Cyclical</source>
-        <translation>一般消費財</translation>
+        <translation type="vanished">一般消費財</translation>
     </message>
     <message>
         <source>Consumer Defensive</source>
-        <translation>生活必需品</translation>
+        <translation type="vanished">生活必需品</translation>
     </message>
     <message>
         <source>Basic Materials</source>
-        <translation>素材</translation>
+        <translation type="vanished">素材</translation>
     </message>
     <message>
         <source>Financial Services</source>
-        <translation>金融サービス</translation>
+        <translation type="vanished">金融サービス</translation>
     </message>
     <message>
         <source>%1   S=%2</source>
@@ -32617,10 +30591,6 @@ covers listed companies — equities only</source>
     <message>
         <source>S=%1</source>
         <translation>原資産 %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1日</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -32640,39 +30610,39 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Compare %1</source>
-        <translation>比較 %1</translation>
+        <translation type="vanished">比較 %1</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation>月次</translation>
+        <translation type="vanished">月次</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation>週次</translation>
+        <translation type="vanished">週次</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation>日次</translation>
+        <translation type="vanished">日次</translation>
     </message>
     <message>
         <source>Quarterly</source>
-        <translation>四半期</translation>
+        <translation type="vanished">四半期</translation>
     </message>
     <message>
         <source>Annual</source>
-        <translation>年次</translation>
+        <translation type="vanished">年次</translation>
     </message>
     <message>
         <source>seasonally adjusted</source>
-        <translation>季節調整済み</translation>
+        <translation type="vanished">季節調整済み</translation>
     </message>
     <message>
         <source>not seasonally adjusted</source>
-        <translation>季節調整なし</translation>
+        <translation type="vanished">季節調整なし</translation>
     </message>
     <message>
         <source>3M AVG</source>
-        <translation>3ヶ月平均</translation>
+        <translation type="vanished">3ヶ月平均</translation>
     </message>
     <message>
         <source>YoY %1</source>
@@ -32700,47 +30670,47 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Production</source>
-        <translation>生産</translation>
+        <translation type="vanished">生産</translation>
     </message>
     <message>
         <source>Imports</source>
-        <translation>輸入</translation>
+        <translation type="vanished">輸入</translation>
     </message>
     <message>
         <source>Exports</source>
-        <translation>輸出</translation>
+        <translation type="vanished">輸出</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>製油所稼働</translation>
+        <translation type="vanished">製油所稼働</translation>
     </message>
     <message>
         <source>Cushing crude</source>
-        <translation>クッシング原油</translation>
+        <translation type="vanished">クッシング原油</translation>
     </message>
     <message>
         <source>Propane</source>
-        <translation>プロパン</translation>
+        <translation type="vanished">プロパン</translation>
     </message>
     <message>
         <source>Gasoline</source>
-        <translation>ガソリン</translation>
+        <translation type="vanished">ガソリン</translation>
     </message>
     <message>
         <source>Distillate</source>
-        <translation>留出油</translation>
+        <translation type="vanished">留出油</translation>
     </message>
     <message>
         <source>Henry Hub gas</source>
-        <translation>ヘンリーハブ天然ガス</translation>
+        <translation type="vanished">ヘンリーハブ天然ガス</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>軽油小売価格</translation>
+        <translation type="vanished">軽油小売価格</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>電力小売価格</translation>
+        <translation type="vanished">電力小売価格</translation>
     </message>
     <message>
         <source>SLOWING</source>
@@ -32752,15 +30722,15 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Jet fuel</source>
-        <translation>ジェット燃料</translation>
+        <translation type="vanished">ジェット燃料</translation>
     </message>
     <message>
         <source>Resid fuel</source>
-        <translation>重油</translation>
+        <translation type="vanished">重油</translation>
     </message>
     <message>
         <source>Other oils</source>
-        <translation>その他石油製品</translation>
+        <translation type="vanished">その他石油製品</translation>
     </message>
     <message>
         <source>%1 bps YoY</source>
@@ -32772,51 +30742,51 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>reply too large (over %1 MB)</source>
-        <translation>応答が大きすぎます (%1 MB超)</translation>
+        <translation type="vanished">応答が大きすぎます (%1 MB超)</translation>
     </message>
     <message>
         <source>S-1 filed</source>
-        <translation>S-1提出</translation>
+        <translation type="vanished">S-1提出</translation>
     </message>
     <message>
         <source>Priced %1</source>
-        <translation>価格決定 %1</translation>
+        <translation type="vanished">価格決定 %1</translation>
     </message>
     <message>
         <source>New CUSIP</source>
-        <translation>新CUSIP</translation>
+        <translation type="vanished">新CUSIP</translation>
     </message>
     <message>
         <source>%1 split</source>
-        <translation>%1分割</translation>
+        <translation type="vanished">%1分割</translation>
     </message>
     <message>
         <source>Div %1</source>
-        <translation>配当 %1</translation>
+        <translation type="vanished">配当 %1</translation>
     </message>
     <message>
         <source>New drug</source>
-        <translation>新薬</translation>
+        <translation type="vanished">新薬</translation>
     </message>
     <message>
         <source>New indication</source>
-        <translation>適応追加</translation>
+        <translation type="vanished">適応追加</translation>
     </message>
     <message>
         <source>Label change</source>
-        <translation>添付文書改訂</translation>
+        <translation type="vanished">添付文書改訂</translation>
     </message>
     <message>
         <source>Recall I</source>
-        <translation>クラスI回収</translation>
+        <translation type="vanished">クラスI回収</translation>
     </message>
     <message>
         <source>Recall II</source>
-        <translation>クラスII回収</translation>
+        <translation type="vanished">クラスII回収</translation>
     </message>
     <message>
         <source>Recall III</source>
-        <translation>クラスIII回収</translation>
+        <translation type="vanished">クラスIII回収</translation>
     </message>
     <message>
         <source>gap %1</source>
@@ -32832,55 +30802,47 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>LONG break</source>
-        <translation>ブレイク買い</translation>
+        <translation type="vanished">ブレイク買い</translation>
     </message>
     <message>
         <source>SHORT failure</source>
-        <translation>失速売り</translation>
+        <translation type="vanished">失速売り</translation>
     </message>
     <message>
         <source>STRADDLE / WATCH</source>
-        <translation>ストラドル / 監視</translation>
+        <translation type="vanished">ストラドル / 監視</translation>
     </message>
     <message>
         <source>SHORT spread</source>
-        <translation>スプレッド売り</translation>
+        <translation type="vanished">スプレッド売り</translation>
     </message>
     <message>
         <source>LONG spread</source>
-        <translation>スプレッド買い</translation>
+        <translation type="vanished">スプレッド買い</translation>
     </message>
     <message>
         <source>HEDGE / SHORT-EQ</source>
-        <translation>ヘッジ / 株売り</translation>
+        <translation type="vanished">ヘッジ / 株売り</translation>
     </message>
     <message>
         <source>LONG-EQ</source>
-        <translation>株買い</translation>
+        <translation type="vanished">株買い</translation>
     </message>
     <message>
         <source>intraday</source>
-        <translation>日中</translation>
+        <translation type="vanished">日中</translation>
     </message>
     <message>
         <source>post-earnings</source>
-        <translation>決算後</translation>
+        <translation type="vanished">決算後</translation>
     </message>
     <message>
         <source>mean-reversion</source>
-        <translation>平均回帰</translation>
+        <translation type="vanished">平均回帰</translation>
     </message>
     <message>
         <source>regime shift</source>
-        <translation>レジーム転換</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1週</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1年</translation>
+        <translation type="vanished">レジーム転換</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -32896,15 +30858,15 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>DE-PEGGED</source>
-        <translation>ペッグ外れ</translation>
+        <translation type="vanished">ペッグ外れ</translation>
     </message>
     <message>
         <source>DRIFTING</source>
-        <translation>乖離拡大</translation>
+        <translation type="vanished">乖離拡大</translation>
     </message>
     <message>
         <source>PEGGED</source>
-        <translation>ペッグ維持</translation>
+        <translation type="vanished">ペッグ維持</translation>
     </message>
     <message>
         <source>%1 · max %2 · %3</source>
@@ -32932,23 +30894,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
-        <translation>満期別マックスペイン - 建玉が最も厚い所を示すもので、予測ではありません</translation>
+        <translation type="vanished">満期別マックスペイン - 建玉が最も厚い所を示すもので、予測ではありません</translation>
     </message>
     <message>
         <source>OFR Financial Stress Index · contributions sum to the composite</source>
-        <translation>OFR金融ストレス指数 · 各寄与の合計が総合指数</translation>
+        <translation type="vanished">OFR金融ストレス指数 · 各寄与の合計が総合指数</translation>
     </message>
     <message>
         <source>US Treasury · FiscalData auction results</source>
-        <translation>米財務省 · FiscalData 入札結果</translation>
+        <translation type="vanished">米財務省 · FiscalData 入札結果</translation>
     </message>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
-        <translation>CFTC 建玉明細 · 非当業者ネット</translation>
+        <translation type="vanished">CFTC 建玉明細 · 非当業者ネット</translation>
     </message>
     <message>
         <source>rotation</source>
-        <translation>ローテーション</translation>
+        <translation type="vanished">ローテーション</translation>
     </message>
     <message>
         <source>W/E %1</source>
@@ -32972,11 +30934,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>OVERDUE</source>
-        <translation>更新遅延</translation>
+        <translation type="vanished">更新遅延</translation>
     </message>
     <message>
         <source>bad reply</source>
-        <translation>不正な応答</translation>
+        <translation type="vanished">不正な応答</translation>
     </message>
     <message>
         <source>holidays unknown</source>
@@ -33110,7 +31072,7 @@ covers listed companies — equities only</source>
     <message>
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
-        <translation>在庫</translation>
+        <translation type="vanished">在庫</translation>
     </message>
     <message>
         <source>Vol</source>
@@ -33180,1422 +31142,1422 @@ covers listed companies — equities only</source>
     <message>
         <source>United States</source>
         <comment>United States (country or region)</comment>
-        <translation>米国</translation>
+        <translation type="vanished">米国</translation>
     </message>
     <message>
         <source>United States of America</source>
         <comment>United States of America (country or region)</comment>
-        <translation>米国</translation>
+        <translation type="vanished">米国</translation>
     </message>
     <message>
         <source>Euro area</source>
         <comment>Euro area (country or region)</comment>
-        <translation>ユーロ圏</translation>
+        <translation type="vanished">ユーロ圏</translation>
     </message>
     <message>
         <source>Euro Area</source>
         <comment>Euro Area (country or region)</comment>
-        <translation>ユーロ圏</translation>
+        <translation type="vanished">ユーロ圏</translation>
     </message>
     <message>
         <source>Eurozone</source>
         <comment>Eurozone (country or region)</comment>
-        <translation>ユーロ圏</translation>
+        <translation type="vanished">ユーロ圏</translation>
     </message>
     <message>
         <source>European Union</source>
         <comment>European Union (country or region)</comment>
-        <translation>欧州連合</translation>
+        <translation type="vanished">欧州連合</translation>
     </message>
     <message>
         <source>EU27</source>
         <comment>EU27 (country or region)</comment>
-        <translation>EU27カ国</translation>
+        <translation type="vanished">EU27カ国</translation>
     </message>
     <message>
         <source>World</source>
         <comment>World (country or region)</comment>
-        <translation>世界</translation>
+        <translation type="vanished">世界</translation>
     </message>
     <message>
         <source>Emerging Markets</source>
         <comment>Emerging Markets (country or region)</comment>
-        <translation>新興国</translation>
+        <translation type="vanished">新興国</translation>
     </message>
     <message>
         <source>Advanced Economies</source>
         <comment>Advanced Economies (country or region)</comment>
-        <translation>先進国</translation>
+        <translation type="vanished">先進国</translation>
     </message>
     <message>
         <source>Developed Markets</source>
         <comment>Developed Markets (country or region)</comment>
-        <translation>先進国市場</translation>
+        <translation type="vanished">先進国市場</translation>
     </message>
     <message>
         <source>G7</source>
         <comment>G7 (country or region)</comment>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>G20</source>
         <comment>G20 (country or region)</comment>
-        <translation>G20</translation>
+        <translation type="vanished">G20</translation>
     </message>
     <message>
         <source>OECD</source>
         <comment>OECD (country or region)</comment>
-        <translation>OECD</translation>
+        <translation type="vanished">OECD</translation>
     </message>
     <message>
         <source>Asia Pacific</source>
         <comment>Asia Pacific (country or region)</comment>
-        <translation>アジア太平洋</translation>
+        <translation type="vanished">アジア太平洋</translation>
     </message>
     <message>
         <source>Latin America</source>
         <comment>Latin America (country or region)</comment>
-        <translation>中南米</translation>
+        <translation type="vanished">中南米</translation>
     </message>
     <message>
         <source>Middle East</source>
         <comment>Middle East (country or region)</comment>
-        <translation>中東</translation>
+        <translation type="vanished">中東</translation>
     </message>
     <message>
         <source>Africa</source>
         <comment>Africa (country or region)</comment>
-        <translation>アフリカ</translation>
+        <translation type="vanished">アフリカ</translation>
     </message>
     <message>
         <source>Sub-Saharan Africa</source>
         <comment>Sub-Saharan Africa (country or region)</comment>
-        <translation>サハラ以南アフリカ</translation>
+        <translation type="vanished">サハラ以南アフリカ</translation>
     </message>
     <message>
         <source>Europe</source>
         <comment>Europe (country or region)</comment>
-        <translation>欧州</translation>
+        <translation type="vanished">欧州</translation>
     </message>
     <message>
         <source>Asia</source>
         <comment>Asia (country or region)</comment>
-        <translation>アジア</translation>
+        <translation type="vanished">アジア</translation>
     </message>
     <message>
         <source>North America</source>
         <comment>North America (country or region)</comment>
-        <translation>北米</translation>
+        <translation type="vanished">北米</translation>
     </message>
     <message>
         <source>Japan</source>
         <comment>Japan (country or region)</comment>
-        <translation>日本</translation>
+        <translation type="vanished">日本</translation>
     </message>
     <message>
         <source>Germany</source>
         <comment>Germany (country or region)</comment>
-        <translation>ドイツ</translation>
+        <translation type="vanished">ドイツ</translation>
     </message>
     <message>
         <source>United Kingdom</source>
         <comment>United Kingdom (country or region)</comment>
-        <translation>英国</translation>
+        <translation type="vanished">英国</translation>
     </message>
     <message>
         <source>France</source>
         <comment>France (country or region)</comment>
-        <translation>フランス</translation>
+        <translation type="vanished">フランス</translation>
     </message>
     <message>
         <source>Italy</source>
         <comment>Italy (country or region)</comment>
-        <translation>イタリア</translation>
+        <translation type="vanished">イタリア</translation>
     </message>
     <message>
         <source>Canada</source>
         <comment>Canada (country or region)</comment>
-        <translation>カナダ</translation>
+        <translation type="vanished">カナダ</translation>
     </message>
     <message>
         <source>China</source>
         <comment>China (country or region)</comment>
-        <translation>中国</translation>
+        <translation type="vanished">中国</translation>
     </message>
     <message>
         <source>India</source>
         <comment>India (country or region)</comment>
-        <translation>インド</translation>
+        <translation type="vanished">インド</translation>
     </message>
     <message>
         <source>Brazil</source>
         <comment>Brazil (country or region)</comment>
-        <translation>ブラジル</translation>
+        <translation type="vanished">ブラジル</translation>
     </message>
     <message>
         <source>Korea</source>
         <comment>Korea (country or region)</comment>
-        <translation>韓国</translation>
+        <translation type="vanished">韓国</translation>
     </message>
     <message>
         <source>South Korea</source>
         <comment>South Korea (country or region)</comment>
-        <translation>韓国</translation>
+        <translation type="vanished">韓国</translation>
     </message>
     <message>
         <source>Spain</source>
         <comment>Spain (country or region)</comment>
-        <translation>スペイン</translation>
+        <translation type="vanished">スペイン</translation>
     </message>
     <message>
         <source>Australia</source>
         <comment>Australia (country or region)</comment>
-        <translation>豪州</translation>
+        <translation type="vanished">豪州</translation>
     </message>
     <message>
         <source>Mexico</source>
         <comment>Mexico (country or region)</comment>
-        <translation>メキシコ</translation>
+        <translation type="vanished">メキシコ</translation>
     </message>
     <message>
         <source>South Africa</source>
         <comment>South Africa (country or region)</comment>
-        <translation>南アフリカ</translation>
+        <translation type="vanished">南アフリカ</translation>
     </message>
     <message>
         <source>Argentina</source>
         <comment>Argentina (country or region)</comment>
-        <translation>アルゼンチン</translation>
+        <translation type="vanished">アルゼンチン</translation>
     </message>
     <message>
         <source>Indonesia</source>
         <comment>Indonesia (country or region)</comment>
-        <translation>インドネシア</translation>
+        <translation type="vanished">インドネシア</translation>
     </message>
     <message>
         <source>Russia</source>
         <comment>Russia (country or region)</comment>
-        <translation>ロシア</translation>
+        <translation type="vanished">ロシア</translation>
     </message>
     <message>
         <source>Saudi Arabia</source>
         <comment>Saudi Arabia (country or region)</comment>
-        <translation>サウジアラビア</translation>
+        <translation type="vanished">サウジアラビア</translation>
     </message>
     <message>
         <source>Turkey</source>
         <comment>Turkey (country or region)</comment>
-        <translation>トルコ</translation>
+        <translation type="vanished">トルコ</translation>
     </message>
     <message>
         <source>Türkiye</source>
         <comment>Türkiye (country or region)</comment>
-        <translation>トルコ</translation>
+        <translation type="vanished">トルコ</translation>
     </message>
     <message>
         <source>African Union</source>
         <comment>African Union (country or region)</comment>
-        <translation>アフリカ連合</translation>
+        <translation type="vanished">アフリカ連合</translation>
     </message>
     <message>
         <source>Netherlands</source>
         <comment>Netherlands (country or region)</comment>
-        <translation>オランダ</translation>
+        <translation type="vanished">オランダ</translation>
     </message>
     <message>
         <source>Belgium</source>
         <comment>Belgium (country or region)</comment>
-        <translation>ベルギー</translation>
+        <translation type="vanished">ベルギー</translation>
     </message>
     <message>
         <source>Austria</source>
         <comment>Austria (country or region)</comment>
-        <translation>オーストリア</translation>
+        <translation type="vanished">オーストリア</translation>
     </message>
     <message>
         <source>Poland</source>
         <comment>Poland (country or region)</comment>
-        <translation>ポーランド</translation>
+        <translation type="vanished">ポーランド</translation>
     </message>
     <message>
         <source>Sweden</source>
         <comment>Sweden (country or region)</comment>
-        <translation>スウェーデン</translation>
+        <translation type="vanished">スウェーデン</translation>
     </message>
     <message>
         <source>Portugal</source>
         <comment>Portugal (country or region)</comment>
-        <translation>ポルトガル</translation>
+        <translation type="vanished">ポルトガル</translation>
     </message>
     <message>
         <source>Greece</source>
         <comment>Greece (country or region)</comment>
-        <translation>ギリシャ</translation>
+        <translation type="vanished">ギリシャ</translation>
     </message>
     <message>
         <source>Ireland</source>
         <comment>Ireland (country or region)</comment>
-        <translation>アイルランド</translation>
+        <translation type="vanished">アイルランド</translation>
     </message>
     <message>
         <source>Finland</source>
         <comment>Finland (country or region)</comment>
-        <translation>フィンランド</translation>
+        <translation type="vanished">フィンランド</translation>
     </message>
     <message>
         <source>Croatia</source>
         <comment>Croatia (country or region)</comment>
-        <translation>クロアチア</translation>
+        <translation type="vanished">クロアチア</translation>
     </message>
     <message>
         <source>Cyprus</source>
         <comment>Cyprus (country or region)</comment>
-        <translation>キプロス</translation>
+        <translation type="vanished">キプロス</translation>
     </message>
     <message>
         <source>Estonia</source>
         <comment>Estonia (country or region)</comment>
-        <translation>エストニア</translation>
+        <translation type="vanished">エストニア</translation>
     </message>
     <message>
         <source>Latvia</source>
         <comment>Latvia (country or region)</comment>
-        <translation>ラトビア</translation>
+        <translation type="vanished">ラトビア</translation>
     </message>
     <message>
         <source>Lithuania</source>
         <comment>Lithuania (country or region)</comment>
-        <translation>リトアニア</translation>
+        <translation type="vanished">リトアニア</translation>
     </message>
     <message>
         <source>Luxembourg</source>
         <comment>Luxembourg (country or region)</comment>
-        <translation>ルクセンブルク</translation>
+        <translation type="vanished">ルクセンブルク</translation>
     </message>
     <message>
         <source>Malta</source>
         <comment>Malta (country or region)</comment>
-        <translation>マルタ</translation>
+        <translation type="vanished">マルタ</translation>
     </message>
     <message>
         <source>Slovakia</source>
         <comment>Slovakia (country or region)</comment>
-        <translation>スロバキア</translation>
+        <translation type="vanished">スロバキア</translation>
     </message>
     <message>
         <source>Slovenia</source>
         <comment>Slovenia (country or region)</comment>
-        <translation>スロベニア</translation>
+        <translation type="vanished">スロベニア</translation>
     </message>
     <message>
         <source>Bulgaria</source>
         <comment>Bulgaria (country or region)</comment>
-        <translation>ブルガリア</translation>
+        <translation type="vanished">ブルガリア</translation>
     </message>
     <message>
         <source>Romania</source>
         <comment>Romania (country or region)</comment>
-        <translation>ルーマニア</translation>
+        <translation type="vanished">ルーマニア</translation>
     </message>
     <message>
         <source>Hungary</source>
         <comment>Hungary (country or region)</comment>
-        <translation>ハンガリー</translation>
+        <translation type="vanished">ハンガリー</translation>
     </message>
     <message>
         <source>Czechia</source>
         <comment>Czechia (country or region)</comment>
-        <translation>チェコ</translation>
+        <translation type="vanished">チェコ</translation>
     </message>
     <message>
         <source>Czech Republic</source>
         <comment>Czech Republic (country or region)</comment>
-        <translation>チェコ</translation>
+        <translation type="vanished">チェコ</translation>
     </message>
     <message>
         <source>Denmark</source>
         <comment>Denmark (country or region)</comment>
-        <translation>デンマーク</translation>
+        <translation type="vanished">デンマーク</translation>
     </message>
     <message>
         <source>Norway</source>
         <comment>Norway (country or region)</comment>
-        <translation>ノルウェー</translation>
+        <translation type="vanished">ノルウェー</translation>
     </message>
     <message>
         <source>Switzerland</source>
         <comment>Switzerland (country or region)</comment>
-        <translation>スイス</translation>
+        <translation type="vanished">スイス</translation>
     </message>
     <message>
         <source>Iceland</source>
         <comment>Iceland (country or region)</comment>
-        <translation>アイスランド</translation>
+        <translation type="vanished">アイスランド</translation>
     </message>
     <message>
         <source>Hong Kong</source>
         <comment>Hong Kong (country or region)</comment>
-        <translation>香港</translation>
+        <translation type="vanished">香港</translation>
     </message>
     <message>
         <source>Singapore</source>
         <comment>Singapore (country or region)</comment>
-        <translation>シンガポール</translation>
+        <translation type="vanished">シンガポール</translation>
     </message>
     <message>
         <source>Taiwan</source>
         <comment>Taiwan (country or region)</comment>
-        <translation>台湾</translation>
+        <translation type="vanished">台湾</translation>
     </message>
     <message>
         <source>New Zealand</source>
         <comment>New Zealand (country or region)</comment>
-        <translation>ニュージーランド</translation>
+        <translation type="vanished">ニュージーランド</translation>
     </message>
     <message>
         <source>Israel</source>
         <comment>Israel (country or region)</comment>
-        <translation>イスラエル</translation>
+        <translation type="vanished">イスラエル</translation>
     </message>
     <message>
         <source>Chile</source>
         <comment>Chile (country or region)</comment>
-        <translation>チリ</translation>
+        <translation type="vanished">チリ</translation>
     </message>
     <message>
         <source>Colombia</source>
         <comment>Colombia (country or region)</comment>
-        <translation>コロンビア</translation>
+        <translation type="vanished">コロンビア</translation>
     </message>
     <message>
         <source>Peru</source>
         <comment>Peru (country or region)</comment>
-        <translation>ペルー</translation>
+        <translation type="vanished">ペルー</translation>
     </message>
     <message>
         <source>Thailand</source>
         <comment>Thailand (country or region)</comment>
-        <translation>タイ</translation>
+        <translation type="vanished">タイ</translation>
     </message>
     <message>
         <source>Malaysia</source>
         <comment>Malaysia (country or region)</comment>
-        <translation>マレーシア</translation>
+        <translation type="vanished">マレーシア</translation>
     </message>
     <message>
         <source>Philippines</source>
         <comment>Philippines (country or region)</comment>
-        <translation>フィリピン</translation>
+        <translation type="vanished">フィリピン</translation>
     </message>
     <message>
         <source>Vietnam</source>
         <comment>Vietnam (country or region)</comment>
-        <translation>ベトナム</translation>
+        <translation type="vanished">ベトナム</translation>
     </message>
     <message>
         <source>Egypt</source>
         <comment>Egypt (country or region)</comment>
-        <translation>エジプト</translation>
+        <translation type="vanished">エジプト</translation>
     </message>
     <message>
         <source>Nigeria</source>
         <comment>Nigeria (country or region)</comment>
-        <translation>ナイジェリア</translation>
+        <translation type="vanished">ナイジェリア</translation>
     </message>
     <message>
         <source>United Arab Emirates</source>
         <comment>United Arab Emirates (country or region)</comment>
-        <translation>アラブ首長国連邦</translation>
+        <translation type="vanished">アラブ首長国連邦</translation>
     </message>
     <message>
         <source>Qatar</source>
         <comment>Qatar (country or region)</comment>
-        <translation>カタール</translation>
+        <translation type="vanished">カタール</translation>
     </message>
     <message>
         <source>Kuwait</source>
         <comment>Kuwait (country or region)</comment>
-        <translation>クウェート</translation>
+        <translation type="vanished">クウェート</translation>
     </message>
     <message>
         <source>Pakistan</source>
         <comment>Pakistan (country or region)</comment>
-        <translation>パキスタン</translation>
+        <translation type="vanished">パキスタン</translation>
     </message>
     <message>
         <source>Ukraine</source>
         <comment>Ukraine (country or region)</comment>
-        <translation>ウクライナ</translation>
+        <translation type="vanished">ウクライナ</translation>
     </message>
     <message>
         <source>Kazakhstan</source>
         <comment>Kazakhstan (country or region)</comment>
-        <translation>カザフスタン</translation>
+        <translation type="vanished">カザフスタン</translation>
     </message>
     <message>
         <source>Iran</source>
         <comment>Iran (country or region)</comment>
-        <translation>イラン</translation>
+        <translation type="vanished">イラン</translation>
     </message>
     <message>
         <source>Iraq</source>
         <comment>Iraq (country or region)</comment>
-        <translation>イラク</translation>
+        <translation type="vanished">イラク</translation>
     </message>
     <message>
         <source>Venezuela</source>
         <comment>Venezuela (country or region)</comment>
-        <translation>ベネズエラ</translation>
+        <translation type="vanished">ベネズエラ</translation>
     </message>
     <message>
         <source>Bangladesh</source>
         <comment>Bangladesh (country or region)</comment>
-        <translation>バングラデシュ</translation>
+        <translation type="vanished">バングラデシュ</translation>
     </message>
     <message>
         <source>Serbia</source>
         <comment>Serbia (country or region)</comment>
-        <translation>セルビア</translation>
+        <translation type="vanished">セルビア</translation>
     </message>
     <message>
         <source>Morocco</source>
         <comment>Morocco (country or region)</comment>
-        <translation>モロッコ</translation>
+        <translation type="vanished">モロッコ</translation>
     </message>
     <message>
         <source>Kenya</source>
         <comment>Kenya (country or region)</comment>
-        <translation>ケニア</translation>
+        <translation type="vanished">ケニア</translation>
     </message>
     <message>
         <source>Oman</source>
         <comment>Oman (country or region)</comment>
-        <translation>オマーン</translation>
+        <translation type="vanished">オマーン</translation>
     </message>
     <message>
         <source>Bahrain</source>
         <comment>Bahrain (country or region)</comment>
-        <translation>バーレーン</translation>
+        <translation type="vanished">バーレーン</translation>
     </message>
     <message>
         <source>Jordan</source>
         <comment>Jordan (country or region)</comment>
-        <translation>ヨルダン</translation>
+        <translation type="vanished">ヨルダン</translation>
     </message>
     <message>
         <source>Ecuador</source>
         <comment>Ecuador (country or region)</comment>
-        <translation>エクアドル</translation>
+        <translation type="vanished">エクアドル</translation>
     </message>
     <message>
         <source>Uruguay</source>
         <comment>Uruguay (country or region)</comment>
-        <translation>ウルグアイ</translation>
+        <translation type="vanished">ウルグアイ</translation>
     </message>
     <message>
         <source>Sri Lanka</source>
         <comment>Sri Lanka (country or region)</comment>
-        <translation>スリランカ</translation>
+        <translation type="vanished">スリランカ</translation>
     </message>
     <message>
         <source>Algeria</source>
         <comment>Algeria (country or region)</comment>
-        <translation>アルジェリア</translation>
+        <translation type="vanished">アルジェリア</translation>
     </message>
     <message>
         <source>Ghana</source>
         <comment>Ghana (country or region)</comment>
-        <translation>ガーナ</translation>
+        <translation type="vanished">ガーナ</translation>
     </message>
     <message>
         <source>Ethiopia</source>
         <comment>Ethiopia (country or region)</comment>
-        <translation>エチオピア</translation>
+        <translation type="vanished">エチオピア</translation>
     </message>
     <message>
         <source>Macao</source>
         <comment>Macao (country or region)</comment>
-        <translation>マカオ</translation>
+        <translation type="vanished">マカオ</translation>
     </message>
     <message>
         <source>Monaco</source>
         <comment>Monaco (country or region)</comment>
-        <translation>モナコ</translation>
+        <translation type="vanished">モナコ</translation>
     </message>
     <message>
         <source>Liechtenstein</source>
         <comment>Liechtenstein (country or region)</comment>
-        <translation>リヒテンシュタイン</translation>
+        <translation type="vanished">リヒテンシュタイン</translation>
     </message>
     <message>
         <source>Panama</source>
         <comment>Panama (country or region)</comment>
-        <translation>パナマ</translation>
+        <translation type="vanished">パナマ</translation>
     </message>
     <message>
         <source>Costa Rica</source>
         <comment>Costa Rica (country or region)</comment>
-        <translation>コスタリカ</translation>
+        <translation type="vanished">コスタリカ</translation>
     </message>
     <message>
         <source>Tunisia</source>
         <comment>Tunisia (country or region)</comment>
-        <translation>チュニジア</translation>
+        <translation type="vanished">チュニジア</translation>
     </message>
     <message>
         <source>Lebanon</source>
         <comment>Lebanon (country or region)</comment>
-        <translation>レバノン</translation>
+        <translation type="vanished">レバノン</translation>
     </message>
     <message>
         <source>North Korea</source>
         <comment>North Korea (country or region)</comment>
-        <translation>北朝鮮</translation>
+        <translation type="vanished">北朝鮮</translation>
     </message>
     <message>
         <source>Myanmar</source>
         <comment>Myanmar (country or region)</comment>
-        <translation>ミャンマー</translation>
+        <translation type="vanished">ミャンマー</translation>
     </message>
     <message>
         <source>Mongolia</source>
         <comment>Mongolia (country or region)</comment>
-        <translation>モンゴル</translation>
+        <translation type="vanished">モンゴル</translation>
     </message>
     <message>
         <source>Belarus</source>
         <comment>Belarus (country or region)</comment>
-        <translation>ベラルーシ</translation>
+        <translation type="vanished">ベラルーシ</translation>
     </message>
     <message>
         <source>Moldova</source>
         <comment>Moldova (country or region)</comment>
-        <translation>モルドバ</translation>
+        <translation type="vanished">モルドバ</translation>
     </message>
     <message>
         <source>Georgia</source>
         <comment>Georgia (country or region)</comment>
-        <translation>ジョージア</translation>
+        <translation type="vanished">ジョージア</translation>
     </message>
     <message>
         <source>Armenia</source>
         <comment>Armenia (country or region)</comment>
-        <translation>アルメニア</translation>
+        <translation type="vanished">アルメニア</translation>
     </message>
     <message>
         <source>Azerbaijan</source>
         <comment>Azerbaijan (country or region)</comment>
-        <translation>アゼルバイジャン</translation>
+        <translation type="vanished">アゼルバイジャン</translation>
     </message>
     <message>
         <source>Greenland</source>
         <comment>Greenland (country or region)</comment>
-        <translation>グリーンランド</translation>
+        <translation type="vanished">グリーンランド</translation>
     </message>
     <message>
         <source>Libya</source>
         <comment>Libya (country or region)</comment>
-        <translation>リビア</translation>
+        <translation type="vanished">リビア</translation>
     </message>
     <message>
         <source>Syria</source>
         <comment>Syria (country or region)</comment>
-        <translation>シリア</translation>
+        <translation type="vanished">シリア</translation>
     </message>
     <message>
         <source>Yemen</source>
         <comment>Yemen (country or region)</comment>
-        <translation>イエメン</translation>
+        <translation type="vanished">イエメン</translation>
     </message>
     <message>
         <source>Afghanistan</source>
         <comment>Afghanistan (country or region)</comment>
-        <translation>アフガニスタン</translation>
+        <translation type="vanished">アフガニスタン</translation>
     </message>
     <message>
         <source>Angola</source>
         <comment>Angola (country or region)</comment>
-        <translation>アンゴラ</translation>
+        <translation type="vanished">アンゴラ</translation>
     </message>
     <message>
         <source>Bolivia</source>
         <comment>Bolivia (country or region)</comment>
-        <translation>ボリビア</translation>
+        <translation type="vanished">ボリビア</translation>
     </message>
     <message>
         <source>Paraguay</source>
         <comment>Paraguay (country or region)</comment>
-        <translation>パラグアイ</translation>
+        <translation type="vanished">パラグアイ</translation>
     </message>
     <message>
         <source>Cuba</source>
         <comment>Cuba (country or region)</comment>
-        <translation>キューバ</translation>
+        <translation type="vanished">キューバ</translation>
     </message>
     <message>
         <source>Cambodia</source>
         <comment>Cambodia (country or region)</comment>
-        <translation>カンボジア</translation>
+        <translation type="vanished">カンボジア</translation>
     </message>
     <message>
         <source>Laos</source>
         <comment>Laos (country or region)</comment>
-        <translation>ラオス</translation>
+        <translation type="vanished">ラオス</translation>
     </message>
     <message>
         <source>Nepal</source>
         <comment>Nepal (country or region)</comment>
-        <translation>ネパール</translation>
+        <translation type="vanished">ネパール</translation>
     </message>
     <message>
         <source>Uzbekistan</source>
         <comment>Uzbekistan (country or region)</comment>
-        <translation>ウズベキスタン</translation>
+        <translation type="vanished">ウズベキスタン</translation>
     </message>
     <message>
         <source>Tanzania</source>
         <comment>Tanzania (country or region)</comment>
-        <translation>タンザニア</translation>
+        <translation type="vanished">タンザニア</translation>
     </message>
     <message>
         <source>Sudan</source>
         <comment>Sudan (country or region)</comment>
-        <translation>スーダン</translation>
+        <translation type="vanished">スーダン</translation>
     </message>
     <message>
         <source>Albania</source>
         <comment>Albania (country or region)</comment>
-        <translation>アルバニア</translation>
+        <translation type="vanished">アルバニア</translation>
     </message>
     <message>
         <source>Macedonia</source>
         <comment>Macedonia (country or region)</comment>
-        <translation>北マケドニア</translation>
+        <translation type="vanished">北マケドニア</translation>
     </message>
     <message>
         <source>Montenegro</source>
         <comment>Montenegro (country or region)</comment>
-        <translation>モンテネグロ</translation>
+        <translation type="vanished">モンテネグロ</translation>
     </message>
     <message>
         <source>Bosnia and Herz.</source>
         <comment>Bosnia and Herz. (country or region)</comment>
-        <translation>ボスニア・ヘルツェゴビナ</translation>
+        <translation type="vanished">ボスニア・ヘルツェゴビナ</translation>
     </message>
     <message>
         <source>Kosovo</source>
         <comment>Kosovo (country or region)</comment>
-        <translation>コソボ</translation>
+        <translation type="vanished">コソボ</translation>
     </message>
     <message>
         <source>Palestine</source>
         <comment>Palestine (country or region)</comment>
-        <translation>パレスチナ</translation>
+        <translation type="vanished">パレスチナ</translation>
     </message>
     <message>
         <source>Dem. Rep. Congo</source>
         <comment>Dem. Rep. Congo (country or region)</comment>
-        <translation>コンゴ民主共和国</translation>
+        <translation type="vanished">コンゴ民主共和国</translation>
     </message>
     <message>
         <source>Congo</source>
         <comment>Congo (country or region)</comment>
-        <translation>コンゴ共和国</translation>
+        <translation type="vanished">コンゴ共和国</translation>
     </message>
     <message>
         <source>Mozambique</source>
         <comment>Mozambique (country or region)</comment>
-        <translation>モザンビーク</translation>
+        <translation type="vanished">モザンビーク</translation>
     </message>
     <message>
         <source>Zambia</source>
         <comment>Zambia (country or region)</comment>
-        <translation>ザンビア</translation>
+        <translation type="vanished">ザンビア</translation>
     </message>
     <message>
         <source>Zimbabwe</source>
         <comment>Zimbabwe (country or region)</comment>
-        <translation>ジンバブエ</translation>
+        <translation type="vanished">ジンバブエ</translation>
     </message>
     <message>
         <source>Namibia</source>
         <comment>Namibia (country or region)</comment>
-        <translation>ナミビア</translation>
+        <translation type="vanished">ナミビア</translation>
     </message>
     <message>
         <source>Botswana</source>
         <comment>Botswana (country or region)</comment>
-        <translation>ボツワナ</translation>
+        <translation type="vanished">ボツワナ</translation>
     </message>
     <message>
         <source>Côte d&apos;Ivoire</source>
         <comment>Côte d&apos;Ivoire (country or region)</comment>
-        <translation>コートジボワール</translation>
+        <translation type="vanished">コートジボワール</translation>
     </message>
     <message>
         <source>Senegal</source>
         <comment>Senegal (country or region)</comment>
-        <translation>セネガル</translation>
+        <translation type="vanished">セネガル</translation>
     </message>
     <message>
         <source>Cameroon</source>
         <comment>Cameroon (country or region)</comment>
-        <translation>カメルーン</translation>
+        <translation type="vanished">カメルーン</translation>
     </message>
     <message>
         <source>Uganda</source>
         <comment>Uganda (country or region)</comment>
-        <translation>ウガンダ</translation>
+        <translation type="vanished">ウガンダ</translation>
     </message>
     <message>
         <source>Guatemala</source>
         <comment>Guatemala (country or region)</comment>
-        <translation>グアテマラ</translation>
+        <translation type="vanished">グアテマラ</translation>
     </message>
     <message>
         <source>Dominican Rep.</source>
         <comment>Dominican Rep. (country or region)</comment>
-        <translation>ドミニカ共和国</translation>
+        <translation type="vanished">ドミニカ共和国</translation>
     </message>
     <message>
         <source>Jamaica</source>
         <comment>Jamaica (country or region)</comment>
-        <translation>ジャマイカ</translation>
+        <translation type="vanished">ジャマイカ</translation>
     </message>
     <message>
         <source>Puerto Rico</source>
         <comment>Puerto Rico (country or region)</comment>
-        <translation>プエルトリコ</translation>
+        <translation type="vanished">プエルトリコ</translation>
     </message>
     <message>
         <source>Bahamas</source>
         <comment>Bahamas (country or region)</comment>
-        <translation>バハマ</translation>
+        <translation type="vanished">バハマ</translation>
     </message>
     <message>
         <source>Bermuda</source>
         <comment>Bermuda (country or region)</comment>
-        <translation>バミューダ</translation>
+        <translation type="vanished">バミューダ</translation>
     </message>
     <message>
         <source>Cayman Is.</source>
         <comment>Cayman Is. (country or region)</comment>
-        <translation>ケイマン諸島</translation>
+        <translation type="vanished">ケイマン諸島</translation>
     </message>
     <message>
         <source>British Virgin Is.</source>
         <comment>British Virgin Is. (country or region)</comment>
-        <translation>英領バージン諸島</translation>
+        <translation type="vanished">英領バージン諸島</translation>
     </message>
     <message>
         <source>Isle of Man</source>
         <comment>Isle of Man (country or region)</comment>
-        <translation>マン島</translation>
+        <translation type="vanished">マン島</translation>
     </message>
     <message>
         <source>Jersey</source>
         <comment>Jersey (country or region)</comment>
-        <translation>ジャージー</translation>
+        <translation type="vanished">ジャージー</translation>
     </message>
     <message>
         <source>Guernsey</source>
         <comment>Guernsey (country or region)</comment>
-        <translation>ガーンジー</translation>
+        <translation type="vanished">ガーンジー</translation>
     </message>
     <message>
         <source>Brunei</source>
         <comment>Brunei (country or region)</comment>
-        <translation>ブルネイ</translation>
+        <translation type="vanished">ブルネイ</translation>
     </message>
     <message>
         <source>Antarctica</source>
         <comment>Antarctica (country or region)</comment>
-        <translation>南極</translation>
+        <translation type="vanished">南極</translation>
     </message>
     <message>
         <source>American Samoa</source>
         <comment>American Samoa (country or region)</comment>
-        <translation>米領サモア</translation>
+        <translation type="vanished">米領サモア</translation>
     </message>
     <message>
         <source>Andorra</source>
         <comment>Andorra (country or region)</comment>
-        <translation>アンドラ</translation>
+        <translation type="vanished">アンドラ</translation>
     </message>
     <message>
         <source>Anguilla</source>
         <comment>Anguilla (country or region)</comment>
-        <translation>アンギラ</translation>
+        <translation type="vanished">アンギラ</translation>
     </message>
     <message>
         <source>Antigua and Barb.</source>
         <comment>Antigua and Barb. (country or region)</comment>
-        <translation>アンティグア・バーブーダ</translation>
+        <translation type="vanished">アンティグア・バーブーダ</translation>
     </message>
     <message>
         <source>Aruba</source>
         <comment>Aruba (country or region)</comment>
-        <translation>アルバ</translation>
+        <translation type="vanished">アルバ</translation>
     </message>
     <message>
         <source>Ashmore and Cartier Is.</source>
         <comment>Ashmore and Cartier Is. (country or region)</comment>
-        <translation>アシュモア・カルティエ諸島</translation>
+        <translation type="vanished">アシュモア・カルティエ諸島</translation>
     </message>
     <message>
         <source>Barbados</source>
         <comment>Barbados (country or region)</comment>
-        <translation>バルバドス</translation>
+        <translation type="vanished">バルバドス</translation>
     </message>
     <message>
         <source>Belize</source>
         <comment>Belize (country or region)</comment>
-        <translation>ベリーズ</translation>
+        <translation type="vanished">ベリーズ</translation>
     </message>
     <message>
         <source>Benin</source>
         <comment>Benin (country or region)</comment>
-        <translation>ベナン</translation>
+        <translation type="vanished">ベナン</translation>
     </message>
     <message>
         <source>Bhutan</source>
         <comment>Bhutan (country or region)</comment>
-        <translation>ブータン</translation>
+        <translation type="vanished">ブータン</translation>
     </message>
     <message>
         <source>Br. Indian Ocean Ter.</source>
         <comment>Br. Indian Ocean Ter. (country or region)</comment>
-        <translation>英領インド洋地域</translation>
+        <translation type="vanished">英領インド洋地域</translation>
     </message>
     <message>
         <source>Burkina Faso</source>
         <comment>Burkina Faso (country or region)</comment>
-        <translation>ブルキナファソ</translation>
+        <translation type="vanished">ブルキナファソ</translation>
     </message>
     <message>
         <source>Burundi</source>
         <comment>Burundi (country or region)</comment>
-        <translation>ブルンジ</translation>
+        <translation type="vanished">ブルンジ</translation>
     </message>
     <message>
         <source>Cabo Verde</source>
         <comment>Cabo Verde (country or region)</comment>
-        <translation>カーボベルデ</translation>
+        <translation type="vanished">カーボベルデ</translation>
     </message>
     <message>
         <source>Central African Rep.</source>
         <comment>Central African Rep. (country or region)</comment>
-        <translation>中央アフリカ</translation>
+        <translation type="vanished">中央アフリカ</translation>
     </message>
     <message>
         <source>Chad</source>
         <comment>Chad (country or region)</comment>
-        <translation>チャド</translation>
+        <translation type="vanished">チャド</translation>
     </message>
     <message>
         <source>Comoros</source>
         <comment>Comoros (country or region)</comment>
-        <translation>コモロ</translation>
+        <translation type="vanished">コモロ</translation>
     </message>
     <message>
         <source>Cook Is.</source>
         <comment>Cook Is. (country or region)</comment>
-        <translation>クック諸島</translation>
+        <translation type="vanished">クック諸島</translation>
     </message>
     <message>
         <source>Curaçao</source>
         <comment>Curaçao (country or region)</comment>
-        <translation>キュラソー</translation>
+        <translation type="vanished">キュラソー</translation>
     </message>
     <message>
         <source>Djibouti</source>
         <comment>Djibouti (country or region)</comment>
-        <translation>ジブチ</translation>
+        <translation type="vanished">ジブチ</translation>
     </message>
     <message>
         <source>Dominica</source>
         <comment>Dominica (country or region)</comment>
-        <translation>ドミニカ国</translation>
+        <translation type="vanished">ドミニカ国</translation>
     </message>
     <message>
         <source>El Salvador</source>
         <comment>El Salvador (country or region)</comment>
-        <translation>エルサルバドル</translation>
+        <translation type="vanished">エルサルバドル</translation>
     </message>
     <message>
         <source>Eq. Guinea</source>
         <comment>Eq. Guinea (country or region)</comment>
-        <translation>赤道ギニア</translation>
+        <translation type="vanished">赤道ギニア</translation>
     </message>
     <message>
         <source>Eritrea</source>
         <comment>Eritrea (country or region)</comment>
-        <translation>エリトリア</translation>
+        <translation type="vanished">エリトリア</translation>
     </message>
     <message>
         <source>Faeroe Is.</source>
         <comment>Faeroe Is. (country or region)</comment>
-        <translation>フェロー諸島</translation>
+        <translation type="vanished">フェロー諸島</translation>
     </message>
     <message>
         <source>Falkland Is.</source>
         <comment>Falkland Is. (country or region)</comment>
-        <translation>フォークランド諸島</translation>
+        <translation type="vanished">フォークランド諸島</translation>
     </message>
     <message>
         <source>Fiji</source>
         <comment>Fiji (country or region)</comment>
-        <translation>フィジー</translation>
+        <translation type="vanished">フィジー</translation>
     </message>
     <message>
         <source>Fr. Polynesia</source>
         <comment>Fr. Polynesia (country or region)</comment>
-        <translation>仏領ポリネシア</translation>
+        <translation type="vanished">仏領ポリネシア</translation>
     </message>
     <message>
         <source>Fr. S. Antarctic Lands</source>
         <comment>Fr. S. Antarctic Lands (country or region)</comment>
-        <translation>仏領南方・南極地域</translation>
+        <translation type="vanished">仏領南方・南極地域</translation>
     </message>
     <message>
         <source>Gabon</source>
         <comment>Gabon (country or region)</comment>
-        <translation>ガボン</translation>
+        <translation type="vanished">ガボン</translation>
     </message>
     <message>
         <source>Gambia</source>
         <comment>Gambia (country or region)</comment>
-        <translation>ガンビア</translation>
+        <translation type="vanished">ガンビア</translation>
     </message>
     <message>
         <source>Grenada</source>
         <comment>Grenada (country or region)</comment>
-        <translation>グレナダ</translation>
+        <translation type="vanished">グレナダ</translation>
     </message>
     <message>
         <source>Guam</source>
         <comment>Guam (country or region)</comment>
-        <translation>グアム</translation>
+        <translation type="vanished">グアム</translation>
     </message>
     <message>
         <source>Guinea</source>
         <comment>Guinea (country or region)</comment>
-        <translation>ギニア</translation>
+        <translation type="vanished">ギニア</translation>
     </message>
     <message>
         <source>Guinea-Bissau</source>
         <comment>Guinea-Bissau (country or region)</comment>
-        <translation>ギニアビサウ</translation>
+        <translation type="vanished">ギニアビサウ</translation>
     </message>
     <message>
         <source>Guyana</source>
         <comment>Guyana (country or region)</comment>
-        <translation>ガイアナ</translation>
+        <translation type="vanished">ガイアナ</translation>
     </message>
     <message>
         <source>Haiti</source>
         <comment>Haiti (country or region)</comment>
-        <translation>ハイチ</translation>
+        <translation type="vanished">ハイチ</translation>
     </message>
     <message>
         <source>Heard I. and McDonald Is.</source>
         <comment>Heard I. and McDonald Is. (country or region)</comment>
-        <translation>ハード島・マクドナルド諸島</translation>
+        <translation type="vanished">ハード島・マクドナルド諸島</translation>
     </message>
     <message>
         <source>Honduras</source>
         <comment>Honduras (country or region)</comment>
-        <translation>ホンジュラス</translation>
+        <translation type="vanished">ホンジュラス</translation>
     </message>
     <message>
         <source>Indian Ocean Ter.</source>
         <comment>Indian Ocean Ter. (country or region)</comment>
-        <translation>豪領インド洋地域</translation>
+        <translation type="vanished">豪領インド洋地域</translation>
     </message>
     <message>
         <source>Kiribati</source>
         <comment>Kiribati (country or region)</comment>
-        <translation>キリバス</translation>
+        <translation type="vanished">キリバス</translation>
     </message>
     <message>
         <source>Kyrgyzstan</source>
         <comment>Kyrgyzstan (country or region)</comment>
-        <translation>キルギス</translation>
+        <translation type="vanished">キルギス</translation>
     </message>
     <message>
         <source>Lesotho</source>
         <comment>Lesotho (country or region)</comment>
-        <translation>レソト</translation>
+        <translation type="vanished">レソト</translation>
     </message>
     <message>
         <source>Liberia</source>
         <comment>Liberia (country or region)</comment>
-        <translation>リベリア</translation>
+        <translation type="vanished">リベリア</translation>
     </message>
     <message>
         <source>Madagascar</source>
         <comment>Madagascar (country or region)</comment>
-        <translation>マダガスカル</translation>
+        <translation type="vanished">マダガスカル</translation>
     </message>
     <message>
         <source>Malawi</source>
         <comment>Malawi (country or region)</comment>
-        <translation>マラウイ</translation>
+        <translation type="vanished">マラウイ</translation>
     </message>
     <message>
         <source>Maldives</source>
         <comment>Maldives (country or region)</comment>
-        <translation>モルディブ</translation>
+        <translation type="vanished">モルディブ</translation>
     </message>
     <message>
         <source>Mali</source>
         <comment>Mali (country or region)</comment>
-        <translation>マリ</translation>
+        <translation type="vanished">マリ</translation>
     </message>
     <message>
         <source>Marshall Is.</source>
         <comment>Marshall Is. (country or region)</comment>
-        <translation>マーシャル諸島</translation>
+        <translation type="vanished">マーシャル諸島</translation>
     </message>
     <message>
         <source>Mauritania</source>
         <comment>Mauritania (country or region)</comment>
-        <translation>モーリタニア</translation>
+        <translation type="vanished">モーリタニア</translation>
     </message>
     <message>
         <source>Mauritius</source>
         <comment>Mauritius (country or region)</comment>
-        <translation>モーリシャス</translation>
+        <translation type="vanished">モーリシャス</translation>
     </message>
     <message>
         <source>Micronesia</source>
         <comment>Micronesia (country or region)</comment>
-        <translation>ミクロネシア</translation>
+        <translation type="vanished">ミクロネシア</translation>
     </message>
     <message>
         <source>Montserrat</source>
         <comment>Montserrat (country or region)</comment>
-        <translation>モントセラト</translation>
+        <translation type="vanished">モントセラト</translation>
     </message>
     <message>
         <source>N. Cyprus</source>
         <comment>N. Cyprus (country or region)</comment>
-        <translation>北キプロス</translation>
+        <translation type="vanished">北キプロス</translation>
     </message>
     <message>
         <source>N. Mariana Is.</source>
         <comment>N. Mariana Is. (country or region)</comment>
-        <translation>北マリアナ諸島</translation>
+        <translation type="vanished">北マリアナ諸島</translation>
     </message>
     <message>
         <source>Nauru</source>
         <comment>Nauru (country or region)</comment>
-        <translation>ナウル</translation>
+        <translation type="vanished">ナウル</translation>
     </message>
     <message>
         <source>New Caledonia</source>
         <comment>New Caledonia (country or region)</comment>
-        <translation>ニューカレドニア</translation>
+        <translation type="vanished">ニューカレドニア</translation>
     </message>
     <message>
         <source>Nicaragua</source>
         <comment>Nicaragua (country or region)</comment>
-        <translation>ニカラグア</translation>
+        <translation type="vanished">ニカラグア</translation>
     </message>
     <message>
         <source>Niger</source>
         <comment>Niger (country or region)</comment>
-        <translation>ニジェール</translation>
+        <translation type="vanished">ニジェール</translation>
     </message>
     <message>
         <source>Niue</source>
         <comment>Niue (country or region)</comment>
-        <translation>ニウエ</translation>
+        <translation type="vanished">ニウエ</translation>
     </message>
     <message>
         <source>Norfolk Island</source>
         <comment>Norfolk Island (country or region)</comment>
-        <translation>ノーフォーク島</translation>
+        <translation type="vanished">ノーフォーク島</translation>
     </message>
     <message>
         <source>Palau</source>
         <comment>Palau (country or region)</comment>
-        <translation>パラオ</translation>
+        <translation type="vanished">パラオ</translation>
     </message>
     <message>
         <source>Papua New Guinea</source>
         <comment>Papua New Guinea (country or region)</comment>
-        <translation>パプアニューギニア</translation>
+        <translation type="vanished">パプアニューギニア</translation>
     </message>
     <message>
         <source>Pitcairn Is.</source>
         <comment>Pitcairn Is. (country or region)</comment>
-        <translation>ピトケアン諸島</translation>
+        <translation type="vanished">ピトケアン諸島</translation>
     </message>
     <message>
         <source>Rwanda</source>
         <comment>Rwanda (country or region)</comment>
-        <translation>ルワンダ</translation>
+        <translation type="vanished">ルワンダ</translation>
     </message>
     <message>
         <source>S. Geo. and the Is.</source>
         <comment>S. Geo. and the Is. (country or region)</comment>
-        <translation>サウスジョージア・サウスサンドウィッチ諸島</translation>
+        <translation type="vanished">サウスジョージア・サウスサンドウィッチ諸島</translation>
     </message>
     <message>
         <source>S. Sudan</source>
         <comment>S. Sudan (country or region)</comment>
-        <translation>南スーダン</translation>
+        <translation type="vanished">南スーダン</translation>
     </message>
     <message>
         <source>Saint Helena</source>
         <comment>Saint Helena (country or region)</comment>
-        <translation>セントヘレナ</translation>
+        <translation type="vanished">セントヘレナ</translation>
     </message>
     <message>
         <source>Saint Lucia</source>
         <comment>Saint Lucia (country or region)</comment>
-        <translation>セントルシア</translation>
+        <translation type="vanished">セントルシア</translation>
     </message>
     <message>
         <source>Samoa</source>
         <comment>Samoa (country or region)</comment>
-        <translation>サモア</translation>
+        <translation type="vanished">サモア</translation>
     </message>
     <message>
         <source>San Marino</source>
         <comment>San Marino (country or region)</comment>
-        <translation>サンマリノ</translation>
+        <translation type="vanished">サンマリノ</translation>
     </message>
     <message>
         <source>Seychelles</source>
         <comment>Seychelles (country or region)</comment>
-        <translation>セーシェル</translation>
+        <translation type="vanished">セーシェル</translation>
     </message>
     <message>
         <source>Siachen Glacier</source>
         <comment>Siachen Glacier (country or region)</comment>
-        <translation>シアチェン氷河</translation>
+        <translation type="vanished">シアチェン氷河</translation>
     </message>
     <message>
         <source>Sierra Leone</source>
         <comment>Sierra Leone (country or region)</comment>
-        <translation>シエラレオネ</translation>
+        <translation type="vanished">シエラレオネ</translation>
     </message>
     <message>
         <source>Sint Maarten</source>
         <comment>Sint Maarten (country or region)</comment>
-        <translation>シント・マールテン</translation>
+        <translation type="vanished">シント・マールテン</translation>
     </message>
     <message>
         <source>Solomon Is.</source>
         <comment>Solomon Is. (country or region)</comment>
-        <translation>ソロモン諸島</translation>
+        <translation type="vanished">ソロモン諸島</translation>
     </message>
     <message>
         <source>Somalia</source>
         <comment>Somalia (country or region)</comment>
-        <translation>ソマリア</translation>
+        <translation type="vanished">ソマリア</translation>
     </message>
     <message>
         <source>Somaliland</source>
         <comment>Somaliland (country or region)</comment>
-        <translation>ソマリランド</translation>
+        <translation type="vanished">ソマリランド</translation>
     </message>
     <message>
         <source>St-Barthélemy</source>
         <comment>St-Barthélemy (country or region)</comment>
-        <translation>サン・バルテルミー</translation>
+        <translation type="vanished">サン・バルテルミー</translation>
     </message>
     <message>
         <source>St-Martin</source>
         <comment>St-Martin (country or region)</comment>
-        <translation>サン・マルタン</translation>
+        <translation type="vanished">サン・マルタン</translation>
     </message>
     <message>
         <source>St. Kitts and Nevis</source>
         <comment>St. Kitts and Nevis (country or region)</comment>
-        <translation>セントクリストファー・ネービス</translation>
+        <translation type="vanished">セントクリストファー・ネービス</translation>
     </message>
     <message>
         <source>St. Pierre and Miquelon</source>
         <comment>St. Pierre and Miquelon (country or region)</comment>
-        <translation>サンピエール島・ミクロン島</translation>
+        <translation type="vanished">サンピエール島・ミクロン島</translation>
     </message>
     <message>
         <source>St. Vin. and Gren.</source>
         <comment>St. Vin. and Gren. (country or region)</comment>
-        <translation>セントビンセント・グレナディーン</translation>
+        <translation type="vanished">セントビンセント・グレナディーン</translation>
     </message>
     <message>
         <source>Suriname</source>
         <comment>Suriname (country or region)</comment>
-        <translation>スリナム</translation>
+        <translation type="vanished">スリナム</translation>
     </message>
     <message>
         <source>São Tomé and Principe</source>
         <comment>São Tomé and Principe (country or region)</comment>
-        <translation>サントメ・プリンシペ</translation>
+        <translation type="vanished">サントメ・プリンシペ</translation>
     </message>
     <message>
         <source>Tajikistan</source>
         <comment>Tajikistan (country or region)</comment>
-        <translation>タジキスタン</translation>
+        <translation type="vanished">タジキスタン</translation>
     </message>
     <message>
         <source>Timor-Leste</source>
         <comment>Timor-Leste (country or region)</comment>
-        <translation>東ティモール</translation>
+        <translation type="vanished">東ティモール</translation>
     </message>
     <message>
         <source>Togo</source>
         <comment>Togo (country or region)</comment>
-        <translation>トーゴ</translation>
+        <translation type="vanished">トーゴ</translation>
     </message>
     <message>
         <source>Tonga</source>
         <comment>Tonga (country or region)</comment>
-        <translation>トンガ</translation>
+        <translation type="vanished">トンガ</translation>
     </message>
     <message>
         <source>Trinidad and Tobago</source>
         <comment>Trinidad and Tobago (country or region)</comment>
-        <translation>トリニダード・トバゴ</translation>
+        <translation type="vanished">トリニダード・トバゴ</translation>
     </message>
     <message>
         <source>Turkmenistan</source>
         <comment>Turkmenistan (country or region)</comment>
-        <translation>トルクメニスタン</translation>
+        <translation type="vanished">トルクメニスタン</translation>
     </message>
     <message>
         <source>Turks and Caicos Is.</source>
         <comment>Turks and Caicos Is. (country or region)</comment>
-        <translation>タークス・カイコス諸島</translation>
+        <translation type="vanished">タークス・カイコス諸島</translation>
     </message>
     <message>
         <source>U.S. Virgin Is.</source>
         <comment>U.S. Virgin Is. (country or region)</comment>
-        <translation>米領バージン諸島</translation>
+        <translation type="vanished">米領バージン諸島</translation>
     </message>
     <message>
         <source>Vanuatu</source>
         <comment>Vanuatu (country or region)</comment>
-        <translation>バヌアツ</translation>
+        <translation type="vanished">バヌアツ</translation>
     </message>
     <message>
         <source>Vatican</source>
         <comment>Vatican (country or region)</comment>
-        <translation>バチカン</translation>
+        <translation type="vanished">バチカン</translation>
     </message>
     <message>
         <source>W. Sahara</source>
         <comment>W. Sahara (country or region)</comment>
-        <translation>西サハラ</translation>
+        <translation type="vanished">西サハラ</translation>
     </message>
     <message>
         <source>Wallis and Futuna Is.</source>
         <comment>Wallis and Futuna Is. (country or region)</comment>
-        <translation>ウォリス・フツナ</translation>
+        <translation type="vanished">ウォリス・フツナ</translation>
     </message>
     <message>
         <source>eSwatini</source>
         <comment>eSwatini (country or region)</comment>
-        <translation>エスワティニ</translation>
+        <translation type="vanished">エスワティニ</translation>
     </message>
     <message>
         <source>Åland</source>
         <comment>Åland (country or region)</comment>
-        <translation>オーランド諸島</translation>
+        <translation type="vanished">オーランド諸島</translation>
     </message>
     <message>
         <source>Delaware</source>
         <comment>Delaware (country or region)</comment>
-        <translation>デラウェア州</translation>
+        <translation type="vanished">デラウェア州</translation>
     </message>
     <message>
         <source>California</source>
         <comment>California (country or region)</comment>
-        <translation>カリフォルニア州</translation>
+        <translation type="vanished">カリフォルニア州</translation>
     </message>
     <message>
         <source>Nevada</source>
         <comment>Nevada (country or region)</comment>
-        <translation>ネバダ州</translation>
+        <translation type="vanished">ネバダ州</translation>
     </message>
     <message>
         <source>Texas</source>
         <comment>Texas (country or region)</comment>
-        <translation>テキサス州</translation>
+        <translation type="vanished">テキサス州</translation>
     </message>
     <message>
         <source>New York</source>
         <comment>New York (country or region)</comment>
-        <translation>ニューヨーク州</translation>
+        <translation type="vanished">ニューヨーク州</translation>
     </message>
     <message>
         <source>Florida</source>
         <comment>Florida (country or region)</comment>
-        <translation>フロリダ州</translation>
+        <translation type="vanished">フロリダ州</translation>
     </message>
     <message>
         <source>Washington</source>
         <comment>Washington (country or region)</comment>
-        <translation>ワシントン州</translation>
+        <translation type="vanished">ワシントン州</translation>
     </message>
     <message>
         <source>Massachusetts</source>
         <comment>Massachusetts (country or region)</comment>
-        <translation>マサチューセッツ州</translation>
+        <translation type="vanished">マサチューセッツ州</translation>
     </message>
     <message>
         <source>Virginia</source>
         <comment>Virginia (country or region)</comment>
-        <translation>バージニア州</translation>
+        <translation type="vanished">バージニア州</translation>
     </message>
     <message>
         <source>England and Wales</source>
         <comment>England and Wales (country or region)</comment>
-        <translation>イングランド・ウェールズ</translation>
+        <translation type="vanished">イングランド・ウェールズ</translation>
     </message>
     <message>
         <source>Cayman Islands</source>
         <comment>Cayman Islands (country or region)</comment>
-        <translation>ケイマン諸島</translation>
+        <translation type="vanished">ケイマン諸島</translation>
     </message>
     <message>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
-        <translation>英領バージン諸島</translation>
+        <translation type="vanished">英領バージン諸島</translation>
     </message>
     <message>
         <source>OUTPERFORM</source>
         <comment>OUTPERFORM (analyst rating)</comment>
-        <translation>アウトパフォーム</translation>
+        <translation type="vanished">アウトパフォーム</translation>
     </message>
     <message>
         <source>UNDERPERFORM</source>
         <comment>UNDERPERFORM (analyst rating)</comment>
-        <translation>アンダーパフォーム</translation>
+        <translation type="vanished">アンダーパフォーム</translation>
     </message>
     <message>
         <source>OVERWEIGHT</source>
         <comment>OVERWEIGHT (analyst rating)</comment>
-        <translation>オーバーウェイト</translation>
+        <translation type="vanished">オーバーウェイト</translation>
     </message>
     <message>
         <source>UNDERWEIGHT</source>
         <comment>UNDERWEIGHT (analyst rating)</comment>
-        <translation>アンダーウェイト</translation>
+        <translation type="vanished">アンダーウェイト</translation>
     </message>
     <message>
         <source>NEUTRAL</source>
         <comment>NEUTRAL (analyst rating)</comment>
-        <translation>中立</translation>
+        <translation type="vanished">中立</translation>
     </message>
     <message>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
-        <translation>%1→%2</translation>
+        <translation type="vanished">%1→%2</translation>
     </message>
     <message>
         <source>px</source>
@@ -34625,87 +32587,87 @@ covers listed companies — equities only</source>
     <message>
         <source>Headline</source>
         <comment>Headline (line of a compare chart)</comment>
-        <translation>総合</translation>
+        <translation type="vanished">総合</translation>
     </message>
     <message>
         <source>D</source>
         <comment>D (cadence letter of a sheet row)</comment>
-        <translation>日</translation>
+        <translation type="vanished">日</translation>
     </message>
     <message>
         <source>W</source>
         <comment>W (cadence letter of a sheet row)</comment>
-        <translation>週</translation>
+        <translation type="vanished">週</translation>
     </message>
     <message>
         <source>M</source>
         <comment>M (cadence letter of a sheet row)</comment>
-        <translation>月</translation>
+        <translation type="vanished">月</translation>
     </message>
     <message>
         <source>Q</source>
         <comment>Q (cadence letter of a sheet row)</comment>
-        <translation>期</translation>
+        <translation type="vanished">期</translation>
     </message>
     <message>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
-        <translation>年</translation>
+        <translation type="vanished">年</translation>
     </message>
     <message>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
-        <translation>5年</translation>
+        <translation type="vanished">5年</translation>
     </message>
     <message>
         <source>Expected</source>
         <comment>Expected (listing stage)</comment>
-        <translation>上場予定</translation>
+        <translation type="vanished">上場予定</translation>
     </message>
     <message>
         <source>Postponed</source>
         <comment>Postponed (listing stage)</comment>
-        <translation>延期</translation>
+        <translation type="vanished">延期</translation>
     </message>
     <message>
         <source>Withdrawn</source>
         <comment>Withdrawn (listing stage)</comment>
-        <translation>撤回</translation>
+        <translation type="vanished">撤回</translation>
     </message>
     <message>
         <source>Acquired</source>
         <comment>Acquired (deal stage)</comment>
-        <translation>買収成立</translation>
+        <translation type="vanished">買収成立</translation>
     </message>
     <message>
         <source>Spin-off</source>
         <comment>Spin-off (listing stage)</comment>
-        <translation>スピンオフ</translation>
+        <translation type="vanished">スピンオフ</translation>
     </message>
     <message>
         <source>Vote</source>
         <comment>Vote (shareholder vote on a deal)</comment>
-        <translation>株主投票</translation>
+        <translation type="vanished">株主投票</translation>
     </message>
     <message>
         <source>Merger</source>
         <comment>Merger (corporate action)</comment>
-        <translation>合併</translation>
+        <translation type="vanished">合併</translation>
     </message>
     <message>
         <source>Renamed</source>
         <comment>Renamed (corporate action)</comment>
-        <translation>社名変更</translation>
+        <translation type="vanished">社名変更</translation>
     </message>
     <message>
         <source>Rights</source>
         <comment>Rights (corporate action)</comment>
-        <translation>新株予約権</translation>
+        <translation type="vanished">新株予約権</translation>
     </message>
     <message>
         <source>Supplement</source>
         <comment>Supplement (FDA supplemental approval)</comment>
-        <translation>追加承認</translation>
+        <translation type="vanished">追加承認</translation>
     </message>
     <message>
         <source>TBD</source>
@@ -34715,207 +32677,207 @@ covers listed companies — equities only</source>
     <message>
         <source>Breakout</source>
         <comment>Breakout (journal setup tag)</comment>
-        <translation>ブレイクアウト</translation>
+        <translation type="vanished">ブレイクアウト</translation>
     </message>
     <message>
         <source>Pullback</source>
         <comment>Pullback (journal setup tag)</comment>
-        <translation>押し目</translation>
+        <translation type="vanished">押し目</translation>
     </message>
     <message>
         <source>Reversal</source>
         <comment>Reversal (journal setup tag)</comment>
-        <translation>反転</translation>
+        <translation type="vanished">反転</translation>
     </message>
     <message>
         <source>Range Fade</source>
         <comment>Range Fade (journal setup tag)</comment>
-        <translation>レンジ逆張り</translation>
+        <translation type="vanished">レンジ逆張り</translation>
     </message>
     <message>
         <source>Trend Follow</source>
         <comment>Trend Follow (journal setup tag)</comment>
-        <translation>順張り</translation>
+        <translation type="vanished">順張り</translation>
     </message>
     <message>
         <source>News Play</source>
         <comment>News Play (journal setup tag)</comment>
-        <translation>ニュース狙い</translation>
+        <translation type="vanished">ニュース狙い</translation>
     </message>
     <message>
         <source>Chased</source>
         <comment>Chased (journal mistake tag)</comment>
-        <translation>飛び乗り</translation>
+        <translation type="vanished">飛び乗り</translation>
     </message>
     <message>
         <source>Early Entry</source>
         <comment>Early Entry (journal mistake tag)</comment>
-        <translation>早すぎる仕掛け</translation>
+        <translation type="vanished">早すぎる仕掛け</translation>
     </message>
     <message>
         <source>Late Exit</source>
         <comment>Late Exit (journal mistake tag)</comment>
-        <translation>手仕舞い遅れ</translation>
+        <translation type="vanished">手仕舞い遅れ</translation>
     </message>
     <message>
         <source>Oversized</source>
         <comment>Oversized (journal mistake tag)</comment>
-        <translation>ロット過大</translation>
+        <translation type="vanished">ロット過大</translation>
     </message>
     <message>
         <source>Moved Stop</source>
         <comment>Moved Stop (journal mistake tag)</comment>
-        <translation>逆指値を移動</translation>
+        <translation type="vanished">逆指値を移動</translation>
     </message>
     <message>
         <source>Revenge Trade</source>
         <comment>Revenge Trade (journal mistake tag)</comment>
-        <translation>リベンジトレード</translation>
+        <translation type="vanished">リベンジトレード</translation>
     </message>
     <message>
         <source>Confident</source>
         <comment>Confident (journal emotion tag)</comment>
-        <translation>自信あり</translation>
+        <translation type="vanished">自信あり</translation>
     </message>
     <message>
         <source>Neutral</source>
         <comment>Neutral (journal emotion tag)</comment>
-        <translation>平常心</translation>
+        <translation type="vanished">平常心</translation>
     </message>
     <message>
         <source>Fearful</source>
         <comment>Fearful (journal emotion tag)</comment>
-        <translation>恐怖</translation>
+        <translation type="vanished">恐怖</translation>
     </message>
     <message>
         <source>FOMO</source>
         <comment>FOMO (journal emotion tag)</comment>
-        <translation>FOMO</translation>
+        <translation type="vanished">FOMO</translation>
     </message>
     <message>
         <source>Tilt</source>
         <comment>Tilt (journal emotion tag)</comment>
-        <translation>熱くなった</translation>
+        <translation type="vanished">熱くなった</translation>
     </message>
     <message>
         <source>Trend Day</source>
         <comment>Trend Day (journal context tag)</comment>
-        <translation>トレンドデー</translation>
+        <translation type="vanished">トレンドデー</translation>
     </message>
     <message>
         <source>Chop</source>
         <comment>Chop (journal context tag)</comment>
-        <translation>もみ合い</translation>
+        <translation type="vanished">もみ合い</translation>
     </message>
     <message>
         <source>High Vol</source>
         <comment>High Vol (journal context tag)</comment>
-        <translation>高ボラ</translation>
+        <translation type="vanished">高ボラ</translation>
     </message>
     <message>
         <source>News Day</source>
         <comment>News Day (journal context tag)</comment>
-        <translation>指標日</translation>
+        <translation type="vanished">指標日</translation>
     </message>
     <message>
         <source>Breakout</source>
         <comment>Breakout (playbook group)</comment>
-        <translation>ブレイクアウト</translation>
+        <translation type="vanished">ブレイクアウト</translation>
     </message>
     <message>
         <source>Breakout Setup</source>
         <comment>Breakout Setup (playbook decision)</comment>
-        <translation>ブレイクアウトの形</translation>
+        <translation type="vanished">ブレイクアウトの形</translation>
     </message>
     <message>
         <source>Range High Break</source>
         <comment>Range High Break (playbook condition)</comment>
-        <translation>レンジ上限ブレイク</translation>
+        <translation type="vanished">レンジ上限ブレイク</translation>
     </message>
     <message>
         <source>Volume Surge</source>
         <comment>Volume Surge (playbook condition)</comment>
-        <translation>出来高急増</translation>
+        <translation type="vanished">出来高急増</translation>
     </message>
     <message>
         <source>Retest Holds</source>
         <comment>Retest Holds (playbook condition)</comment>
-        <translation>リテスト維持</translation>
+        <translation type="vanished">リテスト維持</translation>
     </message>
     <message>
         <source>Retest Fails</source>
         <comment>Retest Fails (playbook condition)</comment>
-        <translation>リテスト失敗</translation>
+        <translation type="vanished">リテスト失敗</translation>
     </message>
     <message>
         <source>Delta Confirms</source>
         <comment>Delta Confirms (playbook condition)</comment>
-        <translation>デルタ確認</translation>
+        <translation type="vanished">デルタ確認</translation>
     </message>
     <message>
         <source>Delta Diverges</source>
         <comment>Delta Diverges (playbook condition)</comment>
-        <translation>デルタ乖離</translation>
+        <translation type="vanished">デルタ乖離</translation>
     </message>
     <message>
         <source>Enter Long</source>
         <comment>Enter Long (playbook outcome)</comment>
-        <translation>買いで入る</translation>
+        <translation type="vanished">買いで入る</translation>
     </message>
     <message>
         <source>Skip</source>
         <comment>Skip (playbook outcome)</comment>
-        <translation>見送り</translation>
+        <translation type="vanished">見送り</translation>
     </message>
     <message>
         <source>Half Size</source>
         <comment>Half Size (playbook outcome)</comment>
-        <translation>半分のサイズ</translation>
+        <translation type="vanished">半分のサイズ</translation>
     </message>
     <message>
         <source>Breakout (example)</source>
         <comment>Breakout (example) (playbook name)</comment>
-        <translation>ブレイクアウト（例）</translation>
+        <translation type="vanished">ブレイクアウト（例）</translation>
     </message>
     <message>
         <source>New Group</source>
         <comment>New Group (playbook node)</comment>
-        <translation>新しいグループ</translation>
+        <translation type="vanished">新しいグループ</translation>
     </message>
     <message>
         <source>New Decision</source>
         <comment>New Decision (playbook node)</comment>
-        <translation>新しい判断</translation>
+        <translation type="vanished">新しい判断</translation>
     </message>
     <message>
         <source>New Condition</source>
         <comment>New Condition (playbook node)</comment>
-        <translation>新しい条件</translation>
+        <translation type="vanished">新しい条件</translation>
     </message>
     <message>
         <source>New Outcome</source>
         <comment>New Outcome (playbook node)</comment>
-        <translation>新しい結果</translation>
+        <translation type="vanished">新しい結果</translation>
     </message>
     <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
-        <translation>新規</translation>
+        <translation type="vanished">新規</translation>
     </message>
     <message>
         <source>TERM</source>
         <comment>TERM (swap report action)</comment>
-        <translation>終了</translation>
+        <translation type="vanished">終了</translation>
     </message>
     <message>
         <source>MODIFY</source>
         <comment>MODIFY (swap report action)</comment>
-        <translation>変更</translation>
+        <translation type="vanished">変更</translation>
     </message>
     <message>
         <source>CORRECT</source>
         <comment>CORRECT (swap report action)</comment>
-        <translation>訂正</translation>
+        <translation type="vanished">訂正</translation>
     </message>
     <message>
         <source>PAPER</source>
@@ -34930,62 +32892,62 @@ covers listed companies — equities only</source>
     <message>
         <source>Bill</source>
         <comment>Bill (Treasury bill)</comment>
-        <translation>短期債</translation>
+        <translation type="vanished">短期債</translation>
     </message>
     <message>
         <source>Note</source>
         <comment>Note (Treasury note)</comment>
-        <translation>中期債</translation>
+        <translation type="vanished">中期債</translation>
     </message>
     <message>
         <source>Bond</source>
         <comment>Bond (Treasury bond)</comment>
-        <translation>長期債</translation>
+        <translation type="vanished">長期債</translation>
     </message>
     <message>
         <source>TIPS</source>
         <comment>TIPS (inflation-protected Treasury)</comment>
-        <translation>物価連動債</translation>
+        <translation type="vanished">物価連動債</translation>
     </message>
     <message>
         <source>FRN</source>
         <comment>FRN (Treasury floating-rate note)</comment>
-        <translation>変動利付債</translation>
+        <translation type="vanished">変動利付債</translation>
     </message>
     <message>
         <source>Gave it back</source>
         <comment>Gave it back (journal context tag)</comment>
-        <translation>利益吐き出し</translation>
+        <translation type="vanished">利益吐き出し</translation>
     </message>
     <message>
         <source>At my level</source>
         <comment>At my level (journal context tag)</comment>
-        <translation>自分のレベルで</translation>
+        <translation type="vanished">自分のレベルで</translation>
     </message>
     <message>
         <source>Into the wall</source>
         <comment>Into the wall (journal context tag)</comment>
-        <translation>壁に突っ込み</translation>
+        <translation type="vanished">壁に突っ込み</translation>
     </message>
     <message>
         <source>Bills</source>
         <comment>Bills (Treasury bills)</comment>
-        <translation>短期債</translation>
+        <translation type="vanished">短期債</translation>
     </message>
     <message>
         <source>Notes</source>
         <comment>Notes (Treasury notes)</comment>
-        <translation>中期債</translation>
+        <translation type="vanished">中期債</translation>
     </message>
     <message>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
-        <translation>長期債</translation>
+        <translation type="vanished">長期債</translation>
     </message>
     <message>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
-        <translation>値動き</translation>
+        <translation type="vanished">値動き</translation>
     </message>
     <message>
         <source>%1 HIGH</source>
@@ -35000,7 +32962,7 @@ covers listed companies — equities only</source>
     <message>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
-        <translation>在庫</translation>
+        <translation type="vanished">在庫</translation>
     </message>
 </context>
 <context>
@@ -36899,31 +34861,31 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Journal Board</source>
-        <translation>日誌ボード(&amp;J)</translation>
+        <translation type="vanished">日誌ボード(&amp;J)</translation>
     </message>
     <message>
         <source>&amp;Today&apos;s Review</source>
-        <translation>今日の振り返り(&amp;T)</translation>
+        <translation type="vanished">今日の振り返り(&amp;T)</translation>
     </message>
     <message>
         <source>Trade &amp;Gallery</source>
-        <translation>トレードギャラリー(&amp;G)</translation>
+        <translation type="vanished">トレードギャラリー(&amp;G)</translation>
     </message>
     <message>
         <source>&amp;Playbook Tree</source>
-        <translation>プレイブック ツリー(&amp;P)</translation>
+        <translation type="vanished">プレイブック ツリー(&amp;P)</translation>
     </message>
     <message>
         <source>&amp;Backup &amp;&amp; Export…</source>
-        <translation>バックアップとエクスポート(&amp;B)…</translation>
+        <translation type="vanished">バックアップとエクスポート(&amp;B)…</translation>
     </message>
     <message>
         <source>Sim &amp;Gym — Trade a Past Session…</source>
-        <translation>シム ジム — 過去のセッションをトレード(&amp;G)…</translation>
+        <translation type="vanished">シム ジム — 過去のセッションをトレード(&amp;G)…</translation>
     </message>
     <message>
         <source>&amp;Eval Gym — Rehearse a Funded Evaluation…</source>
-        <translation>評価ジム — 資金提供評価のリハーサル(&amp;E)…</translation>
+        <translation type="vanished">評価ジム — 資金提供評価のリハーサル(&amp;E)…</translation>
     </message>
     <message>
         <source>Score a &amp;Level</source>
@@ -36935,23 +34897,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Off</source>
-        <translation>オフ(&amp;O)</translation>
+        <translation type="vanished">オフ(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Tones</source>
-        <translation>トーン(&amp;T)</translation>
+        <translation type="vanished">トーン(&amp;T)</translation>
     </message>
     <message>
         <source>Tones + &amp;Voice</source>
-        <translation>トーン + 音声(&amp;V)</translation>
+        <translation type="vanished">トーン + 音声(&amp;V)</translation>
     </message>
     <message>
         <source>Order-Flow &amp;Call-outs</source>
-        <translation>オーダーフロー コール(&amp;C)</translation>
+        <translation type="vanished">オーダーフロー コール(&amp;C)</translation>
     </message>
     <message>
         <source>Flow &amp;Regime Call-outs</source>
-        <translation>フローレジーム コール(&amp;R)</translation>
+        <translation type="vanished">フローレジーム コール(&amp;R)</translation>
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
@@ -36975,19 +34937,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Event Days</source>
-        <translation>イベント日(&amp;E)</translation>
+        <translation type="vanished">イベント日(&amp;E)</translation>
     </message>
     <message>
         <source>&amp;Macro &amp;&amp; Rates</source>
-        <translation>マクロと金利(&amp;M)</translation>
+        <translation type="vanished">マクロと金利(&amp;M)</translation>
     </message>
     <message>
         <source>&amp;Global Macro</source>
-        <translation>グローバルマクロ(&amp;G)</translation>
+        <translation type="vanished">グローバルマクロ(&amp;G)</translation>
     </message>
     <message>
         <source>&amp;Research</source>
-        <translation>リサーチ(&amp;R)</translation>
+        <translation type="vanished">リサーチ(&amp;R)</translation>
     </message>
     <message>
         <source>Penny Scanner momentum wall center, Chart + T&amp;S left, Watchlist + DOM right — click a runner to chart it</source>
@@ -36995,7 +34957,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Order Flow</source>
-        <translation>オーダーフロー(&amp;O)</translation>
+        <translation type="vanished">オーダーフロー(&amp;O)</translation>
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
@@ -37011,11 +34973,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Options &amp;&amp; Vol</source>
-        <translation>オプションとボラティリティ(&amp;O)</translation>
+        <translation type="vanished">オプションとボラティリティ(&amp;O)</translation>
     </message>
     <message>
         <source>Re&amp;view</source>
-        <translation>振り返り(&amp;V)</translation>
+        <translation type="vanished">振り返り(&amp;V)</translation>
     </message>
     <message>
         <source>Save Current Layout &amp;As…</source>
@@ -37047,7 +35009,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>モニター 1 にチャート + フットプリント、モニター 2 に DOM + T&amp;S + 注文</translation>
+        <translation type="vanished">モニター 1 にチャート + フットプリント、モニター 2 に DOM + T&amp;S + 注文</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -37083,35 +35045,35 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Save Current Chart as Preset…</source>
-        <translation>現在のチャートをプリセットとして保存(&amp;S)…</translation>
+        <translation type="vanished">現在のチャートをプリセットとして保存(&amp;S)…</translation>
     </message>
     <message>
         <source>&amp;Manage Presets…</source>
-        <translation>プリセットを管理(&amp;M)…</translation>
+        <translation type="vanished">プリセットを管理(&amp;M)…</translation>
     </message>
     <message>
         <source>&amp;Configure Study...</source>
-        <translation>インジケーターを設定(&amp;C)...</translation>
+        <translation type="vanished">インジケーターを設定(&amp;C)...</translation>
     </message>
     <message>
         <source>&amp;Wind Tunnel — Test a Study on Recorded Tape...</source>
-        <translation>風洞 — 記録テープでインジケーターをテスト(&amp;W)...</translation>
+        <translation type="vanished">風洞 — 記録テープでインジケーターをテスト(&amp;W)...</translation>
     </message>
     <message>
         <source>Study &amp;Editor...</source>
-        <translation>インジケーター エディター(&amp;E)...</translation>
+        <translation type="vanished">インジケーター エディター(&amp;E)...</translation>
     </message>
     <message>
         <source>&amp;Manage Plugins...</source>
-        <translation>プラグインを管理(&amp;M)...</translation>
+        <translation type="vanished">プラグインを管理(&amp;M)...</translation>
     </message>
     <message>
         <source>&amp;Connections...</source>
-        <translation>接続(&amp;C)...</translation>
+        <translation type="vanished">接続(&amp;C)...</translation>
     </message>
     <message>
         <source>Historical Bar &amp;Backfill...</source>
-        <translation>ヒストリカル足のバックフィル(&amp;B)...</translation>
+        <translation type="vanished">ヒストリカル足のバックフィル(&amp;B)...</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
@@ -37163,7 +35125,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment </source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52週ベース · 距離 = 極値までの % · 行をクリックで読み込み · 投資 </translation>
+        <translation type="vanished">S&amp;P 500 + Nasdaq-100 · 52週ベース · 距離 = 極値までの % · 行をクリックで読み込み · 投資 </translation>
     </message>
     <message>
         <source>Turn voice off</source>
@@ -37659,11 +35621,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Day P&amp;L ($)</source>
-        <translation>日次 P&amp;L ($)</translation>
+        <translation type="vanished">日次 P&amp;L ($)</translation>
     </message>
     <message>
         <source>Day P&amp;L (%)</source>
-        <translation>日次 P&amp;L (%)</translation>
+        <translation type="vanished">日次 P&amp;L (%)</translation>
     </message>
     <message>
         <source>T&amp;S Δ · 5s</source>
@@ -37675,11 +35637,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>T&amp;S</source>
-        <translation>T&amp;S</translation>
+        <translation type="vanished">T&amp;S</translation>
     </message>
     <message>
         <source>S&amp;P 500</source>
-        <translation>S&amp;P 500</translation>
+        <translation type="vanished">S&amp;P 500</translation>
     </message>
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
@@ -37687,7 +35649,2104 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>C&amp;I loans</source>
-        <translation>C&amp;I 融資</translation>
+        <translation type="vanished">C&amp;I 融資</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>さらに +%1...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 株</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 銘柄が利用不可</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>100本 スプレッド Z / OU 半減期 / 対数リターン相関 - %1 ペアを非表示: レッグが共有する足が少なすぎます</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>%1 箇所を置換しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (大型株 %3 銘柄、NYSE 全体の指数ではありません)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>価格があるのは %1 銘柄のみ — このパネルが騰落数を表示する下限 %2 銘柄を下回っています。少数の銘柄から比率を出すより何も表示しません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>さらに +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>さらに +%1 銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 回 試し</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>さらに +%1 価格帯</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>無効レベル %1 件 — 整理</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>フィードが古い · %1 件のアイデアをランク付け</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>%1 件のアイデアをランク付け</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>ATM 付近の行使価格 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>限月 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 件一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>ガンマウォール · 表示範囲外の行使価格 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>ガンマ OI+出来高 · 表示範囲外 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 件 待機中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 件 一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 件一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>行使価格 %1 件 (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 ティック</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>最大 %1 ペイン</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 インジケーターペイン非表示 - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>%1 件の描画を削除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>約定  ·  %1 件保持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>台帳 · %1 件の約定を保持、最古 %2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 本 · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% 維持 (判定 %1 件。%2 件未満では率を示しません)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 回 維持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 回 ブレイク</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1 件は推定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation>
+            <numerusform>%1 件は手数料データなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>手数料: %1 件のトレードに手数料データなし — それらのネットはグロス</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>手数料: %1 件のトレードをあなたの料金表から推定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 ティック × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 ポイント (%2 ティック)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>ストップなしの %1 件を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>ボラ %1  -  %2 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>マイ ボイスメモ (この範囲に %1 件)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>このウィンドウより先にチャート履歴が尽きます: %1 本の1分足は、このフィルムが要求した %3 分のうち最初の %2 をカバーします。リプレイは足が終わる所で終了 — その後はリプレイできる記録がありません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>%1 件中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%2 %1 件のトレードにプレイブックのセットアップあり</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%2 %1 件のトレードで保護ストップを設定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%2 %1 件のトレードを記録済み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>スコア %1%2 (%3 件のマーク)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>このセットアップにはさらに +%1 件の条件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>評価レポート · %1 · %2 · %3 セッション</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>最大 %1 枚</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>最低 %1 日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>試行 %1 — %3中 %2 件合格、%4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>読み取れたルール %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1 件は評価不可</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>日誌記録の約定 %1 件から算出 · Quorvane 日誌で検証済み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 件 逆指値なし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 件インポート (ティック記録なし)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 件は一度も含み益にならず</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 件 さらに</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 件 反応なし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>%2 件中 %1 件の約定を採点中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 件 記録ブックのない銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 件 約定時にブックなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 件 取得できず</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>ミス %1 · %2 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>R なし %1 件を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>%2 件中 %1 件のトレードを再生中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 件 あいまい (1分間で両方に到達)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 件 記録テープなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%2 件中 %1 件 (ブラケットのストップ)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>%1 件のトレードを決済しました</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>(今月 %1 セッション)。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%2 %1 セッションがプラスで終了しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>%1 セッション中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>勝ち %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>負け %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>勝ちトレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>負けトレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%2 %1 件がプラスで決済されました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>勝敗の決まったトレード %1 件中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%2 %1 件のトレードにプレイブックのセットアップがあります。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>%1 件中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>最も多く使ったタグは &quot;%1&quot; — %2 件のトレード。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>決済直後のトレード %1 件がまだデータベースに書き込まれていません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>建玉 %1 件が残っている間は待機します — まもなく再試行します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>決済済み往復トレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>画像 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>%1h ごと · %2 件保持 · %3 日または %4 を超えたものを削除 · 画像は %5 に収まる間のみ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>目標到達: %2 日目に残高 %1、取引日数 %3 日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>%1 セッションで目標未達: %2 / %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>最大 %1 枚: この注文で %2 になる可能性があります</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>%1 件のキャプチャが記録済みですがディスクにありません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 キャプチャ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 トレード</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 行)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ 全 %1 件の約定が %2 として読み込まれました — 買い/売りの列が認識されていない可能性があり、トレードとして組み合わせられません。読み取った売買区分の生の値: %3。SIDE のマッピングを確認してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>%1 件の約定を解析</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>約定以外の %1 行を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 件はインポート済み — スキップ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ 往復トレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 件のポジションが解消されません — 後のエクスポートで決済されるまで日誌で保有中のままにします</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1 行をスキップ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 行: ソースの乗数 ≠ 内蔵の限月表 — プレビューで価格を確認してください</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>%1 件の約定を記帳中…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>記帳中… %1 / %2 件の約定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>%1 件の約定をインポート</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>重複 %1 件をスキップ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>往復トレード %1 件を作成</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>未決済ポジション %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>注: このファイルでは %1 件のポジションがフラットに戻らず、後のエクスポートで決済されるまで日誌上で未決済のままです。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>“%1” とその %2 件の接続を削除しますか?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>グループ枠はコンテナであり、グラフのノードではありません — 変換するとこのノードの %1 件の接続が削除されます。続行しますか?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 件の建値決済</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 トレード · ネット %2 · %3-%4%5 · あなたの約定から</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation>
+            <numerusform>%1 件のトレードを選択中 — エディターは現在の行のみ編集します。右クリックで %1 件すべてにタグ付け、または Ctrl+D で上の行のタグをコピー。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>本日 %1 件のトレードを自動記録</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>上のトレードから %1 個のタグをコピー</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>(%1 件のトレードへ)。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>%1 件のトレードのタグを消去しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>%1 件のトレードにタグ付けしました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>%1 トレード</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>%1 件のトレードをエクスポート中…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>%1 件のトレードをエクスポート → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1 本を描画</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>%1 回連続のガンマ更新</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>インジケーター条件は %2 の %1 足で計算されます (%3 本読み込み済み)。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>すべてのアラート (合計 %1 件) を削除しますか? 元に戻せません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>アラート  %1 件 有効  -  最新 %2 ブック</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>アラート  %1 件 有効  -  最新 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>さらに %1 件のアラートが発動、最後：%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>フィード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>応答済みリクエスト %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%3m で %2 件中 %1 件の価格サンプル</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 回到達</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>別々の接触は %1 回のみ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>表示外の行使価格 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · ルックバック %5 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>練行足、%1 ポイントのブロック</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 トレード — カーブなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>インバランス %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>完了 — %1 トレード、リターン %2%。記録データでの実際の実行。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>スイープ完了: 最良 slow=%1 → リターン %2% (%4中 %3 個を実行)。曲線は勝者を表示。実データ、捏造なし。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>%1 個</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>スイープ: 実行した %1 個の値はどれも取引しませんでした — 順位を付けられません。別の範囲か、より長い期間を試してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>スイープ: %1 個の値がすべて失敗 — より短い時間足か小さい期間を試す (足が不足)、またはストラテジーを確認してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>ウォークフォワード完了: %2 フォールド合計でアウトオブサンプル %1% (インサンプル勝者の平均 %3%)。曲線はオプティマイザーが見ていない期間のみ表示。実データ、捏造なし。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>銀行与信総額 · 直近 %1 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 人の予測者%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>売上見通し · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>小売 前年比 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>ナウキャスト · 直近 %1 四半期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>生産 前年比 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>新規失業保険申請 · 直近 %1 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>V/U 比率 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>全融資延滞率 · 直近 %1 四半期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>M2 前年比 伸び率 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>活動 · 直近 %1 か月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>総需要 · 直近 %1 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>アクティビスト 13D 提出 · 直近21日 · 合計 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>さらに +%1 提出者</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>従業員 %1 人</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>既知ブランド +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>さらに +%1 社言及</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>登録子会社 +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>さらに +%1 オフショア</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 法域</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 社</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>子会社 %1 社</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 フィード</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%2 %1 社の提出者が一致 · %3 · 行をクリックでデスクを移動</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>%1 社中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 水準</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>%2 件の発表値のうち %1 件を表示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 件遅延</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 件取得失敗</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 系列 · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%2 件中 %1 件が %3 の極値</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>さらに +%1…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 件の講演</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · %1 件表示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>週次ドル供給額 · %1 · 直近 %2 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>トレンド · 直近 %1 週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>受入額 · 直近 %1 回のオペ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1週</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1年</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = 需要 · Ind% = 海外 · %1 回入札/90日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>コンセンサス — アナリスト %1 人</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA 週次 ATS · %1 件の約定、%2 · 比率はこの銘柄の取引所外出来高に対するもので、テープ全体に対するものではありません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>新規 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>削除 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>改訂 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>変更なし %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 新規</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 買い増し</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 削減</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 全売却</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>買い %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>売り %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 削減</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 全売却</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>%1 社の同業中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>医薬品承認 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>リコール %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>%2 件中 上位 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · %3 件中 %2 件を表示 · 名前をクリックでフォロー · 右クリックで マイリスト を編集 · V で行 · 入力で絞り込み、+/- で追加・削除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · %2 順 · %4 件中 %3 件を表示 · 名前をクリックでフォロー · 右クリックで マイリスト を編集 · 入力で絞り込み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%2 セッション中 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>%2銘柄中%1銘柄を表示 - 入力で絞り込み、Escで解除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 件ヒット</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>平均 %1 セクター</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>打ち切り / 中断 · 直近30日 · 中/後期 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1 件 注目)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 件の地震 · 最大 M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 件 活動中 · 最大カテゴリー %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 隻 · %2 隻がチョークポイント付近</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 法域 · %2 件 包括的</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>7 つの海峡付近に %1 隻 · 貨物</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 取引中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>%2 銘柄中 %1 銘柄を表示 - パネルが狭く残りは表示できません</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>%2 件中 %1 件の行使価格を表示</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 件の行使価格</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>未読込の限月 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>変化点 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 本 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>第2: %1 本 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>リターン %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 パス</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>幾何ブラウン運動ファン — %1 パス · 経験的 ±σ パーセンタイル コーン</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>モンテカルロ · %1 パス · %2日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>終値 &lt;= 0 の %1 日を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>終値 &lt;= 0 のバー時刻 %1 件を除外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>%1 本を分類 · トレンド %2  弱い %3  レンジ %4  高ボラ %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/本 · R² %4 · %5σ · %6 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(%2 トレードで %1R 目標に到達)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1 回</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>アラート  %1 件 有効</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 行 · 追跡中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 銘柄  ·  ★ / 右クリックでお気に入りに固定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%2 件中 %1 件一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 件一致 · 先物、FX、暗号資産 + 上場企業</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 個のパネル</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>%1 台のモニターにまたがって</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>モニターが接続されていないため、%1 個のパネルをメインウィンドウに移動しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 個のパネルを復元できませんでした — 開き直してレイアウトを再キャプチャしてください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 個のフローティングパネルが接続されていないモニターに戻ったため - ここにドッキングしました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>ワークスペースを %1 にエクスポートしました (%2 件の設定)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>%1 からワークスペースをインポートしました (%2 件の設定)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 件一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%2 (%3 から %4) のうち最も近い %1 件、同時刻 ±45 分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>これより前の %1 セッション</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 回発火</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>%2 %3 の記録足は %1 本しか返りませんでした。テストするには少なすぎます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 本 · 売買内訳は %4 に基づく</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 本を除外 (別フィードの補完、または別銘柄の価格)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 本: %3 回の発動で平均 %2 ポイント有利 (95%: %4 から %5)、全足 %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 本: 別々の発動 %2 回、判断するには少なすぎます (%3 回必要)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>先読みチェック: その時点までの足だけで、サンプル発動 %1 / %1 件が同じ結果になりました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>先読み: サンプルした発火 %2 回のうち %1 回が、その時点までの足だけでは異なる結果になりました。このインジケーターはリペイントするか読み込んだ履歴量に依存するため、これらの結果はライブで見えたであろうものを過大評価しています。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 時間</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation>
+            <numerusform>このマシンに %1 件のクラッシュレポートがあり、最新は %2 のものです。添付していただければ、推測せずに失敗したスタックを確認できます。まず上のボックスに入るので、送信前に確認できます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 件の項目 — 矢印で移動、入力で絞り込み。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%2 件中 %1 件のファクトが一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 件のファクト</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 セクション</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>往復トレード %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>描画 %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>インジケーター %1 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>%1 パネルを開きます</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>%1 銘柄の未約定注文を取消 — 保有ポジションなし</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>%1 件のポジションに</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>、さらに %1 銘柄の未約定注文を取消</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — %2 の締切: 待機中のエントリー %3 件を取り下げ、本日の新規エントリーはなし。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>再起動: 再び有効にする前に、デスクのエントリー水準の待機注文 %1 件を取り消しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>デスク稼働 — ペーパー、%1 枚: %2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>プラス %1 日</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>ディスク上の %1 件のトレードを空の記録で上書きしません — 台帳がメモリにありません。状態ファイルはそのままです。ジャーナルにはいずれにせよ全トレードが残ります。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>記録をリセット: %1 件のトレードを消去しました。ここから数え直します。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>受信中 — %1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>完了 — %1 本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 件有効</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 件約定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 件取消</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>%1 銘柄</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation>
+            <numerusform>保護ストップが %1 件有効 - トレーリングにはちょうど 1 件が必要です</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>取消 — 残り %1 分割</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>完了 · %1 株</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>親注文完了 — %1 株約定</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… さらに +%1 分割</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>%1セッション</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>リスクを増やすはずだったブローカーの未約定注文 %1 件を取り消しました。保護的な決済注文はそのままです。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>%1 件のコール</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>ライブラリ内のファイル %1 件%2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>%1 件のキューを正規化中…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 件の割り当て案。欠落/デコード不能なファイルは自動的に除外されます；スキップする行はチェックを外してください。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>%1 件のマッピングを書き込み</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1 件をスキップまたは拒否</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>音声: 船の音声 — %1 クリップ読み込み済み</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

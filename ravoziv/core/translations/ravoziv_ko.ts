@@ -5,7 +5,7 @@
     <name>Spoken</name>
     <message>
         <source>%1 %2 %3 %4 %5</source>
-        <translation>%1 %4 %3 %2 %5</translation>
+        <translation type="vanished">%1 %4 %3 %2 %5</translation>
     </message>
     <message>
         <source>minus</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>%1 %2 %3 percent on the day.</source>
-        <translation>%1 당일 %2 %3퍼센트.</translation>
+        <translation type="vanished">%1 당일 %2 %3퍼센트.</translation>
     </message>
     <message>
         <source>up</source>
@@ -61,75 +61,75 @@
     </message>
     <message>
         <source>%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1은(는) %2 %3퍼센트, %4은(는) %5 %6퍼센트. 서로 벌어지고 있습니다. 전환이 준비되고 있을 수 있습니다.</translation>
+        <translation type="vanished">%1은(는) %2 %3퍼센트, %4은(는) %5 %6퍼센트. 서로 벌어지고 있습니다. 전환이 준비되고 있을 수 있습니다.</translation>
     </message>
     <message>
         <source>%1 %2 %3 percent. %4 %5 %6.</source>
-        <translation>%1 %2 %3퍼센트. %4 %5 %6.</translation>
+        <translation type="vanished">%1 %2 %3퍼센트. %4 %5 %6.</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>하락</translation>
+        <translation type="vanished">하락</translation>
     </message>
     <message>
         <source>is leading,</source>
-        <translation>이(가) 선도하고 있습니다,</translation>
+        <translation type="vanished">이(가) 선도하고 있습니다,</translation>
     </message>
     <message>
         <source>in the last half hour.</source>
-        <translation>지난 30분 동안.</translation>
+        <translation type="vanished">지난 30분 동안.</translation>
     </message>
     <message>
         <source>is following it.</source>
-        <translation>이(가) 따라가고 있습니다.</translation>
+        <translation type="vanished">이(가) 따라가고 있습니다.</translation>
     </message>
     <message>
         <source>has come off</source>
-        <translation>이(가) 밀렸습니다</translation>
+        <translation type="vanished">이(가) 밀렸습니다</translation>
     </message>
     <message>
         <source>over the last half hour.</source>
-        <translation>지난 30분 동안.</translation>
+        <translation type="vanished">지난 30분 동안.</translation>
     </message>
     <message>
         <source>It is moving on its own.</source>
-        <translation>독자적으로 움직이고 있습니다.</translation>
+        <translation type="vanished">독자적으로 움직이고 있습니다.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 at %4.</source>
-        <translation>%1 - %4에 %2 %3.</translation>
+        <translation type="vanished">%1 - %4에 %2 %3.</translation>
     </message>
     <message>
         <source>heavy buy print,</source>
-        <translation>대량 매수 체결,</translation>
+        <translation type="vanished">대량 매수 체결,</translation>
     </message>
     <message>
         <source>heavy sell print,</source>
-        <translation>대량 매도 체결,</translation>
+        <translation type="vanished">대량 매도 체결,</translation>
     </message>
     <message>
         <source>large</source>
-        <translation>대량</translation>
+        <translation type="vanished">대량</translation>
     </message>
     <message>
         <source>bid resting at</source>
-        <translation>매수 잔량 대기</translation>
+        <translation type="vanished">매수 잔량 대기</translation>
     </message>
     <message>
         <source>offer resting at</source>
-        <translation>매도 잔량 대기</translation>
+        <translation type="vanished">매도 잔량 대기</translation>
     </message>
     <message>
         <source>%1, %2 outweigh %3, %4 to one.</source>
-        <translation>%1, %2이(가) %3보다 우세, %4 대 1.</translation>
+        <translation type="vanished">%1, %2이(가) %3보다 우세, %4 대 1.</translation>
     </message>
     <message>
         <source>bids</source>
-        <translation>매수 호가</translation>
+        <translation type="vanished">매수 호가</translation>
     </message>
     <message>
         <source>offers</source>
-        <translation>매도 호가</translation>
+        <translation type="vanished">매도 호가</translation>
     </message>
     <message>
         <source>Applied chart preset &quot;%1&quot;</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
-        <translation>레벨을 받았습니다. 돌파하면 알려드리겠습니다.</translation>
+        <translation type="vanished">레벨을 받았습니다. 돌파하면 알려드리겠습니다.</translation>
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
@@ -597,27 +597,27 @@
     </message>
     <message>
         <source>Scratched that one.</source>
-        <translation>그건 본전입니다.</translation>
+        <translation type="vanished">그건 본전입니다.</translation>
     </message>
     <message>
         <source>Order rejected.</source>
-        <translation>주문이 거부되었습니다.</translation>
+        <translation type="vanished">주문이 거부되었습니다.</translation>
     </message>
     <message>
         <source>%1 dropped.</source>
-        <translation>%1 연결이 끊겼습니다.</translation>
+        <translation type="vanished">%1 연결이 끊겼습니다.</translation>
     </message>
     <message>
         <source>%1 reconnected.</source>
-        <translation>%1 다시 연결되었습니다.</translation>
+        <translation type="vanished">%1 다시 연결되었습니다.</translation>
     </message>
     <message>
         <source>%1 connected.</source>
-        <translation>%1 연결되었습니다.</translation>
+        <translation type="vanished">%1 연결되었습니다.</translation>
     </message>
     <message>
         <source>the megacaps</source>
-        <translation>메가캡</translation>
+        <translation type="vanished">메가캡</translation>
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
@@ -669,19 +669,19 @@
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 %2퍼센트 상승, %3 %4 상승. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
+        <translation type="vanished">%1 %2퍼센트 상승, %3 %4 상승. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 %2퍼센트 상승, %3 %4 하락. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
+        <translation type="vanished">%1 %2퍼센트 상승, %3 %4 하락. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 %2퍼센트 하락, %3 %4 상승. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
+        <translation type="vanished">%1 %2퍼센트 하락, %3 %4 상승. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 %2퍼센트 하락, %3 %4 하락. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
+        <translation type="vanished">%1 %2퍼센트 하락, %3 %4 하락. 서로 벌어지고 있습니다. 반전이 준비되고 있을 수 있습니다.</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -713,411 +713,411 @@
     </message>
     <message>
         <source>%1 in sixty seconds.</source>
-        <translation>%1 60초 전.</translation>
+        <translation type="vanished">%1 60초 전.</translation>
     </message>
     <message>
         <source>Heads up. %1 in one minute.</source>
-        <translation>주의. %1 1분 전.</translation>
+        <translation type="vanished">주의. %1 1분 전.</translation>
     </message>
     <message>
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>주의. %1 %2분 전.</translation>
+        <translation type="vanished">주의. %1 %2분 전.</translation>
     </message>
     <message>
         <source>Headline. %1.</source>
-        <translation>헤드라인. %1.</translation>
+        <translation type="vanished">헤드라인. %1.</translation>
     </message>
     <message>
         <source>Kelvox on Ostrel. %1</source>
-        <translation>오스트렐의 켈복스. %1</translation>
+        <translation type="vanished">오스트렐의 켈복스. %1</translation>
     </message>
     <message>
         <source>Took out the Asia high.</source>
-        <translation>아시아 고점을 돌파했습니다.</translation>
+        <translation type="vanished">아시아 고점을 돌파했습니다.</translation>
     </message>
     <message>
         <source>Took out the Asia low.</source>
-        <translation>아시아 저점을 깼습니다.</translation>
+        <translation type="vanished">아시아 저점을 깼습니다.</translation>
     </message>
     <message>
         <source>Took out the London high.</source>
-        <translation>런던 고점을 돌파했습니다.</translation>
+        <translation type="vanished">런던 고점을 돌파했습니다.</translation>
     </message>
     <message>
         <source>Took out the London low.</source>
-        <translation>런던 저점을 깼습니다.</translation>
+        <translation type="vanished">런던 저점을 깼습니다.</translation>
     </message>
     <message>
         <source>New session high.</source>
-        <translation>세션 신고가.</translation>
+        <translation type="vanished">세션 신고가.</translation>
     </message>
     <message>
         <source>New session low.</source>
-        <translation>세션 신저가.</translation>
+        <translation type="vanished">세션 신저가.</translation>
     </message>
     <message>
         <source>Buyers are taking over.</source>
-        <translation>매수세가 주도권을 잡고 있습니다.</translation>
+        <translation type="vanished">매수세가 주도권을 잡고 있습니다.</translation>
     </message>
     <message>
         <source>Sellers are taking over.</source>
-        <translation>매도세가 주도권을 잡고 있습니다.</translation>
+        <translation type="vanished">매도세가 주도권을 잡고 있습니다.</translation>
     </message>
     <message>
         <source>It is a holiday session. Volume is going to be thin today.</source>
-        <translation>오늘은 휴일 세션입니다. 거래량이 얇을 것입니다.</translation>
+        <translation type="vanished">오늘은 휴일 세션입니다. 거래량이 얇을 것입니다.</translation>
     </message>
     <message>
         <source>Second push into %1 and it has not gone through.</source>
-        <translation>%1 두 번째 시도, 아직 뚫지 못했습니다.</translation>
+        <translation type="vanished">%1 두 번째 시도, 아직 뚫지 못했습니다.</translation>
     </message>
     <message>
         <source>Third push into %1 and it has not gone through.</source>
-        <translation>%1 세 번째 시도, 아직 뚫지 못했습니다.</translation>
+        <translation type="vanished">%1 세 번째 시도, 아직 뚫지 못했습니다.</translation>
     </message>
     <message>
         <source>Fourth push into %1 and it has not gone through.</source>
-        <translation>%1 네 번째 시도, 아직 뚫지 못했습니다.</translation>
+        <translation type="vanished">%1 네 번째 시도, 아직 뚫지 못했습니다.</translation>
     </message>
     <message>
         <source>Fifth push into %1 and it has not gone through.</source>
-        <translation>%1 다섯 번째 시도, 아직 뚫지 못했습니다.</translation>
+        <translation type="vanished">%1 다섯 번째 시도, 아직 뚫지 못했습니다.</translation>
     </message>
     <message>
         <source>Sixth push into %1 and it has not gone through.</source>
-        <translation>%1 여섯 번째 시도, 아직 뚫지 못했습니다.</translation>
+        <translation type="vanished">%1 여섯 번째 시도, 아직 뚫지 못했습니다.</translation>
     </message>
     <message>
         <source>Another push into %1 and it has not gone through.</source>
-        <translation>%1 또 한 번 시도, 아직 뚫지 못했습니다.</translation>
+        <translation type="vanished">%1 또 한 번 시도, 아직 뚫지 못했습니다.</translation>
     </message>
     <message>
         <source>They agree.</source>
-        <translation>방향이 일치합니다.</translation>
+        <translation type="vanished">방향이 일치합니다.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation>서로 엇갈립니다.</translation>
+        <translation type="vanished">서로 엇갈립니다.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation>이번엔 패스입니다.</translation>
+        <translation type="vanished">이번엔 패스입니다.</translation>
     </message>
     <message>
         <source>the call wall</source>
-        <translation>콜 월</translation>
+        <translation type="vanished">콜 월</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation>풋 월</translation>
+        <translation type="vanished">풋 월</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation>패널을 열었습니다.</translation>
+        <translation type="vanished">패널을 열었습니다.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>스쿼크 온라인. 체결, 스톱, 알림 돌파를 알려 드립니다.</translation>
+        <translation type="vanished">스쿼크 온라인. 체결, 스톱, 알림 돌파를 알려 드립니다.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
-        <translation>%1, %2 돌파.</translation>
+        <translation type="vanished">%1, %2 돌파.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
-        <translation>Quorvane 온라인. 브리지에 오신 것을 환영합니다.</translation>
+        <translation type="vanished">Quorvane 온라인. 브리지에 오신 것을 환영합니다.</translation>
     </message>
     <message>
         <source>All systems nominal. The ship is yours.</source>
-        <translation>모든 시스템 정상. 함선을 맡기겠습니다.</translation>
+        <translation type="vanished">모든 시스템 정상. 함선을 맡기겠습니다.</translation>
     </message>
     <message>
         <source>Back online. Picking up where we left off.</source>
-        <translation>다시 온라인입니다. 지난번에 멈춘 곳부터 이어갑니다.</translation>
+        <translation type="vanished">다시 온라인입니다. 지난번에 멈춘 곳부터 이어갑니다.</translation>
     </message>
     <message>
         <source>Reactor&apos;s warm. The book is open.</source>
-        <translation>리액터 가동 완료. 호가창이 열렸습니다.</translation>
+        <translation type="vanished">리액터 가동 완료. 호가창이 열렸습니다.</translation>
     </message>
     <message>
         <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
-        <translation>첫 부팅입니다. 저는 Veylor — 화면을 읽고 보이는 것을 콜합니다.</translation>
+        <translation type="vanished">첫 부팅입니다. 저는 Veylor — 화면을 읽고 보이는 것을 콜합니다.</translation>
     </message>
     <message>
         <source>I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>감시 중입니다. 레벨과 시장을 움직이는 것을 콜하겠습니다.</translation>
+        <translation type="vanished">감시 중입니다. 레벨과 시장을 움직이는 것을 콜하겠습니다.</translation>
     </message>
     <message>
         <source>The S and P</source>
-        <translation>에스앤피</translation>
+        <translation type="vanished">에스앤피</translation>
     </message>
     <message>
         <source>The Nasdaq</source>
-        <translation>나스닥</translation>
+        <translation type="vanished">나스닥</translation>
     </message>
     <message>
         <source>The Russell</source>
-        <translation>러셀</translation>
+        <translation type="vanished">러셀</translation>
     </message>
     <message>
         <source>The Dow</source>
-        <translation>다우</translation>
+        <translation type="vanished">다우</translation>
     </message>
     <message>
         <source>%1 is flat on the day.</source>
-        <translation>%1 보합입니다.</translation>
+        <translation type="vanished">%1 보합입니다.</translation>
     </message>
     <message>
         <source>%1 is up slightly.</source>
-        <translation>%1 소폭 상승입니다.</translation>
+        <translation type="vanished">%1 소폭 상승입니다.</translation>
     </message>
     <message>
         <source>%1 is down slightly.</source>
-        <translation>%1 소폭 하락입니다.</translation>
+        <translation type="vanished">%1 소폭 하락입니다.</translation>
     </message>
     <message>
         <source>%1 is up about half a percent.</source>
-        <translation>%1 약 0.5% 상승입니다.</translation>
+        <translation type="vanished">%1 약 0.5% 상승입니다.</translation>
     </message>
     <message>
         <source>%1 is down about half a percent.</source>
-        <translation>%1 약 0.5% 하락입니다.</translation>
+        <translation type="vanished">%1 약 0.5% 하락입니다.</translation>
     </message>
     <message>
         <source>%1 is up about one percent.</source>
-        <translation>%1 약 1% 상승입니다.</translation>
+        <translation type="vanished">%1 약 1% 상승입니다.</translation>
     </message>
     <message>
         <source>%1 is down about one percent.</source>
-        <translation>%1 약 1% 하락입니다.</translation>
+        <translation type="vanished">%1 약 1% 하락입니다.</translation>
     </message>
     <message>
         <source>%1 is up about two percent.</source>
-        <translation>%1 약 2% 상승입니다.</translation>
+        <translation type="vanished">%1 약 2% 상승입니다.</translation>
     </message>
     <message>
         <source>%1 is down about two percent.</source>
-        <translation>%1 약 2% 하락입니다.</translation>
+        <translation type="vanished">%1 약 2% 하락입니다.</translation>
     </message>
     <message>
         <source>%1 is up sharply.</source>
-        <translation>%1 급등하고 있습니다.</translation>
+        <translation type="vanished">%1 급등하고 있습니다.</translation>
     </message>
     <message>
         <source>%1 is down sharply.</source>
-        <translation>%1 급락하고 있습니다.</translation>
+        <translation type="vanished">%1 급락하고 있습니다.</translation>
     </message>
     <message>
         <source>Volatility is calm.</source>
-        <translation>변동성은 잠잠합니다.</translation>
+        <translation type="vanished">변동성은 잠잠합니다.</translation>
     </message>
     <message>
         <source>Volatility is steady.</source>
-        <translation>변동성은 안정적입니다.</translation>
+        <translation type="vanished">변동성은 안정적입니다.</translation>
     </message>
     <message>
         <source>Volatility is elevated.</source>
-        <translation>변동성이 높아져 있습니다.</translation>
+        <translation type="vanished">변동성이 높아져 있습니다.</translation>
     </message>
     <message>
         <source>Volatility is stressed.</source>
-        <translation>변동성이 극심합니다.</translation>
+        <translation type="vanished">변동성이 극심합니다.</translation>
     </message>
     <message>
         <source>Opening %1</source>
-        <translation>%1 여는 중</translation>
+        <translation type="vanished">%1 여는 중</translation>
     </message>
     <message>
         <source>Opening %1 on %2</source>
-        <translation>%2 %1 여는 중</translation>
+        <translation type="vanished">%2 %1 여는 중</translation>
     </message>
     <message>
         <source>Focusing %1</source>
-        <translation>%1 포커스</translation>
+        <translation type="vanished">%1 포커스</translation>
     </message>
     <message>
         <source>Focusing %1 on %2</source>
-        <translation>%2 %1 포커스</translation>
+        <translation type="vanished">%2 %1 포커스</translation>
     </message>
     <message>
         <source>Closing %1</source>
-        <translation>%1 닫는 중</translation>
+        <translation type="vanished">%1 닫는 중</translation>
     </message>
     <message>
         <source>the depth ladder</source>
-        <translation>호가 사다리</translation>
+        <translation type="vanished">호가 사다리</translation>
     </message>
     <message>
         <source>the chart</source>
-        <translation>차트</translation>
+        <translation type="vanished">차트</translation>
     </message>
     <message>
         <source>the footprint</source>
-        <translation>풋프린트</translation>
+        <translation type="vanished">풋프린트</translation>
     </message>
     <message>
         <source>time and sales</source>
-        <translation>체결 내역</translation>
+        <translation type="vanished">체결 내역</translation>
     </message>
     <message>
         <source>the watchlist</source>
-        <translation>관심 종목</translation>
+        <translation type="vanished">관심 종목</translation>
     </message>
     <message>
         <source>the options chain</source>
-        <translation>옵션 체인</translation>
+        <translation type="vanished">옵션 체인</translation>
     </message>
     <message>
         <source>order entry</source>
-        <translation>주문 입력</translation>
+        <translation type="vanished">주문 입력</translation>
     </message>
     <message>
         <source>orders</source>
-        <translation>주문</translation>
+        <translation type="vanished">주문</translation>
     </message>
     <message>
         <source>positions</source>
-        <translation>포지션</translation>
+        <translation type="vanished">포지션</translation>
     </message>
     <message>
         <source>the world map</source>
-        <translation>세계 지도</translation>
+        <translation type="vanished">세계 지도</translation>
     </message>
     <message>
         <source>news</source>
-        <translation>뉴스</translation>
+        <translation type="vanished">뉴스</translation>
     </message>
     <message>
         <source>the news feed</source>
-        <translation>뉴스 피드</translation>
+        <translation type="vanished">뉴스 피드</translation>
     </message>
     <message>
         <source>the account panel</source>
-        <translation>계좌 패널</translation>
+        <translation type="vanished">계좌 패널</translation>
     </message>
     <message>
         <source>Say again?</source>
-        <translation>다시 말씀해 주세요.</translation>
+        <translation type="vanished">다시 말씀해 주세요.</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
-        <translation>아직 그 정보가 없습니다.</translation>
+        <translation type="vanished">아직 그 정보가 없습니다.</translation>
     </message>
     <message>
         <source>I&apos;ve opened that panel.</source>
-        <translation>그 패널을 열었습니다.</translation>
+        <translation type="vanished">그 패널을 열었습니다.</translation>
     </message>
     <message>
         <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
-        <translation>어떤 종목인가요? 티커를 말씀하세요 - 예를 들어 ES, NQ, XLK.</translation>
+        <translation type="vanished">어떤 종목인가요? 티커를 말씀하세요 - 예를 들어 ES, NQ, XLK.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
-        <translation>알림 창을 열었습니다 — 레벨을 정하고 확인하면 활성화됩니다.</translation>
+        <translation type="vanished">알림 창을 열었습니다 — 레벨을 정하고 확인하면 활성화됩니다.</translation>
     </message>
     <message>
         <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
-        <translation>분석 보드를 띄웠습니다 — 구조는 직접 읽어 보세요.</translation>
+        <translation type="vanished">분석 보드를 띄웠습니다 — 구조는 직접 읽어 보세요.</translation>
     </message>
     <message>
         <source>I don&apos;t have a clean read on that right now.</source>
-        <translation>지금은 그에 대해 뚜렷한 판단이 없습니다.</translation>
+        <translation type="vanished">지금은 그에 대해 뚜렷한 판단이 없습니다.</translation>
     </message>
     <message>
         <source>I don&apos;t have information on that yet.</source>
-        <translation>그에 대한 정보가 아직 없습니다.</translation>
+        <translation type="vanished">그에 대한 정보가 아직 없습니다.</translation>
     </message>
     <message>
         <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
-        <translation>데이터가 말하는 것은 알려 드리지만, 무엇을 매매할지는 말씀드리지 않습니다. 조언도, 목표가도, 손익도 없습니다.</translation>
+        <translation type="vanished">데이터가 말하는 것은 알려 드리지만, 무엇을 매매할지는 말씀드리지 않습니다. 조언도, 목표가도, 손익도 없습니다.</translation>
     </message>
     <message>
         <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
-        <translation>실시간 데이터와 연결할 수 없는 숫자는 말씀드리지 않겠습니다. 말 대신 화면에 띄우겠습니다.</translation>
+        <translation type="vanished">실시간 데이터와 연결할 수 없는 숫자는 말씀드리지 않겠습니다. 말 대신 화면에 띄우겠습니다.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
-        <translation>%1 %2 알림 창을 열었습니다 — 확인하면 알림이 활성화됩니다.</translation>
+        <translation type="vanished">%1 %2 알림 창을 열었습니다 — 확인하면 알림이 활성화됩니다.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
-        <translation>%1 알림 창을 열었습니다 — 레벨을 정하고 확인하면 활성화됩니다.</translation>
+        <translation type="vanished">%1 알림 창을 열었습니다 — 레벨을 정하고 확인하면 활성화됩니다.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1.</source>
-        <translation>%1을(를) 열었습니다.</translation>
+        <translation type="vanished">%1을(를) 열었습니다.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1, on %2.</source>
-        <translation>%2 %1을(를) 열었습니다.</translation>
+        <translation type="vanished">%2 %1을(를) 열었습니다.</translation>
     </message>
     <message>
         <source>No panel by that name was found.</source>
-        <translation>그 이름의 패널을 찾지 못했습니다.</translation>
+        <translation type="vanished">그 이름의 패널을 찾지 못했습니다.</translation>
     </message>
     <message>
         <source>Market data is unavailable for %1 right now.</source>
-        <translation>지금은 %1 시세 데이터를 쓸 수 없습니다.</translation>
+        <translation type="vanished">지금은 %1 시세 데이터를 쓸 수 없습니다.</translation>
     </message>
     <message>
         <source>No market data is loaded yet for %1.</source>
-        <translation>%1 시세 데이터가 아직 로드되지 않았습니다.</translation>
+        <translation type="vanished">%1 시세 데이터가 아직 로드되지 않았습니다.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind stalled on that one — say it again.</source>
-        <translation>함선의 두뇌가 멈췄습니다 — 다시 말씀해 주세요.</translation>
+        <translation type="vanished">함선의 두뇌가 멈췄습니다 — 다시 말씀해 주세요.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
-        <translation>함선의 두뇌가 아직 로딩 중입니다 — 잠시 후 다시 말씀해 주세요.</translation>
+        <translation type="vanished">함선의 두뇌가 아직 로딩 중입니다 — 잠시 후 다시 말씀해 주세요.</translation>
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation>조용해졌습니다. 아직 콜할 만한 것은 없습니다.</translation>
+        <translation type="vanished">조용해졌습니다. 아직 콜할 만한 것은 없습니다.</translation>
     </message>
     <message>
         <source>payrolls</source>
-        <translation>고용지표</translation>
+        <translation type="vanished">고용지표</translation>
     </message>
     <message>
         <source>the C P I</source>
-        <translation>소비자물가지수</translation>
+        <translation type="vanished">소비자물가지수</translation>
     </message>
     <message>
         <source>the P C E</source>
-        <translation>개인소비지출</translation>
+        <translation type="vanished">개인소비지출</translation>
     </message>
     <message>
         <source>the Fed decision</source>
-        <translation>연준 결정</translation>
+        <translation type="vanished">연준 결정</translation>
     </message>
     <message>
         <source>G D P</source>
-        <translation>GDP</translation>
+        <translation type="vanished">GDP</translation>
     </message>
     <message>
         <source>the I S M</source>
-        <translation>ISM 지수</translation>
+        <translation type="vanished">ISM 지수</translation>
     </message>
     <message>
         <source>jobless claims</source>
-        <translation>실업수당 청구</translation>
+        <translation type="vanished">실업수당 청구</translation>
     </message>
     <message>
         <source>retail sales</source>
-        <translation>소매판매</translation>
+        <translation type="vanished">소매판매</translation>
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>변동성 트리거</translation>
+        <translation type="vanished">변동성 트리거</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>주말이라 시장이 닫혀 있습니다.</translation>
+        <translation type="vanished">주말이라 시장이 닫혀 있습니다.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>정규장은 아직 열리지 않았습니다.</translation>
+        <translation type="vanished">정규장은 아직 열리지 않았습니다.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -1125,51 +1125,51 @@
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>정규장이 마감되었습니다.</translation>
+        <translation type="vanished">정규장이 마감되었습니다.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>정규장이 %1분 후 열립니다.</translation>
+        <translation type="vanished">정규장이 %1분 후 열립니다.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>정규장이 %1분 후 마감됩니다.</translation>
+        <translation type="vanished">정규장이 %1분 후 마감됩니다.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>시장 개요가 준비되어 있습니다 — 원하실 때 시장 개요라고 말씀하세요.</translation>
+        <translation type="vanished">시장 개요가 준비되어 있습니다 — 원하실 때 시장 개요라고 말씀하세요.</translation>
     </message>
     <message>
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>%1계약 매수가 %2에서 매도호가를 받았습니다.</translation>
+        <translation type="vanished">%1계약 매수가 %2에서 매도호가를 받았습니다.</translation>
     </message>
     <message>
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>%1계약 매도가 %2에서 매수호가를 때렸습니다.</translation>
+        <translation type="vanished">%1계약 매도가 %2에서 매수호가를 때렸습니다.</translation>
     </message>
     <message>
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>%1계약 매수가 %2 쓸어 담으며 %3까지 올렸습니다.</translation>
+        <translation type="vanished">%1계약 매수가 %2 쓸어 담으며 %3까지 올렸습니다.</translation>
     </message>
     <message>
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>%1계약 매도가 %2 쓸어 내리며 %3까지 밀었습니다.</translation>
+        <translation type="vanished">%1계약 매도가 %2 쓸어 내리며 %3까지 밀었습니다.</translation>
     </message>
     <message>
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>%1계약이 %2에서 매도호가를 받고 있지만 뚫지 못했습니다.</translation>
+        <translation type="vanished">%1계약이 %2에서 매도호가를 받고 있지만 뚫지 못했습니다.</translation>
     </message>
     <message>
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>%1계약이 %2에서 매수호가를 때리고 있지만 깨지 못했습니다.</translation>
+        <translation type="vanished">%1계약이 %2에서 매수호가를 때리고 있지만 깨지 못했습니다.</translation>
     </message>
     <message>
         <source>one tick</source>
-        <translation>1틱</translation>
+        <translation type="vanished">1틱</translation>
     </message>
     <message>
         <source>It is holding.</source>
-        <translation>버티고 있습니다.</translation>
+        <translation type="vanished">버티고 있습니다.</translation>
     </message>
     <message>
         <source>%1 ticks</source>
@@ -1177,7 +1177,7 @@
     </message>
     <message>
         <source>You&apos;re out.</source>
-        <translation>청산 완료입니다.</translation>
+        <translation type="vanished">청산 완료입니다.</translation>
     </message>
     <message>
         <source>You&apos;re flat.</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>No dealer gamma data is loaded yet for %1.</source>
-        <translation>%1 딜러 감마 데이터가 아직 로드되지 않았습니다.</translation>
+        <translation type="vanished">%1 딜러 감마 데이터가 아직 로드되지 않았습니다.</translation>
     </message>
     <message>
         <source>No trades on the book today.</source>
@@ -1201,175 +1201,175 @@
     </message>
     <message>
         <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
-        <translation>DOM은 실시간 호가 사다리입니다. 가격마다 대기 중인 매수·매도 수량을 틱 단위로 갱신해 보여 줍니다.</translation>
+        <translation type="vanished">DOM은 실시간 호가 사다리입니다. 가격마다 대기 중인 매수·매도 수량을 틱 단위로 갱신해 보여 줍니다.</translation>
     </message>
     <message>
         <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
-        <translation>풋프린트는 봉 하나하나를 열어 가격별 거래량을 매수와 매도로 나눠 보여 줍니다.</translation>
+        <translation type="vanished">풋프린트는 봉 하나하나를 열어 가격별 거래량을 매수와 매도로 나눠 보여 줍니다.</translation>
     </message>
     <message>
         <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
-        <translation>TPO, 즉 시간-가격-기회 프로파일은 세션 동안 가격이 각 레벨에 머문 시간을 옆으로 펼친 분포로 보여 줍니다. 가장 넓은 부분이 시장이 가장 오래 머문 곳입니다.</translation>
+        <translation type="vanished">TPO, 즉 시간-가격-기회 프로파일은 세션 동안 가격이 각 레벨에 머문 시간을 옆으로 펼친 분포로 보여 줍니다. 가장 넓은 부분이 시장이 가장 오래 머문 곳입니다.</translation>
     </message>
     <message>
         <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
-        <translation>VWAP은 세션의 거래량 가중 평균 가격입니다.</translation>
+        <translation type="vanished">VWAP은 세션의 거래량 가중 평균 가격입니다.</translation>
     </message>
     <message>
         <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
-        <translation>GEX는 옵션 딜러가 행사가별로 감마를 어디에 보유하는지, 그래서 헤지가 어디에 몰리기 쉬운지를 추정합니다.</translation>
+        <translation type="vanished">GEX는 옵션 딜러가 행사가별로 감마를 어디에 보유하는지, 그래서 헤지가 어디에 몰리기 쉬운지를 추정합니다.</translation>
     </message>
     <message>
         <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
-        <translation>히트맵은 호가창의 대기 물량을 시간에 따라 그립니다. 물량이 많을수록 밝게 표시됩니다.</translation>
+        <translation type="vanished">히트맵은 호가창의 대기 물량을 시간에 따라 그립니다. 물량이 많을수록 밝게 표시됩니다.</translation>
     </message>
     <message>
         <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
-        <translation>옵션 체인은 사용할 수 있는 콜과 풋을 행사가와 만기별로 호가와 주요 수치와 함께 나열합니다. 종목의 상장 옵션을 보는 기준표입니다.</translation>
+        <translation type="vanished">옵션 체인은 사용할 수 있는 콜과 풋을 행사가와 만기별로 호가와 주요 수치와 함께 나열합니다. 종목의 상장 옵션을 보는 기준표입니다.</translation>
     </message>
     <message>
         <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
-        <translation>체결 내역, 다른 말로 테이프는 개별 체결을 가격·수량·시간과 함께 실시간으로 나열한 목록입니다. 테이프를 읽으면 체결이 일어나는 순서를 그대로 볼 수 있습니다.</translation>
+        <translation type="vanished">체결 내역, 다른 말로 테이프는 개별 체결을 가격·수량·시간과 함께 실시간으로 나열한 목록입니다. 테이프를 읽으면 체결이 일어나는 순서를 그대로 볼 수 있습니다.</translation>
     </message>
     <message>
         <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
-        <translation>볼륨 프로파일은 거래량을 시간이 아니라 가격별로 분포시켜 보여 줍니다. POC는 가장 많이 거래된 가격이고, 밸류 에어리어는 세션 거래량의 대부분이 담긴 구간입니다.</translation>
+        <translation type="vanished">볼륨 프로파일은 거래량을 시간이 아니라 가격별로 분포시켜 보여 줍니다. POC는 가장 많이 거래된 가격이고, 밸류 에어리어는 세션 거래량의 대부분이 담긴 구간입니다.</translation>
     </message>
     <message>
         <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
-        <translation>관심 종목은 종목별 실시간 시세, 등락과 여러 열을 한눈에 보여 주는 설정 가능한 표입니다. 여러 종목을 한꺼번에 지켜보는 방법입니다.</translation>
+        <translation type="vanished">관심 종목은 종목별 실시간 시세, 등락과 여러 열을 한눈에 보여 주는 설정 가능한 표입니다. 여러 종목을 한꺼번에 지켜보는 방법입니다.</translation>
     </message>
     <message>
         <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
-        <translation>주문 입력 티켓은 주문을 보내기 전에 종목, 매수·매도, 수량, 유형, 가격을 정하는 곳입니다. 브로커에 직접 주문을 넣는 수동 티켓입니다.</translation>
+        <translation type="vanished">주문 입력 티켓은 주문을 보내기 전에 종목, 매수·매도, 수량, 유형, 가격을 정하는 곳입니다. 브로커에 직접 주문을 넣는 수동 티켓입니다.</translation>
     </message>
     <message>
         <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
-        <translation>저널 보드는 거래를 상황과 메모와 함께 기록해 나중에 세션을 복기할 수 있게 합니다. 실제로 어떻게 매매했는지 이해하려고 들여다보는 기록입니다.</translation>
+        <translation type="vanished">저널 보드는 거래를 상황과 메모와 함께 기록해 나중에 세션을 복기할 수 있게 합니다. 실제로 어떻게 매매했는지 이해하려고 들여다보는 기록입니다.</translation>
     </message>
     <message>
         <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
-        <translation>플레이북은 이름을 붙인 매매 셋업의 트리입니다. 저널의 거래를 플레이북 노드에 연결하면 셋업별로 결과를 묶어 복기할 수 있습니다.</translation>
+        <translation type="vanished">플레이북은 이름을 붙인 매매 셋업의 트리입니다. 저널의 거래를 플레이북 노드에 연결하면 셋업별로 결과를 묶어 복기할 수 있습니다.</translation>
     </message>
     <message>
         <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
-        <translation>알림 패널은 가격 레벨 돌파 같은 조건을 관리하고, 조건이 충족되면 알려 줍니다. 화면을 계속 보지 않아도 레벨을 지켜볼 수 있습니다.</translation>
+        <translation type="vanished">알림 패널은 가격 레벨 돌파 같은 조건을 관리하고, 조건이 충족되면 알려 줍니다. 화면을 계속 보지 않아도 레벨을 지켜볼 수 있습니다.</translation>
     </message>
     <message>
         <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
-        <translation>경제 캘린더는 고용, 물가, 중앙은행 이벤트 같은 예정된 거시 지표를 발표 시각과 이전 수치와 함께 보여 줍니다. 시장을 움직일 수 있는 데이터의 일정표입니다.</translation>
+        <translation type="vanished">경제 캘린더는 고용, 물가, 중앙은행 이벤트 같은 예정된 거시 지표를 발표 시각과 이전 수치와 함께 보여 줍니다. 시장을 움직일 수 있는 데이터의 일정표입니다.</translation>
     </message>
     <message>
         <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
-        <translation>변동성 기간 구조는 VIX 9일물, 1개월물, 3개월물처럼 만기별 내재 변동성을 그립니다. 기울기를 보면 단기 변동성이 이후 만기보다 높게 또는 낮게 가격에 반영됐는지 알 수 있습니다.</translation>
+        <translation type="vanished">변동성 기간 구조는 VIX 9일물, 1개월물, 3개월물처럼 만기별 내재 변동성을 그립니다. 기울기를 보면 단기 변동성이 이후 만기보다 높게 또는 낮게 가격에 반영됐는지 알 수 있습니다.</translation>
     </message>
     <message>
         <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
-        <translation>그릭스는 옵션 가격이 각 변수에 어떻게 반응하는지 측정합니다. 델타는 기초자산, 감마는 델타의 변화, 세타는 시간 가치 감소, 베가는 변동성에 대한 민감도입니다. 옵션 포지션의 위험을 설명합니다.</translation>
+        <translation type="vanished">그릭스는 옵션 가격이 각 변수에 어떻게 반응하는지 측정합니다. 델타는 기초자산, 감마는 델타의 변화, 세타는 시간 가치 감소, 베가는 변동성에 대한 민감도입니다. 옵션 포지션의 위험을 설명합니다.</translation>
     </message>
     <message>
         <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
-        <translation>상관관계 패널은 선택한 기간 동안 종목들이 얼마나 함께 움직였는지 보여 줍니다. 상관이 높으면 두 종목이 같은 방향으로, 음수면 반대 방향으로 움직였다는 뜻입니다.</translation>
+        <translation type="vanished">상관관계 패널은 선택한 기간 동안 종목들이 얼마나 함께 움직였는지 보여 줍니다. 상관이 높으면 두 종목이 같은 방향으로, 음수면 반대 방향으로 움직였다는 뜻입니다.</translation>
     </message>
     <message>
         <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
-        <translation>수익률 곡선은 만기별 국채 금리를 그립니다. 곡선의 모양, 즉 우상향·평탄·역전은 금리와 성장 기대를 읽는 주요 지표입니다.</translation>
+        <translation type="vanished">수익률 곡선은 만기별 국채 금리를 그립니다. 곡선의 모양, 즉 우상향·평탄·역전은 금리와 성장 기대를 읽는 주요 지표입니다.</translation>
     </message>
     <message>
         <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
-        <translation>스캐너는 급등락, 거래량, 돌파 같은 조건으로 종목군을 걸러 후보를 찾아 줍니다. 조건에 맞는 종목을 찾는 방법입니다.</translation>
+        <translation type="vanished">스캐너는 급등락, 거래량, 돌파 같은 조건으로 종목군을 걸러 후보를 찾아 줍니다. 조건에 맞는 종목을 찾는 방법입니다.</translation>
     </message>
     <message>
         <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
-        <translation>리플레이는 기록된 세션을 원하는 속도로 틱 단위로 재생합니다. 움직임이 어떻게 전개됐는지 실시간처럼 다시 볼 수 있습니다. 게임 필름을 쓰세요. 호가창과 테이프를 함께 재생하고 그 위에 본인의 조작을 겹쳐 보여 줍니다.</translation>
+        <translation type="vanished">리플레이는 기록된 세션을 원하는 속도로 틱 단위로 재생합니다. 움직임이 어떻게 전개됐는지 실시간처럼 다시 볼 수 있습니다. 게임 필름을 쓰세요. 호가창과 테이프를 함께 재생하고 그 위에 본인의 조작을 겹쳐 보여 줍니다.</translation>
     </message>
     <message>
         <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
-        <translation>게임 필름은 실시간 세션의 한 구간을 호가창, 테이프, 차트와 함께 재생하고 그 위에 본인의 조작을 겹칩니다. 무엇을 활성화했고, 무엇을 보냈고, 어디서 망설였는지. 시장만이 아니라 자신의 매매를 보기 위한 도구입니다.</translation>
+        <translation type="vanished">게임 필름은 실시간 세션의 한 구간을 호가창, 테이프, 차트와 함께 재생하고 그 위에 본인의 조작을 겹칩니다. 무엇을 활성화했고, 무엇을 보냈고, 어디서 망설였는지. 시장만이 아니라 자신의 매매를 보기 위한 도구입니다.</translation>
     </message>
     <message>
         <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
-        <translation>심짐은 지난 세션 하나를 내주고 실제 기록된 테이프 위에서 모의 매매를 하게 합니다. 체결은 SIM 계좌로 저널에 기록되므로 연습이 실거래 결과로 오인될 일이 없습니다.</translation>
+        <translation type="vanished">심짐은 지난 세션 하나를 내주고 실제 기록된 테이프 위에서 모의 매매를 하게 합니다. 체결은 SIM 계좌로 저널에 기록되므로 연습이 실거래 결과로 오인될 일이 없습니다.</translation>
     </message>
     <message>
         <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
-        <translation>백테스트는 전략의 규칙을 과거 데이터에 적용해 어떻게 작동했을지 보여 줍니다. 과거 동작에 대한 검토일 뿐, 미래 성과를 약속하지 않습니다.</translation>
+        <translation type="vanished">백테스트는 전략의 규칙을 과거 데이터에 적용해 어떻게 작동했을지 보여 줍니다. 과거 동작에 대한 검토일 뿐, 미래 성과를 약속하지 않습니다.</translation>
     </message>
     <message>
         <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
-        <translation>리스크 패널은 포지션 규모, 스탑 위치, 현재 드로다운 등 열린 노출을 요약합니다. 지금 얼마가 걸려 있는지 한눈에 보여 줍니다.</translation>
+        <translation type="vanished">리스크 패널은 포지션 규모, 스탑 위치, 현재 드로다운 등 열린 노출을 요약합니다. 지금 얼마가 걸려 있는지 한눈에 보여 줍니다.</translation>
     </message>
     <message>
         <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
-        <translation>주문 흐름에서 델타는 매도호가에서 체결된 거래량(공격적 매수)과 매수호가에서 체결된 거래량(공격적 매도)의 차이입니다. 누적 델타는 이를 세션 내내 합산해 순압력을 보여 줍니다.</translation>
+        <translation type="vanished">주문 흐름에서 델타는 매도호가에서 체결된 거래량(공격적 매수)과 매수호가에서 체결된 거래량(공격적 매도)의 차이입니다. 누적 델타는 이를 세션 내내 합산해 순압력을 보여 줍니다.</translation>
     </message>
     <message>
         <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
-        <translation>밸류 에어리어는 세션 거래량이나 시간의 대부분, 관례상 약 70%가 담긴 가격 구간입니다. 그 상단과 하단은 거래가 가장 많이 이뤄진 곳을 가늠하는 기준선으로 흔히 쓰입니다.</translation>
+        <translation type="vanished">밸류 에어리어는 세션 거래량이나 시간의 대부분, 관례상 약 70%가 담긴 가격 구간입니다. 그 상단과 하단은 거래가 가장 많이 이뤄진 곳을 가늠하는 기준선으로 흔히 쓰입니다.</translation>
     </message>
     <message>
         <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
-        <translation>유동성은 현재가 근처에서 거래할 수 있는 대기 물량이 얼마나 되는지를 말합니다. 유동성이 두터우면 가격이 거의 움직이지 않고 주문을 흡수하고, 얇으면 같은 물량에도 가격이 더 크게 움직입니다.</translation>
+        <translation type="vanished">유동성은 현재가 근처에서 거래할 수 있는 대기 물량이 얼마나 되는지를 말합니다. 유동성이 두터우면 가격이 거의 움직이지 않고 주문을 흡수하고, 얇으면 같은 물량에도 가격이 더 크게 움직입니다.</translation>
     </message>
     <message>
         <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
-        <translation>임밸런스는 가격의 한쪽에 거래량이나 대기 물량이 다른 쪽보다 크게 쏠린 상태입니다. 풋프린트에서 대각선으로 쌓인 임밸런스는 한쪽이 확실히 더 공격적이었던 곳을 표시합니다.</translation>
+        <translation type="vanished">임밸런스는 가격의 한쪽에 거래량이나 대기 물량이 다른 쪽보다 크게 쏠린 상태입니다. 풋프린트에서 대각선으로 쌓인 임밸런스는 한쪽이 확실히 더 공격적이었던 곳을 표시합니다.</translation>
     </message>
     <message>
         <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
-        <translation>암(ARM)은 DOM이나 티켓에서 클릭 주문을 여는 명시적인 안전 단계로, 실수로 클릭해 주문이 나가는 일을 막습니다. 먼저 암을 걸고 나서야 클릭으로 주문을 준비하고 보낼 수 있습니다.</translation>
+        <translation type="vanished">암(ARM)은 DOM이나 티켓에서 클릭 주문을 여는 명시적인 안전 단계로, 실수로 클릭해 주문이 나가는 일을 막습니다. 먼저 암을 걸고 나서야 클릭으로 주문을 준비하고 보낼 수 있습니다.</translation>
     </message>
     <message>
         <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
-        <translation>알림을 설정하려면 알림 패널에서 종목과 조건, 보통 돌파할 가격 레벨을 고르면 됩니다. 조건이 충족되면 알려 주므로 직접 레벨을 지켜볼 필요가 없습니다.</translation>
+        <translation type="vanished">알림을 설정하려면 알림 패널에서 종목과 조건, 보통 돌파할 가격 레벨을 고르면 됩니다. 조건이 충족되면 알려 주므로 직접 레벨을 지켜볼 필요가 없습니다.</translation>
     </message>
     <message>
         <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
-        <translation>페이퍼 트레이딩은 주문을 실제 브로커가 아닌 모의 계좌로 보내므로, 실제 돈을 걸지 않고 연습하고 시험해 볼 수 있습니다. 체결은 모의이므로 결과는 연습용입니다.</translation>
+        <translation type="vanished">페이퍼 트레이딩은 주문을 실제 브로커가 아닌 모의 계좌로 보내므로, 실제 돈을 걸지 않고 연습하고 시험해 볼 수 있습니다. 체결은 모의이므로 결과는 연습용입니다.</translation>
     </message>
     <message>
         <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
-        <translation>매크로 대시보드는 금리, 물가, 성장, 달러 같은 핵심 경제 지표를 한곳에 모아 보여 줍니다.</translation>
+        <translation type="vanished">매크로 대시보드는 금리, 물가, 성장, 달러 같은 핵심 경제 지표를 한곳에 모아 보여 줍니다.</translation>
     </message>
     <message>
         <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
-        <translation>DOM, 즉 시장 심도는 가격마다 대기 중인 매수·매도 수량을 보여 주는 실시간 가격 사다리입니다. 틱마다 갱신되어 호가창 어디에 물량이 쌓이고 빠지는지 볼 수 있습니다.</translation>
+        <translation type="vanished">DOM, 즉 시장 심도는 가격마다 대기 중인 매수·매도 수량을 보여 주는 실시간 가격 사다리입니다. 틱마다 갱신되어 호가창 어디에 물량이 쌓이고 빠지는지 볼 수 있습니다.</translation>
     </message>
     <message>
         <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
-        <translation>풋프린트 차트는 봉 하나하나를 열어 그 안의 가격별 거래량을 매수 쪽과 매도 쪽으로 나눠 보여 줍니다. 시가와 종가만이 아니라 캔들 안에서 실제로 어디서 체결됐는지 드러냅니다.</translation>
+        <translation type="vanished">풋프린트 차트는 봉 하나하나를 열어 그 안의 가격별 거래량을 매수 쪽과 매도 쪽으로 나눠 보여 줍니다. 시가와 종가만이 아니라 캔들 안에서 실제로 어디서 체결됐는지 드러냅니다.</translation>
     </message>
     <message>
         <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
-        <translation>VWAP은 거래량 가중 평균 가격, 즉 세션 전체의 체결 가격을 거래량으로 가중 평균한 값입니다. 거래량 대부분이 어디서 체결됐는지 보는 일반적인 기준입니다.</translation>
+        <translation type="vanished">VWAP은 거래량 가중 평균 가격, 즉 세션 전체의 체결 가격을 거래량으로 가중 평균한 값입니다. 거래량 대부분이 어디서 체결됐는지 보는 일반적인 기준입니다.</translation>
     </message>
     <message>
         <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
-        <translation>GEX, 즉 감마 익스포저는 행사가별 옵션 딜러의 감마 포지션 합계를 추정합니다. 레벨은 콜 월과 풋 월처럼 딜러의 헤지 물량이 몰리기 쉬운 가격을 표시합니다.</translation>
+        <translation type="vanished">GEX, 즉 감마 익스포저는 행사가별 옵션 딜러의 감마 포지션 합계를 추정합니다. 레벨은 콜 월과 풋 월처럼 딜러의 헤지 물량이 몰리기 쉬운 가격을 표시합니다.</translation>
     </message>
     <message>
         <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
-        <translation>유동성 히트맵은 호가창의 대기 물량을 시간에 따라 색으로 칠해, 물량이 많을수록 밝게 표시합니다. 세션이 진행되면서 가격 주변에 유동성이 어떻게 쌓이고 빠지는지 보여 줍니다.</translation>
+        <translation type="vanished">유동성 히트맵은 호가창의 대기 물량을 시간에 따라 색으로 칠해, 물량이 많을수록 밝게 표시합니다. 세션이 진행되면서 가격 주변에 유동성이 어떻게 쌓이고 빠지는지 보여 줍니다.</translation>
     </message>
     <message>
         <source>Opened the chart.</source>
-        <translation>차트를 열었습니다.</translation>
+        <translation type="vanished">차트를 열었습니다.</translation>
     </message>
     <message>
         <source>Opened the %1 chart.</source>
-        <translation>%1 차트를 열었습니다.</translation>
+        <translation type="vanished">%1 차트를 열었습니다.</translation>
     </message>
     <message>
         <source>Opened the chart on the %1.</source>
-        <translation>차트를 %1로 열었습니다.</translation>
+        <translation type="vanished">차트를 %1로 열었습니다.</translation>
     </message>
     <message>
         <source>Opened the %1 chart on the %2.</source>
-        <translation>%1 차트를 %2로 열었습니다.</translation>
+        <translation type="vanished">%1 차트를 %2로 열었습니다.</translation>
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1분봉</translation>
+        <translation type="vanished">%1분봉</translation>
     </message>
     <message>
         <source>%1 hour</source>
@@ -1377,111 +1377,111 @@
     </message>
     <message>
         <source>hourly</source>
-        <translation>1시간봉</translation>
+        <translation type="vanished">1시간봉</translation>
     </message>
     <message>
         <source>Rates desk</source>
-        <translation>금리 데스크</translation>
+        <translation type="vanished">금리 데스크</translation>
     </message>
     <message>
         <source>Policy desk</source>
-        <translation>통화정책 데스크</translation>
+        <translation type="vanished">통화정책 데스크</translation>
     </message>
     <message>
         <source>Smart Money desk</source>
-        <translation>스마트 머니 데스크</translation>
+        <translation type="vanished">스마트 머니 데스크</translation>
     </message>
     <message>
         <source>Morning Brief prep board</source>
-        <translation>모닝 브리프 준비 보드</translation>
+        <translation type="vanished">모닝 브리프 준비 보드</translation>
     </message>
     <message>
         <source>Market Pulse board</source>
-        <translation>마켓 펄스 보드</translation>
+        <translation type="vanished">마켓 펄스 보드</translation>
     </message>
     <message>
         <source>Energy desk</source>
-        <translation>에너지 데스크</translation>
+        <translation type="vanished">에너지 데스크</translation>
     </message>
     <message>
         <source>EM Macro desk</source>
-        <translation>신흥국 매크로 데스크</translation>
+        <translation type="vanished">신흥국 매크로 데스크</translation>
     </message>
     <message>
         <source>Oil &amp; Energy desk</source>
-        <translation>석유&amp;에너지 데스크</translation>
+        <translation type="vanished">석유&amp;에너지 데스크</translation>
     </message>
     <message>
         <source>Credit desk</source>
-        <translation>크레딧 데스크</translation>
+        <translation type="vanished">크레딧 데스크</translation>
     </message>
     <message>
         <source>FX desk</source>
-        <translation>외환 데스크</translation>
+        <translation type="vanished">외환 데스크</translation>
     </message>
     <message>
         <source>Liquidity desk</source>
-        <translation>유동성 데스크</translation>
+        <translation type="vanished">유동성 데스크</translation>
     </message>
     <message>
         <source>Volatility desk</source>
-        <translation>변동성 데스크</translation>
+        <translation type="vanished">변동성 데스크</translation>
     </message>
     <message>
         <source>Options desk</source>
-        <translation>옵션 데스크</translation>
+        <translation type="vanished">옵션 데스크</translation>
     </message>
     <message>
         <source>Labor desk</source>
-        <translation>고용 데스크</translation>
+        <translation type="vanished">고용 데스크</translation>
     </message>
     <message>
         <source>Earnings desk</source>
-        <translation>실적 데스크</translation>
+        <translation type="vanished">실적 데스크</translation>
     </message>
     <message>
         <source>Crypto desk</source>
-        <translation>크립토 데스크</translation>
+        <translation type="vanished">크립토 데스크</translation>
     </message>
     <message>
         <source>Inflation board</source>
-        <translation>인플레이션 보드</translation>
+        <translation type="vanished">인플레이션 보드</translation>
     </message>
     <message>
         <source>Consumer Health desk</source>
-        <translation>소비 건전성 데스크</translation>
+        <translation type="vanished">소비 건전성 데스크</translation>
     </message>
     <message>
         <source>Systemic Risk board</source>
-        <translation>시스템 리스크 보드</translation>
+        <translation type="vanished">시스템 리스크 보드</translation>
     </message>
     <message>
         <source>Sovereign Debt board</source>
-        <translation>국가채무 보드</translation>
+        <translation type="vanished">국가채무 보드</translation>
     </message>
     <message>
         <source>Federal Money desk</source>
-        <translation>연방 재정 데스크</translation>
+        <translation type="vanished">연방 재정 데스크</translation>
     </message>
     <message>
         <source>Ag Balance desk</source>
-        <translation>농산물 수급 데스크</translation>
+        <translation type="vanished">농산물 수급 데스크</translation>
     </message>
     <message>
         <source>Geo Risk desk</source>
-        <translation>지정학 리스크 데스크</translation>
+        <translation type="vanished">지정학 리스크 데스크</translation>
     </message>
     <message>
         <source>Global Macro board</source>
-        <translation>글로벌 매크로 보드</translation>
+        <translation type="vanished">글로벌 매크로 보드</translation>
     </message>
     <message>
         <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
-        <translation>방향은 말씀드리지 않습니다 — %1 프리마켓 보드를 띄우고 연결해 두었습니다. 구조는 직접 읽어 보세요.</translation>
+        <translation type="vanished">방향은 말씀드리지 않습니다 — %1 프리마켓 보드를 띄우고 연결해 두었습니다. 구조는 직접 읽어 보세요.</translation>
     </message>
     <message>
         <source>Target — %1. Stop — %2.</source>
-        <translation>목표가 — %1. 스탑 — %2.</translation>
+        <translation type="vanished">목표가 — %1. 스탑 — %2.</translation>
     </message>
     <message>
         <source>Next: %1, in %2.</source>
@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
-        <translation>그 패널을 열어 드렸습니다. 아직 자세한 설명은 없지만 지금 화면에 떠 있습니다.</translation>
+        <translation type="vanished">그 패널을 열어 드렸습니다. 아직 자세한 설명은 없지만 지금 화면에 떠 있습니다.</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -1593,47 +1593,47 @@
     </message>
     <message>
         <source>Pre-market.</source>
-        <translation>프리마켓.</translation>
+        <translation type="vanished">프리마켓.</translation>
     </message>
     <message>
         <source>Cash close.</source>
-        <translation>정규장 마감.</translation>
+        <translation type="vanished">정규장 마감.</translation>
     </message>
     <message>
         <source>Settlement.</source>
-        <translation>정산.</translation>
+        <translation type="vanished">정산.</translation>
     </message>
     <message>
         <source>US markets are closed today.</source>
-        <translation>미국 시장은 오늘 휴장입니다.</translation>
+        <translation type="vanished">미국 시장은 오늘 휴장입니다.</translation>
     </message>
     <message>
         <source>Globex open.</source>
-        <translation>글로벡스 개장.</translation>
+        <translation type="vanished">글로벡스 개장.</translation>
     </message>
     <message>
         <source>Opening range set.</source>
-        <translation>시초 레인지 형성.</translation>
+        <translation type="vanished">시초 레인지 형성.</translation>
     </message>
     <message>
         <source>Asia.</source>
-        <translation>아시아장.</translation>
+        <translation type="vanished">아시아장.</translation>
     </message>
     <message>
         <source>London open.</source>
-        <translation>런던 개장.</translation>
+        <translation type="vanished">런던 개장.</translation>
     </message>
     <message>
         <source>US pre-market.</source>
-        <translation>미국 프리마켓.</translation>
+        <translation type="vanished">미국 프리마켓.</translation>
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation>전일 고점</translation>
+        <translation type="vanished">전일 고점</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation>전일 저점</translation>
+        <translation type="vanished">전일 저점</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -1645,35 +1645,35 @@
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
-        <translation>%1 딜러 감마 데이터가 오래되었습니다 — 마지막 업데이트는 %2분 전입니다.</translation>
+        <translation type="vanished">%1 딜러 감마 데이터가 오래되었습니다 — 마지막 업데이트는 %2분 전입니다.</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
-        <translation>감마 패널에는 마지막으로 확인된 월이 남아 있지만, 현재 수준으로 인용하면 안 됩니다.</translation>
+        <translation type="vanished">감마 패널에는 마지막으로 확인된 월이 남아 있지만, 현재 수준으로 인용하면 안 됩니다.</translation>
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
-        <translation>Quorvane Trading에 오신 것을 환영합니다. 이 데스크의 목소리, Veylor입니다. 언어를 선택해 주세요. 지금부터 그 언어로 말씀드리겠습니다.</translation>
+        <translation type="vanished">Quorvane Trading에 오신 것을 환영합니다. 이 데스크의 목소리, Veylor입니다. 언어를 선택해 주세요. 지금부터 그 언어로 말씀드리겠습니다.</translation>
     </message>
     <message>
         <source>What do you trade? Pick one to start. You can add more after.</source>
-        <translation>무엇을 거래하시나요? 먼저 하나를 고르세요. 나중에 더 추가할 수 있습니다.</translation>
+        <translation type="vanished">무엇을 거래하시나요? 먼저 하나를 고르세요. 나중에 더 추가할 수 있습니다.</translation>
     </message>
     <message>
         <source>Now pick as many as you watch. This orders your market board.</source>
-        <translation>이제 지켜보는 종목을 모두 고르세요. 마켓 보드가 이 순서로 정렬됩니다.</translation>
+        <translation type="vanished">이제 지켜보는 종목을 모두 고르세요. 마켓 보드가 이 순서로 정렬됩니다.</translation>
     </message>
     <message>
         <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
-        <translation>데스크에 무엇을 둘까요? 아무것도 고르지 않으면 깔끔한 차트가 됩니다. 언제든지 추가할 수 있습니다.</translation>
+        <translation type="vanished">데스크에 무엇을 둘까요? 아무것도 고르지 않으면 깔끔한 차트가 됩니다. 언제든지 추가할 수 있습니다.</translation>
     </message>
     <message>
         <source>That is your desk. Everything here is something you chose.</source>
-        <translation>이것이 당신의 데스크입니다. 여기 있는 모든 것은 직접 고르신 것입니다.</translation>
+        <translation type="vanished">이것이 당신의 데스크입니다. 여기 있는 모든 것은 직접 고르신 것입니다.</translation>
     </message>
     <message>
         <source>All systems nominal.</source>
-        <translation>모든 시스템 정상.</translation>
+        <translation type="vanished">모든 시스템 정상.</translation>
     </message>
     <message>
         <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
@@ -1707,12 +1707,24 @@
         <source>Could not write the record to %1.</source>
         <translation>기록을 %1에 쓸 수 없습니다.</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>%1 닫으려면 &quot;yes&quot;라고 말하세요.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>레이아웃을 바꾸려면 &quot;yes&quot;라고 말하세요.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>yyyy년 M월 d일</translation>
+        <translation type="vanished">yyyy년 M월 d일</translation>
     </message>
     <message>
         <source>A wall of names for any section of any market — US, Europe, China, and the list you build yourself.</source>
@@ -1760,27 +1772,27 @@
     </message>
     <message>
         <source>1m</source>
-        <translation>1m</translation>
+        <translation type="vanished">1m</translation>
     </message>
     <message>
         <source>5m</source>
-        <translation>5m</translation>
+        <translation type="vanished">5m</translation>
     </message>
     <message>
         <source>15m</source>
-        <translation>15m</translation>
+        <translation type="vanished">15m</translation>
     </message>
     <message>
         <source>30m</source>
-        <translation>30m</translation>
+        <translation type="vanished">30m</translation>
     </message>
     <message>
         <source>1h</source>
-        <translation>1h</translation>
+        <translation type="vanished">1h</translation>
     </message>
     <message>
         <source>4h</source>
-        <translation>4h</translation>
+        <translation type="vanished">4h</translation>
     </message>
     <message>
         <source>1D</source>
@@ -1788,7 +1800,7 @@
     </message>
     <message>
         <source>1W</source>
-        <translation>1W</translation>
+        <translation type="vanished">1W</translation>
     </message>
     <message>
         <source>Opening</source>
@@ -2424,47 +2436,47 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation>트레이딩</translation>
+        <translation type="vanished">트레이딩</translation>
     </message>
     <message>
         <source>Orderflow</source>
-        <translation>오더플로우</translation>
+        <translation type="vanished">오더플로우</translation>
     </message>
     <message>
         <source>Desk 1  (Ctrl+1) — empty</source>
-        <translation>데스크 1  (Ctrl+1) — 비어 있음</translation>
+        <translation type="vanished">데스크 1  (Ctrl+1) — 비어 있음</translation>
     </message>
     <message>
         <source>Desk 2  (Ctrl+2) — empty</source>
-        <translation>데스크 2  (Ctrl+2) — 비어 있음</translation>
+        <translation type="vanished">데스크 2  (Ctrl+2) — 비어 있음</translation>
     </message>
     <message>
         <source>Desk 3  (Ctrl+3) — empty</source>
-        <translation>데스크 3  (Ctrl+3) — 비어 있음</translation>
+        <translation type="vanished">데스크 3  (Ctrl+3) — 비어 있음</translation>
     </message>
     <message>
         <source>Desk 4  (Ctrl+4) — empty</source>
-        <translation>데스크 4  (Ctrl+4) — 비어 있음</translation>
+        <translation type="vanished">데스크 4  (Ctrl+4) — 비어 있음</translation>
     </message>
     <message>
         <source>Desk 5  (Ctrl+5) — empty</source>
-        <translation>데스크 5  (Ctrl+5) — 비어 있음</translation>
+        <translation type="vanished">데스크 5  (Ctrl+5) — 비어 있음</translation>
     </message>
     <message>
         <source>Desk 6  (Ctrl+6) — empty</source>
-        <translation>데스크 6  (Ctrl+6) — 비어 있음</translation>
+        <translation type="vanished">데스크 6  (Ctrl+6) — 비어 있음</translation>
     </message>
     <message>
         <source>Desk 7  (Ctrl+7) — empty</source>
-        <translation>데스크 7  (Ctrl+7) — 비어 있음</translation>
+        <translation type="vanished">데스크 7  (Ctrl+7) — 비어 있음</translation>
     </message>
     <message>
         <source>Desk 8  (Ctrl+8) — empty</source>
-        <translation>데스크 8  (Ctrl+8) — 비어 있음</translation>
+        <translation type="vanished">데스크 8  (Ctrl+8) — 비어 있음</translation>
     </message>
     <message>
         <source>Desk 9  (Ctrl+9) — empty</source>
-        <translation>데스크 9  (Ctrl+9) — 비어 있음</translation>
+        <translation type="vanished">데스크 9  (Ctrl+9) — 비어 있음</translation>
     </message>
     <message>
         <source>Which desk the terminal opens on every launch — or restore whatever you had open last time</source>
@@ -2476,23 +2488,23 @@
     </message>
     <message>
         <source>Command Center (Multi-Monitor)</source>
-        <translation>커맨드 센터 (멀티 모니터)</translation>
+        <translation type="vanished">커맨드 센터 (멀티 모니터)</translation>
     </message>
     <message>
         <source>The dense cockpit spread across monitors — order flow + execution on monitor 1, world map + macro context on monitor 2, deep analytics on monitor 3. Each panel a pre-sized detached window (degrades to 1-2 monitors gracefully).</source>
-        <translation>여러 모니터에 걸친 밀집 조종석 — 모니터 1에 오더플로우 + 실행, 모니터 2에 세계 지도 + 매크로 배경, 모니터 3에 심층 분석. 각 패널은 크기가 미리 지정된 분리 창 (1-2대 모니터로도 자연스럽게 축소).</translation>
+        <translation type="vanished">여러 모니터에 걸친 밀집 조종석 — 모니터 1에 오더플로우 + 실행, 모니터 2에 세계 지도 + 매크로 배경, 모니터 3에 심층 분석. 각 패널은 크기가 미리 지정된 분리 창 (1-2대 모니터로도 자연스럽게 축소).</translation>
     </message>
     <message>
         <source>Trading Trifecta</source>
-        <translation>트레이딩 트라이펙타</translation>
+        <translation type="vanished">트레이딩 트라이펙타</translation>
     </message>
     <message>
         <source>Charts on monitor 1, order-flow on monitor 2, macro on monitor 3</source>
-        <translation>모니터 1에 차트, 모니터 2에 오더플로우, 모니터 3에 매크로</translation>
+        <translation type="vanished">모니터 1에 차트, 모니터 2에 오더플로우, 모니터 3에 매크로</translation>
     </message>
     <message>
         <source>Dual: Chart + Flow</source>
-        <translation>듀얼: 차트 + 플로우</translation>
+        <translation type="vanished">듀얼: 차트 + 플로우</translation>
     </message>
     <message>
         <source>&amp;Add Study</source>
@@ -2504,31 +2516,31 @@
     </message>
     <message>
         <source>1-Min Scalp</source>
-        <translation>1분 스캘핑</translation>
+        <translation type="vanished">1분 스캘핑</translation>
     </message>
     <message>
         <source>Order Flow Micro</source>
-        <translation>오더플로우 미시</translation>
+        <translation type="vanished">오더플로우 미시</translation>
     </message>
     <message>
         <source>Macro Swing</source>
-        <translation>매크로 스윙</translation>
+        <translation type="vanished">매크로 스윙</translation>
     </message>
     <message>
         <source>Auto-TA Read</source>
-        <translation>자동 기술적 분석</translation>
+        <translation type="vanished">자동 기술적 분석</translation>
     </message>
     <message>
         <source>Mean Reversion</source>
-        <translation>평균회귀</translation>
+        <translation type="vanished">평균회귀</translation>
     </message>
     <message>
         <source>Trend Day</source>
-        <translation>추세일</translation>
+        <translation type="vanished">추세일</translation>
     </message>
     <message>
         <source>Gamma Lens</source>
-        <translation>감마 렌즈</translation>
+        <translation type="vanished">감마 렌즈</translation>
     </message>
     <message>
         <source>Trend</source>
@@ -2708,11 +2720,11 @@
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
-        <translation>브로커 연결 대화상자 열기 — 자격 증명, 플랜트 URL, 계좌 라우팅, 세션 일정, 복구 매개변수 편집.</translation>
+        <translation type="vanished">브로커 연결 대화상자 열기 — 자격 증명, 플랜트 URL, 계좌 라우팅, 세션 일정, 복구 매개변수 편집.</translation>
     </message>
     <message>
         <source>Request historical bars from the Rithmic history plant and watch the replies.</source>
-        <translation>Rithmic 히스토리 플랜트에 과거 봉을 요청하고 응답을 확인합니다.</translation>
+        <translation type="vanished">Rithmic 히스토리 플랜트에 과거 봉을 요청하고 응답을 확인합니다.</translation>
     </message>
     <message>
         <source>Desk %1  (Ctrl+%1) — empty</source>
@@ -2728,7 +2740,7 @@
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
-        <translation>다크/라이트 화면 틀 전환 (Ctrl+Shift+L). 기본값은 다크이며, 선택은 기억됩니다.</translation>
+        <translation type="vanished">다크/라이트 화면 틀 전환 (Ctrl+Shift+L). 기본값은 다크이며, 선택은 기억됩니다.</translation>
     </message>
     <message>
         <source>Published scores computed on as-filed SEC annuals, with every input shown. Analysis, not investment advice.</source>
@@ -2764,7 +2776,7 @@
     </message>
     <message>
         <source>ALERTS  0 ARMED</source>
-        <translation>알림  0개 활성</translation>
+        <translation type="vanished">알림  0개 활성</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
@@ -2971,10 +2983,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>틱 데이터 대기 중</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 틱</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>평균 범위</translation>
     </message>
@@ -2992,7 +3000,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>no broker linked</source>
-        <translation>연결된 브로커 없음</translation>
+        <translation type="vanished">연결된 브로커 없음</translation>
     </message>
     <message>
         <source>%1 — next change in %2h %3m (%4)</source>
@@ -3005,10 +3013,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Pos %1</source>
         <translation>포지션 %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%3m 동안 가격 샘플 %2개 중 %1개</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3028,19 +3032,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>USD</source>
-        <translation>USD</translation>
+        <translation type="vanished">USD</translation>
     </message>
     <message>
         <source>SECTORS</source>
-        <translation>섹터</translation>
+        <translation type="vanished">섹터</translation>
     </message>
     <message>
         <source>LEAD</source>
-        <translation>선도</translation>
+        <translation type="vanished">선도</translation>
     </message>
     <message>
         <source>LAG</source>
-        <translation>후행</translation>
+        <translation type="vanished">후행</translation>
     </message>
     <message>
         <source>zero-γ</source>
@@ -3091,14 +3095,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>연설</translation>
     </message>
     <message>
-        <source>%1 speeches</source>
-        <translation>연설 %1건</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1건 표시</translation>
-    </message>
-    <message>
         <source> · click a row to open</source>
         <translation> · 행을 클릭해 열기</translation>
     </message>
@@ -3112,35 +3108,35 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>좋은 저녁입니다. 주말이라 시장이 닫혀 있습니다. 개요는 대기 중입니다 — 필요하면 &quot;마켓 개요&quot;라고 말씀하세요. 저는 감시 중입니다. 가격대와 시장을 움직이는 요인을 알려드리겠습니다.</translation>
+        <translation type="vanished">좋은 저녁입니다. 주말이라 시장이 닫혀 있습니다. 개요는 대기 중입니다 — 필요하면 &quot;마켓 개요&quot;라고 말씀하세요. 저는 감시 중입니다. 가격대와 시장을 움직이는 요인을 알려드리겠습니다.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>개요는 대기 중입니다 — 필요하면 &quot;마켓 개요&quot;라고 말씀하세요. 저는 감시 중입니다. 가격대와 시장을 움직이는 요인을 알려드리겠습니다.</translation>
+        <translation type="vanished">개요는 대기 중입니다 — 필요하면 &quot;마켓 개요&quot;라고 말씀하세요. 저는 감시 중입니다. 가격대와 시장을 움직이는 요인을 알려드리겠습니다.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>개요는 대기 중입니다 — 필요하면 &quot;마켓 개요&quot;라고 말씀하세요.</translation>
+        <translation type="vanished">개요는 대기 중입니다 — 필요하면 &quot;마켓 개요&quot;라고 말씀하세요.</translation>
     </message>
     <message>
         <source>Gamma Stream · ES</source>
-        <translation>Gamma Stream · ES</translation>
+        <translation type="vanished">Gamma Stream · ES</translation>
     </message>
     <message>
         <source>Close Tab</source>
-        <translation>탭 닫기</translation>
+        <translation type="vanished">탭 닫기</translation>
     </message>
     <message>
         <source>List All Tabs</source>
-        <translation>모든 탭 목록</translation>
+        <translation type="vanished">모든 탭 목록</translation>
     </message>
     <message>
         <source>Detach Group</source>
-        <translation>그룹 분리</translation>
+        <translation type="vanished">그룹 분리</translation>
     </message>
     <message>
         <source>Close Active Tab</source>
-        <translation>활성 탭 닫기</translation>
+        <translation type="vanished">활성 탭 닫기</translation>
     </message>
     <message>
         <source>Switch watchlist</source>
@@ -3148,7 +3144,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>+</source>
-        <translation>+</translation>
+        <translation type="vanished">+</translation>
     </message>
     <message>
         <source>New list</source>
@@ -3156,7 +3152,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>…</source>
-        <translation>…</translation>
+        <translation type="vanished">…</translation>
     </message>
     <message>
         <source>Rename or delete this list</source>
@@ -3172,7 +3168,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21개 종목   |   12:05:55.374 기준   |   틱: 246</translation>
+        <translation type="vanished">21개 종목   |   12:05:55.374 기준   |   틱: 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -3180,7 +3176,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Chart · ES</source>
-        <translation>차트 · ES</translation>
+        <translation type="vanished">차트 · ES</translation>
     </message>
     <message>
         <source>Link group — sync this panel&apos;s symbol with a colored channel</source>
@@ -3212,19 +3208,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Français ▾</source>
-        <translation>Français ▾</translation>
+        <translation type="vanished">Français ▾</translation>
     </message>
     <message>
         <source>Engine 6.OF.2.5l1020</source>
-        <translation>Engine 6.OF.2.5l1020</translation>
+        <translation type="vanished">Engine 6.OF.2.5l1020</translation>
     </message>
     <message>
         <source>FEED 131us</source>
-        <translation>FEED 131us</translation>
+        <translation type="vanished">FEED 131us</translation>
     </message>
     <message>
         <source>OPTIONS STREAM - awaiting first GEX poll</source>
-        <translation>옵션 스트림 - 첫 GEX 폴링 대기 중</translation>
+        <translation type="vanished">옵션 스트림 - 첫 GEX 폴링 대기 중</translation>
     </message>
     <message>
         <source>OPT</source>
@@ -3232,7 +3228,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
-        <translation>주문 경로 - 연결된 브로커 없음</translation>
+        <translation type="vanished">주문 경로 - 연결된 브로커 없음</translation>
     </message>
     <message>
         <source>ROUTE</source>
@@ -3248,11 +3244,11 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>CLOSED — next change in 29h 54m (futures clock)</source>
-        <translation>마감 — 다음 변경까지 29h 54m (선물 시계)</translation>
+        <translation type="vanished">마감 — 다음 변경까지 29h 54m (선물 시계)</translation>
     </message>
     <message>
         <source>12:05:55 ET</source>
-        <translation>12:05:55 ET</translation>
+        <translation type="vanished">12:05:55 ET</translation>
     </message>
     <message>
         <source>● SFX</source>
@@ -3272,19 +3268,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>OPEN +$0.00</source>
-        <translation>평가 +$0.00</translation>
+        <translation type="vanished">평가 +$0.00</translation>
     </message>
     <message>
         <source>DAY +$0.00</source>
-        <translation>당일 +$0.00</translation>
+        <translation type="vanished">당일 +$0.00</translation>
     </message>
     <message>
         <source>DD -$0.00</source>
-        <translation>DD -$0.00</translation>
+        <translation type="vanished">DD -$0.00</translation>
     </message>
     <message>
         <source>TF</source>
-        <translation>주기</translation>
+        <translation type="vanished">주기</translation>
     </message>
     <message>
         <source>Search commands  —  &gt; commands  # panels  @ symbols  —  Enter / Esc</source>
@@ -3296,7 +3292,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>QUORVANE</source>
-        <translation>QUORVANE</translation>
+        <translation type="vanished">QUORVANE</translation>
     </message>
     <message>
         <source>Sign in to continue</source>
@@ -3321,14 +3317,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Use code</source>
         <translation>코드 사용</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>알림  %1개 활성  -  최근 %2 북</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>알림  %1개 활성  -  최근 %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3368,7 +3356,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Evaluated on every live print, and once a second against the last known price when no </source>
-        <translation>모든 실시간 체결마다 평가하며, 체결이 없을 때는 초당 한 번 마지막 가격과 비교 </translation>
+        <translation type="vanished">모든 실시간 체결마다 평가하며, 체결이 없을 때는 초당 한 번 마지막 가격과 비교 </translation>
     </message>
     <message>
         <source>Optional — context for your future self</source>
@@ -3397,7 +3385,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>0 = one-shot: stays FIRED until you reset it.
 N = re-arm automatically N seconds after </source>
-        <translation>0 = 일회성: 재설정할 때까지 발동 상태 유지.
+        <translation type="vanished">0 = 일회성: 재설정할 때까지 발동 상태 유지.
 N = 다음 N초 후 자동 재활성화 </translation>
     </message>
     <message>
@@ -3414,7 +3402,7 @@ N = 다음 N초 후 자동 재활성화 </translation>
     </message>
     <message>
         <source>Which bar series the indicator conditions are computed over. An alert is never </source>
-        <translation>지표 조건을 계산할 봉 시리즈. 알림은 절대 </translation>
+        <translation type="vanished">지표 조건을 계산할 봉 시리즈. 알림은 절대 </translation>
     </message>
     <message>
         <source>Optional: free-text note (e.g. &apos;VAH break short&apos;)</source>
@@ -3432,19 +3420,19 @@ N = 발동 N초 후 자동 재활성화.</translation>
     </message>
     <message>
         <source>Field to test: Price, or any indicator study&apos;s output — read live from the same study </source>
-        <translation>테스트할 필드: 가격 또는 지표 출력 — 같은 지표에서 실시간으로 읽음 </translation>
+        <translation type="vanished">테스트할 필드: 가격 또는 지표 출력 — 같은 지표에서 실시간으로 읽음 </translation>
     </message>
     <message>
         <source>Price-only rule: compared against the last trade price on every print. No bar timeframe </source>
-        <translation>가격 전용 규칙: 체결마다 마지막 체결가와 비교. 봉 주기 없음 </translation>
+        <translation type="vanished">가격 전용 규칙: 체결마다 마지막 체결가와 비교. 봉 주기 없음 </translation>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that </source>
-        <translation>지표 조건은 %1 봉으로 계산됩니다. 그 전까지 알림은 전혀 평가되지 않습니다 </translation>
+        <translation type="vanished">지표 조건은 %1 봉으로 계산됩니다. 그 전까지 알림은 전혀 평가되지 않습니다 </translation>
     </message>
     <message>
         <source>%1 has no per-symbol intraday series — its bare ticker resolves to a different instrument </source>
-        <translation>%1에는 종목별 일중 시리즈가 없습니다 — 티커만으로는 다른 상품으로 해석됩니다 </translation>
+        <translation type="vanished">%1에는 종목별 일중 시리즈가 없습니다 — 티커만으로는 다른 상품으로 해석됩니다 </translation>
     </message>
     <message>
         <source>SIM GYM</source>
@@ -3480,7 +3468,7 @@ N = 발동 N초 후 자동 재활성화.</translation>
     </message>
     <message>
         <source>Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice </source>
-        <translation>시계 위치부터 클립 촬영: 이 화면의 MP4, 1x에서 8x, 내 음성 </translation>
+        <translation type="vanished">시계 위치부터 클립 촬영: 이 화면의 MP4, 1x에서 8x, 내 음성 </translation>
     </message>
     <message>
         <source>ATTEMPT 1</source>
@@ -3567,14 +3555,6 @@ N = 발동 N초 후 자동 재활성화.</translation>
         <translation>거부됨: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>평가 보고서 · %1 · %2 · %3 세션</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>평가 보고서 · %1 · %2 · %3 세션</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>규칙: 시작 %1</translation>
     </message>
@@ -3605,14 +3585,6 @@ N = 발동 N초 후 자동 재활성화.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>일일 손실 한도 없음</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>최대 %1계약</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>최소 %1일</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3744,11 +3716,11 @@ N = 발동 N초 후 자동 재활성화.</translation>
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 </source>
-        <translation>차트 이력이 이 구간보다 먼저 끝납니다: 1분 봉 %1개가 %3 중 처음 %2를 커버 </translation>
+        <translation type="vanished">차트 이력이 이 구간보다 먼저 끝납니다: 1분 봉 %1개가 %3 중 처음 %2를 커버 </translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill </source>
-        <translation>●  심 짐 — 봉 리플레이, 테이프 없음  ·  복기 전용: 체결시킬 체결 내역이 없습니다 </translation>
+        <translation type="vanished">●  심 짐 — 봉 리플레이, 테이프 없음  ·  복기 전용: 체결시킬 체결 내역이 없습니다 </translation>
     </message>
     <message>
         <source>BAR REPLAY · PLAYING</source>
@@ -3773,7 +3745,7 @@ N = 발동 N초 후 자동 재활성화.</translation>
     <message>
         <source>Replay a recorded session tick-by-tick and TRADE it.
 Fills journal to account SIM </source>
-        <translation>기록된 세션을 틱 단위로 재생하며 매매하세요.
+        <translation type="vanished">기록된 세션을 틱 단위로 재생하며 매매하세요.
 체결은 SIM 계좌 일지에 기록 </translation>
     </message>
     <message>
@@ -3815,14 +3787,6 @@ Fills journal to account SIM </source>
     <message>
         <source>Export Drill Scenario</source>
         <translation>드릴 시나리오 내보내기</translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation>%1초</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1분</translation>
     </message>
     <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
@@ -3871,10 +3835,6 @@ Fills journal to account SIM </source>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>내 음성 메모 (이 구간에 없음)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>내 음성 메모 (이 구간에 %1개)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -3970,7 +3930,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the </source>
-        <translation>이론 (실시간 체인 없음) 프리미엄 모델의 내재 변동성. 초기값은 </translation>
+        <translation type="vanished">이론 (실시간 체인 없음) 프리미엄 모델의 내재 변동성. 초기값은 </translation>
     </message>
     <message>
         <source>PRICING: THEO — no live options chain · Black-Scholes at the IV input · Submit disabled</source>
@@ -3978,7 +3938,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>AWAITING OPTIONS DATA — submitting needs live chain pricing; theoretical premiums are never </source>
-        <translation>옵션 데이터 대기 중 — 제출하려면 실시간 체인 가격이 필요합니다; 이론 프리미엄은 절대 </translation>
+        <translation type="vanished">옵션 데이터 대기 중 — 제출하려면 실시간 체인 가격이 필요합니다; 이론 프리미엄은 절대 </translation>
     </message>
     <message>
         <source> · %1 DTE</source>
@@ -3994,15 +3954,15 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Chain quotes are older than the staleness cap — submitting needs a fresh live chain. </source>
-        <translation>체인 호가가 최신성 한도보다 오래되었습니다 — 제출하려면 새 실시간 체인이 필요합니다. </translation>
+        <translation type="vanished">체인 호가가 최신성 한도보다 오래되었습니다 — 제출하려면 새 실시간 체인이 필요합니다. </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3 — width below listed strike spacing · Submit </source>
-        <translation>가격 산정: 실시간 체인 중간가 · %1%2%3 — 폭이 상장 행사가 간격보다 작음 · 제출 </translation>
+        <translation type="vanished">가격 산정: 실시간 체인 중간가 · %1%2%3 — 폭이 상장 행사가 간격보다 작음 · 제출 </translation>
     </message>
     <message>
         <source>Two opposite-side legs snapped to the SAME listed strike — increase Width past the chain&apos;s </source>
-        <translation>반대쪽 레그 두 개가 같은 상장 행사가에 맞춰졌습니다 — 폭을 체인의 </translation>
+        <translation type="vanished">반대쪽 레그 두 개가 같은 상장 행사가에 맞춰졌습니다 — 폭을 체인의 </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3</source>
@@ -4010,7 +3970,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Submit each leg at the live chain mid (PAPER). Legs rest in the paper book and fill only when </source>
-        <translation>각 레그를 실시간 체인 중간가로 제출 (모의). 레그는 모의 북에 걸리며, 체결되는 것은 </translation>
+        <translation type="vanished">각 레그를 실시간 체인 중간가로 제출 (모의). 레그는 모의 북에 걸리며, 체결되는 것은 </translation>
     </message>
     <message>
         <source>Click to change expiration</source>
@@ -4042,7 +4002,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
-        <translation>옵션 브로커 — IBKR 또는 Tastytrade — 를 연결해 실시간 옵션을 스트리밍 </translation>
+        <translation type="vanished">옵션 브로커 — IBKR 또는 Tastytrade — 를 연결해 실시간 옵션을 스트리밍 </translation>
     </message>
     <message>
         <source>Refresh chain</source>
@@ -4078,7 +4038,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Cone: p25..p75 · Whiskers: min..max · Pin: current vol · Red=≥p75 · </source>
-        <translation>콘: p25..p75 · 수염: min..max · 핀: 현재 변동성 · 빨강=≥p75 · </translation>
+        <translation type="vanished">콘: p25..p75 · 수염: min..max · 핀: 현재 변동성 · 빨강=≥p75 · </translation>
     </message>
     <message>
         <source>GREEKS  %1</source>
@@ -4098,7 +4058,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>실시간 체인 · θ 일당 · 베가 IV 1%당 · 행사가별 근접 레그 · </translation>
+        <translation type="vanished">실시간 체인 · θ 일당 · 베가 IV 1%당 · 행사가별 근접 레그 · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4276,7 +4236,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on </source>
-        <translation>γ 예측 (모델이며 전망이 아님) — 순 γ 재계산 </translation>
+        <translation type="vanished">γ 예측 (모델이며 전망이 아님) — 순 γ 재계산 </translation>
     </message>
     <message>
         <source>price %1 is off this grid (centred %2)</source>
@@ -4311,10 +4271,6 @@ builds during equity option hours</source>
         <translation>%1 주기</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>개별 접촉 %1회뿐</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · 테이프 %2s</translation>
     </message>
@@ -4340,15 +4296,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>모델 예측 — %1 %2 기준 보유 옵션 북으로 재계산한 딜러 순감마 </translation>
+        <translation type="vanished">모델 예측 — %1 %2 기준 보유 옵션 북으로 재계산한 딜러 순감마 </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
-        <translation>모델 예측 — 보유 옵션 북으로 재계산한 딜러 순감마, 시점 </translation>
+        <translation type="vanished">모델 예측 — 보유 옵션 북으로 재계산한 딜러 순감마, 시점 </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>행사가별 딜러 순델타 (상대), 옵션 기반 · %1 %2 기준 · </translation>
+        <translation type="vanished">행사가별 딜러 순델타 (상대), 옵션 기반 · %1 %2 기준 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -4364,7 +4320,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>행사가별 %1 (상대), 옵션 기반 · %2 %3 기준 · 참고용이며, </translation>
+        <translation type="vanished">행사가별 %1 (상대), 옵션 기반 · %2 %3 기준 · 참고용이며, </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -4372,15 +4328,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>행사가별 미결제약정 (계약, 장 마감), 옵션 기반 · %1 %2 기준 · </translation>
+        <translation type="vanished">행사가별 미결제약정 (계약, 장 마감), 옵션 기반 · %1 %2 기준 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
-        <translation>행사가별 미결제약정 (계약, 장 마감), 옵션 기반 · 참고용이며, </translation>
+        <translation type="vanished">행사가별 미결제약정 (계약, 장 마감), 옵션 기반 · 참고용이며, </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>행사가별 딜러 순감마 (상대), 옵션 기반 · %1 %2 기준 · </translation>
+        <translation type="vanished">행사가별 딜러 순감마 (상대), 옵션 기반 · %1 %2 기준 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -4396,7 +4352,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>감마 가격대 알림 활성화 — %1 · 월, 제로 γ, 예상 변동폭 · </translation>
+        <translation type="vanished">감마 가격대 알림 활성화 — %1 · 월, 제로 γ, 예상 변동폭 · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4416,11 +4372,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
-        <translation>포지셔닝 (지연 추정) — 세션 부호 옵션 거래량 · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>화면 밖 행사가 %1개</translation>
+        <translation type="vanished">포지셔닝 (지연 추정) — 세션 부호 옵션 거래량 · + </translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4452,7 +4404,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Click any button above. Each call&apos;s result + every engine event lands </source>
-        <translation>위의 아무 버튼이나 클릭하세요. 각 호출 결과 + 모든 엔진 이벤트가 표시됩니다 </translation>
+        <translation type="vanished">위의 아무 버튼이나 클릭하세요. 각 호출 결과 + 모든 엔진 이벤트가 표시됩니다 </translation>
     </message>
     <message>
         <source>Heartbeat: %1   last engine ts %2</source>
@@ -4570,7 +4522,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Files that match a known broker export are journaled the moment they land. </source>
-        <translation>알려진 브로커 내보내기 형식과 일치하는 파일은 도착하는 즉시 일지에 기록됩니다. </translation>
+        <translation type="vanished">알려진 브로커 내보내기 형식과 일치하는 파일은 도착하는 즉시 일지에 기록됩니다. </translation>
     </message>
     <message>
         <source>Choose a folder to auto-import</source>
@@ -4607,10 +4559,6 @@ builds during equity option hours</source>
     <message>
         <source>Levels</source>
         <translation>가격대</translation>
-    </message>
-    <message>
-        <source>%1 drawn</source>
-        <translation>%1개 그림</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -4670,7 +4618,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 trade(s) auto-logged today</source>
-        <translation>오늘 매매 %1건 자동 기록</translation>
+        <translation type="vanished">오늘 매매 %1건 자동 기록</translation>
     </message>
     <message>
         <source>%1 this week</source>
@@ -4683,14 +4631,6 @@ builds during equity option hours</source>
     <message>
         <source>no closed trades this session</source>
         <translation>이번 세션에 청산된 매매 없음</translation>
-    </message>
-    <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>매매 %1건 · 순 %2 · %3-%4%5 · 내 체결 기준</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>매매 %1건 · 순 %2 · %3-%4%5 · 내 체결 기준</translation>
     </message>
     <message>
         <source>Journal note</source>
@@ -4729,18 +4669,6 @@ builds during equity option hours</source>
         <translation>세션 %1 / %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>목표 도달: %2일차 잔고 %1, 매매일 %3일</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>%1 세션 내 목표 미달: %2 / %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>%1 세션 내 목표 미달: %2 / %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>평가가 종료되었습니다</translation>
     </message>
@@ -4751,10 +4679,6 @@ builds during equity option hours</source>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>일일 손실 한도 도달: 이번 세션은 더 이상 매매 불가</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>최대 %1계약: 이 주문으로 %2이(가) 될 수 있습니다</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4770,7 +4694,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 CAPTURES · %2 TRADES · %3</source>
-        <translation>캡처 %1개 · 매매 %2건 · %3</translation>
+        <translation type="vanished">캡처 %1개 · 매매 %2건 · %3</translation>
     </message>
     <message>
         <source>will not decode</source>
@@ -4817,16 +4741,12 @@ builds during equity option hours</source>
         <translation>%1을(를) 열 수 없음</translation>
     </message>
     <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2행)</translation>
-    </message>
-    <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
-        <translation>소스 프리셋 자체의 날짜/시간 형식이 적용됩니다 — 선택하려면 SOURCE를 일반 CSV로 전환 </translation>
+        <translation type="vanished">소스 프리셋 자체의 날짜/시간 형식이 적용됩니다 — 선택하려면 SOURCE를 일반 CSV로 전환 </translation>
     </message>
     <message>
         <source>map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty </source>
-        <translation>계속하려면 TIME, SYMBOL, QTY, PRICE 열을 지정하세요 (SIDE는 수량으로 대체 </translation>
+        <translation type="vanished">계속하려면 TIME, SYMBOL, QTY, PRICE 열을 지정하세요 (SIDE는 수량으로 대체 </translation>
     </message>
     <message>
         <source>reading the rows…</source>
@@ -4838,11 +4758,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>booking %1 fill(s)…</source>
-        <translation>체결 %1건 기록 중…</translation>
+        <translation type="vanished">체결 %1건 기록 중…</translation>
     </message>
     <message>
         <source>booking… %1 of %2 fill(s)</source>
-        <translation>기록 중… 체결 %1 / %2건</translation>
+        <translation type="vanished">기록 중… 체결 %1 / %2건</translation>
     </message>
     <message>
         <source>cancelling…</source>
@@ -4898,7 +4818,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4</source>
-        <translation>청산된 왕복 매매 %1건 · 캡처 폴더의 이미지 %2개 (%3) · 데이터베이스 %4</translation>
+        <translation type="vanished">청산된 왕복 매매 %1건 · 캡처 폴더의 이미지 %2개 (%3) · 데이터베이스 %4</translation>
     </message>
     <message>
         <source>Include the capture images (there are none yet)</source>
@@ -4906,7 +4826,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still </source>
-        <translation>캡처 이미지 포함 (폴더에 최대 %1개, %2 — 아카이브에는 매매가 아직 </translation>
+        <translation type="vanished">캡처 이미지 포함 (폴더에 최대 %1개, %2 — 아카이브에는 매매가 아직 </translation>
     </message>
     <message>
         <source>Export the journal</source>
@@ -4915,10 +4835,6 @@ builds during equity option hours</source>
     <message>
         <source>Journal archive (*.zip *.quorvanebak)</source>
         <translation>일지 아카이브 (*.zip *.quorvanebak)</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>%1h마다 · %2개 보관 · %3일 또는 %4 초과분 삭제 · 이미지는 %5에 맞을 때만</translation>
     </message>
     <message>
         <source>(not mine)</source>
@@ -4938,7 +4854,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Nothing selected. Pick an archive and I will tell you exactly what restoring it would </source>
-        <translation>선택된 것이 없습니다. 아카이브를 고르면 복원 시 무엇이 일어날지 정확히 알려드립니다 </translation>
+        <translation type="vanished">선택된 것이 없습니다. 아카이브를 고르면 복원 시 무엇이 일어날지 정확히 알려드립니다 </translation>
     </message>
     <message>
         <source>Replace the journal</source>
@@ -4969,14 +4885,6 @@ builds during equity option hours</source>
         <translation>효율 = 순 확보 ÷ 최대 유리 · 포지션 보유 중 틱마다 MFE/MAE 기록</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1건 가져옴 (틱 기록 없음)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1건은 한 번도 유리하지 않았음</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>반납</translation>
     </message>
@@ -5001,10 +4909,6 @@ builds during equity option hours</source>
         <translation>측정값 — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 더 보기</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>%1 이후 점수</translation>
     </message>
@@ -5017,20 +4921,12 @@ builds during equity option hours</source>
         <translation>존중률 = 지지 ÷ 판정 · 판정 &lt;%1건 = 대시 · 감사이며 신호가 아님</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>반응 없음 %1건</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>존중률</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>돌파</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>매매 %2건 중 %1건 재생 중</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5043,18 +4939,6 @@ builds during equity option hours</source>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>스탑 = 스탑 가격 또는 갭 시가</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>모호 %1건 (1분 안에 둘 다 도달)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>기록 테이프 없음 %1건</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>가져오지 못함 %1건</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5107,10 +4991,6 @@ builds during equity option hours</source>
     <message>
         <source>R-COUNTED</source>
         <translation>R 반영</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%2건 중 %1건 (브래킷 스탑)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5185,10 +5065,6 @@ builds during equity option hours</source>
         <translation>실거래 체결만 · 1 s 북</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>체결 %2건 중 %1건 채점 중</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>슬리피지 = 체결가 vs 도착 시 중간가, + = 더 지불</translation>
     </message>
@@ -5201,24 +5077,12 @@ builds during equity option hours</source>
         <translation>앞선 물량 = 주문 시 내 가격의 잔량 (모의 체결은 0으로 가정)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>기록된 북이 없는 종목 %1건</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>체결 시 북 없음 %1건</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>지불</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>실수 태그가 붙은 매매 없음</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>실수 %1 · %2건</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5229,24 +5093,12 @@ builds during equity option hours</source>
         <translation>매매 없음</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2건</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>주</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1건</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = 순 P&amp;L ÷ 브래킷 리스크</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>R 없음 %1건 제외</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5266,7 +5118,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>No clean window at that moment: it sits in a data hole, the first minutes of a session, </source>
-        <translation>그 시점에는 깨끗한 구간이 없습니다: 데이터 공백, 세션 첫 몇 분, </translation>
+        <translation type="vanished">그 시점에는 깨끗한 구간이 없습니다: 데이터 공백, 세션 첫 몇 분, </translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the recorded tape.</source>
@@ -5294,7 +5146,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 closest of %2 earlier sessions (%3 to %4), same time of day ±45 min</source>
-        <translation>이전 세션 %2개 (%3 ~ %4) 중 가장 가까운 %1개, 같은 시각 ±45분</translation>
+        <translation type="vanished">이전 세션 %2개 (%3 ~ %4) 중 가장 가까운 %1개, 같은 시각 ±45분</translation>
     </message>
     <message>
         <source>ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against</source>
@@ -5306,15 +5158,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Pick the line and the moment it fires, then RUN. The study runs on this chart&apos;s symbol and </source>
-        <translation>라인과 발동 시점을 고른 뒤 RUN. 지표는 이 차트의 종목으로 실행되며 </translation>
+        <translation type="vanished">라인과 발동 시점을 고른 뒤 RUN. 지표는 이 차트의 종목으로 실행되며 </translation>
     </message>
     <message>
         <source>Reading the recorded tape and running the study on it…</source>
         <translation>기록 테이프를 읽고 지표를 실행하는 중…</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · 봉 %3개 · 매수/매도 분할은 %4 기준</translation>
     </message>
     <message>
         <source>first-hand recorded tape</source>
@@ -5325,16 +5173,8 @@ builds during equity option hours</source>
         <translation>벤더 봉</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>봉 %1개 제외 (두 번째 피드의 보충, 또는 다른 상품의 가격)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>이 봉들에서는 한 번도 발동하지 않았습니다. 라인과 넘어야 할 값을 확인하세요.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 봉: %3회 발동 평균 %2 포인트 유리 (95%: %4 ~ %5), 전체 봉 %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5349,36 +5189,16 @@ builds during equity option hours</source>
         <translation>전체 봉과 노이즈 범위 내</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 봉: 개별 발동 %2회, 판단하기에 너무 적음 (%3회 필요)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>선행 편향 검사: 자체 이력으로 재실행할 수 있는 발동이 없습니다.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>선행 편향 검사: 해당 시점까지의 봉만으로 표본 발동 %1 / %1건이 같은 결과.</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
-        <translation>선행 편향: 해당 시점까지의 봉만으로 표본 발동 %2건 중 %1건이 다른 결과. 이 지표는 </translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1시간</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1분</translation>
+        <translation type="vanished">선행 편향: 해당 시점까지의 봉만으로 표본 발동 %2건 중 %1건이 다른 결과. 이 지표는 </translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
-        <translation>움직임은 발동한 봉 종가 기준 포인트이며, +가 유리하도록 부호화; %1-봉 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 봉</translation>
+        <translation type="vanished">움직임은 발동한 봉 종가 기준 포인트이며, +가 유리하도록 부호화; %1-봉 </translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5455,10 +5275,6 @@ builds during equity option hours</source>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>기록된 봉을 읽을 수 없습니다 (%1). 다시 RUN 하세요.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5566,7 +5382,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>
-        <translation>충돌 보고서에 담기는 내용: 오류 줄, 최대 14개 스택 프레임, 앱 버전 및 </translation>
+        <translation type="vanished">충돌 보고서에 담기는 내용: 오류 줄, 최대 14개 스택 프레임, 앱 버전 및 </translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
@@ -5590,19 +5406,19 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was </source>
-        <translation>Quorvane Ravoziv가 아직 여쭤보지 않은 예기치 않은 종료를 %1회 겪었습니다. 가장 최근은 </translation>
+        <translation type="vanished">Quorvane Ravoziv가 아직 여쭤보지 않은 예기치 않은 종료를 %1회 겪었습니다. 가장 최근은 </translation>
     </message>
     <message>
         <source>%1 is the %2,</source>
-        <translation>%1은(는) %2,</translation>
+        <translation type="vanished">%1은(는) %2,</translation>
     </message>
     <message>
         <source>%1 crossed %2 %3.</source>
-        <translation>%1이(가) %2 %3을(를) 돌파했습니다.</translation>
+        <translation type="vanished">%1이(가) %2 %3을(를) 돌파했습니다.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 %4.</source>
-        <translation>%1 - %2 %3 %4.</translation>
+        <translation type="vanished">%1 - %2 %3 %4.</translation>
     </message>
     <message>
         <source>Study Editor</source>
@@ -5610,7 +5426,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) </source>
-        <translation>C++ 컴파일러를 찾을 수 없습니다. clang++를 설치하세요 (또는 QUORVANE_STUDY_TOOLCHAIN 설정) </translation>
+        <translation type="vanished">C++ 컴파일러를 찾을 수 없습니다. clang++를 설치하세요 (또는 QUORVANE_STUDY_TOOLCHAIN 설정) </translation>
     </message>
     <message>
         <source>Re-check</source>
@@ -5678,7 +5494,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Studies you compile in the Study Editor are trusted automatically. A study plugin library dropped </source>
-        <translation>지표 편집기에서 컴파일한 지표는 자동으로 신뢰됩니다. 놓인 지표 플러그인 라이브러리는 </translation>
+        <translation type="vanished">지표 편집기에서 컴파일한 지표는 자동으로 신뢰됩니다. 놓인 지표 플러그인 라이브러리는 </translation>
     </message>
     <message>
         <source>native code with full access to your computer</source>
@@ -5712,7 +5528,7 @@ builds during equity option hours</source>
         <source>%1
 
 A study plugin is native code that runs with FULL access to your computer — the same trust as </source>
-        <translation>%1
+        <translation type="vanished">%1
 
 지표 플러그인은 컴퓨터에 대한 전체 접근 권한으로 실행되는 네이티브 코드입니다 — 다음과 같은 수준의 신뢰 </translation>
     </message>
@@ -5778,7 +5594,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>The saved layout you&apos;re on. Ctrl+1..9 switch desks; assign them under Presets ▸ My </source>
-        <translation>현재 저장된 레이아웃. Ctrl+1..9로 데스크 전환; 프리셋 ▸ 내 </translation>
+        <translation type="vanished">현재 저장된 레이아웃. Ctrl+1..9로 데스크 전환; 프리셋 ▸ 내 </translation>
     </message>
     <message>
         <source>FEED IDLE</source>
@@ -5802,7 +5618,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>The last exit was interrupted before your layout was safely saved, so I loaded the </source>
-        <translation>지난 종료가 레이아웃이 안전하게 저장되기 전에 중단되어 다음을 불러왔습니다: </translation>
+        <translation type="vanished">지난 종료가 레이아웃이 안전하게 저장되기 전에 중단되어 다음을 불러왔습니다: </translation>
     </message>
     <message>
         <source>Workspace recovered</source>
@@ -5818,7 +5634,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Your earlier layout was saved before this version reset it — Window ▸ Restore </source>
-        <translation>이 버전이 초기화하기 전에 이전 레이아웃을 저장했습니다 — 창 ▸ 복원 </translation>
+        <translation type="vanished">이 버전이 초기화하기 전에 이전 레이아웃을 저장했습니다 — 창 ▸ 복원 </translation>
     </message>
     <message>
         <source>The terminal now opens on a fixed desk</source>
@@ -5826,7 +5642,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Same layout every launch. Your previous arrangement was saved — Window ▸ Restore </source>
-        <translation>매번 같은 레이아웃으로 시작합니다. 이전 배치는 저장되었습니다 — 창 ▸ 복원 </translation>
+        <translation type="vanished">매번 같은 레이아웃으로 시작합니다. 이전 배치는 저장되었습니다 — 창 ▸ 복원 </translation>
     </message>
     <message>
         <source>About Quorvane Ravoziv</source>
@@ -5902,11 +5718,11 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Detached %1 panels across %2 monitor(s)</source>
-        <translation>패널 %1개를 모니터 %2대에 분리했습니다</translation>
+        <translation type="vanished">패널 %1개를 모니터 %2대에 분리했습니다</translation>
     </message>
     <message>
         <source>%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
+        <translation type="vanished">플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
     </message>
     <message>
         <source>The saved panel layout was not used (%1) - the panels open in the default arrangement.</source>
@@ -5943,10 +5759,6 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>Quorvane Workspace JSON (*.json)</source>
         <translation>Quorvane 작업공간 JSON (*.json)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>작업공간을 %1(으)로 내보냈습니다 (설정 %2개)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -5989,10 +5801,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>가져오기</translation>
     </message>
     <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>%1에서 작업공간을 가져왔습니다 (설정 %2개)</translation>
-    </message>
-    <message>
         <source>Reset Workspace</source>
         <translation>작업공간 초기화</translation>
     </message>
@@ -6018,7 +5826,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Restore the workspace layout saved the last time something replaced it — a version </source>
-        <translation>마지막으로 무언가에 의해 교체될 때 저장된 작업공간 레이아웃을 복원 — 버전 </translation>
+        <translation type="vanished">마지막으로 무언가에 의해 교체될 때 저장된 작업공간 레이아웃을 복원 — 버전 </translation>
     </message>
     <message>
         <source>RESTORE</source>
@@ -6030,7 +5838,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your previous workspace was restored, and the terminal will open on it from now on instead of </source>
-        <translation>이전 작업공간이 복원되었으며, 이제부터 터미널은 다음 대신 이것으로 열립니다: </translation>
+        <translation type="vanished">이전 작업공간이 복원되었으며, 이제부터 터미널은 다음 대신 이것으로 열립니다: </translation>
     </message>
     <message>
         <source>The wall layout was not applied: %1.</source>
@@ -6061,20 +5869,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>종목 입력 (ES, AAPL, SPY...) — Enter로 선택, ESC로 닫기</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>종목 %1개  ·  ★ / 우클릭으로 즐겨찾기 고정</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (입력 그대로)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%2개 중 %1개 일치</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1개 일치 · 선물, 외환, 암호화폐 + 상장 기업</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6101,16 +5897,12 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>부분 문자열 검색…</translation>
     </message>
     <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1줄 · 추적 중</translation>
-    </message>
-    <message>
         <source>0 lines · tailing</source>
         <translation>0줄 · 추적 중</translation>
     </message>
     <message>
         <source>The lock is one-way for today: raising the limit or disabling the lockout does </source>
-        <translation>오늘의 잠금은 단방향입니다: 한도를 올리거나 잠금을 해제해도 </translation>
+        <translation type="vanished">오늘의 잠금은 단방향입니다: 한도를 올리거나 잠금을 해제해도 </translation>
     </message>
     <message>
         <source>Go to symbol</source>
@@ -6254,7 +6046,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker&apos;s </source>
-        <translation>주문 %1 (%2 %3 %4)이(가) 브로커에서 유효한지 알 수 없습니다. 브로커의 </translation>
+        <translation type="vanished">주문 %1 (%2 %3 %4)이(가) 브로커에서 유효한지 알 수 없습니다. 브로커의 </translation>
     </message>
     <message>
         <source>Working at the broker</source>
@@ -6274,7 +6066,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Reset this session&apos;s FIX message numbers to 1? Do this only after your broker has agreed to reset </source>
-        <translation>이 세션의 FIX 메시지 번호를 1로 초기화할까요? 브로커가 초기화에 동의한 후에만 하세요 </translation>
+        <translation type="vanished">이 세션의 FIX 메시지 번호를 1로 초기화할까요? 브로커가 초기화에 동의한 후에만 하세요 </translation>
     </message>
     <message>
         <source>Broker message numbers reset to 1 — the old file is kept beside the new one</source>
@@ -6286,7 +6078,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>— LIVE broker positions NOT touched (live flatten routing is not wired; use </source>
-        <translation>— 실거래 브로커 포지션은 건드리지 않음 (실거래 전량 청산 라우팅이 연결되지 않음; 다음을 사용: </translation>
+        <translation type="vanished">— 실거래 브로커 포지션은 건드리지 않음 (실거래 전량 청산 라우팅이 연결되지 않음; 다음을 사용: </translation>
     </message>
     <message>
         <source>Flatten All — paper book already clean%1</source>
@@ -6294,15 +6086,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>working orders cancelled on %1 symbol(s) — no open positions</source>
-        <translation>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
+        <translation type="vanished">종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
     </message>
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
-        <translation>포지션 %1개에 청산 주문 제출됨%2; 체결은 테이프에서 확인</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, 추가로 %1개 종목의 미체결 주문 취소됨</translation>
+        <translation type="vanished">포지션 %1개에 청산 주문 제출됨%2; 체결은 테이프에서 확인</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6330,7 +6118,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not </source>
-        <translation>Veylor가 콜한 가격대에서 실시간 테이프로 모의 체결. 시뮬레이션 결과, %1, </translation>
+        <translation type="vanished">Veylor가 콜한 가격대에서 실시간 테이프로 모의 체결. 시뮬레이션 결과, %1, </translation>
     </message>
     <message>
         <source>no commissions</source>
@@ -6342,7 +6130,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Clear every desk trade from the record and start the count again from now? </source>
-        <translation>기록에서 모든 데스크 매매를 지우고 지금부터 다시 집계할까요? </translation>
+        <translation type="vanished">기록에서 모든 데스크 매매를 지우고 지금부터 다시 집계할까요? </translation>
     </message>
     <message>
         <source>DISARM</source>
@@ -6358,7 +6146,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</source>
-        <translation>%1: %2 %3, %4 %5 · %6% %7 · %8 포인트 (%9) · %10 %11</translation>
+        <translation type="vanished">%1: %2 %3, %4 %5 · %6% %7 · %8 포인트 (%9) · %10 %11</translation>
     </message>
     <message>
         <source>Record</source>
@@ -6366,11 +6154,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>days</source>
-        <translation>일</translation>
+        <translation type="vanished">일</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>수익일</translation>
+        <translation type="vanished">수익일</translation>
     </message>
     <message>
         <source>wins</source>
@@ -6434,7 +6222,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal </source>
-        <translation>모의로 %1 × %2, %3 포인트에서 당일 종료, %4. 활성화하면 모든 왕복 매매가 일지에 기록됩니다 </translation>
+        <translation type="vanished">모의로 %1 × %2, %3 포인트에서 당일 종료, %4. 활성화하면 모든 왕복 매매가 일지에 기록됩니다 </translation>
     </message>
     <message>
         <source>Templates</source>
@@ -6470,11 +6258,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>up/long</source>
-        <translation>상승/롱</translation>
+        <translation type="vanished">상승/롱</translation>
     </message>
     <message>
         <source>down/short</source>
-        <translation>하락/숏</translation>
+        <translation type="vanished">하락/숏</translation>
     </message>
     <message>
         <source>TRAIL STATE</source>
@@ -6551,10 +6339,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>CUM %</source>
         <translation>누적 %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1개 분할 더</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -6638,7 +6422,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it </source>
-        <translation>주문 거부 — %2의 주문 %1 상태를 알 수 없습니다 (브로커에서 유효할 수 있음). 확정하세요 </translation>
+        <translation type="vanished">주문 거부 — %2의 주문 %1 상태를 알 수 없습니다 (브로커에서 유효할 수 있음). 확정하세요 </translation>
     </message>
     <message>
         <source>%1 refused by the risk limits</source>
@@ -6726,15 +6510,15 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>A fill on order %1 could not be written to the journal. Check the position on the broker&apos;s own </source>
-        <translation>주문 %1의 체결을 일지에 기록할 수 없습니다. 브로커 자체 화면에서 포지션을 </translation>
+        <translation type="vanished">주문 %1의 체결을 일지에 기록할 수 없습니다. 브로커 자체 화면에서 포지션을 </translation>
     </message>
     <message>
         <source>Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already </source>
-        <translation>브로커가 주문 %2 (%3 %4 @ %5)의 체결에 실행 ID %1을(를) 사용했지만, 같은 ID가 이미 </translation>
+        <translation type="vanished">브로커가 주문 %2 (%3 %4 @ %5)의 체결에 실행 ID %1을(를) 사용했지만, 같은 ID가 이미 </translation>
     </message>
     <message>
         <source>The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the </source>
-        <translation>브로커가 제가 기록하지 않은 주문 %3의 체결 (%2)을(를) %1했습니다; 아무것도 되돌리지 않았습니다. 확인하세요 </translation>
+        <translation type="vanished">브로커가 제가 기록하지 않은 주문 %3의 체결 (%2)을(를) %1했습니다; 아무것도 되돌리지 않았습니다. 확인하세요 </translation>
     </message>
     <message>
         <source>corrected</source>
@@ -6750,7 +6534,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check </source>
-        <translation>브로커가 주문 %1을(를) 제가 모르는 상태 (%2)로 보고했습니다. 더 이상 유효로 표시하지 않습니다 — 확인하세요 </translation>
+        <translation type="vanished">브로커가 주문 %1을(를) 제가 모르는 상태 (%2)로 보고했습니다. 더 이상 유효로 표시하지 않습니다 — 확인하세요 </translation>
     </message>
     <message>
         <source>no reason given</source>
@@ -6758,7 +6542,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
-        <translation>브로커가 제가 모르는 주문 %2의 %1을(를) 거부했습니다 (%3). 브로커 자체 화면에서 주문을 </translation>
+        <translation type="vanished">브로커가 제가 모르는 주문 %2의 %1을(를) 거부했습니다 (%3). 브로커 자체 화면에서 주문을 </translation>
     </message>
     <message>
         <source>change</source>
@@ -6770,7 +6554,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker refused to change order %1 (%2). The original order is unchanged and STILL </source>
-        <translation>브로커가 주문 %1 변경을 거부했습니다 (%2). 원래 주문은 변경되지 않았으며 여전히 </translation>
+        <translation type="vanished">브로커가 주문 %1 변경을 거부했습니다 (%2). 원래 주문은 변경되지 않았으며 여전히 </translation>
     </message>
     <message>
         <source>Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.</source>
@@ -6790,11 +6574,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>These orders were sent before the terminal stopped and nothing has answered them since: %1. I don&apos;t </source>
-        <translation>이 주문들은 터미널이 멈추기 전에 전송되었고 이후 응답이 없습니다: %1. 저는 </translation>
+        <translation type="vanished">이 주문들은 터미널이 멈추기 전에 전송되었고 이후 응답이 없습니다: %1. 저는 </translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.</source>
-        <translation>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
+        <translation type="vanished">리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
     </message>
     <message>
         <source>New session — trading unlocked. Every ladder starts SAFE; arm deliberately.</source>
@@ -6802,7 +6586,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at </source>
-        <translation>%1 거부 — 일일 손실 한도 도달. 청산, 취소, F2 전량 청산은 계속 가능; 매매 잠금 해제 시각 </translation>
+        <translation type="vanished">%1 거부 — 일일 손실 한도 도달. 청산, 취소, F2 전량 청산은 계속 가능; 매매 잠금 해제 시각 </translation>
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
@@ -6878,7 +6662,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>주문 미전송 — 연결된 브로커 경로가 브래킷을 처리할 수 없습니다; 아무것도 </translation>
+        <translation type="vanished">주문 미전송 — 연결된 브로커 경로가 브래킷을 처리할 수 없습니다; 아무것도 </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -6898,7 +6682,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled</source>
-        <translation>%1행  ·  %2건 미체결  ·  %3건 체결  ·  %4건 취소</translation>
+        <translation type="vanished">%1행  ·  %2건 미체결  ·  %3건 체결  ·  %4건 취소</translation>
     </message>
     <message>
         <source>awaiting session status…</source>
@@ -6974,7 +6758,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Each expiry read on its own with the chart&apos;s wall rules. Option data is delayed 15 minutes; net </source>
-        <translation>각 만기를 차트의 월 규칙으로 개별 판독합니다. 옵션 데이터는 15분 지연; 순값은 </translation>
+        <translation type="vanished">각 만기를 차트의 월 규칙으로 개별 판독합니다. 옵션 데이터는 15분 지연; 순값은 </translation>
     </message>
     <message>
         <source>Disconnected.</source>
@@ -7030,7 +6814,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be </source>
-        <translation>OS 키체인이 자격 증명을 거부했습니다 (%1): 이번 세션에만 보관 — 다음에 </translation>
+        <translation type="vanished">OS 키체인이 자격 증명을 거부했습니다 (%1): 이번 세션에만 보관 — 다음에 </translation>
     </message>
     <message>
         <source>Cannot save: username required</source>
@@ -7058,7 +6842,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Cannot save: the password would cross the network in clear text — tick Use TLS for </source>
-        <translation>저장 불가: 비밀번호가 평문으로 네트워크를 지나갑니다 — TLS 사용을 선택하세요 </translation>
+        <translation type="vanished">저장 불가: 비밀번호가 평문으로 네트워크를 지나갑니다 — TLS 사용을 선택하세요 </translation>
     </message>
     <message>
         <source>Save failed: </source>
@@ -7083,14 +6867,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>HISTORICAL BAR BACKFILL</source>
         <translation>과거 봉 백필</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars</source>
-        <translation>수신 중 — 봉 %1개</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>완료 — 봉 %1개</translation>
     </message>
     <message>
         <source>Request error</source>
@@ -7197,10 +6973,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>클릭 → %1 불러오기</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 개장</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>글로벌 매크로 브리프</translation>
     </message>
@@ -7261,16 +7033,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>지자기 폭풍 Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1개 핫)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>준비 중</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>지진 %1건 · 최대 M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7281,20 +7045,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>평온</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1개 활성 · 최대 등급 %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · EU 가스 %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>선박 %1척 · 초크포인트 인근 %2척</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>관할권 %1개 · 포괄 제재 %2개</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7365,10 +7117,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>초크포인트에 선박 밀집</translation>
     </message>
     <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>7개 해협 인근 선박 %1척 · 운임</translation>
-    </message>
-    <message>
         <source>10Y yield %1%2bp over 5d</source>
         <translation>10Y 금리 5일간 %1%2bp</translation>
     </message>
@@ -7414,11 +7162,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>워크포워드 완료: %2개 폴드에서 총 표본 외 %1% (표본 내 승자 </translation>
+        <translation type="vanished">워크포워드 완료: %2개 폴드에서 총 표본 외 %1% (표본 내 승자 </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>워크포워드: 완료된 표본 외 폴드 없음 — 기간을 넓히거나, 다음을 낮추세요 </translation>
+        <translation type="vanished">워크포워드: 완료된 표본 외 폴드 없음 — 기간을 넓히거나, 다음을 낮추세요 </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7434,7 +7182,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
 %1
 
 Nothing is shown until a run returns real </source>
-        <translation>지난 백테스트가 결과를 내지 못했습니다.
+        <translation type="vanished">지난 백테스트가 결과를 내지 못했습니다.
 
 %1
 
@@ -7444,7 +7192,7 @@ Nothing is shown until a run returns real </source>
         <source>No backtest has been run in this session.
 
 Open the Backtest panel, pick or write a strategy </source>
-        <translation>이번 세션에서 실행된 백테스트가 없습니다.
+        <translation type="vanished">이번 세션에서 실행된 백테스트가 없습니다.
 
 백테스트 패널을 열고 전략을 고르거나 작성해 </translation>
     </message>
@@ -7478,11 +7226,11 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation>스윕 완료: 최적 slow=%1 → 수익률 %2% (값 %4개 중 %3개 실행). 곡선은 다음을 표시 </translation>
+        <translation type="vanished">스윕 완료: 최적 slow=%1 → 수익률 %2% (값 %4개 중 %3개 실행). 곡선은 다음을 표시 </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
-        <translation>스윕: 값 %1개 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하세요 (다음이 아님 </translation>
+        <translation type="vanished">스윕: 값 %1개 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하세요 (다음이 아님 </translation>
     </message>
     <message>
         <source>Backtest</source>
@@ -7502,7 +7250,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Run the strategy once per slow-SMA value across the range and rank them by return, so you can see which </source>
-        <translation>범위 내 느린 SMA 값마다 전략을 한 번씩 실행하고 수익률 순으로 정렬하여, 어느 </translation>
+        <translation type="vanished">범위 내 느린 SMA 값마다 전략을 한 번씩 실행하고 수익률 순으로 정렬하여, 어느 </translation>
     </message>
     <message>
         <source>Walk-forward</source>
@@ -7510,7 +7258,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
-        <translation>기간을 폴드로 분할; 각 폴드 쌍마다 표본 내 구간에서 최적 느린 기간을 선택 (그 </translation>
+        <translation type="vanished">기간을 폴드로 분할; 각 폴드 쌍마다 표본 내 구간에서 최적 느린 기간을 선택 (그 </translation>
     </message>
     <message>
         <source>Strategy (QuorvScript) — the editor is what runs. Changing template/symbol reloads it.</source>
@@ -7523,10 +7271,6 @@ Open the Backtest panel, pick or write a strategy </source>
     <message>
         <source>Running backtest on real data…</source>
         <translation>실제 데이터로 백테스트 중…</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>완료 — 매매 %1건, 수익률 %2%. 기록 데이터로 실제 실행.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -7550,15 +7294,11 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the </source>
-        <translation>Form 4 · 30일 장내 구간 매수 %1건 / 매도 %2건 공시 · % 지분 = </translation>
+        <translation type="vanished">Form 4 · 30일 장내 구간 매수 %1건 / 매도 %2건 공시 · % 지분 = </translation>
     </message>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>%1 애널리스트 커버리지 없음</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>컨센서스 — 애널리스트 %1명</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7594,7 +7334,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>+%1 new · +%2 added · -%3 reduced · %4 sold out</source>
-        <translation>+%1 신규 · +%2 추가 · -%3 축소 · %4 전량 매도</translation>
+        <translation type="vanished">+%1 신규 · +%2 추가 · -%3 축소 · %4 전량 매도</translation>
     </message>
     <message>
         <source>NOT REPORTING</source>
@@ -7654,15 +7394,11 @@ needs two</source>
     </message>
     <message>
         <source>%1% of this section changed — the filer restructured it; read the split below with that </source>
-        <translation>이 섹션의 %1%가 변경됨 — 공시자가 구조를 재편했습니다; 이를 감안해 아래 분할을 읽으세요 </translation>
+        <translation type="vanished">이 섹션의 %1%가 변경됨 — 공시자가 구조를 재편했습니다; 이를 감안해 아래 분할을 읽으세요 </translation>
     </message>
     <message>
         <source>No paragraphs added or dropped — the wording moved, the disclosures did not.</source>
         <translation>추가되거나 삭제된 문단 없음 — 표현은 바뀌었지만 공시 내용은 바뀌지 않았습니다.</translation>
-    </message>
-    <message>
-        <source>+%1 more</source>
-        <translation>+%1 더 보기</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
@@ -7675,10 +7411,6 @@ needs two</source>
     <message>
         <source>MEDIAN</source>
         <translation>중앙값</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>동종사 %1개 중</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7714,7 +7446,7 @@ needs two</source>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing </source>
-        <translation>공시 그대로의 SEC 연차보고서 - 공시자 자체 SIC 코드 기준 동종사 - 대시는 공시에 </translation>
+        <translation type="vanished">공시 그대로의 SEC 연차보고서 - 공시자 자체 SIC 코드 기준 동종사 - 대시는 공시에 </translation>
     </message>
     <message>
         <source>No buy and sell split in the bars of %1: no volume delta to show</source>
@@ -7815,10 +7547,6 @@ needs two</source>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>익일물 RRP 데이터 대기 중</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>수용 · 최근 %1회 운영</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8025,10 +7753,6 @@ needs two</source>
         <translation>연준 대차대조표 − 재무부 계좌 − 역레포</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>추세 · 최근 %1주</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>주간%1 · 파랑 = 유동성 공급 / 빨강 = 흡수</translation>
     </message>
@@ -8061,14 +7785,6 @@ needs two</source>
         <translation>빈티지 없음</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1건 지연</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1건 불러오기 실패</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ 이전</translation>
     </message>
@@ -8087,14 +7803,6 @@ needs two</source>
     <message>
         <source>AVG</source>
         <translation>평균</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>시리즈 %1개 · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%2개 중 %1개가 %3 극단값</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8129,10 +7837,6 @@ needs two</source>
         <translation>%1에 가져옴</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>발표 %2개 중 %1개 표시</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>거래소 타임스탬프 %1</translation>
     </message>
@@ -8141,20 +7845,16 @@ needs two</source>
         <translation>%1별</translation>
     </message>
     <message>
-        <source>top %1 of %2</source>
-        <translation>%2개 중 상위 %1</translation>
-    </message>
-    <message>
         <source>No prices for %1 yet</source>
         <translation>아직 %1의 가격 없음</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type </source>
-        <translation>%1 · %3개 중 %2개 표시 · 이름을 클릭해 추종 · 우클릭으로 내 목록 편집 · V로 행 · 입력 </translation>
+        <translation type="vanished">%1 · %3개 중 %2개 표시 · 이름을 클릭해 추종 · 우클릭으로 내 목록 편집 · V로 행 · 입력 </translation>
     </message>
     <message>
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY </source>
-        <translation>%1 · %2순 정렬 · %4개 중 %3개 표시 · 이름을 클릭해 추종 · 우클릭으로 내 </translation>
+        <translation type="vanished">%1 · %2순 정렬 · %4개 중 %3개 표시 · 이름을 클릭해 추종 · 우클릭으로 내 </translation>
     </message>
     <message>
         <source>filter &quot;%1&quot; — showing %2 of %3 · Esc clears</source>
@@ -8203,10 +7903,6 @@ needs two</source>
     <message>
         <source>TRIALS HALTED</source>
         <translation>임상 중단</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>중단 / 보류 · 최근 30일 · 중/후기 %1건</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8277,10 +7973,6 @@ needs two</source>
         <translation>%1x 가속 — 시장 속도 아님</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>세션 %2개 중 %1개</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>필터 %1</translation>
     </message>
@@ -8291,10 +7983,6 @@ needs two</source>
     <message>
         <source>Sector Heatmap</source>
         <translation>섹터 히트맵</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>평균 %1개 섹터</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8326,7 +8014,7 @@ needs two</source>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x </source>
-        <translation>준실시간 · 동전주/$10 미만 · 유통주식 호박색 &lt;20M (스퀴즈 취약) · RVOL 호박색 &gt;=3x </translation>
+        <translation type="vanished">준실시간 · 동전주/$10 미만 · 유통주식 호박색 &lt;20M (스퀴즈 취약) · RVOL 호박색 &gt;=3x </translation>
     </message>
     <message>
         <source>CORPORATE ACTIONS</source>
@@ -8350,7 +8038,7 @@ needs two</source>
     </message>
     <message>
         <source>Toast + alert cue when a symbol newly matches every condition on a live refresh. </source>
-        <translation>실시간 새로고침에서 종목이 모든 조건에 새로 일치하면 토스트 + 알림음. </translation>
+        <translation type="vanished">실시간 새로고침에서 종목이 모든 조건에 새로 일치하면 토스트 + 알림음. </translation>
     </message>
     <message>
         <source>STALE — %1</source>
@@ -8377,10 +8065,6 @@ needs two</source>
         <translation>이 종목들의 시세 없음</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1개 적중</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>등락%</translation>
     </message>
@@ -8405,20 +8089,12 @@ needs two</source>
         <translation>FDA 촉매 레일</translation>
     </message>
     <message>
-        <source>%1 drug actions</source>
-        <translation>의약품 조치 %1건</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>리콜 %1건</translation>
-    </message>
-    <message>
         <source>Company / Firm</source>
         <translation>기업 / 회사</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no </source>
-        <translation>의약품 조치 + 리콜 · 신약 / 신규 적응증 = 촉매 · 회사명은 공시 그대로 (없음 </translation>
+        <translation type="vanished">의약품 조치 + 리콜 · 신약 / 신규 적응증 = 촉매 · 회사명은 공시 그대로 (없음 </translation>
     </message>
     <message>
         <source>MARKET BREADTH · NEW HIGHS / NEW LOWS</source>
@@ -8579,7 +8255,7 @@ needs two</source>
     <message>
         <source>No %1 strike within ±30% of the front forward carries open interest
 (nothing to </source>
-        <translation>최근월 선도 ±30% 이내에 미결제약정이 있는 %1 행사가 없음
+        <translation type="vanished">최근월 선도 ±30% 이내에 미결제약정이 있는 %1 행사가 없음
 (아무것도 </translation>
     </message>
     <message>
@@ -8613,14 +8289,6 @@ needs two</source>
     <message>
         <source>short γ</source>
         <translation>숏 γ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>행사가 %2개 중 %1개 표시</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>행사가 %1개</translation>
     </message>
     <message>
         <source>Panel too short for the ladder — make it taller</source>
@@ -8664,7 +8332,7 @@ needs two</source>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / </source>
-        <translation>Δ% 전일 종가 대비 · %1 대비 상대 · R% 일중 범위 내 위치 · RVOL 3m 평균 대비 · r 2h / </translation>
+        <translation type="vanished">Δ% 전일 종가 대비 · %1 대비 상대 · R% 일중 범위 내 위치 · RVOL 3m 평균 대비 · r 2h / </translation>
     </message>
     <message>
         <source>CURRENCY STRENGTH%1</source>
@@ -8727,16 +8395,8 @@ needs two</source>
         <translation>지표</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>예측자 ~%1명%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>가동률</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>생산 전년비 · 최근 %1개월</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8783,10 +8443,6 @@ needs two</source>
         <translation>기업 &amp; 소비자 신뢰지수 · 100 = 장기 추세</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>V/U 비율 · 최근 %1개월</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>월간 · V/U &gt; 1 빠듯함 (파랑) / &lt; 1 여유 (빨강)%1</translation>
     </message>
@@ -8797,10 +8453,6 @@ needs two</source>
     <message>
         <source>SALES UNC</source>
         <translation>매출 불확실성</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>매출 기대 · 최근 %1개월</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8817,10 +8469,6 @@ needs two</source>
     <message>
         <source>YoY</source>
         <translation>전년비</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>전체 대출 연체율 · 최근 %1개 분기</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8859,12 +8507,8 @@ needs two</source>
         <translation>실질 PCE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>소매 전년비 · 최근 %1개월</translation>
-    </message>
-    <message>
         <source>WoW</source>
-        <translation>전주비</translation>
+        <translation type="vanished">전주비</translation>
     </message>
     <message>
         <source>4-WK AVG</source>
@@ -8877,10 +8521,6 @@ needs two</source>
     <message>
         <source>CONT WoW</source>
         <translation>연속 전주비</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>신규 실업수당 청구 · 최근 %1주</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8901,10 +8541,6 @@ needs two</source>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>이전 실제</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>나우캐스트 · 최근 %1개 분기</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8928,11 +8564,7 @@ needs two</source>
     </message>
     <message>
         <source>implied petroleum demand · weekly</source>
-        <translation>내재 석유 수요 · 주간</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>총수요 · 최근 %1주</translation>
+        <translation type="vanished">내재 석유 수요 · 주간</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8963,20 +8595,8 @@ needs two</source>
         <translation>3M 연율</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>M2 전년비 증가율 · 최근 %1개월</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>경기침체 &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>활동 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 더…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9136,7 +8756,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 filers match · %3 · click a row to walk the desk to it</source>
-        <translation>공시자 %2곳 중 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</translation>
+        <translation type="vanished">공시자 %2곳 중 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</translation>
     </message>
     <message>
         <source>COMPANY</source>
@@ -9145,10 +8765,6 @@ needs two</source>
     <message>
         <source>NEW 5%+ STAKES</source>
         <translation>신규 5%+ 지분</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>행동주의 13D 공시 · 최근 21일 · 총 %1건</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9172,7 +8788,7 @@ needs two</source>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text </source>
-        <translation>구조: %1 · 보유자: 13F-HR (상위 공시자) · 공시 내 언급: 10-K 본문 </translation>
+        <translation type="vanished">구조: %1 · 보유자: 13F-HR (상위 공시자) · 공시 내 언급: 10-K 본문 </translation>
     </message>
     <message>
         <source>adding</source>
@@ -9195,16 +8811,8 @@ needs two</source>
         <translation>내부자 %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>자회사 %1개</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>최신 10-K에 EX-21 자회사 첨부가 없음 — 구조 링 사용 불가</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 피드</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9272,15 +8880,11 @@ needs two</source>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 strikes near the money × %4 expiries%5</source>
-        <translation>IV %1%–%2%  ·  ATM 근처 행사가 %3개 × 만기 %4개%5</translation>
+        <translation type="vanished">IV %1%–%2%  ·  ATM 근처 행사가 %3개 × 만기 %4개%5</translation>
     </message>
     <message>
         <source>Breadth</source>
         <translation>시장 폭</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9300,7 +8904,7 @@ needs two</source>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number </source>
-        <translation>가격이 있는 종목이 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 하한 %2개 종목 미만 </translation>
+        <translation type="vanished">가격이 있는 종목이 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 하한 %2개 종목 미만 </translation>
     </message>
     <message>
         <source>Awaiting breadth data...</source>
@@ -9332,19 +8936,19 @@ needs two</source>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK. 거래소가 모든 NYSE 종목에 대해 계산하는 업틱/다운틱 집계이며, </translation>
+        <translation type="vanished">NYSE TICK. 거래소가 모든 NYSE 종목에 대해 계산하는 업틱/다운틱 집계이며, </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms 리스크온 &lt;= %1, 리스크오프 &gt;= %2 · 내 주식 스크리너 유니버스에서 도출, </translation>
+        <translation type="vanished">Arms 리스크온 &lt;= %1, 리스크오프 &gt;= %2 · 내 주식 스크리너 유니버스에서 도출, </translation>
     </message>
     <message>
         <source>risk-on</source>
-        <translation>리스크온</translation>
+        <translation type="vanished">리스크온</translation>
     </message>
     <message>
         <source>risk-off</source>
-        <translation>리스크오프</translation>
+        <translation type="vanished">리스크오프</translation>
     </message>
     <message>
         <source>Matches: %1 / %2</source>
@@ -9357,10 +8961,6 @@ needs two</source>
     <message>
         <source>Awaiting newswire…</source>
         <translation>뉴스 와이어 대기 중…</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 일치</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9383,20 +8983,12 @@ needs two</source>
         <translation>오늘의 주요 아이디어</translation>
     </message>
     <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>피드 오래됨 · 아이디어 %1개 순위화</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>아이디어 %1개 순위화</translation>
-    </message>
-    <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
         <translation>현재 실행 가능한 신호가 없습니다. 스캐너가 모니터링 중…</translation>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>통계적 차익거래 스캐너 + 프리마켓 + 실적 + 매크로에서 추출 · 신호 강도 점수순 </translation>
+        <translation type="vanished">통계적 차익거래 스캐너 + 프리마켓 + 실적 + 매크로에서 추출 · 신호 강도 점수순 </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -9431,10 +9023,6 @@ needs two</source>
         <translation>야간 범위 (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1개 종목 더</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>돌파</translation>
     </message>
@@ -9447,14 +9035,6 @@ needs two</source>
         <translation>테스트됨</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1회 테스트</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1회 테스트</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t 반응</translation>
     </message>
@@ -9465,14 +9045,6 @@ needs two</source>
     <message>
         <source>partial cover</source>
         <translation>일부 환매수</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1개 가격대 더</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1개 가격대 더</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9531,14 +9103,6 @@ needs two</source>
         <translation>%1계약</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2틱 × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 포인트 (%2틱)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>데이터 대기 중…</translation>
     </message>
@@ -9572,7 +9136,7 @@ needs two</source>
     </message>
     <message>
         <source>Use this for trade plans, key levels narrative, post-trade review, anything </source>
-        <translation>매매 계획, 주요 가격대 설명, 매매 후 복기 등 무엇이든 </translation>
+        <translation type="vanished">매매 계획, 주요 가격대 설명, 매매 후 복기 등 무엇이든 </translation>
     </message>
     <message>
         <source>Notes for: %1</source>
@@ -9581,10 +9145,6 @@ needs two</source>
     <message>
         <source>limit $%1</source>
         <translation>한도 $%1</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded</source>
-        <translation>스탑 없는 %1건 제외</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -9609,10 +9169,6 @@ needs two</source>
     <message>
         <source>No releases scheduled</source>
         <translation>예정된 발표 없음</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>종목 %1개</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9662,7 +9218,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck </source>
-        <translation>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 선택 해제하면 </translation>
+        <translation type="vanished">제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 선택 해제하면 </translation>
     </message>
     <message>
         <source>library root — choose your sound-pack folder</source>
@@ -9678,7 +9234,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Stop everything playing right now — auditions included. A double-clicked 6-minute bed </source>
-        <translation>지금 재생 중인 모든 것을 중지 — 미리 듣기 포함. 더블클릭한 6분 배경음도 </translation>
+        <translation type="vanished">지금 재생 중인 모든 것을 중지 — 미리 듣기 포함. 더블클릭한 6분 배경음도 </translation>
     </message>
     <message>
         <source>Assign the selected file to the event selected on the right</source>
@@ -9761,12 +9317,8 @@ OPEN IT TO ARM</source>
         <translation>콜 1개</translation>
     </message>
     <message>
-        <source>%1 calls</source>
-        <translation>콜 %1개</translation>
-    </message>
-    <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
-        <translation>클릭해서 말하기: 한 번 클릭하고 명령을 말한 뒤, 다시 클릭하면 중지. 또는 다음을 누르고 있으세요 </translation>
+        <translation type="vanished">클릭해서 말하기: 한 번 클릭하고 명령을 말한 뒤, 다시 클릭하면 중지. 또는 다음을 누르고 있으세요 </translation>
     </message>
     <message>
         <source>Voice assistant model ready.</source>
@@ -9814,7 +9366,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ambient bed ARMED — silent until you assign a bed in the Sound Lab, </source>
-        <translation>앰비언트 배경음 활성 — 사운드 랩에서 배경음을 지정할 때까지 무음, </translation>
+        <translation type="vanished">앰비언트 배경음 활성 — 사운드 랩에서 배경음을 지정할 때까지 무음, </translation>
     </message>
     <message>
         <source>Full boot theater ON — the multi-stage power-up plays next launch</source>
@@ -9826,7 +9378,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation>스쿼크 켬 — 체결, 스탑, 알림 발동을 음성으로 알립니다 (설정 →에서 조정 </translation>
+        <translation type="vanished">스쿼크 켬 — 체결, 스탑, 알림 발동을 음성으로 알립니다 (설정 →에서 조정 </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -9834,7 +9386,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ravoziv notifications ON — at most one feed toast per half hour, none </source>
-        <translation>Ravoziv 알림 켬 — 피드 토스트는 30분에 최대 하나, 없음 </translation>
+        <translation type="vanished">Ravoziv 알림 켬 — 피드 토스트는 30분에 최대 하나, 없음 </translation>
     </message>
     <message>
         <source>Ravoziv notifications off — the terminal keeps its own status strip</source>
@@ -9842,7 +9394,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation>UI 효과음 켜기/끄기 — 클릭, 탭, 메뉴 (이벤트 사운드: 설정 → 오디오). </translation>
+        <translation type="vanished">UI 효과음 켜기/끄기 — 클릭, 탭, 메뉴 (이벤트 사운드: 설정 → 오디오). </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -9850,7 +9402,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation>스쿼크 켬 — 모든 틱에 소리 + 체결, 스탑, 알림 발동을 음성으로 (설정 → 음성 / </translation>
+        <translation type="vanished">스쿼크 켬 — 모든 틱에 소리 + 체결, 스탑, 알림 발동을 음성으로 (설정 → 음성 / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -9862,11 +9414,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You&apos;ll hear a </source>
-        <translation>마켓 스쿼크 꺼짐 — 클릭하면 체결, 스탑, 알림 발동 음성 안내를 활성화합니다. 다음이 들립니다 </translation>
+        <translation type="vanished">마켓 스쿼크 꺼짐 — 클릭하면 체결, 스탑, 알림 발동 음성 안내를 활성화합니다. 다음이 들립니다 </translation>
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active </source>
-        <translation>마켓 테이프 오디오 꺼짐 — 클릭하면 테이프를 들을 수 있습니다: 활성 종목의 틱별 상승/하락 사운드 </translation>
+        <translation type="vanished">마켓 테이프 오디오 꺼짐 — 클릭하면 테이프를 들을 수 있습니다: 활성 종목의 틱별 상승/하락 사운드 </translation>
     </message>
     <message>
         <source>● Tape</source>
@@ -9874,7 +9426,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>마켓 테이프 오디오 켜짐 — 업틱마다 밝은 틱 소리 (오른쪽), 다운틱마다 낮은 </translation>
+        <translation type="vanished">마켓 테이프 오디오 켜짐 — 업틱마다 밝은 틱 소리 (오른쪽), 다운틱마다 낮은 </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -9886,7 +9438,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation>Market 사운드 범주가 꺼져 있거나 (설정 → 오디오) 오디오가 없음 </translation>
+        <translation type="vanished">Market 사운드 범주가 꺼져 있거나 (설정 → 오디오) 오디오가 없음 </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -9894,7 +9446,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click </source>
-        <translation>마켓 테이프 오디오 활성이지만 무음 — %1. 해제되는 즉시 다시 소리가 납니다. 클릭 </translation>
+        <translation type="vanished">마켓 테이프 오디오 활성이지만 무음 — %1. 해제되는 즉시 다시 소리가 납니다. 클릭 </translation>
     </message>
     <message>
         <source>Tape test blocked — unmute audio / leave minimal mode first</source>
@@ -9966,23 +9518,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Commissions: %1 estimated, %2 with no fee data (those nets are gross)</source>
-        <translation>수수료: %1건 추정, %2건 수수료 데이터 없음 (그 순액은 총액)</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>수수료: 매매 %1건에 수수료 데이터 없음 — 그 순액은 총액</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>수수료: 매매 %1건에 수수료 데이터 없음 — 그 순액은 총액</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>수수료: 매매 %1건을 내 요율표로 추정</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>수수료: 매매 %1건을 내 요율표로 추정</translation>
+        <translation type="vanished">수수료: %1건 추정, %2건 수수료 데이터 없음 (그 순액은 총액)</translation>
     </message>
     <message>
         <source>the file cannot be written</source>
@@ -9994,15 +9530,15 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press </source>
-        <translation>환경설정이 저장되지 않았습니다: %1 (%2). 아무것도 적용되지 않았습니다; 파일을 해제하고 다음을 누르세요 </translation>
+        <translation type="vanished">환경설정이 저장되지 않았습니다: %1 (%2). 아무것도 적용되지 않았습니다; 파일을 해제하고 다음을 누르세요 </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;단축키 셀을 더블클릭해 편집. 형식: </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;단축키 셀을 더블클릭해 편집. 형식: </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;테마 변경은 즉시 적용됩니다; 표, 메뉴, 대화상자는 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;테마 변경은 즉시 적용됩니다; 표, 메뉴, 대화상자는 </translation>
     </message>
     <message>
         <source>Export chart theme</source>
@@ -10022,11 +9558,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;검정에 가까운 배경 위 형광 호박색이 하우스 아이덴티티입니다; 프리셋은 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;검정에 가까운 배경 위 형광 호박색이 하우스 아이덴티티입니다; 프리셋은 </translation>
     </message>
     <message>
         <source>Off (default): the background hum swells up at launch, then fades to silence so nothing drones during </source>
-        <translation>끔 (기본값): 배경 험 소리가 시작 시 커졌다가 무음으로 사라져, 도중에 계속 울리지 않습니다 </translation>
+        <translation type="vanished">끔 (기본값): 배경 험 소리가 시작 시 커졌다가 무음으로 사라져, 도중에 계속 울리지 않습니다 </translation>
     </message>
     <message>
         <source>On: the low engine-room hum plays continuously the whole session.</source>
@@ -10038,7 +9574,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Every sound the terminal makes plays on this device. &apos;System default&apos; follows Windows; </source>
-        <translation>터미널의 모든 소리는 이 장치에서 재생됩니다. &apos;시스템 기본값&apos;은 Windows를 따릅니다; </translation>
+        <translation type="vanished">터미널의 모든 소리는 이 장치에서 재생됩니다. &apos;시스템 기본값&apos;은 Windows를 따릅니다; </translation>
     </message>
     <message>
         <source>Sound folder</source>
@@ -10046,7 +9582,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Rows are grouped by CATEGORY — the bold rows are per-category mixers (enable </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;행은 범주별로 그룹화 — 굵은 행은 범주별 믹서 (활성화 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;행은 범주별로 그룹화 — 굵은 행은 범주별 믹서 (활성화 </translation>
     </message>
     <message>
         <source>%1 volume (× master)</source>
@@ -10066,11 +9602,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>A hold this long with no release is treated as a stuck pad and let go. A taped-down </source>
-        <translation>이만큼 오래 누른 채 떼지 않으면 패드가 눌린 채 고착된 것으로 보고 해제합니다. 테이프로 고정한 </translation>
+        <translation type="vanished">이만큼 오래 누른 채 떼지 않으면 패드가 눌린 채 고착된 것으로 보고 해제합니다. 테이프로 고정한 </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Pick what the pad should do, press Learn, then hit the pad. A pad runs the command </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;패드가 할 일을 고르고, 학습을 누른 다음 패드를 누르세요. 패드는 명령을 실행 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;패드가 할 일을 고르고, 학습을 누른 다음 패드를 누르세요. 패드는 명령을 실행 </translation>
     </message>
     <message>
         <source>— DEAD-MAN PAD (hold to enable order pads) —</source>
@@ -10166,7 +9702,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>The ladder is not armed, and no broker or paper route is connected — nothing was sent. </source>
-        <translation>호가창이 활성화되지 않았고, 브로커나 모의 경로도 연결되지 않았습니다 — 아무것도 전송되지 않았습니다. </translation>
+        <translation type="vanished">호가창이 활성화되지 않았고, 브로커나 모의 경로도 연결되지 않았습니다 — 아무것도 전송되지 않았습니다. </translation>
     </message>
     <message>
         <source>The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.</source>
@@ -10185,20 +9721,16 @@ OPEN IT TO ARM</source>
         <translation>%1에 알림</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>렌코, %1 포인트 벽돌</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
-        <translation>호가창을 클릭하면 클릭한 가격에 지정가 주문을 냅니다; BUY/SELL은 시장가로 전송. TP/SL </translation>
+        <translation type="vanished">호가창을 클릭하면 클릭한 가격에 지정가 주문을 냅니다; BUY/SELL은 시장가로 전송. TP/SL </translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to </source>
-        <translation>이 종목의 모든 미체결 주문 취소. 호가창의 주문 칩을 클릭하면 </translation>
+        <translation type="vanished">이 종목의 모든 미체결 주문 취소. 호가창의 주문 칩을 클릭하면 </translation>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>헤지 끔 (기본값): 실제 선물 계좌처럼 순포지션으로 체결 — 청산 체결은 새 브래킷을 활성화하지 않으며, </translation>
+        <translation type="vanished">헤지 끔 (기본값): 실제 선물 계좌처럼 순포지션으로 체결 — 청산 체결은 새 브래킷을 활성화하지 않으며, </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10207,7 +9739,7 @@ OPEN IT TO ARM</source>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
 </source>
-        <translation>읽는 내용: 각 가격에 표시된 잔량과 주도 측별로 태그된 체결. 볼 수 없는 것:
+        <translation type="vanished">읽는 내용: 각 가격에 표시된 잔량과 주도 측별로 태그된 체결. 볼 수 없는 것:
 </translation>
     </message>
     <message>
@@ -10245,13 +9777,13 @@ OPEN IT TO ARM</source>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
 a refill, and a drawdown that </source>
-        <translation>고정값 — %1 s보다 늦게 도착한 재충전은 재충전이 아닌 새 주문
+        <translation type="vanished">고정값 — %1 s보다 늦게 도착한 재충전은 재충전이 아닌 새 주문
 으로 보며, 감소는 </translation>
     </message>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>확인된 아이스버그는 새 사이클 없이 %1 s 후 사라지고, 확인된
+        <translation type="vanished">확인된 아이스버그는 새 사이클 없이 %1 s 후 사라지고, 확인된
 스탑 헌팅은 %2 s 후 </translation>
     </message>
     <message>
@@ -10311,10 +9843,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* 엣지: %1건을 내 요율표로 추정</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>매매 %1건 — 곡선 없음</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10425,10 +9953,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>선택한 시장이 없습니다. 전체 오프닝 데스크가 열립니다.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>패널 %1개 열림</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>다크</translation>
     </message>
@@ -10445,16 +9969,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>데이터뱅크가 비어 있음 — 실행 파일 옆에 databank.json이 없습니다</translation>
     </message>
     <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%2개 중 %1개 사실 일치</translation>
-    </message>
-    <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
-        <translation>사실 %1개%2%3개 섹션%4읽기 전용, 함선 데이터뱅크에서 직접</translation>
+        <translation type="vanished">사실 %1개%2%3개 섹션%4읽기 전용, 함선 데이터뱅크에서 직접</translation>
     </message>
     <message>
         <source>not in spec table yet</source>
-        <translation>아직 사양표에 없음</translation>
+        <translation type="vanished">아직 사양표에 없음</translation>
     </message>
     <message>
         <source>Spec not tabled for this root yet — real data only, never guessed.</source>
@@ -10514,11 +10034,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of </source>
-        <translation>%1의 충돌 보고서가 이 컴퓨터에 있습니다. 첨부하면 실패한 스택을 받을 수 있습니다, 대신 </translation>
+        <translation type="vanished">%1의 충돌 보고서가 이 컴퓨터에 있습니다. 첨부하면 실패한 스택을 받을 수 있습니다, 대신 </translation>
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that </source>
-        <translation>이 컴퓨터에 충돌 보고서가 %1개 있으며, 가장 최근은 %2의 것입니다. 첨부하면 다음 스택을 받습니다 </translation>
+        <translation type="vanished">이 컴퓨터에 충돌 보고서가 %1개 있으며, 가장 최근은 %2의 것입니다. 첨부하면 다음 스택을 받습니다 </translation>
     </message>
     <message>
         <source>Crash Report Attached</source>
@@ -10530,7 +10050,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Double-click: restyle (color / width / line style) — the same style set as the </source>
-        <translation>더블클릭: 스타일 변경 (색상 / 두께 / 선 스타일) — 다음과 같은 스타일 세트 </translation>
+        <translation type="vanished">더블클릭: 스타일 변경 (색상 / 두께 / 선 스타일) — 다음과 같은 스타일 세트 </translation>
     </message>
     <message>
         <source>Click: unmute — restore full paint + re-arm the alert.</source>
@@ -10554,7 +10074,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Show/hide lives on the chart legend&apos;s eye — the chart has no external toggle yet, so </source>
-        <translation>표시/숨기기는 차트 범례의 눈 아이콘에 있습니다 — 차트에는 아직 외부 토글이 없으므로, </translation>
+        <translation type="vanished">표시/숨기기는 차트 범례의 눈 아이콘에 있습니다 — 차트에는 아직 외부 토글이 없으므로, </translation>
     </message>
     <message>
         <source>Remove this study from the chart.</source>
@@ -10566,7 +10086,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes</source>
-        <translation>드로잉 %1개%2%3개 지표%4%5%6더블클릭 편집%7× 삭제</translation>
+        <translation type="vanished">드로잉 %1개%2%3개 지표%4%5%6더블클릭 편집%7× 삭제</translation>
     </message>
     <message>
         <source>Close this for good - it does not come back</source>
@@ -10593,10 +10113,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>%1 / %2의 엔진 봉 대기 중...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>봉 %1개</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>롤링 Z-점수 히트; |z|&gt;=2 = 평균회귀 진입</translation>
     </message>
@@ -10621,16 +10137,8 @@ right-edge columns. Saved with your workspace.</source>
         <translation>파산 경로를 시뮬레이션하려면 엣지를 설정하세요…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(%2 매매 내 %1R 목표 도달)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>10k 중 없음</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>매매 %1건</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10675,10 +10183,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>잔차 · 평균 마젠타 · ±1σ 밴드</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · 봉 %1개</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10726,7 +10230,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 day(s) with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 %1일 제외</translation>
+        <translation type="vanished">종가 &lt;= 0인 %1일 제외</translation>
     </message>
     <message>
         <source>PEAK |z|</source>
@@ -10759,10 +10263,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>국면 테이프 (오래된 → 최신)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1개 분류 · 추세 %2  약세 %3  횡보 %4  고변동 %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10861,10 +10361,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>|X(k)|² vs 주파수 (k = N당 주기 수)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2번째: 봉 %1개 (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>저주파</translation>
     </message>
@@ -10889,10 +10385,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>예측 경로를 시뮬레이션하려면 매개변수를 설정하세요…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>기하 브라운 운동 팬 — 경로 %1개 · 경험적 ±σ 백분위 콘</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 상단</translation>
     </message>
@@ -10907,10 +10399,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>barrier %1</source>
         <translation>장벽 %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>몬테카를로 · 경로 %1개 · %2일</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -10982,7 +10470,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>LOADING MODEL — first answer after launch is slow while the </source>
-        <translation>모델 불러오는 중 — 시작 후 첫 답변은 다음 동안 느립니다 </translation>
+        <translation type="vanished">모델 불러오는 중 — 시작 후 첫 답변은 다음 동안 느립니다 </translation>
     </message>
     <message>
         <source>Chart · %1</source>
@@ -11089,14 +10577,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>오래됨 %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 대기</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 일치</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>가정 / 만기 시</translation>
     </message>
@@ -11125,20 +10605,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>설정할 지표:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>최대 %1개 창</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>차트가 너무 낮음</translation>
     </message>
     <message>
         <source>+%1 study not shown - %2</source>
         <translation>+%1개 지표 표시 안 됨 - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1개 지표 창 표시 안 됨 - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11150,7 +10622,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>This template was written by a newer build (format v%1; this build reads v%2). Update and try </source>
-        <translation>이 템플릿은 더 새로운 빌드에서 작성되었습니다 (형식 v%1; 이 빌드는 v%2 읽기). 업데이트 후 다시 시도 </translation>
+        <translation type="vanished">이 템플릿은 더 새로운 빌드에서 작성되었습니다 (형식 v%1; 이 빌드는 v%2 읽기). 업데이트 후 다시 시도 </translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
@@ -11221,10 +10693,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>프리셋 적용 (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>드로잉 %1개 삭제</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>가격 파일 — %1 · %2</translation>
     </message>
@@ -11235,10 +10703,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>%1  (%2 ticks %3 last %4)</source>
         <translation>%1  (%2틱 %3 최근 %4)</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>봉 %1개 · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11253,16 +10717,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation> · %1% 지지</translation>
     </message>
     <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% 지지 (판정 %1건; %2건 미만이면 비율을 제시하지 않음)</translation>
-    </message>
-    <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
-        <translation>%1회 테스트 · %2회 지지 · %3회 돌파%4</translation>
+        <translation type="vanished">%1회 테스트 · %2회 지지 · %3회 돌파%4</translation>
     </message>
     <message>
         <source>Scored since %1 — I never claim history before the window the backfill actually </source>
-        <translation>%1 이후 점수 — 백필이 실제로 커버하는 구간 이전의 이력은 주장하지 않습니다 </translation>
+        <translation type="vanished">%1 이후 점수 — 백필이 실제로 커버하는 구간 이전의 이력은 주장하지 않습니다 </translation>
     </message>
     <message>
         <source>AT MODELLED POC %1</source>
@@ -11310,7 +10770,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Σ size %1 vs bar volume %2 — AHEAD OF THE BAR (prints the bar&apos;s last re-seed had not counted </source>
-        <translation>Σ 크기 %1 vs 봉 거래량 %2 — 봉보다 앞섬 (봉의 마지막 재시드가 집계하지 않은 체결 </translation>
+        <translation type="vanished">Σ 크기 %1 vs 봉 거래량 %2 — 봉보다 앞섬 (봉의 마지막 재시드가 집계하지 않은 체결 </translation>
     </message>
     <message>
         <source>Candle Autopsy — %1 · %2</source>
@@ -11321,26 +10781,18 @@ right-edge columns. Saved with your workspace.</source>
         <translation>봉  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>체결  ·  %1건 보유</translation>
-    </message>
-    <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>체결 %2건 중 마지막 %1건 표시 (종가에 가장 가까움). 아래 체크섬은 %2건 전체를 집계.</translation>
+        <translation type="vanished">체결 %2건 중 마지막 %1건 표시 (종가에 가장 가까움). 아래 체크섬은 %2건 전체를 집계.</translation>
     </message>
     <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
-        <translation>이 봉은 제가 보유한 가장 오래된 체결 (%1)보다 먼저 마감되었습니다. 종목당 마지막 %2건의 체결을 보관 </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</translation>
+        <translation type="vanished">이 봉은 제가 보유한 가장 오래된 체결 (%1)보다 먼저 마감되었습니다. 종목당 마지막 %2건의 체결을 보관 </translation>
     </message>
     <message>
         <source>CHECKSUM · %1
 %2
 %3 Print times are the trade times the feed stamps on each print (one that </source>
-        <translation>체크섬 · %1
+        <translation type="vanished">체크섬 · %1
 %2
 %3 체결 시각은 피드가 각 체결에 찍는 거래 시각입니다 (어떤 </translation>
     </message>
@@ -11374,7 +10826,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>@ %1</source>
-        <translation>@ %1</translation>
+        <translation type="vanished">@ %1</translation>
     </message>
     <message>
         <source>NO POSITIONS</source>
@@ -11434,19 +10886,19 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Beta = OLS 기울기; Alpha = 연율 절편; R2 = 적합도; Hedge = $1 롱당 벤치마크 숏 - 계산됨, </translation>
+        <translation type="vanished">Beta = OLS 기울기; Alpha = 연율 절편; R2 = 적합도; Hedge = $1 롱당 벤치마크 숏 - 계산됨, </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Beta = OLS 기울기; Alpha = 연율 절편; R2 = 적합도; Hedge = $1 롱당 벤치마크 숏 - %1 </translation>
+        <translation type="vanished">Beta = OLS 기울기; Alpha = 연율 절편; R2 = 적합도; Hedge = $1 롱당 벤치마크 숏 - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>고베타/상승</translation>
+        <translation type="vanished">고베타/상승</translation>
     </message>
     <message>
         <source>hedge/down</source>
-        <translation>헤지/하락</translation>
+        <translation type="vanished">헤지/하락</translation>
     </message>
     <message>
         <source>moderate</source>
@@ -11459,10 +10911,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>SPY reference unavailable</source>
         <translation>SPY 기준 사용 불가</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 더...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11498,7 +10946,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars</source>
-        <translation>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
+        <translation type="vanished">100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
     </message>
     <message>
         <source>z ≥ +2: short A</source>
@@ -11662,27 +11110,23 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Text size</source>
-        <translation>글자 크기</translation>
+        <translation type="vanished">글자 크기</translation>
     </message>
     <message>
         <source>Lunch.</source>
-        <translation>점심시간.</translation>
+        <translation type="vanished">점심시간.</translation>
     </message>
     <message>
         <source>Cash open.</source>
-        <translation>현물 개장.</translation>
+        <translation type="vanished">현물 개장.</translation>
     </message>
     <message>
         <source>Afternoon session.</source>
-        <translation>오후 세션.</translation>
+        <translation type="vanished">오후 세션.</translation>
     </message>
     <message>
         <source>LUNCH</source>
-        <translation>점심시간</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>가격이 있는 종목은 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 최소 %2개 종목에 못 미칩니다. 몇 개 종목으로 비율을 내느니 아무것도 표시하지 않습니다.</translation>
+        <translation type="vanished">점심시간</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -11943,10 +11387,6 @@ nothing was recorded — nothing to replay</source>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>청산된 매매만 · ΣR은 브래킷 매매 합계 · — = 데이터 없음
 준수 = 통과한 규칙 / 읽을 수 있었던 규칙 · ? = 드릴 기록으로 평가 불가 — 통과로 계산하지 않음</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -12231,31 +11671,31 @@ Middle-drag or Space+drag pans. Wheel zooms.</source>
     <message>
         <source>Exit Efficiency — what you leave on the table, from the MFE/MAE
 this terminal marks per tick. Imported trades </source>
-        <translation>청산 효율 — 이 터미널이 틱마다 기록하는 MFE/MAE로
+        <translation type="vanished">청산 효율 — 이 터미널이 틱마다 기록하는 MFE/MAE로
 테이블에 남긴 수익을 봅니다. 가져온 매매는 </translation>
     </message>
     <message>
         <source>carry no excursion,
 so they are excluded and counted, never scored.</source>
-        <translation>변동폭 기록이 없어,
+        <translation type="vanished">변동폭 기록이 없어,
 제외하고 개수만 세며 채점하지 않습니다.</translation>
     </message>
     <message>
         <source>The Day — the debrief the ship reads back off your own record,
 beside the day card: rate it, tag it, plan in </source>
-        <translation>오늘 — 함선이 당신의 기록을 읽어 주는 복기,
+        <translation type="vanished">오늘 — 함선이 당신의 기록을 읽어 주는 복기,
 데이 카드 옆에서: 평가하고, 태그하고, 아침에 </translation>
     </message>
     <message>
         <source>the morning,
 review at the bell.</source>
-        <translation>계획하고,
+        <translation type="vanished">계획하고,
 마감 종이 울리면 복기하세요.</translation>
     </message>
     <message>
         <source>By Dealer Regime — expectancy split by the gamma state frozen at
 ENTRY on each trade. Trades opened without a </source>
-        <translation>딜러 국면별 — 각 매매 진입 시 고정된 감마 상태로
+        <translation type="vanished">딜러 국면별 — 각 매매 진입 시 고정된 감마 상태로
 기대값을 나눕니다. 진입 시 </translation>
     </message>
     <message>
@@ -13998,15 +13438,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4개 값 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>스윕: %1개 값 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하거나 (봉 부족), 전략을 확인하세요.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>워크포워드 완료: %2개 폴드 합계 아웃오브샘플 %1% (인샘플 승자 평균 %3%). 곡선은 옵티마이저가 본 적 없는 구간만 표시합니다. 실제 데이터, 조작 없음.</translation>
+        <translation type="vanished">스윕 완료: 최적 slow=%1 → 수익률 %2% (%4개 값 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -14042,7 +13474,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
-        <translation>Form 4 · 30일 장내 거래 구간의 매수 %1건 / 매도 %2건 공시 · % 지분 = 해당 거래의, 거래 전 내부자 보유분 대비 비율</translation>
+        <translation type="vanished">Form 4 · 30일 장내 거래 구간의 매수 %1건 / 매도 %2건 공시 · % 지분 = 해당 거래의, 거래 전 내부자 보유분 대비 비율</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing did not carry</source>
@@ -14055,14 +13487,6 @@ I never fill this in with a sample run.</source>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>의약품 승인 + 리콜 · 신약 / 신규 적응증 = 촉매 · 회사명은 공시 원문 (티커 매핑 없음)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %3개 중 %2개 표시 · 이름을 클릭하여 팔로우 · 오른쪽 클릭으로 내 목록 편집 · V로 행 · 입력하여 필터, +/-로 추가/제거</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · %2 기준 정렬 · %4개 중 %3개 표시 · 이름을 클릭하여 팔로우 · 오른쪽 클릭으로 내 목록 편집 · 입력하여 필터</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14340,7 +13764,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
-        <translation>Quorvane Ravoziv가 아직 여쭤보지 않은 예기치 않은 종료가 %1회 있었습니다. 가장 최근은 %2입니다. 원인을 확인하고 싶습니다.</translation>
+        <translation type="vanished">Quorvane Ravoziv가 아직 여쭤보지 않은 예기치 않은 종료가 %1회 있었습니다. 가장 최근은 %2입니다. 원인을 확인하고 싶습니다.</translation>
     </message>
     <message>
         <source>  TF </source>
@@ -14459,20 +13883,12 @@ Used only when your broker does not report the commission on the fill itself. A 
         <translation>라인과 발동 시점을 고른 뒤 실행. 지표는 이 차트의 종목과 주기로 기록된 봉에서 실행되며, 각 발동은 모든 봉과 비교하여 측정됩니다.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>미래 참조: 샘플링한 발동 %2회 중 %1회가 그 시점까지의 봉만으로는 다른 결과가 나왔습니다. 이 지표는 리페인트하거나 로드된 기록 양에 의존하므로, 이 결과는 실시간으로 보았을 것을 과대평가합니다.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>변동은 발동한 봉의 종가로부터의 포인트이며, 부호는 + 가 유리한 방향; %1봉 기간은 %2입니다. MFE와 MAE는 그 기간 내 최고와 최악 변동의 중앙값. 각 기간은 한 번에 한 발동을 세고 세션 휴장은 건너뜁니다; 전체 봉 은 같은 샘플의 모든 봉을 같은 방식으로 읽은 것입니다. 과거 봉에서는 실시간 호가, 테이프, 감마를 사용할 수 없습니다.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>%1의 충돌 보고서가 이 기기에 있습니다. 첨부하시면 추측 대신 실패한 스택을 받을 수 있습니다. 먼저 위 상자에 들어가므로 보내기 전에 확인할 수 있습니다.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>이 기기에 충돌 보고서가 %1건 있으며, 가장 최근은 %2의 것입니다. 첨부하시면 추측 대신 실패한 스택을 받을 수 있습니다. 먼저 위 상자에 들어가므로 보내기 전에 확인할 수 있습니다.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -14876,7 +14292,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</translation>
+        <translation type="vanished">제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</translation>
     </message>
     <message>
         <source>No sound pack found yet.</source>
@@ -15576,7 +14992,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 bar time(s) with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 봉 시각 %1개 제외</translation>
+        <translation type="vanished">종가 &lt;= 0인 봉 시각 %1개 제외</translation>
     </message>
     <message>
         <source>read refused</source>
@@ -15732,15 +15148,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Strong</source>
-        <translation>강함</translation>
+        <translation type="vanished">강함</translation>
     </message>
     <message>
         <source>Moderate</source>
-        <translation>보통</translation>
+        <translation type="vanished">보통</translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation>약함</translation>
+        <translation type="vanished">약함</translation>
     </message>
     <message>
         <source>Market Character</source>
@@ -15748,7 +15164,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Mean Reverting</source>
-        <translation>평균회귀</translation>
+        <translation type="vanished">평균회귀</translation>
     </message>
     <message>
         <source>Trend Momentum</source>
@@ -15776,19 +15192,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Adaptive + NS</source>
-        <translation>적응형 + NS</translation>
+        <translation type="vanished">적응형 + NS</translation>
     </message>
     <message>
         <source>Adaptive</source>
-        <translation>적응형</translation>
+        <translation type="vanished">적응형</translation>
     </message>
     <message>
         <source>Noise Supp</source>
-        <translation>노이즈 억제</translation>
+        <translation type="vanished">노이즈 억제</translation>
     </message>
     <message>
         <source>Fixed</source>
-        <translation>고정</translation>
+        <translation type="vanished">고정</translation>
     </message>
     <message>
         <source>Eff. Lookback</source>
@@ -15905,10 +15321,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 봉  ·  %3 구간</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1건 스탑 없음</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -16068,7 +15480,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>vs %1  ·  +%2 new  ·  +%3 added  ·  -%4 cut  ·  -%5 exited</source>
-        <translation>%1 대비  ·  +%2 신규  ·  +%3 추가  ·  -%4 축소  ·  -%5 청산</translation>
+        <translation type="vanished">%1 대비  ·  +%2 신규  ·  +%3 추가  ·  -%4 축소  ·  -%5 청산</translation>
     </message>
     <message>
         <source>no comparison quarter — the prior filing was not usable</source>
@@ -16264,19 +15676,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>  From:</source>
-        <translation>  시작:</translation>
+        <translation type="vanished">  시작:</translation>
     </message>
     <message>
         <source>  Symbol:</source>
-        <translation>  종목:</translation>
+        <translation type="vanished">  종목:</translation>
     </message>
     <message>
         <source>  TF:</source>
-        <translation>  주기:</translation>
+        <translation type="vanished">  주기:</translation>
     </message>
     <message>
         <source>  To:</source>
-        <translation>  종료:</translation>
+        <translation type="vanished">  종료:</translation>
     </message>
     <message>
         <source># Positions</source>
@@ -16292,7 +15704,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>/ search</source>
-        <translation>/ 검색</translation>
+        <translation type="vanished">/ 검색</translation>
     </message>
     <message>
         <source>13F holdings · SEC filings, as reported · issuer names as filed, not tickers</source>
@@ -16300,11 +15712,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>1x</source>
-        <translation>1x</translation>
+        <translation type="vanished">1x</translation>
     </message>
     <message>
         <source>52W Highs</source>
-        <translation>52주 신고가</translation>
+        <translation type="vanished">52주 신고가</translation>
     </message>
     <message>
         <source>90D ISSUANCE</source>
@@ -16312,35 +15724,35 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AAPL — not enough bars (0/34)</source>
-        <translation>AAPL — 봉 부족 (0/34)</translation>
+        <translation type="vanished">AAPL — 봉 부족 (0/34)</translation>
     </message>
     <message>
         <source>AAPL: not enough bars (got 0, need 60+)...</source>
-        <translation>AAPL: 봉 부족 (현재 0, 60+ 필요)...</translation>
+        <translation type="vanished">AAPL: 봉 부족 (현재 0, 60+ 필요)...</translation>
     </message>
     <message>
         <source>ACTIVIST STAKES</source>
-        <translation>행동주의 지분</translation>
+        <translation type="vanished">행동주의 지분</translation>
     </message>
     <message>
         <source>AG COMPLEX</source>
-        <translation>농산물</translation>
+        <translation type="vanished">농산물</translation>
     </message>
     <message>
         <source>AIRPORTS</source>
-        <translation>공항</translation>
+        <translation type="vanished">공항</translation>
     </message>
     <message>
         <source>ALL LAYERS OFF</source>
-        <translation>모든 레이어 끄기</translation>
+        <translation type="vanished">모든 레이어 끄기</translation>
     </message>
     <message>
         <source>ANCHORED VWAP</source>
-        <translation>앵커드 VWAP</translation>
+        <translation type="vanished">앵커드 VWAP</translation>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>AND 누적 조건 스캐너</translation>
+        <translation type="vanished">AND 누적 조건 스캐너</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -16360,11 +15772,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>After-hours (AMC)</source>
-        <translation>장 마감 후 (AMC)</translation>
+        <translation type="vanished">장 마감 후 (AMC)</translation>
     </message>
     <message>
         <source>All movers</source>
-        <translation>전체 급등락 종목</translation>
+        <translation type="vanished">전체 급등락 종목</translation>
     </message>
     <message>
         <source>Avg win / Avg loss</source>
@@ -16372,11 +15784,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting CBOE indices…</source>
-        <translation>CBOE 지수 대기 중…</translation>
+        <translation type="vanished">CBOE 지수 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting Commitments of Traders weekly report…</source>
-        <translation>COT 주간 보고서 대기 중…</translation>
+        <translation type="vanished">COT 주간 보고서 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting Deribit…</source>
@@ -16384,7 +15796,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting EM consensus...</source>
-        <translation>신흥국 컨센서스 대기 중...</translation>
+        <translation type="vanished">신흥국 컨센서스 대기 중...</translation>
     </message>
     <message>
         <source>Awaiting ETF-flow data…</source>
@@ -16392,7 +15804,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting EU macro data...</source>
-        <translation>EU 매크로 데이터 대기 중...</translation>
+        <translation type="vanished">EU 매크로 데이터 대기 중...</translation>
     </message>
     <message>
         <source>Awaiting FX data...</source>
@@ -16400,15 +15812,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting GDP-nowcast data…</source>
-        <translation>GDP 나우캐스트 데이터 대기 중…</translation>
+        <translation type="vanished">GDP 나우캐스트 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting JOLTS data…</source>
-        <translation>JOLTS 데이터 대기 중…</translation>
+        <translation type="vanished">JOLTS 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting M2 money-stock data…</source>
-        <translation>M2 통화량 데이터 대기 중…</translation>
+        <translation type="vanished">M2 통화량 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting NYISO + CAISO…</source>
@@ -16420,23 +15832,23 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting OKX…</source>
-        <translation>OKX 대기 중…</translation>
+        <translation type="vanished">OKX 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting activist 13D filings…</source>
-        <translation>행동주의 13D 공시 대기 중…</translation>
+        <translation type="vanished">행동주의 13D 공시 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting bank call-report data…</source>
-        <translation>은행 콜 리포트 데이터 대기 중…</translation>
+        <translation type="vanished">은행 콜 리포트 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting business-expectations data…</source>
-        <translation>기업 기대 데이터 대기 중…</translation>
+        <translation type="vanished">기업 기대 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting buyback operations…</source>
-        <translation>바이백 운영 대기 중…</translation>
+        <translation type="vanished">바이백 운영 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting calendar…</source>
@@ -16444,27 +15856,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting central-bank swap operations…</source>
-        <translation>중앙은행 스와프 운영 대기 중…</translation>
+        <translation type="vanished">중앙은행 스와프 운영 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank credit data…</source>
-        <translation>상업은행 신용 데이터 대기 중…</translation>
+        <translation type="vanished">상업은행 신용 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank delinquency rates…</source>
-        <translation>상업은행 연체율 대기 중…</translation>
+        <translation type="vanished">상업은행 연체율 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting confidence data…</source>
-        <translation>신뢰지수 데이터 대기 중…</translation>
+        <translation type="vanished">신뢰지수 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting consumer-spending data…</source>
-        <translation>소비 지출 데이터 대기 중…</translation>
+        <translation type="vanished">소비 지출 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting correlation data...</source>
-        <translation>상관관계 데이터 대기 중...</translation>
+        <translation type="vanished">상관관계 데이터 대기 중...</translation>
     </message>
     <message>
         <source>Awaiting credit-spread data…</source>
@@ -16472,11 +15884,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting daily short-volume file...</source>
-        <translation>일일 공매도 거래량 파일 대기 중...</translation>
+        <translation type="vanished">일일 공매도 거래량 파일 대기 중...</translation>
     </message>
     <message>
         <source>Awaiting data...</source>
-        <translation>데이터 대기 중...</translation>
+        <translation type="vanished">데이터 대기 중...</translation>
     </message>
     <message>
         <source>Awaiting earnings data…</source>
@@ -16484,19 +15896,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting fails-to-deliver data...</source>
-        <translation>결제 불이행 데이터 대기 중...</translation>
+        <translation type="vanished">결제 불이행 데이터 대기 중...</translation>
     </message>
     <message>
         <source>Awaiting housing data...</source>
-        <translation>주택 데이터 대기 중...</translation>
+        <translation type="vanished">주택 데이터 대기 중...</translation>
     </message>
     <message>
         <source>Awaiting industrial-production data…</source>
-        <translation>산업생산 데이터 대기 중…</translation>
+        <translation type="vanished">산업생산 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting inflation data…</source>
-        <translation>인플레이션 데이터 대기 중…</translation>
+        <translation type="vanished">인플레이션 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting latency data — measuring round-trip…</source>
@@ -16516,7 +15928,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting national-activity data…</source>
-        <translation>전국 활동 지수 데이터 대기 중…</translation>
+        <translation type="vanished">전국 활동 지수 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting paired SUBMITTED -&gt; FILLED...</source>
@@ -16528,23 +15940,23 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting product-supplied data…</source>
-        <translation>제품 공급량 데이터 대기 중…</translation>
+        <translation type="vanished">제품 공급량 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting public-debt data…</source>
-        <translation>공공 부채 데이터 대기 중…</translation>
+        <translation type="vanished">공공 부채 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>옵션 체인의 풋/콜 비율 데이터 대기 중…</translation>
+        <translation type="vanished">옵션 체인의 풋/콜 비율 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
-        <translation>섹터 순환 데이터 대기 중…</translation>
+        <translation type="vanished">섹터 순환 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting stablecoin data…</source>
-        <translation>스테이블코인 데이터 대기 중…</translation>
+        <translation type="vanished">스테이블코인 데이터 대기 중…</translation>
     </message>
     <message>
         <source>Awaiting the correlation window — the sheet fills once the matrix returns</source>
@@ -16560,7 +15972,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting transit data...</source>
-        <translation>통항 데이터 대기 중...</translation>
+        <translation type="vanished">통항 데이터 대기 중...</translation>
     </message>
     <message>
         <source>Awaiting trial-status data…</source>
@@ -16568,11 +15980,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting weekly claims data…</source>
-        <translation>주간 실업수당 청구 데이터 대기 중…</translation>
+        <translation type="vanished">주간 실업수당 청구 데이터 대기 중…</translation>
     </message>
     <message>
         <source>BANK CREDIT — LENDING</source>
-        <translation>은행 신용 — 대출</translation>
+        <translation type="vanished">은행 신용 — 대출</translation>
     </message>
     <message>
         <source>BLOCKS</source>
@@ -16584,15 +15996,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>BUSINESS PULSE</source>
-        <translation>기업 펄스</translation>
+        <translation type="vanished">기업 펄스</translation>
     </message>
     <message>
         <source>BUY · TWAP — planned child-slice schedule (no fills until live routing)</source>
-        <translation>매수 · TWAP — 자주문 분할 계획 (실거래 라우팅 전까지 체결 없음)</translation>
+        <translation type="vanished">매수 · TWAP — 자주문 분할 계획 (실거래 라우팅 전까지 체결 없음)</translation>
     </message>
     <message>
         <source>Basis</source>
-        <translation>베이시스</translation>
+        <translation type="vanished">베이시스</translation>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
@@ -16612,15 +16024,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>초피니스</translation>
+        <translation type="vanished">초피니스</translation>
     </message>
     <message>
         <source>CLIMATE</source>
-        <translation>기후</translation>
+        <translation type="vanished">기후</translation>
     </message>
     <message>
         <source>CONSUMER PULSE</source>
-        <translation>소비자 펄스</translation>
+        <translation type="vanished">소비자 펄스</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX</source>
@@ -16632,15 +16044,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>COT — MANAGED MONEY</source>
-        <translation>COT — 운용 자금</translation>
+        <translation type="vanished">COT — 운용 자금</translation>
     </message>
     <message>
         <source>CPI BY COMPONENT</source>
-        <translation>항목별 CPI</translation>
+        <translation type="vanished">항목별 CPI</translation>
     </message>
     <message>
         <source>CREDIT &amp; BANK STRESS</source>
-        <translation>신용 &amp; 은행 스트레스</translation>
+        <translation type="vanished">신용 &amp; 은행 스트레스</translation>
     </message>
     <message>
         <source>CREDIT &amp; FINANCIAL CONDITIONS (z-score)</source>
@@ -16648,11 +16060,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CRUDE SUPPLY</source>
-        <translation>원유 공급</translation>
+        <translation type="vanished">원유 공급</translation>
     </message>
     <message>
         <source>CRYPTO OPEN INTEREST</source>
-        <translation>암호화폐 미결제약정</translation>
+        <translation type="vanished">암호화폐 미결제약정</translation>
     </message>
     <message>
         <source>CUSUM CHANGE POINTS</source>
@@ -16664,11 +16076,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Created</source>
-        <translation>생성 시각</translation>
+        <translation type="vanished">생성 시각</translation>
     </message>
     <message>
         <source>DAY/NIGHT</source>
-        <translation>주간/야간</translation>
+        <translation type="vanished">주간/야간</translation>
     </message>
     <message>
         <source>DEBT COMPOSITION</source>
@@ -16676,7 +16088,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>DERIBIT CRYPTO OPTIONS</source>
-        <translation>Deribit 암호화폐 옵션</translation>
+        <translation type="vanished">Deribit 암호화폐 옵션</translation>
     </message>
     <message>
         <source>EDGE / TRADE</source>
@@ -16688,7 +16100,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ENERGY INVENTORIES</source>
-        <translation>에너지 재고</translation>
+        <translation type="vanished">에너지 재고</translation>
     </message>
     <message>
         <source>ENTRY</source>
@@ -16696,7 +16108,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>EQUITY</source>
-        <translation>자산</translation>
+        <translation type="vanished">자산</translation>
     </message>
     <message>
         <source>ETF FLOWS — NET CREATIONS</source>
@@ -16704,7 +16116,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>EUR CROSSES</source>
-        <translation>EUR 크로스</translation>
+        <translation type="vanished">EUR 크로스</translation>
     </message>
     <message>
         <source>EXIT</source>
@@ -16744,11 +16156,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FABS</source>
-        <translation>반도체 공장</translation>
+        <translation type="vanished">반도체 공장</translation>
     </message>
     <message>
         <source>FEDERAL DEBT COST</source>
-        <translation>연방 부채 비용</translation>
+        <translation type="vanished">연방 부채 비용</translation>
     </message>
     <message>
         <source>FFT PERIODOGRAM</source>
@@ -16756,11 +16168,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FINANCIAL STRESS — DECOMPOSED</source>
-        <translation>금융 스트레스 — 분해</translation>
+        <translation type="vanished">금융 스트레스 — 분해</translation>
     </message>
     <message>
         <source>FINANCIALS — NVDA · as filed</source>
-        <translation>재무 — NVDA · 공시 기준</translation>
+        <translation type="vanished">재무 — NVDA · 공시 기준</translation>
     </message>
     <message>
         <source>FINRA weekly ATS report · shares are a share of THIS SYMBOL&apos;S off-exchange prints, never of tape</source>
@@ -16772,7 +16184,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FTD PRESSURE</source>
-        <translation>FTD 압력</translation>
+        <translation type="vanished">FTD 압력</translation>
     </message>
     <message>
         <source>FUNDING &amp; REPO MONITOR</source>
@@ -16780,11 +16192,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FX</source>
-        <translation>외환</translation>
+        <translation type="vanished">외환</translation>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation>가스 재고 vs 5년 계절 범위</translation>
+        <translation type="vanished">가스 재고 vs 5년 계절 범위</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -16792,7 +16204,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>GLOBE 3D</source>
-        <translation>3D 지구본</translation>
+        <translation type="vanished">3D 지구본</translation>
     </message>
     <message>
         <source>GRANGER CAUSALITY</source>
@@ -16804,15 +16216,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Gappers Down (≤-2%)</source>
-        <translation>갭 하락 (≤-2%)</translation>
+        <translation type="vanished">갭 하락 (≤-2%)</translation>
     </message>
     <message>
         <source>Gappers Up (≥+2%)</source>
-        <translation>갭 상승 (≥+2%)</translation>
+        <translation type="vanished">갭 상승 (≥+2%)</translation>
     </message>
     <message>
         <source>HAZARDS</source>
-        <translation>재해</translation>
+        <translation type="vanished">재해</translation>
     </message>
     <message>
         <source>HOD</source>
@@ -16820,7 +16232,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HOUSING DASHBOARD</source>
-        <translation>주택 대시보드</translation>
+        <translation type="vanished">주택 대시보드</translation>
     </message>
     <message>
         <source>HURST / DFA</source>
@@ -16832,11 +16244,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INDEX BOARD</source>
-        <translation>지수 보드</translation>
+        <translation type="vanished">지수 보드</translation>
     </message>
     <message>
         <source>INDUSTRIAL PRODUCTION</source>
-        <translation>산업생산</translation>
+        <translation type="vanished">산업생산</translation>
     </message>
     <message>
         <source>INFLATION MONITOR</source>
@@ -16844,7 +16256,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INFRA</source>
-        <translation>인프라</translation>
+        <translation type="vanished">인프라</translation>
     </message>
     <message>
         <source>INSTITUTIONAL OWNERSHIP</source>
@@ -16852,7 +16264,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation>간격</translation>
+        <translation type="vanished">간격</translation>
     </message>
     <message>
         <source>IV</source>
@@ -16872,7 +16284,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>JOBLESS CLAIMS</source>
-        <translation>실업수당 청구</translation>
+        <translation type="vanished">실업수당 청구</translation>
     </message>
     <message>
         <source>Jump to session end</source>
@@ -16892,11 +16304,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Keywords</source>
-        <translation>키워드</translation>
+        <translation type="vanished">키워드</translation>
     </message>
     <message>
         <source>LARGE-TRADER POSITIONING</source>
-        <translation>대형 트레이더 포지셔닝</translation>
+        <translation type="vanished">대형 트레이더 포지셔닝</translation>
     </message>
     <message>
         <source>LATENCY MONITOR</source>
@@ -16904,7 +16316,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>LOAN DELINQUENCY</source>
-        <translation>대출 연체</translation>
+        <translation type="vanished">대출 연체</translation>
     </message>
     <message>
         <source>LOD</source>
@@ -16916,7 +16328,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Live Feed</source>
-        <translation>실시간 피드</translation>
+        <translation type="vanished">실시간 피드</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -16924,27 +16336,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Loading statements…</source>
-        <translation>재무제표 불러오는 중…</translation>
+        <translation type="vanished">재무제표 불러오는 중…</translation>
     </message>
     <message>
         <source>MACRO BRIEF</source>
-        <translation>매크로 브리프</translation>
+        <translation type="vanished">매크로 브리프</translation>
     </message>
     <message>
         <source>MAP: EQUITY</source>
-        <translation>지도: 주식</translation>
+        <translation type="vanished">지도: 주식</translation>
     </message>
     <message>
         <source>MAP: FX</source>
-        <translation>지도: 외환</translation>
+        <translation type="vanished">지도: 외환</translation>
     </message>
     <message>
         <source>MAP: RISK</source>
-        <translation>지도: 리스크</translation>
+        <translation type="vanished">지도: 리스크</translation>
     </message>
     <message>
         <source>MARITIME</source>
-        <translation>해양</translation>
+        <translation type="vanished">해양</translation>
     </message>
     <message>
         <source>MARKET INTERNALS</source>
@@ -16960,19 +16372,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>MARKETS</source>
-        <translation>시장</translation>
+        <translation type="vanished">시장</translation>
     </message>
     <message>
         <source>METALS</source>
-        <translation>금속</translation>
+        <translation type="vanished">금속</translation>
     </message>
     <message>
         <source>MONEY MARKET FUNDS</source>
-        <translation>머니마켓펀드</translation>
+        <translation type="vanished">머니마켓펀드</translation>
     </message>
     <message>
         <source>MONEY SUPPLY (M2)</source>
-        <translation>통화량 (M2)</translation>
+        <translation type="vanished">통화량 (M2)</translation>
     </message>
     <message>
         <source>Max Drawdown %</source>
@@ -16988,7 +16400,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Mega-cap only (≥$200B)</source>
-        <translation>초대형주만 (≥$200B)</translation>
+        <translation type="vanished">초대형주만 (≥$200B)</translation>
     </message>
     <message>
         <source>Model-implied dealer hedging from our gamma book. Not observed flow.</source>
@@ -16996,27 +16408,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>NATIONAL ACTIVITY</source>
-        <translation>전국 활동 지수</translation>
+        <translation type="vanished">전국 활동 지수</translation>
     </message>
     <message>
         <source>NEWS PINS</source>
-        <translation>뉴스 핀</translation>
+        <translation type="vanished">뉴스 핀</translation>
     </message>
     <message>
         <source>NO GRID</source>
-        <translation>그리드 없음</translation>
+        <translation type="vanished">그리드 없음</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (0/need 35) for AAPL…</source>
-        <translation>AAPL 봉 부족 (0/35 필요)…</translation>
+        <translation type="vanished">AAPL 봉 부족 (0/35 필요)…</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — KO / PEP</source>
-        <translation>봉 부족 — KO / PEP</translation>
+        <translation type="vanished">봉 부족 — KO / PEP</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — SPY / QQQ</source>
-        <translation>봉 부족 — SPY / QQQ</translation>
+        <translation type="vanished">봉 부족 — SPY / QQQ</translation>
     </message>
     <message>
         <source>Net Exposure</source>
@@ -17024,13 +16436,13 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Next 7 days</source>
-        <translation>향후 7일</translation>
+        <translation type="vanished">향후 7일</translation>
     </message>
     <message>
         <source>No captures yet.
 The chart is grabbed when a live trade closes — sim and replay closes are skipped.
 ATTACH… files a shot you took yourself.</source>
-        <translation>아직 캡처가 없습니다.
+        <translation type="vanished">아직 캡처가 없습니다.
 실거래 매매가 청산될 때 차트를 캡처합니다 — 심 및 리플레이 청산은 제외됩니다.
 ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translation>
     </message>
@@ -17072,7 +16484,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>Op</source>
-        <translation>연산자</translation>
+        <translation type="vanished">연산자</translation>
     </message>
     <message>
         <source>P(RUIN) VINCE</source>
@@ -17092,19 +16504,19 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>P10</source>
-        <translation>P10</translation>
+        <translation type="vanished">P10</translation>
     </message>
     <message>
         <source>P50</source>
-        <translation>P50</translation>
+        <translation type="vanished">P50</translation>
     </message>
     <message>
         <source>P90</source>
-        <translation>P90</translation>
+        <translation type="vanished">P90</translation>
     </message>
     <message>
         <source>P99</source>
-        <translation>P99</translation>
+        <translation type="vanished">P99</translation>
     </message>
     <message>
         <source>PAIR SPREAD</source>
@@ -17112,7 +16524,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>PARTICIPATION</source>
-        <translation>참가율</translation>
+        <translation type="vanished">참가율</translation>
     </message>
     <message>
         <source>PATTERN RECOGNITION</source>
@@ -17124,15 +16536,15 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>PETROLEUM DEMAND</source>
-        <translation>석유 수요</translation>
+        <translation type="vanished">석유 수요</translation>
     </message>
     <message>
         <source>PIN RISK CALENDAR - SPY</source>
-        <translation>핀 리스크 캘린더 - SPY</translation>
+        <translation type="vanished">핀 리스크 캘린더 - SPY</translation>
     </message>
     <message>
         <source>PIVOT POINTS</source>
-        <translation>피벗 포인트</translation>
+        <translation type="vanished">피벗 포인트</translation>
     </message>
     <message>
         <source>PORTFOLIO EXPOSURE</source>
@@ -17148,11 +16560,11 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>PRICES</source>
-        <translation>가격</translation>
+        <translation type="vanished">가격</translation>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>풋 / 콜 비율</translation>
+        <translation type="vanished">풋 / 콜 비율</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17160,11 +16572,11 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>Pre-market (BMO)</source>
-        <translation>장 시작 전 (BMO)</translation>
+        <translation type="vanished">장 시작 전 (BMO)</translation>
     </message>
     <message>
         <source>Predicates (all must match)</source>
-        <translation>조건 (모두 일치해야 함)</translation>
+        <translation type="vanished">조건 (모두 일치해야 함)</translation>
     </message>
     <message>
         <source>Profit Factor</source>
@@ -17172,11 +16584,11 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>QUAKES</source>
-        <translation>지진</translation>
+        <translation type="vanished">지진</translation>
     </message>
     <message>
         <source>QUOTE RIBBON</source>
-        <translation>시세 리본</translation>
+        <translation type="vanished">시세 리본</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION  (last 20 closed)</source>
@@ -17184,7 +16596,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>RATES &amp; CURVE</source>
-        <translation>금리 &amp; 커브</translation>
+        <translation type="vanished">금리 &amp; 커브</translation>
     </message>
     <message>
         <source>REALIZED</source>
@@ -17192,11 +16604,11 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>RECESSION WATCH</source>
-        <translation>경기침체 감시</translation>
+        <translation type="vanished">경기침체 감시</translation>
     </message>
     <message>
         <source>REFINED OUTPUT</source>
-        <translation>정제품 생산</translation>
+        <translation type="vanished">정제품 생산</translation>
     </message>
     <message>
         <source>REGRESSION CHANNEL</source>
@@ -17212,7 +16624,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>Results — click Scan to populate</source>
-        <translation>결과 — 스캔을 클릭해 채우세요</translation>
+        <translation type="vanished">결과 — 스캔을 클릭해 채우세요</translation>
     </message>
     <message>
         <source>Risk Dashboard</source>
@@ -17236,11 +16648,11 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>SANC SHIPS</source>
-        <translation>제재 선박</translation>
+        <translation type="vanished">제재 선박</translation>
     </message>
     <message>
         <source>SANC ZONES</source>
-        <translation>제재 구역</translation>
+        <translation type="vanished">제재 구역</translation>
     </message>
     <message>
         <source>SANCTIONS</source>
@@ -17248,7 +16660,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>SCORECARD — NVDA</source>
-        <translation>스코어카드 — NVDA</translation>
+        <translation type="vanished">스코어카드 — NVDA</translation>
     </message>
     <message>
         <source>SCREENER — as filed</source>
@@ -17256,7 +16668,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>SEARCH  /</source>
-        <translation>검색  /</translation>
+        <translation type="vanished">검색  /</translation>
     </message>
     <message>
         <source>SECTOR ROTATION - CAP-WEIGHTED</source>
@@ -17272,19 +16684,19 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>SEISMIC</source>
-        <translation>지진 활동</translation>
+        <translation type="vanished">지진 활동</translation>
     </message>
     <message>
         <source>SESSIONS</source>
-        <translation>세션</translation>
+        <translation type="vanished">세션</translation>
     </message>
     <message>
         <source>SHIP LANES</source>
-        <translation>항로</translation>
+        <translation type="vanished">항로</translation>
     </message>
     <message>
         <source>SHORT SALE HEAT MAP</source>
-        <translation>공매도 히트맵</translation>
+        <translation type="vanished">공매도 히트맵</translation>
     </message>
     <message>
         <source>SIM excluded</source>
@@ -17292,7 +16704,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>SLICES</source>
-        <translation>분할</translation>
+        <translation type="vanished">분할</translation>
     </message>
     <message>
         <source>SLIPPAGE ANALYZER</source>
@@ -17300,7 +16712,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>STABLECOIN PEG MONITOR</source>
-        <translation>스테이블코인 페그 모니터</translation>
+        <translation type="vanished">스테이블코인 페그 모니터</translation>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
@@ -17308,7 +16720,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>STORMS</source>
-        <translation>폭풍</translation>
+        <translation type="vanished">폭풍</translation>
     </message>
     <message>
         <source>SYMBOL COMPARE</source>
@@ -17344,11 +16756,11 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>Sweep slow SMA from</source>
-        <translation>느린 SMA 스윕 범위</translation>
+        <translation type="vanished">느린 SMA 스윕 범위</translation>
     </message>
     <message>
         <source>TIME MACHINE</source>
-        <translation>타임머신</translation>
+        <translation type="vanished">타임머신</translation>
     </message>
     <message>
         <source>TOP</source>
@@ -17360,7 +16772,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>TOTAL QTY</source>
-        <translation>총 수량</translation>
+        <translation type="vanished">총 수량</translation>
     </message>
     <message>
         <source>TRADE JOURNAL</source>
@@ -17372,7 +16784,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>TREASURY BUYBACKS</source>
-        <translation>국채 바이백</translation>
+        <translation type="vanished">국채 바이백</translation>
     </message>
     <message>
         <source>TWAP / VWAP Slicer</source>
@@ -17380,7 +16792,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>Threshold</source>
-        <translation>임계값</translation>
+        <translation type="vanished">임계값</translation>
     </message>
     <message>
         <source>Today</source>
@@ -17392,15 +16804,15 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>US CONSUMER</source>
-        <translation>미국 소비자</translation>
+        <translation type="vanished">미국 소비자</translation>
     </message>
     <message>
         <source>US LABOR MARKET</source>
-        <translation>미국 노동시장</translation>
+        <translation type="vanished">미국 노동시장</translation>
     </message>
     <message>
         <source>USD LIQUIDITY SWAPS</source>
-        <translation>USD 유동성 스와프</translation>
+        <translation type="vanished">USD 유동성 스와프</translation>
     </message>
     <message>
         <source>UST YIELD SPREADS  (rolling, bps)</source>
@@ -17408,7 +16820,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>Unusual Volume (RVOL≥3)</source>
-        <translation>이상 거래량 (RVOL≥3)</translation>
+        <translation type="vanished">이상 거래량 (RVOL≥3)</translation>
     </message>
     <message>
         <source>VENUES</source>
@@ -17416,11 +16828,11 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>VESSELS</source>
-        <translation>선박</translation>
+        <translation type="vanished">선박</translation>
     </message>
     <message>
         <source>VIEW</source>
-        <translation>보기</translation>
+        <translation type="vanished">보기</translation>
     </message>
     <message>
         <source>VOLATILITY CONE</source>
@@ -17428,19 +16840,19 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>VOLATILITY TERM STRUCTURE</source>
-        <translation>변동성 기간 구조</translation>
+        <translation type="vanished">변동성 기간 구조</translation>
     </message>
     <message>
         <source>VOLCANOES</source>
-        <translation>화산</translation>
+        <translation type="vanished">화산</translation>
     </message>
     <message>
         <source>WILDFIRES</source>
-        <translation>산불</translation>
+        <translation type="vanished">산불</translation>
     </message>
     <message>
         <source>WILLIAMS %R</source>
-        <translation>Williams %R</translation>
+        <translation type="vanished">Williams %R</translation>
     </message>
     <message>
         <source>WIN</source>
@@ -17452,7 +16864,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>WORLD MAP — GEOPOLITICAL</source>
-        <translation>세계 지도 — 지정학</translation>
+        <translation type="vanished">세계 지도 — 지정학</translation>
     </message>
     <message>
         <source>Watchlist Filter</source>
@@ -17492,31 +16904,31 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>ddd MMM d</source>
-        <translation>M월 d일 (ddd)</translation>
+        <translation type="vanished">M월 d일 (ddd)</translation>
     </message>
     <message>
         <source>MMM d</source>
-        <translation>M월 d일</translation>
+        <translation type="vanished">M월 d일</translation>
     </message>
     <message>
         <source>MMM dd</source>
-        <translation>M월 dd일</translation>
+        <translation type="vanished">M월 dd일</translation>
     </message>
     <message>
         <source>ddd MMM-d</source>
-        <translation>M/d (ddd)</translation>
+        <translation type="vanished">M/d (ddd)</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy</source>
-        <translation>yyyy년 M월 dd일 (ddd)</translation>
+        <translation type="vanished">yyyy년 M월 dd일 (ddd)</translation>
     </message>
     <message>
         <source>folds</source>
-        <translation>폴드</translation>
+        <translation type="vanished">폴드</translation>
     </message>
     <message>
         <source>in</source>
-        <translation>에서</translation>
+        <translation type="vanished">에서</translation>
     </message>
     <message>
         <source>last night&apos;s Globex high and low</source>
@@ -17524,7 +16936,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>p50</source>
-        <translation>p50</translation>
+        <translation type="vanished">p50</translation>
     </message>
     <message>
         <source>risk severity: safe / caution / breach</source>
@@ -17540,11 +16952,11 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>sessions grouped by bar timestamps (futures day, 22:00 UTC roll) - HOD/LOD = session high/low - VWAP across session bars - IB = first 60 real minutes from session open</source>
-        <translation>봉 타임스탬프 기준으로 세션 구분 (선물 거래일, 22:00 UTC 전환) - HOD/LOD = 세션 고가/저가 - VWAP은 세션 내 전체 봉 기준 - IB = 세션 개장 후 실제 첫 60분</translation>
+        <translation type="vanished">봉 타임스탬프 기준으로 세션 구분 (선물 거래일, 22:00 UTC 전환) - HOD/LOD = 세션 고가/저가 - VWAP은 세션 내 전체 봉 기준 - IB = 세션 개장 후 실제 첫 60분</translation>
     </message>
     <message>
         <source>steps</source>
-        <translation>단계로</translation>
+        <translation type="vanished">단계로</translation>
     </message>
     <message>
         <source>the Asia-session high and low</source>
@@ -17560,7 +16972,7 @@ ATTACH…로 직접 찍은 스크린샷을 등록할 수 있습니다.</translat
     </message>
     <message>
         <source>to</source>
-        <translation>~</translation>
+        <translation type="vanished">~</translation>
     </message>
     <message>
         <source>today</source>
@@ -17651,10 +17063,6 @@ The library file is removed; exported copies are unaffected.</source>
 Import a CSV or trade to issue a card.</source>
         <translation>이 범위에 일지에 기록된 매매가 없습니다.
 CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>일지에 기록된 체결 %1건으로 계산 · Quorvane 매매일지로 검증됨</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
@@ -17977,14 +17385,6 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
         <translation>타일을 클릭하면 전체 캡처 표시</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>캡처 %1개가 기록되었으나 디스크에 없음</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>캡처 %1개가 기록되었으나 디스크에 없음</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>이 필터에 캡처가 없습니다.</translation>
     </message>
@@ -17999,14 +17399,6 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>아무것도 가져오지 않았습니다 — %1 매매일지는 변경되지 않았습니다.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>“%1” 및 연결 %2개를 삭제할까요?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>“%1” 및 연결 %2개를 삭제할까요?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18133,14 +17525,6 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
         <translation>그룹으로 변환</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>그룹 프레임은 컨테이너이며 그래프 노드가 아닙니다 — 변환하면 이 노드의 연결 %1개가 제거됩니다. 계속할까요?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>그룹 프레임은 컨테이너이며 그래프 노드가 아닙니다 — 변환하면 이 노드의 연결 %1개가 제거됩니다. 계속할까요?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>변환</translation>
     </message>
@@ -18151,14 +17535,6 @@ CSV를 가져오거나 매매하면 카드를 발급할 수 있습니다.</trans
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>복기 · 마감</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>본전 %1건</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>본전 %1건</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18309,10 +17685,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>데이 메모</translation>
     </message>
     <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>매매 %1건 선택됨 — 편집기는 현재 행만 편집합니다. 우클릭으로 %1건 모두에 태그하거나, Ctrl+D로 위 행의 태그를 복사하세요.</translation>
-    </message>
-    <message>
         <source>Session closed — your debrief is on the DAY board.</source>
         <translation>세션 종료 — 복기는 데이 보드에 있습니다.</translation>
     </message>
@@ -18350,7 +17722,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Copied %1 tag%2 from the trade above onto %3 trade%4.</source>
-        <translation>위 매매의 태그 %1개%2를 매매 %3건%4에 복사했습니다.</translation>
+        <translation type="vanished">위 매매의 태그 %1개%2를 매매 %3건%4에 복사했습니다.</translation>
     </message>
     <message>
         <source>No change — tags already as asked.</source>
@@ -18358,15 +17730,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 %2 trade%3.</source>
-        <translation>%1 매매 %2건%3.</translation>
+        <translation type="vanished">%1 매매 %2건%3.</translation>
     </message>
     <message>
         <source>Cleared tags on</source>
-        <translation>태그 해제:</translation>
+        <translation type="vanished">태그 해제:</translation>
     </message>
     <message>
         <source>Tagged</source>
-        <translation>태그 지정:</translation>
+        <translation type="vanished">태그 지정:</translation>
     </message>
     <message>
         <source>Deleted %1.</source>
@@ -18414,11 +17786,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Exporting %1 trade(s)…</source>
-        <translation>매매 %1건 내보내는 중…</translation>
+        <translation type="vanished">매매 %1건 내보내는 중…</translation>
     </message>
     <message>
         <source>Exported %1 trade(s) → %2</source>
-        <translation>매매 %1건 내보냄 → %2</translation>
+        <translation type="vanished">매매 %1건 내보냄 → %2</translation>
     </message>
     <message>
         <source>Export FAILED — could not write %1</source>
@@ -18605,10 +17977,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>섹션</translation>
     </message>
     <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>항목 %1개 — 화살표로 이동, 입력으로 필터.</translation>
-    </message>
-    <message>
         <source>COMMON MISREAD</source>
         <translation>흔한 오해</translation>
     </message>
@@ -18698,7 +18066,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 file(s) in the library%2.</source>
-        <translation>라이브러리의 파일 %1개%2.</translation>
+        <translation type="vanished">라이브러리의 파일 %1개%2.</translation>
     </message>
     <message>
         <source>(capped)</source>
@@ -18774,7 +18142,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Normalizing %1 cue(s)…</source>
-        <translation>큐 %1개 정규화 중…</translation>
+        <translation type="vanished">큐 %1개 정규화 중…</translation>
     </message>
     <message>
         <source>Import manifest</source>
@@ -18798,7 +18166,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Manifest applied: %1 mapping(s) written, %2 skipped/rejected.</source>
-        <translation>매니페스트 적용됨: 매핑 %1개 기록, %2개 건너뜀/거부.</translation>
+        <translation type="vanished">매니페스트 적용됨: 매핑 %1개 기록, %2개 건너뜀/거부.</translation>
     </message>
     <message>
         <source>Ambient bed off</source>
@@ -19082,7 +18450,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>built-in</source>
-        <translation>내장</translation>
+        <translation type="vanished">내장</translation>
     </message>
     <message>
         <source>NET $DELTA</source>
@@ -19287,14 +18655,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>Premium</source>
         <translation>프리미엄</translation>
-    </message>
-    <message>
-        <source>%1 sh</source>
-        <translation>%1주</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 종목 사용 불가</translation>
     </message>
     <message>
         <source>PORTFOLIO RISK</source>
@@ -19585,10 +18945,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>Z-점수</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>변동성 %1  -  봉 %2개</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>월 보드</translation>
     </message>
@@ -19731,10 +19087,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>중앙값 %1%2 · 상승 %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1회 도달</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20061,10 +19413,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>밴드 중앙</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · 조회 기간 %5개</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>체인 스냅샷 준비 중 — 첫 그리드는 1분 이내에 표시됩니다</translation>
     </message>
@@ -20186,7 +19534,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points</source>
-        <translation>CUSUM(k=%1, h=%2, win=%3) · 봉 %4개 · 변화점 %5개</translation>
+        <translation type="vanished">CUSUM(k=%1, h=%2, win=%3) · 봉 %4개 · 변화점 %5개</translation>
     </message>
     <message>
         <source>h·σ̂ %1</source>
@@ -20242,7 +19590,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>2-상태 가우시안 HMM · EM %1회 반복 + Viterbi · 봉 %2개 · 수익률 %3개</translation>
+        <translation type="vanished">2-상태 가우시안 HMM · EM %1회 반복 + Viterbi · 봉 %2개 · 수익률 %3개</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20337,10 +19685,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>약한 드리프트</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · 봉 %2개</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t-통계량</translation>
     </message>
@@ -20385,10 +19729,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>하락 드리프트</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · 경로 %2개</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>스프레드 숏 (z &gt;= +2s)</translation>
     </message>
@@ -20431,10 +19771,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/봉 · R² %4 · %5σ · 봉 %6개</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20482,7 +19818,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>LEAD %1 %2  ·  %3 sym · %4 bars</source>
-        <translation>선행 %1 %2  ·  종목 %3개 · 봉 %4개</translation>
+        <translation type="vanished">선행 %1 %2  ·  종목 %3개 · 봉 %4개</translation>
     </message>
     <message>
         <source>CALM p25 %1%</source>
@@ -20498,7 +19834,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Tech</source>
-        <translation>기술</translation>
+        <translation type="vanished">기술</translation>
     </message>
     <message>
         <source>Financials</source>
@@ -20506,43 +19842,43 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Healthcare</source>
-        <translation>헬스케어</translation>
+        <translation type="vanished">헬스케어</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>지수</translation>
+        <translation type="vanished">지수</translation>
     </message>
     <message>
         <source>Commodity</source>
-        <translation>원자재</translation>
+        <translation type="vanished">원자재</translation>
     </message>
     <message>
         <source>ROBUST</source>
-        <translation>견고</translation>
+        <translation type="vanished">견고</translation>
     </message>
     <message>
         <source>MARGINAL</source>
-        <translation>한계</translation>
+        <translation type="vanished">한계</translation>
     </message>
     <message>
         <source>OVERFIT</source>
-        <translation>과적합</translation>
+        <translation type="vanished">과적합</translation>
     </message>
     <message>
         <source>Futures</source>
-        <translation>선물</translation>
+        <translation type="vanished">선물</translation>
     </message>
     <message>
         <source>Crypto</source>
-        <translation>암호화폐</translation>
+        <translation type="vanished">암호화폐</translation>
     </message>
     <message>
         <source>Stocks</source>
-        <translation>주식</translation>
+        <translation type="vanished">주식</translation>
     </message>
     <message>
         <source>ETF &amp; cash</source>
-        <translation>ETF &amp; 현금</translation>
+        <translation type="vanished">ETF &amp; 현금</translation>
     </message>
     <message>
         <source>Gap Up</source>
@@ -20554,15 +19890,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Unusual Vol</source>
-        <translation>이상 거래량</translation>
+        <translation type="vanished">이상 거래량</translation>
     </message>
     <message>
         <source>Mover</source>
-        <translation>급변 종목</translation>
+        <translation type="vanished">급변 종목</translation>
     </message>
     <message>
         <source>Med</source>
-        <translation>중앙값</translation>
+        <translation type="vanished">중앙값</translation>
     </message>
     <message>
         <source>MACRO SNAPSHOT</source>
@@ -20570,27 +19906,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>TOP GAPPERS</source>
-        <translation>갭 상위</translation>
+        <translation type="vanished">갭 상위</translation>
     </message>
     <message>
         <source>No movers</source>
-        <translation>급변 종목 없음</translation>
+        <translation type="vanished">급변 종목 없음</translation>
     </message>
     <message>
         <source>TODAY&apos;S EARNINGS</source>
-        <translation>오늘의 실적</translation>
+        <translation type="vanished">오늘의 실적</translation>
     </message>
     <message>
         <source>None today</source>
-        <translation>오늘 없음</translation>
+        <translation type="vanished">오늘 없음</translation>
     </message>
     <message>
         <source>ECON EVENTS</source>
-        <translation>경제 이벤트</translation>
+        <translation type="vanished">경제 이벤트</translation>
     </message>
     <message>
         <source>None scheduled</source>
-        <translation>예정 없음</translation>
+        <translation type="vanished">예정 없음</translation>
     </message>
     <message>
         <source>morning brief - macro / gappers / earnings / econ - computed</source>
@@ -20610,19 +19946,19 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>PRIOR CLOSE</source>
-        <translation>전일 종가</translation>
+        <translation type="vanished">전일 종가</translation>
     </message>
     <message>
         <source>PRIOR CLOSE · %1</source>
-        <translation>전일 종가 · %1</translation>
+        <translation type="vanished">전일 종가 · %1</translation>
     </message>
     <message>
         <source>FORMING · QUOTE AGE UNKNOWN</source>
-        <translation>형성 중 · 호가 경과 시간 알 수 없음</translation>
+        <translation type="vanished">형성 중 · 호가 경과 시간 알 수 없음</translation>
     </message>
     <message>
         <source>QUOTES STALE · %1</source>
-        <translation>호가 오래됨 · %1</translation>
+        <translation type="vanished">호가 오래됨 · %1</translation>
     </message>
     <message>
         <source>SESSION FORMING</source>
@@ -20646,23 +19982,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>RSI(14)</source>
-        <translation>RSI(14)</translation>
+        <translation type="vanished">RSI(14)</translation>
     </message>
     <message>
         <source>%change_5</source>
-        <translation>%change_5</translation>
+        <translation type="vanished">%change_5</translation>
     </message>
     <message>
         <source>dist_MA20 %</source>
-        <translation>dist_MA20 %</translation>
+        <translation type="vanished">dist_MA20 %</translation>
     </message>
     <message>
         <source>dist_MA50 %</source>
-        <translation>dist_MA50 %</translation>
+        <translation type="vanished">dist_MA50 %</translation>
     </message>
     <message>
         <source>ATR %</source>
-        <translation>ATR %</translation>
+        <translation type="vanished">ATR %</translation>
     </message>
     <message>
         <source>RSI</source>
@@ -20686,7 +20022,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>double-click row to route symbol</source>
-        <translation>행을 더블클릭하면 종목 전송</translation>
+        <translation type="vanished">행을 더블클릭하면 종목 전송</translation>
     </message>
     <message>
         <source>FIRED</source>
@@ -20761,10 +20097,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>지표 조건은 %1 봉으로 계산됩니다. 알림이 비활성인 동안에는 아무것도 가져오지 않습니다.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>지표 조건은 %2의 %1 봉으로 계산됩니다 (%3개 불러옴).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>%2의 %1 봉이 아직 불러와지지 않았습니다 — 이 알림은 평가되지 않으며, 다른 시간 단위로 대체되지 않습니다.</translation>
     </message>
@@ -20774,51 +20106,47 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation>마지막 발동: %1%2%3 (%4)  ·  %5건 기록</translation>
+        <translation type="vanished">마지막 발동: %1%2%3 (%4)  ·  %5건 기록</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation>아직 발동한 알림이 없습니다.</translation>
+        <translation type="vanished">아직 발동한 알림이 없습니다.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>
         <translation>모든 알림을 지울까요?</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>모든 알림 (총 %1개)을 삭제할까요? 되돌릴 수 없습니다.</translation>
-    </message>
-    <message>
         <source>Pivot len</source>
-        <translation>피벗 길이</translation>
+        <translation type="vanished">피벗 길이</translation>
     </message>
     <message>
         <source>Prox %</source>
-        <translation>근접 %</translation>
+        <translation type="vanished">근접 %</translation>
     </message>
     <message>
         <source>Window</source>
-        <translation>구간</translation>
+        <translation type="vanished">구간</translation>
     </message>
     <message>
         <source>ALL LAYERS ON</source>
-        <translation>모든 레이어 켜기</translation>
+        <translation type="vanished">모든 레이어 켜기</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation>계좌 ID</translation>
+        <translation type="vanished">계좌 ID</translation>
     </message>
     <message>
         <source>Account Type</source>
-        <translation>계좌 유형</translation>
+        <translation type="vanished">계좌 유형</translation>
     </message>
     <message>
         <source>Cash Balance</source>
-        <translation>현금 잔고</translation>
+        <translation type="vanished">현금 잔고</translation>
     </message>
     <message>
         <source>Buying Power</source>
-        <translation>매수 가능 금액</translation>
+        <translation type="vanished">매수 가능 금액</translation>
     </message>
     <message>
         <source>Equity</source>
@@ -20826,23 +20154,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Open Positions</source>
-        <translation>보유 포지션</translation>
+        <translation type="vanished">보유 포지션</translation>
     </message>
     <message>
         <source>Open Orders</source>
-        <translation>미체결 주문</translation>
+        <translation type="vanished">미체결 주문</translation>
     </message>
     <message>
         <source>NEXT CHANGE</source>
-        <translation>다음 변화</translation>
+        <translation type="vanished">다음 변화</translation>
     </message>
     <message>
         <source>NOW (%1)</source>
-        <translation>현재 (%1)</translation>
+        <translation type="vanished">현재 (%1)</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation>종목:</translation>
+        <translation type="vanished">종목:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -20854,27 +20182,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Order Type:</source>
-        <translation>주문 유형:</translation>
+        <translation type="vanished">주문 유형:</translation>
     </message>
     <message>
         <source>Quantity:</source>
-        <translation>수량:</translation>
+        <translation type="vanished">수량:</translation>
     </message>
     <message>
         <source>Limit Price:</source>
-        <translation>지정가:</translation>
+        <translation type="vanished">지정가:</translation>
     </message>
     <message>
         <source>Stop Price:</source>
-        <translation>스탑 가격:</translation>
+        <translation type="vanished">스탑 가격:</translation>
     </message>
     <message>
         <source>Take Profit:</source>
-        <translation>익절:</translation>
+        <translation type="vanished">익절:</translation>
     </message>
     <message>
         <source>Stop Loss:</source>
-        <translation>손절:</translation>
+        <translation type="vanished">손절:</translation>
     </message>
     <message>
         <source>GTC</source>
@@ -20890,7 +20218,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Time in Force:</source>
-        <translation>유효 기간:</translation>
+        <translation type="vanished">유효 기간:</translation>
     </message>
     <message>
         <source>A live account is attached — Order Entry does not route live entries.</source>
@@ -20910,47 +20238,47 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Working Orders</source>
-        <translation>미체결 주문</translation>
+        <translation type="vanished">미체결 주문</translation>
     </message>
     <message>
         <source>NO WORKING ORDERS</source>
-        <translation>미체결 주문 없음</translation>
+        <translation type="vanished">미체결 주문 없음</translation>
     </message>
     <message>
         <source>Close 25%</source>
-        <translation>25% 청산</translation>
+        <translation type="vanished">25% 청산</translation>
     </message>
     <message>
         <source>Close 25% of the selected position</source>
-        <translation>선택한 포지션의 25% 청산</translation>
+        <translation type="vanished">선택한 포지션의 25% 청산</translation>
     </message>
     <message>
         <source>Close 50%</source>
-        <translation>50% 청산</translation>
+        <translation type="vanished">50% 청산</translation>
     </message>
     <message>
         <source>Close 50% of the selected position</source>
-        <translation>선택한 포지션의 50% 청산</translation>
+        <translation type="vanished">선택한 포지션의 50% 청산</translation>
     </message>
     <message>
         <source>Close 100%</source>
-        <translation>100% 청산</translation>
+        <translation type="vanished">100% 청산</translation>
     </message>
     <message>
         <source>Close the selected position entirely</source>
-        <translation>선택한 포지션 전량 청산</translation>
+        <translation type="vanished">선택한 포지션 전량 청산</translation>
     </message>
     <message>
         <source>Flatten and re-open with opposite side</source>
-        <translation>전량 청산 후 반대 방향으로 재진입</translation>
+        <translation type="vanished">전량 청산 후 반대 방향으로 재진입</translation>
     </message>
     <message>
         <source>NO OPEN POSITIONS</source>
-        <translation>보유 포지션 없음</translation>
+        <translation type="vanished">보유 포지션 없음</translation>
     </message>
     <message>
         <source>AWAITING TAPE DATA</source>
-        <translation>테이프 데이터 대기 중</translation>
+        <translation type="vanished">테이프 데이터 대기 중</translation>
     </message>
     <message>
         <source>Name cannot be empty.</source>
@@ -20974,11 +20302,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Default qty</source>
-        <translation>기본 수량</translation>
+        <translation type="vanished">기본 수량</translation>
     </message>
     <message>
         <source>Entry offset (% off mid)</source>
-        <translation>진입 오프셋 (중간가 대비 %)</translation>
+        <translation type="vanished">진입 오프셋 (중간가 대비 %)</translation>
     </message>
     <message>
         <source>Bracket</source>
@@ -20986,27 +20314,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account size</source>
-        <translation>계좌 규모</translation>
+        <translation type="vanished">계좌 규모</translation>
     </message>
     <message>
         <source>Entry</source>
-        <translation>진입</translation>
+        <translation type="vanished">진입</translation>
     </message>
     <message>
         <source>Win rate</source>
-        <translation>승률</translation>
+        <translation type="vanished">승률</translation>
     </message>
     <message>
         <source>Avg win (R)</source>
-        <translation>평균 수익 (R)</translation>
+        <translation type="vanished">평균 수익 (R)</translation>
     </message>
     <message>
         <source>Avg loss (R)</source>
-        <translation>평균 손실 (R)</translation>
+        <translation type="vanished">평균 손실 (R)</translation>
     </message>
     <message>
         <source>Target daily vol $</source>
-        <translation>목표 일일 변동성 $</translation>
+        <translation type="vanished">목표 일일 변동성 $</translation>
     </message>
     <message>
         <source>Stop equals entry — undefined risk.</source>
@@ -21042,23 +20370,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Shares: —</source>
-        <translation>주식 수: —</translation>
+        <translation type="vanished">주식 수: —</translation>
     </message>
     <message>
         <source>$ risk: —</source>
-        <translation>$ 리스크: —</translation>
+        <translation type="vanished">$ 리스크: —</translation>
     </message>
     <message>
         <source>Risk: —</source>
-        <translation>리스크: —</translation>
+        <translation type="vanished">리스크: —</translation>
     </message>
     <message>
         <source>R-multiples: —</source>
-        <translation>R 배수: —</translation>
+        <translation type="vanished">R 배수: —</translation>
     </message>
     <message>
         <source>Notional: —</source>
-        <translation>명목금액: —</translation>
+        <translation type="vanished">명목금액: —</translation>
     </message>
     <message>
         <source>Position Sizing — %1</source>
@@ -21098,23 +20426,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Confidence (1-5)</source>
-        <translation>확신도 (1-5)</translation>
+        <translation type="vanished">확신도 (1-5)</translation>
     </message>
     <message>
         <source>R-ratio: —</source>
-        <translation>R 비율: —</translation>
+        <translation type="vanished">R 비율: —</translation>
     </message>
     <message>
         <source>Risk %: —</source>
-        <translation>리스크 %: —</translation>
+        <translation type="vanished">리스크 %: —</translation>
     </message>
     <message>
         <source>Expected R: —</source>
-        <translation>기대 R: —</translation>
+        <translation type="vanished">기대 R: —</translation>
     </message>
     <message>
         <source>Score: —</source>
-        <translation>점수: —</translation>
+        <translation type="vanished">점수: —</translation>
     </message>
     <message>
         <source>Plan committed for %1</source>
@@ -21122,7 +20450,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Method</source>
-        <translation>방식</translation>
+        <translation type="vanished">방식</translation>
     </message>
     <message>
         <source>ATR × K</source>
@@ -21142,7 +20470,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>K / r / N</source>
-        <translation>K / r / N</translation>
+        <translation type="vanished">K / r / N</translation>
     </message>
     <message>
         <source>Distance: $%1 (%2%)</source>
@@ -21150,35 +20478,35 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CURRENT TRAIL</source>
-        <translation>현재 트레일</translation>
+        <translation type="vanished">현재 트레일</translation>
     </message>
     <message>
         <source>LAST CLOSE</source>
-        <translation>직전 종가</translation>
+        <translation type="vanished">직전 종가</translation>
     </message>
     <message>
         <source>Distance to stop</source>
-        <translation>스탑까지 거리</translation>
+        <translation type="vanished">스탑까지 거리</translation>
     </message>
     <message>
         <source>Bars analysed</source>
-        <translation>분석한 봉</translation>
+        <translation type="vanished">분석한 봉</translation>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>트레일링</translation>
+        <translation type="vanished">트레일링</translation>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>현재 스탑</translation>
+        <translation type="vanished">현재 스탑</translation>
     </message>
     <message>
         <source>Trail target</source>
-        <translation>트레일 목표</translation>
+        <translation type="vanished">트레일 목표</translation>
     </message>
     <message>
         <source>Moves sent</source>
-        <translation>전송한 이동</translation>
+        <translation type="vanished">전송한 이동</translation>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
@@ -21186,11 +20514,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>기간(분)</translation>
+        <translation type="vanished">기간(분)</translation>
     </message>
     <message>
         <source>ALGO</source>
-        <translation>알고</translation>
+        <translation type="vanished">알고</translation>
     </message>
     <message>
         <source>TWAP</source>
@@ -21205,20 +20533,8 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>TWAP/VWAP 라우팅에는 실시간 데이터 소스가 필요합니다 (곧 제공).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>취소됨 — 남은 분할 %1개</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>실행 중 · %1/%2 · 다음 %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>완료 · %1주</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>모주문 완료 — %1주 체결</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21230,7 +20546,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 imbalances  -  %2 bars</source>
-        <translation>불균형 %1개  -  봉 %2개</translation>
+        <translation type="vanished">불균형 %1개  -  봉 %2개</translation>
     </message>
     <message>
         <source>%1 — %2
@@ -21266,7 +20582,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1T</source>
-        <translation>%1T</translation>
+        <translation type="vanished">%1T</translation>
     </message>
     <message>
         <source>%1d ago</source>
@@ -21314,15 +20630,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Active voice:</source>
-        <translation>사용 음성:</translation>
+        <translation type="vanished">사용 음성:</translation>
     </message>
     <message>
         <source>Alert webhook url:</source>
-        <translation>알림 webhook URL:</translation>
+        <translation type="vanished">알림 webhook URL:</translation>
     </message>
     <message>
         <source>B2</source>
-        <translation>B2</translation>
+        <translation type="vanished">B2</translation>
     </message>
     <message>
         <source>BRKT —</source>
@@ -21330,7 +20646,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>CENTER</source>
-        <translation>중앙</translation>
+        <translation type="vanished">중앙</translation>
     </message>
     <message>
         <source>CHAN</source>
@@ -21354,7 +20670,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Callout spacing (1–8 s):</source>
-        <translation>콜아웃 간격 (1–8 s):</translation>
+        <translation type="vanished">콜아웃 간격 (1–8 s):</translation>
     </message>
     <message>
         <source>Command</source>
@@ -21362,11 +20678,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Commission schedule:</source>
-        <translation>수수료표:</translation>
+        <translation type="vanished">수수료표:</translation>
     </message>
     <message>
         <source>Confidence threshold:</source>
-        <translation>신뢰도 임계값:</translation>
+        <translation type="vanished">신뢰도 임계값:</translation>
     </message>
     <message>
         <source>Control</source>
@@ -21406,15 +20722,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Daily loss limit:</source>
-        <translation>일일 손실 한도:</translation>
+        <translation type="vanished">일일 손실 한도:</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation>다크</translation>
+        <translation type="vanished">다크</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
-        <translation>데드맨 유지 상한 시간</translation>
+        <translation type="vanished">데드맨 유지 상한 시간</translation>
     </message>
     <message>
         <source>Delta | Bar</source>
@@ -21426,11 +20742,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Device</source>
-        <translation>장치</translation>
+        <translation type="vanished">장치</translation>
     </message>
     <message>
         <source>Display timezone:</source>
-        <translation>표시 시간대:</translation>
+        <translation type="vanished">표시 시간대:</translation>
     </message>
     <message>
         <source>Does</source>
@@ -21450,11 +20766,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>EU</source>
-        <translation>EU</translation>
+        <translation type="vanished">EU</translation>
     </message>
     <message>
         <source>EUREX</source>
-        <translation>EUREX</translation>
+        <translation type="vanished">EUREX</translation>
     </message>
     <message>
         <source>Engine %1</source>
@@ -21478,7 +20794,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FOLLOW</source>
-        <translation>추종</translation>
+        <translation type="vanished">추종</translation>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
@@ -21506,7 +20822,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Glow strength:</source>
-        <translation>글로우 강도:</translation>
+        <translation type="vanished">글로우 강도:</translation>
     </message>
     <message>
         <source>H</source>
@@ -21526,19 +20842,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>LOCK</source>
-        <translation>잠금</translation>
+        <translation type="vanished">잠금</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation>라이트</translation>
+        <translation type="vanished">라이트</translation>
     </message>
     <message>
         <source>Local feed port:</source>
-        <translation>로컬 피드 포트:</translation>
+        <translation type="vanished">로컬 피드 포트:</translation>
     </message>
     <message>
         <source>MAG7</source>
-        <translation>MAG7</translation>
+        <translation type="vanished">MAG7</translation>
     </message>
     <message>
         <source>MEAS</source>
@@ -21546,27 +20862,27 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>MIDI input</source>
-        <translation>MIDI 입력</translation>
+        <translation type="vanished">MIDI 입력</translation>
     </message>
     <message>
         <source>Marquee symbols:</source>
-        <translation>전광판 종목:</translation>
+        <translation type="vanished">전광판 종목:</translation>
     </message>
     <message>
         <source>Master volume:</source>
-        <translation>마스터 볼륨:</translation>
+        <translation type="vanished">마스터 볼륨:</translation>
     </message>
     <message>
         <source>Max order size:</source>
-        <translation>최대 주문 크기:</translation>
+        <translation type="vanished">최대 주문 크기:</translation>
     </message>
     <message>
         <source>Max position size:</source>
-        <translation>최대 포지션 크기:</translation>
+        <translation type="vanished">최대 포지션 크기:</translation>
     </message>
     <message>
         <source>Microphone:</source>
-        <translation>마이크:</translation>
+        <translation type="vanished">마이크:</translation>
     </message>
     <message>
         <source>My computer (local)</source>
@@ -21578,11 +20894,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Neural model folder:</source>
-        <translation>뉴럴 모델 폴더:</translation>
+        <translation type="vanished">뉴럴 모델 폴더:</translation>
     </message>
     <message>
         <source>News refresh interval:</source>
-        <translation>뉴스 새로고침 간격:</translation>
+        <translation type="vanished">뉴스 새로고침 간격:</translation>
     </message>
     <message>
         <source>OPEN $0</source>
@@ -21590,11 +20906,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Opening layout:</source>
-        <translation>시작 레이아웃:</translation>
+        <translation type="vanished">시작 레이아웃:</translation>
     </message>
     <message>
         <source>Output device:</source>
-        <translation>출력 장치:</translation>
+        <translation type="vanished">출력 장치:</translation>
     </message>
     <message>
         <source>PARTIAL %1h</source>
@@ -21618,11 +20934,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PS</source>
-        <translation>PS</translation>
+        <translation type="vanished">PS</translation>
     </message>
     <message>
         <source>Push-to-talk key:</source>
-        <translation>눌러서 말하기 키:</translation>
+        <translation type="vanished">눌러서 말하기 키:</translation>
     </message>
     <message>
         <source>QTY %1</source>
@@ -21638,7 +20954,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>렌코 %1pt 지연</translation>
+        <translation type="vanished">렌코 %1pt 지연</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21662,7 +20978,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Recognition:</source>
-        <translation>인식:</translation>
+        <translation type="vanished">인식:</translation>
     </message>
     <message>
         <source>Role</source>
@@ -21722,11 +21038,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Sound folder:</source>
-        <translation>사운드 폴더:</translation>
+        <translation type="vanished">사운드 폴더:</translation>
     </message>
     <message>
         <source>Speech engine:</source>
-        <translation>음성 엔진:</translation>
+        <translation type="vanished">음성 엔진:</translation>
     </message>
     <message>
         <source>TEXT</source>
@@ -21742,11 +21058,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Text size:</source>
-        <translation>글자 크기:</translation>
+        <translation type="vanished">글자 크기:</translation>
     </message>
     <message>
         <source>Theme:</source>
-        <translation>테마:</translation>
+        <translation type="vanished">테마:</translation>
     </message>
     <message>
         <source>Total Volume | Bar</source>
@@ -21754,7 +21070,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>VA</source>
-        <translation>VA</translation>
+        <translation type="vanished">VA</translation>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
@@ -21766,11 +21082,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Voice pace:</source>
-        <translation>음성 속도:</translation>
+        <translation type="vanished">음성 속도:</translation>
     </message>
     <message>
         <source>Voice volume:</source>
-        <translation>음성 볼륨:</translation>
+        <translation type="vanished">음성 볼륨:</translation>
     </message>
     <message>
         <source>Volume/Sec | Bar</source>
@@ -21782,11 +21098,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>W%1</source>
-        <translation>W%1</translation>
+        <translation type="vanished">W%1</translation>
     </message>
     <message>
         <source>^ ABOVE  vol %1 (%2%)  POC </source>
-        <translation>^ 위  거래량 %1 (%2%)  POC </translation>
+        <translation type="vanished">^ 위  거래량 %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>a price alert firing</source>
@@ -21830,7 +21146,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>v BELOW  vol %1 (%2%)  POC </source>
-        <translation>v 아래  거래량 %1 (%2%)  POC </translation>
+        <translation type="vanished">v 아래  거래량 %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>ΔHIST</source>
@@ -21910,7 +21226,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of %2 trips carry a playbook setup</source>
-        <translation>매매 %2건 중 %1건에 플레이북 셋업 있음</translation>
+        <translation type="vanished">매매 %2건 중 %1건에 플레이북 셋업 있음</translation>
     </message>
     <message>
         <source>not evaluable — no playbook saved yet, so there is no setup to declare</source>
@@ -21918,19 +21234,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of %2 trips armed a protective stop</source>
-        <translation>매매 %2건 중 %1건이 보호 스탑 설정</translation>
+        <translation type="vanished">매매 %2건 중 %1건이 보호 스탑 설정</translation>
     </message>
     <message>
         <source>%1 of %2 trips written up</source>
-        <translation>매매 %2건 중 %1건 기록 완료</translation>
+        <translation type="vanished">매매 %2건 중 %1건 기록 완료</translation>
     </message>
     <message>
         <source>not evaluable — a drill records no note or rating; write the attempt up in the journal and this grades</source>
         <translation>평가 불가 — 드릴은 메모나 평점을 기록하지 않습니다. 일지에 이 시도를 기록하면 채점됩니다</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>점수 %1%2 (마크 %3개)</translation>
     </message>
     <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
@@ -21939,10 +21251,6 @@ Press to open the channel.</source>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>평가 불가 — 사용자 정의 조건입니다. 드릴은 이를 판정할 신호를 기록하지 않습니다</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>이 셋업의 조건 +%1개 더</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -21991,7 +21299,7 @@ Press to open the channel.</source>
     <message>
         <source>Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:
 </source>
-        <translation>시도 %1 — 읽을 수 있는 규칙 %3개 중 %2개 통과, %4개 평가 불가:
+        <translation type="vanished">시도 %1 — 읽을 수 있는 규칙 %3개 중 %2개 통과, %4개 평가 불가:
 </translation>
     </message>
     <message>
@@ -22019,22 +21327,6 @@ Press to open the channel.</source>
         <translation>연결된 음성이 없습니다</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>매매 %1건을 청산했습니다</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>매매 %1건을 청산했습니다</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>(이번 달 %1개 세션).</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>(이번 달 %1개 세션).</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>그 세션은 수익으로 마감했습니다.</translation>
     </message>
@@ -22048,7 +21340,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of those %2 sessions finished green.</source>
-        <translation>그 %2개 세션 중 %1개가 수익으로 마감했습니다.</translation>
+        <translation type="vanished">그 %2개 세션 중 %1개가 수익으로 마감했습니다.</translation>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
@@ -22056,27 +21348,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
-        <translation>평균 수익은 평균 손실의 %1배 — 수익 %2건, 손실 %3건.</translation>
+        <translation type="vanished">평균 수익은 평균 손실의 %1배 — 수익 %2건, 손실 %3건.</translation>
     </message>
     <message>
         <source>You held your %1 winners %2 min on average, your %3 losers %4 min.</source>
-        <translation>수익 매매 %1건은 평균 %2분, 손실 매매 %3건은 평균 %4분 보유했습니다.</translation>
+        <translation type="vanished">수익 매매 %1건은 평균 %2분, 손실 매매 %3건은 평균 %4분 보유했습니다.</translation>
     </message>
     <message>
         <source>%1 of %2 decided trades closed green.</source>
-        <translation>승패가 결정된 매매 %2건 중 %1건이 수익으로 청산되었습니다.</translation>
+        <translation type="vanished">승패가 결정된 매매 %2건 중 %1건이 수익으로 청산되었습니다.</translation>
     </message>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
-        <translation>매매 %2건 중 %1건에 플레이북 셋업이 있습니다.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>가장 많이 사용한 태그는 &quot;%1&quot; — 매매 %2건.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>가장 많이 사용한 태그는 &quot;%1&quot; — 매매 %2건.</translation>
+        <translation type="vanished">매매 %2건 중 %1건에 플레이북 셋업이 있습니다.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22171,36 +21455,20 @@ Press to open the channel.</source>
         <translation>(빈칸)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ 체결 %1건 모두 %2(으)로 읽혔습니다 — 매수/매도 열이 인식되지 않았을 수 있어 매매로 짝지어지지 않습니다. 읽은 원본 방향 값: %3. SIDE 매핑을 확인하세요.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>체결 %1건 분석됨</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
-        <translation>체결이 아닌 행 %1개 제외됨</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1건 이미 가져옴 — 건너뜀</translation>
+        <translation type="vanished">체결이 아닌 행 %1개 제외됨</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 왕복 매매 0건 ⚠ (표시될 항목 없음)</translation>
     </message>
     <message>
-        <source>→ %1 round trips</source>
-        <translation>→ 왕복 매매 %1건</translation>
-    </message>
-    <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
-        <translation>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
+        <translation type="vanished">포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
     </message>
     <message>
         <source>%1 row(s) skipped</source>
-        <translation>%1개 행 건너뜀</translation>
+        <translation type="vanished">%1개 행 건너뜀</translation>
     </message>
     <message>
         <source> (a fractional quantity in row %1 — never rounded)</source>
@@ -22208,7 +21476,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
+        <translation type="vanished">⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
     </message>
     <message>
         <source>account labels from the file, &quot;Imported&quot; tag</source>
@@ -22227,38 +21495,6 @@ Press to open the channel.</source>
         <translation>가져오기 완료 — 하지만 표시할 항목 없음</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>위 매매에서 태그 %1개 복사</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>위 매매에서 태그 %1개 복사</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>(매매 %1건에 적용).</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>(매매 %1건에 적용).</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>매매 %1건의 태그를 지웠습니다.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>매매 %1건의 태그를 지웠습니다.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>매매 %1건에 태그를 지정했습니다.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>매매 %1건에 태그를 지정했습니다.</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>이 매매</translation>
     </message>
@@ -22269,10 +21505,6 @@ Press to open the channel.</source>
     <message>
         <source>READING TAPE</source>
         <translation>테이프 읽는 중</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1건 일치</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22315,14 +21547,6 @@ Press to open the channel.</source>
         <translation>연구 실행 중</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1회 발동</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>왕복 매매 %1건</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>왕복 매매</translation>
     </message>
@@ -22357,10 +21581,6 @@ Press to open the channel.</source>
     <message>
         <source>— none tagged</source>
         <translation>— 태그 없음</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1건</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22443,10 +21663,6 @@ Press to open the channel.</source>
         <translation>부팅 단계 %1</translation>
     </message>
     <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>음성: 함선 음성 — 클립 %1개 로드됨</translation>
-    </message>
-    <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
         <translation>음성: 브랜드 어휘 로드 안 됨 (클립 0개)</translation>
     </message>
@@ -22456,15 +21672,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Panels</source>
-        <translation>패널</translation>
+        <translation type="vanished">패널</translation>
     </message>
     <message>
         <source>Concepts</source>
-        <translation>개념</translation>
+        <translation type="vanished">개념</translation>
     </message>
     <message>
         <source>Glossary</source>
-        <translation>용어집</translation>
+        <translation type="vanished">용어집</translation>
     </message>
     <message>
         <source>Symbols</source>
@@ -22472,67 +21688,67 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>How-To</source>
-        <translation>사용법</translation>
+        <translation type="vanished">사용법</translation>
     </message>
     <message>
         <source>Market Lore</source>
-        <translation>시장 이야기</translation>
+        <translation type="vanished">시장 이야기</translation>
     </message>
     <message>
         <source>The Ship</source>
-        <translation>함선</translation>
+        <translation type="vanished">함선</translation>
     </message>
     <message>
         <source>FX DESK</source>
-        <translation>외환 데스크</translation>
+        <translation type="vanished">외환 데스크</translation>
     </message>
     <message>
         <source>CRYPTO DESK</source>
-        <translation>암호화폐 데스크</translation>
+        <translation type="vanished">암호화폐 데스크</translation>
     </message>
     <message>
         <source>OPTIONS DESK</source>
-        <translation>옵션 데스크</translation>
+        <translation type="vanished">옵션 데스크</translation>
     </message>
     <message>
         <source>EQUITY RESEARCH</source>
-        <translation>주식 리서치</translation>
+        <translation type="vanished">주식 리서치</translation>
     </message>
     <message>
         <source>OPENING DESK</source>
-        <translation>개장 데스크</translation>
+        <translation type="vanished">개장 데스크</translation>
     </message>
     <message>
         <source>SETUP NAMED</source>
-        <translation>셋업 지정</translation>
+        <translation type="vanished">셋업 지정</translation>
     </message>
     <message>
         <source>STOP PLANNED</source>
-        <translation>스탑 계획</translation>
+        <translation type="vanished">스탑 계획</translation>
     </message>
     <message>
         <source>WROTE IT UP</source>
-        <translation>기록 완료</translation>
+        <translation type="vanished">기록 완료</translation>
     </message>
     <message>
         <source>TEMPER</source>
-        <translation>감정 조절</translation>
+        <translation type="vanished">감정 조절</translation>
     </message>
     <message>
         <source>POSITIVE GAMMA</source>
-        <translation>양의 감마</translation>
+        <translation type="vanished">양의 감마</translation>
     </message>
     <message>
         <source>NEGATIVE GAMMA</source>
-        <translation>음의 감마</translation>
+        <translation type="vanished">음의 감마</translation>
     </message>
     <message>
         <source>NO REGIME CAPTURED</source>
-        <translation>기록된 국면 없음</translation>
+        <translation type="vanished">기록된 국면 없음</translation>
     </message>
     <message>
         <source>NO PLAN</source>
-        <translation>계획 없음</translation>
+        <translation type="vanished">계획 없음</translation>
     </message>
     <message>
         <source>TARGET</source>
@@ -22540,11 +21756,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>STOP</source>
-        <translation>스탑</translation>
+        <translation type="vanished">스탑</translation>
     </message>
     <message>
         <source>AMBIGUOUS</source>
-        <translation>불명확</translation>
+        <translation type="vanished">불명확</translation>
     </message>
     <message>
         <source>OPEN</source>
@@ -22593,10 +21809,6 @@ Press to open the channel.</source>
     <message>
         <source>SYM</source>
         <translation>종목</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2봉</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -22680,11 +21892,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Your %1 scored level — none tested overnight</source>
-        <translation>점수화된 가격대 %1개 — 야간 테스트 없음</translation>
+        <translation type="vanished">점수화된 가격대 %1개 — 야간 테스트 없음</translation>
     </message>
     <message>
         <source>Your %1 scored levels — none tested overnight</source>
-        <translation>점수화된 가격대 %1개 — 야간 테스트 없음</translation>
+        <translation type="vanished">점수화된 가격대 %1개 — 야간 테스트 없음</translation>
     </message>
     <message>
         <source>TODAY&apos;S CALENDAR · TIMES TYPICAL ET</source>
@@ -22744,7 +21956,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation type="vanished">SIM</translation>
     </message>
     <message>
         <source>52-WEEK RANGE</source>
@@ -22764,15 +21976,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>10Y-2Y</source>
-        <translation>10Y-2Y</translation>
+        <translation type="vanished">10Y-2Y</translation>
     </message>
     <message>
         <source>10Y-3M</source>
-        <translation>10Y-3M</translation>
+        <translation type="vanished">10Y-3M</translation>
     </message>
     <message>
         <source>30Y-10Y</source>
-        <translation>30Y-10Y</translation>
+        <translation type="vanished">30Y-10Y</translation>
     </message>
     <message>
         <source>PERFORMANCE</source>
@@ -22796,55 +22008,55 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>TF:</source>
-        <translation>시간 프레임:</translation>
+        <translation type="vanished">시간 프레임:</translation>
     </message>
     <message>
         <source>From:</source>
-        <translation>시작:</translation>
+        <translation type="vanished">시작:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation>종료:</translation>
+        <translation type="vanished">종료:</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation>먼저 전략을 작성하세요.</translation>
+        <translation type="vanished">먼저 전략을 작성하세요.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation>백테스트 실행기를 사용할 수 없습니다 — 잠시 후 다시 시도하세요.</translation>
+        <translation type="vanished">백테스트 실행기를 사용할 수 없습니다 — 잠시 후 다시 시도하세요.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation>백테스트 실패 (HTTP %1).</translation>
+        <translation type="vanished">백테스트 실패 (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation>전략 오류: %1</translation>
+        <translation type="vanished">전략 오류: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation>스크립트 참조</translation>
+        <translation type="vanished">스크립트 참조</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation>스윕에서 변경하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
+        <translation type="vanished">스윕에서 변경하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation>스윕하려면 유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상).</translation>
+        <translation type="vanished">스윕하려면 유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상).</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>워크포워드가 최적화하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
+        <translation type="vanished">워크포워드가 최적화하려면 전략이 &apos;slow_len&apos;을 참조해야 합니다 — 삭제했다면 템플릿을 다시 불러오세요.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상) — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
+        <translation type="vanished">유효한 느린 기간 범위를 설정하세요 (시작 &lt; 종료, 2단계 이상) — 워크포워드는 스윕 범위에서 최적화합니다.</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation>기간이 %1개 폴드에 비해 너무 짧습니다 — 각 폴드에 최소 2일이 필요합니다. 시작/종료를 넓히거나 폴드 수를 줄이세요.</translation>
+        <translation type="vanished">기간이 %1개 폴드에 비해 너무 짧습니다 — 각 폴드에 최소 2일이 필요합니다. 시작/종료를 넓히거나 폴드 수를 줄이세요.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -22956,11 +22168,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>TICKER</source>
-        <translation>티커</translation>
+        <translation type="vanished">티커</translation>
     </message>
     <message>
         <source>FILING</source>
-        <translation>공시</translation>
+        <translation type="vanished">공시</translation>
     </message>
     <message>
         <source>No filings in this view</source>
@@ -22976,7 +22188,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Statements unavailable — %1</source>
-        <translation>재무제표를 사용할 수 없음 — %1</translation>
+        <translation type="vanished">재무제표를 사용할 수 없음 — %1</translation>
     </message>
     <message>
         <source>growth</source>
@@ -23024,19 +22236,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>awaiting flow</source>
-        <translation>흐름 대기 중</translation>
+        <translation type="vanished">흐름 대기 중</translation>
     </message>
     <message>
         <source>BUY-LED</source>
-        <translation>매수 주도</translation>
+        <translation type="vanished">매수 주도</translation>
     </message>
     <message>
         <source>SELL-LED</source>
-        <translation>매도 주도</translation>
+        <translation type="vanished">매도 주도</translation>
     </message>
     <message>
         <source>BALANCED</source>
-        <translation>균형</translation>
+        <translation type="vanished">균형</translation>
     </message>
     <message>
         <source>DELTA (win)</source>
@@ -23048,7 +22260,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>IMBALANCE</source>
-        <translation>불균형</translation>
+        <translation type="vanished">불균형</translation>
     </message>
     <message>
         <source>BUY / SELL PRESSURE</source>
@@ -23104,7 +22316,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>BAND×ATR</source>
-        <translation>밴드×ATR</translation>
+        <translation type="vanished">밴드×ATR</translation>
     </message>
     <message>
         <source>DETECTED LEVELS</source>
@@ -23116,7 +22328,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating</source>
-        <translation>마우스를 올려 값 확인 · 파랑 개선 · 빨강 악화</translation>
+        <translation type="vanished">마우스를 올려 값 확인 · 파랑 개선 · 빨강 악화</translation>
     </message>
     <message>
         <source>mortgage rates - home-price index - housing supply</source>
@@ -23208,7 +22420,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>WEEKLY USD PROVIDED · %1 · LAST %2</source>
-        <translation>주간 USD 공급 · %1 · 최근 %2</translation>
+        <translation type="vanished">주간 USD 공급 · %1 · 최근 %2</translation>
     </message>
     <message>
         <source>outstanding now · weekly draws%1</source>
@@ -23256,11 +22468,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>10Y BREAKEVEN</source>
-        <translation>10년 손익분기</translation>
+        <translation type="vanished">10년 손익분기</translation>
     </message>
     <message>
         <source>10Y REAL YIELD</source>
-        <translation>10년 실질금리</translation>
+        <translation type="vanished">10년 실질금리</translation>
     </message>
     <message>
         <source>TENOR CURVE</source>
@@ -23268,35 +22480,31 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Tenor</source>
-        <translation>만기</translation>
+        <translation type="vanished">만기</translation>
     </message>
     <message>
         <source>Nominal</source>
-        <translation>명목</translation>
+        <translation type="vanished">명목</translation>
     </message>
     <message>
         <source>Real</source>
-        <translation>실질</translation>
+        <translation type="vanished">실질</translation>
     </message>
     <message>
         <source>Breakevn</source>
-        <translation>BEI</translation>
+        <translation type="vanished">BEI</translation>
     </message>
     <message>
         <source>Real-Nom</source>
-        <translation>실질-명목</translation>
+        <translation type="vanished">실질-명목</translation>
     </message>
     <message>
         <source>Chg bps</source>
-        <translation>변동 bps</translation>
+        <translation type="vanished">변동 bps</translation>
     </message>
     <message>
         <source>RECENT AUCTIONS (most recent first)</source>
         <translation>최근 입찰 (최신순)</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = 수요 · Ind% = 해외 · 입찰 %1회/90일</translation>
     </message>
     <message>
         <source>strong</source>
@@ -23340,7 +22548,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>5y5y</source>
-        <translation>5y5y</translation>
+        <translation type="vanished">5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>
@@ -23352,7 +22560,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Firm</source>
-        <translation>회사</translation>
+        <translation type="vanished">회사</translation>
     </message>
     <message>
         <source>Rating</source>
@@ -23391,16 +22599,12 @@ Press to open the channel.</source>
         <translation>주/체결</translation>
     </message>
     <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</translation>
-    </message>
-    <message>
         <source>block venue</source>
         <translation>블록 거래장</translation>
     </message>
     <message>
         <source>%1 — last holdings table %2</source>
-        <translation>%1 — 최근 보유 표 %2</translation>
+        <translation type="vanished">%1 — 최근 보유 표 %2</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -23420,11 +22624,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Insider</source>
-        <translation>내부자</translation>
+        <translation type="vanished">내부자</translation>
     </message>
     <message>
         <source>% Stake</source>
-        <translation>% 지분</translation>
+        <translation type="vanished">% 지분</translation>
     </message>
     <message>
         <source>TOTAL VALUE</source>
@@ -23564,7 +22768,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>OTHER</source>
-        <translation>기타</translation>
+        <translation type="vanished">기타</translation>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
@@ -23616,7 +22820,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Loading...</source>
-        <translation>불러오는 중...</translation>
+        <translation type="vanished">불러오는 중...</translation>
     </message>
     <message>
         <source>WT%</source>
@@ -23632,7 +22836,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1M %1% / 3M %2%</translation>
+        <translation type="vanished">SPY 1M %1% / 3M %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>
@@ -23800,7 +23004,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>heat +/-%1% full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
-        <translation>히트 +/-%1% 풀스케일 - 셀 = 호가 통화 대비 기준 통화 변동 % - 대각선 = 기준 통화 자신</translation>
+        <translation type="vanished">히트 +/-%1% 풀스케일 - 셀 = 호가 통화 대비 기준 통화 변동 % - 대각선 = 기준 통화 자신</translation>
     </message>
     <message>
         <source>Grid feeds unreachable from this machine</source>
@@ -23892,15 +23096,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 symbol</source>
-        <translation>%1개 종목</translation>
-    </message>
-    <message>
-        <source>%1 symbols</source>
-        <translation>%1개 종목</translation>
+        <translation type="vanished">%1개 종목</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
-        <translation>선물은 로그인 필요, 암호화폐는 무료 스트리밍</translation>
+        <translation type="vanished">선물은 로그인 필요, 암호화폐는 무료 스트리밍</translation>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
@@ -23908,7 +23108,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
-        <translation>시세 오래됨 — %1</translation>
+        <translation type="vanished">시세 오래됨 — %1</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
@@ -23941,10 +23141,6 @@ Press to open the channel.</source>
     <message>
         <source>no protective stop working on this position</source>
         <translation>이 포지션에 작동 중인 보호 스탑이 없음</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>보호 스탑 %1개 작동 중 - 트레일링은 정확히 하나가 필요함</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24052,7 +23248,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PENDING</source>
-        <translation>대기</translation>
+        <translation type="vanished">대기</translation>
     </message>
     <message>
         <source>SKIPPED</source>
@@ -24060,19 +23256,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>up/BMO/buy</source>
-        <translation>상승/장전/매수</translation>
+        <translation type="vanished">상승/장전/매수</translation>
     </message>
     <message>
         <source>down/high-impact</source>
-        <translation>하락/고영향</translation>
+        <translation type="vanished">하락/고영향</translation>
     </message>
     <message>
         <source>drain/down</source>
-        <translation>흡수/하락</translation>
+        <translation type="vanished">흡수/하락</translation>
     </message>
     <message>
         <source>inject/up</source>
-        <translation>공급/상승</translation>
+        <translation type="vanished">공급/상승</translation>
     </message>
     <message>
         <source>Building workspace…</source>
@@ -24108,31 +23304,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Replaced %1 occurrence(s).</source>
-        <translation>%1곳을 바꿨습니다.</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>감마 월 · 화면 밖 행사가 %1개</translation>
+        <translation type="vanished">%1곳을 바꿨습니다.</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
         <translation>감마 월</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>감마 OI+거래량 · 화면 밖 %1개</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>감마 OI+거래량</translation>
     </message>
     <message>
-        <source>%1 agree</source>
-        <translation>%1개 일치</translation>
-    </message>
-    <message>
         <source>%1 bars  %2</source>
-        <translation>%1봉  %2</translation>
+        <translation type="vanished">%1봉  %2</translation>
     </message>
     <message>
         <source>BOX</source>
@@ -24164,11 +23348,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>√ held</source>
-        <translation>√ 지지</translation>
+        <translation type="vanished">√ 지지</translation>
     </message>
     <message>
         <source>× broke</source>
-        <translation>× 돌파</translation>
+        <translation type="vanished">× 돌파</translation>
     </message>
     <message>
         <source>retests</source>
@@ -24188,7 +23372,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>scored since %1 %2</source>
-        <translation>%1 %2 이후 채점</translation>
+        <translation type="vanished">%1 %2 이후 채점</translation>
     </message>
     <message>
         <source>That date is newer than the loaded series.</source>
@@ -24376,35 +23560,35 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>VAH</source>
-        <translation>VAH</translation>
+        <translation type="vanished">VAH</translation>
     </message>
     <message>
         <source>VPOC</source>
-        <translation>VPOC</translation>
+        <translation type="vanished">VPOC</translation>
     </message>
     <message>
         <source>VAL</source>
-        <translation>VAL</translation>
+        <translation type="vanished">VAL</translation>
     </message>
     <message>
         <source>IB H</source>
-        <translation>IB H</translation>
+        <translation type="vanished">IB H</translation>
     </message>
     <message>
         <source>IB L</source>
-        <translation>IB L</translation>
+        <translation type="vanished">IB L</translation>
     </message>
     <message>
         <source>TPOC</source>
-        <translation>TPOC</translation>
+        <translation type="vanished">TPOC</translation>
     </message>
     <message>
         <source>Malformed update manifest.</source>
-        <translation>업데이트 매니페스트 형식이 잘못되었습니다.</translation>
+        <translation type="vanished">업데이트 매니페스트 형식이 잘못되었습니다.</translation>
     </message>
     <message>
         <source>Update manifest missing version.</source>
-        <translation>업데이트 매니페스트에 버전이 없습니다.</translation>
+        <translation type="vanished">업데이트 매니페스트에 버전이 없습니다.</translation>
     </message>
     <message>
         <source>Downloading update…</source>
@@ -24412,11 +23596,11 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>Couldn&apos;t create the download file.</source>
-        <translation>다운로드 파일을 만들 수 없습니다.</translation>
+        <translation type="vanished">다운로드 파일을 만들 수 없습니다.</translation>
     </message>
     <message>
         <source>Download failed: %1</source>
-        <translation>다운로드 실패: %1</translation>
+        <translation type="vanished">다운로드 실패: %1</translation>
     </message>
     <message>
         <source>Verifying…</source>
@@ -24424,11 +23608,11 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>Update verification failed (checksum mismatch). Nothing was installed.</source>
-        <translation>업데이트 검증 실패 (체크섬 불일치). 아무것도 설치되지 않았습니다.</translation>
+        <translation type="vanished">업데이트 검증 실패 (체크섬 불일치). 아무것도 설치되지 않았습니다.</translation>
     </message>
     <message>
         <source>Update signature could not be verified. Nothing was installed.</source>
-        <translation>업데이트 서명을 검증할 수 없습니다. 아무것도 설치되지 않았습니다.</translation>
+        <translation type="vanished">업데이트 서명을 검증할 수 없습니다. 아무것도 설치되지 않았습니다.</translation>
     </message>
     <message>
         <source>Restarting…</source>
@@ -24441,46 +23625,46 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version is open in Finder: drag Quorvane Ravoziv into Applications, then start it again.</source>
-        <translation>앱을 제자리에서 교체할 수 없습니다 (%1).
+        <translation type="vanished">앱을 제자리에서 교체할 수 없습니다 (%1).
 새 버전이 Finder에 열려 있습니다: Quorvane Ravoziv를 응용 프로그램으로 드래그한 뒤 다시 실행하세요.</translation>
     </message>
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version was downloaded to %2; install it from there, then start it again.</source>
-        <translation>앱을 제자리에서 교체할 수 없습니다 (%1).
+        <translation type="vanished">앱을 제자리에서 교체할 수 없습니다 (%1).
 새 버전이 %2에 다운로드되었습니다. 그곳에서 설치한 뒤 다시 실행하세요.</translation>
     </message>
     <message>
         <source>Nothing has been sent, and nothing will be unless you press a send button below. If you send it, I get exactly the text in the box and nothing else: the error line, up to 14 stack frames, your app version and your operating system version. Not your log file, not your layout, not your positions, not your account, and not the memory dump — that stays on this machine.
 
 I won&apos;t call it anonymous, because I can&apos;t promise that. The error line is written by whatever code failed, so it can carry a file path or the instrument that was on screen. That is why I show you the whole thing instead of describing it. Your Windows user name is replaced with &lt;user&gt; before anything leaves.</source>
-        <translation>아무것도 전송되지 않았으며, 아래 전송 버튼을 누르지 않는 한 전송되지 않습니다. 전송하면 제가 받는 것은 상자 안의 텍스트뿐입니다: 오류 줄, 최대 14개의 스택 프레임, 앱 버전, 운영체제 버전. 로그 파일, 레이아웃, 포지션, 계좌, 메모리 덤프는 포함되지 않습니다 — 그것들은 이 컴퓨터에 남습니다.
+        <translation type="vanished">아무것도 전송되지 않았으며, 아래 전송 버튼을 누르지 않는 한 전송되지 않습니다. 전송하면 제가 받는 것은 상자 안의 텍스트뿐입니다: 오류 줄, 최대 14개의 스택 프레임, 앱 버전, 운영체제 버전. 로그 파일, 레이아웃, 포지션, 계좌, 메모리 덤프는 포함되지 않습니다 — 그것들은 이 컴퓨터에 남습니다.
 
 익명이라고 하지는 않겠습니다. 그렇게 약속할 수 없기 때문입니다. 오류 줄은 실패한 코드가 작성하므로 파일 경로나 화면에 있던 종목이 들어 있을 수 있습니다. 그래서 설명하는 대신 전체 내용을 보여드립니다. 전송 전에 Windows 사용자 이름은 &lt;user&gt;로 바뀝니다.</translation>
     </message>
     <message>
         <source>Exactly what gets sent:</source>
-        <translation>전송되는 내용 그대로:</translation>
+        <translation type="vanished">전송되는 내용 그대로:</translation>
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation>어느 쪽을 선택해도 보고서는 이 컴퓨터에 보관됩니다 — 나중에 도움말 → 버그 신고에서 버그 보고서에 첨부할 수 있습니다. &quot;항상 전송&quot;은 충돌 보고 설정을 켜서 더 이상 묻지 않게 하며, 설정 → 일반에서 다시 끌 수 있습니다.</translation>
+        <translation type="vanished">어느 쪽을 선택해도 보고서는 이 컴퓨터에 보관됩니다 — 나중에 도움말 → 버그 신고에서 버그 보고서에 첨부할 수 있습니다. &quot;항상 전송&quot;은 충돌 보고 설정을 켜서 더 이상 묻지 않게 하며, 설정 → 일반에서 다시 끌 수 있습니다.</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
-        <translation>보내지 않음</translation>
+        <translation type="vanished">보내지 않음</translation>
     </message>
     <message>
         <source>Send This Report</source>
-        <translation>이 보고서 전송</translation>
+        <translation type="vanished">이 보고서 전송</translation>
     </message>
     <message>
         <source>Send These Reports</source>
-        <translation>이 보고서들 전송</translation>
+        <translation type="vanished">이 보고서들 전송</translation>
     </message>
     <message>
         <source>Always Send Crash Reports</source>
-        <translation>충돌 보고서 항상 전송</translation>
+        <translation type="vanished">충돌 보고서 항상 전송</translation>
     </message>
     <message>
         <source>Live data stopped flowing — panels hold last real state.</source>
@@ -24636,15 +23820,15 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source> %1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation> 모니터가 연결되지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
+        <translation type="vanished"> 모니터가 연결되지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
     </message>
     <message>
         <source> %1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation> 패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
+        <translation type="vanished"> 패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
     </message>
     <message>
         <source> Re-capture the layout to make the current arrangement permanent.</source>
-        <translation> 현재 배치를 고정하려면 레이아웃을 다시 캡처하세요.</translation>
+        <translation type="vanished"> 현재 배치를 고정하려면 레이아웃을 다시 캡처하세요.</translation>
     </message>
     <message>
         <source>Wall layout</source>
@@ -24688,27 +23872,27 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>GEX FLIP</source>
-        <translation>GEX 플립</translation>
+        <translation type="vanished">GEX 플립</translation>
     </message>
     <message>
         <source>VOL TRG</source>
-        <translation>볼 트리거</translation>
+        <translation type="vanished">볼 트리거</translation>
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation type="vanished">EM+</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation type="vanished">EM−</translation>
     </message>
     <message>
         <source>VANNA</source>
-        <translation>반나</translation>
+        <translation type="vanished">반나</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>참</translation>
+        <translation type="vanished">참</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24796,7 +23980,7 @@ The chart is grabbed when a live trade closes — sim and replay closes are skip
 I only fire once the new reading has held across %1 consecutive gamma updates — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
 
 If the gamma data is more than %2 minutes old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
-        <translation>
+        <translation type="vanished">
 
 새 값이 연속 %1회의 감마 업데이트 동안 유지될 때만 발동합니다 — 한 번의 움직임은 대개 모델의 흔들림이지 장부의 변화가 아닙니다. 발동된 행에는 실제 전후 수치가 기록됩니다.
 
@@ -25563,10 +24747,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
         <translation>%1 파싱 오류</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>행사가 %1개 (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>%1 체인 비어 있음</translation>
     </message>
@@ -25988,7 +25168,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Forecast Cone: </source>
-        <translation>예측 콘: </translation>
+        <translation type="vanished">예측 콘: </translation>
     </message>
     <message>
         <source>GARCH</source>
@@ -26024,15 +25204,15 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Payoff: </source>
-        <translation>페이오프: </translation>
+        <translation type="vanished">페이오프: </translation>
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>델타 콘: </translation>
+        <translation type="vanished">델타 콘: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>베가 콘: </translation>
+        <translation type="vanished">베가 콘: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26508,11 +25688,11 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
     </message>
     <message>
         <source>%1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
+        <translation type="vanished">모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
     </message>
     <message>
         <source>%1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
+        <translation type="vanished">패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
     </message>
     <message>
         <source>Re-capture the layout to make the current arrangement permanent.</source>
@@ -26556,7 +25736,7 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
     </message>
     <message>
         <source>d MMM</source>
-        <translation>MMM d일</translation>
+        <translation type="vanished">MMM d일</translation>
     </message>
     <message>
         <source>Downloading %1 — SHA-256 verified before install.</source>
@@ -26657,14 +25837,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
     <message>
         <source>PDL / LAST / PDH</source>
         <translation>PDL / 현재가 / PDH</translation>
-    </message>
-    <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>무효 레벨 %1개 — 정리</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>무효 레벨 %1개 — 정리</translation>
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
@@ -26904,7 +26076,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any account on this machine can read it.</source>
-        <translation>%1에서 읽기 전용 JSON 제공 중 — 피드 %2개, 응답한 요청 %3건. 이 컴퓨터의 모든 계정의 모든 프로그램이 읽을 수 있습니다.</translation>
+        <translation type="vanished">%1에서 읽기 전용 JSON 제공 중 — 피드 %2개, 응답한 요청 %3건. 이 컴퓨터의 모든 계정의 모든 프로그램이 읽을 수 있습니다.</translation>
     </message>
     <message>
         <source>Off. Nothing is listening.</source>
@@ -27203,10 +26375,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>Deribit 옵션 · ATM IV (%), 각 만기 자체 선도가 기준</translation>
     </message>
     <message>
-        <source>%1 expiries unread</source>
-        <translation>읽지 못한 만기 %1개</translation>
-    </message>
-    <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
         <translation>이것은 로그인 코드가 아니라 웹 주소입니다. 브라우저가 마지막으로 연 http://127.0.0.1… 주소 전체를 복사하세요 — 또는 코드 자체를 붙여넣으세요.</translation>
     </message>
@@ -27488,11 +26656,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>GREY</source>
-        <translation>회색</translation>
+        <translation type="vanished">회색</translation>
     </message>
     <message>
         <source>Aggregate Greeks</source>
-        <translation>합산 그릭스</translation>
+        <translation type="vanished">합산 그릭스</translation>
     </message>
     <message>
         <source>Anchored VWAP</source>
@@ -27508,11 +26676,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Currency Strength</source>
-        <translation>통화 강도</translation>
+        <translation type="vanished">통화 강도</translation>
     </message>
     <message>
         <source>Drawdown Waterfall</source>
-        <translation>낙폭 워터폴</translation>
+        <translation type="vanished">낙폭 워터폴</translation>
     </message>
     <message>
         <source>Journal</source>
@@ -27520,7 +26688,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>칼만 헤지</translation>
+        <translation type="vanished">칼만 헤지</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27536,11 +26704,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Returns Dist</source>
-        <translation>수익률 분포</translation>
+        <translation type="vanished">수익률 분포</translation>
     </message>
     <message>
         <source>Sector Treemap</source>
-        <translation>섹터 트리맵</translation>
+        <translation type="vanished">섹터 트리맵</translation>
     </message>
     <message>
         <source>Ship</source>
@@ -27568,15 +26736,15 @@ Send it anyway?</source>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation type="vanished">RHO</translation>
     </message>
     <message>
         <source>N</source>
-        <translation>N</translation>
+        <translation type="vanished">N</translation>
     </message>
     <message>
         <source>no history</source>
-        <translation>이력 없음</translation>
+        <translation type="vanished">이력 없음</translation>
     </message>
     <message>
         <source>Bitcoin</source>
@@ -27584,11 +26752,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Copper</source>
-        <translation>구리</translation>
+        <translation type="vanished">구리</translation>
     </message>
     <message>
         <source>Crude Oil</source>
-        <translation>원유</translation>
+        <translation type="vanished">원유</translation>
     </message>
     <message>
         <source>Ethereum</source>
@@ -27596,271 +26764,271 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Euro</source>
-        <translation>유로</translation>
+        <translation type="vanished">유로</translation>
     </message>
     <message>
         <source>Gold</source>
-        <translation>금</translation>
+        <translation type="vanished">금</translation>
     </message>
     <message>
         <source>Good afternoon.</source>
-        <translation>좋은 오후입니다.</translation>
+        <translation type="vanished">좋은 오후입니다.</translation>
     </message>
     <message>
         <source>Nasdaq 100</source>
-        <translation>나스닥 100</translation>
+        <translation type="vanished">나스닥 100</translation>
     </message>
     <message>
         <source>Pound</source>
-        <translation>파운드</translation>
+        <translation type="vanished">파운드</translation>
     </message>
     <message>
         <source>Russell 2000</source>
-        <translation>러셀 2000</translation>
+        <translation type="vanished">러셀 2000</translation>
     </message>
     <message>
         <source>Silver</source>
-        <translation>은</translation>
+        <translation type="vanished">은</translation>
     </message>
     <message>
         <source>UST 10-Year</source>
-        <translation>미 국채 10년</translation>
+        <translation type="vanished">미 국채 10년</translation>
     </message>
     <message>
         <source>UST 30-Year</source>
-        <translation>미 국채 30년</translation>
+        <translation type="vanished">미 국채 30년</translation>
     </message>
     <message>
         <source>UST 5-Year</source>
-        <translation>미 국채 5년</translation>
+        <translation type="vanished">미 국채 5년</translation>
     </message>
     <message>
         <source>Yen (USD/JPY)</source>
-        <translation>엔 (USD/JPY)</translation>
+        <translation type="vanished">엔 (USD/JPY)</translation>
     </message>
     <message>
         <source>Good morning.</source>
-        <translation>좋은 아침입니다.</translation>
+        <translation type="vanished">좋은 아침입니다.</translation>
     </message>
     <message>
         <source>Good evening.</source>
-        <translation>좋은 저녁입니다.</translation>
+        <translation type="vanished">좋은 저녁입니다.</translation>
     </message>
     <message>
         <source>Calgary</source>
-        <translation>캘거리</translation>
+        <translation type="vanished">캘거리</translation>
     </message>
     <message>
         <source>Mexico City</source>
-        <translation>멕시코시티</translation>
+        <translation type="vanished">멕시코시티</translation>
     </message>
     <message>
         <source>Chicago</source>
-        <translation>시카고</translation>
+        <translation type="vanished">시카고</translation>
     </message>
     <message>
         <source>Toronto</source>
-        <translation>토론토</translation>
+        <translation type="vanished">토론토</translation>
     </message>
     <message>
         <source>Lima</source>
-        <translation>리마</translation>
+        <translation type="vanished">리마</translation>
     </message>
     <message>
         <source>Bogota</source>
-        <translation>보고타</translation>
+        <translation type="vanished">보고타</translation>
     </message>
     <message>
         <source>New York</source>
-        <translation>뉴욕</translation>
+        <translation type="vanished">뉴욕</translation>
     </message>
     <message>
         <source>Santiago</source>
-        <translation>산티아고</translation>
+        <translation type="vanished">산티아고</translation>
     </message>
     <message>
         <source>Buenos Aires</source>
-        <translation>부에노스아이레스</translation>
+        <translation type="vanished">부에노스아이레스</translation>
     </message>
     <message>
         <source>Sao Paulo</source>
-        <translation>상파울루</translation>
+        <translation type="vanished">상파울루</translation>
     </message>
     <message>
         <source>Lisbon</source>
-        <translation>리스본</translation>
+        <translation type="vanished">리스본</translation>
     </message>
     <message>
         <source>Casablanca</source>
-        <translation>카사블랑카</translation>
+        <translation type="vanished">카사블랑카</translation>
     </message>
     <message>
         <source>Dublin</source>
-        <translation>더블린</translation>
+        <translation type="vanished">더블린</translation>
     </message>
     <message>
         <source>Madrid</source>
-        <translation>마드리드</translation>
+        <translation type="vanished">마드리드</translation>
     </message>
     <message>
         <source>Paris</source>
-        <translation>파리</translation>
+        <translation type="vanished">파리</translation>
     </message>
     <message>
         <source>Lagos</source>
-        <translation>라고스</translation>
+        <translation type="vanished">라고스</translation>
     </message>
     <message>
         <source>Brussels</source>
-        <translation>브뤼셀</translation>
+        <translation type="vanished">브뤼셀</translation>
     </message>
     <message>
         <source>Amsterdam</source>
-        <translation>암스테르담</translation>
+        <translation type="vanished">암스테르담</translation>
     </message>
     <message>
         <source>Zurich</source>
-        <translation>취리히</translation>
+        <translation type="vanished">취리히</translation>
     </message>
     <message>
         <source>Frankfurt</source>
-        <translation>프랑크푸르트</translation>
+        <translation type="vanished">프랑크푸르트</translation>
     </message>
     <message>
         <source>Milan</source>
-        <translation>밀라노</translation>
+        <translation type="vanished">밀라노</translation>
     </message>
     <message>
         <source>Oslo</source>
-        <translation>오슬로</translation>
+        <translation type="vanished">오슬로</translation>
     </message>
     <message>
         <source>Copenhagen</source>
-        <translation>코펜하겐</translation>
+        <translation type="vanished">코펜하겐</translation>
     </message>
     <message>
         <source>Vienna</source>
-        <translation>빈</translation>
+        <translation type="vanished">빈</translation>
     </message>
     <message>
         <source>Stockholm</source>
-        <translation>스톡홀름</translation>
+        <translation type="vanished">스톡홀름</translation>
     </message>
     <message>
         <source>Warsaw</source>
-        <translation>바르샤바</translation>
+        <translation type="vanished">바르샤바</translation>
     </message>
     <message>
         <source>Athens</source>
-        <translation>아테네</translation>
+        <translation type="vanished">아테네</translation>
     </message>
     <message>
         <source>Johannesburg</source>
-        <translation>요하네스버그</translation>
+        <translation type="vanished">요하네스버그</translation>
     </message>
     <message>
         <source>Istanbul</source>
-        <translation>이스탄불</translation>
+        <translation type="vanished">이스탄불</translation>
     </message>
     <message>
         <source>Cairo</source>
-        <translation>카이로</translation>
+        <translation type="vanished">카이로</translation>
     </message>
     <message>
         <source>Tel Aviv</source>
-        <translation>텔아비브</translation>
+        <translation type="vanished">텔아비브</translation>
     </message>
     <message>
         <source>Nairobi</source>
-        <translation>나이로비</translation>
+        <translation type="vanished">나이로비</translation>
     </message>
     <message>
         <source>Moscow</source>
-        <translation>모스크바</translation>
+        <translation type="vanished">모스크바</translation>
     </message>
     <message>
         <source>Riyadh</source>
-        <translation>리야드</translation>
+        <translation type="vanished">리야드</translation>
     </message>
     <message>
         <source>Kuwait City</source>
-        <translation>쿠웨이트시티</translation>
+        <translation type="vanished">쿠웨이트시티</translation>
     </message>
     <message>
         <source>Manama</source>
-        <translation>마나마</translation>
+        <translation type="vanished">마나마</translation>
     </message>
     <message>
         <source>Doha</source>
-        <translation>도하</translation>
+        <translation type="vanished">도하</translation>
     </message>
     <message>
         <source>Abu Dhabi</source>
-        <translation>아부다비</translation>
+        <translation type="vanished">아부다비</translation>
     </message>
     <message>
         <source>Dubai</source>
-        <translation>두바이</translation>
+        <translation type="vanished">두바이</translation>
     </message>
     <message>
         <source>Mumbai</source>
-        <translation>뭄바이</translation>
+        <translation type="vanished">뭄바이</translation>
     </message>
     <message>
         <source>Bangkok</source>
-        <translation>방콕</translation>
+        <translation type="vanished">방콕</translation>
     </message>
     <message>
         <source>Kuala Lumpur</source>
-        <translation>쿠알라룸푸르</translation>
+        <translation type="vanished">쿠알라룸푸르</translation>
     </message>
     <message>
         <source>Singapore</source>
-        <translation>싱가포르</translation>
+        <translation type="vanished">싱가포르</translation>
     </message>
     <message>
         <source>Ho Chi Minh City</source>
-        <translation>호찌민</translation>
+        <translation type="vanished">호찌민</translation>
     </message>
     <message>
         <source>Jakarta</source>
-        <translation>자카르타</translation>
+        <translation type="vanished">자카르타</translation>
     </message>
     <message>
         <source>Shenzhen</source>
-        <translation>선전</translation>
+        <translation type="vanished">선전</translation>
     </message>
     <message>
         <source>Hong Kong</source>
-        <translation>홍콩</translation>
+        <translation type="vanished">홍콩</translation>
     </message>
     <message>
         <source>Manila</source>
-        <translation>마닐라</translation>
+        <translation type="vanished">마닐라</translation>
     </message>
     <message>
         <source>Shanghai</source>
-        <translation>상하이</translation>
+        <translation type="vanished">상하이</translation>
     </message>
     <message>
         <source>Taipei</source>
-        <translation>타이베이</translation>
+        <translation type="vanished">타이베이</translation>
     </message>
     <message>
         <source>Seoul</source>
-        <translation>서울</translation>
+        <translation type="vanished">서울</translation>
     </message>
     <message>
         <source>Tokyo</source>
-        <translation>도쿄</translation>
+        <translation type="vanished">도쿄</translation>
     </message>
     <message>
         <source>Sydney</source>
-        <translation>시드니</translation>
+        <translation type="vanished">시드니</translation>
     </message>
     <message>
         <source>Wellington</source>
-        <translation>웰링턴</translation>
+        <translation type="vanished">웰링턴</translation>
     </message>
     <message>
         <source>OPTIONS CHAIN · GAMMA</source>
@@ -27868,11 +27036,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>주말이라 시장이 닫혀 있습니다.</translation>
+        <translation type="vanished">주말이라 시장이 닫혀 있습니다.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>현물 세션이 아직 열리지 않았습니다.</translation>
+        <translation type="vanished">현물 세션이 아직 열리지 않았습니다.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -27880,23 +27048,23 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>현물 세션이 마감되었습니다.</translation>
+        <translation type="vanished">현물 세션이 마감되었습니다.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>현물 세션이 %1분 후에 열립니다.</translation>
+        <translation type="vanished">현물 세션이 %1분 후에 열립니다.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>현물 세션이 %1분 후에 마감됩니다.</translation>
+        <translation type="vanished">현물 세션이 %1분 후에 마감됩니다.</translation>
     </message>
     <message>
         <source>I am on watch.</source>
-        <translation>감시 중입니다.</translation>
+        <translation type="vanished">감시 중입니다.</translation>
     </message>
     <message>
         <source>I will call the levels and what is moving your market.</source>
-        <translation>가격대와 시장을 움직이는 요인을 알려 드리겠습니다.</translation>
+        <translation type="vanished">가격대와 시장을 움직이는 요인을 알려 드리겠습니다.</translation>
     </message>
     <message>
         <source>DELETE CONNECTION</source>
@@ -27920,7 +27088,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>CONFIRM</source>
-        <translation>확인</translation>
+        <translation type="vanished">확인</translation>
     </message>
     <message>
         <source>vol</source>
@@ -27940,11 +27108,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.</source>
-        <translation>브로커 설정: %1 파일을 옆으로 옮길 수 없어(%2) 삭제될 때까지 시작할 때마다 거부됩니다.</translation>
+        <translation type="vanished">브로커 설정: %1 파일을 옆으로 옮길 수 없어(%2) 삭제될 때까지 시작할 때마다 거부됩니다.</translation>
     </message>
     <message>
         <source>Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.</source>
-        <translation>브로커 설정: %1 파일을 %2(으)로 옆에 옮겨 두고 설정 없이 시작했습니다. 연결 창에서 다시 저장하세요.</translation>
+        <translation type="vanished">브로커 설정: %1 파일을 %2(으)로 옆에 옮겨 두고 설정 없이 시작했습니다. 연결 창에서 다시 저장하세요.</translation>
     </message>
     <message>
         <source>the journal is not saving</source>
@@ -27975,10 +27143,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 체결은 보류되며 순서대로 다시 시도됩니다. 파일에 기록되기 전에는 기장된 것으로 보지 않습니다. 쓰기가 다시 될 때까지 상태 표시줄에 일지 저장 안 됨이 표시됩니다.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>알림 %1개 추가 발동, 마지막: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>가중치를 매기기에 너무 작은 포트폴리오</translation>
     </message>
@@ -28000,35 +27164,31 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>TOO FEW TRADING DAYS</source>
-        <translation>거래일 부족</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요.</translation>
+        <translation type="vanished">거래일 부족</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation>%2분 동안 %1회 진입 · 평소 중앙 간격 %3분</translation>
+        <translation type="vanished">%2분 동안 %1회 진입 · 평소 중앙 간격 %3분</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
-        <translation>%1 손실 직후 %2계약 · 손실 후 평소 중앙값 %3</translation>
+        <translation type="vanished">%1 손실 직후 %2계약 · 손실 후 평소 중앙값 %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
-        <translation>%1 손실 직후 %2계약 · 평소 중앙값 %3</translation>
+        <translation type="vanished">%1 손실 직후 %2계약 · 평소 중앙값 %3</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation>이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 %3회 이하</translation>
+        <translation type="vanished">이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 %3회 이하</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation>이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 수정 없음</translation>
+        <translation type="vanished">이 %2 거래에서 주문 수정 %1회 · 거래 10건 중 9건은 수정 없음</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
-        <translation>오늘 이전 %2개 세션의 내 거래 %1건과 비교했습니다. 클릭하면 닫힙니다.</translation>
+        <translation type="vanished">오늘 이전 %2개 세션의 내 거래 %1건과 비교했습니다. 클릭하면 닫힙니다.</translation>
     </message>
     <message>
         <source>VITALS</source>
@@ -28040,7 +27200,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation>내 속도와 규모가 평소 기준을 벗어나면 알리기</translation>
+        <translation type="vanished">내 속도와 규모가 평소 기준을 벗어나면 알리기</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -28792,731 +27952,91 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MMMM yyyy</source>
-        <translation>yyyy년 M월</translation>
+        <translation type="vanished">yyyy년 M월</translation>
     </message>
     <message>
         <source>ddd d</source>
-        <translation>d일 (ddd)</translation>
+        <translation type="vanished">d일 (ddd)</translation>
     </message>
     <message>
         <source>ddd MMM dd yyyy</source>
-        <translation>yyyy년 M월 dd일 (ddd)</translation>
+        <translation type="vanished">yyyy년 M월 dd일 (ddd)</translation>
     </message>
     <message>
         <source>ddd MMM d, yyyy</source>
-        <translation>yyyy년 M월 d일 (ddd)</translation>
+        <translation type="vanished">yyyy년 M월 d일 (ddd)</translation>
     </message>
     <message>
         <source>ddd HH:mm:ss</source>
-        <translation>ddd HH:mm:ss</translation>
+        <translation type="vanished">ddd HH:mm:ss</translation>
     </message>
     <message>
         <source>dd MMM HH:mm</source>
-        <translation>M월 dd일 HH:mm</translation>
+        <translation type="vanished">M월 dd일 HH:mm</translation>
     </message>
     <message>
         <source>d MMM yy</source>
-        <translation>yy년 M월 d일</translation>
+        <translation type="vanished">yy년 M월 d일</translation>
     </message>
     <message>
         <source>MMM yyyy</source>
-        <translation>yyyy년 M월</translation>
+        <translation type="vanished">yyyy년 M월</translation>
     </message>
     <message>
         <source>MMM d HH:mm</source>
-        <translation>M월 d일 HH:mm</translation>
+        <translation type="vanished">M월 d일 HH:mm</translation>
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>yy년 M월</translation>
+        <translation type="vanished">yy년 M월</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>
-        <translation>M월 dd일 (ddd) HH:mm</translation>
+        <translation type="vanished">M월 dd일 (ddd) HH:mm</translation>
     </message>
     <message>
         <source>d MMM yyyy</source>
-        <translation>yyyy년 M월 d일</translation>
+        <translation type="vanished">yyyy년 M월 d일</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy HH:mm</source>
-        <translation>yyyy년 M월 dd일 (ddd) HH:mm</translation>
+        <translation type="vanished">yyyy년 M월 dd일 (ddd) HH:mm</translation>
     </message>
     <message>
         <source>ddd MMM d HH:mm</source>
-        <translation>M월 d일 (ddd) HH:mm</translation>
-    </message>
-    <message>
-        <source>%1 MATCH</source>
-        <translation>%1건 일치</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1회 발동</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1초</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>화면 밖 행사가 %1개</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1회 도달</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>개별 접촉 %1회뿐</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>체결 %1건 분석됨</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ 왕복 매매 %1건</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 봉</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>봉 %1개 제외 (두 번째 피드의 보충, 또는 다른 상품의 가격)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>연설 %1건</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>추세 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>수용 · 최근 %1회 운영</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>생산 전년비 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>V/U 비율 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>매출 기대 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>전체 대출 연체율 · 최근 %1개 분기</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>소매 전년비 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>신규 실업수당 청구 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>나우캐스트 · 최근 %1개 분기</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>총수요 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>M2 전년비 증가율 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>활동 · 최근 %1개월</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>평균 %1개 섹터</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>의약품 조치 %1건</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>리콜 %1건</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>행사가 %1개</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>읽지 못한 만기 %1개</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>자회사 %1개</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>아이디어 %1개 순위화</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>피드 오래됨 · 아이디어 %1개 순위화</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1개 종목 더</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>종목 %1개</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>음성: 함선 음성 — 클립 %1개 로드됨</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>패널 %1개 열림</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>항목 %1개 — 화살표로 이동, 입력으로 필터.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>왕복 매매 %1건</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · 봉 %1개</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>드로잉 %1개 삭제</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1개 분할 더</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>취소됨 — 남은 분할 %1개</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1줄 · 추적 중</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>종목 %1개  ·  ★ / 우클릭으로 즐겨찾기 고정</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>수신 중 — 봉 %1개</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>완료 — 봉 %1개</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>컨센서스 — 애널리스트 %1명</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>동종사 %1개 중</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>감마 월 · 화면 밖 행사가 %1개</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>이 셋업의 조건 +%1개 더</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>기하 브라운 운동 팬 — 경로 %1개 · 경험적 ±σ 백분위 콘</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>최대 %1계약</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>최소 %1일</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>7개 해협 인근 선박 %1척 · 운임</translation>
+        <translation type="vanished">M월 d일 (ddd) HH:mm</translation>
     </message>
     <message>
         <source>%1 trade</source>
         <translation>매매 %1건</translation>
     </message>
     <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1곳을 바꿨습니다.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1곳을 바꿨습니다.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>체결이 아닌 행 %1개 제외됨</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>체결이 아닌 행 %1개 제외됨</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1개 행 건너뜀</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1개 행 건너뜀</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>체결 %1건 기록 중…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>체결 %1건 기록 중…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>오늘 매매 %1건 자동 기록</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>오늘 매매 %1건 자동 기록</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>매매 %1건 내보내는 중…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>매매 %1건 내보내는 중…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>매매 %1건 내보냄 → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>매매 %1건 내보냄 → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 %1일 제외</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 %1일 제외</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 봉 시각 %1개 제외</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>종가 &lt;= 0인 봉 시각 %1개 제외</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>큐 %1개 정규화 중…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>큐 %1개 정규화 중…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>알림 %1개 추가 발동, 마지막: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>선박 %1척 · 초크포인트 인근 %2척</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>관할권 %1개 · 포괄 제재 %2개</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>몬테카를로 · 경로 %1개 · %2일</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>작업공간을 %1(으)로 내보냈습니다 (설정 %2개)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>%1에서 작업공간을 가져왔습니다 (설정 %2개)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · 봉 %2개</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · 경로 %2개</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2봉</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>변동성 %1  -  봉 %2개</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2행)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>최대 %1계약: 이 주문으로 %2이(가) 될 수 있습니다</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>매매 %1건 — 곡선 없음</translation>
-    </message>
-    <message>
         <source>Detached %1 %2</source>
         <translation>%2 %1를 분리했습니다</translation>
-    </message>
-    <message>
-        <source>%1 panel</source>
-        <translation>패널 %1개</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>패널 %1개</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>모니터 %1대에 걸쳐</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>모니터 %1대에 걸쳐</translation>
     </message>
     <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>%1 청산 주문 제출됨%2; 체결은 테이프에서 확인</translation>
     </message>
     <message>
-        <source>for %1 position</source>
-        <translation>포지션 %1개에</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>포지션 %1개에</translation>
-    </message>
-    <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · 캡처 폴더의 %2 (%3) · 데이터베이스 %4</translation>
-    </message>
-    <message>
-        <source>%1 closed round trip</source>
-        <translation>청산된 왕복 매매 %1건</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>청산된 왕복 매매 %1건</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>이미지 %1개</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>이미지 %1개</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>기록 중… 체결 %1 / %2건</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>기록 중… 체결 %1 / %2건</translation>
     </message>
     <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>오늘 이전 %2 내 %1과 비교했습니다. 클릭하면 닫힙니다.</translation>
     </message>
     <message>
-        <source>over %1 session</source>
-        <translation>%1개 세션의</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>%1개 세션의</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>캡처 %1개</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>캡처 %1개</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>매매 %1건</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>매매 %1건</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>체결 %2건 중 %1건 채점 중</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>발표 %2개 중 %1개 표시</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>행사가 %2개 중 %1개 표시</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>세션 %2개 중 %1개</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%2 %1건에 플레이북 셋업 있음</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%2 %1건에 플레이북 셋업 있음</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%2 %1건이 보호 스탑 설정</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%2 %1건 기록 완료</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>점수 %1%2 (마크 %3개)</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>그 %1개 세션 중</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>그 %1개 세션 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%2 %1개가 수익으로 마감했습니다.</translation>
-    </message>
-    <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>평균 수익은 평균 손실의 %1배 — %2, %3.</translation>
-    </message>
-    <message>
-        <source>%1 winner</source>
-        <translation>수익 %1건</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>수익 %1건</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>손실 %1건</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>손실 %1건</translation>
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>%1은 평균 %2, %3은 평균 %4 보유했습니다.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>수익 매매 %1건</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>수익 매매 %1건</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>손실 매매 %1건</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>손실 매매 %1건</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>공시자 %1곳 중</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>공시자 %1곳 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>사실 %1개</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>사실 %1개</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1개 섹션</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1개 섹션</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>읽기 전용, 함선 데이터뱅크에서 직접</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1행</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1행</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1건 미체결</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1건 체결</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1건 취소</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>드로잉 %1개</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>드로잉 %1개</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>지표 %1개</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>지표 %1개</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29535,240 +28055,28 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>봉 %1개</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>변화점 %1개</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>변화점 %1개</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>2-상태 가우시안 HMM · EM %1회 반복 + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>수익률 %1개</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>수익률 %1개</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>매니페스트 적용됨: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>매핑 %1개 기록</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>매핑 %1개 기록</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1개 건너뜀 또는 거부</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>라이브러리의 파일 %1개%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>라이브러리의 파일 %1개%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
-        <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>체결 %1건 가져옴</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>체결 %1건 가져옴</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>중복 %1건 건너뜀</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>중복 %1건 건너뜀</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>왕복 매매 %1건 생성</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>왕복 매매 %1건 생성</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>미결제 포지션 %1개</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>미결제 포지션 %1개</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>참고: 이 파일에서 포지션 %1개가 청산되지 않아 이후 내보내기에서 청산될 때까지 매매일지에 미결제로 남습니다.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>참고: 이 파일에서 포지션 %1개가 청산되지 않아 이후 내보내기에서 청산될 때까지 매매일지에 미결제로 남습니다.</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>목표 도달: %2일차 잔고 %1, 매매일 %3일</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · 조회 기간 %5개</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/봉 · R² %4 · %5σ · 봉 %6개</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>지진 %1건 · 최대 M%2%3</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>예측자 ~%1명%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>일지에 기록된 체결 %1건으로 계산 · Quorvane 매매일지로 검증됨</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>%1h마다 · %2개 보관 · %3일 또는 %4 초과분 삭제 · 이미지는 %5에 맞을 때만</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · 봉 %3개 · 매수/매도 분할은 %4 기준</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 봉: %3회 발동 평균 %2 포인트 유리 (95%: %4 ~ %5), 전체 봉 %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 봉: 개별 발동 %2회, 판단하기에 너무 적음 (%3회 필요)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>선행 편향 검사: 해당 시점까지의 봉만으로 표본 발동 %1 / %1건이 같은 결과.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>이전 세션 %1개</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>이전 세션 %1개</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%2 (%3 ~ %4) 중 가장 가까운 %1개, 같은 시각 ±45분</translation>
+        <translation type="vanished">%1 · %2 · %3 · %4.</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>ATM 근처 행사가 %1개</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>ATM 근처 행사가 %1개</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>만기 %1개</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>만기 %1개</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>선행 %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>종목 %1개</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2번째: 봉 %1개 (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2틱 × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 포인트 (%2틱)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 포인트 (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1일</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1일</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>수익일 %1일</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>승패가 결정된 매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>승패가 결정된 매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%2 %1건이 수익으로 청산되었습니다.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>매매 %1건 중</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%2 %1건에 플레이북 셋업이 있습니다.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -29780,39 +28088,27 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Auto</source>
-        <translation>자동차</translation>
+        <translation type="vanished">자동차</translation>
     </message>
     <message>
         <source>Grains</source>
-        <translation>곡물</translation>
+        <translation type="vanished">곡물</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation>미디어</translation>
+        <translation type="vanished">미디어</translation>
     </message>
     <message>
         <source>Metal</source>
-        <translation>금속</translation>
+        <translation type="vanished">금속</translation>
     </message>
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>일간 변동률 히트(일간 폭 +-%1%) - 타일을 클릭하면 차트에 표시</translation>
     </message>
     <message>
-        <source>%1 agrees</source>
-        <translation>%1개 일치</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 일치</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>%1 이후</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>행사가 %1개 (%2)</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -29847,20 +28143,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>자동 백업이 중지되었습니다: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 백업은 보관하지 않습니다. 이것은 일시 정지이지 꺼짐이 아닙니다: 지금 백업으로 언제든 실행할 수 있고, 검증되는 세대가 있으면 자동 백업이 다시 켜지며, 그대로 두면 하루 뒤와 다음 실행 때 다시 시도합니다.</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않았습니다</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>포지션 %1개가 열려 있는 동안 대기합니다 — 곧 다시 시도합니다.</translation>
-    </message>
-    <message>
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 다시 시험할 때가 되었지만 스냅샷을 찍는 동안 터미널이 멈추고 지금 포지션 %2개가 열려 있습니다 — 그래서 포지션이 없어질 때까지 기다립니다. 지금 답을 원하면 지금 백업으로 바로 실행할 수 있습니다.</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1건</translation>
+        <translation type="vanished">자동 백업이 중지됨: 저널 크기가 %1이며 이 빌드는 그만큼 큰 아카이브 항목을 다시 읽을 수 없어 세대를 검증할 수 없고, 검증하지 않은 세대는 보관하지 않습니다. 다시 시험할 때가 되었지만 스냅샷을 찍는 동안 터미널이 멈추고 지금 포지션 %2개가 열려 있습니다 — 그래서 포지션이 없어질 때까지 기다립니다. 지금 답을 원하면 지금 백업으로 바로 실행할 수 있습니다.</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -29872,11 +28156,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>%1 전 실행</translation>
+        <translation type="vanished">%1 전 실행</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
-        <translation>총수익률</translation>
+        <translation type="vanished">총수익률</translation>
     </message>
     <message>
         <source>SHARPE</source>
@@ -29892,7 +28176,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>PROF FAC</source>
-        <translation>수익 팩터</translation>
+        <translation type="vanished">수익 팩터</translation>
     </message>
     <message>
         <source>Start Equity</source>
@@ -29900,19 +28184,19 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Final Equity</source>
-        <translation>최종 자산</translation>
+        <translation type="vanished">최종 자산</translation>
     </message>
     <message>
         <source>Avg Hold</source>
-        <translation>평균 보유</translation>
+        <translation type="vanished">평균 보유</translation>
     </message>
     <message>
         <source>good/gain</source>
-        <translation>좋음/이익</translation>
+        <translation type="vanished">좋음/이익</translation>
     </message>
     <message>
         <source>bad/loss</source>
-        <translation>나쁨/손실</translation>
+        <translation type="vanished">나쁨/손실</translation>
     </message>
     <message>
         <source>Analysts</source>
@@ -29924,11 +28208,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Debt/Eq</source>
-        <translation>부채비율</translation>
+        <translation type="vanished">부채비율</translation>
     </message>
     <message>
         <source>Div Yield</source>
-        <translation>배당수익률</translation>
+        <translation type="vanished">배당수익률</translation>
     </message>
     <message>
         <source>EPS (TTM)</source>
@@ -29960,11 +28244,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>PROFITABILITY</source>
-        <translation>수익성</translation>
+        <translation type="vanished">수익성</translation>
     </message>
     <message>
         <source>VALUATION</source>
-        <translation>밸류에이션</translation>
+        <translation type="vanished">밸류에이션</translation>
     </message>
     <message>
         <source>Price Target</source>
@@ -29972,155 +28256,155 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>gain/buy</source>
-        <translation>상승/매수</translation>
+        <translation type="vanished">상승/매수</translation>
     </message>
     <message>
         <source>loss/sell</source>
-        <translation>하락/매도</translation>
+        <translation type="vanished">하락/매도</translation>
     </message>
     <message>
         <source>BALANCE SHEET · at quarter end</source>
-        <translation>재무상태표 · 분기말 기준</translation>
+        <translation type="vanished">재무상태표 · 분기말 기준</translation>
     </message>
     <message>
         <source>CASH FLOW · quarterly</source>
-        <translation>현금흐름 · 분기</translation>
+        <translation type="vanished">현금흐름 · 분기</translation>
     </message>
     <message>
         <source>INCOME STATEMENT · quarterly</source>
-        <translation>손익계산서 · 분기</translation>
+        <translation type="vanished">손익계산서 · 분기</translation>
     </message>
     <message>
         <source>RECENT FILINGS</source>
-        <translation>최근 공시</translation>
+        <translation type="vanished">최근 공시</translation>
     </message>
     <message>
         <source>RECENT 13D FILINGS</source>
-        <translation>최근 13D 공시</translation>
+        <translation type="vanished">최근 13D 공시</translation>
     </message>
     <message>
         <source>LARGEST AWARDS</source>
-        <translation>최대 수주</translation>
+        <translation type="vanished">최대 수주</translation>
     </message>
     <message>
         <source>13G STAKES</source>
-        <translation>13G 지분</translation>
+        <translation type="vanished">13G 지분</translation>
     </message>
     <message>
         <source>CHAPTER 11</source>
-        <translation>챕터 11</translation>
+        <translation type="vanished">챕터 11</translation>
     </message>
     <message>
         <source>SPIN-OFFS</source>
-        <translation>분사</translation>
+        <translation type="vanished">분사</translation>
     </message>
     <message>
         <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
-        <translation>13D = 영향력 행사 목적의 5% 이상 지분 · 신규 = 새 행동주의 지분</translation>
+        <translation type="vanished">13D = 영향력 행사 목적의 5% 이상 지분 · 신규 = 새 행동주의 지분</translation>
     </message>
     <message>
         <source>13G = passive 5%+ holder · AMD = change in stake</source>
-        <translation>13G = 5% 이상 단순투자 보유 · 정정 = 지분 변동</translation>
+        <translation type="vanished">13G = 5% 이상 단순투자 보유 · 정정 = 지분 변동</translation>
     </message>
     <message>
         <source>Form 10 = registration of the spun-off company</source>
-        <translation>Form 10 = 분사 회사의 등록 신고</translation>
+        <translation type="vanished">Form 10 = 분사 회사의 등록 신고</translation>
     </message>
     <message>
         <source>ICFR = internal control over financial reporting</source>
-        <translation>ICFR = 재무보고 내부통제</translation>
+        <translation type="vanished">ICFR = 재무보고 내부통제</translation>
     </message>
     <message>
         <source>Item 1.03 = bankruptcy or receivership</source>
-        <translation>Item 1.03 = 파산 또는 법정관리</translation>
+        <translation type="vanished">Item 1.03 = 파산 또는 법정관리</translation>
     </message>
     <message>
         <source>Item 4.02 = prior statements no longer to be relied upon</source>
-        <translation>Item 4.02 = 이전 재무제표 신뢰 불가</translation>
+        <translation type="vanished">Item 4.02 = 이전 재무제표 신뢰 불가</translation>
     </message>
     <message>
         <source>Investment-grade and high-yield corporate deals</source>
-        <translation>투자등급 및 하이일드 회사채 발행</translation>
+        <translation type="vanished">투자등급 및 하이일드 회사채 발행</translation>
     </message>
     <message>
         <source>NT = notification of late filing · 15-day grace</source>
-        <translation>NT = 지연 제출 통지 · 15일 유예</translation>
+        <translation type="vanished">NT = 지연 제출 통지 · 15일 유예</translation>
     </message>
     <message>
         <source>Section 232, 301 and AD/CVD actions on the record</source>
-        <translation>232조·301조 및 AD/CVD 조치 기록</translation>
+        <translation type="vanished">232조·301조 및 AD/CVD 조치 기록</translation>
     </message>
     <message>
         <source>Shortages reported by manufacturers to the FDA</source>
-        <translation>제조사가 FDA에 보고한 공급 부족</translation>
+        <translation type="vanished">제조사가 FDA에 보고한 공급 부족</translation>
     </message>
     <message>
         <source>Substantial doubt about the ability to continue</source>
-        <translation>계속기업 존속능력에 대한 중대한 의문</translation>
+        <translation type="vanished">계속기업 존속능력에 대한 중대한 의문</translation>
     </message>
     <message>
         <source>TO-T = third-party tender · TO-I = issuer tender</source>
-        <translation>TO-T = 제3자 공개매수 · TO-I = 발행사 공개매수</translation>
+        <translation type="vanished">TO-T = 제3자 공개매수 · TO-I = 발행사 공개매수</translation>
     </message>
     <message>
         <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
-        <translation>EDGAR 전문 검색 8-K / 10-K 신호, 최신순 · 신규 = 새 공시, 정정 = 정정 공시</translation>
+        <translation type="vanished">EDGAR 전문 검색 8-K / 10-K 신호, 최신순 · 신규 = 새 공시, 정정 = 정정 공시</translation>
     </message>
     <message>
         <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
-        <translation>EDGAR 인수·지분·지연 공시 신호, FDA 의약품 공급 부족 · 신규 = 새 공시</translation>
+        <translation type="vanished">EDGAR 인수·지분·지연 공시 신호, FDA 의약품 공급 부족 · 신규 = 새 공시</translation>
     </message>
     <message>
         <source>awards of $7.5M or more announced by the Department of Defense</source>
-        <translation>국방부가 발표한 750만 달러 이상 계약</translation>
+        <translation type="vanished">국방부가 발표한 750만 달러 이상 계약</translation>
     </message>
     <message>
         <source>border, emergency and transport-security contracts</source>
-        <translation>국경·비상대응·교통보안 계약</translation>
+        <translation type="vanished">국경·비상대응·교통보안 계약</translation>
     </message>
     <message>
         <source>highway, aviation, transit and rail awards</source>
-        <translation>고속도로·항공·대중교통·철도 계약</translation>
+        <translation type="vanished">고속도로·항공·대중교통·철도 계약</translation>
     </message>
     <message>
         <source>largest contract obligations of the health agencies</source>
-        <translation>보건 기관의 최대 계약 집행액</translation>
+        <translation type="vanished">보건 기관의 최대 계약 집행액</translation>
     </message>
     <message>
         <source>largest grant obligations to states, universities and non-profits</source>
-        <translation>주·대학·비영리단체에 대한 최대 보조금 집행액</translation>
+        <translation type="vanished">주·대학·비영리단체에 대한 최대 보조금 집행액</translation>
     </message>
     <message>
         <source>largest prime contract obligations, all agencies</source>
-        <translation>전 기관 최대 원청 계약 집행액</translation>
+        <translation type="vanished">전 기관 최대 원청 계약 집행액</translation>
     </message>
     <message>
         <source>launch, lander and mission-support contracts</source>
-        <translation>발사·착륙선·임무 지원 계약</translation>
+        <translation type="vanished">발사·착륙선·임무 지원 계약</translation>
     </message>
     <message>
         <source>AGGREGATES</source>
-        <translation>통화지표</translation>
+        <translation type="vanished">통화지표</translation>
     </message>
     <message>
         <source>COMPONENTS</source>
-        <translation>구성 요소</translation>
+        <translation type="vanished">구성 요소</translation>
     </message>
     <message>
         <source>OUTLOOK</source>
-        <translation>전망</translation>
+        <translation type="vanished">전망</translation>
     </message>
     <message>
         <source>OUTPUT DETAIL</source>
-        <translation>생산 세부</translation>
+        <translation type="vanished">생산 세부</translation>
     </message>
     <message>
         <source>THE CONSUMER</source>
-        <translation>소비자</translation>
+        <translation type="vanished">소비자</translation>
     </message>
     <message>
         <source>M2 money stock · monthly</source>
-        <translation>M2 통화량 · 월간</translation>
+        <translation type="vanished">M2 통화량 · 월간</translation>
     </message>
     <message>
         <source>above trend</source>
@@ -30128,7 +28412,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>all commercial-bank loans · quarterly</source>
-        <translation>상업은행 전체 대출 · 분기</translation>
+        <translation type="vanished">상업은행 전체 대출 · 분기</translation>
     </message>
     <message>
         <source>contracting</source>
@@ -30148,275 +28432,275 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>current-quarter real GDP · annualized</source>
-        <translation>이번 분기 실질 GDP · 연율</translation>
+        <translation type="vanished">이번 분기 실질 GDP · 연율</translation>
     </message>
     <message>
         <source>expected sales-revenue growth · 12-mo · monthly</source>
-        <translation>예상 매출 증가율 · 12개월 · 월간</translation>
+        <translation type="vanished">예상 매출 증가율 · 12개월 · 월간</translation>
     </message>
     <message>
         <source>industrial production · YoY · monthly</source>
-        <translation>산업생산 · 전년비 · 월간</translation>
+        <translation type="vanished">산업생산 · 전년비 · 월간</translation>
     </message>
     <message>
         <source>openings per unemployed worker · Beveridge V/U · monthly</source>
-        <translation>실업자 1인당 구인 수 · 베버리지 V/U · 월간</translation>
+        <translation type="vanished">실업자 1인당 구인 수 · 베버리지 V/U · 월간</translation>
     </message>
     <message>
         <source>total commercial-bank credit · weekly</source>
-        <translation>상업은행 총여신 · 주간</translation>
+        <translation type="vanished">상업은행 총여신 · 주간</translation>
     </message>
     <message>
         <source>weekly initial claims</source>
-        <translation>주간 신규 실업수당 청구</translation>
+        <translation type="vanished">주간 신규 실업수당 청구</translation>
     </message>
     <message>
         <source>3-month average · 0 = trend growth</source>
-        <translation>3개월 평균 · 0 = 추세 성장</translation>
+        <translation type="vanished">3개월 평균 · 0 = 추세 성장</translation>
     </message>
     <message>
         <source>falling/healing</source>
-        <translation>하락/개선</translation>
+        <translation type="vanished">하락/개선</translation>
     </message>
     <message>
         <source>rising/stress</source>
-        <translation>상승/스트레스</translation>
+        <translation type="vanished">상승/스트레스</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
-        <translation>마우스를 올려 값 확인 · 파랑 개선 · 빨강 악화 · 음영 = NBER 경기침체</translation>
+        <translation type="vanished">마우스를 올려 값 확인 · 파랑 개선 · 빨강 악화 · 음영 = NBER 경기침체</translation>
     </message>
     <message>
         <source>CYCLICALS</source>
-        <translation>경기민감주</translation>
+        <translation type="vanished">경기민감주</translation>
     </message>
     <message>
         <source>DEFENSIVES</source>
-        <translation>경기방어주</translation>
+        <translation type="vanished">경기방어주</translation>
     </message>
     <message>
         <source>INFLOWS</source>
-        <translation>유입</translation>
+        <translation type="vanished">유입</translation>
     </message>
     <message>
         <source>OUTFLOWS</source>
-        <translation>유출</translation>
+        <translation type="vanished">유출</translation>
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation>최하위</translation>
+        <translation type="vanished">최하위</translation>
     </message>
     <message>
         <source>STREAK</source>
-        <translation>연속</translation>
+        <translation type="vanished">연속</translation>
     </message>
     <message>
         <source>ECONOMICS</source>
-        <translation>경제</translation>
+        <translation type="vanished">경제</translation>
     </message>
     <message>
         <source>POLITICS</source>
-        <translation>정치</translation>
+        <translation type="vanished">정치</translation>
     </message>
     <message>
         <source>NOW (ET)</source>
-        <translation>현재 (미 동부)</translation>
+        <translation type="vanished">현재 (미 동부)</translation>
     </message>
     <message>
         <source>Steepening</source>
-        <translation>스티프닝</translation>
+        <translation type="vanished">스티프닝</translation>
     </message>
     <message>
         <source>Bull steepening</source>
-        <translation>불 스티프닝</translation>
+        <translation type="vanished">불 스티프닝</translation>
     </message>
     <message>
         <source>vol-of-vol</source>
-        <translation>변동성의 변동성</translation>
+        <translation type="vanished">변동성의 변동성</translation>
     </message>
     <message>
         <source>mega-cap</source>
-        <translation>초대형주</translation>
+        <translation type="vanished">초대형주</translation>
     </message>
     <message>
         <source>date/timing</source>
-        <translation>날짜/시점</translation>
+        <translation type="vanished">날짜/시점</translation>
     </message>
     <message>
         <source>up/long/buy</source>
-        <translation>상승/롱/매수</translation>
+        <translation type="vanished">상승/롱/매수</translation>
     </message>
     <message>
         <source>down/short/high</source>
-        <translation>하락/숏/높음</translation>
+        <translation type="vanished">하락/숏/높음</translation>
     </message>
     <message>
         <source>med/chrome</source>
-        <translation>중간/강조</translation>
+        <translation type="vanished">중간/강조</translation>
     </message>
     <message>
         <source>gain/held</source>
-        <translation>이익/유지</translation>
+        <translation type="vanished">이익/유지</translation>
     </message>
     <message>
         <source>loss/decayed</source>
-        <translation>손실/소멸</translation>
+        <translation type="vanished">손실/소멸</translation>
     </message>
     <message>
         <source>soft/runoff-</source>
-        <translation>완화/축소-</translation>
+        <translation type="vanished">완화/축소-</translation>
     </message>
     <message>
         <source>UTC</source>
-        <translation>UTC</translation>
+        <translation type="vanished">UTC</translation>
     </message>
     <message>
         <source>BILLS</source>
-        <translation>단기국채</translation>
+        <translation type="vanished">단기국채</translation>
     </message>
     <message>
         <source>COUPONS</source>
-        <translation>이표채</translation>
+        <translation type="vanished">이표채</translation>
     </message>
     <message>
         <source>CURVE</source>
-        <translation>커브</translation>
+        <translation type="vanished">커브</translation>
     </message>
     <message>
         <source>POLICY</source>
-        <translation>정책금리</translation>
+        <translation type="vanished">정책금리</translation>
     </message>
     <message>
         <source>SPREADS</source>
-        <translation>스프레드</translation>
+        <translation type="vanished">스프레드</translation>
     </message>
     <message>
         <source>DEMAND</source>
-        <translation>수요</translation>
+        <translation type="vanished">수요</translation>
     </message>
     <message>
         <source>ASIA</source>
-        <translation>아시아</translation>
+        <translation type="vanished">아시아</translation>
     </message>
     <message>
         <source>EMEA</source>
-        <translation>EMEA</translation>
+        <translation type="vanished">EMEA</translation>
     </message>
     <message>
         <source>LATAM</source>
-        <translation>중남미</translation>
+        <translation type="vanished">중남미</translation>
     </message>
     <message>
         <source>EMERGING</source>
-        <translation>신흥국</translation>
+        <translation type="vanished">신흥국</translation>
     </message>
     <message>
         <source>G7</source>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>COUNTRIES</source>
-        <translation>국가별</translation>
+        <translation type="vanished">국가별</translation>
     </message>
     <message>
         <source>GOODS</source>
-        <translation>상품</translation>
+        <translation type="vanished">상품</translation>
     </message>
     <message>
         <source>SERVICES</source>
-        <translation>서비스</translation>
+        <translation type="vanished">서비스</translation>
     </message>
     <message>
         <source>NORDIC</source>
-        <translation>북유럽</translation>
+        <translation type="vanished">북유럽</translation>
     </message>
     <message>
         <source>PERIPHERY</source>
-        <translation>주변국</translation>
+        <translation type="vanished">주변국</translation>
     </message>
     <message>
         <source>STANDARDS</source>
-        <translation>대출 기준</translation>
+        <translation type="vanished">대출 기준</translation>
     </message>
     <message>
         <source>COMMODITIES</source>
-        <translation>원자재</translation>
+        <translation type="vanished">원자재</translation>
     </message>
     <message>
         <source>COMPOSITE</source>
-        <translation>종합</translation>
+        <translation type="vanished">종합</translation>
     </message>
     <message>
         <source>CONTRIBUTIONS</source>
-        <translation>기여도</translation>
+        <translation type="vanished">기여도</translation>
     </message>
     <message>
         <source>CORN</source>
-        <translation>옥수수</translation>
+        <translation type="vanished">옥수수</translation>
     </message>
     <message>
         <source>SOYBEANS</source>
-        <translation>대두</translation>
+        <translation type="vanished">대두</translation>
     </message>
     <message>
         <source>WHEAT</source>
-        <translation>밀</translation>
+        <translation type="vanished">밀</translation>
     </message>
     <message>
         <source>CRUDE</source>
-        <translation>원유</translation>
+        <translation type="vanished">원유</translation>
     </message>
     <message>
         <source>DISTILLATE</source>
-        <translation>중간유분</translation>
+        <translation type="vanished">중간유분</translation>
     </message>
     <message>
         <source>GASOLINE</source>
-        <translation>휘발유</translation>
+        <translation type="vanished">휘발유</translation>
     </message>
     <message>
         <source>REPO</source>
-        <translation>레포</translation>
+        <translation type="vanished">레포</translation>
     </message>
     <message>
         <source>RESERVES</source>
-        <translation>지급준비금</translation>
+        <translation type="vanished">지급준비금</translation>
     </message>
     <message>
         <source>FREIGHT</source>
-        <translation>운임</translation>
+        <translation type="vanished">운임</translation>
     </message>
     <message>
         <source>PORTS</source>
-        <translation>항만</translation>
+        <translation type="vanished">항만</translation>
     </message>
     <message>
         <source>MONEY</source>
-        <translation>통화</translation>
+        <translation type="vanished">통화</translation>
     </message>
     <message>
         <source>GENERATION</source>
-        <translation>발전량</translation>
+        <translation type="vanished">발전량</translation>
     </message>
     <message>
         <source>INCOME</source>
-        <translation>소득</translation>
+        <translation type="vanished">소득</translation>
     </message>
     <message>
         <source>SPENDING</source>
-        <translation>지출</translation>
+        <translation type="vanished">지출</translation>
     </message>
     <message>
         <source>LOWER 48</source>
-        <translation>본토 48개 주</translation>
+        <translation type="vanished">본토 48개 주</translation>
     </message>
     <message>
         <source>REGIONS</source>
-        <translation>지역별</translation>
+        <translation type="vanished">지역별</translation>
     </message>
     <message>
         <source>retail &amp; food-services sales · YoY · monthly</source>
-        <translation>소매 &amp; 외식 판매 · 전년비 · 월간</translation>
+        <translation type="vanished">소매 &amp; 외식 판매 · 전년비 · 월간</translation>
     </message>
     <message>
         <source>weekly%1 · YoY heat: contracting → expanding</source>
@@ -30448,23 +28732,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>시장 동조화 - 전체 쌍 평균 |RHO|</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>은행 총여신 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>은행 총여신 · 최근 %1주</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>주간 달러 공급액 · %1 · 최근 %2주</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>주간 달러 공급액 · %1 · 최근 %2주</translation>
+        <translation type="vanished">시장 동조화 - 전체 쌍 평균 |RHO|</translation>
     </message>
     <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
@@ -30507,20 +28775,16 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%R 흰색 · 과매수/과매도 구간 -20/-80 빨강/파랑</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>%2개 종목 중 %1개 표시 - 패널이 좁아 나머지를 표시할 수 없습니다</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4주 %1 Mb/d</translation>
     </message>
     <message>
         <source>DEALS</source>
-        <translation>딜</translation>
+        <translation type="vanished">딜</translation>
     </message>
     <message>
         <source>FLAGS</source>
-        <translation>경고</translation>
+        <translation type="vanished">경고</translation>
     </message>
     <message>
         <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
@@ -30536,7 +28800,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>행은 |rho|순 정렬 - 그래프는 같은 30일 구간을 넉 달 전까지 되돌린 것 - 회색 행은 노이즈 구간 안</translation>
+        <translation type="vanished">행은 |rho|순 정렬 - 그래프는 같은 30일 구간을 넉 달 전까지 되돌린 것 - 회색 행은 노이즈 구간 안</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
@@ -30547,32 +28811,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>하나뿐인 알림을 삭제할까요? 되돌릴 수 없습니다.</translation>
     </message>
     <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>내 음성 메모 (이 구간에 %1개)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>알림  %1개 활성</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1회</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1회</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv가 아직 여쭤보지 않은 예기치 않은 종료가 %1 있었습니다. 가장 최근은 %2입니다. 원인을 확인하고 싶습니다.</translation>
     </message>
     <message>
         <source>%1 consecutive gamma update</source>
         <translation>%1회의 감마 업데이트</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>연속 %1회의 감마 업데이트</translation>
     </message>
     <message>
         <source>
@@ -30588,7 +28832,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
-        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — 거래 대상: %2만.</translation>
+        <translation type="vanished">QUORVANE_AUTODESK_SESSIONS=%1 — 거래 대상: %2만.</translation>
     </message>
     <message>
         <source>nothing</source>
@@ -30596,19 +28840,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
-        <translation>%1 — %2 세션 종료: 대기 주문 취소%3.</translation>
+        <translation type="vanished">%1 — %2 세션 종료: 대기 주문 취소%3.</translation>
     </message>
     <message>
         <source>, the open trade flattened</source>
-        <translation>, 보유 포지션 청산</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — %2 마감: 대기 중인 진입 %3건 철회, 오늘은 신규 진입 없음.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — %2 마감: 대기 중인 진입 %3건 철회, 오늘은 신규 진입 없음.</translation>
+        <translation type="vanished">, 보유 포지션 청산</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -30636,115 +28872,31 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>스톱 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
+        <translation type="vanished">스톱 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
     </message>
     <message>
         <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>목표 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
+        <translation type="vanished">목표 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
     </message>
     <message>
         <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>청산 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>재시작: 다시 활성화하기 전에 데스크 진입 레벨의 대기 주문 %1건을 취소했습니다.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>재시작: 다시 활성화하기 전에 데스크 진입 레벨의 대기 주문 %1건을 취소했습니다.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>데스크 활성 — 페이퍼, %1계약: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>데스크 활성 — 페이퍼, %1계약: %2.</translation>
+        <translation type="vanished">청산 %1: %2pt (%3) · 오늘 %4pt, %5승 %6패.</translation>
     </message>
     <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
-        <translation>%1 세션 시작 %2 · 감마 %3 · %4.</translation>
+        <translation type="vanished">%1 세션 시작 %2 · 감마 %3 · %4.</translation>
     </message>
     <message>
         <source>no levels yet</source>
         <translation>아직 레벨 없음</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>디스크의 트레이드 %1건을 빈 기록으로 덮어쓰지 않습니다 — 원장이 메모리에 없습니다. 상태 파일은 그대로이며, 저널에는 어차피 모든 트레이드가 남습니다.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>디스크의 트레이드 %1건을 빈 기록으로 덮어쓰지 않습니다 — 원장이 메모리에 없습니다. 상태 파일은 그대로이며, 저널에는 어차피 모든 트레이드가 남습니다.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>기록 초기화: 트레이드 %1건 삭제. 여기서부터 다시 셉니다.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>기록 초기화: 트레이드 %1건 삭제. 여기서부터 다시 셉니다.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>데스크: %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1회 지지</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1회 돌파</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>불균형 %1개</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>불균형 %1개</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>완료 — 매매 %1건, 수익률 %2%. 기록 데이터로 실제 실행.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>스윕: %1개 값 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하거나 (봉 부족), 전략을 확인하세요.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>워크포워드 완료: %2개 폴드 합계 아웃오브샘플 %1% (인샘플 승자 평균 %3%). 곡선은 옵티마이저가 본 적 없는 구간만 표시합니다. 실제 데이터, 조작 없음.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>가격이 있는 종목은 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 최소 %2개 종목에 못 미칩니다. 몇 개 종목으로 비율을 내느니 아무것도 표시하지 않습니다.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>%1에서 읽기 전용 JSON 제공 중 — %2, %3. 이 컴퓨터의 모든 계정의 모든 프로그램이 읽을 수 있습니다.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>피드 %1개</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>피드 %1개</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>응답한 요청 %1건</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>응답한 요청 %1건</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -30788,7 +28940,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>STRESS</source>
-        <translation>경색</translation>
+        <translation type="vanished">경색</translation>
     </message>
     <message>
         <source>reported</source>
@@ -30796,7 +28948,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>+%1 more in the family</source>
-        <translation>같은 계열 +%1개 더</translation>
+        <translation type="vanished">같은 계열 +%1개 더</translation>
     </message>
     <message>
         <source>1M</source>
@@ -30808,15 +28960,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>9D</source>
-        <translation>9일</translation>
+        <translation type="vanished">9일</translation>
     </message>
     <message>
         <source>+%1 more here</source>
-        <translation>여기에 +%1개 더</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = 수요 · Ind% = 해외 · 입찰 %1회/90일</translation>
+        <translation type="vanished">여기에 +%1개 더</translation>
     </message>
     <message>
         <source>GM</source>
@@ -30848,113 +28996,51 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Bear steepening</source>
-        <translation>베어 스티프닝</translation>
+        <translation type="vanished">베어 스티프닝</translation>
     </message>
     <message>
         <source>Flattening</source>
-        <translation>플래트닝</translation>
+        <translation type="vanished">플래트닝</translation>
     </message>
     <message>
         <source>Stable</source>
-        <translation>안정</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>값 %1개</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>값 %1개</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>시도 %1 — %3 중 %2개 통과, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>읽을 수 있는 규칙 %1개</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>읽을 수 있는 규칙 %1개</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1개 평가 불가</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>봉 %1개 · %2 → %3</translation>
+        <translation type="vanished">안정</translation>
     </message>
     <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>수수료: %1, %2 (그 순액은 총액)</translation>
     </message>
     <message>
-        <source>%1 estimated</source>
-        <translation>%1건 추정</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1건 수수료 데이터 없음</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(%2 매매 내 %1R 목표 도달)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</translation>
-    </message>
-    <message>
         <source>RS 1M</source>
-        <translation>RS 1개월</translation>
+        <translation type="vanished">RS 1개월</translation>
     </message>
     <message>
         <source>BY STRATEGY</source>
-        <translation>전략별</translation>
+        <translation type="vanished">전략별</translation>
     </message>
     <message>
         <source>HEDGE FUNDS</source>
-        <translation>헤지펀드</translation>
+        <translation type="vanished">헤지펀드</translation>
     </message>
     <message>
         <source>FED</source>
-        <translation>연준</translation>
+        <translation type="vanished">연준</translation>
     </message>
     <message>
         <source>JOLTS</source>
-        <translation>JOLTS</translation>
+        <translation type="vanished">JOLTS</translation>
     </message>
     <message>
         <source>PAYROLLS</source>
-        <translation>고용</translation>
+        <translation type="vanished">고용</translation>
     </message>
     <message>
         <source>WAGES</source>
-        <translation>임금</translation>
+        <translation type="vanished">임금</translation>
     </message>
     <message>
         <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>Z점수 · Δ = 수준 변화 · 5년 백분위 색: 완화→긴축</translation>
+        <translation type="vanished">Z점수 · Δ = 수준 변화 · 5년 백분위 색: 완화→긴축</translation>
     </message>
     <message>
         <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
@@ -31029,292 +29115,260 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>둘 다</translation>
     </message>
     <message>
-        <source>+%1 new</source>
-        <translation>+%1 신규</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 추가</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 축소</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 전량 매도</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 축소</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 청산</translation>
-    </message>
-    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
-        <translation>신규 비상장화 거래</translation>
+        <translation type="vanished">신규 비상장화 거래</translation>
     </message>
     <message>
         <source>NT 10-K / 10-Q NOTICES</source>
-        <translation>NT 10-K / 10-Q 지연 통지</translation>
+        <translation type="vanished">NT 10-K / 10-Q 지연 통지</translation>
     </message>
     <message>
         <source>NEW TENDER OFFERS</source>
-        <translation>신규 공개매수</translation>
+        <translation type="vanished">신규 공개매수</translation>
     </message>
     <message>
         <source>NEW 5%+ PASSIVE STAKES</source>
-        <translation>신규 5% 이상 패시브 지분</translation>
+        <translation type="vanished">신규 5% 이상 패시브 지분</translation>
     </message>
     <message>
         <source>NEW FDA SHORTAGES</source>
-        <translation>FDA 신규 공급 부족</translation>
+        <translation type="vanished">FDA 신규 공급 부족</translation>
     </message>
     <message>
         <source>NEW TRADE ACTIONS</source>
-        <translation>신규 무역 조치</translation>
+        <translation type="vanished">신규 무역 조치</translation>
     </message>
     <message>
         <source>NEW BUYBACK AUTHORISATIONS</source>
-        <translation>신규 자사주 매입 승인</translation>
+        <translation type="vanished">신규 자사주 매입 승인</translation>
     </message>
     <message>
         <source>NEW SPIN-OFFS</source>
-        <translation>신규 분사</translation>
+        <translation type="vanished">신규 분사</translation>
     </message>
     <message>
         <source>NEW BOND DEALS</source>
-        <translation>신규 채권 발행</translation>
+        <translation type="vanished">신규 채권 발행</translation>
     </message>
     <message>
         <source>NEW CHAPTER 11 CASES</source>
-        <translation>신규 챕터 11 신청</translation>
+        <translation type="vanished">신규 챕터 11 신청</translation>
     </message>
     <message>
         <source>NEW NON-RELIANCE NOTICES</source>
-        <translation>신규 신뢰 불가 통지</translation>
+        <translation type="vanished">신규 신뢰 불가 통지</translation>
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>신규 계속기업 불확실성</translation>
+        <translation type="vanished">신규 계속기업 불확실성</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>
-        <translation>신규 중대한 취약점</translation>
+        <translation type="vanished">신규 중대한 취약점</translation>
     </message>
     <message>
         <source>OBLIGATED</source>
-        <translation>계약 의무액</translation>
+        <translation type="vanished">계약 의무액</translation>
     </message>
     <message>
         <source>DEFENSE AWARDS</source>
-        <translation>국방 계약 수주</translation>
+        <translation type="vanished">국방 계약 수주</translation>
     </message>
     <message>
         <source>GRANTS</source>
-        <translation>보조금</translation>
+        <translation type="vanished">보조금</translation>
     </message>
     <message>
         <source>SPACE AWARDS</source>
-        <translation>우주 계약 수주</translation>
+        <translation type="vanished">우주 계약 수주</translation>
     </message>
     <message>
         <source>INFRASTRUCTURE</source>
-        <translation>인프라</translation>
+        <translation type="vanished">인프라</translation>
     </message>
     <message>
         <source>HOMELAND AWARDS</source>
-        <translation>국토안보 계약 수주</translation>
+        <translation type="vanished">국토안보 계약 수주</translation>
     </message>
     <message>
         <source>HEALTH AWARDS</source>
-        <translation>보건 계약 수주</translation>
+        <translation type="vanished">보건 계약 수주</translation>
     </message>
     <message>
         <source>SC 13E-3 and merger proxies</source>
-        <translation>SC 13E-3 및 합병 위임장</translation>
+        <translation type="vanished">SC 13E-3 및 합병 위임장</translation>
     </message>
     <message>
         <source>scanned %1 UTC</source>
-        <translation>스캔 %1 UTC</translation>
+        <translation type="vanished">스캔 %1 UTC</translation>
     </message>
     <message>
         <source>Form 12b-25 late-filing notices</source>
-        <translation>Form 12b-25 지연 제출 통지</translation>
+        <translation type="vanished">Form 12b-25 지연 제출 통지</translation>
     </message>
     <message>
         <source>Schedule TO filings</source>
-        <translation>Schedule TO 공시</translation>
+        <translation type="vanished">Schedule TO 공시</translation>
     </message>
     <message>
         <source>Schedule 13G filings</source>
-        <translation>Schedule 13G 공시</translation>
+        <translation type="vanished">Schedule 13G 공시</translation>
     </message>
     <message>
         <source>FDA drug shortage database</source>
-        <translation>FDA 의약품 부족 데이터베이스</translation>
+        <translation type="vanished">FDA 의약품 부족 데이터베이스</translation>
     </message>
     <message>
         <source>Federal Register trade actions</source>
-        <translation>연방 관보 무역 조치</translation>
+        <translation type="vanished">연방 관보 무역 조치</translation>
     </message>
     <message>
         <source>8-K repurchase language</source>
-        <translation>8-K 자사주 매입 문구</translation>
+        <translation type="vanished">8-K 자사주 매입 문구</translation>
     </message>
     <message>
         <source>Form 10 and 8-K separation filings</source>
-        <translation>Form 10 및 8-K 분할 공시</translation>
+        <translation type="vanished">Form 10 및 8-K 분할 공시</translation>
     </message>
     <message>
         <source>424B2 and FWP debt prospectuses</source>
-        <translation>424B2 및 FWP 채권 투자설명서</translation>
+        <translation type="vanished">424B2 및 FWP 채권 투자설명서</translation>
     </message>
     <message>
         <source>8-K item 1.03 and court dockets</source>
-        <translation>8-K 항목 1.03 및 법원 기록</translation>
+        <translation type="vanished">8-K 항목 1.03 및 법원 기록</translation>
     </message>
     <message>
         <source>8-K item 4.02 filings</source>
-        <translation>8-K 항목 4.02 공시</translation>
+        <translation type="vanished">8-K 항목 4.02 공시</translation>
     </message>
     <message>
         <source>10-K and 10-Q auditor language</source>
-        <translation>10-K 및 10-Q 감사인 문구</translation>
+        <translation type="vanished">10-K 및 10-Q 감사인 문구</translation>
     </message>
     <message>
         <source>SOX 404 control reports</source>
-        <translation>SOX 404 내부통제 보고서</translation>
+        <translation type="vanished">SOX 404 내부통제 보고서</translation>
     </message>
     <message>
         <source>13E-3 = going-private transaction statement</source>
-        <translation>13E-3 = 비상장화 거래 신고서</translation>
+        <translation type="vanished">13E-3 = 비상장화 거래 신고서</translation>
     </message>
     <message>
         <source>Authorisations above $100M</source>
-        <translation>1억 달러 초과 승인</translation>
+        <translation type="vanished">1억 달러 초과 승인</translation>
     </message>
     <message>
         <source>prime awards over $25M</source>
-        <translation>2,500만 달러 초과 원청 계약</translation>
+        <translation type="vanished">2,500만 달러 초과 원청 계약</translation>
     </message>
     <message>
         <source>USAspending</source>
-        <translation>USAspending</translation>
+        <translation type="vanished">USAspending</translation>
     </message>
     <message>
         <source>as of %1 UTC</source>
-        <translation>%1 UTC 기준</translation>
+        <translation type="vanished">%1 UTC 기준</translation>
     </message>
     <message>
         <source>DoD daily contract announcements</source>
-        <translation>국방부 일일 계약 발표</translation>
+        <translation type="vanished">국방부 일일 계약 발표</translation>
     </message>
     <message>
         <source>assistance awards over $10M</source>
-        <translation>1,000만 달러 초과 보조금 지원</translation>
+        <translation type="vanished">1,000만 달러 초과 보조금 지원</translation>
     </message>
     <message>
         <source>NASA procurement awards</source>
-        <translation>NASA 조달 계약</translation>
+        <translation type="vanished">NASA 조달 계약</translation>
     </message>
     <message>
         <source>transport awards over $10M</source>
-        <translation>1,000만 달러 초과 운송 계약</translation>
+        <translation type="vanished">1,000만 달러 초과 운송 계약</translation>
     </message>
     <message>
         <source>Department of Homeland Security awards</source>
-        <translation>국토안보부 계약</translation>
+        <translation type="vanished">국토안보부 계약</translation>
     </message>
     <message>
         <source>health agency awards over $25M</source>
-        <translation>2,500만 달러 초과 보건 기관 계약</translation>
+        <translation type="vanished">2,500만 달러 초과 보건 기관 계약</translation>
     </message>
     <message>
         <source>%1 sponsors tracked</source>
-        <translation>추적 중인 스폰서 %1곳</translation>
+        <translation type="vanished">추적 중인 스폰서 %1곳</translation>
     </message>
     <message>
         <source>%1 sponsor tracked</source>
-        <translation>추적 중인 스폰서 %1곳</translation>
+        <translation type="vanished">추적 중인 스폰서 %1곳</translation>
     </message>
     <message>
         <source>%1 filers this week</source>
-        <translation>이번 주 공시 기업 %1곳</translation>
+        <translation type="vanished">이번 주 공시 기업 %1곳</translation>
     </message>
     <message>
         <source>%1 filer this week</source>
-        <translation>이번 주 공시 기업 %1곳</translation>
+        <translation type="vanished">이번 주 공시 기업 %1곳</translation>
     </message>
     <message>
         <source>last %1 days</source>
-        <translation>최근 %1일</translation>
+        <translation type="vanished">최근 %1일</translation>
     </message>
     <message>
         <source>%1 DAYS</source>
-        <translation>%1일</translation>
+        <translation type="vanished">%1일</translation>
     </message>
     <message>
         <source>%1 DAY</source>
-        <translation>%1일</translation>
+        <translation type="vanished">%1일</translation>
     </message>
     <message>
         <source>Strong buy</source>
-        <translation>강력 매수</translation>
+        <translation type="vanished">강력 매수</translation>
     </message>
     <message>
         <source>Watch</source>
-        <translation>관망</translation>
+        <translation type="vanished">관망</translation>
     </message>
     <message>
         <source>Neutral</source>
-        <translation>중립</translation>
+        <translation type="vanished">중립</translation>
     </message>
     <message>
         <source>Avoid</source>
-        <translation>회피</translation>
+        <translation type="vanished">회피</translation>
     </message>
     <message>
         <source>Labor</source>
-        <translation>고용</translation>
+        <translation type="vanished">고용</translation>
     </message>
     <message>
         <source>Loans &amp; leases</source>
-        <translation>대출 &amp; 리스</translation>
+        <translation type="vanished">대출 &amp; 리스</translation>
     </message>
     <message>
         <source>Real estate</source>
-        <translation>부동산</translation>
+        <translation type="vanished">부동산</translation>
     </message>
     <message>
         <source>Securities</source>
-        <translation>유가증권</translation>
+        <translation type="vanished">유가증권</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
-        <translation>예상 상회</translation>
+        <translation type="vanished">예상 상회</translation>
     </message>
     <message>
         <source>DISAPPOINTING</source>
-        <translation>예상 하회</translation>
+        <translation type="vanished">예상 하회</translation>
     </message>
     <message>
         <source>IN LINE</source>
-        <translation>예상 부합</translation>
+        <translation type="vanished">예상 부합</translation>
     </message>
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>거래소 체결을 세션 속도로 재생 - 변화는 세션 첫 체결 대비</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>%2개 종목 중 %1개 표시 - 입력해 필터, Esc로 지우기</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>%2개 종목 중 %1개 표시 - 입력해 필터, Esc로 지우기</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -31330,27 +29384,27 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>NOT ENOUGH BARS %1</source>
-        <translation>봉 부족 %1</translation>
+        <translation type="vanished">봉 부족 %1</translation>
     </message>
     <message>
         <source>NO PIVOTS DETECTED</source>
-        <translation>피벗 없음</translation>
+        <translation type="vanished">피벗 없음</translation>
     </message>
     <message>
         <source>NO MULTI-TOUCH LEVELS</source>
-        <translation>다중 터치 레벨 없음</translation>
+        <translation type="vanished">다중 터치 레벨 없음</translation>
     </message>
     <message>
         <source>CBOE indices unreachable from this machine</source>
-        <translation>이 컴퓨터에서 CBOE 지수에 연결할 수 없음</translation>
+        <translation type="vanished">이 컴퓨터에서 CBOE 지수에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Peg feed unreachable from this machine</source>
-        <translation>이 컴퓨터에서 페그 피드에 연결할 수 없음</translation>
+        <translation type="vanished">이 컴퓨터에서 페그 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the buyback feed</source>
-        <translation>바이백 피드에 연결할 수 없음</translation>
+        <translation type="vanished">바이백 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Not enough annual filings yet to score %1</source>
@@ -31358,7 +29412,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Connection refused</source>
-        <translation>연결이 거부됨</translation>
+        <translation type="vanished">연결이 거부됨</translation>
     </message>
     <message>
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
@@ -31366,63 +29420,63 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Couldn&apos;t reach the 13D-filings feed</source>
-        <translation>13D 공시 피드에 연결할 수 없음</translation>
+        <translation type="vanished">13D 공시 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the GDP-nowcast feed</source>
-        <translation>GDP 나우캐스트 피드에 연결할 수 없음</translation>
+        <translation type="vanished">GDP 나우캐스트 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the activity-index feed</source>
-        <translation>활동 지수 피드에 연결할 수 없음</translation>
+        <translation type="vanished">활동 지수 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-credit feed</source>
-        <translation>은행 신용 피드에 연결할 수 없음</translation>
+        <translation type="vanished">은행 신용 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-financials feed</source>
-        <translation>은행 재무 피드에 연결할 수 없음</translation>
+        <translation type="vanished">은행 재무 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the business-survey feed</source>
-        <translation>기업 설문 피드에 연결할 수 없음</translation>
+        <translation type="vanished">기업 설문 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the consumer feed</source>
-        <translation>소비자 피드에 연결할 수 없음</translation>
+        <translation type="vanished">소비자 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the debt-composition feed</source>
-        <translation>부채 구성 피드에 연결할 수 없음</translation>
+        <translation type="vanished">부채 구성 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the delinquency feed</source>
-        <translation>연체 피드에 연결할 수 없음</translation>
+        <translation type="vanished">연체 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the industrial-output feed</source>
-        <translation>산업 생산 피드에 연결할 수 없음</translation>
+        <translation type="vanished">산업 생산 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the jobless-claims feed</source>
-        <translation>실업수당 청구 피드에 연결할 수 없음</translation>
+        <translation type="vanished">실업수당 청구 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the labor-turnover feed</source>
-        <translation>노동 이동 피드에 연결할 수 없음</translation>
+        <translation type="vanished">노동 이동 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the money-supply feed</source>
-        <translation>통화량 피드에 연결할 수 없음</translation>
+        <translation type="vanished">통화량 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the petroleum-demand feed</source>
-        <translation>석유 수요 피드에 연결할 수 없음</translation>
+        <translation type="vanished">석유 수요 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the swap-line feed</source>
-        <translation>스와프 라인 피드에 연결할 수 없음</translation>
+        <translation type="vanished">스와프 라인 피드에 연결할 수 없음</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
@@ -31430,7 +29484,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>COT data unavailable: %1</source>
-        <translation>COT 데이터 사용 불가: %1</translation>
+        <translation type="vanished">COT 데이터 사용 불가: %1</translation>
     </message>
     <message>
         <source>Data unavailable: %1</source>
@@ -31442,23 +29496,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Put/call data unavailable: %1</source>
-        <translation>풋/콜 데이터 사용 불가: %1</translation>
+        <translation type="vanished">풋/콜 데이터 사용 불가: %1</translation>
     </message>
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · 30일 장내 거래 구간의 %1 / %2 공시 · % 지분 = 해당 거래의, 거래 전 내부자 보유분 대비 비율</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>매수 %1건</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>매도 %1건</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>매도 %1건</translation>
     </message>
     <message>
         <source>failed</source>
@@ -31490,19 +29532,19 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>MAX PAIN</source>
-        <translation>맥스 페인</translation>
+        <translation type="vanished">맥스 페인</translation>
     </message>
     <message>
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
-        <translation>언어. 패널, 메뉴, 열 제목, 화면 틀이 번역됩니다. 티커와 거래소 코드는 그대로이며, 각 언어의 트레이더가 영어 그대로 쓰는 업계 용어도 그대로입니다.</translation>
+        <translation type="vanished">언어. 패널, 메뉴, 열 제목, 화면 틀이 번역됩니다. 티커와 거래소 코드는 그대로이며, 각 언어의 트레이더가 영어 그대로 쓰는 업계 용어도 그대로입니다.</translation>
     </message>
     <message>
         <source>country</source>
-        <translation>국가</translation>
+        <translation type="vanished">국가</translation>
     </message>
     <message>
         <source>%1 of %2 filers by revenue</source>
-        <translation>신고 기업 %2곳 중 %1곳(매출 기준)</translation>
+        <translation type="vanished">신고 기업 %2곳 중 %1곳(매출 기준)</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -31510,31 +29552,31 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>IDENTIFIERS</source>
-        <translation>식별 코드</translation>
+        <translation type="vanished">식별 코드</translation>
     </message>
     <message>
         <source>LEGAL ENTITY</source>
-        <translation>법인 정보</translation>
+        <translation type="vanished">법인 정보</translation>
     </message>
     <message>
         <source>RENAME HISTORY</source>
-        <translation>사명 변경 이력</translation>
+        <translation type="vanished">사명 변경 이력</translation>
     </message>
     <message>
         <source>Exchange</source>
-        <translation>거래소</translation>
+        <translation type="vanished">거래소</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
-        <translation>관할</translation>
+        <translation type="vanished">관할</translation>
     </message>
     <message>
         <source>Incorporated</source>
-        <translation>설립</translation>
+        <translation type="vanished">설립</translation>
     </message>
     <message>
         <source>HQ</source>
-        <translation>본사</translation>
+        <translation type="vanished">본사</translation>
     </message>
     <message>
         <source>TGT</source>
@@ -31598,15 +29640,15 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>FIGI</source>
-        <translation>FIGI</translation>
+        <translation type="vanished">FIGI</translation>
     </message>
     <message>
         <source>LEI</source>
-        <translation>LEI</translation>
+        <translation type="vanished">LEI</translation>
     </message>
     <message>
         <source>SELECT SYMBOL</source>
-        <translation>종목 선택</translation>
+        <translation type="vanished">종목 선택</translation>
     </message>
     <message>
         <source>mixed</source>
@@ -31614,127 +29656,127 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>% Chg</source>
-        <translation>변동률</translation>
+        <translation type="vanished">변동률</translation>
     </message>
     <message>
         <source>% Float</source>
-        <translation>유동주식 %</translation>
+        <translation type="vanished">유동주식 %</translation>
     </message>
     <message>
         <source>52W</source>
-        <translation>52주</translation>
+        <translation type="vanished">52주</translation>
     </message>
     <message>
         <source>ANALYST CONSENSUS</source>
-        <translation>애널리스트 컨센서스</translation>
+        <translation type="vanished">애널리스트 컨센서스</translation>
     </message>
     <message>
         <source>Avg Vol 30d</source>
-        <translation>평균 거래량 30일</translation>
+        <translation type="vanished">평균 거래량 30일</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>변동</translation>
+        <translation type="vanished">변동</translation>
     </message>
     <message>
         <source>Current Ratio</source>
-        <translation>유동비율</translation>
+        <translation type="vanished">유동비율</translation>
     </message>
     <message>
         <source>DIVIDENDS / SHARE</source>
-        <translation>주당 배당</translation>
+        <translation type="vanished">주당 배당</translation>
     </message>
     <message>
         <source>Debt/Equity</source>
-        <translation>부채비율</translation>
+        <translation type="vanished">부채비율</translation>
     </message>
     <message>
         <source>EPS (ttm)</source>
-        <translation>EPS (최근 12개월)</translation>
+        <translation type="vanished">EPS (최근 12개월)</translation>
     </message>
     <message>
         <source>EPS Growth YoY</source>
-        <translation>EPS 성장률 전년비</translation>
+        <translation type="vanished">EPS 성장률 전년비</translation>
     </message>
     <message>
         <source>EV/EBITDA</source>
-        <translation>EV/EBITDA</translation>
+        <translation type="vanished">EV/EBITDA</translation>
     </message>
     <message>
         <source>Employees</source>
-        <translation>직원 수</translation>
+        <translation type="vanished">직원 수</translation>
     </message>
     <message>
         <source>Filed</source>
-        <translation>제출일</translation>
+        <translation type="vanished">제출일</translation>
     </message>
     <message>
         <source>Gross Margin</source>
-        <translation>매출총이익률</translation>
+        <translation type="vanished">매출총이익률</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation>운용사</translation>
+        <translation type="vanished">운용사</translation>
     </message>
     <message>
         <source>Mean (1-5)</source>
-        <translation>평균 (1-5)</translation>
+        <translation type="vanished">평균 (1-5)</translation>
     </message>
     <message>
         <source>Oper Margin</source>
-        <translation>영업이익률</translation>
+        <translation type="vanished">영업이익률</translation>
     </message>
     <message>
         <source>P/E (fwd)</source>
-        <translation>선행 PER</translation>
+        <translation type="vanished">선행 PER</translation>
     </message>
     <message>
         <source>P/E (ttm)</source>
-        <translation>PER (최근 12개월)</translation>
+        <translation type="vanished">PER (최근 12개월)</translation>
     </message>
     <message>
         <source>PEG</source>
-        <translation>PEG</translation>
+        <translation type="vanished">PEG</translation>
     </message>
     <message>
         <source>Payout</source>
-        <translation>배당성향</translation>
+        <translation type="vanished">배당성향</translation>
     </message>
     <message>
         <source>Q</source>
-        <translation>분기</translation>
+        <translation type="vanished">분기</translation>
     </message>
     <message>
         <source>RANGE POSITION</source>
-        <translation>레인지 내 위치</translation>
+        <translation type="vanished">레인지 내 위치</translation>
     </message>
     <message>
         <source>Rev Growth YoY</source>
-        <translation>매출 성장률 전년비</translation>
+        <translation type="vanished">매출 성장률 전년비</translation>
     </message>
     <message>
         <source>Revenue (ttm)</source>
-        <translation>매출 (최근 12개월)</translation>
+        <translation type="vanished">매출 (최근 12개월)</translation>
     </message>
     <message>
         <source>Short % Float</source>
-        <translation>공매도 비율 (유동주식)</translation>
+        <translation type="vanished">공매도 비율 (유동주식)</translation>
     </message>
     <message>
         <source>Upside</source>
-        <translation>상승여력</translation>
+        <translation type="vanished">상승여력</translation>
     </message>
     <message>
         <source>CONVICTION</source>
-        <translation>확신도</translation>
+        <translation type="vanished">확신도</translation>
     </message>
     <message>
         <source>PROFILE &amp; RISK</source>
-        <translation>프로필 &amp; 리스크</translation>
+        <translation type="vanished">프로필 &amp; 리스크</translation>
     </message>
     <message>
         <source>PROFITABILITY &amp; HEALTH</source>
-        <translation>수익성 &amp; 재무 건전성</translation>
+        <translation type="vanished">수익성 &amp; 재무 건전성</translation>
     </message>
     <message>
         <source>Loading %1...</source>
@@ -31746,7 +29788,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source># Analysts</source>
-        <translation>애널리스트 수</translation>
+        <translation type="vanished">애널리스트 수</translation>
     </message>
     <message>
         <source>UPTREND</source>
@@ -31787,54 +29829,6 @@ covers listed companies — equities only</source>
         <translation>%1 회계연도</translation>
     </message>
     <message>
-        <source>%1 new</source>
-        <translation>신규 %1</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>삭제 %1</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>수정 %1</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>변경 없음 %1</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1개 제출기관 더</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>직원 %1명</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>알려진 브랜드 +%1</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1개사 추가 언급</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>등록 자회사 +%1</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>역외 +%1 더</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1개 관할권</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1개 법인</translation>
-    </message>
-    <message>
         <source>HOLDERS · %1/%2 · %3</source>
         <translation>보유자 · %1/%2 · %3</translation>
     </message>
@@ -31860,19 +29854,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>customer</source>
-        <translation>고객사</translation>
+        <translation type="vanished">고객사</translation>
     </message>
     <message>
         <source>supplier</source>
-        <translation>공급사</translation>
+        <translation type="vanished">공급사</translation>
     </message>
     <message>
         <source>revenue</source>
-        <translation>매출</translation>
+        <translation type="vanished">매출</translation>
     </message>
     <message>
         <source>purchases</source>
-        <translation>매입</translation>
+        <translation type="vanished">매입</translation>
     </message>
     <message>
         <source>LEI TREE · GLEIF</source>
@@ -31916,131 +29910,131 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Gross profit</source>
-        <translation>매출총이익</translation>
+        <translation type="vanished">매출총이익</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>영업이익</translation>
+        <translation type="vanished">영업이익</translation>
     </message>
     <message>
         <source>Net income</source>
-        <translation>순이익</translation>
+        <translation type="vanished">순이익</translation>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>EPS(희석)</translation>
+        <translation type="vanished">EPS(희석)</translation>
     </message>
     <message>
         <source>Diluted shares</source>
-        <translation>희석 주식수</translation>
+        <translation type="vanished">희석 주식수</translation>
     </message>
     <message>
         <source>Total assets</source>
-        <translation>총자산</translation>
+        <translation type="vanished">총자산</translation>
     </message>
     <message>
         <source>Total liabilities</source>
-        <translation>총부채</translation>
+        <translation type="vanished">총부채</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>자본총계</translation>
+        <translation type="vanished">자본총계</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>영업현금흐름</translation>
+        <translation type="vanished">영업현금흐름</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>자본적 지출</translation>
+        <translation type="vanished">자본적 지출</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>자사주 매입</translation>
+        <translation type="vanished">자사주 매입</translation>
     </message>
     <message>
         <source>Positive net income</source>
-        <translation>순이익 흑자</translation>
+        <translation type="vanished">순이익 흑자</translation>
     </message>
     <message>
         <source>Positive operating cash flow</source>
-        <translation>영업현금흐름 플러스</translation>
+        <translation type="vanished">영업현금흐름 플러스</translation>
     </message>
     <message>
         <source>Return on assets rising</source>
-        <translation>ROA 상승</translation>
+        <translation type="vanished">ROA 상승</translation>
     </message>
     <message>
         <source>Cash flow above net income</source>
-        <translation>현금흐름이 순이익 상회</translation>
+        <translation type="vanished">현금흐름이 순이익 상회</translation>
     </message>
     <message>
         <source>Long-term leverage falling</source>
-        <translation>장기 레버리지 하락</translation>
+        <translation type="vanished">장기 레버리지 하락</translation>
     </message>
     <message>
         <source>Current ratio rising</source>
-        <translation>유동비율 상승</translation>
+        <translation type="vanished">유동비율 상승</translation>
     </message>
     <message>
         <source>No new shares issued</source>
-        <translation>신주 발행 없음</translation>
+        <translation type="vanished">신주 발행 없음</translation>
     </message>
     <message>
         <source>Gross margin rising</source>
-        <translation>매출총이익률 상승</translation>
+        <translation type="vanished">매출총이익률 상승</translation>
     </message>
     <message>
         <source>Asset turnover rising</source>
-        <translation>자산회전율 상승</translation>
+        <translation type="vanished">자산회전율 상승</translation>
     </message>
     <message>
         <source>NI %1 vs %2</source>
-        <translation>순이익 %1 대 %2</translation>
+        <translation type="vanished">순이익 %1 대 %2</translation>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>영업CF %1 대 %2</translation>
+        <translation type="vanished">영업CF %1 대 %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>ROA %1 대 %2</translation>
+        <translation type="vanished">ROA %1 대 %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>영업CF−순이익 %1 대 %2</translation>
+        <translation type="vanished">영업CF−순이익 %1 대 %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>장기부채/총자산 %1 대 %2</translation>
+        <translation type="vanished">장기부채/총자산 %1 대 %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
-        <translation>유동비율 %1 대 %2</translation>
+        <translation type="vanished">유동비율 %1 대 %2</translation>
     </message>
     <message>
         <source>shares %1 vs %2</source>
-        <translation>주식수 %1 대 %2</translation>
+        <translation type="vanished">주식수 %1 대 %2</translation>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>매출총이익률 %1 대 %2</translation>
+        <translation type="vanished">매출총이익률 %1 대 %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>자산회전율 %1 대 %2</translation>
+        <translation type="vanished">자산회전율 %1 대 %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>
-        <translation>유동비율 n/a 대 n/a</translation>
+        <translation type="vanished">유동비율 n/a 대 n/a</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>현금 &amp; 현금성자산</translation>
+        <translation type="vanished">현금 &amp; 현금성자산</translation>
     </message>
     <message>
         <source>%1  →  %2</source>
-        <translation>%1  →  %2</translation>
+        <translation type="vanished">%1  →  %2</translation>
     </message>
     <message>
         <source>Jurisdiction: %1</source>
@@ -32232,19 +30226,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>13F not yet filed for the quarter</source>
-        <translation>해당 분기 13F 미제출</translation>
+        <translation type="vanished">해당 분기 13F 미제출</translation>
     </message>
     <message>
         <source>confidential treatment requested</source>
-        <translation>비공개 처리 신청</translation>
+        <translation type="vanished">비공개 처리 신청</translation>
     </message>
     <message>
         <source>Common Stock</source>
-        <translation>보통주</translation>
+        <translation type="vanished">보통주</translation>
     </message>
     <message>
         <source>Preferred Stock</source>
-        <translation>우선주</translation>
+        <translation type="vanished">우선주</translation>
     </message>
     <message>
         <source>ABOVE</source>
@@ -32272,35 +30266,35 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>STRONG BULL</source>
-        <translation>강한 강세</translation>
+        <translation type="vanished">강한 강세</translation>
     </message>
     <message>
         <source>STRONG BEAR</source>
-        <translation>강한 약세</translation>
+        <translation type="vanished">강한 약세</translation>
     </message>
     <message>
         <source>ABOVE CLOUD</source>
-        <translation>구름 위</translation>
+        <translation type="vanished">구름 위</translation>
     </message>
     <message>
         <source>BELOW CLOUD</source>
-        <translation>구름 아래</translation>
+        <translation type="vanished">구름 아래</translation>
     </message>
     <message>
         <source>IN CLOUD</source>
-        <translation>구름 안</translation>
+        <translation type="vanished">구름 안</translation>
     </message>
     <message>
         <source>OVERBOUGHT</source>
-        <translation>과매수</translation>
+        <translation type="vanished">과매수</translation>
     </message>
     <message>
         <source>OVERSOLD</source>
-        <translation>과매도</translation>
+        <translation type="vanished">과매도</translation>
     </message>
     <message>
         <source>MID-ZONE</source>
-        <translation>중립 구간</translation>
+        <translation type="vanished">중립 구간</translation>
     </message>
     <message>
         <source>SQUEEZE ON</source>
@@ -32316,19 +30310,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>rising +</source>
-        <translation>강화 +</translation>
+        <translation type="vanished">강화 +</translation>
     </message>
     <message>
         <source>waning +</source>
-        <translation>약화 +</translation>
+        <translation type="vanished">약화 +</translation>
     </message>
     <message>
         <source>rising −</source>
-        <translation>강화 −</translation>
+        <translation type="vanished">강화 −</translation>
     </message>
     <message>
         <source>waning −</source>
-        <translation>약화 −</translation>
+        <translation type="vanished">약화 −</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (%1/%2)</source>
@@ -32349,14 +30343,6 @@ covers listed companies — equities only</source>
     <message>
         <source>%1 · spot %2 · ATR %3 · band ±%4</source>
         <translation>%1 · 현재가 %2 · ATR %3 · 밴드 ±%4</translation>
-    </message>
-    <message>
-        <source>%1 level</source>
-        <translation>%1개 레벨</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1개 레벨</translation>
     </message>
     <message>
         <source>S %1</source>
@@ -32388,31 +30374,31 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>CHOPPY</source>
-        <translation>횡보</translation>
+        <translation type="vanished">횡보</translation>
     </message>
     <message>
         <source>TRANSITIONING</source>
-        <translation>전환 중</translation>
+        <translation type="vanished">전환 중</translation>
     </message>
     <message>
         <source>LONG BREAKOUT</source>
-        <translation>상향 돌파</translation>
+        <translation type="vanished">상향 돌파</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>
-        <translation>하향 돌파</translation>
+        <translation type="vanished">하향 돌파</translation>
     </message>
     <message>
         <source>TRAIL CEILING</source>
-        <translation>청산 상단</translation>
+        <translation type="vanished">청산 상단</translation>
     </message>
     <message>
         <source>TRAIL FLOOR</source>
-        <translation>청산 하단</translation>
+        <translation type="vanished">청산 하단</translation>
     </message>
     <message>
         <source>INSIDE</source>
-        <translation>채널 내</translation>
+        <translation type="vanished">채널 내</translation>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
@@ -32421,14 +30407,6 @@ covers listed companies — equities only</source>
     <message>
         <source>%1 · STALE · %2s</source>
         <translation>%1 · 지연 · %2초</translation>
-    </message>
-    <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>봉 %1개 (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>봉 %1개 (k=%2)</translation>
     </message>
     <message>
         <source>%1% power</source>
@@ -32440,23 +30418,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Technology</source>
-        <translation>기술</translation>
+        <translation type="vanished">기술</translation>
     </message>
     <message>
         <source>Consumer Cyclical</source>
-        <translation>경기소비재</translation>
+        <translation type="vanished">경기소비재</translation>
     </message>
     <message>
         <source>Consumer Defensive</source>
-        <translation>필수소비재</translation>
+        <translation type="vanished">필수소비재</translation>
     </message>
     <message>
         <source>Basic Materials</source>
-        <translation>소재</translation>
+        <translation type="vanished">소재</translation>
     </message>
     <message>
         <source>Financial Services</source>
-        <translation>금융 서비스</translation>
+        <translation type="vanished">금융 서비스</translation>
     </message>
     <message>
         <source>%1   S=%2</source>
@@ -32465,10 +30443,6 @@ covers listed companies — equities only</source>
     <message>
         <source>S=%1</source>
         <translation>기초자산 %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1일</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -32488,39 +30462,39 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Compare %1</source>
-        <translation>비교 %1</translation>
+        <translation type="vanished">비교 %1</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation>월간</translation>
+        <translation type="vanished">월간</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation>주간</translation>
+        <translation type="vanished">주간</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation>일간</translation>
+        <translation type="vanished">일간</translation>
     </message>
     <message>
         <source>Quarterly</source>
-        <translation>분기</translation>
+        <translation type="vanished">분기</translation>
     </message>
     <message>
         <source>Annual</source>
-        <translation>연간</translation>
+        <translation type="vanished">연간</translation>
     </message>
     <message>
         <source>seasonally adjusted</source>
-        <translation>계절조정</translation>
+        <translation type="vanished">계절조정</translation>
     </message>
     <message>
         <source>not seasonally adjusted</source>
-        <translation>계절 미조정</translation>
+        <translation type="vanished">계절 미조정</translation>
     </message>
     <message>
         <source>3M AVG</source>
-        <translation>3개월 평균</translation>
+        <translation type="vanished">3개월 평균</translation>
     </message>
     <message>
         <source>YoY %1</source>
@@ -32548,47 +30522,47 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Production</source>
-        <translation>생산</translation>
+        <translation type="vanished">생산</translation>
     </message>
     <message>
         <source>Imports</source>
-        <translation>수입</translation>
+        <translation type="vanished">수입</translation>
     </message>
     <message>
         <source>Exports</source>
-        <translation>수출</translation>
+        <translation type="vanished">수출</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>정제 처리량</translation>
+        <translation type="vanished">정제 처리량</translation>
     </message>
     <message>
         <source>Cushing crude</source>
-        <translation>쿠싱 원유</translation>
+        <translation type="vanished">쿠싱 원유</translation>
     </message>
     <message>
         <source>Propane</source>
-        <translation>프로판</translation>
+        <translation type="vanished">프로판</translation>
     </message>
     <message>
         <source>Gasoline</source>
-        <translation>휘발유</translation>
+        <translation type="vanished">휘발유</translation>
     </message>
     <message>
         <source>Distillate</source>
-        <translation>중간유분</translation>
+        <translation type="vanished">중간유분</translation>
     </message>
     <message>
         <source>Henry Hub gas</source>
-        <translation>헨리허브 가스</translation>
+        <translation type="vanished">헨리허브 가스</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>디젤 소매가</translation>
+        <translation type="vanished">디젤 소매가</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>전력 소매가</translation>
+        <translation type="vanished">전력 소매가</translation>
     </message>
     <message>
         <source>SLOWING</source>
@@ -32600,15 +30574,15 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Jet fuel</source>
-        <translation>항공유</translation>
+        <translation type="vanished">항공유</translation>
     </message>
     <message>
         <source>Resid fuel</source>
-        <translation>잔사유</translation>
+        <translation type="vanished">잔사유</translation>
     </message>
     <message>
         <source>Other oils</source>
-        <translation>기타 유류</translation>
+        <translation type="vanished">기타 유류</translation>
     </message>
     <message>
         <source>%1 bps YoY</source>
@@ -32620,51 +30594,51 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>reply too large (over %1 MB)</source>
-        <translation>응답이 너무 큽니다 (%1MB 초과)</translation>
+        <translation type="vanished">응답이 너무 큽니다 (%1MB 초과)</translation>
     </message>
     <message>
         <source>S-1 filed</source>
-        <translation>S-1 제출</translation>
+        <translation type="vanished">S-1 제출</translation>
     </message>
     <message>
         <source>Priced %1</source>
-        <translation>공모가 %1</translation>
+        <translation type="vanished">공모가 %1</translation>
     </message>
     <message>
         <source>New CUSIP</source>
-        <translation>신규 CUSIP</translation>
+        <translation type="vanished">신규 CUSIP</translation>
     </message>
     <message>
         <source>%1 split</source>
-        <translation>%1 분할</translation>
+        <translation type="vanished">%1 분할</translation>
     </message>
     <message>
         <source>Div %1</source>
-        <translation>배당 %1</translation>
+        <translation type="vanished">배당 %1</translation>
     </message>
     <message>
         <source>New drug</source>
-        <translation>신약</translation>
+        <translation type="vanished">신약</translation>
     </message>
     <message>
         <source>New indication</source>
-        <translation>신규 적응증</translation>
+        <translation type="vanished">신규 적응증</translation>
     </message>
     <message>
         <source>Label change</source>
-        <translation>라벨 변경</translation>
+        <translation type="vanished">라벨 변경</translation>
     </message>
     <message>
         <source>Recall I</source>
-        <translation>1등급 리콜</translation>
+        <translation type="vanished">1등급 리콜</translation>
     </message>
     <message>
         <source>Recall II</source>
-        <translation>2등급 리콜</translation>
+        <translation type="vanished">2등급 리콜</translation>
     </message>
     <message>
         <source>Recall III</source>
-        <translation>3등급 리콜</translation>
+        <translation type="vanished">3등급 리콜</translation>
     </message>
     <message>
         <source>gap %1</source>
@@ -32680,55 +30654,47 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>LONG break</source>
-        <translation>돌파 롱</translation>
+        <translation type="vanished">돌파 롱</translation>
     </message>
     <message>
         <source>SHORT failure</source>
-        <translation>실패 숏</translation>
+        <translation type="vanished">실패 숏</translation>
     </message>
     <message>
         <source>STRADDLE / WATCH</source>
-        <translation>스트래들 / 관망</translation>
+        <translation type="vanished">스트래들 / 관망</translation>
     </message>
     <message>
         <source>SHORT spread</source>
-        <translation>스프레드 숏</translation>
+        <translation type="vanished">스프레드 숏</translation>
     </message>
     <message>
         <source>LONG spread</source>
-        <translation>스프레드 롱</translation>
+        <translation type="vanished">스프레드 롱</translation>
     </message>
     <message>
         <source>HEDGE / SHORT-EQ</source>
-        <translation>헤지 / 주식 숏</translation>
+        <translation type="vanished">헤지 / 주식 숏</translation>
     </message>
     <message>
         <source>LONG-EQ</source>
-        <translation>주식 롱</translation>
+        <translation type="vanished">주식 롱</translation>
     </message>
     <message>
         <source>intraday</source>
-        <translation>장중</translation>
+        <translation type="vanished">장중</translation>
     </message>
     <message>
         <source>post-earnings</source>
-        <translation>실적 발표 후</translation>
+        <translation type="vanished">실적 발표 후</translation>
     </message>
     <message>
         <source>mean-reversion</source>
-        <translation>평균 회귀</translation>
+        <translation type="vanished">평균 회귀</translation>
     </message>
     <message>
         <source>regime shift</source>
-        <translation>국면 전환</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1주물</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1년물</translation>
+        <translation type="vanished">국면 전환</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -32744,15 +30710,15 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>DE-PEGGED</source>
-        <translation>페그 이탈</translation>
+        <translation type="vanished">페그 이탈</translation>
     </message>
     <message>
         <source>DRIFTING</source>
-        <translation>이탈 조짐</translation>
+        <translation type="vanished">이탈 조짐</translation>
     </message>
     <message>
         <source>PEGGED</source>
-        <translation>페그 유지</translation>
+        <translation type="vanished">페그 유지</translation>
     </message>
     <message>
         <source>%1 · max %2 · %3</source>
@@ -32780,23 +30746,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
-        <translation>만기별 맥스 페인 - 포지션이 가장 많이 쌓인 곳을 보여 줄 뿐, 예측이 아닙니다</translation>
+        <translation type="vanished">만기별 맥스 페인 - 포지션이 가장 많이 쌓인 곳을 보여 줄 뿐, 예측이 아닙니다</translation>
     </message>
     <message>
         <source>OFR Financial Stress Index · contributions sum to the composite</source>
-        <translation>OFR 금융 스트레스 지수 · 기여도의 합이 종합 지수</translation>
+        <translation type="vanished">OFR 금융 스트레스 지수 · 기여도의 합이 종합 지수</translation>
     </message>
     <message>
         <source>US Treasury · FiscalData auction results</source>
-        <translation>미국 재무부 · FiscalData 입찰 결과</translation>
+        <translation type="vanished">미국 재무부 · FiscalData 입찰 결과</translation>
     </message>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
-        <translation>CFTC 트레이더 포지션 보고서 · 비상업 순포지션</translation>
+        <translation type="vanished">CFTC 트레이더 포지션 보고서 · 비상업 순포지션</translation>
     </message>
     <message>
         <source>rotation</source>
-        <translation>순환매</translation>
+        <translation type="vanished">순환매</translation>
     </message>
     <message>
         <source>W/E %1</source>
@@ -32820,11 +30786,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>OVERDUE</source>
-        <translation>업데이트 지연</translation>
+        <translation type="vanished">업데이트 지연</translation>
     </message>
     <message>
         <source>bad reply</source>
-        <translation>잘못된 응답</translation>
+        <translation type="vanished">잘못된 응답</translation>
     </message>
     <message>
         <source>holidays unknown</source>
@@ -32958,7 +30924,7 @@ covers listed companies — equities only</source>
     <message>
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
-        <translation>재고</translation>
+        <translation type="vanished">재고</translation>
     </message>
     <message>
         <source>Vol</source>
@@ -33028,1422 +30994,1422 @@ covers listed companies — equities only</source>
     <message>
         <source>United States</source>
         <comment>United States (country or region)</comment>
-        <translation>미국</translation>
+        <translation type="vanished">미국</translation>
     </message>
     <message>
         <source>United States of America</source>
         <comment>United States of America (country or region)</comment>
-        <translation>미국</translation>
+        <translation type="vanished">미국</translation>
     </message>
     <message>
         <source>Euro area</source>
         <comment>Euro area (country or region)</comment>
-        <translation>유로존</translation>
+        <translation type="vanished">유로존</translation>
     </message>
     <message>
         <source>Euro Area</source>
         <comment>Euro Area (country or region)</comment>
-        <translation>유로존</translation>
+        <translation type="vanished">유로존</translation>
     </message>
     <message>
         <source>Eurozone</source>
         <comment>Eurozone (country or region)</comment>
-        <translation>유로존</translation>
+        <translation type="vanished">유로존</translation>
     </message>
     <message>
         <source>European Union</source>
         <comment>European Union (country or region)</comment>
-        <translation>유럽연합</translation>
+        <translation type="vanished">유럽연합</translation>
     </message>
     <message>
         <source>EU27</source>
         <comment>EU27 (country or region)</comment>
-        <translation>EU 27개국</translation>
+        <translation type="vanished">EU 27개국</translation>
     </message>
     <message>
         <source>World</source>
         <comment>World (country or region)</comment>
-        <translation>세계</translation>
+        <translation type="vanished">세계</translation>
     </message>
     <message>
         <source>Emerging Markets</source>
         <comment>Emerging Markets (country or region)</comment>
-        <translation>신흥시장</translation>
+        <translation type="vanished">신흥시장</translation>
     </message>
     <message>
         <source>Advanced Economies</source>
         <comment>Advanced Economies (country or region)</comment>
-        <translation>선진국</translation>
+        <translation type="vanished">선진국</translation>
     </message>
     <message>
         <source>Developed Markets</source>
         <comment>Developed Markets (country or region)</comment>
-        <translation>선진시장</translation>
+        <translation type="vanished">선진시장</translation>
     </message>
     <message>
         <source>G7</source>
         <comment>G7 (country or region)</comment>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>G20</source>
         <comment>G20 (country or region)</comment>
-        <translation>G20</translation>
+        <translation type="vanished">G20</translation>
     </message>
     <message>
         <source>OECD</source>
         <comment>OECD (country or region)</comment>
-        <translation>OECD</translation>
+        <translation type="vanished">OECD</translation>
     </message>
     <message>
         <source>Asia Pacific</source>
         <comment>Asia Pacific (country or region)</comment>
-        <translation>아시아·태평양</translation>
+        <translation type="vanished">아시아·태평양</translation>
     </message>
     <message>
         <source>Latin America</source>
         <comment>Latin America (country or region)</comment>
-        <translation>중남미</translation>
+        <translation type="vanished">중남미</translation>
     </message>
     <message>
         <source>Middle East</source>
         <comment>Middle East (country or region)</comment>
-        <translation>중동</translation>
+        <translation type="vanished">중동</translation>
     </message>
     <message>
         <source>Africa</source>
         <comment>Africa (country or region)</comment>
-        <translation>아프리카</translation>
+        <translation type="vanished">아프리카</translation>
     </message>
     <message>
         <source>Sub-Saharan Africa</source>
         <comment>Sub-Saharan Africa (country or region)</comment>
-        <translation>사하라 이남 아프리카</translation>
+        <translation type="vanished">사하라 이남 아프리카</translation>
     </message>
     <message>
         <source>Europe</source>
         <comment>Europe (country or region)</comment>
-        <translation>유럽</translation>
+        <translation type="vanished">유럽</translation>
     </message>
     <message>
         <source>Asia</source>
         <comment>Asia (country or region)</comment>
-        <translation>아시아</translation>
+        <translation type="vanished">아시아</translation>
     </message>
     <message>
         <source>North America</source>
         <comment>North America (country or region)</comment>
-        <translation>북미</translation>
+        <translation type="vanished">북미</translation>
     </message>
     <message>
         <source>Japan</source>
         <comment>Japan (country or region)</comment>
-        <translation>일본</translation>
+        <translation type="vanished">일본</translation>
     </message>
     <message>
         <source>Germany</source>
         <comment>Germany (country or region)</comment>
-        <translation>독일</translation>
+        <translation type="vanished">독일</translation>
     </message>
     <message>
         <source>United Kingdom</source>
         <comment>United Kingdom (country or region)</comment>
-        <translation>영국</translation>
+        <translation type="vanished">영국</translation>
     </message>
     <message>
         <source>France</source>
         <comment>France (country or region)</comment>
-        <translation>프랑스</translation>
+        <translation type="vanished">프랑스</translation>
     </message>
     <message>
         <source>Italy</source>
         <comment>Italy (country or region)</comment>
-        <translation>이탈리아</translation>
+        <translation type="vanished">이탈리아</translation>
     </message>
     <message>
         <source>Canada</source>
         <comment>Canada (country or region)</comment>
-        <translation>캐나다</translation>
+        <translation type="vanished">캐나다</translation>
     </message>
     <message>
         <source>China</source>
         <comment>China (country or region)</comment>
-        <translation>중국</translation>
+        <translation type="vanished">중국</translation>
     </message>
     <message>
         <source>India</source>
         <comment>India (country or region)</comment>
-        <translation>인도</translation>
+        <translation type="vanished">인도</translation>
     </message>
     <message>
         <source>Brazil</source>
         <comment>Brazil (country or region)</comment>
-        <translation>브라질</translation>
+        <translation type="vanished">브라질</translation>
     </message>
     <message>
         <source>Korea</source>
         <comment>Korea (country or region)</comment>
-        <translation>한국</translation>
+        <translation type="vanished">한국</translation>
     </message>
     <message>
         <source>South Korea</source>
         <comment>South Korea (country or region)</comment>
-        <translation>한국</translation>
+        <translation type="vanished">한국</translation>
     </message>
     <message>
         <source>Spain</source>
         <comment>Spain (country or region)</comment>
-        <translation>스페인</translation>
+        <translation type="vanished">스페인</translation>
     </message>
     <message>
         <source>Australia</source>
         <comment>Australia (country or region)</comment>
-        <translation>호주</translation>
+        <translation type="vanished">호주</translation>
     </message>
     <message>
         <source>Mexico</source>
         <comment>Mexico (country or region)</comment>
-        <translation>멕시코</translation>
+        <translation type="vanished">멕시코</translation>
     </message>
     <message>
         <source>South Africa</source>
         <comment>South Africa (country or region)</comment>
-        <translation>남아프리카공화국</translation>
+        <translation type="vanished">남아프리카공화국</translation>
     </message>
     <message>
         <source>Argentina</source>
         <comment>Argentina (country or region)</comment>
-        <translation>아르헨티나</translation>
+        <translation type="vanished">아르헨티나</translation>
     </message>
     <message>
         <source>Indonesia</source>
         <comment>Indonesia (country or region)</comment>
-        <translation>인도네시아</translation>
+        <translation type="vanished">인도네시아</translation>
     </message>
     <message>
         <source>Russia</source>
         <comment>Russia (country or region)</comment>
-        <translation>러시아</translation>
+        <translation type="vanished">러시아</translation>
     </message>
     <message>
         <source>Saudi Arabia</source>
         <comment>Saudi Arabia (country or region)</comment>
-        <translation>사우디아라비아</translation>
+        <translation type="vanished">사우디아라비아</translation>
     </message>
     <message>
         <source>Turkey</source>
         <comment>Turkey (country or region)</comment>
-        <translation>튀르키예</translation>
+        <translation type="vanished">튀르키예</translation>
     </message>
     <message>
         <source>Türkiye</source>
         <comment>Türkiye (country or region)</comment>
-        <translation>튀르키예</translation>
+        <translation type="vanished">튀르키예</translation>
     </message>
     <message>
         <source>African Union</source>
         <comment>African Union (country or region)</comment>
-        <translation>아프리카연합</translation>
+        <translation type="vanished">아프리카연합</translation>
     </message>
     <message>
         <source>Netherlands</source>
         <comment>Netherlands (country or region)</comment>
-        <translation>네덜란드</translation>
+        <translation type="vanished">네덜란드</translation>
     </message>
     <message>
         <source>Belgium</source>
         <comment>Belgium (country or region)</comment>
-        <translation>벨기에</translation>
+        <translation type="vanished">벨기에</translation>
     </message>
     <message>
         <source>Austria</source>
         <comment>Austria (country or region)</comment>
-        <translation>오스트리아</translation>
+        <translation type="vanished">오스트리아</translation>
     </message>
     <message>
         <source>Poland</source>
         <comment>Poland (country or region)</comment>
-        <translation>폴란드</translation>
+        <translation type="vanished">폴란드</translation>
     </message>
     <message>
         <source>Sweden</source>
         <comment>Sweden (country or region)</comment>
-        <translation>스웨덴</translation>
+        <translation type="vanished">스웨덴</translation>
     </message>
     <message>
         <source>Portugal</source>
         <comment>Portugal (country or region)</comment>
-        <translation>포르투갈</translation>
+        <translation type="vanished">포르투갈</translation>
     </message>
     <message>
         <source>Greece</source>
         <comment>Greece (country or region)</comment>
-        <translation>그리스</translation>
+        <translation type="vanished">그리스</translation>
     </message>
     <message>
         <source>Ireland</source>
         <comment>Ireland (country or region)</comment>
-        <translation>아일랜드</translation>
+        <translation type="vanished">아일랜드</translation>
     </message>
     <message>
         <source>Finland</source>
         <comment>Finland (country or region)</comment>
-        <translation>핀란드</translation>
+        <translation type="vanished">핀란드</translation>
     </message>
     <message>
         <source>Croatia</source>
         <comment>Croatia (country or region)</comment>
-        <translation>크로아티아</translation>
+        <translation type="vanished">크로아티아</translation>
     </message>
     <message>
         <source>Cyprus</source>
         <comment>Cyprus (country or region)</comment>
-        <translation>키프로스</translation>
+        <translation type="vanished">키프로스</translation>
     </message>
     <message>
         <source>Estonia</source>
         <comment>Estonia (country or region)</comment>
-        <translation>에스토니아</translation>
+        <translation type="vanished">에스토니아</translation>
     </message>
     <message>
         <source>Latvia</source>
         <comment>Latvia (country or region)</comment>
-        <translation>라트비아</translation>
+        <translation type="vanished">라트비아</translation>
     </message>
     <message>
         <source>Lithuania</source>
         <comment>Lithuania (country or region)</comment>
-        <translation>리투아니아</translation>
+        <translation type="vanished">리투아니아</translation>
     </message>
     <message>
         <source>Luxembourg</source>
         <comment>Luxembourg (country or region)</comment>
-        <translation>룩셈부르크</translation>
+        <translation type="vanished">룩셈부르크</translation>
     </message>
     <message>
         <source>Malta</source>
         <comment>Malta (country or region)</comment>
-        <translation>몰타</translation>
+        <translation type="vanished">몰타</translation>
     </message>
     <message>
         <source>Slovakia</source>
         <comment>Slovakia (country or region)</comment>
-        <translation>슬로바키아</translation>
+        <translation type="vanished">슬로바키아</translation>
     </message>
     <message>
         <source>Slovenia</source>
         <comment>Slovenia (country or region)</comment>
-        <translation>슬로베니아</translation>
+        <translation type="vanished">슬로베니아</translation>
     </message>
     <message>
         <source>Bulgaria</source>
         <comment>Bulgaria (country or region)</comment>
-        <translation>불가리아</translation>
+        <translation type="vanished">불가리아</translation>
     </message>
     <message>
         <source>Romania</source>
         <comment>Romania (country or region)</comment>
-        <translation>루마니아</translation>
+        <translation type="vanished">루마니아</translation>
     </message>
     <message>
         <source>Hungary</source>
         <comment>Hungary (country or region)</comment>
-        <translation>헝가리</translation>
+        <translation type="vanished">헝가리</translation>
     </message>
     <message>
         <source>Czechia</source>
         <comment>Czechia (country or region)</comment>
-        <translation>체코</translation>
+        <translation type="vanished">체코</translation>
     </message>
     <message>
         <source>Czech Republic</source>
         <comment>Czech Republic (country or region)</comment>
-        <translation>체코</translation>
+        <translation type="vanished">체코</translation>
     </message>
     <message>
         <source>Denmark</source>
         <comment>Denmark (country or region)</comment>
-        <translation>덴마크</translation>
+        <translation type="vanished">덴마크</translation>
     </message>
     <message>
         <source>Norway</source>
         <comment>Norway (country or region)</comment>
-        <translation>노르웨이</translation>
+        <translation type="vanished">노르웨이</translation>
     </message>
     <message>
         <source>Switzerland</source>
         <comment>Switzerland (country or region)</comment>
-        <translation>스위스</translation>
+        <translation type="vanished">스위스</translation>
     </message>
     <message>
         <source>Iceland</source>
         <comment>Iceland (country or region)</comment>
-        <translation>아이슬란드</translation>
+        <translation type="vanished">아이슬란드</translation>
     </message>
     <message>
         <source>Hong Kong</source>
         <comment>Hong Kong (country or region)</comment>
-        <translation>홍콩</translation>
+        <translation type="vanished">홍콩</translation>
     </message>
     <message>
         <source>Singapore</source>
         <comment>Singapore (country or region)</comment>
-        <translation>싱가포르</translation>
+        <translation type="vanished">싱가포르</translation>
     </message>
     <message>
         <source>Taiwan</source>
         <comment>Taiwan (country or region)</comment>
-        <translation>대만</translation>
+        <translation type="vanished">대만</translation>
     </message>
     <message>
         <source>New Zealand</source>
         <comment>New Zealand (country or region)</comment>
-        <translation>뉴질랜드</translation>
+        <translation type="vanished">뉴질랜드</translation>
     </message>
     <message>
         <source>Israel</source>
         <comment>Israel (country or region)</comment>
-        <translation>이스라엘</translation>
+        <translation type="vanished">이스라엘</translation>
     </message>
     <message>
         <source>Chile</source>
         <comment>Chile (country or region)</comment>
-        <translation>칠레</translation>
+        <translation type="vanished">칠레</translation>
     </message>
     <message>
         <source>Colombia</source>
         <comment>Colombia (country or region)</comment>
-        <translation>콜롬비아</translation>
+        <translation type="vanished">콜롬비아</translation>
     </message>
     <message>
         <source>Peru</source>
         <comment>Peru (country or region)</comment>
-        <translation>페루</translation>
+        <translation type="vanished">페루</translation>
     </message>
     <message>
         <source>Thailand</source>
         <comment>Thailand (country or region)</comment>
-        <translation>태국</translation>
+        <translation type="vanished">태국</translation>
     </message>
     <message>
         <source>Malaysia</source>
         <comment>Malaysia (country or region)</comment>
-        <translation>말레이시아</translation>
+        <translation type="vanished">말레이시아</translation>
     </message>
     <message>
         <source>Philippines</source>
         <comment>Philippines (country or region)</comment>
-        <translation>필리핀</translation>
+        <translation type="vanished">필리핀</translation>
     </message>
     <message>
         <source>Vietnam</source>
         <comment>Vietnam (country or region)</comment>
-        <translation>베트남</translation>
+        <translation type="vanished">베트남</translation>
     </message>
     <message>
         <source>Egypt</source>
         <comment>Egypt (country or region)</comment>
-        <translation>이집트</translation>
+        <translation type="vanished">이집트</translation>
     </message>
     <message>
         <source>Nigeria</source>
         <comment>Nigeria (country or region)</comment>
-        <translation>나이지리아</translation>
+        <translation type="vanished">나이지리아</translation>
     </message>
     <message>
         <source>United Arab Emirates</source>
         <comment>United Arab Emirates (country or region)</comment>
-        <translation>아랍에미리트</translation>
+        <translation type="vanished">아랍에미리트</translation>
     </message>
     <message>
         <source>Qatar</source>
         <comment>Qatar (country or region)</comment>
-        <translation>카타르</translation>
+        <translation type="vanished">카타르</translation>
     </message>
     <message>
         <source>Kuwait</source>
         <comment>Kuwait (country or region)</comment>
-        <translation>쿠웨이트</translation>
+        <translation type="vanished">쿠웨이트</translation>
     </message>
     <message>
         <source>Pakistan</source>
         <comment>Pakistan (country or region)</comment>
-        <translation>파키스탄</translation>
+        <translation type="vanished">파키스탄</translation>
     </message>
     <message>
         <source>Ukraine</source>
         <comment>Ukraine (country or region)</comment>
-        <translation>우크라이나</translation>
+        <translation type="vanished">우크라이나</translation>
     </message>
     <message>
         <source>Kazakhstan</source>
         <comment>Kazakhstan (country or region)</comment>
-        <translation>카자흐스탄</translation>
+        <translation type="vanished">카자흐스탄</translation>
     </message>
     <message>
         <source>Iran</source>
         <comment>Iran (country or region)</comment>
-        <translation>이란</translation>
+        <translation type="vanished">이란</translation>
     </message>
     <message>
         <source>Iraq</source>
         <comment>Iraq (country or region)</comment>
-        <translation>이라크</translation>
+        <translation type="vanished">이라크</translation>
     </message>
     <message>
         <source>Venezuela</source>
         <comment>Venezuela (country or region)</comment>
-        <translation>베네수엘라</translation>
+        <translation type="vanished">베네수엘라</translation>
     </message>
     <message>
         <source>Bangladesh</source>
         <comment>Bangladesh (country or region)</comment>
-        <translation>방글라데시</translation>
+        <translation type="vanished">방글라데시</translation>
     </message>
     <message>
         <source>Serbia</source>
         <comment>Serbia (country or region)</comment>
-        <translation>세르비아</translation>
+        <translation type="vanished">세르비아</translation>
     </message>
     <message>
         <source>Morocco</source>
         <comment>Morocco (country or region)</comment>
-        <translation>모로코</translation>
+        <translation type="vanished">모로코</translation>
     </message>
     <message>
         <source>Kenya</source>
         <comment>Kenya (country or region)</comment>
-        <translation>케냐</translation>
+        <translation type="vanished">케냐</translation>
     </message>
     <message>
         <source>Oman</source>
         <comment>Oman (country or region)</comment>
-        <translation>오만</translation>
+        <translation type="vanished">오만</translation>
     </message>
     <message>
         <source>Bahrain</source>
         <comment>Bahrain (country or region)</comment>
-        <translation>바레인</translation>
+        <translation type="vanished">바레인</translation>
     </message>
     <message>
         <source>Jordan</source>
         <comment>Jordan (country or region)</comment>
-        <translation>요르단</translation>
+        <translation type="vanished">요르단</translation>
     </message>
     <message>
         <source>Ecuador</source>
         <comment>Ecuador (country or region)</comment>
-        <translation>에콰도르</translation>
+        <translation type="vanished">에콰도르</translation>
     </message>
     <message>
         <source>Uruguay</source>
         <comment>Uruguay (country or region)</comment>
-        <translation>우루과이</translation>
+        <translation type="vanished">우루과이</translation>
     </message>
     <message>
         <source>Sri Lanka</source>
         <comment>Sri Lanka (country or region)</comment>
-        <translation>스리랑카</translation>
+        <translation type="vanished">스리랑카</translation>
     </message>
     <message>
         <source>Algeria</source>
         <comment>Algeria (country or region)</comment>
-        <translation>알제리</translation>
+        <translation type="vanished">알제리</translation>
     </message>
     <message>
         <source>Ghana</source>
         <comment>Ghana (country or region)</comment>
-        <translation>가나</translation>
+        <translation type="vanished">가나</translation>
     </message>
     <message>
         <source>Ethiopia</source>
         <comment>Ethiopia (country or region)</comment>
-        <translation>에티오피아</translation>
+        <translation type="vanished">에티오피아</translation>
     </message>
     <message>
         <source>Macao</source>
         <comment>Macao (country or region)</comment>
-        <translation>마카오</translation>
+        <translation type="vanished">마카오</translation>
     </message>
     <message>
         <source>Monaco</source>
         <comment>Monaco (country or region)</comment>
-        <translation>모나코</translation>
+        <translation type="vanished">모나코</translation>
     </message>
     <message>
         <source>Liechtenstein</source>
         <comment>Liechtenstein (country or region)</comment>
-        <translation>리히텐슈타인</translation>
+        <translation type="vanished">리히텐슈타인</translation>
     </message>
     <message>
         <source>Panama</source>
         <comment>Panama (country or region)</comment>
-        <translation>파나마</translation>
+        <translation type="vanished">파나마</translation>
     </message>
     <message>
         <source>Costa Rica</source>
         <comment>Costa Rica (country or region)</comment>
-        <translation>코스타리카</translation>
+        <translation type="vanished">코스타리카</translation>
     </message>
     <message>
         <source>Tunisia</source>
         <comment>Tunisia (country or region)</comment>
-        <translation>튀니지</translation>
+        <translation type="vanished">튀니지</translation>
     </message>
     <message>
         <source>Lebanon</source>
         <comment>Lebanon (country or region)</comment>
-        <translation>레바논</translation>
+        <translation type="vanished">레바논</translation>
     </message>
     <message>
         <source>North Korea</source>
         <comment>North Korea (country or region)</comment>
-        <translation>북한</translation>
+        <translation type="vanished">북한</translation>
     </message>
     <message>
         <source>Myanmar</source>
         <comment>Myanmar (country or region)</comment>
-        <translation>미얀마</translation>
+        <translation type="vanished">미얀마</translation>
     </message>
     <message>
         <source>Mongolia</source>
         <comment>Mongolia (country or region)</comment>
-        <translation>몽골</translation>
+        <translation type="vanished">몽골</translation>
     </message>
     <message>
         <source>Belarus</source>
         <comment>Belarus (country or region)</comment>
-        <translation>벨라루스</translation>
+        <translation type="vanished">벨라루스</translation>
     </message>
     <message>
         <source>Moldova</source>
         <comment>Moldova (country or region)</comment>
-        <translation>몰도바</translation>
+        <translation type="vanished">몰도바</translation>
     </message>
     <message>
         <source>Georgia</source>
         <comment>Georgia (country or region)</comment>
-        <translation>조지아</translation>
+        <translation type="vanished">조지아</translation>
     </message>
     <message>
         <source>Armenia</source>
         <comment>Armenia (country or region)</comment>
-        <translation>아르메니아</translation>
+        <translation type="vanished">아르메니아</translation>
     </message>
     <message>
         <source>Azerbaijan</source>
         <comment>Azerbaijan (country or region)</comment>
-        <translation>아제르바이잔</translation>
+        <translation type="vanished">아제르바이잔</translation>
     </message>
     <message>
         <source>Greenland</source>
         <comment>Greenland (country or region)</comment>
-        <translation>그린란드</translation>
+        <translation type="vanished">그린란드</translation>
     </message>
     <message>
         <source>Libya</source>
         <comment>Libya (country or region)</comment>
-        <translation>리비아</translation>
+        <translation type="vanished">리비아</translation>
     </message>
     <message>
         <source>Syria</source>
         <comment>Syria (country or region)</comment>
-        <translation>시리아</translation>
+        <translation type="vanished">시리아</translation>
     </message>
     <message>
         <source>Yemen</source>
         <comment>Yemen (country or region)</comment>
-        <translation>예멘</translation>
+        <translation type="vanished">예멘</translation>
     </message>
     <message>
         <source>Afghanistan</source>
         <comment>Afghanistan (country or region)</comment>
-        <translation>아프가니스탄</translation>
+        <translation type="vanished">아프가니스탄</translation>
     </message>
     <message>
         <source>Angola</source>
         <comment>Angola (country or region)</comment>
-        <translation>앙골라</translation>
+        <translation type="vanished">앙골라</translation>
     </message>
     <message>
         <source>Bolivia</source>
         <comment>Bolivia (country or region)</comment>
-        <translation>볼리비아</translation>
+        <translation type="vanished">볼리비아</translation>
     </message>
     <message>
         <source>Paraguay</source>
         <comment>Paraguay (country or region)</comment>
-        <translation>파라과이</translation>
+        <translation type="vanished">파라과이</translation>
     </message>
     <message>
         <source>Cuba</source>
         <comment>Cuba (country or region)</comment>
-        <translation>쿠바</translation>
+        <translation type="vanished">쿠바</translation>
     </message>
     <message>
         <source>Cambodia</source>
         <comment>Cambodia (country or region)</comment>
-        <translation>캄보디아</translation>
+        <translation type="vanished">캄보디아</translation>
     </message>
     <message>
         <source>Laos</source>
         <comment>Laos (country or region)</comment>
-        <translation>라오스</translation>
+        <translation type="vanished">라오스</translation>
     </message>
     <message>
         <source>Nepal</source>
         <comment>Nepal (country or region)</comment>
-        <translation>네팔</translation>
+        <translation type="vanished">네팔</translation>
     </message>
     <message>
         <source>Uzbekistan</source>
         <comment>Uzbekistan (country or region)</comment>
-        <translation>우즈베키스탄</translation>
+        <translation type="vanished">우즈베키스탄</translation>
     </message>
     <message>
         <source>Tanzania</source>
         <comment>Tanzania (country or region)</comment>
-        <translation>탄자니아</translation>
+        <translation type="vanished">탄자니아</translation>
     </message>
     <message>
         <source>Sudan</source>
         <comment>Sudan (country or region)</comment>
-        <translation>수단</translation>
+        <translation type="vanished">수단</translation>
     </message>
     <message>
         <source>Albania</source>
         <comment>Albania (country or region)</comment>
-        <translation>알바니아</translation>
+        <translation type="vanished">알바니아</translation>
     </message>
     <message>
         <source>Macedonia</source>
         <comment>Macedonia (country or region)</comment>
-        <translation>북마케도니아</translation>
+        <translation type="vanished">북마케도니아</translation>
     </message>
     <message>
         <source>Montenegro</source>
         <comment>Montenegro (country or region)</comment>
-        <translation>몬테네그로</translation>
+        <translation type="vanished">몬테네그로</translation>
     </message>
     <message>
         <source>Bosnia and Herz.</source>
         <comment>Bosnia and Herz. (country or region)</comment>
-        <translation>보스니아 헤르체고비나</translation>
+        <translation type="vanished">보스니아 헤르체고비나</translation>
     </message>
     <message>
         <source>Kosovo</source>
         <comment>Kosovo (country or region)</comment>
-        <translation>코소보</translation>
+        <translation type="vanished">코소보</translation>
     </message>
     <message>
         <source>Palestine</source>
         <comment>Palestine (country or region)</comment>
-        <translation>팔레스타인</translation>
+        <translation type="vanished">팔레스타인</translation>
     </message>
     <message>
         <source>Dem. Rep. Congo</source>
         <comment>Dem. Rep. Congo (country or region)</comment>
-        <translation>콩고민주공화국</translation>
+        <translation type="vanished">콩고민주공화국</translation>
     </message>
     <message>
         <source>Congo</source>
         <comment>Congo (country or region)</comment>
-        <translation>콩고</translation>
+        <translation type="vanished">콩고</translation>
     </message>
     <message>
         <source>Mozambique</source>
         <comment>Mozambique (country or region)</comment>
-        <translation>모잠비크</translation>
+        <translation type="vanished">모잠비크</translation>
     </message>
     <message>
         <source>Zambia</source>
         <comment>Zambia (country or region)</comment>
-        <translation>잠비아</translation>
+        <translation type="vanished">잠비아</translation>
     </message>
     <message>
         <source>Zimbabwe</source>
         <comment>Zimbabwe (country or region)</comment>
-        <translation>짐바브웨</translation>
+        <translation type="vanished">짐바브웨</translation>
     </message>
     <message>
         <source>Namibia</source>
         <comment>Namibia (country or region)</comment>
-        <translation>나미비아</translation>
+        <translation type="vanished">나미비아</translation>
     </message>
     <message>
         <source>Botswana</source>
         <comment>Botswana (country or region)</comment>
-        <translation>보츠와나</translation>
+        <translation type="vanished">보츠와나</translation>
     </message>
     <message>
         <source>Côte d&apos;Ivoire</source>
         <comment>Côte d&apos;Ivoire (country or region)</comment>
-        <translation>코트디부아르</translation>
+        <translation type="vanished">코트디부아르</translation>
     </message>
     <message>
         <source>Senegal</source>
         <comment>Senegal (country or region)</comment>
-        <translation>세네갈</translation>
+        <translation type="vanished">세네갈</translation>
     </message>
     <message>
         <source>Cameroon</source>
         <comment>Cameroon (country or region)</comment>
-        <translation>카메룬</translation>
+        <translation type="vanished">카메룬</translation>
     </message>
     <message>
         <source>Uganda</source>
         <comment>Uganda (country or region)</comment>
-        <translation>우간다</translation>
+        <translation type="vanished">우간다</translation>
     </message>
     <message>
         <source>Guatemala</source>
         <comment>Guatemala (country or region)</comment>
-        <translation>과테말라</translation>
+        <translation type="vanished">과테말라</translation>
     </message>
     <message>
         <source>Dominican Rep.</source>
         <comment>Dominican Rep. (country or region)</comment>
-        <translation>도미니카공화국</translation>
+        <translation type="vanished">도미니카공화국</translation>
     </message>
     <message>
         <source>Jamaica</source>
         <comment>Jamaica (country or region)</comment>
-        <translation>자메이카</translation>
+        <translation type="vanished">자메이카</translation>
     </message>
     <message>
         <source>Puerto Rico</source>
         <comment>Puerto Rico (country or region)</comment>
-        <translation>푸에르토리코</translation>
+        <translation type="vanished">푸에르토리코</translation>
     </message>
     <message>
         <source>Bahamas</source>
         <comment>Bahamas (country or region)</comment>
-        <translation>바하마</translation>
+        <translation type="vanished">바하마</translation>
     </message>
     <message>
         <source>Bermuda</source>
         <comment>Bermuda (country or region)</comment>
-        <translation>버뮤다</translation>
+        <translation type="vanished">버뮤다</translation>
     </message>
     <message>
         <source>Cayman Is.</source>
         <comment>Cayman Is. (country or region)</comment>
-        <translation>케이맨 제도</translation>
+        <translation type="vanished">케이맨 제도</translation>
     </message>
     <message>
         <source>British Virgin Is.</source>
         <comment>British Virgin Is. (country or region)</comment>
-        <translation>영국령 버진아일랜드</translation>
+        <translation type="vanished">영국령 버진아일랜드</translation>
     </message>
     <message>
         <source>Isle of Man</source>
         <comment>Isle of Man (country or region)</comment>
-        <translation>맨섬</translation>
+        <translation type="vanished">맨섬</translation>
     </message>
     <message>
         <source>Jersey</source>
         <comment>Jersey (country or region)</comment>
-        <translation>저지섬</translation>
+        <translation type="vanished">저지섬</translation>
     </message>
     <message>
         <source>Guernsey</source>
         <comment>Guernsey (country or region)</comment>
-        <translation>건지섬</translation>
+        <translation type="vanished">건지섬</translation>
     </message>
     <message>
         <source>Brunei</source>
         <comment>Brunei (country or region)</comment>
-        <translation>브루나이</translation>
+        <translation type="vanished">브루나이</translation>
     </message>
     <message>
         <source>Antarctica</source>
         <comment>Antarctica (country or region)</comment>
-        <translation>남극</translation>
+        <translation type="vanished">남극</translation>
     </message>
     <message>
         <source>American Samoa</source>
         <comment>American Samoa (country or region)</comment>
-        <translation>아메리칸사모아</translation>
+        <translation type="vanished">아메리칸사모아</translation>
     </message>
     <message>
         <source>Andorra</source>
         <comment>Andorra (country or region)</comment>
-        <translation>안도라</translation>
+        <translation type="vanished">안도라</translation>
     </message>
     <message>
         <source>Anguilla</source>
         <comment>Anguilla (country or region)</comment>
-        <translation>앵귈라</translation>
+        <translation type="vanished">앵귈라</translation>
     </message>
     <message>
         <source>Antigua and Barb.</source>
         <comment>Antigua and Barb. (country or region)</comment>
-        <translation>앤티가 바부다</translation>
+        <translation type="vanished">앤티가 바부다</translation>
     </message>
     <message>
         <source>Aruba</source>
         <comment>Aruba (country or region)</comment>
-        <translation>아루바</translation>
+        <translation type="vanished">아루바</translation>
     </message>
     <message>
         <source>Ashmore and Cartier Is.</source>
         <comment>Ashmore and Cartier Is. (country or region)</comment>
-        <translation>애시모어 카르티에 제도</translation>
+        <translation type="vanished">애시모어 카르티에 제도</translation>
     </message>
     <message>
         <source>Barbados</source>
         <comment>Barbados (country or region)</comment>
-        <translation>바베이도스</translation>
+        <translation type="vanished">바베이도스</translation>
     </message>
     <message>
         <source>Belize</source>
         <comment>Belize (country or region)</comment>
-        <translation>벨리즈</translation>
+        <translation type="vanished">벨리즈</translation>
     </message>
     <message>
         <source>Benin</source>
         <comment>Benin (country or region)</comment>
-        <translation>베냉</translation>
+        <translation type="vanished">베냉</translation>
     </message>
     <message>
         <source>Bhutan</source>
         <comment>Bhutan (country or region)</comment>
-        <translation>부탄</translation>
+        <translation type="vanished">부탄</translation>
     </message>
     <message>
         <source>Br. Indian Ocean Ter.</source>
         <comment>Br. Indian Ocean Ter. (country or region)</comment>
-        <translation>영국령 인도양 지역</translation>
+        <translation type="vanished">영국령 인도양 지역</translation>
     </message>
     <message>
         <source>Burkina Faso</source>
         <comment>Burkina Faso (country or region)</comment>
-        <translation>부르키나파소</translation>
+        <translation type="vanished">부르키나파소</translation>
     </message>
     <message>
         <source>Burundi</source>
         <comment>Burundi (country or region)</comment>
-        <translation>부룬디</translation>
+        <translation type="vanished">부룬디</translation>
     </message>
     <message>
         <source>Cabo Verde</source>
         <comment>Cabo Verde (country or region)</comment>
-        <translation>카보베르데</translation>
+        <translation type="vanished">카보베르데</translation>
     </message>
     <message>
         <source>Central African Rep.</source>
         <comment>Central African Rep. (country or region)</comment>
-        <translation>중앙아프리카공화국</translation>
+        <translation type="vanished">중앙아프리카공화국</translation>
     </message>
     <message>
         <source>Chad</source>
         <comment>Chad (country or region)</comment>
-        <translation>차드</translation>
+        <translation type="vanished">차드</translation>
     </message>
     <message>
         <source>Comoros</source>
         <comment>Comoros (country or region)</comment>
-        <translation>코모로</translation>
+        <translation type="vanished">코모로</translation>
     </message>
     <message>
         <source>Cook Is.</source>
         <comment>Cook Is. (country or region)</comment>
-        <translation>쿡 제도</translation>
+        <translation type="vanished">쿡 제도</translation>
     </message>
     <message>
         <source>Curaçao</source>
         <comment>Curaçao (country or region)</comment>
-        <translation>퀴라소</translation>
+        <translation type="vanished">퀴라소</translation>
     </message>
     <message>
         <source>Djibouti</source>
         <comment>Djibouti (country or region)</comment>
-        <translation>지부티</translation>
+        <translation type="vanished">지부티</translation>
     </message>
     <message>
         <source>Dominica</source>
         <comment>Dominica (country or region)</comment>
-        <translation>도미니카 연방</translation>
+        <translation type="vanished">도미니카 연방</translation>
     </message>
     <message>
         <source>El Salvador</source>
         <comment>El Salvador (country or region)</comment>
-        <translation>엘살바도르</translation>
+        <translation type="vanished">엘살바도르</translation>
     </message>
     <message>
         <source>Eq. Guinea</source>
         <comment>Eq. Guinea (country or region)</comment>
-        <translation>적도 기니</translation>
+        <translation type="vanished">적도 기니</translation>
     </message>
     <message>
         <source>Eritrea</source>
         <comment>Eritrea (country or region)</comment>
-        <translation>에리트레아</translation>
+        <translation type="vanished">에리트레아</translation>
     </message>
     <message>
         <source>Faeroe Is.</source>
         <comment>Faeroe Is. (country or region)</comment>
-        <translation>페로 제도</translation>
+        <translation type="vanished">페로 제도</translation>
     </message>
     <message>
         <source>Falkland Is.</source>
         <comment>Falkland Is. (country or region)</comment>
-        <translation>포클랜드 제도</translation>
+        <translation type="vanished">포클랜드 제도</translation>
     </message>
     <message>
         <source>Fiji</source>
         <comment>Fiji (country or region)</comment>
-        <translation>피지</translation>
+        <translation type="vanished">피지</translation>
     </message>
     <message>
         <source>Fr. Polynesia</source>
         <comment>Fr. Polynesia (country or region)</comment>
-        <translation>프랑스령 폴리네시아</translation>
+        <translation type="vanished">프랑스령 폴리네시아</translation>
     </message>
     <message>
         <source>Fr. S. Antarctic Lands</source>
         <comment>Fr. S. Antarctic Lands (country or region)</comment>
-        <translation>프랑스령 남방 및 남극 지역</translation>
+        <translation type="vanished">프랑스령 남방 및 남극 지역</translation>
     </message>
     <message>
         <source>Gabon</source>
         <comment>Gabon (country or region)</comment>
-        <translation>가봉</translation>
+        <translation type="vanished">가봉</translation>
     </message>
     <message>
         <source>Gambia</source>
         <comment>Gambia (country or region)</comment>
-        <translation>감비아</translation>
+        <translation type="vanished">감비아</translation>
     </message>
     <message>
         <source>Grenada</source>
         <comment>Grenada (country or region)</comment>
-        <translation>그레나다</translation>
+        <translation type="vanished">그레나다</translation>
     </message>
     <message>
         <source>Guam</source>
         <comment>Guam (country or region)</comment>
-        <translation>괌</translation>
+        <translation type="vanished">괌</translation>
     </message>
     <message>
         <source>Guinea</source>
         <comment>Guinea (country or region)</comment>
-        <translation>기니</translation>
+        <translation type="vanished">기니</translation>
     </message>
     <message>
         <source>Guinea-Bissau</source>
         <comment>Guinea-Bissau (country or region)</comment>
-        <translation>기니비사우</translation>
+        <translation type="vanished">기니비사우</translation>
     </message>
     <message>
         <source>Guyana</source>
         <comment>Guyana (country or region)</comment>
-        <translation>가이아나</translation>
+        <translation type="vanished">가이아나</translation>
     </message>
     <message>
         <source>Haiti</source>
         <comment>Haiti (country or region)</comment>
-        <translation>아이티</translation>
+        <translation type="vanished">아이티</translation>
     </message>
     <message>
         <source>Heard I. and McDonald Is.</source>
         <comment>Heard I. and McDonald Is. (country or region)</comment>
-        <translation>허드 맥도널드 제도</translation>
+        <translation type="vanished">허드 맥도널드 제도</translation>
     </message>
     <message>
         <source>Honduras</source>
         <comment>Honduras (country or region)</comment>
-        <translation>온두라스</translation>
+        <translation type="vanished">온두라스</translation>
     </message>
     <message>
         <source>Indian Ocean Ter.</source>
         <comment>Indian Ocean Ter. (country or region)</comment>
-        <translation>오스트레일리아령 인도양 지역</translation>
+        <translation type="vanished">오스트레일리아령 인도양 지역</translation>
     </message>
     <message>
         <source>Kiribati</source>
         <comment>Kiribati (country or region)</comment>
-        <translation>키리바시</translation>
+        <translation type="vanished">키리바시</translation>
     </message>
     <message>
         <source>Kyrgyzstan</source>
         <comment>Kyrgyzstan (country or region)</comment>
-        <translation>키르기스스탄</translation>
+        <translation type="vanished">키르기스스탄</translation>
     </message>
     <message>
         <source>Lesotho</source>
         <comment>Lesotho (country or region)</comment>
-        <translation>레소토</translation>
+        <translation type="vanished">레소토</translation>
     </message>
     <message>
         <source>Liberia</source>
         <comment>Liberia (country or region)</comment>
-        <translation>라이베리아</translation>
+        <translation type="vanished">라이베리아</translation>
     </message>
     <message>
         <source>Madagascar</source>
         <comment>Madagascar (country or region)</comment>
-        <translation>마다가스카르</translation>
+        <translation type="vanished">마다가스카르</translation>
     </message>
     <message>
         <source>Malawi</source>
         <comment>Malawi (country or region)</comment>
-        <translation>말라위</translation>
+        <translation type="vanished">말라위</translation>
     </message>
     <message>
         <source>Maldives</source>
         <comment>Maldives (country or region)</comment>
-        <translation>몰디브</translation>
+        <translation type="vanished">몰디브</translation>
     </message>
     <message>
         <source>Mali</source>
         <comment>Mali (country or region)</comment>
-        <translation>말리</translation>
+        <translation type="vanished">말리</translation>
     </message>
     <message>
         <source>Marshall Is.</source>
         <comment>Marshall Is. (country or region)</comment>
-        <translation>마셜 제도</translation>
+        <translation type="vanished">마셜 제도</translation>
     </message>
     <message>
         <source>Mauritania</source>
         <comment>Mauritania (country or region)</comment>
-        <translation>모리타니</translation>
+        <translation type="vanished">모리타니</translation>
     </message>
     <message>
         <source>Mauritius</source>
         <comment>Mauritius (country or region)</comment>
-        <translation>모리셔스</translation>
+        <translation type="vanished">모리셔스</translation>
     </message>
     <message>
         <source>Micronesia</source>
         <comment>Micronesia (country or region)</comment>
-        <translation>미크로네시아</translation>
+        <translation type="vanished">미크로네시아</translation>
     </message>
     <message>
         <source>Montserrat</source>
         <comment>Montserrat (country or region)</comment>
-        <translation>몬트세랫</translation>
+        <translation type="vanished">몬트세랫</translation>
     </message>
     <message>
         <source>N. Cyprus</source>
         <comment>N. Cyprus (country or region)</comment>
-        <translation>북키프로스</translation>
+        <translation type="vanished">북키프로스</translation>
     </message>
     <message>
         <source>N. Mariana Is.</source>
         <comment>N. Mariana Is. (country or region)</comment>
-        <translation>북마리아나 제도</translation>
+        <translation type="vanished">북마리아나 제도</translation>
     </message>
     <message>
         <source>Nauru</source>
         <comment>Nauru (country or region)</comment>
-        <translation>나우루</translation>
+        <translation type="vanished">나우루</translation>
     </message>
     <message>
         <source>New Caledonia</source>
         <comment>New Caledonia (country or region)</comment>
-        <translation>뉴칼레도니아</translation>
+        <translation type="vanished">뉴칼레도니아</translation>
     </message>
     <message>
         <source>Nicaragua</source>
         <comment>Nicaragua (country or region)</comment>
-        <translation>니카라과</translation>
+        <translation type="vanished">니카라과</translation>
     </message>
     <message>
         <source>Niger</source>
         <comment>Niger (country or region)</comment>
-        <translation>니제르</translation>
+        <translation type="vanished">니제르</translation>
     </message>
     <message>
         <source>Niue</source>
         <comment>Niue (country or region)</comment>
-        <translation>니우에</translation>
+        <translation type="vanished">니우에</translation>
     </message>
     <message>
         <source>Norfolk Island</source>
         <comment>Norfolk Island (country or region)</comment>
-        <translation>노퍽섬</translation>
+        <translation type="vanished">노퍽섬</translation>
     </message>
     <message>
         <source>Palau</source>
         <comment>Palau (country or region)</comment>
-        <translation>팔라우</translation>
+        <translation type="vanished">팔라우</translation>
     </message>
     <message>
         <source>Papua New Guinea</source>
         <comment>Papua New Guinea (country or region)</comment>
-        <translation>파푸아뉴기니</translation>
+        <translation type="vanished">파푸아뉴기니</translation>
     </message>
     <message>
         <source>Pitcairn Is.</source>
         <comment>Pitcairn Is. (country or region)</comment>
-        <translation>핏케언 제도</translation>
+        <translation type="vanished">핏케언 제도</translation>
     </message>
     <message>
         <source>Rwanda</source>
         <comment>Rwanda (country or region)</comment>
-        <translation>르완다</translation>
+        <translation type="vanished">르완다</translation>
     </message>
     <message>
         <source>S. Geo. and the Is.</source>
         <comment>S. Geo. and the Is. (country or region)</comment>
-        <translation>사우스조지아 사우스샌드위치 제도</translation>
+        <translation type="vanished">사우스조지아 사우스샌드위치 제도</translation>
     </message>
     <message>
         <source>S. Sudan</source>
         <comment>S. Sudan (country or region)</comment>
-        <translation>남수단</translation>
+        <translation type="vanished">남수단</translation>
     </message>
     <message>
         <source>Saint Helena</source>
         <comment>Saint Helena (country or region)</comment>
-        <translation>세인트헬레나</translation>
+        <translation type="vanished">세인트헬레나</translation>
     </message>
     <message>
         <source>Saint Lucia</source>
         <comment>Saint Lucia (country or region)</comment>
-        <translation>세인트루시아</translation>
+        <translation type="vanished">세인트루시아</translation>
     </message>
     <message>
         <source>Samoa</source>
         <comment>Samoa (country or region)</comment>
-        <translation>사모아</translation>
+        <translation type="vanished">사모아</translation>
     </message>
     <message>
         <source>San Marino</source>
         <comment>San Marino (country or region)</comment>
-        <translation>산마리노</translation>
+        <translation type="vanished">산마리노</translation>
     </message>
     <message>
         <source>Seychelles</source>
         <comment>Seychelles (country or region)</comment>
-        <translation>세이셸</translation>
+        <translation type="vanished">세이셸</translation>
     </message>
     <message>
         <source>Siachen Glacier</source>
         <comment>Siachen Glacier (country or region)</comment>
-        <translation>시아첸 빙하</translation>
+        <translation type="vanished">시아첸 빙하</translation>
     </message>
     <message>
         <source>Sierra Leone</source>
         <comment>Sierra Leone (country or region)</comment>
-        <translation>시에라리온</translation>
+        <translation type="vanished">시에라리온</translation>
     </message>
     <message>
         <source>Sint Maarten</source>
         <comment>Sint Maarten (country or region)</comment>
-        <translation>신트마르턴</translation>
+        <translation type="vanished">신트마르턴</translation>
     </message>
     <message>
         <source>Solomon Is.</source>
         <comment>Solomon Is. (country or region)</comment>
-        <translation>솔로몬 제도</translation>
+        <translation type="vanished">솔로몬 제도</translation>
     </message>
     <message>
         <source>Somalia</source>
         <comment>Somalia (country or region)</comment>
-        <translation>소말리아</translation>
+        <translation type="vanished">소말리아</translation>
     </message>
     <message>
         <source>Somaliland</source>
         <comment>Somaliland (country or region)</comment>
-        <translation>소말릴란드</translation>
+        <translation type="vanished">소말릴란드</translation>
     </message>
     <message>
         <source>St-Barthélemy</source>
         <comment>St-Barthélemy (country or region)</comment>
-        <translation>생바르텔레미</translation>
+        <translation type="vanished">생바르텔레미</translation>
     </message>
     <message>
         <source>St-Martin</source>
         <comment>St-Martin (country or region)</comment>
-        <translation>생마르탱</translation>
+        <translation type="vanished">생마르탱</translation>
     </message>
     <message>
         <source>St. Kitts and Nevis</source>
         <comment>St. Kitts and Nevis (country or region)</comment>
-        <translation>세인트키츠 네비스</translation>
+        <translation type="vanished">세인트키츠 네비스</translation>
     </message>
     <message>
         <source>St. Pierre and Miquelon</source>
         <comment>St. Pierre and Miquelon (country or region)</comment>
-        <translation>생피에르 미클롱</translation>
+        <translation type="vanished">생피에르 미클롱</translation>
     </message>
     <message>
         <source>St. Vin. and Gren.</source>
         <comment>St. Vin. and Gren. (country or region)</comment>
-        <translation>세인트빈센트 그레나딘</translation>
+        <translation type="vanished">세인트빈센트 그레나딘</translation>
     </message>
     <message>
         <source>Suriname</source>
         <comment>Suriname (country or region)</comment>
-        <translation>수리남</translation>
+        <translation type="vanished">수리남</translation>
     </message>
     <message>
         <source>São Tomé and Principe</source>
         <comment>São Tomé and Principe (country or region)</comment>
-        <translation>상투메 프린시페</translation>
+        <translation type="vanished">상투메 프린시페</translation>
     </message>
     <message>
         <source>Tajikistan</source>
         <comment>Tajikistan (country or region)</comment>
-        <translation>타지키스탄</translation>
+        <translation type="vanished">타지키스탄</translation>
     </message>
     <message>
         <source>Timor-Leste</source>
         <comment>Timor-Leste (country or region)</comment>
-        <translation>동티모르</translation>
+        <translation type="vanished">동티모르</translation>
     </message>
     <message>
         <source>Togo</source>
         <comment>Togo (country or region)</comment>
-        <translation>토고</translation>
+        <translation type="vanished">토고</translation>
     </message>
     <message>
         <source>Tonga</source>
         <comment>Tonga (country or region)</comment>
-        <translation>통가</translation>
+        <translation type="vanished">통가</translation>
     </message>
     <message>
         <source>Trinidad and Tobago</source>
         <comment>Trinidad and Tobago (country or region)</comment>
-        <translation>트리니다드 토바고</translation>
+        <translation type="vanished">트리니다드 토바고</translation>
     </message>
     <message>
         <source>Turkmenistan</source>
         <comment>Turkmenistan (country or region)</comment>
-        <translation>투르크메니스탄</translation>
+        <translation type="vanished">투르크메니스탄</translation>
     </message>
     <message>
         <source>Turks and Caicos Is.</source>
         <comment>Turks and Caicos Is. (country or region)</comment>
-        <translation>터크스 케이커스 제도</translation>
+        <translation type="vanished">터크스 케이커스 제도</translation>
     </message>
     <message>
         <source>U.S. Virgin Is.</source>
         <comment>U.S. Virgin Is. (country or region)</comment>
-        <translation>미국령 버진아일랜드</translation>
+        <translation type="vanished">미국령 버진아일랜드</translation>
     </message>
     <message>
         <source>Vanuatu</source>
         <comment>Vanuatu (country or region)</comment>
-        <translation>바누아투</translation>
+        <translation type="vanished">바누아투</translation>
     </message>
     <message>
         <source>Vatican</source>
         <comment>Vatican (country or region)</comment>
-        <translation>바티칸</translation>
+        <translation type="vanished">바티칸</translation>
     </message>
     <message>
         <source>W. Sahara</source>
         <comment>W. Sahara (country or region)</comment>
-        <translation>서사하라</translation>
+        <translation type="vanished">서사하라</translation>
     </message>
     <message>
         <source>Wallis and Futuna Is.</source>
         <comment>Wallis and Futuna Is. (country or region)</comment>
-        <translation>왈리스 푸투나</translation>
+        <translation type="vanished">왈리스 푸투나</translation>
     </message>
     <message>
         <source>eSwatini</source>
         <comment>eSwatini (country or region)</comment>
-        <translation>에스와티니</translation>
+        <translation type="vanished">에스와티니</translation>
     </message>
     <message>
         <source>Åland</source>
         <comment>Åland (country or region)</comment>
-        <translation>올란드 제도</translation>
+        <translation type="vanished">올란드 제도</translation>
     </message>
     <message>
         <source>Delaware</source>
         <comment>Delaware (country or region)</comment>
-        <translation>델라웨어주</translation>
+        <translation type="vanished">델라웨어주</translation>
     </message>
     <message>
         <source>California</source>
         <comment>California (country or region)</comment>
-        <translation>캘리포니아주</translation>
+        <translation type="vanished">캘리포니아주</translation>
     </message>
     <message>
         <source>Nevada</source>
         <comment>Nevada (country or region)</comment>
-        <translation>네바다주</translation>
+        <translation type="vanished">네바다주</translation>
     </message>
     <message>
         <source>Texas</source>
         <comment>Texas (country or region)</comment>
-        <translation>텍사스주</translation>
+        <translation type="vanished">텍사스주</translation>
     </message>
     <message>
         <source>New York</source>
         <comment>New York (country or region)</comment>
-        <translation>뉴욕주</translation>
+        <translation type="vanished">뉴욕주</translation>
     </message>
     <message>
         <source>Florida</source>
         <comment>Florida (country or region)</comment>
-        <translation>플로리다주</translation>
+        <translation type="vanished">플로리다주</translation>
     </message>
     <message>
         <source>Washington</source>
         <comment>Washington (country or region)</comment>
-        <translation>워싱턴주</translation>
+        <translation type="vanished">워싱턴주</translation>
     </message>
     <message>
         <source>Massachusetts</source>
         <comment>Massachusetts (country or region)</comment>
-        <translation>매사추세츠주</translation>
+        <translation type="vanished">매사추세츠주</translation>
     </message>
     <message>
         <source>Virginia</source>
         <comment>Virginia (country or region)</comment>
-        <translation>버지니아주</translation>
+        <translation type="vanished">버지니아주</translation>
     </message>
     <message>
         <source>England and Wales</source>
         <comment>England and Wales (country or region)</comment>
-        <translation>잉글랜드 및 웨일스</translation>
+        <translation type="vanished">잉글랜드 및 웨일스</translation>
     </message>
     <message>
         <source>Cayman Islands</source>
         <comment>Cayman Islands (country or region)</comment>
-        <translation>케이맨 제도</translation>
+        <translation type="vanished">케이맨 제도</translation>
     </message>
     <message>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
-        <translation>영국령 버진아일랜드</translation>
+        <translation type="vanished">영국령 버진아일랜드</translation>
     </message>
     <message>
         <source>OUTPERFORM</source>
         <comment>OUTPERFORM (analyst rating)</comment>
-        <translation>시장수익률 상회</translation>
+        <translation type="vanished">시장수익률 상회</translation>
     </message>
     <message>
         <source>UNDERPERFORM</source>
         <comment>UNDERPERFORM (analyst rating)</comment>
-        <translation>시장수익률 하회</translation>
+        <translation type="vanished">시장수익률 하회</translation>
     </message>
     <message>
         <source>OVERWEIGHT</source>
         <comment>OVERWEIGHT (analyst rating)</comment>
-        <translation>비중확대</translation>
+        <translation type="vanished">비중확대</translation>
     </message>
     <message>
         <source>UNDERWEIGHT</source>
         <comment>UNDERWEIGHT (analyst rating)</comment>
-        <translation>비중축소</translation>
+        <translation type="vanished">비중축소</translation>
     </message>
     <message>
         <source>NEUTRAL</source>
         <comment>NEUTRAL (analyst rating)</comment>
-        <translation>중립</translation>
+        <translation type="vanished">중립</translation>
     </message>
     <message>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
-        <translation>%1→%2</translation>
+        <translation type="vanished">%1→%2</translation>
     </message>
     <message>
         <source>px</source>
@@ -34473,87 +32439,87 @@ covers listed companies — equities only</source>
     <message>
         <source>Headline</source>
         <comment>Headline (line of a compare chart)</comment>
-        <translation>헤드라인</translation>
+        <translation type="vanished">헤드라인</translation>
     </message>
     <message>
         <source>D</source>
         <comment>D (cadence letter of a sheet row)</comment>
-        <translation>일</translation>
+        <translation type="vanished">일</translation>
     </message>
     <message>
         <source>W</source>
         <comment>W (cadence letter of a sheet row)</comment>
-        <translation>주</translation>
+        <translation type="vanished">주</translation>
     </message>
     <message>
         <source>M</source>
         <comment>M (cadence letter of a sheet row)</comment>
-        <translation>월</translation>
+        <translation type="vanished">월</translation>
     </message>
     <message>
         <source>Q</source>
         <comment>Q (cadence letter of a sheet row)</comment>
-        <translation>분기</translation>
+        <translation type="vanished">분기</translation>
     </message>
     <message>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
-        <translation>연</translation>
+        <translation type="vanished">연</translation>
     </message>
     <message>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
-        <translation>5년</translation>
+        <translation type="vanished">5년</translation>
     </message>
     <message>
         <source>Expected</source>
         <comment>Expected (listing stage)</comment>
-        <translation>상장 예정</translation>
+        <translation type="vanished">상장 예정</translation>
     </message>
     <message>
         <source>Postponed</source>
         <comment>Postponed (listing stage)</comment>
-        <translation>연기</translation>
+        <translation type="vanished">연기</translation>
     </message>
     <message>
         <source>Withdrawn</source>
         <comment>Withdrawn (listing stage)</comment>
-        <translation>철회</translation>
+        <translation type="vanished">철회</translation>
     </message>
     <message>
         <source>Acquired</source>
         <comment>Acquired (deal stage)</comment>
-        <translation>인수됨</translation>
+        <translation type="vanished">인수됨</translation>
     </message>
     <message>
         <source>Spin-off</source>
         <comment>Spin-off (listing stage)</comment>
-        <translation>분사</translation>
+        <translation type="vanished">분사</translation>
     </message>
     <message>
         <source>Vote</source>
         <comment>Vote (shareholder vote on a deal)</comment>
-        <translation>주총 표결</translation>
+        <translation type="vanished">주총 표결</translation>
     </message>
     <message>
         <source>Merger</source>
         <comment>Merger (corporate action)</comment>
-        <translation>합병</translation>
+        <translation type="vanished">합병</translation>
     </message>
     <message>
         <source>Renamed</source>
         <comment>Renamed (corporate action)</comment>
-        <translation>사명 변경</translation>
+        <translation type="vanished">사명 변경</translation>
     </message>
     <message>
         <source>Rights</source>
         <comment>Rights (corporate action)</comment>
-        <translation>신주인수권</translation>
+        <translation type="vanished">신주인수권</translation>
     </message>
     <message>
         <source>Supplement</source>
         <comment>Supplement (FDA supplemental approval)</comment>
-        <translation>보충 승인</translation>
+        <translation type="vanished">보충 승인</translation>
     </message>
     <message>
         <source>TBD</source>
@@ -34563,207 +32529,207 @@ covers listed companies — equities only</source>
     <message>
         <source>Breakout</source>
         <comment>Breakout (journal setup tag)</comment>
-        <translation>돌파</translation>
+        <translation type="vanished">돌파</translation>
     </message>
     <message>
         <source>Pullback</source>
         <comment>Pullback (journal setup tag)</comment>
-        <translation>눌림목</translation>
+        <translation type="vanished">눌림목</translation>
     </message>
     <message>
         <source>Reversal</source>
         <comment>Reversal (journal setup tag)</comment>
-        <translation>반전</translation>
+        <translation type="vanished">반전</translation>
     </message>
     <message>
         <source>Range Fade</source>
         <comment>Range Fade (journal setup tag)</comment>
-        <translation>레인지 역추세</translation>
+        <translation type="vanished">레인지 역추세</translation>
     </message>
     <message>
         <source>Trend Follow</source>
         <comment>Trend Follow (journal setup tag)</comment>
-        <translation>추세 추종</translation>
+        <translation type="vanished">추세 추종</translation>
     </message>
     <message>
         <source>News Play</source>
         <comment>News Play (journal setup tag)</comment>
-        <translation>뉴스 매매</translation>
+        <translation type="vanished">뉴스 매매</translation>
     </message>
     <message>
         <source>Chased</source>
         <comment>Chased (journal mistake tag)</comment>
-        <translation>추격 매수</translation>
+        <translation type="vanished">추격 매수</translation>
     </message>
     <message>
         <source>Early Entry</source>
         <comment>Early Entry (journal mistake tag)</comment>
-        <translation>이른 진입</translation>
+        <translation type="vanished">이른 진입</translation>
     </message>
     <message>
         <source>Late Exit</source>
         <comment>Late Exit (journal mistake tag)</comment>
-        <translation>늦은 청산</translation>
+        <translation type="vanished">늦은 청산</translation>
     </message>
     <message>
         <source>Oversized</source>
         <comment>Oversized (journal mistake tag)</comment>
-        <translation>과대 포지션</translation>
+        <translation type="vanished">과대 포지션</translation>
     </message>
     <message>
         <source>Moved Stop</source>
         <comment>Moved Stop (journal mistake tag)</comment>
-        <translation>손절 이동</translation>
+        <translation type="vanished">손절 이동</translation>
     </message>
     <message>
         <source>Revenge Trade</source>
         <comment>Revenge Trade (journal mistake tag)</comment>
-        <translation>복수 매매</translation>
+        <translation type="vanished">복수 매매</translation>
     </message>
     <message>
         <source>Confident</source>
         <comment>Confident (journal emotion tag)</comment>
-        <translation>자신감</translation>
+        <translation type="vanished">자신감</translation>
     </message>
     <message>
         <source>Neutral</source>
         <comment>Neutral (journal emotion tag)</comment>
-        <translation>평정</translation>
+        <translation type="vanished">평정</translation>
     </message>
     <message>
         <source>Fearful</source>
         <comment>Fearful (journal emotion tag)</comment>
-        <translation>두려움</translation>
+        <translation type="vanished">두려움</translation>
     </message>
     <message>
         <source>FOMO</source>
         <comment>FOMO (journal emotion tag)</comment>
-        <translation>FOMO</translation>
+        <translation type="vanished">FOMO</translation>
     </message>
     <message>
         <source>Tilt</source>
         <comment>Tilt (journal emotion tag)</comment>
-        <translation>멘탈 붕괴</translation>
+        <translation type="vanished">멘탈 붕괴</translation>
     </message>
     <message>
         <source>Trend Day</source>
         <comment>Trend Day (journal context tag)</comment>
-        <translation>추세일</translation>
+        <translation type="vanished">추세일</translation>
     </message>
     <message>
         <source>Chop</source>
         <comment>Chop (journal context tag)</comment>
-        <translation>횡보</translation>
+        <translation type="vanished">횡보</translation>
     </message>
     <message>
         <source>High Vol</source>
         <comment>High Vol (journal context tag)</comment>
-        <translation>고변동성</translation>
+        <translation type="vanished">고변동성</translation>
     </message>
     <message>
         <source>News Day</source>
         <comment>News Day (journal context tag)</comment>
-        <translation>뉴스 데이</translation>
+        <translation type="vanished">뉴스 데이</translation>
     </message>
     <message>
         <source>Breakout</source>
         <comment>Breakout (playbook group)</comment>
-        <translation>돌파</translation>
+        <translation type="vanished">돌파</translation>
     </message>
     <message>
         <source>Breakout Setup</source>
         <comment>Breakout Setup (playbook decision)</comment>
-        <translation>돌파 셋업</translation>
+        <translation type="vanished">돌파 셋업</translation>
     </message>
     <message>
         <source>Range High Break</source>
         <comment>Range High Break (playbook condition)</comment>
-        <translation>레인지 고점 돌파</translation>
+        <translation type="vanished">레인지 고점 돌파</translation>
     </message>
     <message>
         <source>Volume Surge</source>
         <comment>Volume Surge (playbook condition)</comment>
-        <translation>거래량 급증</translation>
+        <translation type="vanished">거래량 급증</translation>
     </message>
     <message>
         <source>Retest Holds</source>
         <comment>Retest Holds (playbook condition)</comment>
-        <translation>리테스트 지지</translation>
+        <translation type="vanished">리테스트 지지</translation>
     </message>
     <message>
         <source>Retest Fails</source>
         <comment>Retest Fails (playbook condition)</comment>
-        <translation>리테스트 실패</translation>
+        <translation type="vanished">리테스트 실패</translation>
     </message>
     <message>
         <source>Delta Confirms</source>
         <comment>Delta Confirms (playbook condition)</comment>
-        <translation>델타 확인</translation>
+        <translation type="vanished">델타 확인</translation>
     </message>
     <message>
         <source>Delta Diverges</source>
         <comment>Delta Diverges (playbook condition)</comment>
-        <translation>델타 다이버전스</translation>
+        <translation type="vanished">델타 다이버전스</translation>
     </message>
     <message>
         <source>Enter Long</source>
         <comment>Enter Long (playbook outcome)</comment>
-        <translation>롱 진입</translation>
+        <translation type="vanished">롱 진입</translation>
     </message>
     <message>
         <source>Skip</source>
         <comment>Skip (playbook outcome)</comment>
-        <translation>패스</translation>
+        <translation type="vanished">패스</translation>
     </message>
     <message>
         <source>Half Size</source>
         <comment>Half Size (playbook outcome)</comment>
-        <translation>절반 규모</translation>
+        <translation type="vanished">절반 규모</translation>
     </message>
     <message>
         <source>Breakout (example)</source>
         <comment>Breakout (example) (playbook name)</comment>
-        <translation>돌파 (예시)</translation>
+        <translation type="vanished">돌파 (예시)</translation>
     </message>
     <message>
         <source>New Group</source>
         <comment>New Group (playbook node)</comment>
-        <translation>새 그룹</translation>
+        <translation type="vanished">새 그룹</translation>
     </message>
     <message>
         <source>New Decision</source>
         <comment>New Decision (playbook node)</comment>
-        <translation>새 결정</translation>
+        <translation type="vanished">새 결정</translation>
     </message>
     <message>
         <source>New Condition</source>
         <comment>New Condition (playbook node)</comment>
-        <translation>새 조건</translation>
+        <translation type="vanished">새 조건</translation>
     </message>
     <message>
         <source>New Outcome</source>
         <comment>New Outcome (playbook node)</comment>
-        <translation>새 결과</translation>
+        <translation type="vanished">새 결과</translation>
     </message>
     <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
-        <translation>신규</translation>
+        <translation type="vanished">신규</translation>
     </message>
     <message>
         <source>TERM</source>
         <comment>TERM (swap report action)</comment>
-        <translation>종료</translation>
+        <translation type="vanished">종료</translation>
     </message>
     <message>
         <source>MODIFY</source>
         <comment>MODIFY (swap report action)</comment>
-        <translation>변경</translation>
+        <translation type="vanished">변경</translation>
     </message>
     <message>
         <source>CORRECT</source>
         <comment>CORRECT (swap report action)</comment>
-        <translation>정정</translation>
+        <translation type="vanished">정정</translation>
     </message>
     <message>
         <source>PAPER</source>
@@ -34778,62 +32744,62 @@ covers listed companies — equities only</source>
     <message>
         <source>Bill</source>
         <comment>Bill (Treasury bill)</comment>
-        <translation>단기채</translation>
+        <translation type="vanished">단기채</translation>
     </message>
     <message>
         <source>Note</source>
         <comment>Note (Treasury note)</comment>
-        <translation>중기채</translation>
+        <translation type="vanished">중기채</translation>
     </message>
     <message>
         <source>Bond</source>
         <comment>Bond (Treasury bond)</comment>
-        <translation>장기채</translation>
+        <translation type="vanished">장기채</translation>
     </message>
     <message>
         <source>TIPS</source>
         <comment>TIPS (inflation-protected Treasury)</comment>
-        <translation>물가연동채</translation>
+        <translation type="vanished">물가연동채</translation>
     </message>
     <message>
         <source>FRN</source>
         <comment>FRN (Treasury floating-rate note)</comment>
-        <translation>변동금리채</translation>
+        <translation type="vanished">변동금리채</translation>
     </message>
     <message>
         <source>Gave it back</source>
         <comment>Gave it back (journal context tag)</comment>
-        <translation>수익 반납</translation>
+        <translation type="vanished">수익 반납</translation>
     </message>
     <message>
         <source>At my level</source>
         <comment>At my level (journal context tag)</comment>
-        <translation>내 레벨에서</translation>
+        <translation type="vanished">내 레벨에서</translation>
     </message>
     <message>
         <source>Into the wall</source>
         <comment>Into the wall (journal context tag)</comment>
-        <translation>벽으로 진입</translation>
+        <translation type="vanished">벽으로 진입</translation>
     </message>
     <message>
         <source>Bills</source>
         <comment>Bills (Treasury bills)</comment>
-        <translation>단기채</translation>
+        <translation type="vanished">단기채</translation>
     </message>
     <message>
         <source>Notes</source>
         <comment>Notes (Treasury notes)</comment>
-        <translation>중기채</translation>
+        <translation type="vanished">중기채</translation>
     </message>
     <message>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
-        <translation>장기채</translation>
+        <translation type="vanished">장기채</translation>
     </message>
     <message>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
-        <translation>등락률</translation>
+        <translation type="vanished">등락률</translation>
     </message>
     <message>
         <source>%1 HIGH</source>
@@ -34848,7 +32814,7 @@ covers listed companies — equities only</source>
     <message>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
-        <translation>재고</translation>
+        <translation type="vanished">재고</translation>
     </message>
 </context>
 <context>
@@ -36735,31 +34701,31 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Journal Board</source>
-        <translation>매매일지 보드(&amp;J)</translation>
+        <translation type="vanished">매매일지 보드(&amp;J)</translation>
     </message>
     <message>
         <source>&amp;Today&apos;s Review</source>
-        <translation>오늘의 복기(&amp;T)</translation>
+        <translation type="vanished">오늘의 복기(&amp;T)</translation>
     </message>
     <message>
         <source>Trade &amp;Gallery</source>
-        <translation>매매 갤러리(&amp;G)</translation>
+        <translation type="vanished">매매 갤러리(&amp;G)</translation>
     </message>
     <message>
         <source>&amp;Playbook Tree</source>
-        <translation>플레이북 트리(&amp;P)</translation>
+        <translation type="vanished">플레이북 트리(&amp;P)</translation>
     </message>
     <message>
         <source>&amp;Backup &amp;&amp; Export…</source>
-        <translation>백업 및 내보내기(&amp;B)…</translation>
+        <translation type="vanished">백업 및 내보내기(&amp;B)…</translation>
     </message>
     <message>
         <source>Sim &amp;Gym — Trade a Past Session…</source>
-        <translation>심 짐 — 과거 세션 매매(&amp;G)…</translation>
+        <translation type="vanished">심 짐 — 과거 세션 매매(&amp;G)…</translation>
     </message>
     <message>
         <source>&amp;Eval Gym — Rehearse a Funded Evaluation…</source>
-        <translation>평가 짐 — 펀딩 평가 리허설(&amp;E)…</translation>
+        <translation type="vanished">평가 짐 — 펀딩 평가 리허설(&amp;E)…</translation>
     </message>
     <message>
         <source>Score a &amp;Level</source>
@@ -36771,23 +34737,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Off</source>
-        <translation>끄기(&amp;O)</translation>
+        <translation type="vanished">끄기(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Tones</source>
-        <translation>톤(&amp;T)</translation>
+        <translation type="vanished">톤(&amp;T)</translation>
     </message>
     <message>
         <source>Tones + &amp;Voice</source>
-        <translation>톤 + 음성(&amp;V)</translation>
+        <translation type="vanished">톤 + 음성(&amp;V)</translation>
     </message>
     <message>
         <source>Order-Flow &amp;Call-outs</source>
-        <translation>오더플로우 콜아웃(&amp;C)</translation>
+        <translation type="vanished">오더플로우 콜아웃(&amp;C)</translation>
     </message>
     <message>
         <source>Flow &amp;Regime Call-outs</source>
-        <translation>플로우 국면 콜아웃(&amp;R)</translation>
+        <translation type="vanished">플로우 국면 콜아웃(&amp;R)</translation>
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
@@ -36811,19 +34777,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Event Days</source>
-        <translation>이벤트 데이(&amp;E)</translation>
+        <translation type="vanished">이벤트 데이(&amp;E)</translation>
     </message>
     <message>
         <source>&amp;Macro &amp;&amp; Rates</source>
-        <translation>매크로 및 금리(&amp;M)</translation>
+        <translation type="vanished">매크로 및 금리(&amp;M)</translation>
     </message>
     <message>
         <source>&amp;Global Macro</source>
-        <translation>글로벌 매크로(&amp;G)</translation>
+        <translation type="vanished">글로벌 매크로(&amp;G)</translation>
     </message>
     <message>
         <source>&amp;Research</source>
-        <translation>리서치(&amp;R)</translation>
+        <translation type="vanished">리서치(&amp;R)</translation>
     </message>
     <message>
         <source>Penny Scanner momentum wall center, Chart + T&amp;S left, Watchlist + DOM right — click a runner to chart it</source>
@@ -36831,7 +34797,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Order Flow</source>
-        <translation>오더플로우(&amp;O)</translation>
+        <translation type="vanished">오더플로우(&amp;O)</translation>
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
@@ -36847,11 +34813,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Options &amp;&amp; Vol</source>
-        <translation>옵션 및 변동성(&amp;O)</translation>
+        <translation type="vanished">옵션 및 변동성(&amp;O)</translation>
     </message>
     <message>
         <source>Re&amp;view</source>
-        <translation>복기(&amp;V)</translation>
+        <translation type="vanished">복기(&amp;V)</translation>
     </message>
     <message>
         <source>Save Current Layout &amp;As…</source>
@@ -36883,7 +34849,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>모니터 1에 차트 + 풋프린트, 모니터 2에 DOM + T&amp;S + 주문</translation>
+        <translation type="vanished">모니터 1에 차트 + 풋프린트, 모니터 2에 DOM + T&amp;S + 주문</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -36919,35 +34885,35 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Save Current Chart as Preset…</source>
-        <translation>현재 차트를 프리셋으로 저장(&amp;S)…</translation>
+        <translation type="vanished">현재 차트를 프리셋으로 저장(&amp;S)…</translation>
     </message>
     <message>
         <source>&amp;Manage Presets…</source>
-        <translation>프리셋 관리(&amp;M)…</translation>
+        <translation type="vanished">프리셋 관리(&amp;M)…</translation>
     </message>
     <message>
         <source>&amp;Configure Study...</source>
-        <translation>지표 설정(&amp;C)...</translation>
+        <translation type="vanished">지표 설정(&amp;C)...</translation>
     </message>
     <message>
         <source>&amp;Wind Tunnel — Test a Study on Recorded Tape...</source>
-        <translation>풍동 — 기록된 테이프로 지표 테스트(&amp;W)...</translation>
+        <translation type="vanished">풍동 — 기록된 테이프로 지표 테스트(&amp;W)...</translation>
     </message>
     <message>
         <source>Study &amp;Editor...</source>
-        <translation>지표 편집기(&amp;E)...</translation>
+        <translation type="vanished">지표 편집기(&amp;E)...</translation>
     </message>
     <message>
         <source>&amp;Manage Plugins...</source>
-        <translation>플러그인 관리(&amp;M)...</translation>
+        <translation type="vanished">플러그인 관리(&amp;M)...</translation>
     </message>
     <message>
         <source>&amp;Connections...</source>
-        <translation>연결(&amp;C)...</translation>
+        <translation type="vanished">연결(&amp;C)...</translation>
     </message>
     <message>
         <source>Historical Bar &amp;Backfill...</source>
-        <translation>과거 봉 백필(&amp;B)...</translation>
+        <translation type="vanished">과거 봉 백필(&amp;B)...</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
@@ -36999,7 +34965,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment </source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52주 기준 · 거리 = 극값까지 % · 행을 클릭해 불러오기 · 투자 </translation>
+        <translation type="vanished">S&amp;P 500 + Nasdaq-100 · 52주 기준 · 거리 = 극값까지 % · 행을 클릭해 불러오기 · 투자 </translation>
     </message>
     <message>
         <source>Turn voice off</source>
@@ -37491,11 +35457,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Day P&amp;L ($)</source>
-        <translation>당일 P&amp;L ($)</translation>
+        <translation type="vanished">당일 P&amp;L ($)</translation>
     </message>
     <message>
         <source>Day P&amp;L (%)</source>
-        <translation>당일 P&amp;L (%)</translation>
+        <translation type="vanished">당일 P&amp;L (%)</translation>
     </message>
     <message>
         <source>T&amp;S Δ · 5s</source>
@@ -37507,11 +35473,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>T&amp;S</source>
-        <translation>T&amp;S</translation>
+        <translation type="vanished">T&amp;S</translation>
     </message>
     <message>
         <source>S&amp;P 500</source>
-        <translation>S&amp;P 500</translation>
+        <translation type="vanished">S&amp;P 500</translation>
     </message>
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
@@ -37519,7 +35485,2104 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>C&amp;I loans</source>
-        <translation>C&amp;I 대출</translation>
+        <translation type="vanished">C&amp;I 대출</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>+%1 더...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 종목 사용 불가</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>100봉 스프레드 Z / OU 반감기 / 로그 수익률 상관 - 페어 %1개 숨김: 레그가 공유하는 봉이 너무 적음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>%1곳을 바꿨습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (대형주 %3개, NYSE 전체 지수가 아님)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>가격이 있는 종목은 %1개뿐 — 이 패널이 시장 폭 수치를 표시하는 최소 %2개 종목에 못 미칩니다. 몇 개 종목으로 비율을 내느니 아무것도 표시하지 않습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 더 보기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1개 종목 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1회 테스트</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1개 가격대 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>무효 레벨 %1개 — 정리</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>피드 오래됨 · 아이디어 %1개 순위화</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>아이디어 %1개 순위화</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>ATM 근처 행사가 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>만기 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>봉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>감마 월 · 화면 밖 행사가 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>감마 OI+거래량 · 화면 밖 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 대기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1개 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>행사가 %1개 (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 틱</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>최대 %1개 창</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1개 지표 창 표시 안 됨 - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>드로잉 %1개 삭제</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>체결  ·  %1건 보유</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>원장 · 체결 %1건 보유, 가장 오래된 것 %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>봉 %1개 · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% 지지 (판정 %1건; %2건 미만이면 비율을 제시하지 않음)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1회 지지</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1회 돌파</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1건 추정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation>
+            <numerusform>%1건 수수료 데이터 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>수수료: 매매 %1건에 수수료 데이터 없음 — 그 순액은 총액</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>수수료: 매매 %1건을 내 요율표로 추정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>종목 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2틱 × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 포인트 (%2틱)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>스탑 없는 %1건 제외</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>변동성 %1  -  봉 %2개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1초</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>내 음성 메모 (이 구간에 %1개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>이 구간보다 차트 기록이 먼저 끝납니다: %1개의 1분봉이 이 필름이 요청한 %3분 중 처음 %2를 포함합니다. 리플레이는 봉이 끝나는 곳에서 끝나며 — 그 이후에는 리플레이할 기록이 없습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>매매 %1건 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%2 %1건에 플레이북 셋업 있음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%2 %1건이 보호 스탑 설정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%2 %1건 기록 완료</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>점수 %1%2 (마크 %3개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>이 셋업의 조건 +%1개 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>평가 보고서 · %1 · %2 · %3 세션</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>최대 %1계약</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>최소 %1일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>시도 %1 — %3 중 %2개 통과, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>읽을 수 있는 규칙 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1개 평가 불가</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>일지에 기록된 체결 %1건으로 계산 · Quorvane 매매일지로 검증됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1건 스탑 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1건 가져옴 (틱 기록 없음)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1건은 한 번도 유리하지 않았음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 더 보기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>반응 없음 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>체결 %2건 중 %1건 채점 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>기록된 북이 없는 종목 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>체결 시 북 없음 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>가져오지 못함 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>실수 %1 · %2건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>R 없음 %1건 제외</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>매매 %2건 중 %1건 재생 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>모호 %1건 (1분 안에 둘 다 도달)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>기록 테이프 없음 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%2건 중 %1건 (브래킷 스탑)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>매매 %1건을 청산했습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>(이번 달 %1개 세션).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%2 %1개가 수익으로 마감했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>그 %1개 세션 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>수익 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>손실 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>수익 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1분</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>손실 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%2 %1건이 수익으로 청산되었습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>승패가 결정된 매매 %1건 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%2 %1건에 플레이북 셋업이 있습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>매매 %1건 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>가장 많이 사용한 태그는 &quot;%1&quot; — 매매 %2건.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>방금 청산한 매매 %1건이 아직 데이터베이스에 기록되지 않았습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>포지션 %1개가 열려 있는 동안 대기합니다 — 곧 다시 시도합니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>청산된 왕복 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>이미지 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>%1h마다 · %2개 보관 · %3일 또는 %4 초과분 삭제 · 이미지는 %5에 맞을 때만</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>목표 도달: %2일차 잔고 %1, 매매일 %3일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>%1 세션 내 목표 미달: %2 / %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>최대 %1계약: 이 주문으로 %2이(가) 될 수 있습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>캡처 %1개가 기록되었으나 디스크에 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>캡처 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2행)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ 체결 %1건 모두 %2(으)로 읽혔습니다 — 매수/매도 열이 인식되지 않았을 수 있어 매매로 짝지어지지 않습니다. 읽은 원본 방향 값: %3. SIDE 매핑을 확인하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>체결 %1건 분석됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>체결이 아닌 행 %1개 제외됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1건 이미 가져옴 — 건너뜀</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ 왕복 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>포지션 %1개가 청산되지 않음 — 이후 내보내기에서 청산될 때까지 일지에서 보유 중으로 유지</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1개 행 건너뜀</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1개 행: 원본 승수 ≠ 내장 계약 표 — 미리보기에서 가격을 확인하세요</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>체결 %1건 기록 중…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>기록 중… 체결 %1 / %2건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>체결 %1건 가져옴</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>중복 %1건 건너뜀</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>왕복 매매 %1건 생성</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>미결제 포지션 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>참고: 이 파일에서 포지션 %1개가 청산되지 않아 이후 내보내기에서 청산될 때까지 매매일지에 미결제로 남습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>“%1” 및 연결 %2개를 삭제할까요?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>그룹 프레임은 컨테이너이며 그래프 노드가 아닙니다 — 변환하면 이 노드의 연결 %1개가 제거됩니다. 계속할까요?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>본전 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>매매 %1건 · 순 %2 · %3-%4%5 · 내 체결 기준</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation>
+            <numerusform>매매 %1건 선택됨 — 편집기는 현재 행만 편집합니다. 우클릭으로 %1건 모두에 태그하거나, Ctrl+D로 위 행의 태그를 복사하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>오늘 매매 %1건 자동 기록</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>위 매매에서 태그 %1개 복사</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>(매매 %1건에 적용).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>매매 %1건의 태그를 지웠습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>매매 %1건에 태그를 지정했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>매매 %1건 내보내는 중…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>매매 %1건 내보냄 → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1개 그림</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>연속 %1회의 감마 업데이트</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1분</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>지표 조건은 %2의 %1 봉으로 계산됩니다 (%3개 불러옴).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>모든 알림 (총 %1개)을 삭제할까요? 되돌릴 수 없습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>알림  %1개 활성  -  최근 %2 북</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>알림  %1개 활성  -  최근 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>알림 %1개 추가 발동, 마지막: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>피드 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>응답한 요청 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%3m 동안 가격 샘플 %2개 중 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1회 도달</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>개별 접촉 %1회뿐</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>화면 밖 행사가 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · 조회 기간 %5개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>렌코, %1 포인트 벽돌</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>매매 %1건 — 곡선 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>불균형 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>완료 — 매매 %1건, 수익률 %2%. 기록 데이터로 실제 실행.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>스윕 완료: 최적 slow=%1 → 수익률 %2% (%4 중 %3개 실행). 곡선은 승자를 표시합니다. 실제 데이터, 조작 없음.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>값 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>스윕: 실행된 %1개 값 모두 거래가 없었습니다 — 순위를 매길 수 없습니다. 다른 범위나 더 긴 기간을 시도하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>스윕: %1개 값 모두 실패 — 더 낮은 주기나 더 작은 기간을 시도하거나 (봉 부족), 전략을 확인하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>워크포워드 완료: %2개 폴드 합계 아웃오브샘플 %1% (인샘플 승자 평균 %3%). 곡선은 옵티마이저가 본 적 없는 구간만 표시합니다. 실제 데이터, 조작 없음.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>은행 총여신 · 최근 %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>예측자 ~%1명%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>매출 기대 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>소매 전년비 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>나우캐스트 · 최근 %1개 분기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>생산 전년비 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>신규 실업수당 청구 · 최근 %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>V/U 비율 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>전체 대출 연체율 · 최근 %1개 분기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>M2 전년비 증가율 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>활동 · 최근 %1개월</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>총수요 · 최근 %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>행동주의 13D 공시 · 최근 21일 · 총 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>+%1개 제출기관 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>직원 %1명</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>알려진 브랜드 +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>+%1개사 추가 언급</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>등록 자회사 +%1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>역외 +%1 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1개 관할권</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1개 법인</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>자회사 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 피드</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%2 %1곳 일치 · %3 · 행을 클릭해 데스크를 이동</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>공시자 %1곳 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1개 레벨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>발표 %2개 중 %1개 표시</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1건 지연</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1건 불러오기 실패</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>시리즈 %1개 · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%2개 중 %1개가 %3 극단값</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 더…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>연설 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · %1건 표시</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>주간 달러 공급액 · %1 · 최근 %2주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>추세 · 최근 %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>수용 · 최근 %1회 운영</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1주물</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1년물</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = 수요 · Ind% = 해외 · 입찰 %1회/90일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>컨센서스 — 애널리스트 %1명</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA 주간 ATS · 체결 %1건, %2 · 비중은 이 종목의 장외 거래량 기준이며 전체 테이프 기준이 아닙니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>신규 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>삭제 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>수정 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>변경 없음 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 신규</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 추가</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 축소</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 청산</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>매수 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>매도 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 축소</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 전량 매도</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>동종사 %1개 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>의약품 조치 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>리콜 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>%2개 중 상위 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · %3개 중 %2개 표시 · 이름을 클릭하여 팔로우 · 오른쪽 클릭으로 내 목록 편집 · V로 행 · 입력하여 필터, +/-로 추가/제거</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · %2 기준 정렬 · %4개 중 %3개 표시 · 이름을 클릭하여 팔로우 · 오른쪽 클릭으로 내 목록 편집 · 입력하여 필터</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>세션 %2개 중 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>%2개 종목 중 %1개 표시 - 입력해 필터, Esc로 지우기</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1개 적중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>평균 %1개 섹터</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>중단 / 보류 · 최근 30일 · 중/후기 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1개 핫)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>지진 %1건 · 최대 M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1개 활성 · 최대 등급 %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>선박 %1척 · 초크포인트 인근 %2척</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>관할권 %1개 · 포괄 제재 %2개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>7개 해협 인근 선박 %1척 · 운임</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 개장</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>%2개 종목 중 %1개 표시 - 패널이 좁아 나머지를 표시할 수 없습니다</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>행사가 %2개 중 %1개 표시</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>행사가 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>읽지 못한 만기 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2봉</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>변화점 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>봉 %1개 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>2번째: 봉 %1개 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>수익률 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · 봉 %2개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · 경로 %2개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>기하 브라운 운동 팬 — 경로 %1개 · 경험적 ±σ 백분위 콘</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>몬테카를로 · 경로 %1개 · %2일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>종가 &lt;= 0인 %1일 제외</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>종가 &lt;= 0인 봉 시각 %1개 제외</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>%1개 분류 · 추세 %2  약세 %3  횡보 %4  고변동 %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/봉 · R² %4 · %5σ · 봉 %6개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(%2 매매 내 %1R 목표 도달)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · 봉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>종목 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1회</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>알림  %1개 활성</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1줄 · 추적 중</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>종목 %1개  ·  ★ / 우클릭으로 즐겨찾기 고정</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%2개 중 %1개 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1개 일치 · 선물, 외환, 암호화폐 + 상장 기업</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>패널 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>모니터 %1대에 걸쳐</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>모니터가 연결되어 있지 않아 패널 %1개를 메인 창으로 옮겼습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>패널 %1개를 복원할 수 없습니다 — 다시 열고 레이아웃을 다시 캡처하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>플로팅 패널 %1개가 더 이상 연결되지 않은 모니터로 돌아와 - 여기에 도킹했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>작업공간을 %1(으)로 내보냈습니다 (설정 %2개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>%1에서 작업공간을 가져왔습니다 (설정 %2개)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1건 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%2 (%3 ~ %4) 중 가장 가까운 %1개, 같은 시각 ±45분</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>이전 세션 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1회 발동</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>%2 %3의 기록 봉이 %1개만 반환되었습니다. 테스트하기에 너무 적습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · 봉 %3개 · 매수/매도 분할은 %4 기준</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>봉 %1개 제외 (두 번째 피드의 보충, 또는 다른 상품의 가격)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 봉: %3회 발동 평균 %2 포인트 유리 (95%: %4 ~ %5), 전체 봉 %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 봉: 개별 발동 %2회, 판단하기에 너무 적음 (%3회 필요)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>선행 편향 검사: 해당 시점까지의 봉만으로 표본 발동 %1 / %1건이 같은 결과.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>미래 참조: 샘플링한 발동 %2회 중 %1회가 그 시점까지의 봉만으로는 다른 결과가 나왔습니다. 이 지표는 리페인트하거나 로드된 기록 양에 의존하므로, 이 결과는 실시간으로 보았을 것을 과대평가합니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1시간</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 봉</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation>
+            <numerusform>이 기기에 충돌 보고서가 %1건 있으며, 가장 최근은 %2의 것입니다. 첨부하시면 추측 대신 실패한 스택을 받을 수 있습니다. 먼저 위 상자에 들어가므로 보내기 전에 확인할 수 있습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>항목 %1개 — 화살표로 이동, 입력으로 필터.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%2개 중 %1개 사실 일치</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>사실 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1개 섹션</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>왕복 매매 %1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1건</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>드로잉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>지표 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>패널 %1개 열림</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>종목 %1개의 미체결 주문 취소됨 — 보유 포지션 없음</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>포지션 %1개에</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>, 추가로 %1개 종목의 미체결 주문 취소됨</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — %2 마감: 대기 중인 진입 %3건 철회, 오늘은 신규 진입 없음.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>재시작: 다시 활성화하기 전에 데스크 진입 레벨의 대기 주문 %1건을 취소했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>데스크 활성 — 페이퍼, %1계약: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>수익일 %1일</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>디스크의 트레이드 %1건을 빈 기록으로 덮어쓰지 않습니다 — 원장이 메모리에 없습니다. 상태 파일은 그대로이며, 저널에는 어차피 모든 트레이드가 남습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>기록 초기화: 트레이드 %1건 삭제. 여기서부터 다시 셉니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>수신 중 — 봉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>완료 — 봉 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1행</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1건 미체결</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1건 체결</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1건 취소</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>%1개 종목</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation>
+            <numerusform>보호 스탑 %1개 작동 중 - 트레일링은 정확히 하나가 필요함</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>취소됨 — 남은 분할 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>완료 · %1주</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>모주문 완료 — %1주 체결</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… +%1개 분할 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>%1개 세션의</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>리스크를 늘렸을 브로커 미체결 주문 %1건을 취소했습니다. 보호용 청산 주문은 그대로 두었습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>콜 %1개</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>라이브러리의 파일 %1개%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>큐 %1개 정규화 중…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>제안된 매핑 %1개. 누락/디코딩 불가 파일은 자동으로 거부됩니다; 건너뛸 행은 체크를 해제하세요.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>매핑 %1개 기록</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1개 건너뜀 또는 거부</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>음성: 함선 음성 — 클립 %1개 로드됨</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>Spoken</name>
     <message>
         <source>%1 %2 %3 %4 %5</source>
-        <translation>%1 %2 %4 %3 %5</translation>
+        <translation type="vanished">%1 %2 %4 %3 %5</translation>
     </message>
     <message>
         <source>minus</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>%1 %2 %3 percent on the day.</source>
-        <translation>%1 %2 %3 por cento no dia.</translation>
+        <translation type="vanished">%1 %2 %3 por cento no dia.</translation>
     </message>
     <message>
         <source>up</source>
@@ -61,75 +61,75 @@
     </message>
     <message>
         <source>%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 está %2 %3 por cento e %4 está %5 %6. Estão se descolando. Uma virada pode estar se formando.</translation>
+        <translation type="vanished">%1 está %2 %3 por cento e %4 está %5 %6. Estão se descolando. Uma virada pode estar se formando.</translation>
     </message>
     <message>
         <source>%1 %2 %3 percent. %4 %5 %6.</source>
-        <translation>%1 %2 %3 por cento. %4 %5 %6.</translation>
+        <translation type="vanished">%1 %2 %3 por cento. %4 %5 %6.</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>em queda</translation>
+        <translation type="vanished">em queda</translation>
     </message>
     <message>
         <source>is leading,</source>
-        <translation>está liderando,</translation>
+        <translation type="vanished">está liderando,</translation>
     </message>
     <message>
         <source>in the last half hour.</source>
-        <translation>na última meia hora.</translation>
+        <translation type="vanished">na última meia hora.</translation>
     </message>
     <message>
         <source>is following it.</source>
-        <translation>está acompanhando.</translation>
+        <translation type="vanished">está acompanhando.</translation>
     </message>
     <message>
         <source>has come off</source>
-        <translation>recuou</translation>
+        <translation type="vanished">recuou</translation>
     </message>
     <message>
         <source>over the last half hour.</source>
-        <translation>na última meia hora.</translation>
+        <translation type="vanished">na última meia hora.</translation>
     </message>
     <message>
         <source>It is moving on its own.</source>
-        <translation>Está se movendo por conta própria.</translation>
+        <translation type="vanished">Está se movendo por conta própria.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 at %4.</source>
-        <translation>%1 - %2 %3 a %4.</translation>
+        <translation type="vanished">%1 - %2 %3 a %4.</translation>
     </message>
     <message>
         <source>heavy buy print,</source>
-        <translation>negócio grande na compra,</translation>
+        <translation type="vanished">negócio grande na compra,</translation>
     </message>
     <message>
         <source>heavy sell print,</source>
-        <translation>negócio grande na venda,</translation>
+        <translation type="vanished">negócio grande na venda,</translation>
     </message>
     <message>
         <source>large</source>
-        <translation>grande</translation>
+        <translation type="vanished">grande</translation>
     </message>
     <message>
         <source>bid resting at</source>
-        <translation>bid parado em</translation>
+        <translation type="vanished">bid parado em</translation>
     </message>
     <message>
         <source>offer resting at</source>
-        <translation>offer parado em</translation>
+        <translation type="vanished">offer parado em</translation>
     </message>
     <message>
         <source>%1, %2 outweigh %3, %4 to one.</source>
-        <translation>%1, %2 superam %3, %4 para um.</translation>
+        <translation type="vanished">%1, %2 superam %3, %4 para um.</translation>
     </message>
     <message>
         <source>bids</source>
-        <translation>bids</translation>
+        <translation type="vanished">bids</translation>
     </message>
     <message>
         <source>offers</source>
-        <translation>offers</translation>
+        <translation type="vanished">offers</translation>
     </message>
     <message>
         <source>Applied chart preset &quot;%1&quot;</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
-        <translation>Tenho seus níveis. Vou anunciar os cruzamentos.</translation>
+        <translation type="vanished">Tenho seus níveis. Vou anunciar os cruzamentos.</translation>
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
@@ -597,27 +597,27 @@
     </message>
     <message>
         <source>Scratched that one.</source>
-        <translation>Essa saiu no zero a zero.</translation>
+        <translation type="vanished">Essa saiu no zero a zero.</translation>
     </message>
     <message>
         <source>Order rejected.</source>
-        <translation>Ordem rejeitada.</translation>
+        <translation type="vanished">Ordem rejeitada.</translation>
     </message>
     <message>
         <source>%1 dropped.</source>
-        <translation>%1 desconectado.</translation>
+        <translation type="vanished">%1 desconectado.</translation>
     </message>
     <message>
         <source>%1 reconnected.</source>
-        <translation>%1 reconectado.</translation>
+        <translation type="vanished">%1 reconectado.</translation>
     </message>
     <message>
         <source>%1 connected.</source>
-        <translation>%1 conectado.</translation>
+        <translation type="vanished">%1 conectado.</translation>
     </message>
     <message>
         <source>the megacaps</source>
-        <translation>as megacaps</translation>
+        <translation type="vanished">as megacaps</translation>
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
@@ -669,19 +669,19 @@
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 sobe %2 por cento e %3 sobe %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
+        <translation type="vanished">%1 sobe %2 por cento e %3 sobe %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 sobe %2 por cento e %3 cai %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
+        <translation type="vanished">%1 sobe %2 por cento e %3 cai %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 cai %2 por cento e %3 sobe %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
+        <translation type="vanished">%1 cai %2 por cento e %3 sobe %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 cai %2 por cento e %3 cai %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
+        <translation type="vanished">%1 cai %2 por cento e %3 cai %4. Eles estão se separando. Uma virada pode estar se formando.</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -713,411 +713,411 @@
     </message>
     <message>
         <source>%1 in sixty seconds.</source>
-        <translation>%1 em sessenta segundos.</translation>
+        <translation type="vanished">%1 em sessenta segundos.</translation>
     </message>
     <message>
         <source>Heads up. %1 in one minute.</source>
-        <translation>Atenção. %1 em um minuto.</translation>
+        <translation type="vanished">Atenção. %1 em um minuto.</translation>
     </message>
     <message>
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>Atenção. %1 em %2 minutos.</translation>
+        <translation type="vanished">Atenção. %1 em %2 minutos.</translation>
     </message>
     <message>
         <source>Headline. %1.</source>
-        <translation>Manchete. %1.</translation>
+        <translation type="vanished">Manchete. %1.</translation>
     </message>
     <message>
         <source>Kelvox on Ostrel. %1</source>
-        <translation>Kelvox no Ostrel. %1</translation>
+        <translation type="vanished">Kelvox no Ostrel. %1</translation>
     </message>
     <message>
         <source>Took out the Asia high.</source>
-        <translation>Tomou a máxima da Ásia.</translation>
+        <translation type="vanished">Tomou a máxima da Ásia.</translation>
     </message>
     <message>
         <source>Took out the Asia low.</source>
-        <translation>Tomou a mínima da Ásia.</translation>
+        <translation type="vanished">Tomou a mínima da Ásia.</translation>
     </message>
     <message>
         <source>Took out the London high.</source>
-        <translation>Tomou a máxima de Londres.</translation>
+        <translation type="vanished">Tomou a máxima de Londres.</translation>
     </message>
     <message>
         <source>Took out the London low.</source>
-        <translation>Tomou a mínima de Londres.</translation>
+        <translation type="vanished">Tomou a mínima de Londres.</translation>
     </message>
     <message>
         <source>New session high.</source>
-        <translation>Nova máxima da sessão.</translation>
+        <translation type="vanished">Nova máxima da sessão.</translation>
     </message>
     <message>
         <source>New session low.</source>
-        <translation>Nova mínima da sessão.</translation>
+        <translation type="vanished">Nova mínima da sessão.</translation>
     </message>
     <message>
         <source>Buyers are taking over.</source>
-        <translation>Os compradores estão assumindo.</translation>
+        <translation type="vanished">Os compradores estão assumindo.</translation>
     </message>
     <message>
         <source>Sellers are taking over.</source>
-        <translation>Os vendedores estão assumindo.</translation>
+        <translation type="vanished">Os vendedores estão assumindo.</translation>
     </message>
     <message>
         <source>It is a holiday session. Volume is going to be thin today.</source>
-        <translation>É uma sessão de feriado. O volume vai ser fino hoje.</translation>
+        <translation type="vanished">É uma sessão de feriado. O volume vai ser fino hoje.</translation>
     </message>
     <message>
         <source>Second push into %1 and it has not gone through.</source>
-        <translation>Segunda investida em %1 e não passou.</translation>
+        <translation type="vanished">Segunda investida em %1 e não passou.</translation>
     </message>
     <message>
         <source>Third push into %1 and it has not gone through.</source>
-        <translation>Terceira investida em %1 e não passou.</translation>
+        <translation type="vanished">Terceira investida em %1 e não passou.</translation>
     </message>
     <message>
         <source>Fourth push into %1 and it has not gone through.</source>
-        <translation>Quarta investida em %1 e não passou.</translation>
+        <translation type="vanished">Quarta investida em %1 e não passou.</translation>
     </message>
     <message>
         <source>Fifth push into %1 and it has not gone through.</source>
-        <translation>Quinta investida em %1 e não passou.</translation>
+        <translation type="vanished">Quinta investida em %1 e não passou.</translation>
     </message>
     <message>
         <source>Sixth push into %1 and it has not gone through.</source>
-        <translation>Sexta investida em %1 e não passou.</translation>
+        <translation type="vanished">Sexta investida em %1 e não passou.</translation>
     </message>
     <message>
         <source>Another push into %1 and it has not gone through.</source>
-        <translation>Mais uma investida em %1 e não passou.</translation>
+        <translation type="vanished">Mais uma investida em %1 e não passou.</translation>
     </message>
     <message>
         <source>They agree.</source>
-        <translation>Eles concordam.</translation>
+        <translation type="vanished">Eles concordam.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation>Eles discordam.</translation>
+        <translation type="vanished">Eles discordam.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation>Essa a gente deixa passar.</translation>
+        <translation type="vanished">Essa a gente deixa passar.</translation>
     </message>
     <message>
         <source>the call wall</source>
-        <translation>a parede de calls</translation>
+        <translation type="vanished">a parede de calls</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation>a parede de puts</translation>
+        <translation type="vanished">a parede de puts</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation>Painel aberto.</translation>
+        <translation type="vanished">Painel aberto.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>Squawk online. Execuções, stops e rompimentos de alerta são anunciados.</translation>
+        <translation type="vanished">Squawk online. Execuções, stops e rompimentos de alerta são anunciados.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
-        <translation>%1 rompe %2.</translation>
+        <translation type="vanished">%1 rompe %2.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
-        <translation>Quorvane online. Bem-vindo à ponte.</translation>
+        <translation type="vanished">Quorvane online. Bem-vindo à ponte.</translation>
     </message>
     <message>
         <source>All systems nominal. The ship is yours.</source>
-        <translation>Todos os sistemas normais. A nave é sua.</translation>
+        <translation type="vanished">Todos os sistemas normais. A nave é sua.</translation>
     </message>
     <message>
         <source>Back online. Picking up where we left off.</source>
-        <translation>De volta online. Retomando de onde paramos.</translation>
+        <translation type="vanished">De volta online. Retomando de onde paramos.</translation>
     </message>
     <message>
         <source>Reactor&apos;s warm. The book is open.</source>
-        <translation>O reator está quente. O livro de ofertas está aberto.</translation>
+        <translation type="vanished">O reator está quente. O livro de ofertas está aberto.</translation>
     </message>
     <message>
         <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
-        <translation>Primeira inicialização. Sou Veylor — leio a tela e anuncio o que vejo.</translation>
+        <translation type="vanished">Primeira inicialização. Sou Veylor — leio a tela e anuncio o que vejo.</translation>
     </message>
     <message>
         <source>I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Estou de vigia. Vou chamar os níveis e o que está movendo o seu mercado.</translation>
+        <translation type="vanished">Estou de vigia. Vou chamar os níveis e o que está movendo o seu mercado.</translation>
     </message>
     <message>
         <source>The S and P</source>
-        <translation>O S and P</translation>
+        <translation type="vanished">O S and P</translation>
     </message>
     <message>
         <source>The Nasdaq</source>
-        <translation>O Nasdaq</translation>
+        <translation type="vanished">O Nasdaq</translation>
     </message>
     <message>
         <source>The Russell</source>
-        <translation>O Russell</translation>
+        <translation type="vanished">O Russell</translation>
     </message>
     <message>
         <source>The Dow</source>
-        <translation>O Dow</translation>
+        <translation type="vanished">O Dow</translation>
     </message>
     <message>
         <source>%1 is flat on the day.</source>
-        <translation>%1 está estável no dia.</translation>
+        <translation type="vanished">%1 está estável no dia.</translation>
     </message>
     <message>
         <source>%1 is up slightly.</source>
-        <translation>%1 sobe levemente.</translation>
+        <translation type="vanished">%1 sobe levemente.</translation>
     </message>
     <message>
         <source>%1 is down slightly.</source>
-        <translation>%1 cai levemente.</translation>
+        <translation type="vanished">%1 cai levemente.</translation>
     </message>
     <message>
         <source>%1 is up about half a percent.</source>
-        <translation>%1 sobe cerca de meio por cento.</translation>
+        <translation type="vanished">%1 sobe cerca de meio por cento.</translation>
     </message>
     <message>
         <source>%1 is down about half a percent.</source>
-        <translation>%1 cai cerca de meio por cento.</translation>
+        <translation type="vanished">%1 cai cerca de meio por cento.</translation>
     </message>
     <message>
         <source>%1 is up about one percent.</source>
-        <translation>%1 sobe cerca de um por cento.</translation>
+        <translation type="vanished">%1 sobe cerca de um por cento.</translation>
     </message>
     <message>
         <source>%1 is down about one percent.</source>
-        <translation>%1 cai cerca de um por cento.</translation>
+        <translation type="vanished">%1 cai cerca de um por cento.</translation>
     </message>
     <message>
         <source>%1 is up about two percent.</source>
-        <translation>%1 sobe cerca de dois por cento.</translation>
+        <translation type="vanished">%1 sobe cerca de dois por cento.</translation>
     </message>
     <message>
         <source>%1 is down about two percent.</source>
-        <translation>%1 cai cerca de dois por cento.</translation>
+        <translation type="vanished">%1 cai cerca de dois por cento.</translation>
     </message>
     <message>
         <source>%1 is up sharply.</source>
-        <translation>%1 sobe forte.</translation>
+        <translation type="vanished">%1 sobe forte.</translation>
     </message>
     <message>
         <source>%1 is down sharply.</source>
-        <translation>%1 cai forte.</translation>
+        <translation type="vanished">%1 cai forte.</translation>
     </message>
     <message>
         <source>Volatility is calm.</source>
-        <translation>A volatilidade está calma.</translation>
+        <translation type="vanished">A volatilidade está calma.</translation>
     </message>
     <message>
         <source>Volatility is steady.</source>
-        <translation>A volatilidade está estável.</translation>
+        <translation type="vanished">A volatilidade está estável.</translation>
     </message>
     <message>
         <source>Volatility is elevated.</source>
-        <translation>A volatilidade está elevada.</translation>
+        <translation type="vanished">A volatilidade está elevada.</translation>
     </message>
     <message>
         <source>Volatility is stressed.</source>
-        <translation>A volatilidade está estressada.</translation>
+        <translation type="vanished">A volatilidade está estressada.</translation>
     </message>
     <message>
         <source>Opening %1</source>
-        <translation>Abrindo %1</translation>
+        <translation type="vanished">Abrindo %1</translation>
     </message>
     <message>
         <source>Opening %1 on %2</source>
-        <translation>Abrindo %1 em %2</translation>
+        <translation type="vanished">Abrindo %1 em %2</translation>
     </message>
     <message>
         <source>Focusing %1</source>
-        <translation>Focando %1</translation>
+        <translation type="vanished">Focando %1</translation>
     </message>
     <message>
         <source>Focusing %1 on %2</source>
-        <translation>Focando %1 em %2</translation>
+        <translation type="vanished">Focando %1 em %2</translation>
     </message>
     <message>
         <source>Closing %1</source>
-        <translation>Fechando %1</translation>
+        <translation type="vanished">Fechando %1</translation>
     </message>
     <message>
         <source>the depth ladder</source>
-        <translation>a escada de profundidade</translation>
+        <translation type="vanished">a escada de profundidade</translation>
     </message>
     <message>
         <source>the chart</source>
-        <translation>o gráfico</translation>
+        <translation type="vanished">o gráfico</translation>
     </message>
     <message>
         <source>the footprint</source>
-        <translation>o footprint</translation>
+        <translation type="vanished">o footprint</translation>
     </message>
     <message>
         <source>time and sales</source>
-        <translation>tempos e negócios</translation>
+        <translation type="vanished">tempos e negócios</translation>
     </message>
     <message>
         <source>the watchlist</source>
-        <translation>a lista de observação</translation>
+        <translation type="vanished">a lista de observação</translation>
     </message>
     <message>
         <source>the options chain</source>
-        <translation>a cadeia de opções</translation>
+        <translation type="vanished">a cadeia de opções</translation>
     </message>
     <message>
         <source>order entry</source>
-        <translation>a entrada de ordens</translation>
+        <translation type="vanished">a entrada de ordens</translation>
     </message>
     <message>
         <source>orders</source>
-        <translation>as ordens</translation>
+        <translation type="vanished">as ordens</translation>
     </message>
     <message>
         <source>positions</source>
-        <translation>as posições</translation>
+        <translation type="vanished">as posições</translation>
     </message>
     <message>
         <source>the world map</source>
-        <translation>o mapa-múndi</translation>
+        <translation type="vanished">o mapa-múndi</translation>
     </message>
     <message>
         <source>news</source>
-        <translation>as notícias</translation>
+        <translation type="vanished">as notícias</translation>
     </message>
     <message>
         <source>the news feed</source>
-        <translation>o feed de notícias</translation>
+        <translation type="vanished">o feed de notícias</translation>
     </message>
     <message>
         <source>the account panel</source>
-        <translation>o painel da conta</translation>
+        <translation type="vanished">o painel da conta</translation>
     </message>
     <message>
         <source>Say again?</source>
-        <translation>Pode repetir?</translation>
+        <translation type="vanished">Pode repetir?</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
-        <translation>Ainda não tenho isso.</translation>
+        <translation type="vanished">Ainda não tenho isso.</translation>
     </message>
     <message>
         <source>I&apos;ve opened that panel.</source>
-        <translation>Abri esse painel.</translation>
+        <translation type="vanished">Abri esse painel.</translation>
     </message>
     <message>
         <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
-        <translation>Qual instrumento? Diga um ticker - por exemplo ES, NQ ou XLK.</translation>
+        <translation type="vanished">Qual instrumento? Diga um ticker - por exemplo ES, NQ ou XLK.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
-        <translation>Abri a janela de alerta — defina seu nível e confirme para armá-lo.</translation>
+        <translation type="vanished">Abri a janela de alerta — defina seu nível e confirme para armá-lo.</translation>
     </message>
     <message>
         <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
-        <translation>Montei o painel de análise — leia a estrutura você mesmo.</translation>
+        <translation type="vanished">Montei o painel de análise — leia a estrutura você mesmo.</translation>
     </message>
     <message>
         <source>I don&apos;t have a clean read on that right now.</source>
-        <translation>No momento não tenho uma leitura clara disso.</translation>
+        <translation type="vanished">No momento não tenho uma leitura clara disso.</translation>
     </message>
     <message>
         <source>I don&apos;t have information on that yet.</source>
-        <translation>Ainda não tenho informações sobre isso.</translation>
+        <translation type="vanished">Ainda não tenho informações sobre isso.</translation>
     </message>
     <message>
         <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
-        <translation>Posso dizer o que os dados mostram, não o que operar. Sem conselhos, sem preço-alvo, sem lucros e perdas.</translation>
+        <translation type="vanished">Posso dizer o que os dados mostram, não o que operar. Sem conselhos, sem preço-alvo, sem lucros e perdas.</translation>
     </message>
     <message>
         <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
-        <translation>Não quero citar um número que não consigo ligar aos dados ao vivo. Vou mostrá-lo na tela em vez de falar.</translation>
+        <translation type="vanished">Não quero citar um número que não consigo ligar aos dados ao vivo. Vou mostrá-lo na tela em vez de falar.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
-        <translation>Abri a janela de alerta de %1 em %2 — confirme para armar o alerta.</translation>
+        <translation type="vanished">Abri a janela de alerta de %1 em %2 — confirme para armar o alerta.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
-        <translation>Abri a janela de alerta de %1 — defina seu nível e confirme para armá-lo.</translation>
+        <translation type="vanished">Abri a janela de alerta de %1 — defina seu nível e confirme para armá-lo.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1.</source>
-        <translation>Abri %1.</translation>
+        <translation type="vanished">Abri %1.</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1, on %2.</source>
-        <translation>Abri %1, em %2.</translation>
+        <translation type="vanished">Abri %1, em %2.</translation>
     </message>
     <message>
         <source>No panel by that name was found.</source>
-        <translation>Nenhum painel com esse nome foi encontrado.</translation>
+        <translation type="vanished">Nenhum painel com esse nome foi encontrado.</translation>
     </message>
     <message>
         <source>Market data is unavailable for %1 right now.</source>
-        <translation>Os dados de mercado de %1 estão indisponíveis agora.</translation>
+        <translation type="vanished">Os dados de mercado de %1 estão indisponíveis agora.</translation>
     </message>
     <message>
         <source>No market data is loaded yet for %1.</source>
-        <translation>Ainda não há dados de mercado carregados para %1.</translation>
+        <translation type="vanished">Ainda não há dados de mercado carregados para %1.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind stalled on that one — say it again.</source>
-        <translation>A mente da nave travou nessa — diga de novo.</translation>
+        <translation type="vanished">A mente da nave travou nessa — diga de novo.</translation>
     </message>
     <message>
         <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
-        <translation>A mente da nave ainda está carregando — diga de novo em um instante.</translation>
+        <translation type="vanished">A mente da nave ainda está carregando — diga de novo em um instante.</translation>
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation>Ficou quieto. Nada que valha chamar ainda.</translation>
+        <translation type="vanished">Ficou quieto. Nada que valha chamar ainda.</translation>
     </message>
     <message>
         <source>payrolls</source>
-        <translation>o payroll</translation>
+        <translation type="vanished">o payroll</translation>
     </message>
     <message>
         <source>the C P I</source>
-        <translation>o CPI</translation>
+        <translation type="vanished">o CPI</translation>
     </message>
     <message>
         <source>the P C E</source>
-        <translation>o PCE</translation>
+        <translation type="vanished">o PCE</translation>
     </message>
     <message>
         <source>the Fed decision</source>
-        <translation>a decisão do Fed</translation>
+        <translation type="vanished">a decisão do Fed</translation>
     </message>
     <message>
         <source>G D P</source>
-        <translation>o PIB</translation>
+        <translation type="vanished">o PIB</translation>
     </message>
     <message>
         <source>the I S M</source>
-        <translation>o ISM</translation>
+        <translation type="vanished">o ISM</translation>
     </message>
     <message>
         <source>jobless claims</source>
-        <translation>os pedidos de seguro-desemprego</translation>
+        <translation type="vanished">os pedidos de seguro-desemprego</translation>
     </message>
     <message>
         <source>retail sales</source>
-        <translation>as vendas no varejo</translation>
+        <translation type="vanished">as vendas no varejo</translation>
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>o gatilho de volatilidade</translation>
+        <translation type="vanished">o gatilho de volatilidade</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>O mercado está fechado no fim de semana.</translation>
+        <translation type="vanished">O mercado está fechado no fim de semana.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>A sessão à vista ainda não abriu.</translation>
+        <translation type="vanished">A sessão à vista ainda não abriu.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -1125,51 +1125,51 @@
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>A sessão à vista está fechada.</translation>
+        <translation type="vanished">A sessão à vista está fechada.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>A sessão à vista abre em %1 minutos.</translation>
+        <translation type="vanished">A sessão à vista abre em %1 minutos.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>A sessão à vista fecha em %1 minutos.</translation>
+        <translation type="vanished">A sessão à vista fecha em %1 minutos.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>A visão geral está pronta — diga visão geral do mercado quando quiser.</translation>
+        <translation type="vanished">A visão geral está pronta — diga visão geral do mercado quando quiser.</translation>
     </message>
     <message>
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>Comprador de %1 lotes levanta a oferta em %2.</translation>
+        <translation type="vanished">Comprador de %1 lotes levanta a oferta em %2.</translation>
     </message>
     <message>
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>Vendedor de %1 lotes bate no bid em %2.</translation>
+        <translation type="vanished">Vendedor de %1 lotes bate no bid em %2.</translation>
     </message>
     <message>
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>Comprador de %1 lotes varre %2, sobe até %3.</translation>
+        <translation type="vanished">Comprador de %1 lotes varre %2, sobe até %3.</translation>
     </message>
     <message>
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>Vendedor de %1 lotes varre %2, desce até %3.</translation>
+        <translation type="vanished">Vendedor de %1 lotes varre %2, desce até %3.</translation>
     </message>
     <message>
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>%1 lotes levantam a oferta em %2, e não rompe.</translation>
+        <translation type="vanished">%1 lotes levantam a oferta em %2, e não rompe.</translation>
     </message>
     <message>
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>%1 lotes batem no bid em %2, e não rompe.</translation>
+        <translation type="vanished">%1 lotes batem no bid em %2, e não rompe.</translation>
     </message>
     <message>
         <source>one tick</source>
-        <translation>um tick</translation>
+        <translation type="vanished">um tick</translation>
     </message>
     <message>
         <source>It is holding.</source>
-        <translation>Está segurando.</translation>
+        <translation type="vanished">Está segurando.</translation>
     </message>
     <message>
         <source>%1 ticks</source>
@@ -1177,7 +1177,7 @@
     </message>
     <message>
         <source>You&apos;re out.</source>
-        <translation>Você está fora.</translation>
+        <translation type="vanished">Você está fora.</translation>
     </message>
     <message>
         <source>You&apos;re flat.</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>No dealer gamma data is loaded yet for %1.</source>
-        <translation>Ainda não há dados de gama dos dealers carregados para %1.</translation>
+        <translation type="vanished">Ainda não há dados de gama dos dealers carregados para %1.</translation>
     </message>
     <message>
         <source>No trades on the book today.</source>
@@ -1201,175 +1201,175 @@
     </message>
     <message>
         <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
-        <translation>O DOM é a escada de preços ao vivo: o tamanho de bid e offer parado em cada preço, atualizado tick a tick.</translation>
+        <translation type="vanished">O DOM é a escada de preços ao vivo: o tamanho de bid e offer parado em cada preço, atualizado tick a tick.</translation>
     </message>
     <message>
         <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
-        <translation>Um footprint abre cada barra para mostrar o volume negociado em cada preço, compradores e vendedores separados.</translation>
+        <translation type="vanished">Um footprint abre cada barra para mostrar o volume negociado em cada preço, compradores e vendedores separados.</translation>
     </message>
     <message>
         <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
-        <translation>Um TPO, ou perfil tempo-preço-oportunidade, monta uma distribuição lateral de quanto tempo o preço passou em cada nível durante a sessão. A parte mais larga marca onde o mercado passou mais tempo.</translation>
+        <translation type="vanished">Um TPO, ou perfil tempo-preço-oportunidade, monta uma distribuição lateral de quanto tempo o preço passou em cada nível durante a sessão. A parte mais larga marca onde o mercado passou mais tempo.</translation>
     </message>
     <message>
         <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
-        <translation>O VWAP é o preço médio negociado da sessão, ponderado pelo volume.</translation>
+        <translation type="vanished">O VWAP é o preço médio negociado da sessão, ponderado pelo volume.</translation>
     </message>
     <message>
         <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
-        <translation>O GEX estima onde os dealers de opções detêm gama por strike e, portanto, onde o hedge deles tende a se concentrar.</translation>
+        <translation type="vanished">O GEX estima onde os dealers de opções detêm gama por strike e, portanto, onde o hedge deles tende a se concentrar.</translation>
     </message>
     <message>
         <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
-        <translation>O heatmap pinta a profundidade do livro ao longo do tempo: mais claro onde há mais tamanho parado.</translation>
+        <translation type="vanished">O heatmap pinta a profundidade do livro ao longo do tempo: mais claro onde há mais tamanho parado.</translation>
     </message>
     <message>
         <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
-        <translation>A cadeia de opções lista as calls e puts disponíveis por strike e vencimento, com cotações e números-chave. É a grade de referência das opções listadas de um instrumento.</translation>
+        <translation type="vanished">A cadeia de opções lista as calls e puts disponíveis por strike e vencimento, com cotações e números-chave. É a grade de referência das opções listadas de um instrumento.</translation>
     </message>
     <message>
         <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
-        <translation>Tempos e negócios, também chamado de fita, é a lista contínua das operações executadas com preço, tamanho e horário. Ler a fita mostra a sequência bruta dos prints conforme acontecem.</translation>
+        <translation type="vanished">Tempos e negócios, também chamado de fita, é a lista contínua das operações executadas com preço, tamanho e horário. Ler a fita mostra a sequência bruta dos prints conforme acontecem.</translation>
     </message>
     <message>
         <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
-        <translation>Um perfil de volume mostra o volume negociado distribuído por preço em vez de tempo. O ponto de controle é o preço mais negociado, e a área de valor é a faixa que concentra a maior parte do volume da sessão.</translation>
+        <translation type="vanished">Um perfil de volume mostra o volume negociado distribuído por preço em vez de tempo. O ponto de controle é o preço mais negociado, e a área de valor é a faixa que concentra a maior parte do volume da sessão.</translation>
     </message>
     <message>
         <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
-        <translation>A lista de observação é uma grade configurável de instrumentos com cotação ao vivo, variação e outras colunas num relance. É como você mantém vários símbolos à vista ao mesmo tempo.</translation>
+        <translation type="vanished">A lista de observação é uma grade configurável de instrumentos com cotação ao vivo, variação e outras colunas num relance. É como você mantém vários símbolos à vista ao mesmo tempo.</translation>
     </message>
     <message>
         <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
-        <translation>O ticket de entrada de ordens é onde se definem o símbolo, o lado, o tamanho, o tipo e o preço de uma ordem antes do envio. É o ticket manual para enviar uma ordem à corretora.</translation>
+        <translation type="vanished">O ticket de entrada de ordens é onde se definem o símbolo, o lado, o tamanho, o tipo e o preço de uma ordem antes do envio. É o ticket manual para enviar uma ordem à corretora.</translation>
     </message>
     <message>
         <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
-        <translation>O painel do diário registra suas operações com o contexto e suas notas, para revisar a sessão depois. É o registro que você estuda para entender como de fato operou.</translation>
+        <translation type="vanished">O painel do diário registra suas operações com o contexto e suas notas, para revisar a sessão depois. É o registro que você estuda para entender como de fato operou.</translation>
     </message>
     <message>
         <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
-        <translation>O playbook é uma árvore dos seus setups com nome. Ligar uma operação do diário a um nó do playbook permite agrupar e revisar seus resultados por setup.</translation>
+        <translation type="vanished">O playbook é uma árvore dos seus setups com nome. Ligar uma operação do diário a um nó do playbook permite agrupar e revisar seus resultados por setup.</translation>
     </message>
     <message>
         <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
-        <translation>O painel de alertas gerencia condições - como o cruzamento de um nível de preço - que avisam você quando disparam. É como vigiar um nível sem ficar olhando para a tela.</translation>
+        <translation type="vanished">O painel de alertas gerencia condições - como o cruzamento de um nível de preço - que avisam você quando disparam. É como vigiar um nível sem ficar olhando para a tela.</translation>
     </message>
     <message>
         <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
-        <translation>O calendário econômico lista as divulgações macro programadas - como emprego, inflação e eventos de bancos centrais - com horário e números anteriores. É a agenda dos dados que podem mexer com os mercados.</translation>
+        <translation type="vanished">O calendário econômico lista as divulgações macro programadas - como emprego, inflação e eventos de bancos centrais - com horário e números anteriores. É a agenda dos dados que podem mexer com os mercados.</translation>
     </message>
     <message>
         <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
-        <translation>A estrutura a termo da volatilidade traça a volatilidade implícita ao longo dos vencimentos, como o VIX de nove dias, um mês e três meses. A inclinação mostra se a volatilidade de curto prazo está precificada acima ou abaixo das datas posteriores.</translation>
+        <translation type="vanished">A estrutura a termo da volatilidade traça a volatilidade implícita ao longo dos vencimentos, como o VIX de nove dias, um mês e três meses. A inclinação mostra se a volatilidade de curto prazo está precificada acima ou abaixo das datas posteriores.</translation>
     </message>
     <message>
         <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
-        <translation>As gregas medem como o preço de uma opção responde às suas variáveis: delta ao ativo-objeto, gama à variação do delta, theta ao decaimento do tempo e vega à volatilidade. Elas descrevem os riscos de uma posição em opções.</translation>
+        <translation type="vanished">As gregas medem como o preço de uma opção responde às suas variáveis: delta ao ativo-objeto, gama à variação do delta, theta ao decaimento do tempo e vega à volatilidade. Elas descrevem os riscos de uma posição em opções.</translation>
     </message>
     <message>
         <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
-        <translation>O painel de correlação mostra o quanto os instrumentos se movem juntos numa janela escolhida. Uma correlação alta significa que dois instrumentos andaram juntos; uma negativa, que andaram em sentidos opostos.</translation>
+        <translation type="vanished">O painel de correlação mostra o quanto os instrumentos se movem juntos numa janela escolhida. Uma correlação alta significa que dois instrumentos andaram juntos; uma negativa, que andaram em sentidos opostos.</translation>
     </message>
     <message>
         <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
-        <translation>A curva de juros traça os rendimentos dos títulos públicos ao longo dos vencimentos. Sua forma - inclinada, plana ou invertida - é uma leitura muito acompanhada das expectativas de juros e crescimento.</translation>
+        <translation type="vanished">A curva de juros traça os rendimentos dos títulos públicos ao longo dos vencimentos. Sua forma - inclinada, plana ou invertida - é uma leitura muito acompanhada das expectativas de juros e crescimento.</translation>
     </message>
     <message>
         <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
-        <translation>O scanner filtra um universo de instrumentos pelos seus critérios - como maiores altas e baixas, volume ou rompimentos - para destacar candidatos. É como você encontra ativos que atendem a uma condição.</translation>
+        <translation type="vanished">O scanner filtra um universo de instrumentos pelos seus critérios - como maiores altas e baixas, volume ou rompimentos - para destacar candidatos. É como você encontra ativos que atendem a uma condição.</translation>
     </message>
     <message>
         <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
-        <translation>O replay reproduz uma sessão gravada tick a tick na velocidade que você escolher. Permite rever como um movimento se desenrolou como se fosse ao vivo. O Game Film é o indicado: ele reproduz o livro e a fita juntos, com suas próprias ações por cima.</translation>
+        <translation type="vanished">O replay reproduz uma sessão gravada tick a tick na velocidade que você escolher. Permite rever como um movimento se desenrolou como se fosse ao vivo. O Game Film é o indicado: ele reproduz o livro e a fita juntos, com suas próprias ações por cima.</translation>
     </message>
     <message>
         <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
-        <translation>O Game Film reproduz um trecho de uma sessão ao vivo — o livro, a fita e o gráfico juntos — com suas próprias ações por cima: o que você armou, o que enviou, onde hesitou. Serve para se ver operando, não só para ver o mercado.</translation>
+        <translation type="vanished">O Game Film reproduz um trecho de uma sessão ao vivo — o livro, a fita e o gráfico juntos — com suas próprias ações por cima: o que você armou, o que enviou, onde hesitou. Serve para se ver operando, não só para ver o mercado.</translation>
     </message>
     <message>
         <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
-        <translation>O Sim Gym dá a você uma sessão passada e deixa você operá-la no simulador, sobre fita real gravada. As execuções vão para o diário na conta SIM, para que um treino nunca seja confundido com um resultado real.</translation>
+        <translation type="vanished">O Sim Gym dá a você uma sessão passada e deixa você operá-la no simulador, sobre fita real gravada. As execuções vão para o diário na conta SIM, para que um treino nunca seja confundido com um resultado real.</translation>
     </message>
     <message>
         <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
-        <translation>Um backtest roda as regras de uma estratégia sobre dados históricos para mostrar como ela teria se comportado. É um estudo do passado, não uma promessa de resultados futuros.</translation>
+        <translation type="vanished">Um backtest roda as regras de uma estratégia sobre dados históricos para mostrar como ela teria se comportado. É um estudo do passado, não uma promessa de resultados futuros.</translation>
     </message>
     <message>
         <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
-        <translation>O painel de risco resume sua exposição aberta - tamanho da posição, onde estão seus stops e seu drawdown atual. É a leitura rápida de quanto está em jogo agora.</translation>
+        <translation type="vanished">O painel de risco resume sua exposição aberta - tamanho da posição, onde estão seus stops e seu drawdown atual. É a leitura rápida de quanto está em jogo agora.</translation>
     </message>
     <message>
         <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
-        <translation>No fluxo de ordens, o delta é a diferença entre o volume negociado na oferta (compra agressiva) e no bid (venda agressiva). O delta acumulado soma isso ao longo da sessão para mostrar a pressão líquida.</translation>
+        <translation type="vanished">No fluxo de ordens, o delta é a diferença entre o volume negociado na oferta (compra agressiva) e no bid (venda agressiva). O delta acumulado soma isso ao longo da sessão para mostrar a pressão líquida.</translation>
     </message>
     <message>
         <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
-        <translation>A área de valor é a faixa de preço que concentra a maior parte do volume ou do tempo da sessão, por convenção cerca de setenta por cento. A máxima e a mínima dela são referências comuns de onde a maior parte dos negócios aconteceu.</translation>
+        <translation type="vanished">A área de valor é a faixa de preço que concentra a maior parte do volume ou do tempo da sessão, por convenção cerca de setenta por cento. A máxima e a mínima dela são referências comuns de onde a maior parte dos negócios aconteceu.</translation>
     </message>
     <message>
         <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
-        <translation>Liquidez é quanto tamanho parado está disponível para negociar perto do preço atual. Liquidez profunda absorve ordens com pouco movimento de preço; liquidez rasa deixa o preço andar mais com o mesmo tamanho.</translation>
+        <translation type="vanished">Liquidez é quanto tamanho parado está disponível para negociar perto do preço atual. Liquidez profunda absorve ordens com pouco movimento de preço; liquidez rasa deixa o preço andar mais com o mesmo tamanho.</translation>
     </message>
     <message>
         <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
-        <translation>Um desequilíbrio é uma quantidade desproporcional de negócios ou de tamanho parado de um lado do preço em relação ao outro. No footprint, desequilíbrios diagonais empilhados marcam onde um lado foi claramente mais agressivo.</translation>
+        <translation type="vanished">Um desequilíbrio é uma quantidade desproporcional de negócios ou de tamanho parado de um lado do preço em relação ao outro. No footprint, desequilíbrios diagonais empilhados marcam onde um lado foi claramente mais agressivo.</translation>
     </message>
     <message>
         <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
-        <translation>Armar é o passo de segurança explícito que libera o clique para operar no DOM ou no ticket, para que uma ordem nunca saia por um clique acidental. Você arma primeiro, e depois seus cliques podem preparar e enviar ordens.</translation>
+        <translation type="vanished">Armar é o passo de segurança explícito que libera o clique para operar no DOM ou no ticket, para que uma ordem nunca saia por um clique acidental. Você arma primeiro, e depois seus cliques podem preparar e enviar ordens.</translation>
     </message>
     <message>
         <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
-        <translation>Para criar um alerta, escolha um instrumento e uma condição - normalmente um nível de preço a ser cruzado - no painel de alertas, e ele avisa quando a condição disparar. Ele vigia o nível por você.</translation>
+        <translation type="vanished">Para criar um alerta, escolha um instrumento e uma condição - normalmente um nível de preço a ser cruzado - no painel de alertas, e ele avisa quando a condição disparar. Ele vigia o nível por você.</translation>
     </message>
     <message>
         <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
-        <translation>O paper trading envia suas ordens para uma conta simulada em vez de uma corretora real, para você praticar e testar sem arriscar dinheiro de verdade. As execuções são simuladas, então os resultados servem só para treino.</translation>
+        <translation type="vanished">O paper trading envia suas ordens para uma conta simulada em vez de uma corretora real, para você praticar e testar sem arriscar dinheiro de verdade. As execuções são simuladas, então os resultados servem só para treino.</translation>
     </message>
     <message>
         <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
-        <translation>O painel macro reúne as principais séries econômicas num só lugar: juros, inflação, crescimento e o dólar.</translation>
+        <translation type="vanished">O painel macro reúne as principais séries econômicas num só lugar: juros, inflação, crescimento e o dólar.</translation>
     </message>
     <message>
         <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
-        <translation>O DOM, ou profundidade de mercado, é uma escada de preços ao vivo que mostra o tamanho de bid e offer na fila em cada preço. Ele se atualiza tick a tick para você ver onde o tamanho se acumula ou afina no livro de ofertas.</translation>
+        <translation type="vanished">O DOM, ou profundidade de mercado, é uma escada de preços ao vivo que mostra o tamanho de bid e offer na fila em cada preço. Ele se atualiza tick a tick para você ver onde o tamanho se acumula ou afina no livro de ofertas.</translation>
     </message>
     <message>
         <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
-        <translation>Um gráfico footprint abre cada barra para mostrar o volume negociado em cada preço dentro dela, separado entre lado comprador e vendedor. Ele revela onde os negócios realmente aconteceram dentro do candle, não só a abertura e o fechamento.</translation>
+        <translation type="vanished">Um gráfico footprint abre cada barra para mostrar o volume negociado em cada preço dentro dela, separado entre lado comprador e vendedor. Ele revela onde os negócios realmente aconteceram dentro do candle, não só a abertura e o fechamento.</translation>
     </message>
     <message>
         <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
-        <translation>O VWAP é o preço médio ponderado por volume - o preço médio de execução da sessão, ponderado pelo volume negociado. É uma referência comum de onde a maior parte do volume foi negociada.</translation>
+        <translation type="vanished">O VWAP é o preço médio ponderado por volume - o preço médio de execução da sessão, ponderado pelo volume negociado. É uma referência comum de onde a maior parte do volume foi negociada.</translation>
     </message>
     <message>
         <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
-        <translation>O GEX, ou exposição gama, estima o posicionamento gama agregado dos dealers de opções por strike. Os níveis marcam preços onde os fluxos de hedge dos dealers tendem a se concentrar, como as paredes de calls e puts.</translation>
+        <translation type="vanished">O GEX, ou exposição gama, estima o posicionamento gama agregado dos dealers de opções por strike. Os níveis marcam preços onde os fluxos de hedge dos dealers tendem a se concentrar, como as paredes de calls e puts.</translation>
     </message>
     <message>
         <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
-        <translation>O heatmap de liquidez pinta a profundidade do livro de ofertas ao longo do tempo como um campo de cores, mais claro onde há mais tamanho parado. Ele mostra como a liquidez se forma e se retira em torno do preço conforme a sessão avança.</translation>
+        <translation type="vanished">O heatmap de liquidez pinta a profundidade do livro de ofertas ao longo do tempo como um campo de cores, mais claro onde há mais tamanho parado. Ele mostra como a liquidez se forma e se retira em torno do preço conforme a sessão avança.</translation>
     </message>
     <message>
         <source>Opened the chart.</source>
-        <translation>Gráfico aberto.</translation>
+        <translation type="vanished">Gráfico aberto.</translation>
     </message>
     <message>
         <source>Opened the %1 chart.</source>
-        <translation>Gráfico de %1 aberto.</translation>
+        <translation type="vanished">Gráfico de %1 aberto.</translation>
     </message>
     <message>
         <source>Opened the chart on the %1.</source>
-        <translation>Gráfico aberto, tempo gráfico %1.</translation>
+        <translation type="vanished">Gráfico aberto, tempo gráfico %1.</translation>
     </message>
     <message>
         <source>Opened the %1 chart on the %2.</source>
-        <translation>Gráfico de %1 aberto, tempo gráfico %2.</translation>
+        <translation type="vanished">Gráfico de %1 aberto, tempo gráfico %2.</translation>
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1 minutos</translation>
+        <translation type="vanished">%1 minutos</translation>
     </message>
     <message>
         <source>%1 hour</source>
@@ -1377,111 +1377,111 @@
     </message>
     <message>
         <source>hourly</source>
-        <translation>uma hora</translation>
+        <translation type="vanished">uma hora</translation>
     </message>
     <message>
         <source>Rates desk</source>
-        <translation>o desk de juros</translation>
+        <translation type="vanished">o desk de juros</translation>
     </message>
     <message>
         <source>Policy desk</source>
-        <translation>o desk de política monetária</translation>
+        <translation type="vanished">o desk de política monetária</translation>
     </message>
     <message>
         <source>Smart Money desk</source>
-        <translation>o desk de smart money</translation>
+        <translation type="vanished">o desk de smart money</translation>
     </message>
     <message>
         <source>Morning Brief prep board</source>
-        <translation>o painel de preparação matinal</translation>
+        <translation type="vanished">o painel de preparação matinal</translation>
     </message>
     <message>
         <source>Market Pulse board</source>
-        <translation>o painel pulso do mercado</translation>
+        <translation type="vanished">o painel pulso do mercado</translation>
     </message>
     <message>
         <source>Energy desk</source>
-        <translation>o desk de energia</translation>
+        <translation type="vanished">o desk de energia</translation>
     </message>
     <message>
         <source>EM Macro desk</source>
-        <translation>o desk macro de emergentes</translation>
+        <translation type="vanished">o desk macro de emergentes</translation>
     </message>
     <message>
         <source>Oil &amp; Energy desk</source>
-        <translation>o desk de petróleo &amp; energia</translation>
+        <translation type="vanished">o desk de petróleo &amp; energia</translation>
     </message>
     <message>
         <source>Credit desk</source>
-        <translation>o desk de crédito</translation>
+        <translation type="vanished">o desk de crédito</translation>
     </message>
     <message>
         <source>FX desk</source>
-        <translation>o desk de câmbio</translation>
+        <translation type="vanished">o desk de câmbio</translation>
     </message>
     <message>
         <source>Liquidity desk</source>
-        <translation>o desk de liquidez</translation>
+        <translation type="vanished">o desk de liquidez</translation>
     </message>
     <message>
         <source>Volatility desk</source>
-        <translation>o desk de volatilidade</translation>
+        <translation type="vanished">o desk de volatilidade</translation>
     </message>
     <message>
         <source>Options desk</source>
-        <translation>o desk de opções</translation>
+        <translation type="vanished">o desk de opções</translation>
     </message>
     <message>
         <source>Labor desk</source>
-        <translation>o desk de emprego</translation>
+        <translation type="vanished">o desk de emprego</translation>
     </message>
     <message>
         <source>Earnings desk</source>
-        <translation>o desk de balanços</translation>
+        <translation type="vanished">o desk de balanços</translation>
     </message>
     <message>
         <source>Crypto desk</source>
-        <translation>o desk cripto</translation>
+        <translation type="vanished">o desk cripto</translation>
     </message>
     <message>
         <source>Inflation board</source>
-        <translation>o painel de inflação</translation>
+        <translation type="vanished">o painel de inflação</translation>
     </message>
     <message>
         <source>Consumer Health desk</source>
-        <translation>o desk de saúde do consumidor</translation>
+        <translation type="vanished">o desk de saúde do consumidor</translation>
     </message>
     <message>
         <source>Systemic Risk board</source>
-        <translation>o painel de risco sistêmico</translation>
+        <translation type="vanished">o painel de risco sistêmico</translation>
     </message>
     <message>
         <source>Sovereign Debt board</source>
-        <translation>o painel de dívida soberana</translation>
+        <translation type="vanished">o painel de dívida soberana</translation>
     </message>
     <message>
         <source>Federal Money desk</source>
-        <translation>o desk de dinheiro federal</translation>
+        <translation type="vanished">o desk de dinheiro federal</translation>
     </message>
     <message>
         <source>Ag Balance desk</source>
-        <translation>o desk de balanço agrícola</translation>
+        <translation type="vanished">o desk de balanço agrícola</translation>
     </message>
     <message>
         <source>Geo Risk desk</source>
-        <translation>o desk de risco geopolítico</translation>
+        <translation type="vanished">o desk de risco geopolítico</translation>
     </message>
     <message>
         <source>Global Macro board</source>
-        <translation>o painel macro global</translation>
+        <translation type="vanished">o painel macro global</translation>
     </message>
     <message>
         <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
-        <translation>Não faço previsão do movimento — montei o painel de pré-mercado de %1, vinculado a ele. Leia a estrutura você mesmo.</translation>
+        <translation type="vanished">Não faço previsão do movimento — montei o painel de pré-mercado de %1, vinculado a ele. Leia a estrutura você mesmo.</translation>
     </message>
     <message>
         <source>Target — %1. Stop — %2.</source>
-        <translation>Alvo — %1. Stop — %2.</translation>
+        <translation type="vanished">Alvo — %1. Stop — %2.</translation>
     </message>
     <message>
         <source>Next: %1, in %2.</source>
@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
-        <translation>Abri esse painel para você. Ainda não tenho uma descrição completa, mas ele já está na tela.</translation>
+        <translation type="vanished">Abri esse painel para você. Ainda não tenho uma descrição completa, mas ele já está na tela.</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -1593,47 +1593,47 @@
     </message>
     <message>
         <source>Pre-market.</source>
-        <translation>Pré-mercado.</translation>
+        <translation type="vanished">Pré-mercado.</translation>
     </message>
     <message>
         <source>Cash close.</source>
-        <translation>Fechamento do à vista.</translation>
+        <translation type="vanished">Fechamento do à vista.</translation>
     </message>
     <message>
         <source>Settlement.</source>
-        <translation>Ajuste.</translation>
+        <translation type="vanished">Ajuste.</translation>
     </message>
     <message>
         <source>US markets are closed today.</source>
-        <translation>Os mercados dos EUA estão fechados hoje.</translation>
+        <translation type="vanished">Os mercados dos EUA estão fechados hoje.</translation>
     </message>
     <message>
         <source>Globex open.</source>
-        <translation>Abertura do Globex.</translation>
+        <translation type="vanished">Abertura do Globex.</translation>
     </message>
     <message>
         <source>Opening range set.</source>
-        <translation>Faixa de abertura definida.</translation>
+        <translation type="vanished">Faixa de abertura definida.</translation>
     </message>
     <message>
         <source>Asia.</source>
-        <translation>Ásia.</translation>
+        <translation type="vanished">Ásia.</translation>
     </message>
     <message>
         <source>London open.</source>
-        <translation>Abertura de Londres.</translation>
+        <translation type="vanished">Abertura de Londres.</translation>
     </message>
     <message>
         <source>US pre-market.</source>
-        <translation>Pré-mercado nos EUA.</translation>
+        <translation type="vanished">Pré-mercado nos EUA.</translation>
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation>a máxima de ontem</translation>
+        <translation type="vanished">a máxima de ontem</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation>a mínima de ontem</translation>
+        <translation type="vanished">a mínima de ontem</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -1645,55 +1645,55 @@
     </message>
     <message>
         <source>%1 and %2 minutes|plural:one</source>
-        <translation>%1 e %2 minuto</translation>
+        <translation type="vanished">%1 e %2 minuto</translation>
     </message>
     <message>
         <source>up %1 dollars|plural:one</source>
-        <translation>ganho de %1 dólar</translation>
+        <translation type="vanished">ganho de %1 dólar</translation>
     </message>
     <message>
         <source>down %1 dollars|plural:one</source>
-        <translation>perda de %1 dólar</translation>
+        <translation type="vanished">perda de %1 dólar</translation>
     </message>
     <message>
         <source>%1, and %2 more on the Positions panel|plural:one</source>
-        <translation>%1, e mais %2 no painel de Posições</translation>
+        <translation type="vanished">%1, e mais %2 no painel de Posições</translation>
     </message>
     <message>
         <source>Realized today across %1 trades: %2.|plural:one</source>
-        <translation>Realizado hoje em %1 operação: %2.</translation>
+        <translation type="vanished">Realizado hoje em %1 operação: %2.</translation>
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
-        <translation>Os dados de gamma dos dealers para %1 estão desatualizados — a última atualização foi há %2 minutos.</translation>
+        <translation type="vanished">Os dados de gamma dos dealers para %1 estão desatualizados — a última atualização foi há %2 minutos.</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
-        <translation>O painel de gamma mantém as últimas paredes conhecidas; não devem ser citadas como atuais.</translation>
+        <translation type="vanished">O painel de gamma mantém as últimas paredes conhecidas; não devem ser citadas como atuais.</translation>
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
-        <translation>Bem-vindo à Quorvane Trading. Eu sou Veylor, a voz desta mesa. Escolha seu idioma e eu passo a falar nele daqui em diante.</translation>
+        <translation type="vanished">Bem-vindo à Quorvane Trading. Eu sou Veylor, a voz desta mesa. Escolha seu idioma e eu passo a falar nele daqui em diante.</translation>
     </message>
     <message>
         <source>What do you trade? Pick one to start. You can add more after.</source>
-        <translation>O que você opera? Escolha um para começar. Você pode adicionar mais depois.</translation>
+        <translation type="vanished">O que você opera? Escolha um para começar. Você pode adicionar mais depois.</translation>
     </message>
     <message>
         <source>Now pick as many as you watch. This orders your market board.</source>
-        <translation>Agora escolha todos os que você acompanha. Isso organiza o seu painel de mercado.</translation>
+        <translation type="vanished">Agora escolha todos os que você acompanha. Isso organiza o seu painel de mercado.</translation>
     </message>
     <message>
         <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
-        <translation>O que deve ficar na sua mesa? Se não escolher nada, você fica com um gráfico limpo. Pode adicionar a qualquer momento.</translation>
+        <translation type="vanished">O que deve ficar na sua mesa? Se não escolher nada, você fica com um gráfico limpo. Pode adicionar a qualquer momento.</translation>
     </message>
     <message>
         <source>That is your desk. Everything here is something you chose.</source>
-        <translation>Esta é a sua mesa. Tudo aqui foi você quem escolheu.</translation>
+        <translation type="vanished">Esta é a sua mesa. Tudo aqui foi você quem escolheu.</translation>
     </message>
     <message>
         <source>All systems nominal.</source>
-        <translation>Todos os sistemas normais.</translation>
+        <translation type="vanished">Todos os sistemas normais.</translation>
     </message>
     <message>
         <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
@@ -1726,6 +1726,18 @@
     <message>
         <source>Could not write the record to %1.</source>
         <translation>Não foi possível gravar o registro em %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>Diga “yes” para fechar %1.</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>Diga “yes” para mudar o layout.</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>Diga “yes” para confirmar: %1.</translation>
     </message>
 </context>
 <context>
@@ -1776,27 +1788,27 @@
     </message>
     <message>
         <source>1m</source>
-        <translation>1m</translation>
+        <translation type="vanished">1m</translation>
     </message>
     <message>
         <source>5m</source>
-        <translation>5m</translation>
+        <translation type="vanished">5m</translation>
     </message>
     <message>
         <source>15m</source>
-        <translation>15m</translation>
+        <translation type="vanished">15m</translation>
     </message>
     <message>
         <source>30m</source>
-        <translation>30m</translation>
+        <translation type="vanished">30m</translation>
     </message>
     <message>
         <source>1h</source>
-        <translation>1h</translation>
+        <translation type="vanished">1h</translation>
     </message>
     <message>
         <source>4h</source>
-        <translation>4h</translation>
+        <translation type="vanished">4h</translation>
     </message>
     <message>
         <source>1D</source>
@@ -1804,7 +1816,7 @@
     </message>
     <message>
         <source>1W</source>
-        <translation>1W</translation>
+        <translation type="vanished">1W</translation>
     </message>
     <message>
         <source>Opening</source>
@@ -2440,47 +2452,47 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation>Trading</translation>
+        <translation type="vanished">Trading</translation>
     </message>
     <message>
         <source>Orderflow</source>
-        <translation>Orderflow</translation>
+        <translation type="vanished">Orderflow</translation>
     </message>
     <message>
         <source>Desk 1  (Ctrl+1) — empty</source>
-        <translation>Mesa 1  (Ctrl+1) — vazia</translation>
+        <translation type="vanished">Mesa 1  (Ctrl+1) — vazia</translation>
     </message>
     <message>
         <source>Desk 2  (Ctrl+2) — empty</source>
-        <translation>Mesa 2  (Ctrl+2) — vazia</translation>
+        <translation type="vanished">Mesa 2  (Ctrl+2) — vazia</translation>
     </message>
     <message>
         <source>Desk 3  (Ctrl+3) — empty</source>
-        <translation>Mesa 3  (Ctrl+3) — vazia</translation>
+        <translation type="vanished">Mesa 3  (Ctrl+3) — vazia</translation>
     </message>
     <message>
         <source>Desk 4  (Ctrl+4) — empty</source>
-        <translation>Mesa 4  (Ctrl+4) — vazia</translation>
+        <translation type="vanished">Mesa 4  (Ctrl+4) — vazia</translation>
     </message>
     <message>
         <source>Desk 5  (Ctrl+5) — empty</source>
-        <translation>Mesa 5  (Ctrl+5) — vazia</translation>
+        <translation type="vanished">Mesa 5  (Ctrl+5) — vazia</translation>
     </message>
     <message>
         <source>Desk 6  (Ctrl+6) — empty</source>
-        <translation>Mesa 6  (Ctrl+6) — vazia</translation>
+        <translation type="vanished">Mesa 6  (Ctrl+6) — vazia</translation>
     </message>
     <message>
         <source>Desk 7  (Ctrl+7) — empty</source>
-        <translation>Mesa 7  (Ctrl+7) — vazia</translation>
+        <translation type="vanished">Mesa 7  (Ctrl+7) — vazia</translation>
     </message>
     <message>
         <source>Desk 8  (Ctrl+8) — empty</source>
-        <translation>Mesa 8  (Ctrl+8) — vazia</translation>
+        <translation type="vanished">Mesa 8  (Ctrl+8) — vazia</translation>
     </message>
     <message>
         <source>Desk 9  (Ctrl+9) — empty</source>
-        <translation>Mesa 9  (Ctrl+9) — vazia</translation>
+        <translation type="vanished">Mesa 9  (Ctrl+9) — vazia</translation>
     </message>
     <message>
         <source>Which desk the terminal opens on every launch — or restore whatever you had open last time</source>
@@ -2492,23 +2504,23 @@
     </message>
     <message>
         <source>Command Center (Multi-Monitor)</source>
-        <translation>Central de comando (multimonitor)</translation>
+        <translation type="vanished">Central de comando (multimonitor)</translation>
     </message>
     <message>
         <source>The dense cockpit spread across monitors — order flow + execution on monitor 1, world map + macro context on monitor 2, deep analytics on monitor 3. Each panel a pre-sized detached window (degrades to 1-2 monitors gracefully).</source>
-        <translation>O cockpit denso espalhado pelos monitores — order flow + execução no monitor 1, mapa-múndi + contexto macro no monitor 2, análises aprofundadas no monitor 3. Cada painel é uma janela desacoplada pré-dimensionada (adapta-se bem a 1-2 monitores).</translation>
+        <translation type="vanished">O cockpit denso espalhado pelos monitores — order flow + execução no monitor 1, mapa-múndi + contexto macro no monitor 2, análises aprofundadas no monitor 3. Cada painel é uma janela desacoplada pré-dimensionada (adapta-se bem a 1-2 monitores).</translation>
     </message>
     <message>
         <source>Trading Trifecta</source>
-        <translation>Trifeta de trading</translation>
+        <translation type="vanished">Trifeta de trading</translation>
     </message>
     <message>
         <source>Charts on monitor 1, order-flow on monitor 2, macro on monitor 3</source>
-        <translation>Gráficos no monitor 1, order flow no monitor 2, macro no monitor 3</translation>
+        <translation type="vanished">Gráficos no monitor 1, order flow no monitor 2, macro no monitor 3</translation>
     </message>
     <message>
         <source>Dual: Chart + Flow</source>
-        <translation>Duplo: Gráfico + Fluxo</translation>
+        <translation type="vanished">Duplo: Gráfico + Fluxo</translation>
     </message>
     <message>
         <source>&amp;Add Study</source>
@@ -2520,31 +2532,31 @@
     </message>
     <message>
         <source>1-Min Scalp</source>
-        <translation>Scalp 1 min</translation>
+        <translation type="vanished">Scalp 1 min</translation>
     </message>
     <message>
         <source>Order Flow Micro</source>
-        <translation>Order flow micro</translation>
+        <translation type="vanished">Order flow micro</translation>
     </message>
     <message>
         <source>Macro Swing</source>
-        <translation>Swing macro</translation>
+        <translation type="vanished">Swing macro</translation>
     </message>
     <message>
         <source>Auto-TA Read</source>
-        <translation>Leitura Auto-TA</translation>
+        <translation type="vanished">Leitura Auto-TA</translation>
     </message>
     <message>
         <source>Mean Reversion</source>
-        <translation>Reversão à média</translation>
+        <translation type="vanished">Reversão à média</translation>
     </message>
     <message>
         <source>Trend Day</source>
-        <translation>Dia de tendência</translation>
+        <translation type="vanished">Dia de tendência</translation>
     </message>
     <message>
         <source>Gamma Lens</source>
-        <translation>Lente de gamma</translation>
+        <translation type="vanished">Lente de gamma</translation>
     </message>
     <message>
         <source>Trend</source>
@@ -2728,11 +2740,11 @@
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
-        <translation>Abre a janela Conexões da corretora — edite credenciais, URLs das plantas, roteamento de contas, horários de sessão e parâmetros de recuperação.</translation>
+        <translation type="vanished">Abre a janela Conexões da corretora — edite credenciais, URLs das plantas, roteamento de contas, horários de sessão e parâmetros de recuperação.</translation>
     </message>
     <message>
         <source>Request historical bars from the Rithmic history plant and watch the replies.</source>
-        <translation>Solicite barras históricas da planta de histórico da Rithmic e acompanhe as respostas.</translation>
+        <translation type="vanished">Solicite barras históricas da planta de histórico da Rithmic e acompanhe as respostas.</translation>
     </message>
     <message>
         <source>Desk %1  (Ctrl+%1) — empty</source>
@@ -2748,7 +2760,7 @@
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
-        <translation>Alterna entre interface escura e clara (Ctrl+Shift+L). Escura é o padrão; sua escolha é lembrada.</translation>
+        <translation type="vanished">Alterna entre interface escura e clara (Ctrl+Shift+L). Escura é o padrão; sua escolha é lembrada.</translation>
     </message>
     <message>
         <source>◐ DARK</source>
@@ -2788,7 +2800,7 @@
     </message>
     <message>
         <source>ALERTS  0 ARMED</source>
-        <translation>ALERTAS  0 ATIVOS</translation>
+        <translation type="vanished">ALERTAS  0 ATIVOS</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
@@ -2860,7 +2872,7 @@
     </message>
     <message>
         <source>Hedge: Off</source>
-        <translation>Hedge: Off</translation>
+        <translation>Hedge: não</translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to cancel just that one.</source>
@@ -2948,7 +2960,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>Hedge: ON</source>
-        <translation>Hedge: ON</translation>
+        <translation>Hedge: SIM</translation>
     </message>
     <message>
         <source>AWAITING GAMMA</source>
@@ -2995,10 +3007,6 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
         <translation>AGUARDANDO DADOS DE TICK</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>Faixa média</translation>
     </message>
@@ -3016,7 +3024,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>no broker linked</source>
-        <translation>nenhuma corretora vinculada</translation>
+        <translation type="vanished">nenhuma corretora vinculada</translation>
     </message>
     <message>
         <source>%1 — next change in %2h %3m (%4)</source>
@@ -3029,10 +3037,6 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     <message>
         <source>Pos %1</source>
         <translation>Pos %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%1 de %2 amostras de preço em %3m</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3052,19 +3056,19 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>USD</source>
-        <translation>USD</translation>
+        <translation type="vanished">USD</translation>
     </message>
     <message>
         <source>SECTORS</source>
-        <translation>SETORES</translation>
+        <translation type="vanished">SETORES</translation>
     </message>
     <message>
         <source>LEAD</source>
-        <translation>LÍDER</translation>
+        <translation type="vanished">LÍDER</translation>
     </message>
     <message>
         <source>LAG</source>
-        <translation>ATRASADO</translation>
+        <translation type="vanished">ATRASADO</translation>
     </message>
     <message>
         <source>zero-γ</source>
@@ -3115,14 +3119,6 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
         <translation>Discurso</translation>
     </message>
     <message>
-        <source>%1 speeches</source>
-        <translation>%1 discursos</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · %1 exibidos</translation>
-    </message>
-    <message>
         <source> · click a row to open</source>
         <translation> · clique numa linha para abrir</translation>
     </message>
@@ -3136,35 +3132,35 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>Boa noite. O mercado está fechado no fim de semana. A visão geral está pronta — diga visão geral do mercado quando quiser. Estou de vigia. Vou chamar os níveis e o que está movendo o seu mercado.</translation>
+        <translation type="vanished">Boa noite. O mercado está fechado no fim de semana. A visão geral está pronta — diga visão geral do mercado quando quiser. Estou de vigia. Vou chamar os níveis e o que está movendo o seu mercado.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>A visão geral está pronta — diga visão geral do mercado quando quiser. Estou de vigia. Vou chamar os níveis e o que está movendo o seu mercado.</translation>
+        <translation type="vanished">A visão geral está pronta — diga visão geral do mercado quando quiser. Estou de vigia. Vou chamar os níveis e o que está movendo o seu mercado.</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>A visão geral está pronta — diga visão geral do mercado quando quiser.</translation>
+        <translation type="vanished">A visão geral está pronta — diga visão geral do mercado quando quiser.</translation>
     </message>
     <message>
         <source>Gamma Stream · ES</source>
-        <translation>Gamma Stream · ES</translation>
+        <translation type="vanished">Gamma Stream · ES</translation>
     </message>
     <message>
         <source>Close Tab</source>
-        <translation>Fechar aba</translation>
+        <translation type="vanished">Fechar aba</translation>
     </message>
     <message>
         <source>List All Tabs</source>
-        <translation>Listar todas as abas</translation>
+        <translation type="vanished">Listar todas as abas</translation>
     </message>
     <message>
         <source>Detach Group</source>
-        <translation>Desacoplar grupo</translation>
+        <translation type="vanished">Desacoplar grupo</translation>
     </message>
     <message>
         <source>Close Active Tab</source>
-        <translation>Fechar aba ativa</translation>
+        <translation type="vanished">Fechar aba ativa</translation>
     </message>
     <message>
         <source>Switch watchlist</source>
@@ -3172,7 +3168,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>+</source>
-        <translation>+</translation>
+        <translation type="vanished">+</translation>
     </message>
     <message>
         <source>New list</source>
@@ -3180,7 +3176,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>…</source>
-        <translation>…</translation>
+        <translation type="vanished">…</translation>
     </message>
     <message>
         <source>Rename or delete this list</source>
@@ -3196,7 +3192,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21 símbolos   |   em 12:05:55.374   |   Ticks: 246</translation>
+        <translation type="vanished">21 símbolos   |   em 12:05:55.374   |   Ticks: 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -3204,7 +3200,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>Chart · ES</source>
-        <translation>Gráfico · ES</translation>
+        <translation type="vanished">Gráfico · ES</translation>
     </message>
     <message>
         <source>Link group — sync this panel&apos;s symbol with a colored channel</source>
@@ -3236,19 +3232,19 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>Français ▾</source>
-        <translation>Français ▾</translation>
+        <translation type="vanished">Français ▾</translation>
     </message>
     <message>
         <source>Engine 6.OF.2.5l1020</source>
-        <translation>Engine 6.OF.2.5l1020</translation>
+        <translation type="vanished">Engine 6.OF.2.5l1020</translation>
     </message>
     <message>
         <source>FEED 131us</source>
-        <translation>FEED 131us</translation>
+        <translation type="vanished">FEED 131us</translation>
     </message>
     <message>
         <source>OPTIONS STREAM - awaiting first GEX poll</source>
-        <translation>OPTIONS STREAM - aguardando a primeira consulta de GEX</translation>
+        <translation type="vanished">OPTIONS STREAM - aguardando a primeira consulta de GEX</translation>
     </message>
     <message>
         <source>OPT</source>
@@ -3256,7 +3252,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
-        <translation>ORDER ROUTE - nenhuma corretora vinculada</translation>
+        <translation type="vanished">ORDER ROUTE - nenhuma corretora vinculada</translation>
     </message>
     <message>
         <source>ROUTE</source>
@@ -3272,11 +3268,11 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>CLOSED — next change in 29h 54m (futures clock)</source>
-        <translation>FECHADO — próxima mudança em 29h 54m (relógio de futuros)</translation>
+        <translation type="vanished">FECHADO — próxima mudança em 29h 54m (relógio de futuros)</translation>
     </message>
     <message>
         <source>12:05:55 ET</source>
-        <translation>12:05:55 ET</translation>
+        <translation type="vanished">12:05:55 ET</translation>
     </message>
     <message>
         <source>● SFX</source>
@@ -3296,19 +3292,19 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>OPEN +$0.00</source>
-        <translation>ABERTO +$0.00</translation>
+        <translation type="vanished">ABERTO +$0.00</translation>
     </message>
     <message>
         <source>DAY +$0.00</source>
-        <translation>DIA +$0.00</translation>
+        <translation type="vanished">DIA +$0.00</translation>
     </message>
     <message>
         <source>DD -$0.00</source>
-        <translation>DD -$0.00</translation>
+        <translation type="vanished">DD -$0.00</translation>
     </message>
     <message>
         <source>TF</source>
-        <translation>TF</translation>
+        <translation type="vanished">TF</translation>
     </message>
     <message>
         <source>Search commands  —  &gt; commands  # panels  @ symbols  —  Enter / Esc</source>
@@ -3320,7 +3316,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>QUORVANE</source>
-        <translation>QUORVANE</translation>
+        <translation type="vanished">QUORVANE</translation>
     </message>
     <message>
         <source>Sign in to continue</source>
@@ -3345,14 +3341,6 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     <message>
         <source>Use code</source>
         <translation>Usar código</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3392,7 +3380,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     </message>
     <message>
         <source>Evaluated on every live print, and once a second against the last known price when no </source>
-        <translation>Avaliado a cada negócio ao vivo, e uma vez por segundo contra o último preço conhecido quando nenhum </translation>
+        <translation type="vanished">Avaliado a cada negócio ao vivo, e uma vez por segundo contra o último preço conhecido quando nenhum </translation>
     </message>
     <message>
         <source>Optional — context for your future self</source>
@@ -3421,7 +3409,7 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
     <message>
         <source>0 = one-shot: stays FIRED until you reset it.
 N = re-arm automatically N seconds after </source>
-        <translation>0 = disparo único: fica DISPARADO até você redefinir.
+        <translation type="vanished">0 = disparo único: fica DISPARADO até você redefinir.
 N = rearma automaticamente N segundos após </translation>
     </message>
     <message>
@@ -3438,7 +3426,7 @@ N = rearma automaticamente N segundos após </translation>
     </message>
     <message>
         <source>Which bar series the indicator conditions are computed over. An alert is never </source>
-        <translation>Sobre qual série de barras as condições do indicador são calculadas. Um alerta nunca é </translation>
+        <translation type="vanished">Sobre qual série de barras as condições do indicador são calculadas. Um alerta nunca é </translation>
     </message>
     <message>
         <source>Optional: free-text note (e.g. &apos;VAH break short&apos;)</source>
@@ -3456,19 +3444,19 @@ N = rearma automaticamente N segundos após disparar.</translation>
     </message>
     <message>
         <source>Field to test: Price, or any indicator study&apos;s output — read live from the same study </source>
-        <translation>Campo a testar: Preço, ou a saída de qualquer estudo de indicador — lida ao vivo do mesmo estudo </translation>
+        <translation type="vanished">Campo a testar: Preço, ou a saída de qualquer estudo de indicador — lida ao vivo do mesmo estudo </translation>
     </message>
     <message>
         <source>Price-only rule: compared against the last trade price on every print. No bar timeframe </source>
-        <translation>Regra só de preço: comparada com o último preço negociado a cada negócio. Sem timeframe de barra </translation>
+        <translation type="vanished">Regra só de preço: comparada com o último preço negociado a cada negócio. Sem timeframe de barra </translation>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that </source>
-        <translation>As condições do indicador são calculadas em barras de %1. O alerta não é avaliado até que esse </translation>
+        <translation type="vanished">As condições do indicador são calculadas em barras de %1. O alerta não é avaliado até que esse </translation>
     </message>
     <message>
         <source>%1 has no per-symbol intraday series — its bare ticker resolves to a different instrument </source>
-        <translation>%1 não tem série intraday por símbolo — seu ticker puro corresponde a um instrumento diferente </translation>
+        <translation type="vanished">%1 não tem série intraday por símbolo — seu ticker puro corresponde a um instrumento diferente </translation>
     </message>
     <message>
         <source>SIM GYM</source>
@@ -3504,7 +3492,7 @@ N = rearma automaticamente N segundos após disparar.</translation>
     </message>
     <message>
         <source>Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice </source>
-        <translation>Filme um clipe do relógio em diante: um MP4 desta sala de 1x a 8x, sua voz </translation>
+        <translation type="vanished">Filme um clipe do relógio em diante: um MP4 desta sala de 1x a 8x, sua voz </translation>
     </message>
     <message>
         <source>ATTEMPT 1</source>
@@ -3591,14 +3579,6 @@ N = rearma automaticamente N segundos após disparar.</translation>
         <translation>RECUSADO: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>RELATÓRIO DA EVAL · %1 · %2 · %3 sessão</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>RELATÓRIO DA EVAL · %1 · %2 · %3 sessões</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>Regras: início %1</translation>
     </message>
@@ -3629,14 +3609,6 @@ N = rearma automaticamente N segundos após disparar.</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>sem limite de perda diária</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>máx. %1 contratos</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>mín. %1 dias</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3768,11 +3740,11 @@ N = rearma automaticamente N segundos após disparar.</translation>
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 </source>
-        <translation>O histórico do gráfico acaba antes desta janela: %1 barras de um minuto cobrem os primeiros %2 dos %3 </translation>
+        <translation type="vanished">O histórico do gráfico acaba antes desta janela: %1 barras de um minuto cobrem os primeiros %2 dos %3 </translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill </source>
-        <translation>●  SIM GYM — BAR REPLAY, SEM TAPE  ·  só revisão: não há negócios para executar </translation>
+        <translation type="vanished">●  SIM GYM — BAR REPLAY, SEM TAPE  ·  só revisão: não há negócios para executar </translation>
     </message>
     <message>
         <source>BAR REPLAY · PLAYING</source>
@@ -3797,7 +3769,7 @@ N = rearma automaticamente N segundos após disparar.</translation>
     <message>
         <source>Replay a recorded session tick-by-tick and TRADE it.
 Fills journal to account SIM </source>
-        <translation>Reproduza uma sessão gravada tick a tick e OPERE nela.
+        <translation type="vanished">Reproduza uma sessão gravada tick a tick e OPERE nela.
 As execuções vão para o diário na conta SIM </translation>
     </message>
     <message>
@@ -3839,14 +3811,6 @@ As execuções vão para o diário na conta SIM </translation>
     <message>
         <source>Export Drill Scenario</source>
         <translation>Exportar cenário de exercício</translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation>%1 segundos</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 min</translation>
     </message>
     <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
@@ -3895,10 +3859,6 @@ As execuções vão para o diário na conta SIM </translation>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>Minhas notas de voz (nenhuma neste trecho)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>Minhas notas de voz (%1 neste trecho)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -3994,7 +3954,7 @@ As execuções vão para o diário na conta SIM </translation>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the </source>
-        <translation>Volatilidade implícita para o modelo de prêmio TEÓRICO (sem grade ao vivo). Inicializada a partir da </translation>
+        <translation type="vanished">Volatilidade implícita para o modelo de prêmio TEÓRICO (sem grade ao vivo). Inicializada a partir da </translation>
     </message>
     <message>
         <source>PRICING: THEO — no live options chain · Black-Scholes at the IV input · Submit disabled</source>
@@ -4002,7 +3962,7 @@ As execuções vão para o diário na conta SIM </translation>
     </message>
     <message>
         <source>AWAITING OPTIONS DATA — submitting needs live chain pricing; theoretical premiums are never </source>
-        <translation>AGUARDANDO DADOS DE OPÇÕES — o envio exige precificação pela grade ao vivo; prêmios teóricos nunca são </translation>
+        <translation type="vanished">AGUARDANDO DADOS DE OPÇÕES — o envio exige precificação pela grade ao vivo; prêmios teóricos nunca são </translation>
     </message>
     <message>
         <source> · %1 DTE</source>
@@ -4018,15 +3978,15 @@ As execuções vão para o diário na conta SIM </translation>
     </message>
     <message>
         <source>Chain quotes are older than the staleness cap — submitting needs a fresh live chain. </source>
-        <translation>As cotações da grade são mais antigas que o limite de defasagem — o envio exige uma grade ao vivo atualizada. </translation>
+        <translation type="vanished">As cotações da grade são mais antigas que o limite de defasagem — o envio exige uma grade ao vivo atualizada. </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3 — width below listed strike spacing · Submit </source>
-        <translation>PRECIFICAÇÃO: MID DA GRADE AO VIVO · %1%2%3 — largura abaixo do espaçamento de strikes listados · Envio </translation>
+        <translation type="vanished">PRECIFICAÇÃO: MID DA GRADE AO VIVO · %1%2%3 — largura abaixo do espaçamento de strikes listados · Envio </translation>
     </message>
     <message>
         <source>Two opposite-side legs snapped to the SAME listed strike — increase Width past the chain&apos;s </source>
-        <translation>Duas pernas de lados opostos caíram no MESMO strike listado — aumente a largura além do espaçamento da grade </translation>
+        <translation type="vanished">Duas pernas de lados opostos caíram no MESMO strike listado — aumente a largura além do espaçamento da grade </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3</source>
@@ -4034,7 +3994,7 @@ As execuções vão para o diário na conta SIM </translation>
     </message>
     <message>
         <source>Submit each leg at the live chain mid (PAPER). Legs rest in the paper book and fill only when </source>
-        <translation>Envia cada perna no mid da grade ao vivo (SIMULADO). As pernas ficam no book simulado e só são executadas quando </translation>
+        <translation type="vanished">Envia cada perna no mid da grade ao vivo (SIMULADO). As pernas ficam no book simulado e só são executadas quando </translation>
     </message>
     <message>
         <source>Click to change expiration</source>
@@ -4066,7 +4026,7 @@ As execuções vão para o diário na conta SIM </translation>
     </message>
     <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
-        <translation>Conecte uma corretora de opções — IBKR ou Tastytrade — para receber opções ao vivo </translation>
+        <translation type="vanished">Conecte uma corretora de opções — IBKR ou Tastytrade — para receber opções ao vivo </translation>
     </message>
     <message>
         <source>Refresh chain</source>
@@ -4102,7 +4062,7 @@ As execuções vão para o diário na conta SIM </translation>
     </message>
     <message>
         <source>Cone: p25..p75 · Whiskers: min..max · Pin: current vol · Red=≥p75 · </source>
-        <translation>Cone: p25..p75 · Hastes: mín..máx · Pino: vol atual · Vermelho=≥p75 · </translation>
+        <translation type="vanished">Cone: p25..p75 · Hastes: mín..máx · Pino: vol atual · Vermelho=≥p75 · </translation>
     </message>
     <message>
         <source>GREEKS  %1</source>
@@ -4122,7 +4082,7 @@ As execuções vão para o diário na conta SIM </translation>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>Grade ao vivo · θ por dia · vega por 1% de IV · perna near-money por strike · </translation>
+        <translation type="vanished">Grade ao vivo · θ por dia · vega por 1% de IV · perna near-money por strike · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4300,7 +4260,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on </source>
-        <translation>PROJEÇÃO DE γ (MODELO, não uma previsão) — γ líquido recalculado sobre </translation>
+        <translation type="vanished">PROJEÇÃO DE γ (MODELO, não uma previsão) — γ líquido recalculado sobre </translation>
     </message>
     <message>
         <source>price %1 is off this grid (centred %2)</source>
@@ -4335,10 +4295,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>ciclo %1</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>apenas %1 visitas distintas</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s de tape</translation>
     </message>
@@ -4364,15 +4320,15 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>PROJEÇÃO DE MODELO — gamma líquido dos dealers recalculado sobre o book de opções em carteira em %1 %2 </translation>
+        <translation type="vanished">PROJEÇÃO DE MODELO — gamma líquido dos dealers recalculado sobre o book de opções em carteira em %1 %2 </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
-        <translation>PROJEÇÃO DE MODELO — gamma líquido dos dealers recalculado sobre o book de opções em carteira às </translation>
+        <translation type="vanished">PROJEÇÃO DE MODELO — gamma líquido dos dealers recalculado sobre o book de opções em carteira às </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Delta líquido dos dealers por strike (relativo), derivado de opções · em %1 %2 · </translation>
+        <translation type="vanished">Delta líquido dos dealers por strike (relativo), derivado de opções · em %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -4388,7 +4344,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>%1 por strike (relativo), derivado de opções · em %2 %3 · Informativo, não </translation>
+        <translation type="vanished">%1 por strike (relativo), derivado de opções · em %2 %3 · Informativo, não </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -4396,15 +4352,15 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>Open interest por strike (contratos, fim do dia), derivado de opções · em %1 %2 · </translation>
+        <translation type="vanished">Open interest por strike (contratos, fim do dia), derivado de opções · em %1 %2 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
-        <translation>Open interest por strike (contratos, fim do dia), derivado de opções · Informativo, não </translation>
+        <translation type="vanished">Open interest por strike (contratos, fim do dia), derivado de opções · Informativo, não </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>Gamma líquido dos dealers por strike (relativo), derivado de opções · em %1 %2 · </translation>
+        <translation type="vanished">Gamma líquido dos dealers por strike (relativo), derivado de opções · em %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -4420,7 +4376,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>Alertas de níveis de gamma ativados — %1 · paredes, zero-γ, movimento esperado · </translation>
+        <translation type="vanished">Alertas de níveis de gamma ativados — %1 · paredes, zero-γ, movimento esperado · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4440,11 +4396,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
-        <translation>POSICIONAMENTO (est. ATRASADA) — volume de opções com sinal da sessão · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>%1 strikes fora da visão</translation>
+        <translation type="vanished">POSICIONAMENTO (est. ATRASADA) — volume de opções com sinal da sessão · + </translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4480,7 +4432,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>Click any button above. Each call&apos;s result + every engine event lands </source>
-        <translation>Clique em qualquer botão acima. O resultado de cada chamada + todo evento do engine aparece </translation>
+        <translation type="vanished">Clique em qualquer botão acima. O resultado de cada chamada + todo evento do engine aparece </translation>
     </message>
     <message>
         <source>Heartbeat: %1   last engine ts %2</source>
@@ -4598,7 +4550,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>Files that match a known broker export are journaled the moment they land. </source>
-        <translation>Arquivos que correspondem a uma exportação de corretora conhecida são registrados no diário assim que chegam. </translation>
+        <translation type="vanished">Arquivos que correspondem a uma exportação de corretora conhecida são registrados no diário assim que chegam. </translation>
     </message>
     <message>
         <source>Choose a folder to auto-import</source>
@@ -4635,10 +4587,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>Levels</source>
         <translation>Níveis</translation>
-    </message>
-    <message>
-        <source>%1 drawn</source>
-        <translation>%1 desenhados</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -4698,7 +4646,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>%1 trade(s) auto-logged today</source>
-        <translation>%1 trade(s) registrados automaticamente hoje</translation>
+        <translation type="vanished">%1 trade(s) registrados automaticamente hoje</translation>
     </message>
     <message>
         <source>%1 this week</source>
@@ -4711,14 +4659,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>no closed trades this session</source>
         <translation>nenhum trade fechado nesta sessão</translation>
-    </message>
-    <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trade · %2 líquido · %3-%4%5 · das suas execuções</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 trades · %2 líquido · %3-%4%5 · das suas execuções</translation>
     </message>
     <message>
         <source>Journal note</source>
@@ -4757,18 +4697,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>Sessão %1 de %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>Meta atingida: saldo %1 no dia %2, %3 dias operados</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>Meta não atingida em %1 sessão: %2 de %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>Meta não atingida em %1 sessões: %2 de %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>A avaliação terminou</translation>
     </message>
@@ -4779,10 +4707,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>Limite de perda diária atingido: sem mais trades nesta sessão</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>Máx. %1 contratos: esta ordem poderia levar você a %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4798,7 +4722,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>%1 CAPTURES · %2 TRADES · %3</source>
-        <translation>%1 CAPTURAS · %2 TRADES · %3</translation>
+        <translation type="vanished">%1 CAPTURAS · %2 TRADES · %3</translation>
     </message>
     <message>
         <source>will not decode</source>
@@ -4845,16 +4769,12 @@ forma-se durante o horário de opções de ações</translation>
         <translation>não foi possível abrir %1</translation>
     </message>
     <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 linhas)</translation>
-    </message>
-    <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
-        <translation>valem os formatos de data/hora da própria predefinição de origem — mude ORIGEM para CSV genérico para escolher </translation>
+        <translation type="vanished">valem os formatos de data/hora da própria predefinição de origem — mude ORIGEM para CSV genérico para escolher </translation>
     </message>
     <message>
         <source>map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty </source>
-        <translation>mapeie as colunas TIME, SYMBOL, QTY e PRICE para continuar (SIDE usa o sinal da qty </translation>
+        <translation type="vanished">mapeie as colunas TIME, SYMBOL, QTY e PRICE para continuar (SIDE usa o sinal da qty </translation>
     </message>
     <message>
         <source>reading the rows…</source>
@@ -4866,11 +4786,11 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>booking %1 fill(s)…</source>
-        <translation>registrando %1 execução(ões)…</translation>
+        <translation type="vanished">registrando %1 execução(ões)…</translation>
     </message>
     <message>
         <source>booking… %1 of %2 fill(s)</source>
-        <translation>registrando… %1 de %2 execução(ões)</translation>
+        <translation type="vanished">registrando… %1 de %2 execução(ões)</translation>
     </message>
     <message>
         <source>cancelling…</source>
@@ -4926,7 +4846,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4</source>
-        <translation>%1 round trips fechados · %2 imagem(ns) na pasta de capturas (%3) · banco de dados %4</translation>
+        <translation type="vanished">%1 round trips fechados · %2 imagem(ns) na pasta de capturas (%3) · banco de dados %4</translation>
     </message>
     <message>
         <source>Include the capture images (there are none yet)</source>
@@ -4934,7 +4854,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still </source>
-        <translation>Incluir as imagens capturadas (até %1 na pasta, %2 — um arquivo leva as que um trade ainda </translation>
+        <translation type="vanished">Incluir as imagens capturadas (até %1 na pasta, %2 — um arquivo leva as que um trade ainda </translation>
     </message>
     <message>
         <source>Export the journal</source>
@@ -4943,10 +4863,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>Journal archive (*.zip *.quorvanebak)</source>
         <translation>Arquivo do diário (*.zip *.quorvanebak)</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>A cada %1h · manter %2 · descartar após %3 dias ou %4 · imagens só enquanto couberem em %5</translation>
     </message>
     <message>
         <source>(not mine)</source>
@@ -4966,7 +4882,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>Nothing selected. Pick an archive and I will tell you exactly what restoring it would </source>
-        <translation>Nada selecionado. Escolha um arquivo e eu direi exatamente o que restaurá-lo faria </translation>
+        <translation type="vanished">Nada selecionado. Escolha um arquivo e eu direi exatamente o que restaurá-lo faria </translation>
     </message>
     <message>
         <source>Replace the journal</source>
@@ -4997,14 +4913,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>EFICIÊNCIA = LÍQUIDO RETIDO ÷ PICO FAVORÁVEL · MFE/MAE marcados por tick enquanto o trade estava aberto</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 IMPORTADOS (nunca marcados por tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 NUNCA FICARAM NO LUCRO</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>DEVOLVIDO</translation>
     </message>
@@ -5029,10 +4937,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>leituras — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 A MAIS</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>avaliados desde %1</translation>
     </message>
@@ -5045,20 +4949,12 @@ forma-se durante o horário de opções de ações</translation>
         <translation>RESPEITO = segurou ÷ decidido · &lt;%1 decisões = traços · uma auditoria, não um sinal</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 SEM REAÇÃO</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>RESPEITO</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>ROMPIMENTO</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>reproduzindo %1 de %2 operações</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5071,18 +4967,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>STOP = O STOP OU A ABERTURA DO GAP</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 AMBÍGUOS (UM MINUTO ATINGIU AMBOS)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 SEM TAPE GRAVADO</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 NÃO PUDERAM SER BUSCADOS</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5135,10 +5019,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>R-COUNTED</source>
         <translation>COM R</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%1 de %2 operações (stop do bracket)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5213,10 +5093,6 @@ forma-se durante o horário de opções de ações</translation>
         <translation>só execuções ao vivo · book de 1 s</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>avaliando %1 de %2 execuções</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>SLIPPAGE = EXECUÇÃO vs MID NA CHEGADA, + = PAGO</translation>
     </message>
@@ -5229,24 +5105,12 @@ forma-se durante o horário de opções de ações</translation>
         <translation>À FRENTE = TAMANHO NO MEU PREÇO AO ENVIAR (EXECUÇÃO SIMULADA ASSUME 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 EM SÍMBOLOS SEM BOOK GRAVADO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 SEM BOOK NA EXECUÇÃO</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>PAGO</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>nenhum trade com a tag Erro</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>ERROS %1 · %2 TRD</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5257,24 +5121,12 @@ forma-se durante o horário de opções de ações</translation>
         <translation>SEM TRADES</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>SEMANA</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = P&amp;L LÍQUIDO ÷ RISCO DO BRACKET</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 SEM R EXCLUÍDOS</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5294,7 +5146,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>No clean window at that moment: it sits in a data hole, the first minutes of a session, </source>
-        <translation>Nenhuma janela limpa nesse momento: cai num buraco de dados, nos primeiros minutos de uma sessão, </translation>
+        <translation type="vanished">Nenhuma janela limpa nesse momento: cai num buraco de dados, nos primeiros minutos de uma sessão, </translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the recorded tape.</source>
@@ -5322,7 +5174,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>%1 closest of %2 earlier sessions (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 mais próximas de %2 sessões anteriores (%3 a %4), mesmo horário do dia ±45 min</translation>
+        <translation type="vanished">%1 mais próximas de %2 sessões anteriores (%3 a %4), mesmo horário do dia ±45 min</translation>
     </message>
     <message>
         <source>ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against</source>
@@ -5334,15 +5186,11 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>Pick the line and the moment it fires, then RUN. The study runs on this chart&apos;s symbol and </source>
-        <translation>Escolha a linha e o momento em que ela dispara, depois EXECUTAR. O estudo roda no símbolo deste gráfico e </translation>
+        <translation type="vanished">Escolha a linha e o momento em que ela dispara, depois EXECUTAR. O estudo roda no símbolo deste gráfico e </translation>
     </message>
     <message>
         <source>Reading the recorded tape and running the study on it…</source>
         <translation>Lendo o tape gravado e rodando o estudo nele…</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barras · divisão buy/sell em %4</translation>
     </message>
     <message>
         <source>first-hand recorded tape</source>
@@ -5353,16 +5201,8 @@ forma-se durante o horário de opções de ações</translation>
         <translation>barras do fornecedor</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barras deixadas de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>Nunca disparou nestas barras. Confira a linha e o valor que ela precisa cruzar.</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparos (95%: %4 a %5), todas as barras %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5377,36 +5217,16 @@ forma-se durante o horário de opções de ações</translation>
         <translation>DENTRO DO RUÍDO DE TODAS AS BARRAS</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRAS: %2 disparos distintos, poucos demais para julgar (são necessários %3)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>VERIFICAÇÃO DE LOOK-AHEAD: nenhum disparo pôde ser refeito sobre o próprio histórico.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparos amostrados deram o mesmo resultado só com as barras até eles.</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos amostrados deram resultado diferente só com as barras até eles. O estudo </translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 horas</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutos</translation>
+        <translation type="vanished">LOOK-AHEAD: %1 de %2 disparos amostrados deram resultado diferente só com as barras até eles. O estudo </translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
-        <translation>Os movimentos são pontos a partir do fechamento da barra que disparou, com sinal + quando a favor; a barra %1 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 barras</translation>
+        <translation type="vanished">Os movimentos são pontos a partir do fechamento da barra que disparou, com sinal + quando a favor; a barra %1 </translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5483,10 +5303,6 @@ forma-se durante o horário de opções de ações</translation>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>Não foi possível ler as barras gravadas (%1). Tente EXECUTAR de novo.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>Só voltaram %1 barras gravadas para %2 %3. Poucas demais para testar.</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5594,7 +5410,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>
-        <translation>O que um relatório de falha contém: a linha de erro, até 14 quadros da pilha, a versão do app e </translation>
+        <translation type="vanished">O que um relatório de falha contém: a linha de erro, até 14 quadros da pilha, a versão do app e </translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
@@ -5618,19 +5434,19 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was </source>
-        <translation>O Quorvane Ravoziv fechou inesperadamente %1 vezes sem que eu perguntasse a você. A mais recente foi </translation>
+        <translation type="vanished">O Quorvane Ravoziv fechou inesperadamente %1 vezes sem que eu perguntasse a você. A mais recente foi </translation>
     </message>
     <message>
         <source>%1 is the %2,</source>
-        <translation>%1 é o %2,</translation>
+        <translation type="vanished">%1 é o %2,</translation>
     </message>
     <message>
         <source>%1 crossed %2 %3.</source>
-        <translation>%1 cruzou %2 %3.</translation>
+        <translation type="vanished">%1 cruzou %2 %3.</translation>
     </message>
     <message>
         <source>%1 - %2 %3 %4.</source>
-        <translation>%1 - %2 %3 %4.</translation>
+        <translation type="vanished">%1 - %2 %3 %4.</translation>
     </message>
     <message>
         <source>Study Editor</source>
@@ -5638,7 +5454,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) </source>
-        <translation>Nenhum compilador C++ encontrado. Instale o clang++ (ou defina QUORVANE_STUDY_TOOLCHAIN) </translation>
+        <translation type="vanished">Nenhum compilador C++ encontrado. Instale o clang++ (ou defina QUORVANE_STUDY_TOOLCHAIN) </translation>
     </message>
     <message>
         <source>Re-check</source>
@@ -5706,7 +5522,7 @@ forma-se durante o horário de opções de ações</translation>
     </message>
     <message>
         <source>Studies you compile in the Study Editor are trusted automatically. A study plugin library dropped </source>
-        <translation>Estudos compilados no Editor de estudos são confiáveis automaticamente. Uma biblioteca de plugin de estudo colocada </translation>
+        <translation type="vanished">Estudos compilados no Editor de estudos são confiáveis automaticamente. Uma biblioteca de plugin de estudo colocada </translation>
     </message>
     <message>
         <source>native code with full access to your computer</source>
@@ -5740,7 +5556,7 @@ forma-se durante o horário de opções de ações</translation>
         <source>%1
 
 A study plugin is native code that runs with FULL access to your computer — the same trust as </source>
-        <translation>%1
+        <translation type="vanished">%1
 
 Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computador — a mesma confiança que </translation>
     </message>
@@ -5806,7 +5622,7 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
     </message>
     <message>
         <source>The saved layout you&apos;re on. Ctrl+1..9 switch desks; assign them under Presets ▸ My </source>
-        <translation>O layout salvo em uso. Ctrl+1..9 alternam as mesas; atribua-as em Predefinições ▸ Meus </translation>
+        <translation type="vanished">O layout salvo em uso. Ctrl+1..9 alternam as mesas; atribua-as em Predefinições ▸ Meus </translation>
     </message>
     <message>
         <source>FEED IDLE</source>
@@ -5830,7 +5646,7 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
     </message>
     <message>
         <source>The last exit was interrupted before your layout was safely saved, so I loaded the </source>
-        <translation>A última saída foi interrompida antes de o layout ser salvo com segurança, então carreguei o </translation>
+        <translation type="vanished">A última saída foi interrompida antes de o layout ser salvo com segurança, então carreguei o </translation>
     </message>
     <message>
         <source>Workspace recovered</source>
@@ -5846,7 +5662,7 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
     </message>
     <message>
         <source>Your earlier layout was saved before this version reset it — Window ▸ Restore </source>
-        <translation>Seu layout anterior foi salvo antes de esta versão redefini-lo — Janela ▸ Restaurar </translation>
+        <translation type="vanished">Seu layout anterior foi salvo antes de esta versão redefini-lo — Janela ▸ Restaurar </translation>
     </message>
     <message>
         <source>The terminal now opens on a fixed desk</source>
@@ -5854,7 +5670,7 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
     </message>
     <message>
         <source>Same layout every launch. Your previous arrangement was saved — Window ▸ Restore </source>
-        <translation>Mesmo layout a cada inicialização. Sua disposição anterior foi salva — Janela ▸ Restaurar </translation>
+        <translation type="vanished">Mesmo layout a cada inicialização. Sua disposição anterior foi salva — Janela ▸ Restaurar </translation>
     </message>
     <message>
         <source>About Quorvane Ravoziv</source>
@@ -5934,11 +5750,11 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
     </message>
     <message>
         <source>Detached %1 panels across %2 monitor(s)</source>
-        <translation>%1 painéis desacoplados em %2 monitor(es)</translation>
+        <translation type="vanished">%1 painéis desacoplados em %2 monitor(es)</translation>
     </message>
     <message>
         <source>%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 painel(éis) flutuante(s) voltaram num monitor que não está mais conectado - acoplados aqui.</translation>
+        <translation type="vanished">%1 painel(éis) flutuante(s) voltaram num monitor que não está mais conectado - acoplados aqui.</translation>
     </message>
     <message>
         <source>The saved panel layout was not used (%1) - the panels open in the default arrangement.</source>
@@ -5975,10 +5791,6 @@ Um plugin de estudo é código nativo que roda com acesso TOTAL ao seu computado
     <message>
         <source>Quorvane Workspace JSON (*.json)</source>
         <translation>JSON de workspace Quorvane (*.json)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>Workspace exportado para %1 (%2 configurações)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -6021,10 +5833,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>IMPORTAR</translation>
     </message>
     <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>Workspace importado de %1 (%2 configurações)</translation>
-    </message>
-    <message>
         <source>Reset Workspace</source>
         <translation>Redefinir workspace</translation>
     </message>
@@ -6050,7 +5858,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Restore the workspace layout saved the last time something replaced it — a version </source>
-        <translation>Restaura o layout de workspace salvo da última vez que algo o substituiu — uma versão </translation>
+        <translation type="vanished">Restaura o layout de workspace salvo da última vez que algo o substituiu — uma versão </translation>
     </message>
     <message>
         <source>RESTORE</source>
@@ -6062,7 +5870,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Your previous workspace was restored, and the terminal will open on it from now on instead of </source>
-        <translation>Seu workspace anterior foi restaurado, e o terminal abrirá nele daqui em diante em vez de </translation>
+        <translation type="vanished">Seu workspace anterior foi restaurado, e o terminal abrirá nele daqui em diante em vez de </translation>
     </message>
     <message>
         <source>The wall layout was not applied: %1.</source>
@@ -6093,20 +5901,8 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>Digite um símbolo (ES, AAPL, SPY...) — Enter para escolher, ESC para fechar</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 símbolos  ·  ★ / botão direito para fixar favoritos</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (como digitado)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%1 de %2 correspondem</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 correspondências · futuros, FX, cripto + empresas listadas</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6133,16 +5929,12 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>Buscar trecho…</translation>
     </message>
     <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 linhas · acompanhando</translation>
-    </message>
-    <message>
         <source>0 lines · tailing</source>
         <translation>0 linhas · acompanhando</translation>
     </message>
     <message>
         <source>The lock is one-way for today: raising the limit or disabling the lockout does </source>
-        <translation>O bloqueio é de mão única por hoje: aumentar o limite ou desativar o bloqueio não </translation>
+        <translation type="vanished">O bloqueio é de mão única por hoje: aumentar o limite ou desativar o bloqueio não </translation>
     </message>
     <message>
         <source>Go to symbol</source>
@@ -6286,7 +6078,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker&apos;s </source>
-        <translation>A ordem %1 (%2 %3 %4) pode ou não estar ativa na corretora. Confira na plataforma da corretora </translation>
+        <translation type="vanished">A ordem %1 (%2 %3 %4) pode ou não estar ativa na corretora. Confira na plataforma da corretora </translation>
     </message>
     <message>
         <source>Working at the broker</source>
@@ -6306,7 +6098,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Reset this session&apos;s FIX message numbers to 1? Do this only after your broker has agreed to reset </source>
-        <translation>Redefinir para 1 os números de mensagem FIX desta sessão? Faça isso só depois que a corretora concordar em redefinir </translation>
+        <translation type="vanished">Redefinir para 1 os números de mensagem FIX desta sessão? Faça isso só depois que a corretora concordar em redefinir </translation>
     </message>
     <message>
         <source>Broker message numbers reset to 1 — the old file is kept beside the new one</source>
@@ -6318,7 +6110,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>— LIVE broker positions NOT touched (live flatten routing is not wired; use </source>
-        <translation>— posições AO VIVO da corretora NÃO foram tocadas (o roteamento de zeragem ao vivo não está ligado; use </translation>
+        <translation type="vanished">— posições AO VIVO da corretora NÃO foram tocadas (o roteamento de zeragem ao vivo não está ligado; use </translation>
     </message>
     <message>
         <source>Flatten All — paper book already clean%1</source>
@@ -6326,15 +6118,11 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>working orders cancelled on %1 symbol(s) — no open positions</source>
-        <translation>ordens abertas canceladas em %1 símbolo(s) — nenhuma posição aberta</translation>
+        <translation type="vanished">ordens abertas canceladas em %1 símbolo(s) — nenhuma posição aberta</translation>
     </message>
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
-        <translation>ordens de fechamento enviadas para %1 posição(ões)%2; as execuções se confirmam no tape</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>, ordens abertas canceladas em mais %1 símbolos</translation>
+        <translation type="vanished">ordens de fechamento enviadas para %1 posição(ões)%2; as execuções se confirmam no tape</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6362,7 +6150,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not </source>
-        <translation>Execuções simuladas no tape ao vivo, nos níveis que a Veylor chama. Resultados simulados, %1, não </translation>
+        <translation type="vanished">Execuções simuladas no tape ao vivo, nos níveis que a Veylor chama. Resultados simulados, %1, não </translation>
     </message>
     <message>
         <source>no commissions</source>
@@ -6374,7 +6162,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Clear every desk trade from the record and start the count again from now? </source>
-        <translation>Apagar todos os trades da mesa do registro e recomeçar a contagem a partir de agora? </translation>
+        <translation type="vanished">Apagar todos os trades da mesa do registro e recomeçar a contagem a partir de agora? </translation>
     </message>
     <message>
         <source>DISARM</source>
@@ -6390,7 +6178,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</source>
-        <translation>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</translation>
+        <translation type="vanished">%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</translation>
     </message>
     <message>
         <source>Record</source>
@@ -6398,11 +6186,11 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>days</source>
-        <translation>dias</translation>
+        <translation type="vanished">dias</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>no azul</translation>
+        <translation type="vanished">no azul</translation>
     </message>
     <message>
         <source>wins</source>
@@ -6466,7 +6254,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal </source>
-        <translation>%1 × %2 no simulado, encerrado no dia em %3 pts, %4. Arme-o e cada round trip vai para o diário </translation>
+        <translation type="vanished">%1 × %2 no simulado, encerrado no dia em %3 pts, %4. Arme-o e cada round trip vai para o diário </translation>
     </message>
     <message>
         <source>Templates</source>
@@ -6502,11 +6290,11 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>up/long</source>
-        <translation>alta/long</translation>
+        <translation type="vanished">alta/long</translation>
     </message>
     <message>
         <source>down/short</source>
-        <translation>baixa/short</translation>
+        <translation type="vanished">baixa/short</translation>
     </message>
     <message>
         <source>TRAIL STATE</source>
@@ -6583,10 +6371,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     <message>
         <source>CUM %</source>
         <translation>ACUM %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… mais %1 fatias</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -6670,7 +6454,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it </source>
-        <translation>Ordem recusada — a ordem %1 em %2 é desconhecida (pode estar ativa na corretora). Resolva-a </translation>
+        <translation type="vanished">Ordem recusada — a ordem %1 em %2 é desconhecida (pode estar ativa na corretora). Resolva-a </translation>
     </message>
     <message>
         <source>%1 refused by the risk limits</source>
@@ -6758,15 +6542,15 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>A fill on order %1 could not be written to the journal. Check the position on the broker&apos;s own </source>
-        <translation>Uma execução da ordem %1 não pôde ser gravada no diário. Confira a posição na plataforma da própria corretora </translation>
+        <translation type="vanished">Uma execução da ordem %1 não pôde ser gravada no diário. Confira a posição na plataforma da própria corretora </translation>
     </message>
     <message>
         <source>Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already </source>
-        <translation>Sua corretora usou o execution id %1 para uma execução da ordem %2 (%3 %4 @ %5), mas o mesmo id já </translation>
+        <translation type="vanished">Sua corretora usou o execution id %1 para uma execução da ordem %2 (%3 %4 @ %5), mas o mesmo id já </translation>
     </message>
     <message>
         <source>The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the </source>
-        <translation>A corretora %1 uma execução (%2) da ordem %3 que eu não tinha registrado; nada foi estornado. Confira a </translation>
+        <translation type="vanished">A corretora %1 uma execução (%2) da ordem %3 que eu não tinha registrado; nada foi estornado. Confira a </translation>
     </message>
     <message>
         <source>corrected</source>
@@ -6782,7 +6566,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check </source>
-        <translation>Sua corretora informou a ordem %1 num estado que eu não conheço (%2). Não a mostro mais como ativa — confira </translation>
+        <translation type="vanished">Sua corretora informou a ordem %1 num estado que eu não conheço (%2). Não a mostro mais como ativa — confira </translation>
     </message>
     <message>
         <source>no reason given</source>
@@ -6790,7 +6574,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
-        <translation>Sua corretora recusou um(a) %1 para a ordem %2 que eu não conheço (%3). Confira suas ordens na plataforma da própria corretora </translation>
+        <translation type="vanished">Sua corretora recusou um(a) %1 para a ordem %2 que eu não conheço (%3). Confira suas ordens na plataforma da própria corretora </translation>
     </message>
     <message>
         <source>change</source>
@@ -6802,7 +6586,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Your broker refused to change order %1 (%2). The original order is unchanged and STILL </source>
-        <translation>Sua corretora recusou alterar a ordem %1 (%2). A ordem original está inalterada e AINDA </translation>
+        <translation type="vanished">Sua corretora recusou alterar a ordem %1 (%2). A ordem original está inalterada e AINDA </translation>
     </message>
     <message>
         <source>Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.</source>
@@ -6822,11 +6606,11 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>These orders were sent before the terminal stopped and nothing has answered them since: %1. I don&apos;t </source>
-        <translation>Estas ordens foram enviadas antes de o terminal parar e nada as respondeu desde então: %1. Eu não </translation>
+        <translation type="vanished">Estas ordens foram enviadas antes de o terminal parar e nada as respondeu desde então: %1. Eu não </translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordem(ns) ativa(s) na corretora que aumentariam o risco foram canceladas. As saídas de proteção não foram tocadas.</translation>
+        <translation type="vanished">%1 ordem(ns) ativa(s) na corretora que aumentariam o risco foram canceladas. As saídas de proteção não foram tocadas.</translation>
     </message>
     <message>
         <source>New session — trading unlocked. Every ladder starts SAFE; arm deliberately.</source>
@@ -6834,7 +6618,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at </source>
-        <translation>%1 recusada — limite de perda diária atingido. Saídas, cancelamentos e zeragem F2 continuam disponíveis; o trading desbloqueia às </translation>
+        <translation type="vanished">%1 recusada — limite de perda diária atingido. Saídas, cancelamentos e zeragem F2 continuam disponíveis; o trading desbloqueia às </translation>
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
@@ -6910,7 +6694,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>Ordem NÃO enviada — a rota da corretora vinculada não suporta bracket; nada foi </translation>
+        <translation type="vanished">Ordem NÃO enviada — a rota da corretora vinculada não suporta bracket; nada foi </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -6930,7 +6714,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled</source>
-        <translation>%1 linhas  ·  %2 abertas  ·  %3 executadas  ·  %4 canceladas</translation>
+        <translation type="vanished">%1 linhas  ·  %2 abertas  ·  %3 executadas  ·  %4 canceladas</translation>
     </message>
     <message>
         <source>awaiting session status…</source>
@@ -7006,7 +6790,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Each expiry read on its own with the chart&apos;s wall rules. Option data is delayed 15 minutes; net </source>
-        <translation>Cada vencimento lido isoladamente com as regras de paredes do gráfico. Os dados de opções têm atraso de 15 minutos; net </translation>
+        <translation type="vanished">Cada vencimento lido isoladamente com as regras de paredes do gráfico. Os dados de opções têm atraso de 15 minutos; net </translation>
     </message>
     <message>
         <source>Disconnected.</source>
@@ -7062,7 +6846,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be </source>
-        <translation>O chaveiro do sistema recusou as credenciais (%1): mantidas só nesta sessão — será </translation>
+        <translation type="vanished">O chaveiro do sistema recusou as credenciais (%1): mantidas só nesta sessão — será </translation>
     </message>
     <message>
         <source>Cannot save: username required</source>
@@ -7090,7 +6874,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Cannot save: the password would cross the network in clear text — tick Use TLS for </source>
-        <translation>Não foi possível salvar: a senha trafegaria pela rede em texto puro — marque Usar TLS para </translation>
+        <translation type="vanished">Não foi possível salvar: a senha trafegaria pela rede em texto puro — marque Usar TLS para </translation>
     </message>
     <message>
         <source>Save failed: </source>
@@ -7115,14 +6899,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     <message>
         <source>HISTORICAL BAR BACKFILL</source>
         <translation>BACKFILL DE BARRAS HISTÓRICAS</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars</source>
-        <translation>Recebendo — %1 barras</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>Concluído — %1 barras</translation>
     </message>
     <message>
         <source>Request error</source>
@@ -7229,10 +7005,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>clique → CARREGAR %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 ABERTOS</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>BRIEF MACRO GLOBAL</translation>
     </message>
@@ -7293,16 +7065,8 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>Tempestade geomagnética Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 quentes)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>aquecendo</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 terremotos · máx. M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7313,20 +7077,8 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>calmo</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 ativas · cat. máx. %2</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · gás UE %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 navios · %2 perto de chokepoints</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 jurisdições · %2 abrangentes</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7397,10 +7149,6 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
         <translation>Navios se acumulando nos chokepoints</translation>
     </message>
     <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 navios perto de 7 estreitos · frete</translation>
-    </message>
-    <message>
         <source>10Y yield %1%2bp over 5d</source>
         <translation>Juro de 10Y %1%2bp em 5d</translation>
     </message>
@@ -7446,11 +7194,11 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 folds (vencedores in-sample </translation>
+        <translation type="vanished">Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 folds (vencedores in-sample </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>Walk-forward: nenhum fold out-of-sample concluído — amplie o intervalo de datas, reduza o </translation>
+        <translation type="vanished">Walk-forward: nenhum fold out-of-sample concluído — amplie o intervalo de datas, reduza o </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7466,7 +7214,7 @@ Seu workspace atual recebe um backup antes (Restaurar workspace anterior o traz 
 %1
 
 Nothing is shown until a run returns real </source>
-        <translation>O último backtest não produziu resultado.
+        <translation type="vanished">O último backtest não produziu resultado.
 
 %1
 
@@ -7476,7 +7224,7 @@ Nada é exibido até que uma execução retorne dados reais </translation>
         <source>No backtest has been run in this session.
 
 Open the Backtest panel, pick or write a strategy </source>
-        <translation>Nenhum backtest foi executado nesta sessão.
+        <translation type="vanished">Nenhum backtest foi executado nesta sessão.
 
 Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     </message>
@@ -7510,11 +7258,11 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 de %4 valores rodaram). A curva mostra o </translation>
+        <translation type="vanished">Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 de %4 valores rodaram). A curva mostra o </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
-        <translation>Varredura: todos os %1 valores falharam — tente um timeframe menor ou períodos menores (não </translation>
+        <translation type="vanished">Varredura: todos os %1 valores falharam — tente um timeframe menor ou períodos menores (não </translation>
     </message>
     <message>
         <source>Backtest</source>
@@ -7534,7 +7282,7 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     </message>
     <message>
         <source>Run the strategy once per slow-SMA value across the range and rank them by return, so you can see which </source>
-        <translation>Roda a estratégia uma vez para cada valor da SMA lenta no intervalo e os ordena por retorno, para você ver qual </translation>
+        <translation type="vanished">Roda a estratégia uma vez para cada valor da SMA lenta no intervalo e os ordena por retorno, para você ver qual </translation>
     </message>
     <message>
         <source>Walk-forward</source>
@@ -7542,7 +7290,7 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
-        <translation>Divide o intervalo de datas em folds; em cada par de folds, escolhe o melhor período lento na janela in-sample (o </translation>
+        <translation type="vanished">Divide o intervalo de datas em folds; em cada par de folds, escolhe o melhor período lento na janela in-sample (o </translation>
     </message>
     <message>
         <source>Strategy (QuorvScript) — the editor is what runs. Changing template/symbol reloads it.</source>
@@ -7555,10 +7303,6 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     <message>
         <source>Running backtest on real data…</source>
         <translation>Rodando backtest com dados reais…</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>Concluído — %1 operações, %2% de retorno. Execução real sobre dados gravados.</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -7582,15 +7326,11 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the </source>
-        <translation>Form 4 · %1 documentos de compra / %2 de venda na janela open-market de 30d · % Part. = a </translation>
+        <translation type="vanished">Form 4 · %1 documentos de compra / %2 de venda na janela open-market de 30d · % Part. = a </translation>
     </message>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>Sem cobertura de analistas para %1</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>CONSENSO — %1 analistas</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7626,7 +7366,7 @@ Abra o painel Backtest, escolha ou escreva uma estratégia </translation>
     </message>
     <message>
         <source>+%1 new · +%2 added · -%3 reduced · %4 sold out</source>
-        <translation>+%1 novas · +%2 aumentadas · -%3 reduzidas · %4 zeradas</translation>
+        <translation type="vanished">+%1 novas · +%2 aumentadas · -%3 reduzidas · %4 zeradas</translation>
     </message>
     <message>
         <source>NOT REPORTING</source>
@@ -7686,15 +7426,11 @@ precisa de dois</translation>
     </message>
     <message>
         <source>%1% of this section changed — the filer restructured it; read the split below with that </source>
-        <translation>%1% desta seção mudou — o declarante a reestruturou; leia a divisão abaixo com isso </translation>
+        <translation type="vanished">%1% desta seção mudou — o declarante a reestruturou; leia a divisão abaixo com isso </translation>
     </message>
     <message>
         <source>No paragraphs added or dropped — the wording moved, the disclosures did not.</source>
         <translation>Nenhum parágrafo adicionado ou removido — a redação mudou, as divulgações não.</translation>
-    </message>
-    <message>
-        <source>+%1 more</source>
-        <translation>+%1 a mais</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
@@ -7707,10 +7443,6 @@ precisa de dois</translation>
     <message>
         <source>MEDIAN</source>
         <translation>MEDIANA</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>de %1 pares</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7746,7 +7478,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing </source>
-        <translation>Balanços anuais arquivados na SEC - pares pelo código SIC do próprio declarante - um traço é um número que o documento </translation>
+        <translation type="vanished">Balanços anuais arquivados na SEC - pares pelo código SIC do próprio declarante - um traço é um número que o documento </translation>
     </message>
     <message>
         <source>No buy and sell split in the bars of %1: no volume delta to show</source>
@@ -7847,10 +7579,6 @@ precisa de dois</translation>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>Aguardando dados do RRP overnight</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>ACEITO · ÚLTIMAS %1 OPS</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8057,10 +7785,6 @@ precisa de dois</translation>
         <translation>Balanço do Fed − conta do Tesouro − reverse repo</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>TENDÊNCIA · ÚLTIMAS %1 SEMANAS</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>semanal%1 · azul = adiciona liquidez / vermelho = drena</translation>
     </message>
@@ -8093,14 +7817,6 @@ precisa de dois</translation>
         <translation>SEM VINTAGE</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 ATRASADOS</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 FORA DO AR</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ ANTERIOR</translation>
     </message>
@@ -8119,14 +7835,6 @@ precisa de dois</translation>
     <message>
         <source>AVG</source>
         <translation>MÉDIA</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 séries · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%1 de %2 estão num extremo %3</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8161,10 +7869,6 @@ precisa de dois</translation>
         <translation>obtido %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>mostrando %1 de %2 divulgações</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>carimbo da bolsa %1</translation>
     </message>
@@ -8173,20 +7877,16 @@ precisa de dois</translation>
         <translation>por %1</translation>
     </message>
     <message>
-        <source>top %1 of %2</source>
-        <translation>top %1 de %2</translation>
-    </message>
-    <message>
         <source>No prices for %1 yet</source>
         <translation>Ainda sem preços para %1</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type </source>
-        <translation>%1 · %2 de %3 exibidos · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite </translation>
+        <translation type="vanished">%1 · %2 de %3 exibidos · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite </translation>
     </message>
     <message>
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY </source>
-        <translation>%1 · ordenado por %2 · %3 exibidos de %4 · clique num nome para segui-lo · botão direito para editar MINHA </translation>
+        <translation type="vanished">%1 · ordenado por %2 · %3 exibidos de %4 · clique num nome para segui-lo · botão direito para editar MINHA </translation>
     </message>
     <message>
         <source>filter &quot;%1&quot; — showing %2 of %3 · Esc clears</source>
@@ -8235,10 +7935,6 @@ precisa de dois</translation>
     <message>
         <source>TRIALS HALTED</source>
         <translation>ESTUDOS INTERROMPIDOS</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8309,10 +8005,6 @@ precisa de dois</translation>
         <translation>acelerado %1x — fora do ritmo do mercado</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%1 de %2 sessões</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>FILTRO %1</translation>
     </message>
@@ -8323,10 +8015,6 @@ precisa de dois</translation>
     <message>
         <source>Sector Heatmap</source>
         <translation>Heatmap de setores</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>Média de %1 setores</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8358,7 +8046,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x </source>
-        <translation>Quase em tempo real · penny/abaixo de $10 · Float âmbar &lt;20M (propenso a squeeze) · RVOL âmbar &gt;=3x </translation>
+        <translation type="vanished">Quase em tempo real · penny/abaixo de $10 · Float âmbar &lt;20M (propenso a squeeze) · RVOL âmbar &gt;=3x </translation>
     </message>
     <message>
         <source>CORPORATE ACTIONS</source>
@@ -8382,7 +8070,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>Toast + alert cue when a symbol newly matches every condition on a live refresh. </source>
-        <translation>Aviso + sinal de alerta quando um símbolo passa a atender todas as condições numa atualização ao vivo. </translation>
+        <translation type="vanished">Aviso + sinal de alerta quando um símbolo passa a atender todas as condições numa atualização ao vivo. </translation>
     </message>
     <message>
         <source>STALE — %1</source>
@@ -8409,10 +8097,6 @@ precisa de dois</translation>
         <translation>sem cotações para estes símbolos</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 RESULTADOS</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>Var%</translation>
     </message>
@@ -8437,20 +8121,12 @@ precisa de dois</translation>
         <translation>TRILHO DE CATALISADORES DA FDA</translation>
     </message>
     <message>
-        <source>%1 drug actions</source>
-        <translation>%1 ações sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 recalls</translation>
-    </message>
-    <message>
         <source>Company / Firm</source>
         <translation>Empresa / Firma</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no </source>
-        <translation>Ações sobre medicamentos + recalls · NOVO MEDICAMENTO / NOVA INDICAÇÃO = catalisadores · nome da firma como arquivado (sem </translation>
+        <translation type="vanished">Ações sobre medicamentos + recalls · NOVO MEDICAMENTO / NOVA INDICAÇÃO = catalisadores · nome da firma como arquivado (sem </translation>
     </message>
     <message>
         <source>MARKET BREADTH · NEW HIGHS / NEW LOWS</source>
@@ -8611,7 +8287,7 @@ precisa de dois</translation>
     <message>
         <source>No %1 strike within ±30% of the front forward carries open interest
 (nothing to </source>
-        <translation>Nenhum strike %1 a ±30% do forward da frente tem open interest
+        <translation type="vanished">Nenhum strike %1 a ±30% do forward da frente tem open interest
 (nada para </translation>
     </message>
     <message>
@@ -8645,14 +8321,6 @@ precisa de dois</translation>
     <message>
         <source>short γ</source>
         <translation>short γ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>mostrando %1 de %2 strikes</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 strikes</translation>
     </message>
     <message>
         <source>Panel too short for the ladder — make it taller</source>
@@ -8696,7 +8364,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / </source>
-        <translation>Δ% fech. anterior · REL vs %1 · R% na faixa do dia · RVOL vs média 3m · r 2h / </translation>
+        <translation type="vanished">Δ% fech. anterior · REL vs %1 · R% na faixa do dia · RVOL vs média 3m · r 2h / </translation>
     </message>
     <message>
         <source>CURRENCY STRENGTH%1</source>
@@ -8759,16 +8427,8 @@ precisa de dois</translation>
         <translation>Indicador</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 projetistas%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>UTIL. CAPAC.</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>PRODUÇÃO YoY · ÚLTIMOS %1 MESES</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8815,10 +8475,6 @@ precisa de dois</translation>
         <translation>confiança de empresas &amp; consumidores · 100 = tendência de longo prazo</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>RAZÃO V/U · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>mensal · V/U &gt; 1 apertado (azul) / &lt; 1 folgado (vermelho)%1</translation>
     </message>
@@ -8829,10 +8485,6 @@ precisa de dois</translation>
     <message>
         <source>SALES UNC</source>
         <translation>INCERT. VENDAS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>EXPECTATIVA DE VENDAS · ÚLTIMOS %1 MESES</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8849,10 +8501,6 @@ precisa de dois</translation>
     <message>
         <source>YoY</source>
         <translation>YoY</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMOS %1 TRIM.</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8891,12 +8539,8 @@ precisa de dois</translation>
         <translation>PCE REAL</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>VAREJO YoY · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>WoW</source>
-        <translation>WoW</translation>
+        <translation type="vanished">WoW</translation>
     </message>
     <message>
         <source>4-WK AVG</source>
@@ -8909,10 +8553,6 @@ precisa de dois</translation>
     <message>
         <source>CONT WoW</source>
         <translation>CONT WoW</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>PEDIDOS INICIAIS · ÚLTIMAS %1 SEMANAS</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8933,10 +8573,6 @@ precisa de dois</translation>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>REAL ANTERIOR</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>NOWCAST · ÚLTIMOS %1 TRIMESTRES</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8960,11 +8596,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>implied petroleum demand · weekly</source>
-        <translation>demanda implícita de petróleo · semanal</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</translation>
+        <translation type="vanished">demanda implícita de petróleo · semanal</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8999,20 +8631,8 @@ precisa de dois</translation>
         <translation>3M ANUAL.</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>RECESSÃO &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>ATIVIDADE · ÚLTIMOS %1 MESES</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 a mais…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9172,7 +8792,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>%1 of %2 filers match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 de %2 declarantes correspondem · %3 · clique numa linha para levar a mesa até ela</translation>
+        <translation type="vanished">%1 de %2 declarantes correspondem · %3 · clique numa linha para levar a mesa até ela</translation>
     </message>
     <message>
         <source>COMPANY</source>
@@ -9181,10 +8801,6 @@ precisa de dois</translation>
     <message>
         <source>NEW 5%+ STAKES</source>
         <translation>NOVAS PARTICIPAÇÕES 5%+</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>documentos 13D de ativistas · últimos 21 dias · %1 documentos no total</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9208,7 +8824,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text </source>
-        <translation>estrutura: %1 · detentores: 13F-HR (principais declarantes) · citados no documento: texto do 10-K </translation>
+        <translation type="vanished">estrutura: %1 · detentores: 13F-HR (principais declarantes) · citados no documento: texto do 10-K </translation>
     </message>
     <message>
         <source>adding</source>
@@ -9231,16 +8847,8 @@ precisa de dois</translation>
         <translation>insiders %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 subsidiárias</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>Nenhum anexo EX-21 de subsidiárias no último 10-K — anel da estrutura indisponível</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 FEEDS</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9308,15 +8916,11 @@ precisa de dois</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 strikes near the money × %4 expiries%5</source>
-        <translation>IV %1%–%2%  ·  %3 strikes perto do dinheiro × %4 vencimentos%5</translation>
+        <translation type="vanished">IV %1%–%2%  ·  %3 strikes perto do dinheiro × %4 vencimentos%5</translation>
     </message>
     <message>
         <source>Breadth</source>
         <translation>Amplitude</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 large caps, não o índice de toda a NYSE)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9336,7 +8940,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number </source>
-        <translation>Só %1 símbolos precificados — abaixo do piso de %2 símbolos este painel mostra um número de amplitude </translation>
+        <translation type="vanished">Só %1 símbolos precificados — abaixo do piso de %2 símbolos este painel mostra um número de amplitude </translation>
     </message>
     <message>
         <source>Awaiting breadth data...</source>
@@ -9368,19 +8972,19 @@ precisa de dois</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK. É um censo de uptick/downtick calculado pela bolsa sobre todos os papéis da NYSE, e nenhum </translation>
+        <translation type="vanished">NYSE TICK. É um censo de uptick/downtick calculado pela bolsa sobre todos os papéis da NYSE, e nenhum </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derivado do universo do meu screener de ações, não </translation>
+        <translation type="vanished">Arms risk-on &lt;= %1, risk-off &gt;= %2 · derivado do universo do meu screener de ações, não </translation>
     </message>
     <message>
         <source>risk-on</source>
-        <translation>risk-on</translation>
+        <translation type="vanished">risk-on</translation>
     </message>
     <message>
         <source>risk-off</source>
-        <translation>risk-off</translation>
+        <translation type="vanished">risk-off</translation>
     </message>
     <message>
         <source>Matches: %1 / %2</source>
@@ -9393,10 +8997,6 @@ precisa de dois</translation>
     <message>
         <source>Awaiting newswire…</source>
         <translation>Aguardando boletim de notícias…</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 correspondem</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9419,20 +9019,12 @@ precisa de dois</translation>
         <translation>PRINCIPAIS IDEIAS DE HOJE</translation>
     </message>
     <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>FEEDS DESATUALIZADOS · %1 ideias ranqueadas</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>%1 ideias ranqueadas</translation>
-    </message>
-    <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
         <translation>Nenhum sinal acionável no momento. Scanners monitorando ativamente…</translation>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>Extraído do scanner Stat-Arb + Pré-mercado + Resultados + Macro · Ranqueado pela pontuação de força do sinal </translation>
+        <translation type="vanished">Extraído do scanner Stat-Arb + Pré-mercado + Resultados + Macro · Ranqueado pela pontuação de força do sinal </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -9467,10 +9059,6 @@ precisa de dois</translation>
         <translation>FAIXA O/N (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 símbolos a mais</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>ROMPEU</translation>
     </message>
@@ -9483,14 +9071,6 @@ precisa de dois</translation>
         <translation>testado</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 teste</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 testes</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t reação</translation>
     </message>
@@ -9501,14 +9081,6 @@ precisa de dois</translation>
     <message>
         <source>partial cover</source>
         <translation>cobertura parcial</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 nível a mais</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 níveis a mais</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9567,14 +9139,6 @@ precisa de dois</translation>
         <translation>%1 ctr</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 ticks × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 pts (%2 ticks)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>Aguardando dados…</translation>
     </message>
@@ -9608,7 +9172,7 @@ precisa de dois</translation>
     </message>
     <message>
         <source>Use this for trade plans, key levels narrative, post-trade review, anything </source>
-        <translation>Use para planos de trade, narrativa dos níveis-chave, revisão pós-trade, qualquer </translation>
+        <translation type="vanished">Use para planos de trade, narrativa dos níveis-chave, revisão pós-trade, qualquer </translation>
     </message>
     <message>
         <source>Notes for: %1</source>
@@ -9617,10 +9181,6 @@ precisa de dois</translation>
     <message>
         <source>limit $%1</source>
         <translation>limite $%1</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded</source>
-        <translation>%1 sem stop excluídos</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -9645,10 +9205,6 @@ precisa de dois</translation>
     <message>
         <source>No releases scheduled</source>
         <translation>Nenhuma divulgação agendada</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 SÍMBOLOS</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9698,7 +9254,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck </source>
-        <translation>%1 mapeamento(s) proposto(s). Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque </translation>
+        <translation type="vanished">%1 mapeamento(s) proposto(s). Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque </translation>
     </message>
     <message>
         <source>library root — choose your sound-pack folder</source>
@@ -9714,7 +9270,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Stop everything playing right now — auditions included. A double-clicked 6-minute bed </source>
-        <translation>Para tudo o que está tocando agora — prévias incluídas. Um fundo de 6 minutos aberto com clique duplo </translation>
+        <translation type="vanished">Para tudo o que está tocando agora — prévias incluídas. Um fundo de 6 minutos aberto com clique duplo </translation>
     </message>
     <message>
         <source>Assign the selected file to the event selected on the right</source>
@@ -9797,12 +9353,8 @@ ABRA-O PARA ATIVAR</translation>
         <translation>1 chamada</translation>
     </message>
     <message>
-        <source>%1 calls</source>
-        <translation>%1 chamadas</translation>
-    </message>
-    <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
-        <translation>Clique para falar: clique uma vez, diga um comando, clique de novo para parar. Ou segure a </translation>
+        <translation type="vanished">Clique para falar: clique uma vez, diga um comando, clique de novo para parar. Ou segure a </translation>
     </message>
     <message>
         <source>Voice assistant model ready.</source>
@@ -9850,7 +9402,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Ambient bed ARMED — silent until you assign a bed in the Sound Lab, </source>
-        <translation>Fundo ambiente ARMADO — silencioso até você atribuir um fundo no Laboratório de som, </translation>
+        <translation type="vanished">Fundo ambiente ARMADO — silencioso até você atribuir um fundo no Laboratório de som, </translation>
     </message>
     <message>
         <source>Full boot theater ON — the multi-stage power-up plays next launch</source>
@@ -9862,7 +9414,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation>Squawk LIGADO — execuções, stops e disparos de alertas são falados (ajuste em Configurações → </translation>
+        <translation type="vanished">Squawk LIGADO — execuções, stops e disparos de alertas são falados (ajuste em Configurações → </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -9870,7 +9422,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Ravoziv notifications ON — at most one feed toast per half hour, none </source>
-        <translation>Notificações do Ravoziv LIGADAS — no máximo um aviso de feed por meia hora, nenhum </translation>
+        <translation type="vanished">Notificações do Ravoziv LIGADAS — no máximo um aviso de feed por meia hora, nenhum </translation>
     </message>
     <message>
         <source>Ravoziv notifications off — the terminal keeps its own status strip</source>
@@ -9878,7 +9430,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation>Sons da interface liga/desliga — cliques, abas e menus (sons de eventos: Configurações → Áudio). </translation>
+        <translation type="vanished">Sons da interface liga/desliga — cliques, abas e menus (sons de eventos: Configurações → Áudio). </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -9886,7 +9438,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation>Squawk LIGADO — cada tick faz um bip + execuções, stops e disparos de alertas são falados (Configurações → Voz / </translation>
+        <translation type="vanished">Squawk LIGADO — cada tick faz um bip + execuções, stops e disparos de alertas são falados (Configurações → Voz / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -9898,11 +9450,11 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You&apos;ll hear a </source>
-        <translation>Squawk de mercado DESLIGADO — clique para ativar execuções, stops e disparos de alertas falados. Você vai ouvir um </translation>
+        <translation type="vanished">Squawk de mercado DESLIGADO — clique para ativar execuções, stops e disparos de alertas falados. Você vai ouvir um </translation>
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active </source>
-        <translation>Áudio do tape DESLIGADO — clique para ouvir o tape: sons de alta/baixa a cada tick do símbolo </translation>
+        <translation type="vanished">Áudio do tape DESLIGADO — clique para ouvir o tape: sons de alta/baixa a cada tick do símbolo </translation>
     </message>
     <message>
         <source>● Tape</source>
@@ -9910,7 +9462,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>Áudio do tape LIGADO — cada uptick é um tique brilhante (direita), cada downtick um mais grave </translation>
+        <translation type="vanished">Áudio do tape LIGADO — cada uptick é um tique brilhante (direita), cada downtick um mais grave </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -9922,7 +9474,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation>a categoria de som Mercado está desligada (Configurações → Áudio) ou nenhum </translation>
+        <translation type="vanished">a categoria de som Mercado está desligada (Configurações → Áudio) ou nenhum </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -9930,7 +9482,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click </source>
-        <translation>Áudio do tape ARMADO mas silenciado — %1. Volta a tocar assim que isso for removido. Clique </translation>
+        <translation type="vanished">Áudio do tape ARMADO mas silenciado — %1. Volta a tocar assim que isso for removido. Clique </translation>
     </message>
     <message>
         <source>Tape test blocked — unmute audio / leave minimal mode first</source>
@@ -10002,23 +9554,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Commissions: %1 estimated, %2 with no fee data (those nets are gross)</source>
-        <translation>Corretagem: %1 estimada, %2 sem dados de tarifa (esses líquidos são brutos)</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>Corretagem: sem dados de tarifa em %1 trade — esses líquidos são brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>Corretagem: sem dados de tarifa em %1 trades — esses líquidos são brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>Corretagem: %1 trade estimado pela sua tabela</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>Corretagem: %1 trades estimados pela sua tabela</translation>
+        <translation type="vanished">Corretagem: %1 estimada, %2 sem dados de tarifa (esses líquidos são brutos)</translation>
     </message>
     <message>
         <source>the file cannot be written</source>
@@ -10030,15 +9566,15 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press </source>
-        <translation>Suas preferências NÃO foram salvas: %1 (%2). Nada foi aplicado; libere o arquivo e pressione </translation>
+        <translation type="vanished">Suas preferências NÃO foram salvas: %1 (%2). Nada foi aplicado; libere o arquivo e pressione </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Clique duas vezes numa célula de Atalho para editar. Formato: </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Clique duas vezes numa célula de Atalho para editar. Formato: </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;A troca de tema vale na hora; tabelas, menus e diálogos </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;A troca de tema vale na hora; tabelas, menus e diálogos </translation>
     </message>
     <message>
         <source>Export chart theme</source>
@@ -10058,11 +9594,11 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Âmbar fósforo sobre quase preto é a identidade da casa; as predefinições </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Âmbar fósforo sobre quase preto é a identidade da casa; as predefinições </translation>
     </message>
     <message>
         <source>Off (default): the background hum swells up at launch, then fades to silence so nothing drones during </source>
-        <translation>Desligado (padrão): o zumbido de fundo cresce na inicialização e depois some, para que nada fique zumbindo durante </translation>
+        <translation type="vanished">Desligado (padrão): o zumbido de fundo cresce na inicialização e depois some, para que nada fique zumbindo durante </translation>
     </message>
     <message>
         <source>On: the low engine-room hum plays continuously the whole session.</source>
@@ -10074,7 +9610,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>Every sound the terminal makes plays on this device. &apos;System default&apos; follows Windows; </source>
-        <translation>Todo som do terminal toca neste dispositivo. &apos;Padrão do sistema&apos; segue o Windows; </translation>
+        <translation type="vanished">Todo som do terminal toca neste dispositivo. &apos;Padrão do sistema&apos; segue o Windows; </translation>
     </message>
     <message>
         <source>Sound folder</source>
@@ -10082,7 +9618,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Rows are grouped by CATEGORY — the bold rows are per-category mixers (enable </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;As linhas são agrupadas por CATEGORIA — as linhas em negrito são mixers por categoria (ative </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;As linhas são agrupadas por CATEGORIA — as linhas em negrito são mixers por categoria (ative </translation>
     </message>
     <message>
         <source>%1 volume (× master)</source>
@@ -10102,11 +9638,11 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>A hold this long with no release is treated as a stuck pad and let go. A taped-down </source>
-        <translation>Um toque tão longo sem soltar é tratado como pad travado e liberado. Um </translation>
+        <translation type="vanished">Um toque tão longo sem soltar é tratado como pad travado e liberado. Um </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Pick what the pad should do, press Learn, then hit the pad. A pad runs the command </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;Escolha o que o pad deve fazer, pressione Aprender e depois toque o pad. Um pad executa o comando </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;Escolha o que o pad deve fazer, pressione Aprender e depois toque o pad. Um pad executa o comando </translation>
     </message>
     <message>
         <source>— DEAD-MAN PAD (hold to enable order pads) —</source>
@@ -10202,7 +9738,7 @@ ABRA-O PARA ATIVAR</translation>
     </message>
     <message>
         <source>The ladder is not armed, and no broker or paper route is connected — nothing was sent. </source>
-        <translation>O book não está armado, e nenhuma corretora ou rota simulada está conectada — nada foi enviado. </translation>
+        <translation type="vanished">O book não está armado, e nenhuma corretora ou rota simulada está conectada — nada foi enviado. </translation>
     </message>
     <message>
         <source>The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.</source>
@@ -10221,20 +9757,16 @@ ABRA-O PARA ATIVAR</translation>
         <translation>Alerta em %1</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko, tijolos de %1 pontos</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
-        <translation>Cliques no book enviam ordens LIMITE no preço clicado; BUY/SELL enviam a mercado. TP/SL </translation>
+        <translation type="vanished">Cliques no book enviam ordens LIMITE no preço clicado; BUY/SELL enviam a mercado. TP/SL </translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to </source>
-        <translation>Cancela todas as ordens abertas neste símbolo. Clique no chip de uma ordem no book para </translation>
+        <translation type="vanished">Cancela todas as ordens abertas neste símbolo. Clique no chip de uma ordem no book para </translation>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>Hedge DESLIGADO (padrão): as execuções se compensam em NET como numa conta real de futuros — uma execução de fechamento não arma um novo bracket, e </translation>
+        <translation type="vanished">Hedge DESLIGADO (padrão): as execuções se compensam em NET como numa conta real de futuros — uma execução de fechamento não arma um novo bracket, e </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10243,7 +9775,7 @@ ABRA-O PARA ATIVAR</translation>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
 </source>
-        <translation>O que isto lê: o tamanho exibido em cada preço e os negócios marcados pelo agressor. Não consegue ver
+        <translation type="vanished">O que isto lê: o tamanho exibido em cada preço e os negócios marcados pelo agressor. Não consegue ver
 </translation>
     </message>
     <message>
@@ -10281,13 +9813,13 @@ ABRA-O PARA ATIVAR</translation>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
 a refill, and a drawdown that </source>
-        <translation>Também fixo — uma recarga que chega depois de %1 s é uma nova ordem, não
+        <translation type="vanished">Também fixo — uma recarga que chega depois de %1 s é uma nova ordem, não
 uma recarga, e uma redução que </translation>
     </message>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>Um iceberg confirmado some após %1 s sem novo ciclo; um
+        <translation type="vanished">Um iceberg confirmado some após %1 s sem novo ciclo; um
 stop run confirmado some após %2 s sem </translation>
     </message>
     <message>
@@ -10347,10 +9879,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* edge: %1 estimados pela minha tabela</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 TRADE — SEM CURVA</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10505,10 +10033,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Nenhum mercado escolhido. A mesa de abertura completa vai abrir.</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>%1 PAINÉIS ABERTOS</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>ESCURO</translation>
     </message>
@@ -10537,16 +10061,12 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>banco de dados vazio — databank.json ausente ao lado do executável</translation>
     </message>
     <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 fatos correspondem</translation>
-    </message>
-    <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
-        <translation>%1 fatos%2%3 seções%4somente leitura, direto do banco de dados da nave</translation>
+        <translation type="vanished">%1 fatos%2%3 seções%4somente leitura, direto do banco de dados da nave</translation>
     </message>
     <message>
         <source>not in spec table yet</source>
-        <translation>ainda não está na tabela de especificações</translation>
+        <translation type="vanished">ainda não está na tabela de especificações</translation>
     </message>
     <message>
         <source>Spec not tabled for this root yet — real data only, never guessed.</source>
@@ -10606,11 +10126,11 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of </source>
-        <translation>Há um relatório de falha de %1 nesta máquina. Anexe-o e eu recebo a pilha que falhou em vez de </translation>
+        <translation type="vanished">Há um relatório de falha de %1 nesta máquina. Anexe-o e eu recebo a pilha que falhou em vez de </translation>
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that </source>
-        <translation>Há %1 relatórios de falha nesta máquina, o mais recente de %2. Anexe-os e eu recebo as pilhas que </translation>
+        <translation type="vanished">Há %1 relatórios de falha nesta máquina, o mais recente de %2. Anexe-os e eu recebo as pilhas que </translation>
     </message>
     <message>
         <source>Crash Report Attached</source>
@@ -10622,7 +10142,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>Double-click: restyle (color / width / line style) — the same style set as the </source>
-        <translation>Clique duplo: mudar estilo (cor / espessura / estilo de linha) — o mesmo conjunto de estilos do </translation>
+        <translation type="vanished">Clique duplo: mudar estilo (cor / espessura / estilo de linha) — o mesmo conjunto de estilos do </translation>
     </message>
     <message>
         <source>Click: unmute — restore full paint + re-arm the alert.</source>
@@ -10646,7 +10166,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>Show/hide lives on the chart legend&apos;s eye — the chart has no external toggle yet, so </source>
-        <translation>Mostrar/ocultar fica no olho da legenda do gráfico — o gráfico ainda não tem um controle externo, então </translation>
+        <translation type="vanished">Mostrar/ocultar fica no olho da legenda do gráfico — o gráfico ainda não tem um controle externo, então </translation>
     </message>
     <message>
         <source>Remove this study from the chart.</source>
@@ -10658,7 +10178,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes</source>
-        <translation>%1 desenhos%2%3 estudos%4%5%6clique duplo edita%7× exclui</translation>
+        <translation type="vanished">%1 desenhos%2%3 estudos%4%5%6clique duplo edita%7× exclui</translation>
     </message>
     <message>
         <source>Close this for good - it does not come back</source>
@@ -10685,10 +10205,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Aguardando barras do engine para %1 / %2...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 barras</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>calor do z-score móvel; |z|&gt;=2 = entrada de reversão à média</translation>
     </message>
@@ -10713,16 +10229,8 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Defina um edge para simular trajetórias de ruína…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(atingir a meta de %1R / %2 trades)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>nenhuma em 10k</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 trades</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10767,10 +10275,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>resíduo · média magenta · banda ±1σ</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 barras</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10818,7 +10322,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>%1 day(s) with a close &lt;= 0 left out</source>
-        <translation>%1 dia(s) com fechamento &lt;= 0 deixados de fora</translation>
+        <translation type="vanished">%1 dia(s) com fechamento &lt;= 0 deixados de fora</translation>
     </message>
     <message>
         <source>PEAK |z|</source>
@@ -10851,10 +10355,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>tape de regimes (mais antigo → mais recente)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>%1 classificadas · tendência %2  fraca %3  lateral %4  volátil %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10953,10 +10453,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>|X(k)|² vs frequência (k = ciclos por N)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>2º: %1 barras (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>baixa freq.</translation>
     </message>
@@ -10981,10 +10477,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Defina os parâmetros para simular trajetórias de previsão…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>leque de movimento browniano geométrico — %1 trajetórias · cone de percentis empírico ±σ</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 alta</translation>
     </message>
@@ -10999,10 +10491,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>barrier %1</source>
         <translation>barreira %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>MONTE-CARLO · %1 trajetórias · %2d</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -11074,7 +10562,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>LOADING MODEL — first answer after launch is slow while the </source>
-        <translation>CARREGANDO MODELO — a primeira resposta após a inicialização é lenta enquanto o </translation>
+        <translation type="vanished">CARREGANDO MODELO — a primeira resposta após a inicialização é lenta enquanto o </translation>
     </message>
     <message>
         <source>Chart · %1</source>
@@ -11181,14 +10669,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>DESATUALIZADO %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 paradas</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 concordam</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>WHAT-IF / NO VENCIMENTO</translation>
     </message>
@@ -11217,20 +10697,8 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Estudo a configurar:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>máximo de %1 painéis</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>gráfico baixo demais</translation>
-    </message>
-    <message>
-        <source>+%1 study not shown - %2</source>
-        <translation>+%1 estudo não exibido - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 painéis de estudo não exibidos - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11242,7 +10710,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>This template was written by a newer build (format v%1; this build reads v%2). Update and try </source>
-        <translation>Este modelo foi gravado por uma build mais nova (formato v%1; esta build lê v%2). Atualize e tente </translation>
+        <translation type="vanished">Este modelo foi gravado por uma build mais nova (formato v%1; esta build lê v%2). Atualize e tente </translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
@@ -11313,10 +10781,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>Aplicar predefinição (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>Excluir %1 desenhos</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>Dossiê de preço — %1 · %2</translation>
     </message>
@@ -11327,10 +10791,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>%1  (%2 ticks %3 last %4)</source>
         <translation>%1  (%2 ticks %3 último %4)</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 barras · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11345,16 +10805,12 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation> · %1% seguraram</translation>
     </message>
     <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% seguraram (%1 decididos; não informo taxa abaixo de %2)</translation>
-    </message>
-    <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
-        <translation>%1 testes · %2 seguraram · %3 romperam%4</translation>
+        <translation type="vanished">%1 testes · %2 seguraram · %3 romperam%4</translation>
     </message>
     <message>
         <source>Scored since %1 — I never claim history before the window the backfill actually </source>
-        <translation>Avaliado desde %1 — nunca alego histórico anterior à janela que o backfill de fato </translation>
+        <translation type="vanished">Avaliado desde %1 — nunca alego histórico anterior à janela que o backfill de fato </translation>
     </message>
     <message>
         <source>AT MODELLED POC %1</source>
@@ -11402,7 +10858,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>Σ size %1 vs bar volume %2 — AHEAD OF THE BAR (prints the bar&apos;s last re-seed had not counted </source>
-        <translation>Σ tamanho %1 vs volume da barra %2 — À FRENTE DA BARRA (negócios que o último re-seed da barra não tinha contado </translation>
+        <translation type="vanished">Σ tamanho %1 vs volume da barra %2 — À FRENTE DA BARRA (negócios que o último re-seed da barra não tinha contado </translation>
     </message>
     <message>
         <source>Candle Autopsy — %1 · %2</source>
@@ -11413,26 +10869,14 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
         <translation>BARRA  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>NEGÓCIOS  ·  %1 guardados</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</translation>
-    </message>
-    <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
-        <translation>Esta barra fechou antes do negócio mais antigo que ainda guardo (%1). Guardo os últimos %2 negócios por </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>REGISTRO · %1 negócios guardados, o mais antigo %2.</translation>
+        <translation type="vanished">Esta barra fechou antes do negócio mais antigo que ainda guardo (%1). Guardo os últimos %2 negócios por </translation>
     </message>
     <message>
         <source>CHECKSUM · %1
 %2
 %3 Print times are the trade times the feed stamps on each print (one that </source>
-        <translation>CHECKSUM · %1
+        <translation type="vanished">CHECKSUM · %1
 %2
 %3 Os horários dos negócios são os horários que o feed carimba em cada negócio (um que </translation>
     </message>
@@ -11466,7 +10910,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>@ %1</source>
-        <translation>@ %1</translation>
+        <translation type="vanished">@ %1</translation>
     </message>
     <message>
         <source>NO POSITIONS</source>
@@ -11526,19 +10970,19 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Beta = inclinação OLS; Alpha = intercepto anualizado; R2 = ajuste; Hedge = short no benchmark por $1 long - calculado, </translation>
+        <translation type="vanished">Beta = inclinação OLS; Alpha = intercepto anualizado; R2 = ajuste; Hedge = short no benchmark por $1 long - calculado, </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Beta = inclinação OLS; Alpha = intercepto anualizado; R2 = ajuste; Hedge = short no benchmark por $1 long - %1 </translation>
+        <translation type="vanished">Beta = inclinação OLS; Alpha = intercepto anualizado; R2 = ajuste; Hedge = short no benchmark por $1 long - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>beta alto/alta</translation>
+        <translation type="vanished">beta alto/alta</translation>
     </message>
     <message>
         <source>hedge/down</source>
-        <translation>hedge/baixa</translation>
+        <translation type="vanished">hedge/baixa</translation>
     </message>
     <message>
         <source>moderate</source>
@@ -11551,10 +10995,6 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     <message>
         <source>SPY reference unavailable</source>
         <translation>Referência SPY indisponível</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 a mais...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11590,7 +11030,7 @@ colunas da borda direita. Salvo com o seu workspace.</translation>
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars</source>
-        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par(es) oculto(s): as pernas compartilham poucas barras</translation>
+        <translation type="vanished">Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par(es) oculto(s): as pernas compartilham poucas barras</translation>
     </message>
     <message>
         <source>z ≥ +2: short A</source>
@@ -11754,27 +11194,23 @@ Confiar e carregar?</translation>
     </message>
     <message>
         <source>Text size</source>
-        <translation>Tamanho do texto</translation>
+        <translation type="vanished">Tamanho do texto</translation>
     </message>
     <message>
         <source>Lunch.</source>
-        <translation>Almoço.</translation>
+        <translation type="vanished">Almoço.</translation>
     </message>
     <message>
         <source>Cash open.</source>
-        <translation>Abertura do à vista.</translation>
+        <translation type="vanished">Abertura do à vista.</translation>
     </message>
     <message>
         <source>Afternoon session.</source>
-        <translation>Sessão da tarde.</translation>
+        <translation type="vanished">Sessão da tarde.</translation>
     </message>
     <message>
         <source>LUNCH</source>
-        <translation>ALMOÇO</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Só %1 símbolos com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
+        <translation type="vanished">ALMOÇO</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -12035,10 +11471,6 @@ nada foi gravado — nada para reproduzir</translation>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>só trades fechados · ΣR sobre trades com bracket · — = sem dados
 ADERE = regras aprovadas / regras que consegui ler · ? = não avaliável pelo que um exercício grava — nunca contado como aprovado</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>O histórico do gráfico acaba antes desta janela: %1 barras de um minuto cobrem os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -12323,31 +11755,31 @@ Arrastar com o botão do meio ou Espaço+arrastar move a vista. A roda dá zoom.
     <message>
         <source>Exit Efficiency — what you leave on the table, from the MFE/MAE
 this terminal marks per tick. Imported trades </source>
-        <translation>Eficiência de saída — o que você deixa na mesa, pelo MFE/MAE
+        <translation type="vanished">Eficiência de saída — o que você deixa na mesa, pelo MFE/MAE
 que este terminal marca por tick. Trades importados </translation>
     </message>
     <message>
         <source>carry no excursion,
 so they are excluded and counted, never scored.</source>
-        <translation>não têm excursão,
+        <translation type="vanished">não têm excursão,
 então são excluídos e contados, nunca avaliados.</translation>
     </message>
     <message>
         <source>The Day — the debrief the ship reads back off your own record,
 beside the day card: rate it, tag it, plan in </source>
-        <translation>O dia — o debrief que a nave lê a partir do seu próprio registro,
+        <translation type="vanished">O dia — o debrief que a nave lê a partir do seu próprio registro,
 ao lado do cartão do dia: avalie, tagueie, planeje de </translation>
     </message>
     <message>
         <source>the morning,
 review at the bell.</source>
-        <translation>manhã,
+        <translation type="vanished">manhã,
 revise no fechamento.</translation>
     </message>
     <message>
         <source>By Dealer Regime — expectancy split by the gamma state frozen at
 ENTRY on each trade. Trades opened without a </source>
-        <translation>Por regime dos dealers — expectativa dividida pelo estado de gamma congelado na
+        <translation type="vanished">Por regime dos dealers — expectativa dividida pelo estado de gamma congelado na
 ENTRADA de cada trade. Trades abertos sem </translation>
     </message>
     <message>
@@ -14090,15 +13522,7 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 de %4 valores rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Varredura: todos os %1 valores falharam — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 folds (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
+        <translation type="vanished">Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 de %4 valores rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -14134,7 +13558,7 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
-        <translation>Form 4 · %1 documentos de compra / %2 de venda na janela de 30 d no mercado aberto · % Part. = a transação frente à posição do insider antes dela</translation>
+        <translation type="vanished">Form 4 · %1 documentos de compra / %2 de venda na janela de 30 d no mercado aberto · % Part. = a transação frente à posição do insider antes dela</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing did not carry</source>
@@ -14147,14 +13571,6 @@ Eu nunca preencho isto com uma execução de exemplo.</translation>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>Ações sobre medicamentos + recalls · NOVO MEDICAMENTO / NOVA INDICAÇÃO = catalisadores · nome da empresa como declarado (sem mapeamento de ticker)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · %2 de %3 exibidos · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · ordenado por %2 · %3 exibidos de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14432,7 +13848,7 @@ Usado só quando sua corretora não informa a corretagem na própria execução.
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
-        <translation>O Quorvane Ravoziv fechou inesperadamente %1 vezes sem que eu tenha perguntado a você. A mais recente foi em %2. Gostaria de ver o porquê.</translation>
+        <translation type="vanished">O Quorvane Ravoziv fechou inesperadamente %1 vezes sem que eu tenha perguntado a você. A mais recente foi em %2. Gostaria de ver o porquê.</translation>
     </message>
     <message>
         <source>  TF </source>
@@ -14551,20 +13967,12 @@ Usado só quando sua corretora não informa a corretagem na própria execução.
         <translation>Escolha a linha e o momento em que ela dispara, depois RODAR. O estudo roda no símbolo e timeframe deste gráfico sobre barras gravadas, e cada disparo é medido contra cada barra.</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos amostrados saíram diferentes só com as barras até eles. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>Os movimentos são pontos a partir do fechamento da barra que disparou, com sinal para que + seja a seu favor; o horizonte de %1 barras é %2. MFE e MAE são o melhor e o pior movimento medianos dentro dele. Cada horizonte conta um disparo por vez e pula as pausas de sessão; TODAS AS BARRAS é cada barra da mesma amostra, lida do mesmo jeito. Book, tape e gamma ao vivo não estão disponíveis em barras passadas.</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>Há um relatório de falha de %1 nesta máquina. Anexe-o e eu recebo a pilha que falhou em vez de adivinhar. Ele vai primeiro para a caixa acima, para você vê-lo antes de enviar.</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>Há %1 relatórios de falha nesta máquina, o mais recente de %2. Anexe-os e eu recebo as pilhas que falharam em vez de adivinhar. Eles vão primeiro para a caixa acima, para você vê-los antes de enviar.</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -14988,7 +14396,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mapeamento(s) proposto(s). Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
+        <translation type="vanished">%1 mapeamento(s) proposto(s). Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
     </message>
     <message>
         <source>No sound pack found yet.</source>
@@ -15688,7 +15096,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>%1 bar time(s) with a close &lt;= 0 left out</source>
-        <translation>%1 horário(s) de barra com fechamento &lt;= 0 excluído(s)</translation>
+        <translation type="vanished">%1 horário(s) de barra com fechamento &lt;= 0 excluído(s)</translation>
     </message>
     <message>
         <source>read refused</source>
@@ -15844,15 +15252,15 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Strong</source>
-        <translation>Forte</translation>
+        <translation type="vanished">Forte</translation>
     </message>
     <message>
         <source>Moderate</source>
-        <translation>Moderado</translation>
+        <translation type="vanished">Moderado</translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation>Fraco</translation>
+        <translation type="vanished">Fraco</translation>
     </message>
     <message>
         <source>Market Character</source>
@@ -15860,7 +15268,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Mean Reverting</source>
-        <translation>Reversão à média</translation>
+        <translation type="vanished">Reversão à média</translation>
     </message>
     <message>
         <source>Trend Momentum</source>
@@ -15888,19 +15296,19 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Adaptive + NS</source>
-        <translation>Adaptativo + NS</translation>
+        <translation type="vanished">Adaptativo + NS</translation>
     </message>
     <message>
         <source>Adaptive</source>
-        <translation>Adaptativo</translation>
+        <translation type="vanished">Adaptativo</translation>
     </message>
     <message>
         <source>Noise Supp</source>
-        <translation>Supr. ruído</translation>
+        <translation type="vanished">Supr. ruído</translation>
     </message>
     <message>
         <source>Fixed</source>
-        <translation>Fixo</translation>
+        <translation type="vanished">Fixo</translation>
     </message>
     <message>
         <source>Eff. Lookback</source>
@@ -16017,10 +15425,6 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 barras  ·  %3 faixas</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 sem stop</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -16180,7 +15584,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>vs %1  ·  +%2 new  ·  +%3 added  ·  -%4 cut  ·  -%5 exited</source>
-        <translation>vs %1  ·  +%2 novas  ·  +%3 aumentadas  ·  -%4 reduzidas  ·  -%5 encerradas</translation>
+        <translation type="vanished">vs %1  ·  +%2 novas  ·  +%3 aumentadas  ·  -%4 reduzidas  ·  -%5 encerradas</translation>
     </message>
     <message>
         <source>no comparison quarter — the prior filing was not usable</source>
@@ -16376,19 +15780,19 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>  From:</source>
-        <translation>  De:</translation>
+        <translation type="vanished">  De:</translation>
     </message>
     <message>
         <source>  Symbol:</source>
-        <translation>  Símbolo:</translation>
+        <translation type="vanished">  Símbolo:</translation>
     </message>
     <message>
         <source>  TF:</source>
-        <translation>  TF:</translation>
+        <translation type="vanished">  TF:</translation>
     </message>
     <message>
         <source>  To:</source>
-        <translation>  Até:</translation>
+        <translation type="vanished">  Até:</translation>
     </message>
     <message>
         <source># Positions</source>
@@ -16404,7 +15808,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>/ search</source>
-        <translation>/ buscar</translation>
+        <translation type="vanished">/ buscar</translation>
     </message>
     <message>
         <source>13F holdings · SEC filings, as reported · issuer names as filed, not tickers</source>
@@ -16412,11 +15816,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>1x</source>
-        <translation>1x</translation>
+        <translation type="vanished">1x</translation>
     </message>
     <message>
         <source>52W Highs</source>
-        <translation>Máximas de 52 sem.</translation>
+        <translation type="vanished">Máximas de 52 sem.</translation>
     </message>
     <message>
         <source>90D ISSUANCE</source>
@@ -16424,35 +15828,35 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>AAPL — not enough bars (0/34)</source>
-        <translation>AAPL — barras insuficientes (0/34)</translation>
+        <translation type="vanished">AAPL — barras insuficientes (0/34)</translation>
     </message>
     <message>
         <source>AAPL: not enough bars (got 0, need 60+)...</source>
-        <translation>AAPL: barras insuficientes (há 0, são necessárias 60+)...</translation>
+        <translation type="vanished">AAPL: barras insuficientes (há 0, são necessárias 60+)...</translation>
     </message>
     <message>
         <source>ACTIVIST STAKES</source>
-        <translation>PARTICIPAÇÕES DE ATIVISTAS</translation>
+        <translation type="vanished">PARTICIPAÇÕES DE ATIVISTAS</translation>
     </message>
     <message>
         <source>AG COMPLEX</source>
-        <translation>COMPLEXO AGRÍCOLA</translation>
+        <translation type="vanished">COMPLEXO AGRÍCOLA</translation>
     </message>
     <message>
         <source>AIRPORTS</source>
-        <translation>AEROPORTOS</translation>
+        <translation type="vanished">AEROPORTOS</translation>
     </message>
     <message>
         <source>ALL LAYERS OFF</source>
-        <translation>TODAS AS CAMADAS DESLIGADAS</translation>
+        <translation type="vanished">TODAS AS CAMADAS DESLIGADAS</translation>
     </message>
     <message>
         <source>ANCHORED VWAP</source>
-        <translation>VWAP ANCORADA</translation>
+        <translation type="vanished">VWAP ANCORADA</translation>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>Scanner de condições combinadas por AND</translation>
+        <translation type="vanished">Scanner de condições combinadas por AND</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -16472,11 +15876,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>After-hours (AMC)</source>
-        <translation>Após o fechamento (AMC)</translation>
+        <translation type="vanished">Após o fechamento (AMC)</translation>
     </message>
     <message>
         <source>All movers</source>
-        <translation>Todos os destaques</translation>
+        <translation type="vanished">Todos os destaques</translation>
     </message>
     <message>
         <source>Avg win / Avg loss</source>
@@ -16484,11 +15888,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting CBOE indices…</source>
-        <translation>Aguardando índices da CBOE…</translation>
+        <translation type="vanished">Aguardando índices da CBOE…</translation>
     </message>
     <message>
         <source>Awaiting Commitments of Traders weekly report…</source>
-        <translation>Aguardando o relatório semanal Commitments of Traders…</translation>
+        <translation type="vanished">Aguardando o relatório semanal Commitments of Traders…</translation>
     </message>
     <message>
         <source>Awaiting Deribit…</source>
@@ -16496,7 +15900,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting EM consensus...</source>
-        <translation>Aguardando consenso de EM...</translation>
+        <translation type="vanished">Aguardando consenso de EM...</translation>
     </message>
     <message>
         <source>Awaiting ETF-flow data…</source>
@@ -16504,7 +15908,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting EU macro data...</source>
-        <translation>Aguardando dados macro da UE...</translation>
+        <translation type="vanished">Aguardando dados macro da UE...</translation>
     </message>
     <message>
         <source>Awaiting FX data...</source>
@@ -16512,15 +15916,15 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting GDP-nowcast data…</source>
-        <translation>Aguardando dados do nowcast do PIB…</translation>
+        <translation type="vanished">Aguardando dados do nowcast do PIB…</translation>
     </message>
     <message>
         <source>Awaiting JOLTS data…</source>
-        <translation>Aguardando dados do JOLTS…</translation>
+        <translation type="vanished">Aguardando dados do JOLTS…</translation>
     </message>
     <message>
         <source>Awaiting M2 money-stock data…</source>
-        <translation>Aguardando dados do estoque monetário M2…</translation>
+        <translation type="vanished">Aguardando dados do estoque monetário M2…</translation>
     </message>
     <message>
         <source>Awaiting NYISO + CAISO…</source>
@@ -16532,23 +15936,23 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting OKX…</source>
-        <translation>Aguardando OKX…</translation>
+        <translation type="vanished">Aguardando OKX…</translation>
     </message>
     <message>
         <source>Awaiting activist 13D filings…</source>
-        <translation>Aguardando documentos 13D de ativistas…</translation>
+        <translation type="vanished">Aguardando documentos 13D de ativistas…</translation>
     </message>
     <message>
         <source>Awaiting bank call-report data…</source>
-        <translation>Aguardando dados dos call reports bancários…</translation>
+        <translation type="vanished">Aguardando dados dos call reports bancários…</translation>
     </message>
     <message>
         <source>Awaiting business-expectations data…</source>
-        <translation>Aguardando dados de expectativas empresariais…</translation>
+        <translation type="vanished">Aguardando dados de expectativas empresariais…</translation>
     </message>
     <message>
         <source>Awaiting buyback operations…</source>
-        <translation>Aguardando operações de recompra…</translation>
+        <translation type="vanished">Aguardando operações de recompra…</translation>
     </message>
     <message>
         <source>Awaiting calendar…</source>
@@ -16556,27 +15960,27 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting central-bank swap operations…</source>
-        <translation>Aguardando operações de swap dos bancos centrais…</translation>
+        <translation type="vanished">Aguardando operações de swap dos bancos centrais…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank credit data…</source>
-        <translation>Aguardando dados de crédito dos bancos comerciais…</translation>
+        <translation type="vanished">Aguardando dados de crédito dos bancos comerciais…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank delinquency rates…</source>
-        <translation>Aguardando taxas de inadimplência dos bancos comerciais…</translation>
+        <translation type="vanished">Aguardando taxas de inadimplência dos bancos comerciais…</translation>
     </message>
     <message>
         <source>Awaiting confidence data…</source>
-        <translation>Aguardando dados de confiança…</translation>
+        <translation type="vanished">Aguardando dados de confiança…</translation>
     </message>
     <message>
         <source>Awaiting consumer-spending data…</source>
-        <translation>Aguardando dados de gastos do consumidor…</translation>
+        <translation type="vanished">Aguardando dados de gastos do consumidor…</translation>
     </message>
     <message>
         <source>Awaiting correlation data...</source>
-        <translation>Aguardando dados de correlação...</translation>
+        <translation type="vanished">Aguardando dados de correlação...</translation>
     </message>
     <message>
         <source>Awaiting credit-spread data…</source>
@@ -16584,11 +15988,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting daily short-volume file...</source>
-        <translation>Aguardando arquivo diário de volume short...</translation>
+        <translation type="vanished">Aguardando arquivo diário de volume short...</translation>
     </message>
     <message>
         <source>Awaiting data...</source>
-        <translation>Aguardando dados...</translation>
+        <translation type="vanished">Aguardando dados...</translation>
     </message>
     <message>
         <source>Awaiting earnings data…</source>
@@ -16596,19 +16000,19 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting fails-to-deliver data...</source>
-        <translation>Aguardando dados de fails-to-deliver...</translation>
+        <translation type="vanished">Aguardando dados de fails-to-deliver...</translation>
     </message>
     <message>
         <source>Awaiting housing data...</source>
-        <translation>Aguardando dados de habitação...</translation>
+        <translation type="vanished">Aguardando dados de habitação...</translation>
     </message>
     <message>
         <source>Awaiting industrial-production data…</source>
-        <translation>Aguardando dados de produção industrial…</translation>
+        <translation type="vanished">Aguardando dados de produção industrial…</translation>
     </message>
     <message>
         <source>Awaiting inflation data…</source>
-        <translation>Aguardando dados de inflação…</translation>
+        <translation type="vanished">Aguardando dados de inflação…</translation>
     </message>
     <message>
         <source>Awaiting latency data — measuring round-trip…</source>
@@ -16628,7 +16032,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting national-activity data…</source>
-        <translation>Aguardando dados de atividade nacional…</translation>
+        <translation type="vanished">Aguardando dados de atividade nacional…</translation>
     </message>
     <message>
         <source>Awaiting paired SUBMITTED -&gt; FILLED...</source>
@@ -16640,23 +16044,23 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting product-supplied data…</source>
-        <translation>Aguardando dados fornecidos pelo produto…</translation>
+        <translation type="vanished">Aguardando dados fornecidos pelo produto…</translation>
     </message>
     <message>
         <source>Awaiting public-debt data…</source>
-        <translation>Aguardando dados da dívida pública…</translation>
+        <translation type="vanished">Aguardando dados da dívida pública…</translation>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>Aguardando dados de razão put/call das grades de opções…</translation>
+        <translation type="vanished">Aguardando dados de razão put/call das grades de opções…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
-        <translation>Aguardando dados de rotação setorial…</translation>
+        <translation type="vanished">Aguardando dados de rotação setorial…</translation>
     </message>
     <message>
         <source>Awaiting stablecoin data…</source>
-        <translation>Aguardando dados de stablecoins…</translation>
+        <translation type="vanished">Aguardando dados de stablecoins…</translation>
     </message>
     <message>
         <source>Awaiting the correlation window — the sheet fills once the matrix returns</source>
@@ -16672,7 +16076,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting transit data...</source>
-        <translation>Aguardando dados de trânsito...</translation>
+        <translation type="vanished">Aguardando dados de trânsito...</translation>
     </message>
     <message>
         <source>Awaiting trial-status data…</source>
@@ -16680,11 +16084,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Awaiting weekly claims data…</source>
-        <translation>Aguardando dados semanais de pedidos de seguro-desemprego…</translation>
+        <translation type="vanished">Aguardando dados semanais de pedidos de seguro-desemprego…</translation>
     </message>
     <message>
         <source>BANK CREDIT — LENDING</source>
-        <translation>CRÉDITO BANCÁRIO — EMPRÉSTIMOS</translation>
+        <translation type="vanished">CRÉDITO BANCÁRIO — EMPRÉSTIMOS</translation>
     </message>
     <message>
         <source>BLOCKS</source>
@@ -16696,15 +16100,15 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>BUSINESS PULSE</source>
-        <translation>PULSO DAS EMPRESAS</translation>
+        <translation type="vanished">PULSO DAS EMPRESAS</translation>
     </message>
     <message>
         <source>BUY · TWAP — planned child-slice schedule (no fills until live routing)</source>
-        <translation>COMPRA · TWAP — cronograma planejado de fatias filhas (sem execuções até o roteamento ao vivo)</translation>
+        <translation type="vanished">COMPRA · TWAP — cronograma planejado de fatias filhas (sem execuções até o roteamento ao vivo)</translation>
     </message>
     <message>
         <source>Basis</source>
-        <translation>Base</translation>
+        <translation type="vanished">Base</translation>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
@@ -16724,15 +16128,15 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>CHOPPINESS</translation>
+        <translation type="vanished">CHOPPINESS</translation>
     </message>
     <message>
         <source>CLIMATE</source>
-        <translation>CLIMA</translation>
+        <translation type="vanished">CLIMA</translation>
     </message>
     <message>
         <source>CONSUMER PULSE</source>
-        <translation>PULSO DO CONSUMIDOR</translation>
+        <translation type="vanished">PULSO DO CONSUMIDOR</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX</source>
@@ -16744,15 +16148,15 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>COT — MANAGED MONEY</source>
-        <translation>COT — MANAGED MONEY</translation>
+        <translation type="vanished">COT — MANAGED MONEY</translation>
     </message>
     <message>
         <source>CPI BY COMPONENT</source>
-        <translation>CPI POR COMPONENTE</translation>
+        <translation type="vanished">CPI POR COMPONENTE</translation>
     </message>
     <message>
         <source>CREDIT &amp; BANK STRESS</source>
-        <translation>CRÉDITO &amp; ESTRESSE BANCÁRIO</translation>
+        <translation type="vanished">CRÉDITO &amp; ESTRESSE BANCÁRIO</translation>
     </message>
     <message>
         <source>CREDIT &amp; FINANCIAL CONDITIONS (z-score)</source>
@@ -16760,7 +16164,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>CRUDE SUPPLY</source>
-        <translation>OFERTA DE PETRÓLEO</translation>
+        <translation type="vanished">OFERTA DE PETRÓLEO</translation>
     </message>
     <message>
         <source>CRYPTO</source>
@@ -16768,7 +16172,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>CRYPTO OPEN INTEREST</source>
-        <translation>OPEN INTEREST CRIPTO</translation>
+        <translation type="vanished">OPEN INTEREST CRIPTO</translation>
     </message>
     <message>
         <source>CUSUM CHANGE POINTS</source>
@@ -16780,11 +16184,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Created</source>
-        <translation>Criado</translation>
+        <translation type="vanished">Criado</translation>
     </message>
     <message>
         <source>DAY/NIGHT</source>
-        <translation>DIA/NOITE</translation>
+        <translation type="vanished">DIA/NOITE</translation>
     </message>
     <message>
         <source>DEBT COMPOSITION</source>
@@ -16792,7 +16196,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>DERIBIT CRYPTO OPTIONS</source>
-        <translation>OPÇÕES CRIPTO DERIBIT</translation>
+        <translation type="vanished">OPÇÕES CRIPTO DERIBIT</translation>
     </message>
     <message>
         <source>EDGE / TRADE</source>
@@ -16804,7 +16208,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>ENERGY INVENTORIES</source>
-        <translation>ESTOQUES DE ENERGIA</translation>
+        <translation type="vanished">ESTOQUES DE ENERGIA</translation>
     </message>
     <message>
         <source>ENTRY</source>
@@ -16812,7 +16216,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>EQUITY</source>
-        <translation>PATRIMÔNIO</translation>
+        <translation type="vanished">PATRIMÔNIO</translation>
     </message>
     <message>
         <source>ETF FLOWS — NET CREATIONS</source>
@@ -16820,7 +16224,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>EUR CROSSES</source>
-        <translation>CRUZAMENTOS DO EUR</translation>
+        <translation type="vanished">CRUZAMENTOS DO EUR</translation>
     </message>
     <message>
         <source>EXIT</source>
@@ -16860,11 +16264,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>FABS</source>
-        <translation>FÁBRICAS</translation>
+        <translation type="vanished">FÁBRICAS</translation>
     </message>
     <message>
         <source>FEDERAL DEBT COST</source>
-        <translation>CUSTO DA DÍVIDA FEDERAL</translation>
+        <translation type="vanished">CUSTO DA DÍVIDA FEDERAL</translation>
     </message>
     <message>
         <source>FFT PERIODOGRAM</source>
@@ -16872,11 +16276,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>FINANCIAL STRESS — DECOMPOSED</source>
-        <translation>ESTRESSE FINANCEIRO — DECOMPOSTO</translation>
+        <translation type="vanished">ESTRESSE FINANCEIRO — DECOMPOSTO</translation>
     </message>
     <message>
         <source>FINANCIALS — NVDA · as filed</source>
-        <translation>DEMONSTRAÇÕES FINANCEIRAS — NVDA · conforme arquivado</translation>
+        <translation type="vanished">DEMONSTRAÇÕES FINANCEIRAS — NVDA · conforme arquivado</translation>
     </message>
     <message>
         <source>FINRA weekly ATS report · shares are a share of THIS SYMBOL&apos;S off-exchange prints, never of tape</source>
@@ -16888,7 +16292,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>FTD PRESSURE</source>
-        <translation>PRESSÃO DE FTD</translation>
+        <translation type="vanished">PRESSÃO DE FTD</translation>
     </message>
     <message>
         <source>FUNDING &amp; REPO MONITOR</source>
@@ -16896,11 +16300,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>FX</source>
-        <translation>FX</translation>
+        <translation type="vanished">FX</translation>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation>ESTOQUES DE GÁS vs BANDA SAZONAL DE 5Y</translation>
+        <translation type="vanished">ESTOQUES DE GÁS vs BANDA SAZONAL DE 5Y</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -16908,7 +16312,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>GLOBE 3D</source>
-        <translation>GLOBO 3D</translation>
+        <translation type="vanished">GLOBO 3D</translation>
     </message>
     <message>
         <source>GRANGER CAUSALITY</source>
@@ -16920,15 +16324,15 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Gappers Down (≤-2%)</source>
-        <translation>Gappers de baixa (≤-2%)</translation>
+        <translation type="vanished">Gappers de baixa (≤-2%)</translation>
     </message>
     <message>
         <source>Gappers Up (≥+2%)</source>
-        <translation>Gappers de alta (≥+2%)</translation>
+        <translation type="vanished">Gappers de alta (≥+2%)</translation>
     </message>
     <message>
         <source>HAZARDS</source>
-        <translation>RISCOS</translation>
+        <translation type="vanished">RISCOS</translation>
     </message>
     <message>
         <source>HOD</source>
@@ -16936,7 +16340,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>HOUSING DASHBOARD</source>
-        <translation>PAINEL DE HABITAÇÃO</translation>
+        <translation type="vanished">PAINEL DE HABITAÇÃO</translation>
     </message>
     <message>
         <source>HURST / DFA</source>
@@ -16948,15 +16352,15 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>ICHIMOKU CLOUD</source>
-        <translation>NUVEM DE ICHIMOKU</translation>
+        <translation type="vanished">NUVEM DE ICHIMOKU</translation>
     </message>
     <message>
         <source>INDEX BOARD</source>
-        <translation>PAINEL DE ÍNDICES</translation>
+        <translation type="vanished">PAINEL DE ÍNDICES</translation>
     </message>
     <message>
         <source>INDUSTRIAL PRODUCTION</source>
-        <translation>PRODUÇÃO INDUSTRIAL</translation>
+        <translation type="vanished">PRODUÇÃO INDUSTRIAL</translation>
     </message>
     <message>
         <source>INFLATION MONITOR</source>
@@ -16964,7 +16368,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>INFRA</source>
-        <translation>INFRA</translation>
+        <translation type="vanished">INFRA</translation>
     </message>
     <message>
         <source>INSTITUTIONAL OWNERSHIP</source>
@@ -16972,7 +16376,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation>INTERVALO</translation>
+        <translation type="vanished">INTERVALO</translation>
     </message>
     <message>
         <source>IV</source>
@@ -16992,7 +16396,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>JOBLESS CLAIMS</source>
-        <translation>PEDIDOS DE SEGURO-DESEMPREGO</translation>
+        <translation type="vanished">PEDIDOS DE SEGURO-DESEMPREGO</translation>
     </message>
     <message>
         <source>Jump to session end</source>
@@ -17012,11 +16416,11 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Keywords</source>
-        <translation>Palavras-chave</translation>
+        <translation type="vanished">Palavras-chave</translation>
     </message>
     <message>
         <source>LARGE-TRADER POSITIONING</source>
-        <translation>POSICIONAMENTO DOS GRANDES PLAYERS</translation>
+        <translation type="vanished">POSICIONAMENTO DOS GRANDES PLAYERS</translation>
     </message>
     <message>
         <source>LATENCY MONITOR</source>
@@ -17024,7 +16428,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>LOAN DELINQUENCY</source>
-        <translation>INADIMPLÊNCIA DE EMPRÉSTIMOS</translation>
+        <translation type="vanished">INADIMPLÊNCIA DE EMPRÉSTIMOS</translation>
     </message>
     <message>
         <source>LOD</source>
@@ -17036,7 +16440,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Live Feed</source>
-        <translation>Feed ao vivo</translation>
+        <translation type="vanished">Feed ao vivo</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -17044,27 +16448,27 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Loading statements…</source>
-        <translation>Carregando demonstrações…</translation>
+        <translation type="vanished">Carregando demonstrações…</translation>
     </message>
     <message>
         <source>MACRO BRIEF</source>
-        <translation>BRIEF MACRO</translation>
+        <translation type="vanished">BRIEF MACRO</translation>
     </message>
     <message>
         <source>MAP: EQUITY</source>
-        <translation>MAPA: AÇÕES</translation>
+        <translation type="vanished">MAPA: AÇÕES</translation>
     </message>
     <message>
         <source>MAP: FX</source>
-        <translation>MAPA: FX</translation>
+        <translation type="vanished">MAPA: FX</translation>
     </message>
     <message>
         <source>MAP: RISK</source>
-        <translation>MAPA: RISCO</translation>
+        <translation type="vanished">MAPA: RISCO</translation>
     </message>
     <message>
         <source>MARITIME</source>
-        <translation>MARÍTIMO</translation>
+        <translation type="vanished">MARÍTIMO</translation>
     </message>
     <message>
         <source>MARKET INTERNALS</source>
@@ -17080,19 +16484,19 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>MARKETS</source>
-        <translation>MERCADOS</translation>
+        <translation type="vanished">MERCADOS</translation>
     </message>
     <message>
         <source>METALS</source>
-        <translation>METAIS</translation>
+        <translation type="vanished">METAIS</translation>
     </message>
     <message>
         <source>MONEY MARKET FUNDS</source>
-        <translation>FUNDOS MONETÁRIOS</translation>
+        <translation type="vanished">FUNDOS MONETÁRIOS</translation>
     </message>
     <message>
         <source>MONEY SUPPLY (M2)</source>
-        <translation>OFERTA MONETÁRIA (M2)</translation>
+        <translation type="vanished">OFERTA MONETÁRIA (M2)</translation>
     </message>
     <message>
         <source>Max Drawdown %</source>
@@ -17108,7 +16512,7 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Mega-cap only (≥$200B)</source>
-        <translation>Somente mega caps (≥$200B)</translation>
+        <translation type="vanished">Somente mega caps (≥$200B)</translation>
     </message>
     <message>
         <source>Model-implied dealer hedging from our gamma book. Not observed flow.</source>
@@ -17116,27 +16520,27 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>NATIONAL ACTIVITY</source>
-        <translation>ATIVIDADE NACIONAL</translation>
+        <translation type="vanished">ATIVIDADE NACIONAL</translation>
     </message>
     <message>
         <source>NEWS PINS</source>
-        <translation>PINS DE NOTÍCIAS</translation>
+        <translation type="vanished">PINS DE NOTÍCIAS</translation>
     </message>
     <message>
         <source>NO GRID</source>
-        <translation>SEM GRADE</translation>
+        <translation type="vanished">SEM GRADE</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (0/need 35) for AAPL…</source>
-        <translation>BARRAS INSUFICIENTES (0/necessárias 35) para AAPL…</translation>
+        <translation type="vanished">BARRAS INSUFICIENTES (0/necessárias 35) para AAPL…</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — KO / PEP</source>
-        <translation>BARRAS INSUFICIENTES — KO / PEP</translation>
+        <translation type="vanished">BARRAS INSUFICIENTES — KO / PEP</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — SPY / QQQ</source>
-        <translation>BARRAS INSUFICIENTES — SPY / QQQ</translation>
+        <translation type="vanished">BARRAS INSUFICIENTES — SPY / QQQ</translation>
     </message>
     <message>
         <source>Net Exposure</source>
@@ -17144,13 +16548,13 @@ As configurações ficam no broker.json; a senha fica no chaveiro do seu SO.</tr
     </message>
     <message>
         <source>Next 7 days</source>
-        <translation>Próximos 7 dias</translation>
+        <translation type="vanished">Próximos 7 dias</translation>
     </message>
     <message>
         <source>No captures yet.
 The chart is grabbed when a live trade closes — sim and replay closes are skipped.
 ATTACH… files a shot you took yourself.</source>
-        <translation>Nenhuma captura ainda.
+        <translation type="vanished">Nenhuma captura ainda.
 O gráfico é capturado quando um trade ao vivo é fechado — fechamentos em sim e replay são ignorados.
 ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
@@ -17184,7 +16588,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>ON-BALANCE VOLUME</source>
-        <translation>ON-BALANCE VOLUME</translation>
+        <translation type="vanished">ON-BALANCE VOLUME</translation>
     </message>
     <message>
         <source>ORDER FLOW GAUGE</source>
@@ -17196,7 +16600,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>Op</source>
-        <translation>Op</translation>
+        <translation type="vanished">Op</translation>
     </message>
     <message>
         <source>P(RUIN) VINCE</source>
@@ -17216,19 +16620,19 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>P10</source>
-        <translation>P10</translation>
+        <translation type="vanished">P10</translation>
     </message>
     <message>
         <source>P50</source>
-        <translation>P50</translation>
+        <translation type="vanished">P50</translation>
     </message>
     <message>
         <source>P90</source>
-        <translation>P90</translation>
+        <translation type="vanished">P90</translation>
     </message>
     <message>
         <source>P99</source>
-        <translation>P99</translation>
+        <translation type="vanished">P99</translation>
     </message>
     <message>
         <source>PAIR SPREAD</source>
@@ -17236,7 +16640,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>PARTICIPATION</source>
-        <translation>PARTICIPAÇÃO</translation>
+        <translation type="vanished">PARTICIPAÇÃO</translation>
     </message>
     <message>
         <source>PATTERN RECOGNITION</source>
@@ -17248,15 +16652,15 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>PETROLEUM DEMAND</source>
-        <translation>DEMANDA DE PETRÓLEO</translation>
+        <translation type="vanished">DEMANDA DE PETRÓLEO</translation>
     </message>
     <message>
         <source>PIN RISK CALENDAR - SPY</source>
-        <translation>CALENDÁRIO DE RISCO DE PIN - SPY</translation>
+        <translation type="vanished">CALENDÁRIO DE RISCO DE PIN - SPY</translation>
     </message>
     <message>
         <source>PIVOT POINTS</source>
-        <translation>PONTOS DE PIVÔ</translation>
+        <translation type="vanished">PONTOS DE PIVÔ</translation>
     </message>
     <message>
         <source>PORTFOLIO EXPOSURE</source>
@@ -17272,11 +16676,11 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>PRICES</source>
-        <translation>PREÇOS</translation>
+        <translation type="vanished">PREÇOS</translation>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>RAZÃO PUT / CALL</translation>
+        <translation type="vanished">RAZÃO PUT / CALL</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17284,11 +16688,11 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>Pre-market (BMO)</source>
-        <translation>Pré-mercado (BMO)</translation>
+        <translation type="vanished">Pré-mercado (BMO)</translation>
     </message>
     <message>
         <source>Predicates (all must match)</source>
-        <translation>Condições (todas devem ser atendidas)</translation>
+        <translation type="vanished">Condições (todas devem ser atendidas)</translation>
     </message>
     <message>
         <source>Profit Factor</source>
@@ -17296,11 +16700,11 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>QUAKES</source>
-        <translation>TERREMOTOS</translation>
+        <translation type="vanished">TERREMOTOS</translation>
     </message>
     <message>
         <source>QUOTE RIBBON</source>
-        <translation>FAIXA DE COTAÇÕES</translation>
+        <translation type="vanished">FAIXA DE COTAÇÕES</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION  (last 20 closed)</source>
@@ -17308,7 +16712,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>RATES &amp; CURVE</source>
-        <translation>JUROS &amp; CURVA</translation>
+        <translation type="vanished">JUROS &amp; CURVA</translation>
     </message>
     <message>
         <source>REALIZED</source>
@@ -17316,11 +16720,11 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>RECESSION WATCH</source>
-        <translation>ALERTA DE RECESSÃO</translation>
+        <translation type="vanished">ALERTA DE RECESSÃO</translation>
     </message>
     <message>
         <source>REFINED OUTPUT</source>
-        <translation>PRODUÇÃO DE REFINADOS</translation>
+        <translation type="vanished">PRODUÇÃO DE REFINADOS</translation>
     </message>
     <message>
         <source>REGRESSION CHANNEL</source>
@@ -17336,7 +16740,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>Results — click Scan to populate</source>
-        <translation>Resultados — clique em Escanear para preencher</translation>
+        <translation type="vanished">Resultados — clique em Escanear para preencher</translation>
     </message>
     <message>
         <source>Risk Dashboard</source>
@@ -17360,11 +16764,11 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>SANC SHIPS</source>
-        <translation>NAVIOS SANC.</translation>
+        <translation type="vanished">NAVIOS SANC.</translation>
     </message>
     <message>
         <source>SANC ZONES</source>
-        <translation>ZONAS SANC.</translation>
+        <translation type="vanished">ZONAS SANC.</translation>
     </message>
     <message>
         <source>SANCTIONS</source>
@@ -17372,7 +16776,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>SCORECARD — NVDA</source>
-        <translation>SCORECARD — NVDA</translation>
+        <translation type="vanished">SCORECARD — NVDA</translation>
     </message>
     <message>
         <source>SCREENER — as filed</source>
@@ -17380,7 +16784,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>SEARCH  /</source>
-        <translation>BUSCAR  /</translation>
+        <translation type="vanished">BUSCAR  /</translation>
     </message>
     <message>
         <source>SECTOR ROTATION - CAP-WEIGHTED</source>
@@ -17396,19 +16800,19 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>SEISMIC</source>
-        <translation>SÍSMICO</translation>
+        <translation type="vanished">SÍSMICO</translation>
     </message>
     <message>
         <source>SESSIONS</source>
-        <translation>SESSÕES</translation>
+        <translation type="vanished">SESSÕES</translation>
     </message>
     <message>
         <source>SHIP LANES</source>
-        <translation>ROTAS MARÍTIMAS</translation>
+        <translation type="vanished">ROTAS MARÍTIMAS</translation>
     </message>
     <message>
         <source>SHORT SALE HEAT MAP</source>
-        <translation>MAPA DE CALOR DE VENDAS A DESCOBERTO</translation>
+        <translation type="vanished">MAPA DE CALOR DE VENDAS A DESCOBERTO</translation>
     </message>
     <message>
         <source>SIM excluded</source>
@@ -17416,7 +16820,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>SLICES</source>
-        <translation>FATIAS</translation>
+        <translation type="vanished">FATIAS</translation>
     </message>
     <message>
         <source>SLIPPAGE ANALYZER</source>
@@ -17424,7 +16828,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>STABLECOIN PEG MONITOR</source>
-        <translation>MONITOR DE PARIDADE DE STABLECOINS</translation>
+        <translation type="vanished">MONITOR DE PARIDADE DE STABLECOINS</translation>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
@@ -17436,7 +16840,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>STORMS</source>
-        <translation>TEMPESTADES</translation>
+        <translation type="vanished">TEMPESTADES</translation>
     </message>
     <message>
         <source>SYMBOL COMPARE</source>
@@ -17472,11 +16876,11 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>Sweep slow SMA from</source>
-        <translation>Varrer SMA lenta de</translation>
+        <translation type="vanished">Varrer SMA lenta de</translation>
     </message>
     <message>
         <source>TIME MACHINE</source>
-        <translation>MÁQUINA DO TEMPO</translation>
+        <translation type="vanished">MÁQUINA DO TEMPO</translation>
     </message>
     <message>
         <source>TOP</source>
@@ -17488,7 +16892,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>TOTAL QTY</source>
-        <translation>QTD TOTAL</translation>
+        <translation type="vanished">QTD TOTAL</translation>
     </message>
     <message>
         <source>TRADE JOURNAL</source>
@@ -17500,7 +16904,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>TREASURY BUYBACKS</source>
-        <translation>RECOMPRAS DO TESOURO</translation>
+        <translation type="vanished">RECOMPRAS DO TESOURO</translation>
     </message>
     <message>
         <source>TWAP / VWAP Slicer</source>
@@ -17508,7 +16912,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation>Limiar</translation>
+        <translation type="vanished">Limiar</translation>
     </message>
     <message>
         <source>Today</source>
@@ -17520,15 +16924,15 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>US CONSUMER</source>
-        <translation>CONSUMIDOR DOS EUA</translation>
+        <translation type="vanished">CONSUMIDOR DOS EUA</translation>
     </message>
     <message>
         <source>US LABOR MARKET</source>
-        <translation>MERCADO DE TRABALHO DOS EUA</translation>
+        <translation type="vanished">MERCADO DE TRABALHO DOS EUA</translation>
     </message>
     <message>
         <source>USD LIQUIDITY SWAPS</source>
-        <translation>SWAPS DE LIQUIDEZ EM USD</translation>
+        <translation type="vanished">SWAPS DE LIQUIDEZ EM USD</translation>
     </message>
     <message>
         <source>UST YIELD SPREADS  (rolling, bps)</source>
@@ -17536,7 +16940,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>Unusual Volume (RVOL≥3)</source>
-        <translation>Volume incomum (RVOL≥3)</translation>
+        <translation type="vanished">Volume incomum (RVOL≥3)</translation>
     </message>
     <message>
         <source>VENUES</source>
@@ -17544,11 +16948,11 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>VESSELS</source>
-        <translation>NAVIOS</translation>
+        <translation type="vanished">NAVIOS</translation>
     </message>
     <message>
         <source>VIEW</source>
-        <translation>VISÃO</translation>
+        <translation type="vanished">VISÃO</translation>
     </message>
     <message>
         <source>VOLATILITY CONE</source>
@@ -17556,19 +16960,19 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>VOLATILITY TERM STRUCTURE</source>
-        <translation>ESTRUTURA A TERMO DA VOLATILIDADE</translation>
+        <translation type="vanished">ESTRUTURA A TERMO DA VOLATILIDADE</translation>
     </message>
     <message>
         <source>VOLCANOES</source>
-        <translation>VULCÕES</translation>
+        <translation type="vanished">VULCÕES</translation>
     </message>
     <message>
         <source>WILDFIRES</source>
-        <translation>INCÊNDIOS FLORESTAIS</translation>
+        <translation type="vanished">INCÊNDIOS FLORESTAIS</translation>
     </message>
     <message>
         <source>WILLIAMS %R</source>
-        <translation>WILLIAMS %R</translation>
+        <translation type="vanished">WILLIAMS %R</translation>
     </message>
     <message>
         <source>WIN</source>
@@ -17580,7 +16984,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>WORLD MAP — GEOPOLITICAL</source>
-        <translation>MAPA-MÚNDI — GEOPOLÍTICO</translation>
+        <translation type="vanished">MAPA-MÚNDI — GEOPOLÍTICO</translation>
     </message>
     <message>
         <source>Watchlist Filter</source>
@@ -17620,31 +17024,31 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>ddd MMM d</source>
-        <translation>ddd d MMM</translation>
+        <translation type="vanished">ddd d MMM</translation>
     </message>
     <message>
         <source>MMM d</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>MMM dd</source>
-        <translation>dd MMM</translation>
+        <translation type="vanished">dd MMM</translation>
     </message>
     <message>
         <source>ddd MMM-d</source>
-        <translation>ddd d-MMM</translation>
+        <translation type="vanished">ddd d-MMM</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy</source>
-        <translation>ddd dd MMM yyyy</translation>
+        <translation type="vanished">ddd dd MMM yyyy</translation>
     </message>
     <message>
         <source>folds</source>
-        <translation>folds</translation>
+        <translation type="vanished">folds</translation>
     </message>
     <message>
         <source>in</source>
-        <translation>em</translation>
+        <translation type="vanished">em</translation>
     </message>
     <message>
         <source>last night&apos;s Globex high and low</source>
@@ -17652,7 +17056,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>p50</source>
-        <translation>p50</translation>
+        <translation type="vanished">p50</translation>
     </message>
     <message>
         <source>risk severity: safe / caution / breach</source>
@@ -17668,11 +17072,11 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>sessions grouped by bar timestamps (futures day, 22:00 UTC roll) - HOD/LOD = session high/low - VWAP across session bars - IB = first 60 real minutes from session open</source>
-        <translation>sessões agrupadas pelos timestamps das barras (dia de futuros, virada às 22:00 UTC) - HOD/LOD = máxima/mínima da sessão - VWAP sobre as barras da sessão - IB = primeiros 60 minutos reais desde a abertura da sessão</translation>
+        <translation type="vanished">sessões agrupadas pelos timestamps das barras (dia de futuros, virada às 22:00 UTC) - HOD/LOD = máxima/mínima da sessão - VWAP sobre as barras da sessão - IB = primeiros 60 minutos reais desde a abertura da sessão</translation>
     </message>
     <message>
         <source>steps</source>
-        <translation>passos</translation>
+        <translation type="vanished">passos</translation>
     </message>
     <message>
         <source>the Asia-session high and low</source>
@@ -17688,7 +17092,7 @@ ANEXAR… arquiva uma captura feita por você.</translation>
     </message>
     <message>
         <source>to</source>
-        <translation>até</translation>
+        <translation type="vanished">até</translation>
     </message>
     <message>
         <source>today</source>
@@ -17779,10 +17183,6 @@ O arquivo da biblioteca é removido; cópias exportadas não são afetadas.</tra
 Import a CSV or trade to issue a card.</source>
         <translation>Nenhum trade no diário neste escopo.
 Importe um CSV ou opere para emitir um cartão.</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>Calculado a partir de %1 execuções no diário · Verificado pelo seu diário Quorvane</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
@@ -18105,14 +17505,6 @@ Importe um CSV ou opere para emitir um cartão.</translation>
         <translation>clique num bloco para ver a captura completa</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>%1 captura registrada mas ausente do disco</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>%1 capturas registradas mas ausentes do disco</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>Nenhuma captura neste filtro.</translation>
     </message>
@@ -18127,14 +17519,6 @@ Importe um CSV ou opere para emitir um cartão.</translation>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>Nada foi importado — %1 Seu diário não foi alterado.</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>Excluir “%1” e sua %2 conexão?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>Excluir “%1” e suas %2 conexões?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18261,14 +17645,6 @@ Importe um CSV ou opere para emitir um cartão.</translation>
         <translation>Converter em grupo</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>Quadros de grupo são contêineres, não nós do grafo — converter remove a %1 conexão deste nó. Continuar?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>Quadros de grupo são contêineres, não nós do grafo — converter remove as %1 conexões deste nó. Continuar?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>CONVERTER</translation>
     </message>
@@ -18279,14 +17655,6 @@ Importe um CSV ou opere para emitir um cartão.</translation>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>REVISÃO · NO FECHAMENTO</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 zerado</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 zerados</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18441,10 +17809,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>NOTA DO DIA</translation>
     </message>
     <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</translation>
-    </message>
-    <message>
         <source>Session closed — your debrief is on the DAY board.</source>
         <translation>Sessão encerrada — seu debrief está no quadro DIA.</translation>
     </message>
@@ -18482,7 +17846,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Copied %1 tag%2 from the trade above onto %3 trade%4.</source>
-        <translation>%1 tag%2 copiada(s) do trade acima para %3 trade%4.</translation>
+        <translation type="vanished">%1 tag%2 copiada(s) do trade acima para %3 trade%4.</translation>
     </message>
     <message>
         <source>No change — tags already as asked.</source>
@@ -18490,15 +17854,15 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>%1 %2 trade%3.</source>
-        <translation>%1 %2 trade%3.</translation>
+        <translation type="vanished">%1 %2 trade%3.</translation>
     </message>
     <message>
         <source>Cleared tags on</source>
-        <translation>Tags removidas de</translation>
+        <translation type="vanished">Tags removidas de</translation>
     </message>
     <message>
         <source>Tagged</source>
-        <translation>Tags aplicadas em</translation>
+        <translation type="vanished">Tags aplicadas em</translation>
     </message>
     <message>
         <source>Deleted %1.</source>
@@ -18546,11 +17910,11 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Exporting %1 trade(s)…</source>
-        <translation>Exportando %1 trade(s)…</translation>
+        <translation type="vanished">Exportando %1 trade(s)…</translation>
     </message>
     <message>
         <source>Exported %1 trade(s) → %2</source>
-        <translation>%1 trade(s) exportado(s) → %2</translation>
+        <translation type="vanished">%1 trade(s) exportado(s) → %2</translation>
     </message>
     <message>
         <source>Export FAILED — could not write %1</source>
@@ -18737,10 +18101,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>SEÇÃO</translation>
     </message>
     <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 entradas — as setas percorrem, digitar filtra.</translation>
-    </message>
-    <message>
         <source>COMMON MISREAD</source>
         <translation>LEITURA ERRADA COMUM</translation>
     </message>
@@ -18830,7 +18190,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>%1 file(s) in the library%2.</source>
-        <translation>%1 arquivo(s) na biblioteca%2.</translation>
+        <translation type="vanished">%1 arquivo(s) na biblioteca%2.</translation>
     </message>
     <message>
         <source>(capped)</source>
@@ -18906,7 +18266,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Normalizing %1 cue(s)…</source>
-        <translation>Normalizando %1 som(ns)…</translation>
+        <translation type="vanished">Normalizando %1 som(ns)…</translation>
     </message>
     <message>
         <source>Import manifest</source>
@@ -18930,7 +18290,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Manifest applied: %1 mapping(s) written, %2 skipped/rejected.</source>
-        <translation>Manifesto aplicado: %1 mapeamento(s) gravado(s), %2 ignorado(s)/rejeitado(s).</translation>
+        <translation type="vanished">Manifesto aplicado: %1 mapeamento(s) gravado(s), %2 ignorado(s)/rejeitado(s).</translation>
     </message>
     <message>
         <source>Ambient bed off</source>
@@ -19214,7 +18574,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>built-in</source>
-        <translation>embutido</translation>
+        <translation type="vanished">embutido</translation>
     </message>
     <message>
         <source>NET $DELTA</source>
@@ -19419,14 +18779,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     <message>
         <source>Premium</source>
         <translation>Prêmio</translation>
-    </message>
-    <message>
-        <source>%1 sh</source>
-        <translation>%1 ações</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 símbolos indisponíveis</translation>
     </message>
     <message>
         <source>PORTFOLIO RISK</source>
@@ -19717,10 +19069,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>Z-Score</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>Vol %1  -  %2 barras</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>Quadro mural</translation>
     </message>
@@ -19863,10 +19211,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>med %1%2 · alta %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 visitas</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20193,10 +19537,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>MEIO DA BANDA</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookbacks</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>Snapshot da grade aquecendo — a primeira matriz chega em até um minuto</translation>
     </message>
@@ -20318,7 +19658,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points</source>
-        <translation>CUSUM(k=%1, h=%2, jan=%3) · %4 barras · %5 pontos de mudança</translation>
+        <translation type="vanished">CUSUM(k=%1, h=%2, jan=%3) · %4 barras · %5 pontos de mudança</translation>
     </message>
     <message>
         <source>h·σ̂ %1</source>
@@ -20374,7 +19714,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>HMM gaussiano de 2 estados · EM %1 iter. + Viterbi · %2 barras · %3 retornos</translation>
+        <translation type="vanished">HMM gaussiano de 2 estados · EM %1 iter. + Viterbi · %2 barras · %3 retornos</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20469,10 +19809,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>DERIVA LEVE</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 barras</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>ESTAT. t</translation>
     </message>
@@ -20517,10 +19853,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>DERIVA PARA BAIXO</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 TRAJETÓRIAS</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>SHORT no spread (z &gt;= +2s)</translation>
     </message>
@@ -20563,10 +19895,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20614,7 +19942,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>LEAD %1 %2  ·  %3 sym · %4 bars</source>
-        <translation>LÍDER %1 %2  ·  %3 símb. · %4 barras</translation>
+        <translation type="vanished">LÍDER %1 %2  ·  %3 símb. · %4 barras</translation>
     </message>
     <message>
         <source>CALM p25 %1%</source>
@@ -20630,7 +19958,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Tech</source>
-        <translation>Tecnologia</translation>
+        <translation type="vanished">Tecnologia</translation>
     </message>
     <message>
         <source>Financials</source>
@@ -20638,43 +19966,43 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Healthcare</source>
-        <translation>Saúde</translation>
+        <translation type="vanished">Saúde</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>Índice</translation>
+        <translation type="vanished">Índice</translation>
     </message>
     <message>
         <source>Commodity</source>
-        <translation>Commodity</translation>
+        <translation type="vanished">Commodity</translation>
     </message>
     <message>
         <source>ROBUST</source>
-        <translation>ROBUSTO</translation>
+        <translation type="vanished">ROBUSTO</translation>
     </message>
     <message>
         <source>MARGINAL</source>
-        <translation>MARGINAL</translation>
+        <translation type="vanished">MARGINAL</translation>
     </message>
     <message>
         <source>OVERFIT</source>
-        <translation>OVERFIT</translation>
+        <translation type="vanished">OVERFIT</translation>
     </message>
     <message>
         <source>Futures</source>
-        <translation>Futuros</translation>
+        <translation type="vanished">Futuros</translation>
     </message>
     <message>
         <source>Crypto</source>
-        <translation>Cripto</translation>
+        <translation type="vanished">Cripto</translation>
     </message>
     <message>
         <source>Stocks</source>
-        <translation>Ações</translation>
+        <translation type="vanished">Ações</translation>
     </message>
     <message>
         <source>ETF &amp; cash</source>
-        <translation>ETF &amp; caixa</translation>
+        <translation type="vanished">ETF &amp; caixa</translation>
     </message>
     <message>
         <source>Gap Up</source>
@@ -20686,15 +20014,15 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Unusual Vol</source>
-        <translation>Vol incomum</translation>
+        <translation type="vanished">Vol incomum</translation>
     </message>
     <message>
         <source>Mover</source>
-        <translation>Destaque</translation>
+        <translation type="vanished">Destaque</translation>
     </message>
     <message>
         <source>Med</source>
-        <translation>Med</translation>
+        <translation type="vanished">Med</translation>
     </message>
     <message>
         <source>MACRO SNAPSHOT</source>
@@ -20702,27 +20030,27 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>TOP GAPPERS</source>
-        <translation>MAIORES GAPS</translation>
+        <translation type="vanished">MAIORES GAPS</translation>
     </message>
     <message>
         <source>No movers</source>
-        <translation>Sem destaques</translation>
+        <translation type="vanished">Sem destaques</translation>
     </message>
     <message>
         <source>TODAY&apos;S EARNINGS</source>
-        <translation>RESULTADOS DE HOJE</translation>
+        <translation type="vanished">RESULTADOS DE HOJE</translation>
     </message>
     <message>
         <source>None today</source>
-        <translation>Nenhum hoje</translation>
+        <translation type="vanished">Nenhum hoje</translation>
     </message>
     <message>
         <source>ECON EVENTS</source>
-        <translation>EVENTOS ECONÔMICOS</translation>
+        <translation type="vanished">EVENTOS ECONÔMICOS</translation>
     </message>
     <message>
         <source>None scheduled</source>
-        <translation>Nenhum agendado</translation>
+        <translation type="vanished">Nenhum agendado</translation>
     </message>
     <message>
         <source>morning brief - macro / gappers / earnings / econ - computed</source>
@@ -20742,19 +20070,19 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>PRIOR CLOSE</source>
-        <translation>FECHAMENTO ANTERIOR</translation>
+        <translation type="vanished">FECHAMENTO ANTERIOR</translation>
     </message>
     <message>
         <source>PRIOR CLOSE · %1</source>
-        <translation>FECHAMENTO ANTERIOR · %1</translation>
+        <translation type="vanished">FECHAMENTO ANTERIOR · %1</translation>
     </message>
     <message>
         <source>FORMING · QUOTE AGE UNKNOWN</source>
-        <translation>EM FORMAÇÃO · IDADE DA COTAÇÃO DESCONHECIDA</translation>
+        <translation type="vanished">EM FORMAÇÃO · IDADE DA COTAÇÃO DESCONHECIDA</translation>
     </message>
     <message>
         <source>QUOTES STALE · %1</source>
-        <translation>COTAÇÕES DESATUALIZADAS · %1</translation>
+        <translation type="vanished">COTAÇÕES DESATUALIZADAS · %1</translation>
     </message>
     <message>
         <source>SESSION FORMING</source>
@@ -20778,23 +20106,23 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>RSI(14)</source>
-        <translation>RSI(14)</translation>
+        <translation type="vanished">RSI(14)</translation>
     </message>
     <message>
         <source>%change_5</source>
-        <translation>%change_5</translation>
+        <translation type="vanished">%change_5</translation>
     </message>
     <message>
         <source>dist_MA20 %</source>
-        <translation>dist_MA20 %</translation>
+        <translation type="vanished">dist_MA20 %</translation>
     </message>
     <message>
         <source>dist_MA50 %</source>
-        <translation>dist_MA50 %</translation>
+        <translation type="vanished">dist_MA50 %</translation>
     </message>
     <message>
         <source>ATR %</source>
-        <translation>ATR %</translation>
+        <translation type="vanished">ATR %</translation>
     </message>
     <message>
         <source>RSI</source>
@@ -20818,7 +20146,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>double-click row to route symbol</source>
-        <translation>clique duas vezes na linha para enviar o símbolo</translation>
+        <translation type="vanished">clique duas vezes na linha para enviar o símbolo</translation>
     </message>
     <message>
         <source>FIRED</source>
@@ -20893,10 +20221,6 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>As condições do indicador seriam calculadas em barras de %1. Nada é buscado para isso enquanto o alerta não estiver armado.</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregadas).</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>Nenhuma barra de %1 carregada para %2 ainda — este alerta NÃO está sendo avaliado, e nunca recorrerá a outro timeframe.</translation>
     </message>
@@ -20906,51 +20230,47 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation>Último disparo: %1%2%3 às %4  ·  %5 registrados</translation>
+        <translation type="vanished">Último disparo: %1%2%3 às %4  ·  %5 registrados</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation>Nenhum alerta disparou ainda.</translation>
+        <translation type="vanished">Nenhum alerta disparou ainda.</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>
         <translation>Limpar todos os alertas?</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>Excluir todos os alertas (%1 no total)? Isso não pode ser desfeito.</translation>
-    </message>
-    <message>
         <source>Pivot len</source>
-        <translation>Compr. pivô</translation>
+        <translation type="vanished">Compr. pivô</translation>
     </message>
     <message>
         <source>Prox %</source>
-        <translation>Prox. %</translation>
+        <translation type="vanished">Prox. %</translation>
     </message>
     <message>
         <source>Window</source>
-        <translation>Janela</translation>
+        <translation type="vanished">Janela</translation>
     </message>
     <message>
         <source>ALL LAYERS ON</source>
-        <translation>TODAS AS CAMADAS LIGADAS</translation>
+        <translation type="vanished">TODAS AS CAMADAS LIGADAS</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation>ID da conta</translation>
+        <translation type="vanished">ID da conta</translation>
     </message>
     <message>
         <source>Account Type</source>
-        <translation>Tipo de conta</translation>
+        <translation type="vanished">Tipo de conta</translation>
     </message>
     <message>
         <source>Cash Balance</source>
-        <translation>Saldo em caixa</translation>
+        <translation type="vanished">Saldo em caixa</translation>
     </message>
     <message>
         <source>Buying Power</source>
-        <translation>Poder de compra</translation>
+        <translation type="vanished">Poder de compra</translation>
     </message>
     <message>
         <source>Equity</source>
@@ -20958,23 +20278,23 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Open Positions</source>
-        <translation>Posições abertas</translation>
+        <translation type="vanished">Posições abertas</translation>
     </message>
     <message>
         <source>Open Orders</source>
-        <translation>Ordens abertas</translation>
+        <translation type="vanished">Ordens abertas</translation>
     </message>
     <message>
         <source>NEXT CHANGE</source>
-        <translation>PRÓXIMA MUDANÇA</translation>
+        <translation type="vanished">PRÓXIMA MUDANÇA</translation>
     </message>
     <message>
         <source>NOW (%1)</source>
-        <translation>AGORA (%1)</translation>
+        <translation type="vanished">AGORA (%1)</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation>Símbolo:</translation>
+        <translation type="vanished">Símbolo:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -20986,27 +20306,27 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Order Type:</source>
-        <translation>Tipo de ordem:</translation>
+        <translation type="vanished">Tipo de ordem:</translation>
     </message>
     <message>
         <source>Quantity:</source>
-        <translation>Quantidade:</translation>
+        <translation type="vanished">Quantidade:</translation>
     </message>
     <message>
         <source>Limit Price:</source>
-        <translation>Preço limite:</translation>
+        <translation type="vanished">Preço limite:</translation>
     </message>
     <message>
         <source>Stop Price:</source>
-        <translation>Preço do stop:</translation>
+        <translation type="vanished">Preço do stop:</translation>
     </message>
     <message>
         <source>Take Profit:</source>
-        <translation>Take profit:</translation>
+        <translation type="vanished">Take profit:</translation>
     </message>
     <message>
         <source>Stop Loss:</source>
-        <translation>Stop loss:</translation>
+        <translation type="vanished">Stop loss:</translation>
     </message>
     <message>
         <source>GTC</source>
@@ -21022,7 +20342,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Time in Force:</source>
-        <translation>Validade:</translation>
+        <translation type="vanished">Validade:</translation>
     </message>
     <message>
         <source>A live account is attached — Order Entry does not route live entries.</source>
@@ -21042,47 +20362,47 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Working Orders</source>
-        <translation>Ordens ativas</translation>
+        <translation type="vanished">Ordens ativas</translation>
     </message>
     <message>
         <source>NO WORKING ORDERS</source>
-        <translation>NENHUMA ORDEM ATIVA</translation>
+        <translation type="vanished">NENHUMA ORDEM ATIVA</translation>
     </message>
     <message>
         <source>Close 25%</source>
-        <translation>Fechar 25%</translation>
+        <translation type="vanished">Fechar 25%</translation>
     </message>
     <message>
         <source>Close 25% of the selected position</source>
-        <translation>Fechar 25% da posição selecionada</translation>
+        <translation type="vanished">Fechar 25% da posição selecionada</translation>
     </message>
     <message>
         <source>Close 50%</source>
-        <translation>Fechar 50%</translation>
+        <translation type="vanished">Fechar 50%</translation>
     </message>
     <message>
         <source>Close 50% of the selected position</source>
-        <translation>Fechar 50% da posição selecionada</translation>
+        <translation type="vanished">Fechar 50% da posição selecionada</translation>
     </message>
     <message>
         <source>Close 100%</source>
-        <translation>Fechar 100%</translation>
+        <translation type="vanished">Fechar 100%</translation>
     </message>
     <message>
         <source>Close the selected position entirely</source>
-        <translation>Fechar totalmente a posição selecionada</translation>
+        <translation type="vanished">Fechar totalmente a posição selecionada</translation>
     </message>
     <message>
         <source>Flatten and re-open with opposite side</source>
-        <translation>Zerar e reabrir no lado oposto</translation>
+        <translation type="vanished">Zerar e reabrir no lado oposto</translation>
     </message>
     <message>
         <source>NO OPEN POSITIONS</source>
-        <translation>NENHUMA POSIÇÃO ABERTA</translation>
+        <translation type="vanished">NENHUMA POSIÇÃO ABERTA</translation>
     </message>
     <message>
         <source>AWAITING TAPE DATA</source>
-        <translation>AGUARDANDO DADOS DO TAPE</translation>
+        <translation type="vanished">AGUARDANDO DADOS DO TAPE</translation>
     </message>
     <message>
         <source>Name cannot be empty.</source>
@@ -21106,11 +20426,11 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Default qty</source>
-        <translation>Qtd padrão</translation>
+        <translation type="vanished">Qtd padrão</translation>
     </message>
     <message>
         <source>Entry offset (% off mid)</source>
-        <translation>Deslocamento da entrada (% do mid)</translation>
+        <translation type="vanished">Deslocamento da entrada (% do mid)</translation>
     </message>
     <message>
         <source>Bracket</source>
@@ -21118,27 +20438,27 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Account size</source>
-        <translation>Tamanho da conta</translation>
+        <translation type="vanished">Tamanho da conta</translation>
     </message>
     <message>
         <source>Entry</source>
-        <translation>Entrada</translation>
+        <translation type="vanished">Entrada</translation>
     </message>
     <message>
         <source>Win rate</source>
-        <translation>Taxa de acerto</translation>
+        <translation type="vanished">Taxa de acerto</translation>
     </message>
     <message>
         <source>Avg win (R)</source>
-        <translation>Ganho médio (R)</translation>
+        <translation type="vanished">Ganho médio (R)</translation>
     </message>
     <message>
         <source>Avg loss (R)</source>
-        <translation>Perda média (R)</translation>
+        <translation type="vanished">Perda média (R)</translation>
     </message>
     <message>
         <source>Target daily vol $</source>
-        <translation>Vol diária alvo $</translation>
+        <translation type="vanished">Vol diária alvo $</translation>
     </message>
     <message>
         <source>Stop equals entry — undefined risk.</source>
@@ -21174,23 +20494,23 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Shares: —</source>
-        <translation>Ações: —</translation>
+        <translation type="vanished">Ações: —</translation>
     </message>
     <message>
         <source>$ risk: —</source>
-        <translation>$ risco: —</translation>
+        <translation type="vanished">$ risco: —</translation>
     </message>
     <message>
         <source>Risk: —</source>
-        <translation>Risco: —</translation>
+        <translation type="vanished">Risco: —</translation>
     </message>
     <message>
         <source>R-multiples: —</source>
-        <translation>Múltiplos de R: —</translation>
+        <translation type="vanished">Múltiplos de R: —</translation>
     </message>
     <message>
         <source>Notional: —</source>
-        <translation>Nocional: —</translation>
+        <translation type="vanished">Nocional: —</translation>
     </message>
     <message>
         <source>Position Sizing — %1</source>
@@ -21230,23 +20550,23 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Confidence (1-5)</source>
-        <translation>Confiança (1-5)</translation>
+        <translation type="vanished">Confiança (1-5)</translation>
     </message>
     <message>
         <source>R-ratio: —</source>
-        <translation>Razão R: —</translation>
+        <translation type="vanished">Razão R: —</translation>
     </message>
     <message>
         <source>Risk %: —</source>
-        <translation>Risco %: —</translation>
+        <translation type="vanished">Risco %: —</translation>
     </message>
     <message>
         <source>Expected R: —</source>
-        <translation>R esperado: —</translation>
+        <translation type="vanished">R esperado: —</translation>
     </message>
     <message>
         <source>Score: —</source>
-        <translation>Pontuação: —</translation>
+        <translation type="vanished">Pontuação: —</translation>
     </message>
     <message>
         <source>Plan committed for %1</source>
@@ -21254,7 +20574,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>Method</source>
-        <translation>Método</translation>
+        <translation type="vanished">Método</translation>
     </message>
     <message>
         <source>ATR × K</source>
@@ -21274,7 +20594,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>K / r / N</source>
-        <translation>K / r / N</translation>
+        <translation type="vanished">K / r / N</translation>
     </message>
     <message>
         <source>Distance: $%1 (%2%)</source>
@@ -21282,35 +20602,35 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>CURRENT TRAIL</source>
-        <translation>TRAIL ATUAL</translation>
+        <translation type="vanished">TRAIL ATUAL</translation>
     </message>
     <message>
         <source>LAST CLOSE</source>
-        <translation>ÚLTIMO FECHAMENTO</translation>
+        <translation type="vanished">ÚLTIMO FECHAMENTO</translation>
     </message>
     <message>
         <source>Distance to stop</source>
-        <translation>Distância até o stop</translation>
+        <translation type="vanished">Distância até o stop</translation>
     </message>
     <message>
         <source>Bars analysed</source>
-        <translation>Barras analisadas</translation>
+        <translation type="vanished">Barras analisadas</translation>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>Trailing</translation>
+        <translation type="vanished">Trailing</translation>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>Stop ativo</translation>
+        <translation type="vanished">Stop ativo</translation>
     </message>
     <message>
         <source>Trail target</source>
-        <translation>Alvo do trail</translation>
+        <translation type="vanished">Alvo do trail</translation>
     </message>
     <message>
         <source>Moves sent</source>
-        <translation>Ajustes enviados</translation>
+        <translation type="vanished">Ajustes enviados</translation>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
@@ -21318,11 +20638,11 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>DUR(min)</translation>
+        <translation type="vanished">DUR(min)</translation>
     </message>
     <message>
         <source>ALGO</source>
-        <translation>ALGO</translation>
+        <translation type="vanished">ALGO</translation>
     </message>
     <message>
         <source>TWAP</source>
@@ -21337,20 +20657,8 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
         <translation>O roteamento TWAP/VWAP exige uma fonte de dados ao vivo (em breve).</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>Cancelado — %1 fatias restantes</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>EM EXECUÇÃO · %1/%2 · próxima em %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>CONCLUÍDO · %1 ações</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>Ordem-mãe concluída — %1 ações executadas</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21362,7 +20670,7 @@ de um tick além dele; um minuto que atingiu os dois níveis é ambíguo.</trans
     </message>
     <message>
         <source>%1 imbalances  -  %2 bars</source>
-        <translation>%1 desequilíbrios  -  %2 barras</translation>
+        <translation type="vanished">%1 desequilíbrios  -  %2 barras</translation>
     </message>
     <message>
         <source>%1 — %2
@@ -21398,7 +20706,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>%1T</source>
-        <translation>%1T</translation>
+        <translation type="vanished">%1T</translation>
     </message>
     <message>
         <source>%1d ago</source>
@@ -21446,15 +20754,15 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Active voice:</source>
-        <translation>Voz ativa:</translation>
+        <translation type="vanished">Voz ativa:</translation>
     </message>
     <message>
         <source>Alert webhook url:</source>
-        <translation>URL do webhook de alertas:</translation>
+        <translation type="vanished">URL do webhook de alertas:</translation>
     </message>
     <message>
         <source>B2</source>
-        <translation>B2</translation>
+        <translation type="vanished">B2</translation>
     </message>
     <message>
         <source>BRKT —</source>
@@ -21462,7 +20770,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>CENTER</source>
-        <translation>CENTRO</translation>
+        <translation type="vanished">CENTRO</translation>
     </message>
     <message>
         <source>CHAN</source>
@@ -21486,7 +20794,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Callout spacing (1–8 s):</source>
-        <translation>Intervalo entre chamadas (1–8 s):</translation>
+        <translation type="vanished">Intervalo entre chamadas (1–8 s):</translation>
     </message>
     <message>
         <source>Command</source>
@@ -21494,11 +20802,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Commission schedule:</source>
-        <translation>Tabela de comissões:</translation>
+        <translation type="vanished">Tabela de comissões:</translation>
     </message>
     <message>
         <source>Confidence threshold:</source>
-        <translation>Limiar de confiança:</translation>
+        <translation type="vanished">Limiar de confiança:</translation>
     </message>
     <message>
         <source>Control</source>
@@ -21538,15 +20846,15 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Daily loss limit:</source>
-        <translation>Limite de perda diária:</translation>
+        <translation type="vanished">Limite de perda diária:</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation>Escuro</translation>
+        <translation type="vanished">Escuro</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
-        <translation>Tempo máximo do dead-man</translation>
+        <translation type="vanished">Tempo máximo do dead-man</translation>
     </message>
     <message>
         <source>Delta | Bar</source>
@@ -21558,11 +20866,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation>Dispositivo</translation>
+        <translation type="vanished">Dispositivo</translation>
     </message>
     <message>
         <source>Display timezone:</source>
-        <translation>Fuso horário de exibição:</translation>
+        <translation type="vanished">Fuso horário de exibição:</translation>
     </message>
     <message>
         <source>Does</source>
@@ -21582,11 +20890,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>EU</source>
-        <translation>EU</translation>
+        <translation type="vanished">EU</translation>
     </message>
     <message>
         <source>EUREX</source>
-        <translation>EUREX</translation>
+        <translation type="vanished">EUREX</translation>
     </message>
     <message>
         <source>Engine %1</source>
@@ -21610,7 +20918,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>FOLLOW</source>
-        <translation>SEGUIR</translation>
+        <translation type="vanished">SEGUIR</translation>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
@@ -21638,7 +20946,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Glow strength:</source>
-        <translation>Intensidade do brilho:</translation>
+        <translation type="vanished">Intensidade do brilho:</translation>
     </message>
     <message>
         <source>H</source>
@@ -21658,19 +20966,19 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>LOCK</source>
-        <translation>TRAVAR</translation>
+        <translation type="vanished">TRAVAR</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation>Claro</translation>
+        <translation type="vanished">Claro</translation>
     </message>
     <message>
         <source>Local feed port:</source>
-        <translation>Porta do feed local:</translation>
+        <translation type="vanished">Porta do feed local:</translation>
     </message>
     <message>
         <source>MAG7</source>
-        <translation>MAG7</translation>
+        <translation type="vanished">MAG7</translation>
     </message>
     <message>
         <source>MEAS</source>
@@ -21678,27 +20986,27 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>MIDI input</source>
-        <translation>Entrada MIDI</translation>
+        <translation type="vanished">Entrada MIDI</translation>
     </message>
     <message>
         <source>Marquee symbols:</source>
-        <translation>Símbolos do letreiro:</translation>
+        <translation type="vanished">Símbolos do letreiro:</translation>
     </message>
     <message>
         <source>Master volume:</source>
-        <translation>Volume geral:</translation>
+        <translation type="vanished">Volume geral:</translation>
     </message>
     <message>
         <source>Max order size:</source>
-        <translation>Tamanho máx. da ordem:</translation>
+        <translation type="vanished">Tamanho máx. da ordem:</translation>
     </message>
     <message>
         <source>Max position size:</source>
-        <translation>Tamanho máx. da posição:</translation>
+        <translation type="vanished">Tamanho máx. da posição:</translation>
     </message>
     <message>
         <source>Microphone:</source>
-        <translation>Microfone:</translation>
+        <translation type="vanished">Microfone:</translation>
     </message>
     <message>
         <source>My computer (local)</source>
@@ -21710,11 +21018,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Neural model folder:</source>
-        <translation>Pasta do modelo neural:</translation>
+        <translation type="vanished">Pasta do modelo neural:</translation>
     </message>
     <message>
         <source>News refresh interval:</source>
-        <translation>Intervalo de atualização das notícias:</translation>
+        <translation type="vanished">Intervalo de atualização das notícias:</translation>
     </message>
     <message>
         <source>OPEN $0</source>
@@ -21722,11 +21030,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Opening layout:</source>
-        <translation>Layout de abertura:</translation>
+        <translation type="vanished">Layout de abertura:</translation>
     </message>
     <message>
         <source>Output device:</source>
-        <translation>Dispositivo de saída:</translation>
+        <translation type="vanished">Dispositivo de saída:</translation>
     </message>
     <message>
         <source>PARTIAL %1h</source>
@@ -21750,11 +21058,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>PS</source>
-        <translation>PS</translation>
+        <translation type="vanished">PS</translation>
     </message>
     <message>
         <source>Push-to-talk key:</source>
-        <translation>Tecla push-to-talk:</translation>
+        <translation type="vanished">Tecla push-to-talk:</translation>
     </message>
     <message>
         <source>QTY %1</source>
@@ -21770,7 +21078,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>RENKO %1pt ATRASADO</translation>
+        <translation type="vanished">RENKO %1pt ATRASADO</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21794,7 +21102,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Recognition:</source>
-        <translation>Reconhecimento:</translation>
+        <translation type="vanished">Reconhecimento:</translation>
     </message>
     <message>
         <source>Role</source>
@@ -21854,11 +21162,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Sound folder:</source>
-        <translation>Pasta de sons:</translation>
+        <translation type="vanished">Pasta de sons:</translation>
     </message>
     <message>
         <source>Speech engine:</source>
-        <translation>Mecanismo de fala:</translation>
+        <translation type="vanished">Mecanismo de fala:</translation>
     </message>
     <message>
         <source>TEXT</source>
@@ -21874,11 +21182,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Text size:</source>
-        <translation>Tamanho do texto:</translation>
+        <translation type="vanished">Tamanho do texto:</translation>
     </message>
     <message>
         <source>Theme:</source>
-        <translation>Tema:</translation>
+        <translation type="vanished">Tema:</translation>
     </message>
     <message>
         <source>Total Volume | Bar</source>
@@ -21886,7 +21194,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>VA</source>
-        <translation>VA</translation>
+        <translation type="vanished">VA</translation>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
@@ -21898,11 +21206,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Voice pace:</source>
-        <translation>Ritmo da voz:</translation>
+        <translation type="vanished">Ritmo da voz:</translation>
     </message>
     <message>
         <source>Voice volume:</source>
-        <translation>Volume da voz:</translation>
+        <translation type="vanished">Volume da voz:</translation>
     </message>
     <message>
         <source>Volume/Sec | Bar</source>
@@ -21914,11 +21222,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>W%1</source>
-        <translation>W%1</translation>
+        <translation type="vanished">W%1</translation>
     </message>
     <message>
         <source>^ ABOVE  vol %1 (%2%)  POC </source>
-        <translation>^ ACIMA  vol %1 (%2%)  POC </translation>
+        <translation type="vanished">^ ACIMA  vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>a price alert firing</source>
@@ -21962,7 +21270,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>v BELOW  vol %1 (%2%)  POC </source>
-        <translation>v ABAIXO  vol %1 (%2%)  POC </translation>
+        <translation type="vanished">v ABAIXO  vol %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>ΔHIST</source>
@@ -22042,7 +21350,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>%1 of %2 trips carry a playbook setup</source>
-        <translation>%1 de %2 round trips têm um setup do playbook</translation>
+        <translation type="vanished">%1 de %2 round trips têm um setup do playbook</translation>
     </message>
     <message>
         <source>not evaluable — no playbook saved yet, so there is no setup to declare</source>
@@ -22050,19 +21358,15 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>%1 of %2 trips armed a protective stop</source>
-        <translation>%1 de %2 round trips armaram um stop de proteção</translation>
+        <translation type="vanished">%1 de %2 round trips armaram um stop de proteção</translation>
     </message>
     <message>
         <source>%1 of %2 trips written up</source>
-        <translation>%1 de %2 round trips anotados</translation>
+        <translation type="vanished">%1 de %2 round trips anotados</translation>
     </message>
     <message>
         <source>not evaluable — a drill records no note or rating; write the attempt up in the journal and this grades</source>
         <translation>não avaliável — um exercício não registra nota nem avaliação; anote a tentativa no diário e isto passa a ser avaliado</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>pontuação %1%2 em %3 marcas</translation>
     </message>
     <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
@@ -22071,10 +21375,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>não avaliável — condição sua; um exercício não registra sinal que a decida</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>+%1 condições a mais neste setup</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -22123,7 +21423,7 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:
 </source>
-        <translation>Tentativa %1 — %2 aprovadas de %3 regras legíveis, %4 não avaliáveis:
+        <translation type="vanished">Tentativa %1 — %2 aprovadas de %3 regras legíveis, %4 não avaliáveis:
 </translation>
     </message>
     <message>
@@ -22151,22 +21451,6 @@ Pressione para abrir o canal.</translation>
         <translation>nenhuma voz conectada</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>Você fechou %1 trade</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>Você fechou %1 trades</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>em %1 sessão este mês.</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>em %1 sessões este mês.</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>Essa sessão fechou no verde.</translation>
     </message>
@@ -22180,7 +21464,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>%1 of those %2 sessions finished green.</source>
-        <translation>%1 dessas %2 sessões fecharam no verde.</translation>
+        <translation type="vanished">%1 dessas %2 sessões fecharam no verde.</translation>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
@@ -22188,27 +21472,19 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
-        <translation>Seu ganho médio é %1x a sua perda média — %2 vencedores, %3 perdedores.</translation>
+        <translation type="vanished">Seu ganho médio é %1x a sua perda média — %2 vencedores, %3 perdedores.</translation>
     </message>
     <message>
         <source>You held your %1 winners %2 min on average, your %3 losers %4 min.</source>
-        <translation>Você segurou seus %1 vencedores por %2 min em média, e seus %3 perdedores por %4 min.</translation>
+        <translation type="vanished">Você segurou seus %1 vencedores por %2 min em média, e seus %3 perdedores por %4 min.</translation>
     </message>
     <message>
         <source>%1 of %2 decided trades closed green.</source>
-        <translation>%1 de %2 trades decididos fecharam no verde.</translation>
+        <translation type="vanished">%1 de %2 trades decididos fecharam no verde.</translation>
     </message>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
-        <translation>%1 de %2 trades têm um setup do playbook.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>A tag que você mais usou foi &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>A tag que você mais usou foi &quot;%1&quot; — %2 trades.</translation>
+        <translation type="vanished">%1 de %2 trades têm um setup do playbook.</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22303,36 +21579,20 @@ Pressione para abrir o canal.</translation>
         <translation>(em branco)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ TODAS as %1 execuções lidas como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>%1 execuções lidas</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
-        <translation>%1 linha(s) sem execução filtrada(s)</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 já importadas — ignoradas</translation>
+        <translation type="vanished">%1 linha(s) sem execução filtrada(s)</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 round trips ⚠ (nada será exibido)</translation>
     </message>
     <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 round trips</translation>
-    </message>
-    <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 posição(ões) nunca zeram — mantidas abertas no diário até que uma exportação posterior as feche</translation>
+        <translation type="vanished">%1 posição(ões) nunca zeram — mantidas abertas no diário até que uma exportação posterior as feche</translation>
     </message>
     <message>
         <source>%1 row(s) skipped</source>
-        <translation>%1 linha(s) ignorada(s)</translation>
+        <translation type="vanished">%1 linha(s) ignorada(s)</translation>
     </message>
     <message>
         <source> (a fractional quantity in row %1 — never rounded)</source>
@@ -22340,7 +21600,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 linha(s): multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
+        <translation type="vanished">⚠ %1 linha(s): multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
     </message>
     <message>
         <source>account labels from the file, &quot;Imported&quot; tag</source>
@@ -22359,38 +21619,6 @@ Pressione para abrir o canal.</translation>
         <translation>Importação concluída — mas nada a exibir</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>%1 tag copiada do trade acima</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>%1 tags copiadas do trade acima</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>para %1 trade.</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>para %1 trades.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>Tags removidas de %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>Tags removidas de %1 trades.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>%1 trade marcado com tag.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>%1 trades marcados com tag.</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>este trade</translation>
     </message>
@@ -22401,10 +21629,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>READING TAPE</source>
         <translation>LENDO O TAPE</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 CORRESPONDÊNCIAS</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22447,14 +21671,6 @@ Pressione para abrir o canal.</translation>
         <translation>RODANDO O ESTUDO</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 DISPAROS</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 ROUND TRIPS</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>ROUND TRIPS</translation>
     </message>
@@ -22489,10 +21705,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>— none tagged</source>
         <translation>— nenhum com tag</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 trades</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22575,10 +21787,6 @@ Pressione para abrir o canal.</translation>
         <translation>Etapa de inicialização %1</translation>
     </message>
     <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>Voz: voz da nave — %1 clipes carregados</translation>
-    </message>
-    <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
         <translation>Voz: vocabulário da marca NÃO carregado (0 clipes)</translation>
     </message>
@@ -22588,15 +21796,15 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Panels</source>
-        <translation>Painéis</translation>
+        <translation type="vanished">Painéis</translation>
     </message>
     <message>
         <source>Concepts</source>
-        <translation>Conceitos</translation>
+        <translation type="vanished">Conceitos</translation>
     </message>
     <message>
         <source>Glossary</source>
-        <translation>Glossário</translation>
+        <translation type="vanished">Glossário</translation>
     </message>
     <message>
         <source>Symbols</source>
@@ -22604,67 +21812,67 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>How-To</source>
-        <translation>Como fazer</translation>
+        <translation type="vanished">Como fazer</translation>
     </message>
     <message>
         <source>Market Lore</source>
-        <translation>Saber do mercado</translation>
+        <translation type="vanished">Saber do mercado</translation>
     </message>
     <message>
         <source>The Ship</source>
-        <translation>A nave</translation>
+        <translation type="vanished">A nave</translation>
     </message>
     <message>
         <source>FX DESK</source>
-        <translation>MESA DE FX</translation>
+        <translation type="vanished">MESA DE FX</translation>
     </message>
     <message>
         <source>CRYPTO DESK</source>
-        <translation>MESA CRIPTO</translation>
+        <translation type="vanished">MESA CRIPTO</translation>
     </message>
     <message>
         <source>OPTIONS DESK</source>
-        <translation>MESA DE OPÇÕES</translation>
+        <translation type="vanished">MESA DE OPÇÕES</translation>
     </message>
     <message>
         <source>EQUITY RESEARCH</source>
-        <translation>PESQUISA DE AÇÕES</translation>
+        <translation type="vanished">PESQUISA DE AÇÕES</translation>
     </message>
     <message>
         <source>OPENING DESK</source>
-        <translation>MESA DE ABERTURA</translation>
+        <translation type="vanished">MESA DE ABERTURA</translation>
     </message>
     <message>
         <source>SETUP NAMED</source>
-        <translation>SETUP NOMEADO</translation>
+        <translation type="vanished">SETUP NOMEADO</translation>
     </message>
     <message>
         <source>STOP PLANNED</source>
-        <translation>STOP PLANEJADO</translation>
+        <translation type="vanished">STOP PLANEJADO</translation>
     </message>
     <message>
         <source>WROTE IT UP</source>
-        <translation>ANOTADO</translation>
+        <translation type="vanished">ANOTADO</translation>
     </message>
     <message>
         <source>TEMPER</source>
-        <translation>TEMPERAMENTO</translation>
+        <translation type="vanished">TEMPERAMENTO</translation>
     </message>
     <message>
         <source>POSITIVE GAMMA</source>
-        <translation>GAMMA POSITIVO</translation>
+        <translation type="vanished">GAMMA POSITIVO</translation>
     </message>
     <message>
         <source>NEGATIVE GAMMA</source>
-        <translation>GAMMA NEGATIVO</translation>
+        <translation type="vanished">GAMMA NEGATIVO</translation>
     </message>
     <message>
         <source>NO REGIME CAPTURED</source>
-        <translation>NENHUM REGIME CAPTURADO</translation>
+        <translation type="vanished">NENHUM REGIME CAPTURADO</translation>
     </message>
     <message>
         <source>NO PLAN</source>
-        <translation>SEM PLANO</translation>
+        <translation type="vanished">SEM PLANO</translation>
     </message>
     <message>
         <source>TARGET</source>
@@ -22672,11 +21880,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>STOP</source>
-        <translation>STOP</translation>
+        <translation type="vanished">STOP</translation>
     </message>
     <message>
         <source>AMBIGUOUS</source>
-        <translation>AMBÍGUO</translation>
+        <translation type="vanished">AMBÍGUO</translation>
     </message>
     <message>
         <source>OPEN</source>
@@ -22725,10 +21933,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>SYM</source>
         <translation>SÍM</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 BARRAS</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -22812,11 +22016,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Your %1 scored level — none tested overnight</source>
-        <translation>Seu %1 nível pontuado — nenhum testado no overnight</translation>
+        <translation type="vanished">Seu %1 nível pontuado — nenhum testado no overnight</translation>
     </message>
     <message>
         <source>Your %1 scored levels — none tested overnight</source>
-        <translation>Seus %1 níveis pontuados — nenhum testado no overnight</translation>
+        <translation type="vanished">Seus %1 níveis pontuados — nenhum testado no overnight</translation>
     </message>
     <message>
         <source>TODAY&apos;S CALENDAR · TIMES TYPICAL ET</source>
@@ -22876,7 +22080,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation type="vanished">SIM</translation>
     </message>
     <message>
         <source>52-WEEK RANGE</source>
@@ -22896,15 +22100,15 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>10Y-2Y</source>
-        <translation>10Y-2Y</translation>
+        <translation type="vanished">10Y-2Y</translation>
     </message>
     <message>
         <source>10Y-3M</source>
-        <translation>10Y-3M</translation>
+        <translation type="vanished">10Y-3M</translation>
     </message>
     <message>
         <source>30Y-10Y</source>
-        <translation>30Y-10Y</translation>
+        <translation type="vanished">30Y-10Y</translation>
     </message>
     <message>
         <source>PERFORMANCE</source>
@@ -22928,55 +22132,55 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>TF:</source>
-        <translation>TF:</translation>
+        <translation type="vanished">TF:</translation>
     </message>
     <message>
         <source>From:</source>
-        <translation>De:</translation>
+        <translation type="vanished">De:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation>Até:</translation>
+        <translation type="vanished">Até:</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation>Escreva uma estratégia primeiro.</translation>
+        <translation type="vanished">Escreva uma estratégia primeiro.</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation>Executor de backtest indisponível — tente novamente em instantes.</translation>
+        <translation type="vanished">Executor de backtest indisponível — tente novamente em instantes.</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation>O backtest falhou (HTTP %1).</translation>
+        <translation type="vanished">O backtest falhou (HTTP %1).</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation>Erro na estratégia: %1</translation>
+        <translation type="vanished">Erro na estratégia: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation>veja o script</translation>
+        <translation type="vanished">veja o script</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation>A estratégia precisa referenciar &apos;slow_len&apos; para que a varredura o varie — recarregue um modelo se você o removeu.</translation>
+        <translation type="vanished">A estratégia precisa referenciar &apos;slow_len&apos; para que a varredura o varie — recarregue um modelo se você o removeu.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation>Defina um intervalo válido de período lento (De menor que Até, 2+ passos) para a varredura.</translation>
+        <translation type="vanished">Defina um intervalo válido de período lento (De menor que Até, 2+ passos) para a varredura.</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>A estratégia precisa referenciar &apos;slow_len&apos; para que o walk-forward possa otimizá-lo — recarregue um modelo se você o removeu.</translation>
+        <translation type="vanished">A estratégia precisa referenciar &apos;slow_len&apos; para que o walk-forward possa otimizá-lo — recarregue um modelo se você o removeu.</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>Defina um intervalo válido de período lento (De menor que Até, 2+ passos) — o walk-forward otimiza sobre o intervalo da varredura.</translation>
+        <translation type="vanished">Defina um intervalo válido de período lento (De menor que Até, 2+ passos) — o walk-forward otimiza sobre o intervalo da varredura.</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation>Intervalo de datas curto demais para %1 folds — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</translation>
+        <translation type="vanished">Intervalo de datas curto demais para %1 folds — cada fold precisa de pelo menos 2 dias. Amplie De/Até ou reduza o número de folds.</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -23088,11 +22292,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>TICKER</source>
-        <translation>TICKER</translation>
+        <translation type="vanished">TICKER</translation>
     </message>
     <message>
         <source>FILING</source>
-        <translation>FILING</translation>
+        <translation type="vanished">FILING</translation>
     </message>
     <message>
         <source>No filings in this view</source>
@@ -23108,7 +22312,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Statements unavailable — %1</source>
-        <translation>Demonstrações indisponíveis — %1</translation>
+        <translation type="vanished">Demonstrações indisponíveis — %1</translation>
     </message>
     <message>
         <source>growth</source>
@@ -23156,19 +22360,19 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>awaiting flow</source>
-        <translation>aguardando fluxo</translation>
+        <translation type="vanished">aguardando fluxo</translation>
     </message>
     <message>
         <source>BUY-LED</source>
-        <translation>COMPRADOR</translation>
+        <translation type="vanished">COMPRADOR</translation>
     </message>
     <message>
         <source>SELL-LED</source>
-        <translation>VENDEDOR</translation>
+        <translation type="vanished">VENDEDOR</translation>
     </message>
     <message>
         <source>BALANCED</source>
-        <translation>EQUILIBRADO</translation>
+        <translation type="vanished">EQUILIBRADO</translation>
     </message>
     <message>
         <source>DELTA (win)</source>
@@ -23180,7 +22384,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>IMBALANCE</source>
-        <translation>DESEQUILÍBRIO</translation>
+        <translation type="vanished">DESEQUILÍBRIO</translation>
     </message>
     <message>
         <source>BUY / SELL PRESSURE</source>
@@ -23236,7 +22440,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>BAND×ATR</source>
-        <translation>BANDA×ATR</translation>
+        <translation type="vanished">BANDA×ATR</translation>
     </message>
     <message>
         <source>DETECTED LEVELS</source>
@@ -23248,7 +22452,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating</source>
-        <translation>passe o mouse para ver o valor · azul melhorando · vermelho piorando</translation>
+        <translation type="vanished">passe o mouse para ver o valor · azul melhorando · vermelho piorando</translation>
     </message>
     <message>
         <source>mortgage rates - home-price index - housing supply</source>
@@ -23340,7 +22544,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>WEEKLY USD PROVIDED · %1 · LAST %2</source>
-        <translation>USD FORNECIDO POR SEMANA · %1 · ÚLTIMAS %2</translation>
+        <translation type="vanished">USD FORNECIDO POR SEMANA · %1 · ÚLTIMAS %2</translation>
     </message>
     <message>
         <source>outstanding now · weekly draws%1</source>
@@ -23388,11 +22592,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>10Y BREAKEVEN</source>
-        <translation>BREAKEVEN 10Y</translation>
+        <translation type="vanished">BREAKEVEN 10Y</translation>
     </message>
     <message>
         <source>10Y REAL YIELD</source>
-        <translation>JURO REAL 10Y</translation>
+        <translation type="vanished">JURO REAL 10Y</translation>
     </message>
     <message>
         <source>TENOR CURVE</source>
@@ -23400,35 +22604,31 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Tenor</source>
-        <translation>Prazo</translation>
+        <translation type="vanished">Prazo</translation>
     </message>
     <message>
         <source>Nominal</source>
-        <translation>Nominal</translation>
+        <translation type="vanished">Nominal</translation>
     </message>
     <message>
         <source>Real</source>
-        <translation>Real</translation>
+        <translation type="vanished">Real</translation>
     </message>
     <message>
         <source>Breakevn</source>
-        <translation>Breakevn</translation>
+        <translation type="vanished">Breakevn</translation>
     </message>
     <message>
         <source>Real-Nom</source>
-        <translation>Real-Nom</translation>
+        <translation type="vanished">Real-Nom</translation>
     </message>
     <message>
         <source>Chg bps</source>
-        <translation>Var bps</translation>
+        <translation type="vanished">Var bps</translation>
     </message>
     <message>
         <source>RECENT AUCTIONS (most recent first)</source>
         <translation>LEILÕES RECENTES (mais recentes primeiro)</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilões/90d</translation>
     </message>
     <message>
         <source>strong</source>
@@ -23472,7 +22672,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>5y5y</source>
-        <translation>5y5y</translation>
+        <translation type="vanished">5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>
@@ -23484,7 +22684,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Firm</source>
-        <translation>Casa</translation>
+        <translation type="vanished">Casa</translation>
     </message>
     <message>
         <source>Rating</source>
@@ -23523,16 +22723,12 @@ Pressione para abrir o canal.</translation>
         <translation>Aç/negócio</translation>
     </message>
     <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 negócios, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
-    </message>
-    <message>
         <source>block venue</source>
         <translation>local de blocos</translation>
     </message>
     <message>
         <source>%1 — last holdings table %2</source>
-        <translation>%1 — última tabela de posições %2</translation>
+        <translation type="vanished">%1 — última tabela de posições %2</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -23552,11 +22748,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Insider</source>
-        <translation>Insider</translation>
+        <translation type="vanished">Insider</translation>
     </message>
     <message>
         <source>% Stake</source>
-        <translation>% Particip.</translation>
+        <translation type="vanished">% Particip.</translation>
     </message>
     <message>
         <source>TOTAL VALUE</source>
@@ -23696,7 +22892,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>OTHER</source>
-        <translation>OUTROS</translation>
+        <translation type="vanished">OUTROS</translation>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
@@ -23748,7 +22944,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Loading...</source>
-        <translation>Carregando...</translation>
+        <translation type="vanished">Carregando...</translation>
     </message>
     <message>
         <source>WT%</source>
@@ -23764,7 +22960,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1M %1% / 3M %2%</translation>
+        <translation type="vanished">SPY 1M %1% / 3M %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>
@@ -23932,7 +23128,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>heat +/-%1% full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
-        <translation>calor +/-%1% escala cheia - célula = var % base vs cotada - diagonal = base vs ela mesma</translation>
+        <translation type="vanished">calor +/-%1% escala cheia - célula = var % base vs cotada - diagonal = base vs ela mesma</translation>
     </message>
     <message>
         <source>Grid feeds unreachable from this machine</source>
@@ -24024,15 +23220,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>%1 symbol</source>
-        <translation>%1 símbolo</translation>
-    </message>
-    <message>
-        <source>%1 symbols</source>
-        <translation>%1 símbolos</translation>
+        <translation type="vanished">%1 símbolo</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
-        <translation>entre para ter futuros; cripto é transmitido grátis</translation>
+        <translation type="vanished">entre para ter futuros; cripto é transmitido grátis</translation>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
@@ -24040,7 +23232,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
-        <translation>Cotações DESATUALIZADAS — %1</translation>
+        <translation type="vanished">Cotações DESATUALIZADAS — %1</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
@@ -24073,10 +23265,6 @@ Pressione para abrir o canal.</translation>
     <message>
         <source>no protective stop working on this position</source>
         <translation>nenhum stop de proteção ativo nesta posição</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>%1 stops de proteção ativos - o trailing exige exatamente um</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24184,7 +23372,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>PENDING</source>
-        <translation>PENDENTE</translation>
+        <translation type="vanished">PENDENTE</translation>
     </message>
     <message>
         <source>SKIPPED</source>
@@ -24192,19 +23380,19 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>up/BMO/buy</source>
-        <translation>alta/BMO/compra</translation>
+        <translation type="vanished">alta/BMO/compra</translation>
     </message>
     <message>
         <source>down/high-impact</source>
-        <translation>baixa/alto impacto</translation>
+        <translation type="vanished">baixa/alto impacto</translation>
     </message>
     <message>
         <source>drain/down</source>
-        <translation>drenagem/baixa</translation>
+        <translation type="vanished">drenagem/baixa</translation>
     </message>
     <message>
         <source>inject/up</source>
-        <translation>injeção/alta</translation>
+        <translation type="vanished">injeção/alta</translation>
     </message>
     <message>
         <source>Building workspace…</source>
@@ -24240,31 +23428,19 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>Replaced %1 occurrence(s).</source>
-        <translation>%1 ocorrência(s) substituída(s).</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>PAREDES DE GAMMA · %1 strikes fora da vista</translation>
+        <translation type="vanished">%1 ocorrência(s) substituída(s).</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
         <translation>PAREDES DE GAMMA</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+VOL</translation>
     </message>
     <message>
-        <source>%1 agree</source>
-        <translation>%1 concordam</translation>
-    </message>
-    <message>
         <source>%1 bars  %2</source>
-        <translation>%1 barras  %2</translation>
+        <translation type="vanished">%1 barras  %2</translation>
     </message>
     <message>
         <source>BOX</source>
@@ -24296,11 +23472,11 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>√ held</source>
-        <translation>√ segurou</translation>
+        <translation type="vanished">√ segurou</translation>
     </message>
     <message>
         <source>× broke</source>
-        <translation>× rompeu</translation>
+        <translation type="vanished">× rompeu</translation>
     </message>
     <message>
         <source>retests</source>
@@ -24320,7 +23496,7 @@ Pressione para abrir o canal.</translation>
     </message>
     <message>
         <source>scored since %1 %2</source>
-        <translation>pontuado desde %1 %2</translation>
+        <translation type="vanished">pontuado desde %1 %2</translation>
     </message>
     <message>
         <source>That date is newer than the loaded series.</source>
@@ -24508,35 +23684,35 @@ Segurou-vs-rompeu vem do próprio motor de toques do tape, que só avalia nívei
     </message>
     <message>
         <source>VAH</source>
-        <translation>VAH</translation>
+        <translation type="vanished">VAH</translation>
     </message>
     <message>
         <source>VPOC</source>
-        <translation>VPOC</translation>
+        <translation type="vanished">VPOC</translation>
     </message>
     <message>
         <source>VAL</source>
-        <translation>VAL</translation>
+        <translation type="vanished">VAL</translation>
     </message>
     <message>
         <source>IB H</source>
-        <translation>IB H</translation>
+        <translation type="vanished">IB H</translation>
     </message>
     <message>
         <source>IB L</source>
-        <translation>IB L</translation>
+        <translation type="vanished">IB L</translation>
     </message>
     <message>
         <source>TPOC</source>
-        <translation>TPOC</translation>
+        <translation type="vanished">TPOC</translation>
     </message>
     <message>
         <source>Malformed update manifest.</source>
-        <translation>Manifesto de atualização malformado.</translation>
+        <translation type="vanished">Manifesto de atualização malformado.</translation>
     </message>
     <message>
         <source>Update manifest missing version.</source>
-        <translation>Manifesto de atualização sem versão.</translation>
+        <translation type="vanished">Manifesto de atualização sem versão.</translation>
     </message>
     <message>
         <source>Downloading update…</source>
@@ -24544,11 +23720,11 @@ Segurou-vs-rompeu vem do próprio motor de toques do tape, que só avalia nívei
     </message>
     <message>
         <source>Couldn&apos;t create the download file.</source>
-        <translation>Não foi possível criar o arquivo de download.</translation>
+        <translation type="vanished">Não foi possível criar o arquivo de download.</translation>
     </message>
     <message>
         <source>Download failed: %1</source>
-        <translation>Falha no download: %1</translation>
+        <translation type="vanished">Falha no download: %1</translation>
     </message>
     <message>
         <source>Verifying…</source>
@@ -24556,11 +23732,11 @@ Segurou-vs-rompeu vem do próprio motor de toques do tape, que só avalia nívei
     </message>
     <message>
         <source>Update verification failed (checksum mismatch). Nothing was installed.</source>
-        <translation>A verificação da atualização falhou (checksum não confere). Nada foi instalado.</translation>
+        <translation type="vanished">A verificação da atualização falhou (checksum não confere). Nada foi instalado.</translation>
     </message>
     <message>
         <source>Update signature could not be verified. Nothing was installed.</source>
-        <translation>Não foi possível verificar a assinatura da atualização. Nada foi instalado.</translation>
+        <translation type="vanished">Não foi possível verificar a assinatura da atualização. Nada foi instalado.</translation>
     </message>
     <message>
         <source>Restarting…</source>
@@ -24573,46 +23749,46 @@ Segurou-vs-rompeu vem do próprio motor de toques do tape, que só avalia nívei
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version is open in Finder: drag Quorvane Ravoziv into Applications, then start it again.</source>
-        <translation>Não consegui substituir o app no local (%1).
+        <translation type="vanished">Não consegui substituir o app no local (%1).
 A nova versão está aberta no Finder: arraste o Quorvane Ravoziv para Aplicativos e inicie-o novamente.</translation>
     </message>
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version was downloaded to %2; install it from there, then start it again.</source>
-        <translation>Não consegui substituir o app no local (%1).
+        <translation type="vanished">Não consegui substituir o app no local (%1).
 A nova versão foi baixada em %2; instale-a de lá e inicie-a novamente.</translation>
     </message>
     <message>
         <source>Nothing has been sent, and nothing will be unless you press a send button below. If you send it, I get exactly the text in the box and nothing else: the error line, up to 14 stack frames, your app version and your operating system version. Not your log file, not your layout, not your positions, not your account, and not the memory dump — that stays on this machine.
 
 I won&apos;t call it anonymous, because I can&apos;t promise that. The error line is written by whatever code failed, so it can carry a file path or the instrument that was on screen. That is why I show you the whole thing instead of describing it. Your Windows user name is replaced with &lt;user&gt; before anything leaves.</source>
-        <translation>Nada foi enviado, e nada será a menos que você pressione um botão de envio abaixo. Se você enviar, eu recebo exatamente o texto da caixa e nada mais: a linha do erro, até 14 frames de pilha, a versão do seu app e a versão do seu sistema operacional. Não o seu arquivo de log, não o seu layout, não as suas posições, não a sua conta e não o dump de memória — isso fica nesta máquina.
+        <translation type="vanished">Nada foi enviado, e nada será a menos que você pressione um botão de envio abaixo. Se você enviar, eu recebo exatamente o texto da caixa e nada mais: a linha do erro, até 14 frames de pilha, a versão do seu app e a versão do seu sistema operacional. Não o seu arquivo de log, não o seu layout, não as suas posições, não a sua conta e não o dump de memória — isso fica nesta máquina.
 
 Não vou chamar isso de anônimo, porque não posso prometer isso. A linha do erro é escrita pelo código que falhou, então pode conter um caminho de arquivo ou o instrumento que estava na tela. É por isso que eu mostro tudo em vez de descrever. Seu nome de usuário do Windows é substituído por &lt;user&gt; antes que qualquer coisa saia.</translation>
     </message>
     <message>
         <source>Exactly what gets sent:</source>
-        <translation>Exatamente o que é enviado:</translation>
+        <translation type="vanished">Exatamente o que é enviado:</translation>
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation>Qualquer resposta mantém o relatório nesta máquina — você pode anexá-lo a um relato de bug depois em Ajuda → Relatar um bug. &quot;Sempre enviar&quot; ativa a configuração de relatórios de falha para eu parar de perguntar; Configurações → Geral a desativa de novo.</translation>
+        <translation type="vanished">Qualquer resposta mantém o relatório nesta máquina — você pode anexá-lo a um relato de bug depois em Ajuda → Relatar um bug. &quot;Sempre enviar&quot; ativa a configuração de relatórios de falha para eu parar de perguntar; Configurações → Geral a desativa de novo.</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
-        <translation>Não enviar</translation>
+        <translation type="vanished">Não enviar</translation>
     </message>
     <message>
         <source>Send This Report</source>
-        <translation>Enviar este relatório</translation>
+        <translation type="vanished">Enviar este relatório</translation>
     </message>
     <message>
         <source>Send These Reports</source>
-        <translation>Enviar estes relatórios</translation>
+        <translation type="vanished">Enviar estes relatórios</translation>
     </message>
     <message>
         <source>Always Send Crash Reports</source>
-        <translation>Sempre enviar relatórios de falha</translation>
+        <translation type="vanished">Sempre enviar relatórios de falha</translation>
     </message>
     <message>
         <source>Live data stopped flowing — panels hold last real state.</source>
@@ -24768,15 +23944,15 @@ Não vou chamar isso de anônimo, porque não posso prometer isso. A linha do er
     </message>
     <message>
         <source> %1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation> %1 painel(éis) movido(s) para a janela principal porque o monitor deles não está conectado.</translation>
+        <translation type="vanished"> %1 painel(éis) movido(s) para a janela principal porque o monitor deles não está conectado.</translation>
     </message>
     <message>
         <source> %1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation> Não foi possível restaurar %1 painel(éis) — reabra-os e recapture o layout.</translation>
+        <translation type="vanished"> Não foi possível restaurar %1 painel(éis) — reabra-os e recapture o layout.</translation>
     </message>
     <message>
         <source> Re-capture the layout to make the current arrangement permanent.</source>
-        <translation> Recapture o layout para tornar a disposição atual permanente.</translation>
+        <translation type="vanished"> Recapture o layout para tornar a disposição atual permanente.</translation>
     </message>
     <message>
         <source>Wall layout</source>
@@ -24820,27 +23996,27 @@ Não vou chamar isso de anônimo, porque não posso prometer isso. A linha do er
     </message>
     <message>
         <source>GEX FLIP</source>
-        <translation>GEX FLIP</translation>
+        <translation type="vanished">GEX FLIP</translation>
     </message>
     <message>
         <source>VOL TRG</source>
-        <translation>VOL TRG</translation>
+        <translation type="vanished">VOL TRG</translation>
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation type="vanished">EM+</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation type="vanished">EM−</translation>
     </message>
     <message>
         <source>VANNA</source>
-        <translation>VANNA</translation>
+        <translation type="vanished">VANNA</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>CHARM</translation>
+        <translation type="vanished">CHARM</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24928,7 +24104,7 @@ O gráfico é capturado quando um trade real é fechado — fechamentos em simul
 I only fire once the new reading has held across %1 consecutive gamma updates — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
 
 If the gamma data is more than %2 minutes old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
-        <translation>
+        <translation type="vanished">
 
 Só disparo depois que a nova leitura se mantém por %1 atualizações de gamma consecutivas — um ciclo de movimento geralmente é o modelo respirando, não o book se movendo. A linha disparada traz os valores reais de antes e depois.
 
@@ -25695,10 +24871,6 @@ Se os dados de gamma tiverem mais de %2 minutos, eu seguro em vez de disparar: u
         <translation>erro de leitura de %1</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 strikes (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>grade de %1 vazia</translation>
     </message>
@@ -25893,10 +25065,6 @@ Se os dados de gamma tiverem mais de %2 minutos, eu seguro em vez de disparar: u
     <message>
         <source>Tick Bars</source>
         <translation>Barras de tick</translation>
-    </message>
-    <message>
-        <source>%1 tick</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>Tick…</source>
@@ -26120,7 +25288,7 @@ Se os dados de gamma tiverem mais de %2 minutos, eu seguro em vez de disparar: u
     </message>
     <message>
         <source>Forecast Cone: </source>
-        <translation>Cone de previsão: </translation>
+        <translation type="vanished">Cone de previsão: </translation>
     </message>
     <message>
         <source>GARCH</source>
@@ -26156,15 +25324,15 @@ Se os dados de gamma tiverem mais de %2 minutos, eu seguro em vez de disparar: u
     </message>
     <message>
         <source>Payoff: </source>
-        <translation>Payoff: </translation>
+        <translation type="vanished">Payoff: </translation>
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>Cone de delta: </translation>
+        <translation type="vanished">Cone de delta: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>Cone de vega: </translation>
+        <translation type="vanished">Cone de vega: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26640,11 +25808,11 @@ Mensagens da linha de status e avisos chegam aqui assim que acontecem, então um
     </message>
     <message>
         <source>%1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation>%1 painel(is) movido(s) para a janela principal porque o monitor deles não está conectado.</translation>
+        <translation type="vanished">%1 painel(is) movido(s) para a janela principal porque o monitor deles não está conectado.</translation>
     </message>
     <message>
         <source>%1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 painel(is) não puderam ser restaurados — reabra-os e capture o layout de novo.</translation>
+        <translation type="vanished">%1 painel(is) não puderam ser restaurados — reabra-os e capture o layout de novo.</translation>
     </message>
     <message>
         <source>Re-capture the layout to make the current arrangement permanent.</source>
@@ -26688,7 +25856,7 @@ Mensagens da linha de status e avisos chegam aqui assim que acontecem, então um
     </message>
     <message>
         <source>d MMM</source>
-        <translation>d MMM</translation>
+        <translation type="vanished">d MMM</translation>
     </message>
     <message>
         <source>Downloading %1 — SHA-256 verified before install.</source>
@@ -26789,14 +25957,6 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
     <message>
         <source>PDL / LAST / PDH</source>
         <translation>PDL / ÚLTIMO / PDH</translation>
-    </message>
-    <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 nível morto — limpar</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 níveis mortos — limpar</translation>
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
@@ -27036,7 +26196,7 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any account on this machine can read it.</source>
-        <translation>Servindo JSON somente leitura em %1 — %2 feeds, %3 requisições atendidas. Qualquer programa de qualquer conta nesta máquina pode lê-lo.</translation>
+        <translation type="vanished">Servindo JSON somente leitura em %1 — %2 feeds, %3 requisições atendidas. Qualquer programa de qualquer conta nesta máquina pode lê-lo.</translation>
     </message>
     <message>
         <source>Off. Nothing is listening.</source>
@@ -27335,10 +26495,6 @@ Seu layout e seu diário não são alterados. Você pode atualizar de novo quand
         <translation>Opções Deribit · IV ATM em %, no forward de cada vencimento</translation>
     </message>
     <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 vencimentos não lidos</translation>
-    </message>
-    <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
         <translation>Isso é um endereço web, não um código de acesso. Copie o endereço http://127.0.0.1… inteiro em que o navegador parou — ou cole o próprio código.</translation>
     </message>
@@ -27620,11 +26776,11 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>GREY</source>
-        <translation>CINZA</translation>
+        <translation type="vanished">CINZA</translation>
     </message>
     <message>
         <source>Aggregate Greeks</source>
-        <translation>Gregas agregadas</translation>
+        <translation type="vanished">Gregas agregadas</translation>
     </message>
     <message>
         <source>Anchored VWAP</source>
@@ -27640,11 +26796,11 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>Currency Strength</source>
-        <translation>Força das moedas</translation>
+        <translation type="vanished">Força das moedas</translation>
     </message>
     <message>
         <source>Drawdown Waterfall</source>
-        <translation>Cascata de drawdown</translation>
+        <translation type="vanished">Cascata de drawdown</translation>
     </message>
     <message>
         <source>Journal</source>
@@ -27652,7 +26808,7 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>Hedge de Kalman</translation>
+        <translation type="vanished">Hedge de Kalman</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27668,11 +26824,11 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>Returns Dist</source>
-        <translation>Distr. de retornos</translation>
+        <translation type="vanished">Distr. de retornos</translation>
     </message>
     <message>
         <source>Sector Treemap</source>
-        <translation>Treemap setorial</translation>
+        <translation type="vanished">Treemap setorial</translation>
     </message>
     <message>
         <source>Ship</source>
@@ -27700,15 +26856,15 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation type="vanished">RHO</translation>
     </message>
     <message>
         <source>N</source>
-        <translation>N</translation>
+        <translation type="vanished">N</translation>
     </message>
     <message>
         <source>no history</source>
-        <translation>sem histórico</translation>
+        <translation type="vanished">sem histórico</translation>
     </message>
     <message>
         <source>Bitcoin</source>
@@ -27716,11 +26872,11 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>Copper</source>
-        <translation>Cobre</translation>
+        <translation type="vanished">Cobre</translation>
     </message>
     <message>
         <source>Crude Oil</source>
-        <translation>Petróleo</translation>
+        <translation type="vanished">Petróleo</translation>
     </message>
     <message>
         <source>Ethereum</source>
@@ -27728,271 +26884,271 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>Euro</source>
-        <translation>Euro</translation>
+        <translation type="vanished">Euro</translation>
     </message>
     <message>
         <source>Gold</source>
-        <translation>Ouro</translation>
+        <translation type="vanished">Ouro</translation>
     </message>
     <message>
         <source>Good afternoon.</source>
-        <translation>Boa tarde.</translation>
+        <translation type="vanished">Boa tarde.</translation>
     </message>
     <message>
         <source>Nasdaq 100</source>
-        <translation>Nasdaq 100</translation>
+        <translation type="vanished">Nasdaq 100</translation>
     </message>
     <message>
         <source>Pound</source>
-        <translation>Libra</translation>
+        <translation type="vanished">Libra</translation>
     </message>
     <message>
         <source>Russell 2000</source>
-        <translation>Russell 2000</translation>
+        <translation type="vanished">Russell 2000</translation>
     </message>
     <message>
         <source>Silver</source>
-        <translation>Prata</translation>
+        <translation type="vanished">Prata</translation>
     </message>
     <message>
         <source>UST 10-Year</source>
-        <translation>UST 10 anos</translation>
+        <translation type="vanished">UST 10 anos</translation>
     </message>
     <message>
         <source>UST 30-Year</source>
-        <translation>UST 30 anos</translation>
+        <translation type="vanished">UST 30 anos</translation>
     </message>
     <message>
         <source>UST 5-Year</source>
-        <translation>UST 5 anos</translation>
+        <translation type="vanished">UST 5 anos</translation>
     </message>
     <message>
         <source>Yen (USD/JPY)</source>
-        <translation>Iene (USD/JPY)</translation>
+        <translation type="vanished">Iene (USD/JPY)</translation>
     </message>
     <message>
         <source>Good morning.</source>
-        <translation>Bom dia.</translation>
+        <translation type="vanished">Bom dia.</translation>
     </message>
     <message>
         <source>Good evening.</source>
-        <translation>Boa noite.</translation>
+        <translation type="vanished">Boa noite.</translation>
     </message>
     <message>
         <source>Calgary</source>
-        <translation>Calgary</translation>
+        <translation type="vanished">Calgary</translation>
     </message>
     <message>
         <source>Mexico City</source>
-        <translation>Cidade do México</translation>
+        <translation type="vanished">Cidade do México</translation>
     </message>
     <message>
         <source>Chicago</source>
-        <translation>Chicago</translation>
+        <translation type="vanished">Chicago</translation>
     </message>
     <message>
         <source>Toronto</source>
-        <translation>Toronto</translation>
+        <translation type="vanished">Toronto</translation>
     </message>
     <message>
         <source>Lima</source>
-        <translation>Lima</translation>
+        <translation type="vanished">Lima</translation>
     </message>
     <message>
         <source>Bogota</source>
-        <translation>Bogotá</translation>
+        <translation type="vanished">Bogotá</translation>
     </message>
     <message>
         <source>New York</source>
-        <translation>Nova York</translation>
+        <translation type="vanished">Nova York</translation>
     </message>
     <message>
         <source>Santiago</source>
-        <translation>Santiago</translation>
+        <translation type="vanished">Santiago</translation>
     </message>
     <message>
         <source>Buenos Aires</source>
-        <translation>Buenos Aires</translation>
+        <translation type="vanished">Buenos Aires</translation>
     </message>
     <message>
         <source>Sao Paulo</source>
-        <translation>São Paulo</translation>
+        <translation type="vanished">São Paulo</translation>
     </message>
     <message>
         <source>Lisbon</source>
-        <translation>Lisboa</translation>
+        <translation type="vanished">Lisboa</translation>
     </message>
     <message>
         <source>Casablanca</source>
-        <translation>Casablanca</translation>
+        <translation type="vanished">Casablanca</translation>
     </message>
     <message>
         <source>Dublin</source>
-        <translation>Dublin</translation>
+        <translation type="vanished">Dublin</translation>
     </message>
     <message>
         <source>Madrid</source>
-        <translation>Madri</translation>
+        <translation type="vanished">Madri</translation>
     </message>
     <message>
         <source>Paris</source>
-        <translation>Paris</translation>
+        <translation type="vanished">Paris</translation>
     </message>
     <message>
         <source>Lagos</source>
-        <translation>Lagos</translation>
+        <translation type="vanished">Lagos</translation>
     </message>
     <message>
         <source>Brussels</source>
-        <translation>Bruxelas</translation>
+        <translation type="vanished">Bruxelas</translation>
     </message>
     <message>
         <source>Amsterdam</source>
-        <translation>Amsterdã</translation>
+        <translation type="vanished">Amsterdã</translation>
     </message>
     <message>
         <source>Zurich</source>
-        <translation>Zurique</translation>
+        <translation type="vanished">Zurique</translation>
     </message>
     <message>
         <source>Frankfurt</source>
-        <translation>Frankfurt</translation>
+        <translation type="vanished">Frankfurt</translation>
     </message>
     <message>
         <source>Milan</source>
-        <translation>Milão</translation>
+        <translation type="vanished">Milão</translation>
     </message>
     <message>
         <source>Oslo</source>
-        <translation>Oslo</translation>
+        <translation type="vanished">Oslo</translation>
     </message>
     <message>
         <source>Copenhagen</source>
-        <translation>Copenhague</translation>
+        <translation type="vanished">Copenhague</translation>
     </message>
     <message>
         <source>Vienna</source>
-        <translation>Viena</translation>
+        <translation type="vanished">Viena</translation>
     </message>
     <message>
         <source>Stockholm</source>
-        <translation>Estocolmo</translation>
+        <translation type="vanished">Estocolmo</translation>
     </message>
     <message>
         <source>Warsaw</source>
-        <translation>Varsóvia</translation>
+        <translation type="vanished">Varsóvia</translation>
     </message>
     <message>
         <source>Athens</source>
-        <translation>Atenas</translation>
+        <translation type="vanished">Atenas</translation>
     </message>
     <message>
         <source>Johannesburg</source>
-        <translation>Joanesburgo</translation>
+        <translation type="vanished">Joanesburgo</translation>
     </message>
     <message>
         <source>Istanbul</source>
-        <translation>Istambul</translation>
+        <translation type="vanished">Istambul</translation>
     </message>
     <message>
         <source>Cairo</source>
-        <translation>Cairo</translation>
+        <translation type="vanished">Cairo</translation>
     </message>
     <message>
         <source>Tel Aviv</source>
-        <translation>Tel Aviv</translation>
+        <translation type="vanished">Tel Aviv</translation>
     </message>
     <message>
         <source>Nairobi</source>
-        <translation>Nairóbi</translation>
+        <translation type="vanished">Nairóbi</translation>
     </message>
     <message>
         <source>Moscow</source>
-        <translation>Moscou</translation>
+        <translation type="vanished">Moscou</translation>
     </message>
     <message>
         <source>Riyadh</source>
-        <translation>Riad</translation>
+        <translation type="vanished">Riad</translation>
     </message>
     <message>
         <source>Kuwait City</source>
-        <translation>Cidade do Kuwait</translation>
+        <translation type="vanished">Cidade do Kuwait</translation>
     </message>
     <message>
         <source>Manama</source>
-        <translation>Manama</translation>
+        <translation type="vanished">Manama</translation>
     </message>
     <message>
         <source>Doha</source>
-        <translation>Doha</translation>
+        <translation type="vanished">Doha</translation>
     </message>
     <message>
         <source>Abu Dhabi</source>
-        <translation>Abu Dhabi</translation>
+        <translation type="vanished">Abu Dhabi</translation>
     </message>
     <message>
         <source>Dubai</source>
-        <translation>Dubai</translation>
+        <translation type="vanished">Dubai</translation>
     </message>
     <message>
         <source>Mumbai</source>
-        <translation>Mumbai</translation>
+        <translation type="vanished">Mumbai</translation>
     </message>
     <message>
         <source>Bangkok</source>
-        <translation>Bangkok</translation>
+        <translation type="vanished">Bangkok</translation>
     </message>
     <message>
         <source>Kuala Lumpur</source>
-        <translation>Kuala Lumpur</translation>
+        <translation type="vanished">Kuala Lumpur</translation>
     </message>
     <message>
         <source>Singapore</source>
-        <translation>Singapura</translation>
+        <translation type="vanished">Singapura</translation>
     </message>
     <message>
         <source>Ho Chi Minh City</source>
-        <translation>Cidade de Ho Chi Minh</translation>
+        <translation type="vanished">Cidade de Ho Chi Minh</translation>
     </message>
     <message>
         <source>Jakarta</source>
-        <translation>Jacarta</translation>
+        <translation type="vanished">Jacarta</translation>
     </message>
     <message>
         <source>Shenzhen</source>
-        <translation>Shenzhen</translation>
+        <translation type="vanished">Shenzhen</translation>
     </message>
     <message>
         <source>Hong Kong</source>
-        <translation>Hong Kong</translation>
+        <translation type="vanished">Hong Kong</translation>
     </message>
     <message>
         <source>Manila</source>
-        <translation>Manila</translation>
+        <translation type="vanished">Manila</translation>
     </message>
     <message>
         <source>Shanghai</source>
-        <translation>Xangai</translation>
+        <translation type="vanished">Xangai</translation>
     </message>
     <message>
         <source>Taipei</source>
-        <translation>Taipé</translation>
+        <translation type="vanished">Taipé</translation>
     </message>
     <message>
         <source>Seoul</source>
-        <translation>Seul</translation>
+        <translation type="vanished">Seul</translation>
     </message>
     <message>
         <source>Tokyo</source>
-        <translation>Tóquio</translation>
+        <translation type="vanished">Tóquio</translation>
     </message>
     <message>
         <source>Sydney</source>
-        <translation>Sydney</translation>
+        <translation type="vanished">Sydney</translation>
     </message>
     <message>
         <source>Wellington</source>
-        <translation>Wellington</translation>
+        <translation type="vanished">Wellington</translation>
     </message>
     <message>
         <source>OPTIONS CHAIN · GAMMA</source>
@@ -28000,11 +27156,11 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>O mercado está fechado no fim de semana.</translation>
+        <translation type="vanished">O mercado está fechado no fim de semana.</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>A sessão à vista ainda não abriu.</translation>
+        <translation type="vanished">A sessão à vista ainda não abriu.</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -28012,23 +27168,23 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>A sessão à vista está fechada.</translation>
+        <translation type="vanished">A sessão à vista está fechada.</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>A sessão à vista abre em %1 minutos.</translation>
+        <translation type="vanished">A sessão à vista abre em %1 minutos.</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>A sessão à vista fecha em %1 minutos.</translation>
+        <translation type="vanished">A sessão à vista fecha em %1 minutos.</translation>
     </message>
     <message>
         <source>I am on watch.</source>
-        <translation>Estou de vigia.</translation>
+        <translation type="vanished">Estou de vigia.</translation>
     </message>
     <message>
         <source>I will call the levels and what is moving your market.</source>
-        <translation>Vou anunciar os níveis e o que está movendo o seu mercado.</translation>
+        <translation type="vanished">Vou anunciar os níveis e o que está movendo o seu mercado.</translation>
     </message>
     <message>
         <source>DELETE CONNECTION</source>
@@ -28052,7 +27208,7 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>CONFIRM</source>
-        <translation>CONFIRMA</translation>
+        <translation type="vanished">CONFIRMA</translation>
     </message>
     <message>
         <source>vol</source>
@@ -28072,11 +27228,11 @@ Enviar mesmo assim?</translation>
     </message>
     <message>
         <source>Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.</source>
-        <translation>Configurações da corretora: %1 Não foi possível pôr o arquivo de lado (%2), por isso ele será recusado a cada início até ser removido.</translation>
+        <translation type="vanished">Configurações da corretora: %1 Não foi possível pôr o arquivo de lado (%2), por isso ele será recusado a cada início até ser removido.</translation>
     </message>
     <message>
         <source>Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.</source>
-        <translation>Configurações da corretora: %1 Pus o arquivo de lado como %2 e iniciei sem elas; salve-as novamente na janela de conexões.</translation>
+        <translation type="vanished">Configurações da corretora: %1 Pus o arquivo de lado como %2 e iniciei sem elas; salve-as novamente na janela de conexões.</translation>
     </message>
     <message>
         <source>the journal is not saving</source>
@@ -28107,10 +27263,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta como registrada até estar no arquivo. A barra de status mostra DIÁRIO NÃO SALVA até a gravação voltar a funcionar.</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>mais %1 alertas disparados, o último: %2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>CARTEIRA PEQUENA DEMAIS PARA PONDERAR</translation>
     </message>
@@ -28132,35 +27284,31 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>TOO FEW TRADING DAYS</source>
-        <translation>POUCOS DIAS DE NEGOCIAÇÃO</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Varredura: nenhum dos %1 valores executados fez uma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
+        <translation type="vanished">POUCOS DIAS DE NEGOCIAÇÃO</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation>%1 entradas em %2 min · seu intervalo mediano %3 min</translation>
+        <translation type="vanished">%1 entradas em %2 min · seu intervalo mediano %3 min</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
-        <translation>%1 tamanho %2 logo após uma perda · sua mediana após perdas %3</translation>
+        <translation type="vanished">%1 tamanho %2 logo após uma perda · sua mediana após perdas %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
-        <translation>%1 tamanho %2 logo após uma perda · sua mediana %3</translation>
+        <translation type="vanished">%1 tamanho %2 logo após uma perda · sua mediana %3</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation>%1 alterações de ordem neste trade de %2 · 9 em cada 10 dos seus trades têm %3 ou menos</translation>
+        <translation type="vanished">%1 alterações de ordem neste trade de %2 · 9 em cada 10 dos seus trades têm %3 ou menos</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation>%1 alterações de ordem neste trade de %2 · 9 em cada 10 dos seus trades não têm nenhuma</translation>
+        <translation type="vanished">%1 alterações de ordem neste trade de %2 · 9 em cada 10 dos seus trades não têm nenhuma</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
-        <translation>Medido em relação aos seus próprios %1 trades em %2 sessões antes de hoje. Clique para dispensar.</translation>
+        <translation type="vanished">Medido em relação aos seus próprios %1 trades em %2 sessões antes de hoje. Clique para dispensar.</translation>
     </message>
     <message>
         <source>VITALS</source>
@@ -28172,7 +27320,7 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation>Indicar meu ritmo e tamanho quando saírem da minha própria referência</translation>
+        <translation type="vanished">Indicar meu ritmo e tamanho quando saírem da minha própria referência</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -28960,1355 +28108,95 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>MMMM yyyy</source>
-        <translation>MMMM &apos;de&apos; yyyy</translation>
+        <translation type="vanished">MMMM &apos;de&apos; yyyy</translation>
     </message>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>d &apos;de&apos; MMM &apos;de&apos; yyyy</translation>
+        <translation type="vanished">d &apos;de&apos; MMM &apos;de&apos; yyyy</translation>
     </message>
     <message>
         <source>ddd d</source>
-        <translation>ddd d</translation>
+        <translation type="vanished">ddd d</translation>
     </message>
     <message>
         <source>ddd MMM dd yyyy</source>
-        <translation>ddd, dd &apos;de&apos; MMM &apos;de&apos; yyyy</translation>
+        <translation type="vanished">ddd, dd &apos;de&apos; MMM &apos;de&apos; yyyy</translation>
     </message>
     <message>
         <source>ddd MMM d, yyyy</source>
-        <translation>ddd, d &apos;de&apos; MMM &apos;de&apos; yyyy</translation>
+        <translation type="vanished">ddd, d &apos;de&apos; MMM &apos;de&apos; yyyy</translation>
     </message>
     <message>
         <source>ddd HH:mm:ss</source>
-        <translation>ddd HH:mm:ss</translation>
+        <translation type="vanished">ddd HH:mm:ss</translation>
     </message>
     <message>
         <source>dd MMM HH:mm</source>
-        <translation>dd MMM HH:mm</translation>
+        <translation type="vanished">dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yy</source>
-        <translation>d MMM yy</translation>
+        <translation type="vanished">d MMM yy</translation>
     </message>
     <message>
         <source>MMM yyyy</source>
-        <translation>MMM yyyy</translation>
+        <translation type="vanished">MMM yyyy</translation>
     </message>
     <message>
         <source>MMM d HH:mm</source>
-        <translation>d MMM HH:mm</translation>
+        <translation type="vanished">d MMM HH:mm</translation>
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>MMM yy</translation>
+        <translation type="vanished">MMM yy</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>
-        <translation>ddd dd MMM HH:mm</translation>
+        <translation type="vanished">ddd dd MMM HH:mm</translation>
     </message>
     <message>
         <source>d MMM yyyy</source>
-        <translation>d &apos;de&apos; MMM &apos;de&apos; yyyy</translation>
+        <translation type="vanished">d &apos;de&apos; MMM &apos;de&apos; yyyy</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy HH:mm</source>
-        <translation>ddd dd MMM yyyy HH:mm</translation>
+        <translation type="vanished">ddd dd MMM yyyy HH:mm</translation>
     </message>
     <message>
         <source>ddd MMM d HH:mm</source>
-        <translation>ddd, d MMM HH:mm</translation>
-    </message>
-    <message>
-        <source>%1 MATCH</source>
-        <translation>%1 CORRESPONDÊNCIA</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES|plural:one</source>
-        <translation>%1 CORRESPONDÊNCIA</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 DISPARO</translation>
-    </message>
-    <message>
-        <source>%1 FIRINGS|plural:one</source>
-        <translation>%1 DISPARO</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions|plural:one</source>
-        <translation>RELATÓRIO DA EVAL · %1 · %2 · %3 sessão</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above|plural:one</source>
-        <translation>%1 tag copiada do trade acima</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.|plural:one</source>
-        <translation>para %1 trade.</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.|plural:one</source>
-        <translation>Tags removidas de %1 trade.</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.|plural:one</source>
-        <translation>%1 trade marcado com tag.</translation>
-    </message>
-    <message>
-        <source>%1 scratches|plural:one</source>
-        <translation>%1 zerado</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills|plural:one</source>
-        <translation>%1 trade · %2 líquido · %3-%4%5 · das suas execuções</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3|plural:one</source>
-        <translation>Meta não atingida em %1 sessão: %2 de %3</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk|plural:one</source>
-        <translation>%1 captura registrada mas ausente do disco</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades|plural:one</source>
-        <translation>Você fechou %1 trade</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.|plural:one</source>
-        <translation>em %1 sessão este mês.</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.|plural:one</source>
-        <translation>A tag que você mais usou foi &quot;%1&quot; — %2 trade.</translation>
-    </message>
-    <message>
-        <source>%1 tests|plural:one</source>
-        <translation>%1 teste</translation>
-    </message>
-    <message>
-        <source>+%1 more levels|plural:one</source>
-        <translation>+%1 nível a mais</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup|plural:one</source>
-        <translation>%1 nível morto — limpar</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross|plural:one</source>
-        <translation>Corretagem: sem dados de tarifa em %1 trade — esses líquidos são brutos</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule|plural:one</source>
-        <translation>Corretagem: %1 trade estimado pela sua tabela</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2|plural:one</source>
-        <translation>+%1 estudo não exibido - %2</translation>
-    </message>
-    <message>
-        <source>%1 symbols|plural:one</source>
-        <translation>%1 símbolo</translation>
-    </message>
-    <message>
-        <source>%1 calls|plural:one</source>
-        <translation>%1 chamada</translation>
-    </message>
-    <message>
-        <source>%1 minutes|plural:one</source>
-        <translation>%1 minuto</translation>
-    </message>
-    <message>
-        <source>%1 BARS|plural:one</source>
-        <translation>%1 BARRA</translation>
-    </message>
-    <message>
-        <source>%1 bars|plural:one</source>
-        <translation>%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 trades|plural:one</source>
-        <translation>%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 segundo</translation>
-    </message>
-    <message>
-        <source>%1 seconds|plural:one</source>
-        <translation>%1 segundo</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>%1 strike fora da visão</translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view|plural:one</source>
-        <translation>%1 strike fora da visão</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 visita</translation>
-    </message>
-    <message>
-        <source>· %1 visits|plural:one</source>
-        <translation>· %1 visita</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>apenas %1 visita distinta</translation>
-    </message>
-    <message>
-        <source>only %1 separate visits|plural:one</source>
-        <translation>apenas %1 visita distinta</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>%1 execução lida</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed|plural:one</source>
-        <translation>%1 execução lida</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 round trip</translation>
-    </message>
-    <message>
-        <source>→ %1 round trips|plural:one</source>
-        <translation>→ %1 round trip</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:one</source>
-        <translation>%1 hora</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 barra</translation>
-    </message>
-    <message>
-        <source>+%1 bars|plural:one</source>
-        <translation>+%1 barra</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
-    </message>
-    <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)|plural:one</source>
-        <translation>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 discurso</translation>
-    </message>
-    <message>
-        <source>%1 speeches|plural:one</source>
-        <translation>%1 discurso</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>TENDÊNCIA · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEKS|plural:one</source>
-        <translation>TENDÊNCIA · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>ACEITO · ÚLTIMA %1 OP</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS|plural:one</source>
-        <translation>ACEITO · ÚLTIMA %1 OP</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>RAZÃO V/U · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTHS|plural:one</source>
-        <translation>RAZÃO V/U · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS|plural:one</source>
-        <translation>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS|plural:one</source>
-        <translation>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>VAREJO YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTHS|plural:one</source>
-        <translation>VAREJO YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS|plural:one</source>
-        <translation>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS|plural:one</source>
-        <translation>NOWCAST · ÚLTIMO %1 TRIMESTRE</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS|plural:one</source>
-        <translation>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS|plural:one</source>
-        <translation>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>ATIVIDADE · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS|plural:one</source>
-        <translation>ATIVIDADE · ÚLTIMO %1 MÊS</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>Média de %1 setor</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors|plural:one</source>
-        <translation>Média de %1 setor</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 ação sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 drug actions|plural:one</source>
-        <translation>%1 ação sobre medicamentos</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 recall</translation>
-    </message>
-    <message>
-        <source>%1 recalls|plural:one</source>
-        <translation>%1 recall</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 strikes|plural:one</source>
-        <translation>%1 strike</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 vencimento não lido</translation>
-    </message>
-    <message>
-        <source>%1 expiries unread|plural:one</source>
-        <translation>%1 vencimento não lido</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 subsidiária</translation>
-    </message>
-    <message>
-        <source>%1 subsidiaries|plural:one</source>
-        <translation>%1 subsidiária</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>%1 ideia ranqueada</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked|plural:one</source>
-        <translation>%1 ideia ranqueada</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>FEEDS DESATUALIZADOS · %1 ideia ranqueada</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 ideas ranked|plural:one</source>
-        <translation>FEEDS DESATUALIZADOS · %1 ideia ranqueada</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 símbolo a mais</translation>
-    </message>
-    <message>
-        <source>+%1 more symbols|plural:one</source>
-        <translation>+%1 símbolo a mais</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 SÍMBOLO</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS|plural:one</source>
-        <translation>%1 SÍMBOLO</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>Voz: voz da nave — %1 clipe carregado</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clips loaded|plural:one</source>
-        <translation>Voz: voz da nave — %1 clipe carregado</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>%1 PAINEL ABERTO</translation>
-    </message>
-    <message>
-        <source>%1 PANELS OPEN|plural:one</source>
-        <translation>%1 PAINEL ABERTO</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 entrada — as setas a percorrem, digitar filtra.</translation>
-    </message>
-    <message>
-        <source>%1 entries — arrows walk them, typing filters.|plural:one</source>
-        <translation>%1 entrada — as setas a percorrem, digitar filtra.</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS|plural:one</source>
-        <translation>%1 ROUND TRIP</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 barra</translation>
-    </message>
-    <message>
-        <source>— · %1 bars|plural:one</source>
-        <translation>— · %1 barra</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>Excluir %1 desenho</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawings|plural:one</source>
-        <translation>Excluir %1 desenho</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… mais %1 fatia</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices|plural:one</source>
-        <translation>… mais %1 fatia</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>Cancelado — %1 fatia restante</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slices remaining|plural:one</source>
-        <translation>Cancelado — %1 fatia restante</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 linha · acompanhando</translation>
-    </message>
-    <message>
-        <source>%1 lines · tailing|plural:one</source>
-        <translation>%1 linha · acompanhando</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 símbolo  ·  ★ / botão direito para fixar favoritos</translation>
-    </message>
-    <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites|plural:one</source>
-        <translation>%1 símbolo  ·  ★ / botão direito para fixar favoritos</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>Recebendo — %1 barra</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars|plural:one</source>
-        <translation>Recebendo — %1 barra</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>Concluído — %1 barra</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars|plural:one</source>
-        <translation>Concluído — %1 barra</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>CONSENSO — %1 analista</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts|plural:one</source>
-        <translation>CONSENSO — %1 analista</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>de %1 par</translation>
-    </message>
-    <message>
-        <source>of %1 peers|plural:one</source>
-        <translation>de %1 par</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>PAREDES DE GAMMA · %1 strike fora da vista</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view|plural:one</source>
-        <translation>PAREDES DE GAMMA · %1 strike fora da vista</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>+%1 condição a mais neste setup</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup|plural:one</source>
-        <translation>+%1 condição a mais neste setup</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone|plural:one</source>
-        <translation>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>máx. %1 contrato</translation>
-    </message>
-    <message>
-        <source>max %1 contracts|plural:one</source>
-        <translation>máx. %1 contrato</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>mín. %1 dia</translation>
-    </message>
-    <message>
-        <source>min %1 days|plural:one</source>
-        <translation>mín. %1 dia</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 navio perto de 7 estreitos · frete</translation>
-    </message>
-    <message>
-        <source>%1 ships near 7 straits · freight|plural:one</source>
-        <translation>%1 navio perto de 7 estreitos · frete</translation>
+        <translation type="vanished">ddd, d MMM HH:mm</translation>
     </message>
     <message>
         <source>%1 trade</source>
         <translation>%1 trade</translation>
     </message>
     <message>
-        <source>Delete “%1” and its %2 connections?|plural:one</source>
-        <translation>Excluir “%1” e sua %2 conexão?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?|plural:one</source>
-        <translation>Quadros de grupo são contêineres, não nós do grafo — converter remove a %1 conexão deste nó. Continuar?</translation>
-    </message>
-    <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.|plural:one</source>
-        <translation>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:one</source>
-        <translation>%1 tick</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 pares ocultos: as pernas compartilham poucas barras</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars|plural:one</source>
-        <translation>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 painéis flutuantes voltaram num monitor que não está mais conectado - acoplados aqui.</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.|plural:one</source>
-        <translation>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>%1 ordens ativas na corretora que aumentariam o risco foram canceladas. As saídas de proteção não foram tocadas.</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.|plural:one</source>
-        <translation>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>%1 painel movido para a janela principal porque o monitor dele não está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>%1 painéis movidos para a janela principal porque o monitor deles não está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.|plural:one</source>
-        <translation>%1 painel movido para a janela principal porque o monitor dele não está conectado.</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 painéis não puderam ser restaurados — reabra-os e capture o layout de novo.</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.|plural:one</source>
-        <translation>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>%1 ocorrência substituída.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>%1 ocorrências substituídas.</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.|plural:one</source>
-        <translation>%1 ocorrência substituída.</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>%1 linha sem execução filtrada</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>%1 linhas sem execução filtradas</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered|plural:one</source>
-        <translation>%1 linha sem execução filtrada</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>%1 linha ignorada</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>%1 linhas ignoradas</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped|plural:one</source>
-        <translation>%1 linha ignorada</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>registrando %1 execução…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>registrando %1 execuções…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…|plural:one</source>
-        <translation>registrando %1 execução…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>%1 trade registrado automaticamente hoje</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>%1 trades registrados automaticamente hoje</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today|plural:one</source>
-        <translation>%1 trade registrado automaticamente hoje</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>Exportando %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>Exportando %1 trades…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…|plural:one</source>
-        <translation>Exportando %1 trade…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>%1 trade exportado → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>%1 trades exportados → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2|plural:one</source>
-        <translation>%1 trade exportado → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>%1 dia com fechamento &lt;= 0 deixado de fora</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>%1 dias com fechamento &lt;= 0 deixados de fora</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out|plural:one</source>
-        <translation>%1 dia com fechamento &lt;= 0 deixado de fora</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>%1 horário de barra com fechamento &lt;= 0 excluído</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>%1 horários de barra com fechamento &lt;= 0 excluídos</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out|plural:one</source>
-        <translation>%1 horário de barra com fechamento &lt;= 0 excluído</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>ordens abertas canceladas em %1 símbolos — nenhuma posição aberta</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions|plural:one</source>
-        <translation>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>Normalizando %1 som…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>Normalizando %1 sons…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…|plural:one</source>
-        <translation>Normalizando %1 som…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>mais %1 alerta disparado: %2</translation>
-    </message>
-    <message>
-        <source>%1 more alerts fired, the last: %2|plural:one</source>
-        <translation>mais %1 alerta disparado: %2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.|plural:one</source>
-        <translation>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 navio · %2 perto de chokepoints</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints|plural:one</source>
-        <translation>%1 navio · %2 perto de chokepoints</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 jurisdição · %2 abrangentes</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive|plural:one</source>
-        <translation>%1 jurisdição · %2 abrangentes</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>MONTE-CARLO · %1 trajetória · %2d</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d|plural:one</source>
-        <translation>MONTE-CARLO · %1 trajetória · %2d</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>Workspace exportado para %1 (%2 configuração)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)|plural:one</source>
-        <translation>Workspace exportado para %1 (%2 configuração)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>Workspace importado de %1 (%2 configuração)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 settings)|plural:one</source>
-        <translation>Workspace importado de %1 (%2 configuração)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bars|plural:one</source>
-        <translation>%1 · %2 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 TRAJETÓRIA</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATHS|plural:one</source>
-        <translation>%1 · %2 TRAJETÓRIA</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 BARRA</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS|plural:one</source>
-        <translation>%1 · %2 BARRA</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>Vol %1  -  %2 barra</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bars|plural:one</source>
-        <translation>Vol %1  -  %2 barra</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 linha)</translation>
-    </message>
-    <message>
-        <source>%1  (%2 rows)|plural:one</source>
-        <translation>%1  (%2 linha)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>Máx. %1 contrato: esta ordem poderia levar você a %2</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2|plural:one</source>
-        <translation>Máx. %1 contrato: esta ordem poderia levar você a %2</translation>
-    </message>
-    <message>
-        <source>Renko, %1 point bricks|plural:one</source>
-        <translation>Renko, tijolos de %1 ponto</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 TRADES — SEM CURVA</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE|plural:one</source>
-        <translation>%1 TRADE — SEM CURVA</translation>
-    </message>
-    <message>
         <source>Detached %1 %2</source>
         <translation>Desacoplamento de %1 %2</translation>
-    </message>
-    <message>
-        <source>%1 panel</source>
-        <translation>%1 painel</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 painéis</translation>
-    </message>
-    <message>
-        <source>%1 panels|plural:one</source>
-        <translation>%1 painel</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>em %1 monitor</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>em %1 monitores</translation>
-    </message>
-    <message>
-        <source>across %1 monitors|plural:one</source>
-        <translation>em %1 monitor</translation>
     </message>
     <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>ordens de fechamento enviadas %1%2; as execuções se confirmam no tape</translation>
     </message>
     <message>
-        <source>for %1 position</source>
-        <translation>para %1 posição</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>para %1 posições</translation>
-    </message>
-    <message>
-        <source>for %1 positions|plural:one</source>
-        <translation>para %1 posição</translation>
-    </message>
-    <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · %2 na pasta de capturas (%3) · banco de dados %4</translation>
-    </message>
-    <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 round trip fechado</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 round trips fechados</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips|plural:one</source>
-        <translation>%1 round trip fechado</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 imagem</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 imagens</translation>
-    </message>
-    <message>
-        <source>%1 images|plural:one</source>
-        <translation>%1 imagem</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>registrando… %1 de %2 execução</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>registrando… %1 de %2 execuções</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills|plural:one</source>
-        <translation>registrando… %1 de %2 execução</translation>
     </message>
     <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>Medido em relação aos seus próprios %1 %2 antes de hoje. Clique para dispensar.</translation>
     </message>
     <message>
-        <source>over %1 session</source>
-        <translation>em %1 sessão</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>em %1 sessões</translation>
-    </message>
-    <message>
-        <source>over %1 sessions|plural:one</source>
-        <translation>em %1 sessão</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 CAPTURA</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 CAPTURAS</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES|plural:one</source>
-        <translation>%1 CAPTURA</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 TRADES</translation>
-    </message>
-    <message>
-        <source>%1 TRADES|plural:one</source>
-        <translation>%1 TRADE</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>avaliando %1 de %2 execução</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fills|plural:one</source>
-        <translation>avaliando %1 de %2 execução</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>mostrando %1 de %2 divulgação</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 prints|plural:one</source>
-        <translation>mostrando %1 de %2 divulgação</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>mostrando %1 de %2 strike</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes|plural:one</source>
-        <translation>mostrando %1 de %2 strike</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%1 de %2 sessão</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sessions|plural:one</source>
-        <translation>%1 de %2 sessão</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 posições nunca zeram — mantidas abertas no diário até que uma exportação posterior as feche</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them|plural:one</source>
-        <translation>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 linhas: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview|plural:one</source>
-        <translation>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>de %1 round trip</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>de %1 round trips</translation>
-    </message>
-    <message>
-        <source>of %1 trips|plural:one</source>
-        <translation>de %1 round trip</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%1 %2 tem um setup do playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%1 %2 têm um setup do playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup|plural:one</source>
-        <translation>%1 %2 tem um setup do playbook</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%1 %2 armaram um stop de proteção</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop|plural:one</source>
-        <translation>%1 %2 armou um stop de proteção</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%1 %2 anotados</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up|plural:one</source>
-        <translation>%1 %2 anotado</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>pontuação %1%2 em %3 marca</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks|plural:one</source>
-        <translation>pontuação %1%2 em %3 marca</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>dessa %1 sessão</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>dessas %1 sessões</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions|plural:one</source>
-        <translation>dessa %1 sessão</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%1 %2 fecharam no verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.|plural:one</source>
-        <translation>%1 %2 fechou no verde.</translation>
-    </message>
-    <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>Seu ganho médio é %1x a sua perda média — %2, %3.</translation>
-    </message>
-    <message>
-        <source>%1 winner</source>
-        <translation>%1 vencedor</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>%1 vencedores</translation>
-    </message>
-    <message>
-        <source>%1 winners|plural:one</source>
-        <translation>%1 vencedor</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>%1 perdedor</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>%1 perdedores</translation>
-    </message>
-    <message>
-        <source>%1 losers|plural:one</source>
-        <translation>%1 perdedor</translation>
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>Você segurou %1 por %2 em média, e %3 por %4.</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>seu %1 vencedor</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>seus %1 vencedores</translation>
-    </message>
-    <message>
-        <source>your %1 winners|plural:one</source>
-        <translation>seu %1 vencedor</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>seu %1 perdedor</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>seus %1 perdedores</translation>
-    </message>
-    <message>
-        <source>your %1 losers|plural:one</source>
-        <translation>seu %1 perdedor</translation>
-    </message>
-    <message>
-        <source>%1 min|plural:one</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)|plural:one</source>
-        <translation>%1 AMBÍGUO (UM MINUTO ATINGIU AMBOS)</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED|plural:one</source>
-        <translation>%1 NÃO PÔDE SER BUSCADO</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>de %1 declarante</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>de %1 declarantes</translation>
-    </message>
-    <message>
-        <source>of %1 filers|plural:one</source>
-        <translation>de %1 declarante</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 corresponde · %3 · clique numa linha para levar a mesa até ela</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%1 %2 correspondem · %3 · clique numa linha para levar a mesa até ela</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it|plural:one</source>
-        <translation>%1 %2 corresponde · %3 · clique numa linha para levar a mesa até ela</translation>
-    </message>
-    <message>
-        <source>%1 / %2 facts match|plural:one</source>
-        <translation>%1 / %2 fato corresponde</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 fato</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 fatos</translation>
-    </message>
-    <message>
-        <source>%1 facts|plural:one</source>
-        <translation>%1 fato</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 seção</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 seções</translation>
-    </message>
-    <message>
-        <source>%1 sections|plural:one</source>
-        <translation>%1 seção</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>somente leitura, direto do banco de dados da nave</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable|plural:one</source>
-        <translation>%1/%2 símbolo indisponível</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS|plural:one</source>
-        <translation>%1/%2 FEEDS</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 linha</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 linhas</translation>
-    </message>
-    <message>
-        <source>%1 rows|plural:one</source>
-        <translation>%1 linha</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 abertas</translation>
-    </message>
-    <message>
-        <source>%1 working|plural:one</source>
-        <translation>%1 aberta</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 executadas</translation>
-    </message>
-    <message>
-        <source>%1 filled|plural:one</source>
-        <translation>%1 executada</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 canceladas</translation>
-    </message>
-    <message>
-        <source>%1 cancelled|plural:one</source>
-        <translation>%1 cancelada</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 desenho</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 desenhos</translation>
-    </message>
-    <message>
-        <source>%1 drawings|plural:one</source>
-        <translation>%1 desenho</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 estudo</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 estudos</translation>
-    </message>
-    <message>
-        <source>%1 studies|plural:one</source>
-        <translation>%1 estudo</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -30327,392 +28215,28 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>%1 barra</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>%1 ponto de mudança</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 pontos de mudança</translation>
-    </message>
-    <message>
-        <source>%1 change points|plural:one</source>
-        <translation>%1 ponto de mudança</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>HMM gaussiano de 2 estados · EM %1 iter. + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 retorno</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 retornos</translation>
-    </message>
-    <message>
-        <source>%1 returns|plural:one</source>
-        <translation>%1 retorno</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>Manifesto aplicado: %1, %2.</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>%1 mapeamento gravado</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>%1 mapeamentos gravados</translation>
-    </message>
-    <message>
-        <source>%1 mappings written|plural:one</source>
-        <translation>%1 mapeamento gravado</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>%1 ignorados ou rejeitados</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected|plural:one</source>
-        <translation>%1 ignorado ou rejeitado</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>%1 arquivo na biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>%1 arquivos na biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.|plural:one</source>
-        <translation>%1 arquivo na biblioteca%2.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mapeamento proposto. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 mapeamentos propostos. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.|plural:one</source>
-        <translation>%1 mapeamento proposto. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
-        <translation>%1 · %2 · %3 · %4.</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>%1 execução importada</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>%1 execuções importadas</translation>
-    </message>
-    <message>
-        <source>%1 fills imported|plural:one</source>
-        <translation>%1 execução importada</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>%1 duplicado ignorado</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>%1 duplicados ignorados</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped|plural:one</source>
-        <translation>%1 duplicado ignorado</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>%1 round trip formado</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>%1 round trips formados</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed|plural:one</source>
-        <translation>%1 round trip formado</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 posição aberta</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 posições abertas</translation>
-    </message>
-    <message>
-        <source>%1 open positions|plural:one</source>
-        <translation>%1 posição aberta</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>Nota: %1 posição nunca zera neste arquivo e fica aberta no diário até que uma exportação posterior a feche.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>Nota: %1 posições nunca zeram neste arquivo e ficam abertas no diário até que uma exportação posterior as feche.</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.|plural:one</source>
-        <translation>Nota: %1 posição nunca zera neste arquivo e fica aberta no diário até que uma exportação posterior a feche.</translation>
-    </message>
-    <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).|plural:one</source>
-        <translation>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregada).</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>Meta atingida: saldo %1 no dia %2, %3 dia operado</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded|plural:one</source>
-        <translation>Meta atingida: saldo %1 no dia %2, %3 dia operado</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks|plural:one</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 lookback</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars|plural:one</source>
-        <translation>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 terremoto · máx. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3|plural:one</source>
-        <translation>%1 terremoto · máx. M%2%3</translation>
-    </message>
-    <message>
-        <source>%1 series · %2|plural:one</source>
-        <translation>%1 série · %2</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 projetista%2</translation>
-    </message>
-    <message>
-        <source>~%1 forecasters%2|plural:one</source>
-        <translation>~%1 projetista%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>Calculado a partir de %1 execução no diário · Verificado pelo seu diário Quorvane</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal|plural:one</source>
-        <translation>Calculado a partir de %1 execução no diário · Verificado pelo seu diário Quorvane</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>A cada %1h · manter %2 · descartar após %3 dia ou %4 · imagens só enquanto couberem em %5</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5|plural:one</source>
-        <translation>A cada %1h · manter %2 · descartar após %3 dia ou %4 · imagens só enquanto couberem em %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 barra · divisão buy/sell em %4</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4|plural:one</source>
-        <translation>%1 → %2 · %3 barra · divisão buy/sell em %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparo (95%: %4 a %5), todas as barras %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6|plural:one</source>
-        <translation>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparo (95%: %4 a %5), todas as barras %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 BARRAS: %2 disparo distinto, poucos demais para julgar (são necessários %3)</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)|plural:one</source>
-        <translation>+%1 BARRAS: %2 disparo distinto, poucos demais para julgar (são necessários %3)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparo amostrado deu o mesmo resultado só com as barras até ele.</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.|plural:one</source>
-        <translation>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparo amostrado deu o mesmo resultado só com as barras até ele.</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>de %1 sessão anterior</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>de %1 sessões anteriores</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions|plural:one</source>
-        <translation>de %1 sessão anterior</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%1 mais próximas %2 (%3 a %4), mesmo horário do dia ±45 min</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min|plural:one</source>
-        <translation>%1 mais próxima %2 (%3 a %4), mesmo horário do dia ±45 min</translation>
+        <translation type="vanished">%1 · %2 · %3 · %4.</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 strike perto do dinheiro</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 strikes perto do dinheiro</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money|plural:one</source>
-        <translation>%1 strike perto do dinheiro</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 vencimento</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 vencimentos</translation>
-    </message>
-    <message>
-        <source>%1 expiries|plural:one</source>
-        <translation>%1 vencimento</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>LÍDER %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 símb.</translation>
-    </message>
-    <message>
-        <source>%1 sym|plural:one</source>
-        <translation>%1 símb.</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>2º: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bars (k=%2)|plural:one</source>
-        <translation>2º: %1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 ticks × $%3)|plural:one</source>
-        <translation>$%1 (%2 tick × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)|plural:one</source>
-        <translation>%1 pts (%2 tick)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 dia</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 dias</translation>
-    </message>
-    <message>
-        <source>%1 days|plural:one</source>
-        <translation>%1 dia</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>%1 no azul</translation>
-    </message>
-    <message>
-        <source>%1 green|plural:one</source>
-        <translation>%1 no azul</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>de %1 trade decidido</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>de %1 trades decididos</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades|plural:one</source>
-        <translation>de %1 trade decidido</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%1 %2 fecharam no verde.</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.|plural:one</source>
-        <translation>%1 %2 fechou no verde.</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>de %1 trade</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>de %1 trades</translation>
-    </message>
-    <message>
-        <source>of %1 trades|plural:one</source>
-        <translation>de %1 trade</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%1 %2 tem um setup do playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%1 %2 têm um setup do playbook.</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.|plural:one</source>
-        <translation>%1 %2 tem um setup do playbook.</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -30724,131 +28248,27 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>Auto</source>
-        <translation>Automóveis</translation>
+        <translation type="vanished">Automóveis</translation>
     </message>
     <message>
         <source>Grains</source>
-        <translation>Grãos</translation>
+        <translation type="vanished">Grãos</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation>Mídia</translation>
+        <translation type="vanished">Mídia</translation>
     </message>
     <message>
         <source>Metal</source>
-        <translation>Metais</translation>
+        <translation type="vanished">Metais</translation>
     </message>
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>variação diária % em cores (amplitude diária +-%1%) - clique em um bloco para abri-lo no gráfico</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:one</source>
-        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
-    </message>
-    <message>
-        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
-    </message>
-    <message>
-        <source>%1 agrees</source>
-        <translation>%1 concorda</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:one</source>
-        <translation>%1 concorda</translation>
-    </message>
-    <message>
-        <source>%1 agree|plural:many</source>
-        <translation>%1 concordam</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 concorda</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:one</source>
-        <translation>  ·  %1 concorda</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordam</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:one</source>
-        <translation>%1 parada</translation>
-    </message>
-    <message>
-        <source>%1 resting|plural:many</source>
-        <translation>%1 paradas</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>DESDE %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:one</source>
-        <translation>%1 strike (%2)</translation>
-    </message>
-    <message>
-        <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match|plural:one</source>
-        <translation>%1 de %2 corresponde</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies|plural:one</source>
-        <translation>%1 correspondência · futuros, FX, cripto + empresas listadas</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme|plural:one</source>
-        <translation>%1 de %2 está num extremo %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m|plural:one</source>
-        <translation>%1 de %2 amostra de preço em %3m</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)|plural:one</source>
-        <translation>%1 de %2 operação (stop do bracket)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.|plural:one</source>
-        <translation>LOOK-AHEAD: %1 de %2 disparos amostrados saiu diferente só com as barras até ele. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</translation>
-    </message>
-    <message>
-        <source>%1 pane maximum|plural:one</source>
-        <translation>máximo de %1 painel</translation>
-    </message>
-    <message>
-        <source>%1 drawn|plural:one</source>
-        <translation>%1 desenhado</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped|plural:one</source>
-        <translation>%1 já importada — ignorada</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades|plural:one</source>
-        <translation>reproduzindo %1 de %2 operação</translation>
-    </message>
-    <message>
-        <source>%1 TRD|plural:one</source>
-        <translation>%1 TRD</translation>
-    </message>
-    <message>
-        <source>%1 · %2 TRD|plural:one</source>
-        <translation>%1 · %2 TRD</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD|plural:one</source>
-        <translation>ERROS %1 · %2 TRD</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -30883,98 +28303,6 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>Os backups automáticos PARARAM: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então nenhuma geração pode ser verificada, e não vou manter um backup que não comprovei. É uma pausa, não um interruptor: FAZER BACKUP AGORA cria um quando você pedir, qualquer geração comprovada religa os backups automáticos e, se nada for feito, tento de novo em um dia e outra vez na próxima abertura.</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 operações recém-fechadas ainda não chegaram ao banco de dados</translation>
-    </message>
-    <message>
-        <source>%1 just-closed trade(s) have not reached the database yet|plural:one</source>
-        <translation>%1 operação recém-fechada ainda não chegou ao banco de dados</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>Em espera enquanto %1 posições estiverem abertas — nova tentativa em breve.</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.|plural:one</source>
-        <translation>Em espera enquanto %1 posição estiver aberta — nova tentativa em breve.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</translation>
-    </message>
-    <message>
-        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.|plural:one</source>
-        <translation>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</translation>
-    </message>
-    <message>
-        <source>%1 IMPORTED (never tick-marked)|plural:one</source>
-        <translation>%1 IMPORTADO (nunca marcado por tick)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE|plural:one</source>
-        <translation>%1 NUNCA FICOU NO LUCRO</translation>
-    </message>
-    <message>
-        <source>%1 NO-REACTION|plural:one</source>
-        <translation>%1 SEM REAÇÃO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE|plural:one</source>
-        <translation>%1 SEM TAPE GRAVADO</translation>
-    </message>
-    <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK|plural:one</source>
-        <translation>%1 EM SÍMBOLOS SEM BOOK GRAVADO</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL|plural:one</source>
-        <translation>%1 SEM BOOK NA EXECUÇÃO</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED|plural:one</source>
-        <translation>%1 SEM R EXCLUÍDO</translation>
-    </message>
-    <message>
-        <source>%1 no-stop|plural:one</source>
-        <translation>%1 sem stop</translation>
-    </message>
-    <message>
-        <source>+%1 MORE|plural:one</source>
-        <translation>+%1 A MAIS</translation>
-    </message>
-    <message>
-        <source>+%1 more|plural:one</source>
-        <translation>+%1 a mais</translation>
-    </message>
-    <message>
-        <source>+%1 more…|plural:one</source>
-        <translation>+%1 a mais…</translation>
-    </message>
-    <message>
-        <source>%1 OVERDUE|plural:one</source>
-        <translation>%1 ATRASADO</translation>
-    </message>
-    <message>
-        <source>%1 DOWN|plural:one</source>
-        <translation>%1 FORA DO AR</translation>
-    </message>
-    <message>
-        <source>%1 HIT|plural:one</source>
-        <translation>%1 RESULTADO</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>×%1 trades|plural:one</source>
-        <translation>×%1 trade</translation>
-    </message>
-    <message>
-        <source>%1 active · max cat %2|plural:one</source>
-        <translation>%1 ativa · cat. máx. %2</translation>
-    </message>
-    <message>
         <source>BACKTEST</source>
         <translation>BACKTEST</translation>
     </message>
@@ -30984,11 +28312,11 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>EXECUTADO HÁ %1</translation>
+        <translation type="vanished">EXECUTADO HÁ %1</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
-        <translation>RET. TOTAL</translation>
+        <translation type="vanished">RET. TOTAL</translation>
     </message>
     <message>
         <source>SHARPE</source>
@@ -31004,7 +28332,7 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>PROF FAC</source>
-        <translation>FAT. LUCRO</translation>
+        <translation type="vanished">FAT. LUCRO</translation>
     </message>
     <message>
         <source>Start Equity</source>
@@ -31012,19 +28340,19 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>Final Equity</source>
-        <translation>Capital final</translation>
+        <translation type="vanished">Capital final</translation>
     </message>
     <message>
         <source>Avg Hold</source>
-        <translation>Tempo médio</translation>
+        <translation type="vanished">Tempo médio</translation>
     </message>
     <message>
         <source>good/gain</source>
-        <translation>bom/ganho</translation>
+        <translation type="vanished">bom/ganho</translation>
     </message>
     <message>
         <source>bad/loss</source>
-        <translation>ruim/perda</translation>
+        <translation type="vanished">ruim/perda</translation>
     </message>
     <message>
         <source>Analysts</source>
@@ -31036,11 +28364,11 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>Debt/Eq</source>
-        <translation>Dívida/PL</translation>
+        <translation type="vanished">Dívida/PL</translation>
     </message>
     <message>
         <source>Div Yield</source>
-        <translation>Div. yield</translation>
+        <translation type="vanished">Div. yield</translation>
     </message>
     <message>
         <source>EPS (TTM)</source>
@@ -31072,11 +28400,11 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>PROFITABILITY</source>
-        <translation>RENTABILIDADE</translation>
+        <translation type="vanished">RENTABILIDADE</translation>
     </message>
     <message>
         <source>VALUATION</source>
-        <translation>VALUATION</translation>
+        <translation type="vanished">VALUATION</translation>
     </message>
     <message>
         <source>Price Target</source>
@@ -31084,155 +28412,155 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>gain/buy</source>
-        <translation>ganho/compra</translation>
+        <translation type="vanished">ganho/compra</translation>
     </message>
     <message>
         <source>loss/sell</source>
-        <translation>perda/venda</translation>
+        <translation type="vanished">perda/venda</translation>
     </message>
     <message>
         <source>BALANCE SHEET · at quarter end</source>
-        <translation>BALANÇO · no fim do trimestre</translation>
+        <translation type="vanished">BALANÇO · no fim do trimestre</translation>
     </message>
     <message>
         <source>CASH FLOW · quarterly</source>
-        <translation>FLUXO DE CAIXA · trimestral</translation>
+        <translation type="vanished">FLUXO DE CAIXA · trimestral</translation>
     </message>
     <message>
         <source>INCOME STATEMENT · quarterly</source>
-        <translation>DEMONSTRAÇÃO DE RESULTADOS · trimestral</translation>
+        <translation type="vanished">DEMONSTRAÇÃO DE RESULTADOS · trimestral</translation>
     </message>
     <message>
         <source>RECENT FILINGS</source>
-        <translation>REGISTROS RECENTES</translation>
+        <translation type="vanished">REGISTROS RECENTES</translation>
     </message>
     <message>
         <source>RECENT 13D FILINGS</source>
-        <translation>REGISTROS 13D RECENTES</translation>
+        <translation type="vanished">REGISTROS 13D RECENTES</translation>
     </message>
     <message>
         <source>LARGEST AWARDS</source>
-        <translation>MAIORES CONTRATOS</translation>
+        <translation type="vanished">MAIORES CONTRATOS</translation>
     </message>
     <message>
         <source>13G STAKES</source>
-        <translation>PARTICIPAÇÕES 13G</translation>
+        <translation type="vanished">PARTICIPAÇÕES 13G</translation>
     </message>
     <message>
         <source>CHAPTER 11</source>
-        <translation>CAPÍTULO 11</translation>
+        <translation type="vanished">CAPÍTULO 11</translation>
     </message>
     <message>
         <source>SPIN-OFFS</source>
-        <translation>CISÕES</translation>
+        <translation type="vanished">CISÕES</translation>
     </message>
     <message>
         <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
-        <translation>13D = participação de 5%+ com intenção de influenciar · NOVO = posição ativista recente</translation>
+        <translation type="vanished">13D = participação de 5%+ com intenção de influenciar · NOVO = posição ativista recente</translation>
     </message>
     <message>
         <source>13G = passive 5%+ holder · AMD = change in stake</source>
-        <translation>13G = detentor passivo de 5%+ · ALT = mudança na participação</translation>
+        <translation type="vanished">13G = detentor passivo de 5%+ · ALT = mudança na participação</translation>
     </message>
     <message>
         <source>Form 10 = registration of the spun-off company</source>
-        <translation>Form 10 = registro da empresa cindida</translation>
+        <translation type="vanished">Form 10 = registro da empresa cindida</translation>
     </message>
     <message>
         <source>ICFR = internal control over financial reporting</source>
-        <translation>ICFR = controle interno sobre relatórios financeiros</translation>
+        <translation type="vanished">ICFR = controle interno sobre relatórios financeiros</translation>
     </message>
     <message>
         <source>Item 1.03 = bankruptcy or receivership</source>
-        <translation>Item 1.03 = falência ou administração judicial</translation>
+        <translation type="vanished">Item 1.03 = falência ou administração judicial</translation>
     </message>
     <message>
         <source>Item 4.02 = prior statements no longer to be relied upon</source>
-        <translation>Item 4.02 = demonstrações anteriores não são mais confiáveis</translation>
+        <translation type="vanished">Item 4.02 = demonstrações anteriores não são mais confiáveis</translation>
     </message>
     <message>
         <source>Investment-grade and high-yield corporate deals</source>
-        <translation>Emissões corporativas grau de investimento e high yield</translation>
+        <translation type="vanished">Emissões corporativas grau de investimento e high yield</translation>
     </message>
     <message>
         <source>NT = notification of late filing · 15-day grace</source>
-        <translation>NT = aviso de entrega atrasada · 15 dias de carência</translation>
+        <translation type="vanished">NT = aviso de entrega atrasada · 15 dias de carência</translation>
     </message>
     <message>
         <source>Section 232, 301 and AD/CVD actions on the record</source>
-        <translation>Medidas da Seção 232, 301 e AD/CVD registradas</translation>
+        <translation type="vanished">Medidas da Seção 232, 301 e AD/CVD registradas</translation>
     </message>
     <message>
         <source>Shortages reported by manufacturers to the FDA</source>
-        <translation>Escassez relatada pelos fabricantes à FDA</translation>
+        <translation type="vanished">Escassez relatada pelos fabricantes à FDA</translation>
     </message>
     <message>
         <source>Substantial doubt about the ability to continue</source>
-        <translation>Dúvida substancial sobre a continuidade operacional</translation>
+        <translation type="vanished">Dúvida substancial sobre a continuidade operacional</translation>
     </message>
     <message>
         <source>TO-T = third-party tender · TO-I = issuer tender</source>
-        <translation>TO-T = oferta de terceiros · TO-I = oferta do emissor</translation>
+        <translation type="vanished">TO-T = oferta de terceiros · TO-I = oferta do emissor</translation>
     </message>
     <message>
         <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
-        <translation>Sinais 8-K / 10-K do texto completo do EDGAR, mais recentes primeiro · NOVO = registro recente, ALT = alteração</translation>
+        <translation type="vanished">Sinais 8-K / 10-K do texto completo do EDGAR, mais recentes primeiro · NOVO = registro recente, ALT = alteração</translation>
     </message>
     <message>
         <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
-        <translation>Sinais de aquisições, participações e entregas atrasadas do EDGAR, escassez de medicamentos da FDA · NOVO = registro recente</translation>
+        <translation type="vanished">Sinais de aquisições, participações e entregas atrasadas do EDGAR, escassez de medicamentos da FDA · NOVO = registro recente</translation>
     </message>
     <message>
         <source>awards of $7.5M or more announced by the Department of Defense</source>
-        <translation>contratos de US$ 7,5 mi ou mais anunciados pelo Departamento de Defesa</translation>
+        <translation type="vanished">contratos de US$ 7,5 mi ou mais anunciados pelo Departamento de Defesa</translation>
     </message>
     <message>
         <source>border, emergency and transport-security contracts</source>
-        <translation>contratos de fronteiras, emergências e segurança de transportes</translation>
+        <translation type="vanished">contratos de fronteiras, emergências e segurança de transportes</translation>
     </message>
     <message>
         <source>highway, aviation, transit and rail awards</source>
-        <translation>contratos de rodovias, aviação, transporte público e ferrovias</translation>
+        <translation type="vanished">contratos de rodovias, aviação, transporte público e ferrovias</translation>
     </message>
     <message>
         <source>largest contract obligations of the health agencies</source>
-        <translation>maiores obrigações contratuais das agências de saúde</translation>
+        <translation type="vanished">maiores obrigações contratuais das agências de saúde</translation>
     </message>
     <message>
         <source>largest grant obligations to states, universities and non-profits</source>
-        <translation>maiores subsídios empenhados a estados, universidades e entidades sem fins lucrativos</translation>
+        <translation type="vanished">maiores subsídios empenhados a estados, universidades e entidades sem fins lucrativos</translation>
     </message>
     <message>
         <source>largest prime contract obligations, all agencies</source>
-        <translation>maiores obrigações de contratos principais, todas as agências</translation>
+        <translation type="vanished">maiores obrigações de contratos principais, todas as agências</translation>
     </message>
     <message>
         <source>launch, lander and mission-support contracts</source>
-        <translation>contratos de lançamento, módulos de pouso e apoio a missões</translation>
+        <translation type="vanished">contratos de lançamento, módulos de pouso e apoio a missões</translation>
     </message>
     <message>
         <source>AGGREGATES</source>
-        <translation>AGREGADOS</translation>
+        <translation type="vanished">AGREGADOS</translation>
     </message>
     <message>
         <source>COMPONENTS</source>
-        <translation>COMPONENTES</translation>
+        <translation type="vanished">COMPONENTES</translation>
     </message>
     <message>
         <source>OUTLOOK</source>
-        <translation>PERSPECTIVAS</translation>
+        <translation type="vanished">PERSPECTIVAS</translation>
     </message>
     <message>
         <source>OUTPUT DETAIL</source>
-        <translation>DETALHE DA PRODUÇÃO</translation>
+        <translation type="vanished">DETALHE DA PRODUÇÃO</translation>
     </message>
     <message>
         <source>THE CONSUMER</source>
-        <translation>O CONSUMIDOR</translation>
+        <translation type="vanished">O CONSUMIDOR</translation>
     </message>
     <message>
         <source>M2 money stock · monthly</source>
-        <translation>base monetária M2 · mensal</translation>
+        <translation type="vanished">base monetária M2 · mensal</translation>
     </message>
     <message>
         <source>above trend</source>
@@ -31240,7 +28568,7 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>all commercial-bank loans · quarterly</source>
-        <translation>todos os empréstimos de bancos comerciais · trimestral</translation>
+        <translation type="vanished">todos os empréstimos de bancos comerciais · trimestral</translation>
     </message>
     <message>
         <source>contracting</source>
@@ -31260,275 +28588,275 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>current-quarter real GDP · annualized</source>
-        <translation>PIB real do trimestre corrente · anualizado</translation>
+        <translation type="vanished">PIB real do trimestre corrente · anualizado</translation>
     </message>
     <message>
         <source>expected sales-revenue growth · 12-mo · monthly</source>
-        <translation>crescimento esperado da receita · 12 meses · mensal</translation>
+        <translation type="vanished">crescimento esperado da receita · 12 meses · mensal</translation>
     </message>
     <message>
         <source>industrial production · YoY · monthly</source>
-        <translation>produção industrial · anual · mensal</translation>
+        <translation type="vanished">produção industrial · anual · mensal</translation>
     </message>
     <message>
         <source>openings per unemployed worker · Beveridge V/U · monthly</source>
-        <translation>vagas por desempregado · Beveridge V/U · mensal</translation>
+        <translation type="vanished">vagas por desempregado · Beveridge V/U · mensal</translation>
     </message>
     <message>
         <source>total commercial-bank credit · weekly</source>
-        <translation>crédito total dos bancos comerciais · semanal</translation>
+        <translation type="vanished">crédito total dos bancos comerciais · semanal</translation>
     </message>
     <message>
         <source>weekly initial claims</source>
-        <translation>pedidos iniciais semanais</translation>
+        <translation type="vanished">pedidos iniciais semanais</translation>
     </message>
     <message>
         <source>3-month average · 0 = trend growth</source>
-        <translation>média de 3 meses · 0 = crescimento tendencial</translation>
+        <translation type="vanished">média de 3 meses · 0 = crescimento tendencial</translation>
     </message>
     <message>
         <source>falling/healing</source>
-        <translation>em queda/recuperação</translation>
+        <translation type="vanished">em queda/recuperação</translation>
     </message>
     <message>
         <source>rising/stress</source>
-        <translation>em alta/estresse</translation>
+        <translation type="vanished">em alta/estresse</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
-        <translation>passe o cursor para ver o valor · azul melhora · vermelho piora · sombreado = recessão NBER</translation>
+        <translation type="vanished">passe o cursor para ver o valor · azul melhora · vermelho piora · sombreado = recessão NBER</translation>
     </message>
     <message>
         <source>CYCLICALS</source>
-        <translation>CÍCLICAS</translation>
+        <translation type="vanished">CÍCLICAS</translation>
     </message>
     <message>
         <source>DEFENSIVES</source>
-        <translation>DEFENSIVAS</translation>
+        <translation type="vanished">DEFENSIVAS</translation>
     </message>
     <message>
         <source>INFLOWS</source>
-        <translation>ENTRADAS</translation>
+        <translation type="vanished">ENTRADAS</translation>
     </message>
     <message>
         <source>OUTFLOWS</source>
-        <translation>SAÍDAS</translation>
+        <translation type="vanished">SAÍDAS</translation>
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation>PIOR</translation>
+        <translation type="vanished">PIOR</translation>
     </message>
     <message>
         <source>STREAK</source>
-        <translation>SEQUÊNCIA</translation>
+        <translation type="vanished">SEQUÊNCIA</translation>
     </message>
     <message>
         <source>ECONOMICS</source>
-        <translation>ECONOMIA</translation>
+        <translation type="vanished">ECONOMIA</translation>
     </message>
     <message>
         <source>POLITICS</source>
-        <translation>POLÍTICA</translation>
+        <translation type="vanished">POLÍTICA</translation>
     </message>
     <message>
         <source>NOW (ET)</source>
-        <translation>AGORA (ET)</translation>
+        <translation type="vanished">AGORA (ET)</translation>
     </message>
     <message>
         <source>Steepening</source>
-        <translation>Inclinação</translation>
+        <translation type="vanished">Inclinação</translation>
     </message>
     <message>
         <source>Bull steepening</source>
-        <translation>Inclinação altista</translation>
+        <translation type="vanished">Inclinação altista</translation>
     </message>
     <message>
         <source>vol-of-vol</source>
-        <translation>vol da vol</translation>
+        <translation type="vanished">vol da vol</translation>
     </message>
     <message>
         <source>mega-cap</source>
-        <translation>megacap</translation>
+        <translation type="vanished">megacap</translation>
     </message>
     <message>
         <source>date/timing</source>
-        <translation>data/horário</translation>
+        <translation type="vanished">data/horário</translation>
     </message>
     <message>
         <source>up/long/buy</source>
-        <translation>alta/comprado/compra</translation>
+        <translation type="vanished">alta/comprado/compra</translation>
     </message>
     <message>
         <source>down/short/high</source>
-        <translation>baixa/vendido/alto</translation>
+        <translation type="vanished">baixa/vendido/alto</translation>
     </message>
     <message>
         <source>med/chrome</source>
-        <translation>médio/destaque</translation>
+        <translation type="vanished">médio/destaque</translation>
     </message>
     <message>
         <source>gain/held</source>
-        <translation>ganho/manteve</translation>
+        <translation type="vanished">ganho/manteve</translation>
     </message>
     <message>
         <source>loss/decayed</source>
-        <translation>perda/decaiu</translation>
+        <translation type="vanished">perda/decaiu</translation>
     </message>
     <message>
         <source>soft/runoff-</source>
-        <translation>fraco/redução-</translation>
+        <translation type="vanished">fraco/redução-</translation>
     </message>
     <message>
         <source>UTC</source>
-        <translation>UTC</translation>
+        <translation type="vanished">UTC</translation>
     </message>
     <message>
         <source>BILLS</source>
-        <translation>T-BILLS</translation>
+        <translation type="vanished">T-BILLS</translation>
     </message>
     <message>
         <source>COUPONS</source>
-        <translation>TÍTULOS COM CUPOM</translation>
+        <translation type="vanished">TÍTULOS COM CUPOM</translation>
     </message>
     <message>
         <source>CURVE</source>
-        <translation>CURVA</translation>
+        <translation type="vanished">CURVA</translation>
     </message>
     <message>
         <source>POLICY</source>
-        <translation>TAXA BÁSICA</translation>
+        <translation type="vanished">TAXA BÁSICA</translation>
     </message>
     <message>
         <source>SPREADS</source>
-        <translation>SPREADS</translation>
+        <translation type="vanished">SPREADS</translation>
     </message>
     <message>
         <source>DEMAND</source>
-        <translation>DEMANDA</translation>
+        <translation type="vanished">DEMANDA</translation>
     </message>
     <message>
         <source>ASIA</source>
-        <translation>ÁSIA</translation>
+        <translation type="vanished">ÁSIA</translation>
     </message>
     <message>
         <source>EMEA</source>
-        <translation>EMEA</translation>
+        <translation type="vanished">EMEA</translation>
     </message>
     <message>
         <source>LATAM</source>
-        <translation>AMÉRICA LATINA</translation>
+        <translation type="vanished">AMÉRICA LATINA</translation>
     </message>
     <message>
         <source>EMERGING</source>
-        <translation>EMERGENTES</translation>
+        <translation type="vanished">EMERGENTES</translation>
     </message>
     <message>
         <source>G7</source>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>COUNTRIES</source>
-        <translation>PAÍSES</translation>
+        <translation type="vanished">PAÍSES</translation>
     </message>
     <message>
         <source>GOODS</source>
-        <translation>BENS</translation>
+        <translation type="vanished">BENS</translation>
     </message>
     <message>
         <source>SERVICES</source>
-        <translation>SERVIÇOS</translation>
+        <translation type="vanished">SERVIÇOS</translation>
     </message>
     <message>
         <source>NORDIC</source>
-        <translation>NÓRDICOS</translation>
+        <translation type="vanished">NÓRDICOS</translation>
     </message>
     <message>
         <source>PERIPHERY</source>
-        <translation>PERIFERIA</translation>
+        <translation type="vanished">PERIFERIA</translation>
     </message>
     <message>
         <source>STANDARDS</source>
-        <translation>CRITÉRIOS DE CONCESSÃO</translation>
+        <translation type="vanished">CRITÉRIOS DE CONCESSÃO</translation>
     </message>
     <message>
         <source>COMMODITIES</source>
-        <translation>COMMODITIES</translation>
+        <translation type="vanished">COMMODITIES</translation>
     </message>
     <message>
         <source>COMPOSITE</source>
-        <translation>COMPOSTO</translation>
+        <translation type="vanished">COMPOSTO</translation>
     </message>
     <message>
         <source>CONTRIBUTIONS</source>
-        <translation>CONTRIBUIÇÕES</translation>
+        <translation type="vanished">CONTRIBUIÇÕES</translation>
     </message>
     <message>
         <source>CORN</source>
-        <translation>MILHO</translation>
+        <translation type="vanished">MILHO</translation>
     </message>
     <message>
         <source>SOYBEANS</source>
-        <translation>SOJA</translation>
+        <translation type="vanished">SOJA</translation>
     </message>
     <message>
         <source>WHEAT</source>
-        <translation>TRIGO</translation>
+        <translation type="vanished">TRIGO</translation>
     </message>
     <message>
         <source>CRUDE</source>
-        <translation>PETRÓLEO BRUTO</translation>
+        <translation type="vanished">PETRÓLEO BRUTO</translation>
     </message>
     <message>
         <source>DISTILLATE</source>
-        <translation>DESTILADOS</translation>
+        <translation type="vanished">DESTILADOS</translation>
     </message>
     <message>
         <source>GASOLINE</source>
-        <translation>GASOLINA</translation>
+        <translation type="vanished">GASOLINA</translation>
     </message>
     <message>
         <source>REPO</source>
-        <translation>COMPROMISSADAS</translation>
+        <translation type="vanished">COMPROMISSADAS</translation>
     </message>
     <message>
         <source>RESERVES</source>
-        <translation>RESERVAS</translation>
+        <translation type="vanished">RESERVAS</translation>
     </message>
     <message>
         <source>FREIGHT</source>
-        <translation>FRETE</translation>
+        <translation type="vanished">FRETE</translation>
     </message>
     <message>
         <source>PORTS</source>
-        <translation>PORTOS</translation>
+        <translation type="vanished">PORTOS</translation>
     </message>
     <message>
         <source>MONEY</source>
-        <translation>MOEDA</translation>
+        <translation type="vanished">MOEDA</translation>
     </message>
     <message>
         <source>GENERATION</source>
-        <translation>GERAÇÃO</translation>
+        <translation type="vanished">GERAÇÃO</translation>
     </message>
     <message>
         <source>INCOME</source>
-        <translation>RENDA</translation>
+        <translation type="vanished">RENDA</translation>
     </message>
     <message>
         <source>SPENDING</source>
-        <translation>GASTOS</translation>
+        <translation type="vanished">GASTOS</translation>
     </message>
     <message>
         <source>LOWER 48</source>
-        <translation>LOWER 48</translation>
+        <translation type="vanished">LOWER 48</translation>
     </message>
     <message>
         <source>REGIONS</source>
-        <translation>REGIÕES</translation>
+        <translation type="vanished">REGIÕES</translation>
     </message>
     <message>
         <source>retail &amp; food-services sales · YoY · monthly</source>
-        <translation>vendas no varejo &amp; alimentação · anual · mensal</translation>
+        <translation type="vanished">vendas no varejo &amp; alimentação · anual · mensal</translation>
     </message>
     <message>
         <source>weekly%1 · YoY heat: contracting → expanding</source>
@@ -31560,31 +28888,7 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>ACOPLAMENTO DO MERCADO - |RHO| MÉDIO EM TODOS OS PARES</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMAS %1 SEMANAS</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS|plural:one</source>
-        <translation>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS|plural:one</source>
-        <translation>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</translation>
+        <translation type="vanished">ACOPLAMENTO DO MERCADO - |RHO| MÉDIO EM TODOS OS PARES</translation>
     </message>
     <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
@@ -31627,24 +28931,16 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>%R branco · zonas de sobrecompra/sobrevenda -20/-80 vermelho/azul</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>exibindo %1 de %2 símbolos - painel estreito demais para o resto</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest|plural:one</source>
-        <translation>exibindo %1 de %2 símbolo - painel estreito demais para o resto</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4 sem. %1 Mb/d</translation>
     </message>
     <message>
         <source>DEALS</source>
-        <translation>OPERAÇÕES</translation>
+        <translation type="vanished">OPERAÇÕES</translation>
     </message>
     <message>
         <source>FLAGS</source>
-        <translation>ALERTAS</translation>
+        <translation type="vanished">ALERTAS</translation>
     </message>
     <message>
         <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
@@ -31660,7 +28956,7 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>linhas ordenadas por |rho| - o gráfico é a MESMA janela de 30D recuada por quatro meses - linhas em cinza estão dentro da faixa de ruído</translation>
+        <translation type="vanished">linhas ordenadas por |rho| - o gráfico é a MESMA janela de 30D recuada por quatro meses - linhas em cinza estão dentro da faixa de ruído</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
@@ -31671,60 +28967,8 @@ As execuções ficam retidas e são tentadas de novo na sua ordem; nenhuma conta
         <translation>Excluir seu único alerta? Isso não pode ser desfeito.</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.|plural:one</source>
-        <translation>Excluir %1 alerta? Isso não pode ser desfeito.</translation>
-    </message>
-    <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>Minha nota de voz (%1 neste trecho)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)|plural:one</source>
-        <translation>Minha nota de voz (%1 neste trecho)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>ALERTAS  %1 ATIVOS</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED|plural:one</source>
-        <translation>ALERTAS  %1 ATIVO</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK|plural:one</source>
-        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 BOOK</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3|plural:one</source>
-        <translation>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 @ %3</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 vez</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 vezes</translation>
-    </message>
-    <message>
-        <source>%1 times|plural:one</source>
-        <translation>%1 vez</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>O Quorvane Ravoziv fechou inesperadamente %1 sem que eu tenha perguntado a você. A mais recente foi em %2. Gostaria de ver o porquê.</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma update</source>
-        <translation>%1 atualização de gamma</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>%1 atualizações de gamma consecutivas</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates|plural:one</source>
-        <translation>%1 atualização de gamma</translation>
     </message>
     <message>
         <source>
@@ -31739,28 +28983,8 @@ Só disparo depois que a nova leitura se mantém por %1 — um ciclo de moviment
 Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta sobre paredes que não estão mais sendo publicadas é pior do que nenhum alerta.</translation>
     </message>
     <message>
-        <source>%1 sh|plural:one</source>
-        <translation>%1 ação</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh|plural:one</source>
-        <translation>CONCLUÍDO · %1 ação</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled|plural:one</source>
-        <translation>Ordem-mãe concluída — %1 ação executada</translation>
-    </message>
-    <message>
-        <source>%1/%2 OPEN|plural:one</source>
-        <translation>%1/%2 ABERTO</translation>
-    </message>
-    <message>
-        <source>top %1 of %2|plural:one</source>
-        <translation>top %1 de %2</translation>
-    </message>
-    <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
-        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — operando apenas: %2.</translation>
+        <translation type="vanished">QUORVANE_AUTODESK_SESSIONS=%1 — operando apenas: %2.</translation>
     </message>
     <message>
         <source>nothing</source>
@@ -31768,23 +28992,11 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
-        <translation>%1 — a sessão %2 terminou: ordens pendentes canceladas%3.</translation>
+        <translation type="vanished">%1 — a sessão %2 terminou: ordens pendentes canceladas%3.</translation>
     </message>
     <message>
         <source>, the open trade flattened</source>
-        <translation>, a operação aberta zerada</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — corte de %2: %3 entradas pendentes retiradas, nenhuma entrada nova hoje.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.|plural:one</source>
-        <translation>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</translation>
+        <translation type="vanished">, a operação aberta zerada</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -31812,179 +29024,31 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Stopado a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+        <translation type="vanished">Stopado a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
     </message>
     <message>
         <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Alvo a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
+        <translation type="vanished">Alvo a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
     </message>
     <message>
         <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>Zerada a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>Reinício: %1 ordens pendentes nas entradas da mesa canceladas antes de rearmar.</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.|plural:one</source>
-        <translation>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>Mesa armada — papel, %1 contratos: %2.</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.|plural:one</source>
-        <translation>Mesa armada — papel, %1 contrato: %2.</translation>
+        <translation type="vanished">Zerada a %1: %2 pts (%3) · hoje %4 pts, %5G %6P.</translation>
     </message>
     <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
-        <translation>sessão %1 aberta para %2 · gama %3 · %4.</translation>
+        <translation type="vanished">sessão %1 aberta para %2 · gama %3 · %4.</translation>
     </message>
     <message>
         <source>no levels yet</source>
         <translation>ainda sem níveis</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>Não vou gravar um registro vazio sobre %1 operações em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.|plural:one</source>
-        <translation>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>Registro zerado: %1 operações apagadas; a contagem recomeça daqui.</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.|plural:one</source>
-        <translation>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>Mesa: %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1 seguraram</translation>
-    </message>
-    <message>
-        <source>%1 held|plural:one</source>
-        <translation>%1 segurou</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 romperam</translation>
-    </message>
-    <message>
-        <source>%1 broke|plural:one</source>
-        <translation>%1 rompeu</translation>
-    </message>
-    <message>
-        <source>PRINTS  ·  %1 held|plural:one</source>
-        <translation>NEGÓCIOS  ·  %1 guardado</translation>
-    </message>
-    <message>
-        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.|plural:one</source>
-        <translation>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 desequilíbrio</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 desequilíbrios</translation>
-    </message>
-    <message>
-        <source>%1 imbalances|plural:one</source>
-        <translation>%1 desequilíbrio</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.|plural:one</source>
-        <translation>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.|plural:one</source>
-        <translation>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.|plural:one</source>
-        <translation>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.|plural:one</source>
-        <translation>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.|plural:one</source>
-        <translation>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>Servindo JSON somente leitura em %1 — %2, %3. Qualquer programa de qualquer conta nesta máquina pode lê-lo.</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 feeds</translation>
-    </message>
-    <message>
-        <source>%1 feeds|plural:one</source>
-        <translation>%1 feed</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>%1 requisição atendida</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>%1 requisições atendidas</translation>
-    </message>
-    <message>
-        <source>%1 requests answered|plural:one</source>
-        <translation>%1 requisição atendida</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -32028,7 +29092,7 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>STRESS</source>
-        <translation>TENSÃO</translation>
+        <translation type="vanished">TENSÃO</translation>
     </message>
     <message>
         <source>reported</source>
@@ -32036,7 +29100,7 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>+%1 more in the family</source>
-        <translation>+%1 a mais na família</translation>
+        <translation type="vanished">+%1 a mais na família</translation>
     </message>
     <message>
         <source>1M</source>
@@ -32048,19 +29112,11 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>9D</source>
-        <translation>9D</translation>
+        <translation type="vanished">9D</translation>
     </message>
     <message>
         <source>+%1 more here</source>
-        <translation>+%1 a mais aqui</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d|plural:one</source>
-        <translation>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</translation>
+        <translation type="vanished">+%1 a mais aqui</translation>
     </message>
     <message>
         <source>GM</source>
@@ -32092,219 +29148,51 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>Bear steepening</source>
-        <translation>Inclinação baixista</translation>
+        <translation type="vanished">Inclinação baixista</translation>
     </message>
     <message>
         <source>Flattening</source>
-        <translation>Achatamento</translation>
+        <translation type="vanished">Achatamento</translation>
     </message>
     <message>
         <source>Stable</source>
-        <translation>Estável</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.|plural:one</source>
-        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodou). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>de %1 valor</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>de %1 valores</translation>
-    </message>
-    <message>
-        <source>of %1 values|plural:one</source>
-        <translation>de %1 valor</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape|plural:one</source>
-        <translation>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</translation>
-    </message>
-    <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.|plural:one</source>
-        <translation>⚠ %1 execução lida como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total|plural:one</source>
-        <translation>documentos 13D de ativistas · últimos 21 dias · %1 documento no total</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match|plural:one</source>
-        <translation>%1 / %2 corresponde</translation>
-    </message>
-    <message>
-        <source> · %1 shown|plural:one</source>
-        <translation> · %1 exibido</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-|plural:one</source>
-        <translation>Tentativa %1 — %2 aprovada %3, %4:
-</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>Tentativa %1 — %2 aprovadas %3, %4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>de %1 regra legível</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules|plural:one</source>
-        <translation>de %1 regra legível</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>de %1 regras legíveis</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable|plural:one</source>
-        <translation>%1 não avaliável</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 não avaliáveis</translation>
-    </message>
-    <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)|plural:one</source>
-        <translation> · —% seguraram (%1 decidido; não informo taxa abaixo de %2)</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3|plural:one</source>
-        <translation>%1 barra · %2 → %3</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase|plural:one</source>
-        <translation>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded|plural:one</source>
-        <translation>%1 sem stop excluído</translation>
+        <translation type="vanished">Estável</translation>
     </message>
     <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>Corretagem: %1, %2 (esses líquidos são brutos)</translation>
     </message>
     <message>
-        <source>%1 estimated|plural:one</source>
-        <translation>%1 estimada</translation>
-    </message>
-    <message>
-        <source>%1 estimated</source>
-        <translation>%1 estimadas</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data|plural:one</source>
-        <translation>%1 sem dados de tarifa</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 sem dados de tarifa</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.|plural:one</source>
-        <translation>Há %1 relatório de falha nesta máquina, de %2. Anexe-o e eu recebo a pilha que falhou em vez de adivinhar. Ele vai primeiro para a caixa acima, para você vê-lo antes de enviar.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>REGISTRO · %1 negócio guardado, o mais antigo %2.</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.|plural:one</source>
-        <translation>REGISTRO · %1 negócio guardado, o mais antigo %2.</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more|plural:one</source>
-        <translation>, ordens abertas canceladas em mais %1 símbolo</translation>
-    </message>
-    <message>
-        <source>+%1 more...|plural:one</source>
-        <translation>+%1 a mais...</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(atingir a meta de %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trades)|plural:one</source>
-        <translation>P(atingir a meta de %1R / %2 trade)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5|plural:one</source>
-        <translation>%1 classificada · tendência %2  fraca %3  lateral %4  volátil %5</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)|plural:one</source>
-        <translation>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop|plural:one</source>
-        <translation>%1 · %2 de %3 exibido · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter|plural:one</source>
-        <translation>%1 · ordenado por %2 · %3 exibido de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.|plural:one</source>
-        <translation>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</translation>
-    </message>
-    <message>
         <source>RS 1M</source>
-        <translation>RS 1M</translation>
+        <translation type="vanished">RS 1M</translation>
     </message>
     <message>
         <source>BY STRATEGY</source>
-        <translation>POR ESTRATÉGIA</translation>
+        <translation type="vanished">POR ESTRATÉGIA</translation>
     </message>
     <message>
         <source>HEDGE FUNDS</source>
-        <translation>FUNDOS HEDGE</translation>
+        <translation type="vanished">FUNDOS HEDGE</translation>
     </message>
     <message>
         <source>FED</source>
-        <translation>FED</translation>
+        <translation type="vanished">FED</translation>
     </message>
     <message>
         <source>JOLTS</source>
-        <translation>JOLTS</translation>
+        <translation type="vanished">JOLTS</translation>
     </message>
     <message>
         <source>PAYROLLS</source>
-        <translation>EMPREGO</translation>
+        <translation type="vanished">EMPREGO</translation>
     </message>
     <message>
         <source>WAGES</source>
-        <translation>SALÁRIOS</translation>
+        <translation type="vanished">SALÁRIOS</translation>
     </message>
     <message>
         <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>escore z · Δ = variação do nível · cor do percentil de 5A: folgado→apertado</translation>
+        <translation type="vanished">escore z · Δ = variação do nível · cor do percentil de 5A: folgado→apertado</translation>
     </message>
     <message>
         <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
@@ -32379,344 +29267,244 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
         <translation>AMBOS</translation>
     </message>
     <message>
-        <source>+%1 new|plural:one</source>
-        <translation>+%1 nova</translation>
-    </message>
-    <message>
-        <source>+%1 new</source>
-        <translation>+%1 novas</translation>
-    </message>
-    <message>
-        <source>+%1 added|plural:one</source>
-        <translation>+%1 aumentada</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 aumentadas</translation>
-    </message>
-    <message>
-        <source>-%1 reduced|plural:one</source>
-        <translation>-%1 reduzida</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 reduzidas</translation>
-    </message>
-    <message>
-        <source>%1 sold out|plural:one</source>
-        <translation>%1 zerada</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 zeradas</translation>
-    </message>
-    <message>
-        <source>-%1 cut|plural:one</source>
-        <translation>-%1 reduzida</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 reduzidas</translation>
-    </message>
-    <message>
-        <source>-%1 exited|plural:one</source>
-        <translation>-%1 encerrada</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 encerradas</translation>
-    </message>
-    <message>
-        <source>(%1 hot)|plural:one</source>
-        <translation>(%1 quente)</translation>
-    </message>
-    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
-        <translation>NOVOS FECHAMENTOS DE CAPITAL</translation>
+        <translation type="vanished">NOVOS FECHAMENTOS DE CAPITAL</translation>
     </message>
     <message>
         <source>NT 10-K / 10-Q NOTICES</source>
-        <translation>AVISOS NT 10-K / 10-Q</translation>
+        <translation type="vanished">AVISOS NT 10-K / 10-Q</translation>
     </message>
     <message>
         <source>NEW TENDER OFFERS</source>
-        <translation>NOVAS OFERTAS PÚBLICAS</translation>
+        <translation type="vanished">NOVAS OFERTAS PÚBLICAS</translation>
     </message>
     <message>
         <source>NEW 5%+ PASSIVE STAKES</source>
-        <translation>NOVAS PARTICIPAÇÕES PASSIVAS DE 5%+</translation>
+        <translation type="vanished">NOVAS PARTICIPAÇÕES PASSIVAS DE 5%+</translation>
     </message>
     <message>
         <source>NEW FDA SHORTAGES</source>
-        <translation>NOVAS ESCASSEZES DA FDA</translation>
+        <translation type="vanished">NOVAS ESCASSEZES DA FDA</translation>
     </message>
     <message>
         <source>NEW TRADE ACTIONS</source>
-        <translation>NOVAS MEDIDAS COMERCIAIS</translation>
+        <translation type="vanished">NOVAS MEDIDAS COMERCIAIS</translation>
     </message>
     <message>
         <source>NEW BUYBACK AUTHORISATIONS</source>
-        <translation>NOVAS AUTORIZAÇÕES DE RECOMPRA</translation>
+        <translation type="vanished">NOVAS AUTORIZAÇÕES DE RECOMPRA</translation>
     </message>
     <message>
         <source>NEW SPIN-OFFS</source>
-        <translation>NOVOS SPIN-OFFS</translation>
+        <translation type="vanished">NOVOS SPIN-OFFS</translation>
     </message>
     <message>
         <source>NEW BOND DEALS</source>
-        <translation>NOVAS EMISSÕES DE DÍVIDA</translation>
+        <translation type="vanished">NOVAS EMISSÕES DE DÍVIDA</translation>
     </message>
     <message>
         <source>NEW CHAPTER 11 CASES</source>
-        <translation>NOVOS CASOS DE CHAPTER 11</translation>
+        <translation type="vanished">NOVOS CASOS DE CHAPTER 11</translation>
     </message>
     <message>
         <source>NEW NON-RELIANCE NOTICES</source>
-        <translation>NOVOS AVISOS DE NÃO CONFIABILIDADE</translation>
+        <translation type="vanished">NOVOS AVISOS DE NÃO CONFIABILIDADE</translation>
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>NOVAS DÚVIDAS DE CONTINUIDADE</translation>
+        <translation type="vanished">NOVAS DÚVIDAS DE CONTINUIDADE</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>
-        <translation>NOVAS FRAQUEZAS MATERIAIS</translation>
+        <translation type="vanished">NOVAS FRAQUEZAS MATERIAIS</translation>
     </message>
     <message>
         <source>OBLIGATED</source>
-        <translation>EMPENHADO</translation>
+        <translation type="vanished">EMPENHADO</translation>
     </message>
     <message>
         <source>DEFENSE AWARDS</source>
-        <translation>CONTRATOS DE DEFESA</translation>
+        <translation type="vanished">CONTRATOS DE DEFESA</translation>
     </message>
     <message>
         <source>GRANTS</source>
-        <translation>SUBSÍDIOS</translation>
+        <translation type="vanished">SUBSÍDIOS</translation>
     </message>
     <message>
         <source>SPACE AWARDS</source>
-        <translation>CONTRATOS ESPACIAIS</translation>
+        <translation type="vanished">CONTRATOS ESPACIAIS</translation>
     </message>
     <message>
         <source>INFRASTRUCTURE</source>
-        <translation>INFRAESTRUTURA</translation>
+        <translation type="vanished">INFRAESTRUTURA</translation>
     </message>
     <message>
         <source>HOMELAND AWARDS</source>
-        <translation>CONTRATOS DE SEGURANÇA INTERNA</translation>
+        <translation type="vanished">CONTRATOS DE SEGURANÇA INTERNA</translation>
     </message>
     <message>
         <source>HEALTH AWARDS</source>
-        <translation>CONTRATOS DE SAÚDE</translation>
+        <translation type="vanished">CONTRATOS DE SAÚDE</translation>
     </message>
     <message>
         <source>SC 13E-3 and merger proxies</source>
-        <translation>SC 13E-3 e proxies de fusão</translation>
+        <translation type="vanished">SC 13E-3 e proxies de fusão</translation>
     </message>
     <message>
         <source>scanned %1 UTC</source>
-        <translation>verificado às %1 UTC</translation>
+        <translation type="vanished">verificado às %1 UTC</translation>
     </message>
     <message>
         <source>Form 12b-25 late-filing notices</source>
-        <translation>avisos de entrega atrasada do Formulário 12b-25</translation>
+        <translation type="vanished">avisos de entrega atrasada do Formulário 12b-25</translation>
     </message>
     <message>
         <source>Schedule TO filings</source>
-        <translation>registros Schedule TO</translation>
+        <translation type="vanished">registros Schedule TO</translation>
     </message>
     <message>
         <source>Schedule 13G filings</source>
-        <translation>registros Schedule 13G</translation>
+        <translation type="vanished">registros Schedule 13G</translation>
     </message>
     <message>
         <source>FDA drug shortage database</source>
-        <translation>base de escassez de medicamentos da FDA</translation>
+        <translation type="vanished">base de escassez de medicamentos da FDA</translation>
     </message>
     <message>
         <source>Federal Register trade actions</source>
-        <translation>medidas comerciais do Federal Register</translation>
+        <translation type="vanished">medidas comerciais do Federal Register</translation>
     </message>
     <message>
         <source>8-K repurchase language</source>
-        <translation>menções de recompra em 8-K</translation>
+        <translation type="vanished">menções de recompra em 8-K</translation>
     </message>
     <message>
         <source>Form 10 and 8-K separation filings</source>
-        <translation>registros de cisão Form 10 e 8-K</translation>
+        <translation type="vanished">registros de cisão Form 10 e 8-K</translation>
     </message>
     <message>
         <source>424B2 and FWP debt prospectuses</source>
-        <translation>prospectos de dívida 424B2 e FWP</translation>
+        <translation type="vanished">prospectos de dívida 424B2 e FWP</translation>
     </message>
     <message>
         <source>8-K item 1.03 and court dockets</source>
-        <translation>8-K item 1.03 e registros judiciais</translation>
+        <translation type="vanished">8-K item 1.03 e registros judiciais</translation>
     </message>
     <message>
         <source>8-K item 4.02 filings</source>
-        <translation>registros 8-K item 4.02</translation>
+        <translation type="vanished">registros 8-K item 4.02</translation>
     </message>
     <message>
         <source>10-K and 10-Q auditor language</source>
-        <translation>menções do auditor em 10-K e 10-Q</translation>
+        <translation type="vanished">menções do auditor em 10-K e 10-Q</translation>
     </message>
     <message>
         <source>SOX 404 control reports</source>
-        <translation>relatórios de controle SOX 404</translation>
+        <translation type="vanished">relatórios de controle SOX 404</translation>
     </message>
     <message>
         <source>13E-3 = going-private transaction statement</source>
-        <translation>13E-3 = declaração de operação de fechamento de capital</translation>
+        <translation type="vanished">13E-3 = declaração de operação de fechamento de capital</translation>
     </message>
     <message>
         <source>Authorisations above $100M</source>
-        <translation>Autorizações acima de US$ 100 mi</translation>
+        <translation type="vanished">Autorizações acima de US$ 100 mi</translation>
     </message>
     <message>
         <source>prime awards over $25M</source>
-        <translation>contratos principais acima de US$ 25 mi</translation>
+        <translation type="vanished">contratos principais acima de US$ 25 mi</translation>
     </message>
     <message>
         <source>USAspending</source>
-        <translation>USAspending</translation>
+        <translation type="vanished">USAspending</translation>
     </message>
     <message>
         <source>as of %1 UTC</source>
-        <translation>às %1 UTC</translation>
+        <translation type="vanished">às %1 UTC</translation>
     </message>
     <message>
         <source>DoD daily contract announcements</source>
-        <translation>anúncios diários de contratos do DoD</translation>
+        <translation type="vanished">anúncios diários de contratos do DoD</translation>
     </message>
     <message>
         <source>assistance awards over $10M</source>
-        <translation>auxílios acima de US$ 10 mi</translation>
+        <translation type="vanished">auxílios acima de US$ 10 mi</translation>
     </message>
     <message>
         <source>NASA procurement awards</source>
-        <translation>contratos de aquisição da NASA</translation>
+        <translation type="vanished">contratos de aquisição da NASA</translation>
     </message>
     <message>
         <source>transport awards over $10M</source>
-        <translation>contratos de transporte acima de US$ 10 mi</translation>
+        <translation type="vanished">contratos de transporte acima de US$ 10 mi</translation>
     </message>
     <message>
         <source>Department of Homeland Security awards</source>
-        <translation>contratos do Departamento de Segurança Interna</translation>
+        <translation type="vanished">contratos do Departamento de Segurança Interna</translation>
     </message>
     <message>
         <source>health agency awards over $25M</source>
-        <translation>contratos de agências de saúde acima de US$ 25 mi</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked</source>
-        <translation>%1 sponsors acompanhados</translation>
-    </message>
-    <message>
-        <source>%1 sponsors tracked|plural:one</source>
-        <translation>%1 sponsor acompanhado</translation>
+        <translation type="vanished">contratos de agências de saúde acima de US$ 25 mi</translation>
     </message>
     <message>
         <source>%1 sponsor tracked</source>
-        <translation>%1 sponsor acompanhado</translation>
-    </message>
-    <message>
-        <source>%1 filers this week</source>
-        <translation>%1 emissores nesta semana</translation>
-    </message>
-    <message>
-        <source>%1 filers this week|plural:one</source>
-        <translation>%1 emissor nesta semana</translation>
+        <translation type="vanished">%1 sponsor acompanhado</translation>
     </message>
     <message>
         <source>%1 filer this week</source>
-        <translation>%1 emissor nesta semana</translation>
-    </message>
-    <message>
-        <source>last %1 days</source>
-        <translation>últimos %1 dias</translation>
-    </message>
-    <message>
-        <source>last %1 days|plural:one</source>
-        <translation>último %1 dia</translation>
-    </message>
-    <message>
-        <source>%1 DAYS</source>
-        <translation>%1 DIAS</translation>
-    </message>
-    <message>
-        <source>%1 DAYS|plural:one</source>
-        <translation>%1 DIA</translation>
+        <translation type="vanished">%1 emissor nesta semana</translation>
     </message>
     <message>
         <source>%1 DAY</source>
-        <translation>%1 DIA</translation>
+        <translation type="vanished">%1 DIA</translation>
     </message>
     <message>
         <source>Strong buy</source>
-        <translation>Compra forte</translation>
+        <translation type="vanished">Compra forte</translation>
     </message>
     <message>
         <source>Watch</source>
-        <translation>Observar</translation>
+        <translation type="vanished">Observar</translation>
     </message>
     <message>
         <source>Neutral</source>
-        <translation>Neutro</translation>
+        <translation type="vanished">Neutro</translation>
     </message>
     <message>
         <source>Avoid</source>
-        <translation>Evitar</translation>
+        <translation type="vanished">Evitar</translation>
     </message>
     <message>
         <source>Labor</source>
-        <translation>Emprego</translation>
+        <translation type="vanished">Emprego</translation>
     </message>
     <message>
         <source>Loans &amp; leases</source>
-        <translation>Empréstimos &amp; arrendamentos</translation>
+        <translation type="vanished">Empréstimos &amp; arrendamentos</translation>
     </message>
     <message>
         <source>Real estate</source>
-        <translation>Imobiliário</translation>
+        <translation type="vanished">Imobiliário</translation>
     </message>
     <message>
         <source>Securities</source>
-        <translation>Títulos</translation>
+        <translation type="vanished">Títulos</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
-        <translation>ACIMA DO ESPERADO</translation>
+        <translation type="vanished">ACIMA DO ESPERADO</translation>
     </message>
     <message>
         <source>DISAPPOINTING</source>
-        <translation>DECEPCIONANTE</translation>
+        <translation type="vanished">DECEPCIONANTE</translation>
     </message>
     <message>
         <source>IN LINE</source>
-        <translation>EM LINHA</translation>
+        <translation type="vanished">EM LINHA</translation>
     </message>
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>negócios da bolsa, reproduzidos na velocidade da sessão - variação frente ao primeiro negócio da sessão</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>mostrando %1 de %2 ativos - digite para filtrar, Esc limpa</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>mostrando %1 de %2 ativo - digite para filtrar, Esc limpa</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:one</source>
-        <translation>mostrando %1 de %2 ativo - digite para filtrar, Esc limpa</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -32732,27 +29520,27 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>NOT ENOUGH BARS %1</source>
-        <translation>BARRAS INSUFICIENTES %1</translation>
+        <translation type="vanished">BARRAS INSUFICIENTES %1</translation>
     </message>
     <message>
         <source>NO PIVOTS DETECTED</source>
-        <translation>SEM PIVÔS</translation>
+        <translation type="vanished">SEM PIVÔS</translation>
     </message>
     <message>
         <source>NO MULTI-TOUCH LEVELS</source>
-        <translation>SEM NÍVEIS MÚLTIPLOS</translation>
+        <translation type="vanished">SEM NÍVEIS MÚLTIPLOS</translation>
     </message>
     <message>
         <source>CBOE indices unreachable from this machine</source>
-        <translation>Índices da CBOE inacessíveis a partir desta máquina</translation>
+        <translation type="vanished">Índices da CBOE inacessíveis a partir desta máquina</translation>
     </message>
     <message>
         <source>Peg feed unreachable from this machine</source>
-        <translation>Feed de paridade inacessível a partir desta máquina</translation>
+        <translation type="vanished">Feed de paridade inacessível a partir desta máquina</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the buyback feed</source>
-        <translation>Não foi possível acessar o feed de recompras</translation>
+        <translation type="vanished">Não foi possível acessar o feed de recompras</translation>
     </message>
     <message>
         <source>Not enough annual filings yet to score %1</source>
@@ -32760,7 +29548,7 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>Connection refused</source>
-        <translation>Conexão recusada</translation>
+        <translation type="vanished">Conexão recusada</translation>
     </message>
     <message>
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
@@ -32768,63 +29556,63 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>Couldn&apos;t reach the 13D-filings feed</source>
-        <translation>Não foi possível acessar o feed de declarações 13D</translation>
+        <translation type="vanished">Não foi possível acessar o feed de declarações 13D</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the GDP-nowcast feed</source>
-        <translation>Não foi possível acessar o feed de nowcast do PIB</translation>
+        <translation type="vanished">Não foi possível acessar o feed de nowcast do PIB</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the activity-index feed</source>
-        <translation>Não foi possível acessar o feed de índice de atividade</translation>
+        <translation type="vanished">Não foi possível acessar o feed de índice de atividade</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-credit feed</source>
-        <translation>Não foi possível acessar o feed de crédito bancário</translation>
+        <translation type="vanished">Não foi possível acessar o feed de crédito bancário</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-financials feed</source>
-        <translation>Não foi possível acessar o feed de finanças bancárias</translation>
+        <translation type="vanished">Não foi possível acessar o feed de finanças bancárias</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the business-survey feed</source>
-        <translation>Não foi possível acessar o feed de pesquisa empresarial</translation>
+        <translation type="vanished">Não foi possível acessar o feed de pesquisa empresarial</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the consumer feed</source>
-        <translation>Não foi possível acessar o feed de consumo</translation>
+        <translation type="vanished">Não foi possível acessar o feed de consumo</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the debt-composition feed</source>
-        <translation>Não foi possível acessar o feed de composição da dívida</translation>
+        <translation type="vanished">Não foi possível acessar o feed de composição da dívida</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the delinquency feed</source>
-        <translation>Não foi possível acessar o feed de inadimplência</translation>
+        <translation type="vanished">Não foi possível acessar o feed de inadimplência</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the industrial-output feed</source>
-        <translation>Não foi possível acessar o feed de produção industrial</translation>
+        <translation type="vanished">Não foi possível acessar o feed de produção industrial</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the jobless-claims feed</source>
-        <translation>Não foi possível acessar o feed de pedidos de seguro-desemprego</translation>
+        <translation type="vanished">Não foi possível acessar o feed de pedidos de seguro-desemprego</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the labor-turnover feed</source>
-        <translation>Não foi possível acessar o feed de rotatividade do trabalho</translation>
+        <translation type="vanished">Não foi possível acessar o feed de rotatividade do trabalho</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the money-supply feed</source>
-        <translation>Não foi possível acessar o feed de oferta monetária</translation>
+        <translation type="vanished">Não foi possível acessar o feed de oferta monetária</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the petroleum-demand feed</source>
-        <translation>Não foi possível acessar o feed de demanda de petróleo</translation>
+        <translation type="vanished">Não foi possível acessar o feed de demanda de petróleo</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the swap-line feed</source>
-        <translation>Não foi possível acessar o feed de linhas de swap</translation>
+        <translation type="vanished">Não foi possível acessar o feed de linhas de swap</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
@@ -32832,7 +29620,7 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>COT data unavailable: %1</source>
-        <translation>Dados COT indisponíveis: %1</translation>
+        <translation type="vanished">Dados COT indisponíveis: %1</translation>
     </message>
     <message>
         <source>Data unavailable: %1</source>
@@ -32844,39 +29632,11 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>Put/call data unavailable: %1</source>
-        <translation>Dados put/call indisponíveis: %1</translation>
+        <translation type="vanished">Dados put/call indisponíveis: %1</translation>
     </message>
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · %1 / %2 na janela de 30 d no mercado aberto · % Part. = a transação frente à posição do insider antes dela</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>%1 documentos de compra</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:one</source>
-        <translation>%1 documento de compra</translation>
-    </message>
-    <message>
-        <source>%1 buy|plural:many</source>
-        <translation>%1 de documentos de compra</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 de venda</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 de venda</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:one</source>
-        <translation>%1 de venda</translation>
-    </message>
-    <message>
-        <source>%1 sell filings|plural:many</source>
-        <translation>%1 de venda</translation>
     </message>
     <message>
         <source>failed</source>
@@ -32908,23 +29668,15 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>MAX PAIN</source>
-        <translation>MAX PAIN</translation>
+        <translation type="vanished">MAX PAIN</translation>
     </message>
     <message>
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
-        <translation>Idioma. Painéis, menus, cabeçalhos de coluna e a interface são traduzidos; tickers e códigos de bolsa ficam como estão, assim como o jargão de mesa em inglês que os traders de cada idioma usam como está.</translation>
+        <translation type="vanished">Idioma. Painéis, menus, cabeçalhos de coluna e a interface são traduzidos; tickers e códigos de bolsa ficam como estão, assim como o jargão de mesa em inglês que os traders de cada idioma usam como está.</translation>
     </message>
     <message>
         <source>country</source>
-        <translation>país</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue</source>
-        <translation>%1 de %2 emissores por receita</translation>
-    </message>
-    <message>
-        <source>%1 of %2 filers by revenue|plural:one</source>
-        <translation>%1 de %2 emissor por receita</translation>
+        <translation type="vanished">país</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -32932,31 +29684,31 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>IDENTIFIERS</source>
-        <translation>IDENTIFICADORES</translation>
+        <translation type="vanished">IDENTIFICADORES</translation>
     </message>
     <message>
         <source>LEGAL ENTITY</source>
-        <translation>ENTIDADE JURÍDICA</translation>
+        <translation type="vanished">ENTIDADE JURÍDICA</translation>
     </message>
     <message>
         <source>RENAME HISTORY</source>
-        <translation>HISTÓRICO DE NOMES</translation>
+        <translation type="vanished">HISTÓRICO DE NOMES</translation>
     </message>
     <message>
         <source>Exchange</source>
-        <translation>Bolsa</translation>
+        <translation type="vanished">Bolsa</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
-        <translation>Jurisdição</translation>
+        <translation type="vanished">Jurisdição</translation>
     </message>
     <message>
         <source>Incorporated</source>
-        <translation>Constituída</translation>
+        <translation type="vanished">Constituída</translation>
     </message>
     <message>
         <source>HQ</source>
-        <translation>Sede</translation>
+        <translation type="vanished">Sede</translation>
     </message>
     <message>
         <source>TGT</source>
@@ -33020,15 +29772,15 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>FIGI</source>
-        <translation>FIGI</translation>
+        <translation type="vanished">FIGI</translation>
     </message>
     <message>
         <source>LEI</source>
-        <translation>LEI</translation>
+        <translation type="vanished">LEI</translation>
     </message>
     <message>
         <source>SELECT SYMBOL</source>
-        <translation>ESCOLHER ATIVO</translation>
+        <translation type="vanished">ESCOLHER ATIVO</translation>
     </message>
     <message>
         <source>mixed</source>
@@ -33036,127 +29788,127 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source>% Chg</source>
-        <translation>Var. %</translation>
+        <translation type="vanished">Var. %</translation>
     </message>
     <message>
         <source>% Float</source>
-        <translation>% free float</translation>
+        <translation type="vanished">% free float</translation>
     </message>
     <message>
         <source>52W</source>
-        <translation>52 S</translation>
+        <translation type="vanished">52 S</translation>
     </message>
     <message>
         <source>ANALYST CONSENSUS</source>
-        <translation>CONSENSO DOS ANALISTAS</translation>
+        <translation type="vanished">CONSENSO DOS ANALISTAS</translation>
     </message>
     <message>
         <source>Avg Vol 30d</source>
-        <translation>Vol. médio 30 d</translation>
+        <translation type="vanished">Vol. médio 30 d</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>Variação</translation>
+        <translation type="vanished">Variação</translation>
     </message>
     <message>
         <source>Current Ratio</source>
-        <translation>Liquidez corrente</translation>
+        <translation type="vanished">Liquidez corrente</translation>
     </message>
     <message>
         <source>DIVIDENDS / SHARE</source>
-        <translation>DIVIDENDO / AÇÃO</translation>
+        <translation type="vanished">DIVIDENDO / AÇÃO</translation>
     </message>
     <message>
         <source>Debt/Equity</source>
-        <translation>Dívida/Patrimônio</translation>
+        <translation type="vanished">Dívida/Patrimônio</translation>
     </message>
     <message>
         <source>EPS (ttm)</source>
-        <translation>LPA (12 M)</translation>
+        <translation type="vanished">LPA (12 M)</translation>
     </message>
     <message>
         <source>EPS Growth YoY</source>
-        <translation>Cresc. LPA anual</translation>
+        <translation type="vanished">Cresc. LPA anual</translation>
     </message>
     <message>
         <source>EV/EBITDA</source>
-        <translation>EV/EBITDA</translation>
+        <translation type="vanished">EV/EBITDA</translation>
     </message>
     <message>
         <source>Employees</source>
-        <translation>Funcionários</translation>
+        <translation type="vanished">Funcionários</translation>
     </message>
     <message>
         <source>Filed</source>
-        <translation>Arquivado</translation>
+        <translation type="vanished">Arquivado</translation>
     </message>
     <message>
         <source>Gross Margin</source>
-        <translation>Margem bruta</translation>
+        <translation type="vanished">Margem bruta</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation>Gestora</translation>
+        <translation type="vanished">Gestora</translation>
     </message>
     <message>
         <source>Mean (1-5)</source>
-        <translation>Média (1-5)</translation>
+        <translation type="vanished">Média (1-5)</translation>
     </message>
     <message>
         <source>Oper Margin</source>
-        <translation>Margem operacional</translation>
+        <translation type="vanished">Margem operacional</translation>
     </message>
     <message>
         <source>P/E (fwd)</source>
-        <translation>P/L (proj.)</translation>
+        <translation type="vanished">P/L (proj.)</translation>
     </message>
     <message>
         <source>P/E (ttm)</source>
-        <translation>P/L (12 M)</translation>
+        <translation type="vanished">P/L (12 M)</translation>
     </message>
     <message>
         <source>PEG</source>
-        <translation>PEG</translation>
+        <translation type="vanished">PEG</translation>
     </message>
     <message>
         <source>Payout</source>
-        <translation>Payout</translation>
+        <translation type="vanished">Payout</translation>
     </message>
     <message>
         <source>Q</source>
-        <translation>T</translation>
+        <translation type="vanished">T</translation>
     </message>
     <message>
         <source>RANGE POSITION</source>
-        <translation>POSIÇÃO NO RANGE</translation>
+        <translation type="vanished">POSIÇÃO NO RANGE</translation>
     </message>
     <message>
         <source>Rev Growth YoY</source>
-        <translation>Cresc. receita anual</translation>
+        <translation type="vanished">Cresc. receita anual</translation>
     </message>
     <message>
         <source>Revenue (ttm)</source>
-        <translation>Receita (12 M)</translation>
+        <translation type="vanished">Receita (12 M)</translation>
     </message>
     <message>
         <source>Short % Float</source>
-        <translation>Vendidos % free float</translation>
+        <translation type="vanished">Vendidos % free float</translation>
     </message>
     <message>
         <source>Upside</source>
-        <translation>Potencial</translation>
+        <translation type="vanished">Potencial</translation>
     </message>
     <message>
         <source>CONVICTION</source>
-        <translation>CONVICÇÃO</translation>
+        <translation type="vanished">CONVICÇÃO</translation>
     </message>
     <message>
         <source>PROFILE &amp; RISK</source>
-        <translation>PERFIL &amp; RISCO</translation>
+        <translation type="vanished">PERFIL &amp; RISCO</translation>
     </message>
     <message>
         <source>PROFITABILITY &amp; HEALTH</source>
-        <translation>RENTABILIDADE &amp; SOLIDEZ</translation>
+        <translation type="vanished">RENTABILIDADE &amp; SOLIDEZ</translation>
     </message>
     <message>
         <source>Loading %1...</source>
@@ -33168,7 +29920,7 @@ Se os dados de gamma tiverem mais de %2, eu seguro em vez de disparar: um alerta
     </message>
     <message>
         <source># Analysts</source>
-        <translation>N.º de analistas</translation>
+        <translation type="vanished">N.º de analistas</translation>
     </message>
     <message>
         <source>UPTREND</source>
@@ -33209,102 +29961,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>Ex. %1</translation>
     </message>
     <message>
-        <source>%1 new</source>
-        <translation>%1 novos</translation>
-    </message>
-    <message>
-        <source>%1 new|plural:one</source>
-        <translation>%1 novo</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>%1 removidos</translation>
-    </message>
-    <message>
-        <source>%1 dropped|plural:one</source>
-        <translation>%1 removido</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>%1 reformulados</translation>
-    </message>
-    <message>
-        <source>%1 reworded|plural:one</source>
-        <translation>%1 reformulado</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>%1 inalterados</translation>
-    </message>
-    <message>
-        <source>%1 unchanged|plural:one</source>
-        <translation>%1 inalterado</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>+%1 outros declarantes</translation>
-    </message>
-    <message>
-        <source>+%1 more filers|plural:one</source>
-        <translation>+%1 outro declarante</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>%1 funcionários</translation>
-    </message>
-    <message>
-        <source>%1 employees|plural:one</source>
-        <translation>%1 funcionário</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 marcas conhecidas</translation>
-    </message>
-    <message>
-        <source>+%1 known brands|plural:one</source>
-        <translation>+%1 marca conhecida</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>+%1 outras citadas</translation>
-    </message>
-    <message>
-        <source>+%1 more named|plural:one</source>
-        <translation>+%1 outra citada</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 subsidiárias registradas</translation>
-    </message>
-    <message>
-        <source>+%1 registered children|plural:one</source>
-        <translation>+%1 subsidiária registrada</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>+%1 outras offshore</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore|plural:one</source>
-        <translation>+%1 outra offshore</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 jurisdições</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions|plural:one</source>
-        <translation>+%1 jurisdição</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 entidades</translation>
-    </message>
-    <message>
-        <source>%1 entities|plural:one</source>
-        <translation>%1 entidade</translation>
-    </message>
-    <message>
         <source>HOLDERS · %1/%2 · %3</source>
         <translation>DETENTORES · %1/%2 · %3</translation>
     </message>
@@ -33330,19 +29986,19 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>customer</source>
-        <translation>cliente</translation>
+        <translation type="vanished">cliente</translation>
     </message>
     <message>
         <source>supplier</source>
-        <translation>fornecedor</translation>
+        <translation type="vanished">fornecedor</translation>
     </message>
     <message>
         <source>revenue</source>
-        <translation>receita</translation>
+        <translation type="vanished">receita</translation>
     </message>
     <message>
         <source>purchases</source>
-        <translation>compras</translation>
+        <translation type="vanished">compras</translation>
     </message>
     <message>
         <source>LEI TREE · GLEIF</source>
@@ -33386,131 +30042,131 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Gross profit</source>
-        <translation>Lucro bruto</translation>
+        <translation type="vanished">Lucro bruto</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>Lucro operacional</translation>
+        <translation type="vanished">Lucro operacional</translation>
     </message>
     <message>
         <source>Net income</source>
-        <translation>Lucro líquido</translation>
+        <translation type="vanished">Lucro líquido</translation>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>LPA (diluído)</translation>
+        <translation type="vanished">LPA (diluído)</translation>
     </message>
     <message>
         <source>Diluted shares</source>
-        <translation>Ações diluídas</translation>
+        <translation type="vanished">Ações diluídas</translation>
     </message>
     <message>
         <source>Total assets</source>
-        <translation>Ativo total</translation>
+        <translation type="vanished">Ativo total</translation>
     </message>
     <message>
         <source>Total liabilities</source>
-        <translation>Passivo total</translation>
+        <translation type="vanished">Passivo total</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>Patrimônio líq.</translation>
+        <translation type="vanished">Patrimônio líq.</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>Fluxo operacional</translation>
+        <translation type="vanished">Fluxo operacional</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>Investimentos</translation>
+        <translation type="vanished">Investimentos</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>Recompra de ações</translation>
+        <translation type="vanished">Recompra de ações</translation>
     </message>
     <message>
         <source>Positive net income</source>
-        <translation>Lucro líquido positivo</translation>
+        <translation type="vanished">Lucro líquido positivo</translation>
     </message>
     <message>
         <source>Positive operating cash flow</source>
-        <translation>Fluxo de caixa operacional positivo</translation>
+        <translation type="vanished">Fluxo de caixa operacional positivo</translation>
     </message>
     <message>
         <source>Return on assets rising</source>
-        <translation>ROA em alta</translation>
+        <translation type="vanished">ROA em alta</translation>
     </message>
     <message>
         <source>Cash flow above net income</source>
-        <translation>Fluxo de caixa acima do lucro líquido</translation>
+        <translation type="vanished">Fluxo de caixa acima do lucro líquido</translation>
     </message>
     <message>
         <source>Long-term leverage falling</source>
-        <translation>Alavancagem de longo prazo em queda</translation>
+        <translation type="vanished">Alavancagem de longo prazo em queda</translation>
     </message>
     <message>
         <source>Current ratio rising</source>
-        <translation>Liquidez corrente em alta</translation>
+        <translation type="vanished">Liquidez corrente em alta</translation>
     </message>
     <message>
         <source>No new shares issued</source>
-        <translation>Sem emissão de novas ações</translation>
+        <translation type="vanished">Sem emissão de novas ações</translation>
     </message>
     <message>
         <source>Gross margin rising</source>
-        <translation>Margem bruta em alta</translation>
+        <translation type="vanished">Margem bruta em alta</translation>
     </message>
     <message>
         <source>Asset turnover rising</source>
-        <translation>Giro do ativo em alta</translation>
+        <translation type="vanished">Giro do ativo em alta</translation>
     </message>
     <message>
         <source>NI %1 vs %2</source>
-        <translation>LL %1 contra %2</translation>
+        <translation type="vanished">LL %1 contra %2</translation>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>FCO %1 contra %2</translation>
+        <translation type="vanished">FCO %1 contra %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>ROA %1 contra %2</translation>
+        <translation type="vanished">ROA %1 contra %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>FCO−LL %1 contra %2</translation>
+        <translation type="vanished">FCO−LL %1 contra %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>DLP/AT %1 contra %2</translation>
+        <translation type="vanished">DLP/AT %1 contra %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
-        <translation>Liquidez %1 contra %2</translation>
+        <translation type="vanished">Liquidez %1 contra %2</translation>
     </message>
     <message>
         <source>shares %1 vs %2</source>
-        <translation>ações %1 contra %2</translation>
+        <translation type="vanished">ações %1 contra %2</translation>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>MB %1 contra %2</translation>
+        <translation type="vanished">MB %1 contra %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>Giro ativo %1 contra %2</translation>
+        <translation type="vanished">Giro ativo %1 contra %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>
-        <translation>Liquidez n/d contra n/d</translation>
+        <translation type="vanished">Liquidez n/d contra n/d</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>Caixa &amp; equiv.</translation>
+        <translation type="vanished">Caixa &amp; equiv.</translation>
     </message>
     <message>
         <source>%1  →  %2</source>
-        <translation>%1  →  %2</translation>
+        <translation type="vanished">%1  →  %2</translation>
     </message>
     <message>
         <source>Jurisdiction: %1</source>
@@ -33702,19 +30358,19 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>13F not yet filed for the quarter</source>
-        <translation>13F do trimestre ainda não entregue</translation>
+        <translation type="vanished">13F do trimestre ainda não entregue</translation>
     </message>
     <message>
         <source>confidential treatment requested</source>
-        <translation>tratamento confidencial solicitado</translation>
+        <translation type="vanished">tratamento confidencial solicitado</translation>
     </message>
     <message>
         <source>Common Stock</source>
-        <translation>Ação ordinária</translation>
+        <translation type="vanished">Ação ordinária</translation>
     </message>
     <message>
         <source>Preferred Stock</source>
-        <translation>Ação preferencial</translation>
+        <translation type="vanished">Ação preferencial</translation>
     </message>
     <message>
         <source>ABOVE</source>
@@ -33742,35 +30398,35 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>STRONG BULL</source>
-        <translation>FORTE ALTA</translation>
+        <translation type="vanished">FORTE ALTA</translation>
     </message>
     <message>
         <source>STRONG BEAR</source>
-        <translation>FORTE BAIXA</translation>
+        <translation type="vanished">FORTE BAIXA</translation>
     </message>
     <message>
         <source>ABOVE CLOUD</source>
-        <translation>ACIMA DA NUVEM</translation>
+        <translation type="vanished">ACIMA DA NUVEM</translation>
     </message>
     <message>
         <source>BELOW CLOUD</source>
-        <translation>ABAIXO DA NUVEM</translation>
+        <translation type="vanished">ABAIXO DA NUVEM</translation>
     </message>
     <message>
         <source>IN CLOUD</source>
-        <translation>DENTRO DA NUVEM</translation>
+        <translation type="vanished">DENTRO DA NUVEM</translation>
     </message>
     <message>
         <source>OVERBOUGHT</source>
-        <translation>SOBRECOMPRA</translation>
+        <translation type="vanished">SOBRECOMPRA</translation>
     </message>
     <message>
         <source>OVERSOLD</source>
-        <translation>SOBREVENDA</translation>
+        <translation type="vanished">SOBREVENDA</translation>
     </message>
     <message>
         <source>MID-ZONE</source>
-        <translation>ZONA NEUTRA</translation>
+        <translation type="vanished">ZONA NEUTRA</translation>
     </message>
     <message>
         <source>SQUEEZE ON</source>
@@ -33786,19 +30442,19 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>rising +</source>
-        <translation>crescente +</translation>
+        <translation type="vanished">crescente +</translation>
     </message>
     <message>
         <source>waning +</source>
-        <translation>minguante +</translation>
+        <translation type="vanished">minguante +</translation>
     </message>
     <message>
         <source>rising −</source>
-        <translation>crescente −</translation>
+        <translation type="vanished">crescente −</translation>
     </message>
     <message>
         <source>waning −</source>
-        <translation>minguante −</translation>
+        <translation type="vanished">minguante −</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (%1/%2)</source>
@@ -33819,14 +30475,6 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>%1 · spot %2 · ATR %3 · band ±%4</source>
         <translation>%1 · spot %2 · ATR %3 · banda ±%4</translation>
-    </message>
-    <message>
-        <source>%1 level</source>
-        <translation>%1 nível</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 níveis</translation>
     </message>
     <message>
         <source>S %1</source>
@@ -33858,31 +30506,31 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>CHOPPY</source>
-        <translation>LATERAL</translation>
+        <translation type="vanished">LATERAL</translation>
     </message>
     <message>
         <source>TRANSITIONING</source>
-        <translation>EM TRANSIÇÃO</translation>
+        <translation type="vanished">EM TRANSIÇÃO</translation>
     </message>
     <message>
         <source>LONG BREAKOUT</source>
-        <translation>ROMPIMENTO DE ALTA</translation>
+        <translation type="vanished">ROMPIMENTO DE ALTA</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>
-        <translation>ROMPIMENTO DE BAIXA</translation>
+        <translation type="vanished">ROMPIMENTO DE BAIXA</translation>
     </message>
     <message>
         <source>TRAIL CEILING</source>
-        <translation>TETO DE SAÍDA</translation>
+        <translation type="vanished">TETO DE SAÍDA</translation>
     </message>
     <message>
         <source>TRAIL FLOOR</source>
-        <translation>PISO DE SAÍDA</translation>
+        <translation type="vanished">PISO DE SAÍDA</translation>
     </message>
     <message>
         <source>INSIDE</source>
-        <translation>DENTRO DO CANAL</translation>
+        <translation type="vanished">DENTRO DO CANAL</translation>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
@@ -33893,14 +30541,6 @@ cobre empresas listadas — apenas ações</translation>
         <translation>%1 · DESATUALIZADO · %2 s</translation>
     </message>
     <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 barra (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 barras (k=%2)</translation>
-    </message>
-    <message>
         <source>%1% power</source>
         <translation>%1% da potência</translation>
     </message>
@@ -33909,32 +30549,24 @@ cobre empresas listadas — apenas ações</translation>
         <translation>%1 · σ %2%/d · %3%/ano · %4d→%5% · λ=%6</translation>
     </message>
     <message>
-        <source>%1 levels|plural:one</source>
-        <translation>%1 nível</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)|plural:one</source>
-        <translation>%1 barra (k=%2)</translation>
-    </message>
-    <message>
         <source>Technology</source>
-        <translation>Tecnologia</translation>
+        <translation type="vanished">Tecnologia</translation>
     </message>
     <message>
         <source>Consumer Cyclical</source>
-        <translation>Consumo cíclico</translation>
+        <translation type="vanished">Consumo cíclico</translation>
     </message>
     <message>
         <source>Consumer Defensive</source>
-        <translation>Consumo não cíclico</translation>
+        <translation type="vanished">Consumo não cíclico</translation>
     </message>
     <message>
         <source>Basic Materials</source>
-        <translation>Materiais básicos</translation>
+        <translation type="vanished">Materiais básicos</translation>
     </message>
     <message>
         <source>Financial Services</source>
-        <translation>Serviços financeiros</translation>
+        <translation type="vanished">Serviços financeiros</translation>
     </message>
     <message>
         <source>%1   S=%2</source>
@@ -33943,18 +30575,6 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>S=%1</source>
         <translation>Ativo-objeto %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1d</translation>
-    </message>
-    <message>
-        <source>%1d|plural:one</source>
-        <translation>%1d</translation>
-    </message>
-    <message>
-        <source>%1d|plural:many</source>
-        <translation>%1d</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -33974,39 +30594,39 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Compare %1</source>
-        <translation>Comparação %1</translation>
+        <translation type="vanished">Comparação %1</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation>Mensal</translation>
+        <translation type="vanished">Mensal</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation>Semanal</translation>
+        <translation type="vanished">Semanal</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation>Diário</translation>
+        <translation type="vanished">Diário</translation>
     </message>
     <message>
         <source>Quarterly</source>
-        <translation>Trimestral</translation>
+        <translation type="vanished">Trimestral</translation>
     </message>
     <message>
         <source>Annual</source>
-        <translation>Anual</translation>
+        <translation type="vanished">Anual</translation>
     </message>
     <message>
         <source>seasonally adjusted</source>
-        <translation>com ajuste sazonal</translation>
+        <translation type="vanished">com ajuste sazonal</translation>
     </message>
     <message>
         <source>not seasonally adjusted</source>
-        <translation>sem ajuste sazonal</translation>
+        <translation type="vanished">sem ajuste sazonal</translation>
     </message>
     <message>
         <source>3M AVG</source>
-        <translation>MÉDIA 3M</translation>
+        <translation type="vanished">MÉDIA 3M</translation>
     </message>
     <message>
         <source>YoY %1</source>
@@ -34034,47 +30654,47 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Production</source>
-        <translation>Produção</translation>
+        <translation type="vanished">Produção</translation>
     </message>
     <message>
         <source>Imports</source>
-        <translation>Importações</translation>
+        <translation type="vanished">Importações</translation>
     </message>
     <message>
         <source>Exports</source>
-        <translation>Exportações</translation>
+        <translation type="vanished">Exportações</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>Petróleo processado</translation>
+        <translation type="vanished">Petróleo processado</translation>
     </message>
     <message>
         <source>Cushing crude</source>
-        <translation>Petróleo em Cushing</translation>
+        <translation type="vanished">Petróleo em Cushing</translation>
     </message>
     <message>
         <source>Propane</source>
-        <translation>Propano</translation>
+        <translation type="vanished">Propano</translation>
     </message>
     <message>
         <source>Gasoline</source>
-        <translation>Gasolina</translation>
+        <translation type="vanished">Gasolina</translation>
     </message>
     <message>
         <source>Distillate</source>
-        <translation>Destilados</translation>
+        <translation type="vanished">Destilados</translation>
     </message>
     <message>
         <source>Henry Hub gas</source>
-        <translation>Gás Henry Hub</translation>
+        <translation type="vanished">Gás Henry Hub</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>Diesel no varejo</translation>
+        <translation type="vanished">Diesel no varejo</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>Preço da energia</translation>
+        <translation type="vanished">Preço da energia</translation>
     </message>
     <message>
         <source>SLOWING</source>
@@ -34086,15 +30706,15 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Jet fuel</source>
-        <translation>Querosene</translation>
+        <translation type="vanished">Querosene</translation>
     </message>
     <message>
         <source>Resid fuel</source>
-        <translation>Óleo combustível</translation>
+        <translation type="vanished">Óleo combustível</translation>
     </message>
     <message>
         <source>Other oils</source>
-        <translation>Outros derivados</translation>
+        <translation type="vanished">Outros derivados</translation>
     </message>
     <message>
         <source>%1 bps YoY</source>
@@ -34106,51 +30726,51 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>reply too large (over %1 MB)</source>
-        <translation>resposta grande demais (mais de %1 MB)</translation>
+        <translation type="vanished">resposta grande demais (mais de %1 MB)</translation>
     </message>
     <message>
         <source>S-1 filed</source>
-        <translation>S-1 protocolado</translation>
+        <translation type="vanished">S-1 protocolado</translation>
     </message>
     <message>
         <source>Priced %1</source>
-        <translation>Precificado %1</translation>
+        <translation type="vanished">Precificado %1</translation>
     </message>
     <message>
         <source>New CUSIP</source>
-        <translation>Novo CUSIP</translation>
+        <translation type="vanished">Novo CUSIP</translation>
     </message>
     <message>
         <source>%1 split</source>
-        <translation>Desdobr. %1</translation>
+        <translation type="vanished">Desdobr. %1</translation>
     </message>
     <message>
         <source>Div %1</source>
-        <translation>Div. %1</translation>
+        <translation type="vanished">Div. %1</translation>
     </message>
     <message>
         <source>New drug</source>
-        <translation>Novo medicamento</translation>
+        <translation type="vanished">Novo medicamento</translation>
     </message>
     <message>
         <source>New indication</source>
-        <translation>Nova indicação</translation>
+        <translation type="vanished">Nova indicação</translation>
     </message>
     <message>
         <source>Label change</source>
-        <translation>Alteração de bula</translation>
+        <translation type="vanished">Alteração de bula</translation>
     </message>
     <message>
         <source>Recall I</source>
-        <translation>Recall classe I</translation>
+        <translation type="vanished">Recall classe I</translation>
     </message>
     <message>
         <source>Recall II</source>
-        <translation>Recall classe II</translation>
+        <translation type="vanished">Recall classe II</translation>
     </message>
     <message>
         <source>Recall III</source>
-        <translation>Recall classe III</translation>
+        <translation type="vanished">Recall classe III</translation>
     </message>
     <message>
         <source>gap %1</source>
@@ -34166,63 +30786,47 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>LONG break</source>
-        <translation>COMPRA no rompimento</translation>
+        <translation type="vanished">COMPRA no rompimento</translation>
     </message>
     <message>
         <source>SHORT failure</source>
-        <translation>VENDA na falha</translation>
+        <translation type="vanished">VENDA na falha</translation>
     </message>
     <message>
         <source>STRADDLE / WATCH</source>
-        <translation>STRADDLE / OBSERVAR</translation>
+        <translation type="vanished">STRADDLE / OBSERVAR</translation>
     </message>
     <message>
         <source>SHORT spread</source>
-        <translation>VENDER spread</translation>
+        <translation type="vanished">VENDER spread</translation>
     </message>
     <message>
         <source>LONG spread</source>
-        <translation>COMPRAR spread</translation>
+        <translation type="vanished">COMPRAR spread</translation>
     </message>
     <message>
         <source>HEDGE / SHORT-EQ</source>
-        <translation>HEDGE / VENDER AÇÕES</translation>
+        <translation type="vanished">HEDGE / VENDER AÇÕES</translation>
     </message>
     <message>
         <source>LONG-EQ</source>
-        <translation>COMPRAR AÇÕES</translation>
+        <translation type="vanished">COMPRAR AÇÕES</translation>
     </message>
     <message>
         <source>intraday</source>
-        <translation>intradiário</translation>
+        <translation type="vanished">intradiário</translation>
     </message>
     <message>
         <source>post-earnings</source>
-        <translation>pós-resultados</translation>
+        <translation type="vanished">pós-resultados</translation>
     </message>
     <message>
         <source>mean-reversion</source>
-        <translation>reversão à média</translation>
+        <translation type="vanished">reversão à média</translation>
     </message>
     <message>
         <source>regime shift</source>
-        <translation>mudança de regime</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1 semanas</translation>
-    </message>
-    <message>
-        <source>%1-Week|plural:one</source>
-        <translation>%1 semana</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1 anos</translation>
-    </message>
-    <message>
-        <source>%1-Year|plural:one</source>
-        <translation>%1 ano</translation>
+        <translation type="vanished">mudança de regime</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -34238,15 +30842,15 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>DE-PEGGED</source>
-        <translation>DESANCORADO</translation>
+        <translation type="vanished">DESANCORADO</translation>
     </message>
     <message>
         <source>DRIFTING</source>
-        <translation>À DERIVA</translation>
+        <translation type="vanished">À DERIVA</translation>
     </message>
     <message>
         <source>PEGGED</source>
-        <translation>ANCORADO</translation>
+        <translation type="vanished">ANCORADO</translation>
     </message>
     <message>
         <source>%1 · max %2 · %3</source>
@@ -34274,27 +30878,23 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
-        <translation>Max pain por vencimento – mostra onde o livro está mais carregado, não é previsão</translation>
+        <translation type="vanished">Max pain por vencimento – mostra onde o livro está mais carregado, não é previsão</translation>
     </message>
     <message>
         <source>OFR Financial Stress Index · contributions sum to the composite</source>
-        <translation>OFR Financial Stress Index · as contribuições somam o índice composto</translation>
+        <translation type="vanished">OFR Financial Stress Index · as contribuições somam o índice composto</translation>
     </message>
     <message>
         <source>US Treasury · FiscalData auction results</source>
-        <translation>Tesouro dos EUA · resultados de leilões FiscalData</translation>
+        <translation type="vanished">Tesouro dos EUA · resultados de leilões FiscalData</translation>
     </message>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
-        <translation>CFTC Commitments of Traders · líquido não comercial</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one|plural:one</source>
-        <translation>%1 stop de proteção ativo - o trailing exige exatamente um</translation>
+        <translation type="vanished">CFTC Commitments of Traders · líquido não comercial</translation>
     </message>
     <message>
         <source>rotation</source>
-        <translation>rotação</translation>
+        <translation type="vanished">rotação</translation>
     </message>
     <message>
         <source>W/E %1</source>
@@ -34318,11 +30918,11 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>OVERDUE</source>
-        <translation>ATRASADO</translation>
+        <translation type="vanished">ATRASADO</translation>
     </message>
     <message>
         <source>bad reply</source>
-        <translation>resposta inválida</translation>
+        <translation type="vanished">resposta inválida</translation>
     </message>
     <message>
         <source>holidays unknown</source>
@@ -34379,6 +30979,42 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>A resposta %1 de %2 foi recusada (%3). Nada dela foi mantido.</translation>
+    </message>
+    <message>
+        <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
+        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
+    </message>
+    <message>
+        <source>%1 agree|plural:many</source>
+        <translation>%1 concordam</translation>
+    </message>
+    <message>
+        <source>  ·  %1 agree|plural:many</source>
+        <translation>  ·  %1 concordam</translation>
+    </message>
+    <message>
+        <source>%1 resting|plural:many</source>
+        <translation>%1 paradas</translation>
+    </message>
+    <message>
+        <source>%1 strikes (%2)|plural:many</source>
+        <translation>%1 de strikes (%2)</translation>
+    </message>
+    <message>
+        <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
+        <translation>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
+    </message>
+    <message>
+        <source>%1 buy|plural:many</source>
+        <translation>%1 de documentos de compra</translation>
+    </message>
+    <message>
+        <source>%1 sell filings|plural:many</source>
+        <translation>%1 de venda</translation>
+    </message>
+    <message>
+        <source>%1d|plural:many</source>
+        <translation>%1d</translation>
     </message>
 </context>
 <context>
@@ -34456,7 +31092,7 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
-        <translation>ESTOQUES</translation>
+        <translation type="vanished">ESTOQUES</translation>
     </message>
     <message>
         <source>Vol</source>
@@ -34526,1422 +31162,1422 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>United States</source>
         <comment>United States (country or region)</comment>
-        <translation>Estados Unidos</translation>
+        <translation type="vanished">Estados Unidos</translation>
     </message>
     <message>
         <source>United States of America</source>
         <comment>United States of America (country or region)</comment>
-        <translation>Estados Unidos</translation>
+        <translation type="vanished">Estados Unidos</translation>
     </message>
     <message>
         <source>Euro area</source>
         <comment>Euro area (country or region)</comment>
-        <translation>Zona do euro</translation>
+        <translation type="vanished">Zona do euro</translation>
     </message>
     <message>
         <source>Euro Area</source>
         <comment>Euro Area (country or region)</comment>
-        <translation>Zona do euro</translation>
+        <translation type="vanished">Zona do euro</translation>
     </message>
     <message>
         <source>Eurozone</source>
         <comment>Eurozone (country or region)</comment>
-        <translation>Zona do euro</translation>
+        <translation type="vanished">Zona do euro</translation>
     </message>
     <message>
         <source>European Union</source>
         <comment>European Union (country or region)</comment>
-        <translation>União Europeia</translation>
+        <translation type="vanished">União Europeia</translation>
     </message>
     <message>
         <source>EU27</source>
         <comment>EU27 (country or region)</comment>
-        <translation>UE-27</translation>
+        <translation type="vanished">UE-27</translation>
     </message>
     <message>
         <source>World</source>
         <comment>World (country or region)</comment>
-        <translation>Mundo</translation>
+        <translation type="vanished">Mundo</translation>
     </message>
     <message>
         <source>Emerging Markets</source>
         <comment>Emerging Markets (country or region)</comment>
-        <translation>Mercados emergentes</translation>
+        <translation type="vanished">Mercados emergentes</translation>
     </message>
     <message>
         <source>Advanced Economies</source>
         <comment>Advanced Economies (country or region)</comment>
-        <translation>Economias avançadas</translation>
+        <translation type="vanished">Economias avançadas</translation>
     </message>
     <message>
         <source>Developed Markets</source>
         <comment>Developed Markets (country or region)</comment>
-        <translation>Mercados desenvolvidos</translation>
+        <translation type="vanished">Mercados desenvolvidos</translation>
     </message>
     <message>
         <source>G7</source>
         <comment>G7 (country or region)</comment>
-        <translation>G7</translation>
+        <translation type="vanished">G7</translation>
     </message>
     <message>
         <source>G20</source>
         <comment>G20 (country or region)</comment>
-        <translation>G20</translation>
+        <translation type="vanished">G20</translation>
     </message>
     <message>
         <source>OECD</source>
         <comment>OECD (country or region)</comment>
-        <translation>OCDE</translation>
+        <translation type="vanished">OCDE</translation>
     </message>
     <message>
         <source>Asia Pacific</source>
         <comment>Asia Pacific (country or region)</comment>
-        <translation>Ásia-Pacífico</translation>
+        <translation type="vanished">Ásia-Pacífico</translation>
     </message>
     <message>
         <source>Latin America</source>
         <comment>Latin America (country or region)</comment>
-        <translation>América Latina</translation>
+        <translation type="vanished">América Latina</translation>
     </message>
     <message>
         <source>Middle East</source>
         <comment>Middle East (country or region)</comment>
-        <translation>Oriente Médio</translation>
+        <translation type="vanished">Oriente Médio</translation>
     </message>
     <message>
         <source>Africa</source>
         <comment>Africa (country or region)</comment>
-        <translation>África</translation>
+        <translation type="vanished">África</translation>
     </message>
     <message>
         <source>Sub-Saharan Africa</source>
         <comment>Sub-Saharan Africa (country or region)</comment>
-        <translation>África Subsaariana</translation>
+        <translation type="vanished">África Subsaariana</translation>
     </message>
     <message>
         <source>Europe</source>
         <comment>Europe (country or region)</comment>
-        <translation>Europa</translation>
+        <translation type="vanished">Europa</translation>
     </message>
     <message>
         <source>Asia</source>
         <comment>Asia (country or region)</comment>
-        <translation>Ásia</translation>
+        <translation type="vanished">Ásia</translation>
     </message>
     <message>
         <source>North America</source>
         <comment>North America (country or region)</comment>
-        <translation>América do Norte</translation>
+        <translation type="vanished">América do Norte</translation>
     </message>
     <message>
         <source>Japan</source>
         <comment>Japan (country or region)</comment>
-        <translation>Japão</translation>
+        <translation type="vanished">Japão</translation>
     </message>
     <message>
         <source>Germany</source>
         <comment>Germany (country or region)</comment>
-        <translation>Alemanha</translation>
+        <translation type="vanished">Alemanha</translation>
     </message>
     <message>
         <source>United Kingdom</source>
         <comment>United Kingdom (country or region)</comment>
-        <translation>Reino Unido</translation>
+        <translation type="vanished">Reino Unido</translation>
     </message>
     <message>
         <source>France</source>
         <comment>France (country or region)</comment>
-        <translation>França</translation>
+        <translation type="vanished">França</translation>
     </message>
     <message>
         <source>Italy</source>
         <comment>Italy (country or region)</comment>
-        <translation>Itália</translation>
+        <translation type="vanished">Itália</translation>
     </message>
     <message>
         <source>Canada</source>
         <comment>Canada (country or region)</comment>
-        <translation>Canadá</translation>
+        <translation type="vanished">Canadá</translation>
     </message>
     <message>
         <source>China</source>
         <comment>China (country or region)</comment>
-        <translation>China</translation>
+        <translation type="vanished">China</translation>
     </message>
     <message>
         <source>India</source>
         <comment>India (country or region)</comment>
-        <translation>Índia</translation>
+        <translation type="vanished">Índia</translation>
     </message>
     <message>
         <source>Brazil</source>
         <comment>Brazil (country or region)</comment>
-        <translation>Brasil</translation>
+        <translation type="vanished">Brasil</translation>
     </message>
     <message>
         <source>Korea</source>
         <comment>Korea (country or region)</comment>
-        <translation>Coreia do Sul</translation>
+        <translation type="vanished">Coreia do Sul</translation>
     </message>
     <message>
         <source>South Korea</source>
         <comment>South Korea (country or region)</comment>
-        <translation>Coreia do Sul</translation>
+        <translation type="vanished">Coreia do Sul</translation>
     </message>
     <message>
         <source>Spain</source>
         <comment>Spain (country or region)</comment>
-        <translation>Espanha</translation>
+        <translation type="vanished">Espanha</translation>
     </message>
     <message>
         <source>Australia</source>
         <comment>Australia (country or region)</comment>
-        <translation>Austrália</translation>
+        <translation type="vanished">Austrália</translation>
     </message>
     <message>
         <source>Mexico</source>
         <comment>Mexico (country or region)</comment>
-        <translation>México</translation>
+        <translation type="vanished">México</translation>
     </message>
     <message>
         <source>South Africa</source>
         <comment>South Africa (country or region)</comment>
-        <translation>África do Sul</translation>
+        <translation type="vanished">África do Sul</translation>
     </message>
     <message>
         <source>Argentina</source>
         <comment>Argentina (country or region)</comment>
-        <translation>Argentina</translation>
+        <translation type="vanished">Argentina</translation>
     </message>
     <message>
         <source>Indonesia</source>
         <comment>Indonesia (country or region)</comment>
-        <translation>Indonésia</translation>
+        <translation type="vanished">Indonésia</translation>
     </message>
     <message>
         <source>Russia</source>
         <comment>Russia (country or region)</comment>
-        <translation>Rússia</translation>
+        <translation type="vanished">Rússia</translation>
     </message>
     <message>
         <source>Saudi Arabia</source>
         <comment>Saudi Arabia (country or region)</comment>
-        <translation>Arábia Saudita</translation>
+        <translation type="vanished">Arábia Saudita</translation>
     </message>
     <message>
         <source>Turkey</source>
         <comment>Turkey (country or region)</comment>
-        <translation>Turquia</translation>
+        <translation type="vanished">Turquia</translation>
     </message>
     <message>
         <source>Türkiye</source>
         <comment>Türkiye (country or region)</comment>
-        <translation>Turquia</translation>
+        <translation type="vanished">Turquia</translation>
     </message>
     <message>
         <source>African Union</source>
         <comment>African Union (country or region)</comment>
-        <translation>União Africana</translation>
+        <translation type="vanished">União Africana</translation>
     </message>
     <message>
         <source>Netherlands</source>
         <comment>Netherlands (country or region)</comment>
-        <translation>Países Baixos</translation>
+        <translation type="vanished">Países Baixos</translation>
     </message>
     <message>
         <source>Belgium</source>
         <comment>Belgium (country or region)</comment>
-        <translation>Bélgica</translation>
+        <translation type="vanished">Bélgica</translation>
     </message>
     <message>
         <source>Austria</source>
         <comment>Austria (country or region)</comment>
-        <translation>Áustria</translation>
+        <translation type="vanished">Áustria</translation>
     </message>
     <message>
         <source>Poland</source>
         <comment>Poland (country or region)</comment>
-        <translation>Polônia</translation>
+        <translation type="vanished">Polônia</translation>
     </message>
     <message>
         <source>Sweden</source>
         <comment>Sweden (country or region)</comment>
-        <translation>Suécia</translation>
+        <translation type="vanished">Suécia</translation>
     </message>
     <message>
         <source>Portugal</source>
         <comment>Portugal (country or region)</comment>
-        <translation>Portugal</translation>
+        <translation type="vanished">Portugal</translation>
     </message>
     <message>
         <source>Greece</source>
         <comment>Greece (country or region)</comment>
-        <translation>Grécia</translation>
+        <translation type="vanished">Grécia</translation>
     </message>
     <message>
         <source>Ireland</source>
         <comment>Ireland (country or region)</comment>
-        <translation>Irlanda</translation>
+        <translation type="vanished">Irlanda</translation>
     </message>
     <message>
         <source>Finland</source>
         <comment>Finland (country or region)</comment>
-        <translation>Finlândia</translation>
+        <translation type="vanished">Finlândia</translation>
     </message>
     <message>
         <source>Croatia</source>
         <comment>Croatia (country or region)</comment>
-        <translation>Croácia</translation>
+        <translation type="vanished">Croácia</translation>
     </message>
     <message>
         <source>Cyprus</source>
         <comment>Cyprus (country or region)</comment>
-        <translation>Chipre</translation>
+        <translation type="vanished">Chipre</translation>
     </message>
     <message>
         <source>Estonia</source>
         <comment>Estonia (country or region)</comment>
-        <translation>Estônia</translation>
+        <translation type="vanished">Estônia</translation>
     </message>
     <message>
         <source>Latvia</source>
         <comment>Latvia (country or region)</comment>
-        <translation>Letônia</translation>
+        <translation type="vanished">Letônia</translation>
     </message>
     <message>
         <source>Lithuania</source>
         <comment>Lithuania (country or region)</comment>
-        <translation>Lituânia</translation>
+        <translation type="vanished">Lituânia</translation>
     </message>
     <message>
         <source>Luxembourg</source>
         <comment>Luxembourg (country or region)</comment>
-        <translation>Luxemburgo</translation>
+        <translation type="vanished">Luxemburgo</translation>
     </message>
     <message>
         <source>Malta</source>
         <comment>Malta (country or region)</comment>
-        <translation>Malta</translation>
+        <translation type="vanished">Malta</translation>
     </message>
     <message>
         <source>Slovakia</source>
         <comment>Slovakia (country or region)</comment>
-        <translation>Eslováquia</translation>
+        <translation type="vanished">Eslováquia</translation>
     </message>
     <message>
         <source>Slovenia</source>
         <comment>Slovenia (country or region)</comment>
-        <translation>Eslovênia</translation>
+        <translation type="vanished">Eslovênia</translation>
     </message>
     <message>
         <source>Bulgaria</source>
         <comment>Bulgaria (country or region)</comment>
-        <translation>Bulgária</translation>
+        <translation type="vanished">Bulgária</translation>
     </message>
     <message>
         <source>Romania</source>
         <comment>Romania (country or region)</comment>
-        <translation>Romênia</translation>
+        <translation type="vanished">Romênia</translation>
     </message>
     <message>
         <source>Hungary</source>
         <comment>Hungary (country or region)</comment>
-        <translation>Hungria</translation>
+        <translation type="vanished">Hungria</translation>
     </message>
     <message>
         <source>Czechia</source>
         <comment>Czechia (country or region)</comment>
-        <translation>Tchéquia</translation>
+        <translation type="vanished">Tchéquia</translation>
     </message>
     <message>
         <source>Czech Republic</source>
         <comment>Czech Republic (country or region)</comment>
-        <translation>República Tcheca</translation>
+        <translation type="vanished">República Tcheca</translation>
     </message>
     <message>
         <source>Denmark</source>
         <comment>Denmark (country or region)</comment>
-        <translation>Dinamarca</translation>
+        <translation type="vanished">Dinamarca</translation>
     </message>
     <message>
         <source>Norway</source>
         <comment>Norway (country or region)</comment>
-        <translation>Noruega</translation>
+        <translation type="vanished">Noruega</translation>
     </message>
     <message>
         <source>Switzerland</source>
         <comment>Switzerland (country or region)</comment>
-        <translation>Suíça</translation>
+        <translation type="vanished">Suíça</translation>
     </message>
     <message>
         <source>Iceland</source>
         <comment>Iceland (country or region)</comment>
-        <translation>Islândia</translation>
+        <translation type="vanished">Islândia</translation>
     </message>
     <message>
         <source>Hong Kong</source>
         <comment>Hong Kong (country or region)</comment>
-        <translation>Hong Kong</translation>
+        <translation type="vanished">Hong Kong</translation>
     </message>
     <message>
         <source>Singapore</source>
         <comment>Singapore (country or region)</comment>
-        <translation>Singapura</translation>
+        <translation type="vanished">Singapura</translation>
     </message>
     <message>
         <source>Taiwan</source>
         <comment>Taiwan (country or region)</comment>
-        <translation>Taiwan</translation>
+        <translation type="vanished">Taiwan</translation>
     </message>
     <message>
         <source>New Zealand</source>
         <comment>New Zealand (country or region)</comment>
-        <translation>Nova Zelândia</translation>
+        <translation type="vanished">Nova Zelândia</translation>
     </message>
     <message>
         <source>Israel</source>
         <comment>Israel (country or region)</comment>
-        <translation>Israel</translation>
+        <translation type="vanished">Israel</translation>
     </message>
     <message>
         <source>Chile</source>
         <comment>Chile (country or region)</comment>
-        <translation>Chile</translation>
+        <translation type="vanished">Chile</translation>
     </message>
     <message>
         <source>Colombia</source>
         <comment>Colombia (country or region)</comment>
-        <translation>Colômbia</translation>
+        <translation type="vanished">Colômbia</translation>
     </message>
     <message>
         <source>Peru</source>
         <comment>Peru (country or region)</comment>
-        <translation>Peru</translation>
+        <translation type="vanished">Peru</translation>
     </message>
     <message>
         <source>Thailand</source>
         <comment>Thailand (country or region)</comment>
-        <translation>Tailândia</translation>
+        <translation type="vanished">Tailândia</translation>
     </message>
     <message>
         <source>Malaysia</source>
         <comment>Malaysia (country or region)</comment>
-        <translation>Malásia</translation>
+        <translation type="vanished">Malásia</translation>
     </message>
     <message>
         <source>Philippines</source>
         <comment>Philippines (country or region)</comment>
-        <translation>Filipinas</translation>
+        <translation type="vanished">Filipinas</translation>
     </message>
     <message>
         <source>Vietnam</source>
         <comment>Vietnam (country or region)</comment>
-        <translation>Vietnã</translation>
+        <translation type="vanished">Vietnã</translation>
     </message>
     <message>
         <source>Egypt</source>
         <comment>Egypt (country or region)</comment>
-        <translation>Egito</translation>
+        <translation type="vanished">Egito</translation>
     </message>
     <message>
         <source>Nigeria</source>
         <comment>Nigeria (country or region)</comment>
-        <translation>Nigéria</translation>
+        <translation type="vanished">Nigéria</translation>
     </message>
     <message>
         <source>United Arab Emirates</source>
         <comment>United Arab Emirates (country or region)</comment>
-        <translation>Emirados Árabes Unidos</translation>
+        <translation type="vanished">Emirados Árabes Unidos</translation>
     </message>
     <message>
         <source>Qatar</source>
         <comment>Qatar (country or region)</comment>
-        <translation>Catar</translation>
+        <translation type="vanished">Catar</translation>
     </message>
     <message>
         <source>Kuwait</source>
         <comment>Kuwait (country or region)</comment>
-        <translation>Kuwait</translation>
+        <translation type="vanished">Kuwait</translation>
     </message>
     <message>
         <source>Pakistan</source>
         <comment>Pakistan (country or region)</comment>
-        <translation>Paquistão</translation>
+        <translation type="vanished">Paquistão</translation>
     </message>
     <message>
         <source>Ukraine</source>
         <comment>Ukraine (country or region)</comment>
-        <translation>Ucrânia</translation>
+        <translation type="vanished">Ucrânia</translation>
     </message>
     <message>
         <source>Kazakhstan</source>
         <comment>Kazakhstan (country or region)</comment>
-        <translation>Cazaquistão</translation>
+        <translation type="vanished">Cazaquistão</translation>
     </message>
     <message>
         <source>Iran</source>
         <comment>Iran (country or region)</comment>
-        <translation>Irã</translation>
+        <translation type="vanished">Irã</translation>
     </message>
     <message>
         <source>Iraq</source>
         <comment>Iraq (country or region)</comment>
-        <translation>Iraque</translation>
+        <translation type="vanished">Iraque</translation>
     </message>
     <message>
         <source>Venezuela</source>
         <comment>Venezuela (country or region)</comment>
-        <translation>Venezuela</translation>
+        <translation type="vanished">Venezuela</translation>
     </message>
     <message>
         <source>Bangladesh</source>
         <comment>Bangladesh (country or region)</comment>
-        <translation>Bangladesh</translation>
+        <translation type="vanished">Bangladesh</translation>
     </message>
     <message>
         <source>Serbia</source>
         <comment>Serbia (country or region)</comment>
-        <translation>Sérvia</translation>
+        <translation type="vanished">Sérvia</translation>
     </message>
     <message>
         <source>Morocco</source>
         <comment>Morocco (country or region)</comment>
-        <translation>Marrocos</translation>
+        <translation type="vanished">Marrocos</translation>
     </message>
     <message>
         <source>Kenya</source>
         <comment>Kenya (country or region)</comment>
-        <translation>Quênia</translation>
+        <translation type="vanished">Quênia</translation>
     </message>
     <message>
         <source>Oman</source>
         <comment>Oman (country or region)</comment>
-        <translation>Omã</translation>
+        <translation type="vanished">Omã</translation>
     </message>
     <message>
         <source>Bahrain</source>
         <comment>Bahrain (country or region)</comment>
-        <translation>Bahrein</translation>
+        <translation type="vanished">Bahrein</translation>
     </message>
     <message>
         <source>Jordan</source>
         <comment>Jordan (country or region)</comment>
-        <translation>Jordânia</translation>
+        <translation type="vanished">Jordânia</translation>
     </message>
     <message>
         <source>Ecuador</source>
         <comment>Ecuador (country or region)</comment>
-        <translation>Equador</translation>
+        <translation type="vanished">Equador</translation>
     </message>
     <message>
         <source>Uruguay</source>
         <comment>Uruguay (country or region)</comment>
-        <translation>Uruguai</translation>
+        <translation type="vanished">Uruguai</translation>
     </message>
     <message>
         <source>Sri Lanka</source>
         <comment>Sri Lanka (country or region)</comment>
-        <translation>Sri Lanka</translation>
+        <translation type="vanished">Sri Lanka</translation>
     </message>
     <message>
         <source>Algeria</source>
         <comment>Algeria (country or region)</comment>
-        <translation>Argélia</translation>
+        <translation type="vanished">Argélia</translation>
     </message>
     <message>
         <source>Ghana</source>
         <comment>Ghana (country or region)</comment>
-        <translation>Gana</translation>
+        <translation type="vanished">Gana</translation>
     </message>
     <message>
         <source>Ethiopia</source>
         <comment>Ethiopia (country or region)</comment>
-        <translation>Etiópia</translation>
+        <translation type="vanished">Etiópia</translation>
     </message>
     <message>
         <source>Macao</source>
         <comment>Macao (country or region)</comment>
-        <translation>Macau</translation>
+        <translation type="vanished">Macau</translation>
     </message>
     <message>
         <source>Monaco</source>
         <comment>Monaco (country or region)</comment>
-        <translation>Mônaco</translation>
+        <translation type="vanished">Mônaco</translation>
     </message>
     <message>
         <source>Liechtenstein</source>
         <comment>Liechtenstein (country or region)</comment>
-        <translation>Liechtenstein</translation>
+        <translation type="vanished">Liechtenstein</translation>
     </message>
     <message>
         <source>Panama</source>
         <comment>Panama (country or region)</comment>
-        <translation>Panamá</translation>
+        <translation type="vanished">Panamá</translation>
     </message>
     <message>
         <source>Costa Rica</source>
         <comment>Costa Rica (country or region)</comment>
-        <translation>Costa Rica</translation>
+        <translation type="vanished">Costa Rica</translation>
     </message>
     <message>
         <source>Tunisia</source>
         <comment>Tunisia (country or region)</comment>
-        <translation>Tunísia</translation>
+        <translation type="vanished">Tunísia</translation>
     </message>
     <message>
         <source>Lebanon</source>
         <comment>Lebanon (country or region)</comment>
-        <translation>Líbano</translation>
+        <translation type="vanished">Líbano</translation>
     </message>
     <message>
         <source>North Korea</source>
         <comment>North Korea (country or region)</comment>
-        <translation>Coreia do Norte</translation>
+        <translation type="vanished">Coreia do Norte</translation>
     </message>
     <message>
         <source>Myanmar</source>
         <comment>Myanmar (country or region)</comment>
-        <translation>Mianmar</translation>
+        <translation type="vanished">Mianmar</translation>
     </message>
     <message>
         <source>Mongolia</source>
         <comment>Mongolia (country or region)</comment>
-        <translation>Mongólia</translation>
+        <translation type="vanished">Mongólia</translation>
     </message>
     <message>
         <source>Belarus</source>
         <comment>Belarus (country or region)</comment>
-        <translation>Bielorrússia</translation>
+        <translation type="vanished">Bielorrússia</translation>
     </message>
     <message>
         <source>Moldova</source>
         <comment>Moldova (country or region)</comment>
-        <translation>Moldávia</translation>
+        <translation type="vanished">Moldávia</translation>
     </message>
     <message>
         <source>Georgia</source>
         <comment>Georgia (country or region)</comment>
-        <translation>Geórgia</translation>
+        <translation type="vanished">Geórgia</translation>
     </message>
     <message>
         <source>Armenia</source>
         <comment>Armenia (country or region)</comment>
-        <translation>Armênia</translation>
+        <translation type="vanished">Armênia</translation>
     </message>
     <message>
         <source>Azerbaijan</source>
         <comment>Azerbaijan (country or region)</comment>
-        <translation>Azerbaijão</translation>
+        <translation type="vanished">Azerbaijão</translation>
     </message>
     <message>
         <source>Greenland</source>
         <comment>Greenland (country or region)</comment>
-        <translation>Groenlândia</translation>
+        <translation type="vanished">Groenlândia</translation>
     </message>
     <message>
         <source>Libya</source>
         <comment>Libya (country or region)</comment>
-        <translation>Líbia</translation>
+        <translation type="vanished">Líbia</translation>
     </message>
     <message>
         <source>Syria</source>
         <comment>Syria (country or region)</comment>
-        <translation>Síria</translation>
+        <translation type="vanished">Síria</translation>
     </message>
     <message>
         <source>Yemen</source>
         <comment>Yemen (country or region)</comment>
-        <translation>Iêmen</translation>
+        <translation type="vanished">Iêmen</translation>
     </message>
     <message>
         <source>Afghanistan</source>
         <comment>Afghanistan (country or region)</comment>
-        <translation>Afeganistão</translation>
+        <translation type="vanished">Afeganistão</translation>
     </message>
     <message>
         <source>Angola</source>
         <comment>Angola (country or region)</comment>
-        <translation>Angola</translation>
+        <translation type="vanished">Angola</translation>
     </message>
     <message>
         <source>Bolivia</source>
         <comment>Bolivia (country or region)</comment>
-        <translation>Bolívia</translation>
+        <translation type="vanished">Bolívia</translation>
     </message>
     <message>
         <source>Paraguay</source>
         <comment>Paraguay (country or region)</comment>
-        <translation>Paraguai</translation>
+        <translation type="vanished">Paraguai</translation>
     </message>
     <message>
         <source>Cuba</source>
         <comment>Cuba (country or region)</comment>
-        <translation>Cuba</translation>
+        <translation type="vanished">Cuba</translation>
     </message>
     <message>
         <source>Cambodia</source>
         <comment>Cambodia (country or region)</comment>
-        <translation>Camboja</translation>
+        <translation type="vanished">Camboja</translation>
     </message>
     <message>
         <source>Laos</source>
         <comment>Laos (country or region)</comment>
-        <translation>Laos</translation>
+        <translation type="vanished">Laos</translation>
     </message>
     <message>
         <source>Nepal</source>
         <comment>Nepal (country or region)</comment>
-        <translation>Nepal</translation>
+        <translation type="vanished">Nepal</translation>
     </message>
     <message>
         <source>Uzbekistan</source>
         <comment>Uzbekistan (country or region)</comment>
-        <translation>Uzbequistão</translation>
+        <translation type="vanished">Uzbequistão</translation>
     </message>
     <message>
         <source>Tanzania</source>
         <comment>Tanzania (country or region)</comment>
-        <translation>Tanzânia</translation>
+        <translation type="vanished">Tanzânia</translation>
     </message>
     <message>
         <source>Sudan</source>
         <comment>Sudan (country or region)</comment>
-        <translation>Sudão</translation>
+        <translation type="vanished">Sudão</translation>
     </message>
     <message>
         <source>Albania</source>
         <comment>Albania (country or region)</comment>
-        <translation>Albânia</translation>
+        <translation type="vanished">Albânia</translation>
     </message>
     <message>
         <source>Macedonia</source>
         <comment>Macedonia (country or region)</comment>
-        <translation>Macedônia do Norte</translation>
+        <translation type="vanished">Macedônia do Norte</translation>
     </message>
     <message>
         <source>Montenegro</source>
         <comment>Montenegro (country or region)</comment>
-        <translation>Montenegro</translation>
+        <translation type="vanished">Montenegro</translation>
     </message>
     <message>
         <source>Bosnia and Herz.</source>
         <comment>Bosnia and Herz. (country or region)</comment>
-        <translation>Bósnia e Herz.</translation>
+        <translation type="vanished">Bósnia e Herz.</translation>
     </message>
     <message>
         <source>Kosovo</source>
         <comment>Kosovo (country or region)</comment>
-        <translation>Kosovo</translation>
+        <translation type="vanished">Kosovo</translation>
     </message>
     <message>
         <source>Palestine</source>
         <comment>Palestine (country or region)</comment>
-        <translation>Palestina</translation>
+        <translation type="vanished">Palestina</translation>
     </message>
     <message>
         <source>Dem. Rep. Congo</source>
         <comment>Dem. Rep. Congo (country or region)</comment>
-        <translation>RD Congo</translation>
+        <translation type="vanished">RD Congo</translation>
     </message>
     <message>
         <source>Congo</source>
         <comment>Congo (country or region)</comment>
-        <translation>Congo</translation>
+        <translation type="vanished">Congo</translation>
     </message>
     <message>
         <source>Mozambique</source>
         <comment>Mozambique (country or region)</comment>
-        <translation>Moçambique</translation>
+        <translation type="vanished">Moçambique</translation>
     </message>
     <message>
         <source>Zambia</source>
         <comment>Zambia (country or region)</comment>
-        <translation>Zâmbia</translation>
+        <translation type="vanished">Zâmbia</translation>
     </message>
     <message>
         <source>Zimbabwe</source>
         <comment>Zimbabwe (country or region)</comment>
-        <translation>Zimbábue</translation>
+        <translation type="vanished">Zimbábue</translation>
     </message>
     <message>
         <source>Namibia</source>
         <comment>Namibia (country or region)</comment>
-        <translation>Namíbia</translation>
+        <translation type="vanished">Namíbia</translation>
     </message>
     <message>
         <source>Botswana</source>
         <comment>Botswana (country or region)</comment>
-        <translation>Botsuana</translation>
+        <translation type="vanished">Botsuana</translation>
     </message>
     <message>
         <source>Côte d&apos;Ivoire</source>
         <comment>Côte d&apos;Ivoire (country or region)</comment>
-        <translation>Costa do Marfim</translation>
+        <translation type="vanished">Costa do Marfim</translation>
     </message>
     <message>
         <source>Senegal</source>
         <comment>Senegal (country or region)</comment>
-        <translation>Senegal</translation>
+        <translation type="vanished">Senegal</translation>
     </message>
     <message>
         <source>Cameroon</source>
         <comment>Cameroon (country or region)</comment>
-        <translation>Camarões</translation>
+        <translation type="vanished">Camarões</translation>
     </message>
     <message>
         <source>Uganda</source>
         <comment>Uganda (country or region)</comment>
-        <translation>Uganda</translation>
+        <translation type="vanished">Uganda</translation>
     </message>
     <message>
         <source>Guatemala</source>
         <comment>Guatemala (country or region)</comment>
-        <translation>Guatemala</translation>
+        <translation type="vanished">Guatemala</translation>
     </message>
     <message>
         <source>Dominican Rep.</source>
         <comment>Dominican Rep. (country or region)</comment>
-        <translation>Rep. Dominicana</translation>
+        <translation type="vanished">Rep. Dominicana</translation>
     </message>
     <message>
         <source>Jamaica</source>
         <comment>Jamaica (country or region)</comment>
-        <translation>Jamaica</translation>
+        <translation type="vanished">Jamaica</translation>
     </message>
     <message>
         <source>Puerto Rico</source>
         <comment>Puerto Rico (country or region)</comment>
-        <translation>Porto Rico</translation>
+        <translation type="vanished">Porto Rico</translation>
     </message>
     <message>
         <source>Bahamas</source>
         <comment>Bahamas (country or region)</comment>
-        <translation>Bahamas</translation>
+        <translation type="vanished">Bahamas</translation>
     </message>
     <message>
         <source>Bermuda</source>
         <comment>Bermuda (country or region)</comment>
-        <translation>Bermudas</translation>
+        <translation type="vanished">Bermudas</translation>
     </message>
     <message>
         <source>Cayman Is.</source>
         <comment>Cayman Is. (country or region)</comment>
-        <translation>Ilhas Cayman</translation>
+        <translation type="vanished">Ilhas Cayman</translation>
     </message>
     <message>
         <source>British Virgin Is.</source>
         <comment>British Virgin Is. (country or region)</comment>
-        <translation>Ilhas Virgens Brit.</translation>
+        <translation type="vanished">Ilhas Virgens Brit.</translation>
     </message>
     <message>
         <source>Isle of Man</source>
         <comment>Isle of Man (country or region)</comment>
-        <translation>Ilha de Man</translation>
+        <translation type="vanished">Ilha de Man</translation>
     </message>
     <message>
         <source>Jersey</source>
         <comment>Jersey (country or region)</comment>
-        <translation>Jersey</translation>
+        <translation type="vanished">Jersey</translation>
     </message>
     <message>
         <source>Guernsey</source>
         <comment>Guernsey (country or region)</comment>
-        <translation>Guernsey</translation>
+        <translation type="vanished">Guernsey</translation>
     </message>
     <message>
         <source>Brunei</source>
         <comment>Brunei (country or region)</comment>
-        <translation>Brunei</translation>
+        <translation type="vanished">Brunei</translation>
     </message>
     <message>
         <source>Antarctica</source>
         <comment>Antarctica (country or region)</comment>
-        <translation>Antártida</translation>
+        <translation type="vanished">Antártida</translation>
     </message>
     <message>
         <source>American Samoa</source>
         <comment>American Samoa (country or region)</comment>
-        <translation>Samoa Americana</translation>
+        <translation type="vanished">Samoa Americana</translation>
     </message>
     <message>
         <source>Andorra</source>
         <comment>Andorra (country or region)</comment>
-        <translation>Andorra</translation>
+        <translation type="vanished">Andorra</translation>
     </message>
     <message>
         <source>Anguilla</source>
         <comment>Anguilla (country or region)</comment>
-        <translation>Anguilla</translation>
+        <translation type="vanished">Anguilla</translation>
     </message>
     <message>
         <source>Antigua and Barb.</source>
         <comment>Antigua and Barb. (country or region)</comment>
-        <translation>Antígua e Barb.</translation>
+        <translation type="vanished">Antígua e Barb.</translation>
     </message>
     <message>
         <source>Aruba</source>
         <comment>Aruba (country or region)</comment>
-        <translation>Aruba</translation>
+        <translation type="vanished">Aruba</translation>
     </message>
     <message>
         <source>Ashmore and Cartier Is.</source>
         <comment>Ashmore and Cartier Is. (country or region)</comment>
-        <translation>Ilhas Ashmore e Cartier</translation>
+        <translation type="vanished">Ilhas Ashmore e Cartier</translation>
     </message>
     <message>
         <source>Barbados</source>
         <comment>Barbados (country or region)</comment>
-        <translation>Barbados</translation>
+        <translation type="vanished">Barbados</translation>
     </message>
     <message>
         <source>Belize</source>
         <comment>Belize (country or region)</comment>
-        <translation>Belize</translation>
+        <translation type="vanished">Belize</translation>
     </message>
     <message>
         <source>Benin</source>
         <comment>Benin (country or region)</comment>
-        <translation>Benin</translation>
+        <translation type="vanished">Benin</translation>
     </message>
     <message>
         <source>Bhutan</source>
         <comment>Bhutan (country or region)</comment>
-        <translation>Butão</translation>
+        <translation type="vanished">Butão</translation>
     </message>
     <message>
         <source>Br. Indian Ocean Ter.</source>
         <comment>Br. Indian Ocean Ter. (country or region)</comment>
-        <translation>Terr. Brit. do Oceano Índico</translation>
+        <translation type="vanished">Terr. Brit. do Oceano Índico</translation>
     </message>
     <message>
         <source>Burkina Faso</source>
         <comment>Burkina Faso (country or region)</comment>
-        <translation>Burkina Faso</translation>
+        <translation type="vanished">Burkina Faso</translation>
     </message>
     <message>
         <source>Burundi</source>
         <comment>Burundi (country or region)</comment>
-        <translation>Burundi</translation>
+        <translation type="vanished">Burundi</translation>
     </message>
     <message>
         <source>Cabo Verde</source>
         <comment>Cabo Verde (country or region)</comment>
-        <translation>Cabo Verde</translation>
+        <translation type="vanished">Cabo Verde</translation>
     </message>
     <message>
         <source>Central African Rep.</source>
         <comment>Central African Rep. (country or region)</comment>
-        <translation>Rep. Centro-Africana</translation>
+        <translation type="vanished">Rep. Centro-Africana</translation>
     </message>
     <message>
         <source>Chad</source>
         <comment>Chad (country or region)</comment>
-        <translation>Chade</translation>
+        <translation type="vanished">Chade</translation>
     </message>
     <message>
         <source>Comoros</source>
         <comment>Comoros (country or region)</comment>
-        <translation>Comores</translation>
+        <translation type="vanished">Comores</translation>
     </message>
     <message>
         <source>Cook Is.</source>
         <comment>Cook Is. (country or region)</comment>
-        <translation>Ilhas Cook</translation>
+        <translation type="vanished">Ilhas Cook</translation>
     </message>
     <message>
         <source>Curaçao</source>
         <comment>Curaçao (country or region)</comment>
-        <translation>Curaçao</translation>
+        <translation type="vanished">Curaçao</translation>
     </message>
     <message>
         <source>Djibouti</source>
         <comment>Djibouti (country or region)</comment>
-        <translation>Djibuti</translation>
+        <translation type="vanished">Djibuti</translation>
     </message>
     <message>
         <source>Dominica</source>
         <comment>Dominica (country or region)</comment>
-        <translation>Dominica</translation>
+        <translation type="vanished">Dominica</translation>
     </message>
     <message>
         <source>El Salvador</source>
         <comment>El Salvador (country or region)</comment>
-        <translation>El Salvador</translation>
+        <translation type="vanished">El Salvador</translation>
     </message>
     <message>
         <source>Eq. Guinea</source>
         <comment>Eq. Guinea (country or region)</comment>
-        <translation>Guiné Equatorial</translation>
+        <translation type="vanished">Guiné Equatorial</translation>
     </message>
     <message>
         <source>Eritrea</source>
         <comment>Eritrea (country or region)</comment>
-        <translation>Eritreia</translation>
+        <translation type="vanished">Eritreia</translation>
     </message>
     <message>
         <source>Faeroe Is.</source>
         <comment>Faeroe Is. (country or region)</comment>
-        <translation>Ilhas Faroé</translation>
+        <translation type="vanished">Ilhas Faroé</translation>
     </message>
     <message>
         <source>Falkland Is.</source>
         <comment>Falkland Is. (country or region)</comment>
-        <translation>Ilhas Malvinas</translation>
+        <translation type="vanished">Ilhas Malvinas</translation>
     </message>
     <message>
         <source>Fiji</source>
         <comment>Fiji (country or region)</comment>
-        <translation>Fiji</translation>
+        <translation type="vanished">Fiji</translation>
     </message>
     <message>
         <source>Fr. Polynesia</source>
         <comment>Fr. Polynesia (country or region)</comment>
-        <translation>Polinésia Francesa</translation>
+        <translation type="vanished">Polinésia Francesa</translation>
     </message>
     <message>
         <source>Fr. S. Antarctic Lands</source>
         <comment>Fr. S. Antarctic Lands (country or region)</comment>
-        <translation>Terras Austrais Francesas</translation>
+        <translation type="vanished">Terras Austrais Francesas</translation>
     </message>
     <message>
         <source>Gabon</source>
         <comment>Gabon (country or region)</comment>
-        <translation>Gabão</translation>
+        <translation type="vanished">Gabão</translation>
     </message>
     <message>
         <source>Gambia</source>
         <comment>Gambia (country or region)</comment>
-        <translation>Gâmbia</translation>
+        <translation type="vanished">Gâmbia</translation>
     </message>
     <message>
         <source>Grenada</source>
         <comment>Grenada (country or region)</comment>
-        <translation>Granada</translation>
+        <translation type="vanished">Granada</translation>
     </message>
     <message>
         <source>Guam</source>
         <comment>Guam (country or region)</comment>
-        <translation>Guam</translation>
+        <translation type="vanished">Guam</translation>
     </message>
     <message>
         <source>Guinea</source>
         <comment>Guinea (country or region)</comment>
-        <translation>Guiné</translation>
+        <translation type="vanished">Guiné</translation>
     </message>
     <message>
         <source>Guinea-Bissau</source>
         <comment>Guinea-Bissau (country or region)</comment>
-        <translation>Guiné-Bissau</translation>
+        <translation type="vanished">Guiné-Bissau</translation>
     </message>
     <message>
         <source>Guyana</source>
         <comment>Guyana (country or region)</comment>
-        <translation>Guiana</translation>
+        <translation type="vanished">Guiana</translation>
     </message>
     <message>
         <source>Haiti</source>
         <comment>Haiti (country or region)</comment>
-        <translation>Haiti</translation>
+        <translation type="vanished">Haiti</translation>
     </message>
     <message>
         <source>Heard I. and McDonald Is.</source>
         <comment>Heard I. and McDonald Is. (country or region)</comment>
-        <translation>Ilhas Heard e McDonald</translation>
+        <translation type="vanished">Ilhas Heard e McDonald</translation>
     </message>
     <message>
         <source>Honduras</source>
         <comment>Honduras (country or region)</comment>
-        <translation>Honduras</translation>
+        <translation type="vanished">Honduras</translation>
     </message>
     <message>
         <source>Indian Ocean Ter.</source>
         <comment>Indian Ocean Ter. (country or region)</comment>
-        <translation>Terr. australianos do Índico</translation>
+        <translation type="vanished">Terr. australianos do Índico</translation>
     </message>
     <message>
         <source>Kiribati</source>
         <comment>Kiribati (country or region)</comment>
-        <translation>Kiribati</translation>
+        <translation type="vanished">Kiribati</translation>
     </message>
     <message>
         <source>Kyrgyzstan</source>
         <comment>Kyrgyzstan (country or region)</comment>
-        <translation>Quirguistão</translation>
+        <translation type="vanished">Quirguistão</translation>
     </message>
     <message>
         <source>Lesotho</source>
         <comment>Lesotho (country or region)</comment>
-        <translation>Lesoto</translation>
+        <translation type="vanished">Lesoto</translation>
     </message>
     <message>
         <source>Liberia</source>
         <comment>Liberia (country or region)</comment>
-        <translation>Libéria</translation>
+        <translation type="vanished">Libéria</translation>
     </message>
     <message>
         <source>Madagascar</source>
         <comment>Madagascar (country or region)</comment>
-        <translation>Madagascar</translation>
+        <translation type="vanished">Madagascar</translation>
     </message>
     <message>
         <source>Malawi</source>
         <comment>Malawi (country or region)</comment>
-        <translation>Malawi</translation>
+        <translation type="vanished">Malawi</translation>
     </message>
     <message>
         <source>Maldives</source>
         <comment>Maldives (country or region)</comment>
-        <translation>Maldivas</translation>
+        <translation type="vanished">Maldivas</translation>
     </message>
     <message>
         <source>Mali</source>
         <comment>Mali (country or region)</comment>
-        <translation>Mali</translation>
+        <translation type="vanished">Mali</translation>
     </message>
     <message>
         <source>Marshall Is.</source>
         <comment>Marshall Is. (country or region)</comment>
-        <translation>Ilhas Marshall</translation>
+        <translation type="vanished">Ilhas Marshall</translation>
     </message>
     <message>
         <source>Mauritania</source>
         <comment>Mauritania (country or region)</comment>
-        <translation>Mauritânia</translation>
+        <translation type="vanished">Mauritânia</translation>
     </message>
     <message>
         <source>Mauritius</source>
         <comment>Mauritius (country or region)</comment>
-        <translation>Maurício</translation>
+        <translation type="vanished">Maurício</translation>
     </message>
     <message>
         <source>Micronesia</source>
         <comment>Micronesia (country or region)</comment>
-        <translation>Micronésia</translation>
+        <translation type="vanished">Micronésia</translation>
     </message>
     <message>
         <source>Montserrat</source>
         <comment>Montserrat (country or region)</comment>
-        <translation>Montserrat</translation>
+        <translation type="vanished">Montserrat</translation>
     </message>
     <message>
         <source>N. Cyprus</source>
         <comment>N. Cyprus (country or region)</comment>
-        <translation>Chipre do Norte</translation>
+        <translation type="vanished">Chipre do Norte</translation>
     </message>
     <message>
         <source>N. Mariana Is.</source>
         <comment>N. Mariana Is. (country or region)</comment>
-        <translation>Ilhas Marianas do Norte</translation>
+        <translation type="vanished">Ilhas Marianas do Norte</translation>
     </message>
     <message>
         <source>Nauru</source>
         <comment>Nauru (country or region)</comment>
-        <translation>Nauru</translation>
+        <translation type="vanished">Nauru</translation>
     </message>
     <message>
         <source>New Caledonia</source>
         <comment>New Caledonia (country or region)</comment>
-        <translation>Nova Caledônia</translation>
+        <translation type="vanished">Nova Caledônia</translation>
     </message>
     <message>
         <source>Nicaragua</source>
         <comment>Nicaragua (country or region)</comment>
-        <translation>Nicarágua</translation>
+        <translation type="vanished">Nicarágua</translation>
     </message>
     <message>
         <source>Niger</source>
         <comment>Niger (country or region)</comment>
-        <translation>Níger</translation>
+        <translation type="vanished">Níger</translation>
     </message>
     <message>
         <source>Niue</source>
         <comment>Niue (country or region)</comment>
-        <translation>Niue</translation>
+        <translation type="vanished">Niue</translation>
     </message>
     <message>
         <source>Norfolk Island</source>
         <comment>Norfolk Island (country or region)</comment>
-        <translation>Ilha Norfolk</translation>
+        <translation type="vanished">Ilha Norfolk</translation>
     </message>
     <message>
         <source>Palau</source>
         <comment>Palau (country or region)</comment>
-        <translation>Palau</translation>
+        <translation type="vanished">Palau</translation>
     </message>
     <message>
         <source>Papua New Guinea</source>
         <comment>Papua New Guinea (country or region)</comment>
-        <translation>Papua-Nova Guiné</translation>
+        <translation type="vanished">Papua-Nova Guiné</translation>
     </message>
     <message>
         <source>Pitcairn Is.</source>
         <comment>Pitcairn Is. (country or region)</comment>
-        <translation>Ilhas Pitcairn</translation>
+        <translation type="vanished">Ilhas Pitcairn</translation>
     </message>
     <message>
         <source>Rwanda</source>
         <comment>Rwanda (country or region)</comment>
-        <translation>Ruanda</translation>
+        <translation type="vanished">Ruanda</translation>
     </message>
     <message>
         <source>S. Geo. and the Is.</source>
         <comment>S. Geo. and the Is. (country or region)</comment>
-        <translation>Geórgia do Sul e Ilhas</translation>
+        <translation type="vanished">Geórgia do Sul e Ilhas</translation>
     </message>
     <message>
         <source>S. Sudan</source>
         <comment>S. Sudan (country or region)</comment>
-        <translation>Sudão do Sul</translation>
+        <translation type="vanished">Sudão do Sul</translation>
     </message>
     <message>
         <source>Saint Helena</source>
         <comment>Saint Helena (country or region)</comment>
-        <translation>Santa Helena</translation>
+        <translation type="vanished">Santa Helena</translation>
     </message>
     <message>
         <source>Saint Lucia</source>
         <comment>Saint Lucia (country or region)</comment>
-        <translation>Santa Lúcia</translation>
+        <translation type="vanished">Santa Lúcia</translation>
     </message>
     <message>
         <source>Samoa</source>
         <comment>Samoa (country or region)</comment>
-        <translation>Samoa</translation>
+        <translation type="vanished">Samoa</translation>
     </message>
     <message>
         <source>San Marino</source>
         <comment>San Marino (country or region)</comment>
-        <translation>San Marino</translation>
+        <translation type="vanished">San Marino</translation>
     </message>
     <message>
         <source>Seychelles</source>
         <comment>Seychelles (country or region)</comment>
-        <translation>Seicheles</translation>
+        <translation type="vanished">Seicheles</translation>
     </message>
     <message>
         <source>Siachen Glacier</source>
         <comment>Siachen Glacier (country or region)</comment>
-        <translation>Glaciar Siachen</translation>
+        <translation type="vanished">Glaciar Siachen</translation>
     </message>
     <message>
         <source>Sierra Leone</source>
         <comment>Sierra Leone (country or region)</comment>
-        <translation>Serra Leoa</translation>
+        <translation type="vanished">Serra Leoa</translation>
     </message>
     <message>
         <source>Sint Maarten</source>
         <comment>Sint Maarten (country or region)</comment>
-        <translation>Sint Maarten</translation>
+        <translation type="vanished">Sint Maarten</translation>
     </message>
     <message>
         <source>Solomon Is.</source>
         <comment>Solomon Is. (country or region)</comment>
-        <translation>Ilhas Salomão</translation>
+        <translation type="vanished">Ilhas Salomão</translation>
     </message>
     <message>
         <source>Somalia</source>
         <comment>Somalia (country or region)</comment>
-        <translation>Somália</translation>
+        <translation type="vanished">Somália</translation>
     </message>
     <message>
         <source>Somaliland</source>
         <comment>Somaliland (country or region)</comment>
-        <translation>Somalilândia</translation>
+        <translation type="vanished">Somalilândia</translation>
     </message>
     <message>
         <source>St-Barthélemy</source>
         <comment>St-Barthélemy (country or region)</comment>
-        <translation>São Bartolomeu</translation>
+        <translation type="vanished">São Bartolomeu</translation>
     </message>
     <message>
         <source>St-Martin</source>
         <comment>St-Martin (country or region)</comment>
-        <translation>São Martinho</translation>
+        <translation type="vanished">São Martinho</translation>
     </message>
     <message>
         <source>St. Kitts and Nevis</source>
         <comment>St. Kitts and Nevis (country or region)</comment>
-        <translation>São Cristóvão e Névis</translation>
+        <translation type="vanished">São Cristóvão e Névis</translation>
     </message>
     <message>
         <source>St. Pierre and Miquelon</source>
         <comment>St. Pierre and Miquelon (country or region)</comment>
-        <translation>São Pedro e Miquelão</translation>
+        <translation type="vanished">São Pedro e Miquelão</translation>
     </message>
     <message>
         <source>St. Vin. and Gren.</source>
         <comment>St. Vin. and Gren. (country or region)</comment>
-        <translation>São Vicente e Gran.</translation>
+        <translation type="vanished">São Vicente e Gran.</translation>
     </message>
     <message>
         <source>Suriname</source>
         <comment>Suriname (country or region)</comment>
-        <translation>Suriname</translation>
+        <translation type="vanished">Suriname</translation>
     </message>
     <message>
         <source>São Tomé and Principe</source>
         <comment>São Tomé and Principe (country or region)</comment>
-        <translation>São Tomé e Príncipe</translation>
+        <translation type="vanished">São Tomé e Príncipe</translation>
     </message>
     <message>
         <source>Tajikistan</source>
         <comment>Tajikistan (country or region)</comment>
-        <translation>Tajiquistão</translation>
+        <translation type="vanished">Tajiquistão</translation>
     </message>
     <message>
         <source>Timor-Leste</source>
         <comment>Timor-Leste (country or region)</comment>
-        <translation>Timor-Leste</translation>
+        <translation type="vanished">Timor-Leste</translation>
     </message>
     <message>
         <source>Togo</source>
         <comment>Togo (country or region)</comment>
-        <translation>Togo</translation>
+        <translation type="vanished">Togo</translation>
     </message>
     <message>
         <source>Tonga</source>
         <comment>Tonga (country or region)</comment>
-        <translation>Tonga</translation>
+        <translation type="vanished">Tonga</translation>
     </message>
     <message>
         <source>Trinidad and Tobago</source>
         <comment>Trinidad and Tobago (country or region)</comment>
-        <translation>Trinidad e Tobago</translation>
+        <translation type="vanished">Trinidad e Tobago</translation>
     </message>
     <message>
         <source>Turkmenistan</source>
         <comment>Turkmenistan (country or region)</comment>
-        <translation>Turcomenistão</translation>
+        <translation type="vanished">Turcomenistão</translation>
     </message>
     <message>
         <source>Turks and Caicos Is.</source>
         <comment>Turks and Caicos Is. (country or region)</comment>
-        <translation>Ilhas Turcas e Caicos</translation>
+        <translation type="vanished">Ilhas Turcas e Caicos</translation>
     </message>
     <message>
         <source>U.S. Virgin Is.</source>
         <comment>U.S. Virgin Is. (country or region)</comment>
-        <translation>Ilhas Virgens Americanas</translation>
+        <translation type="vanished">Ilhas Virgens Americanas</translation>
     </message>
     <message>
         <source>Vanuatu</source>
         <comment>Vanuatu (country or region)</comment>
-        <translation>Vanuatu</translation>
+        <translation type="vanished">Vanuatu</translation>
     </message>
     <message>
         <source>Vatican</source>
         <comment>Vatican (country or region)</comment>
-        <translation>Vaticano</translation>
+        <translation type="vanished">Vaticano</translation>
     </message>
     <message>
         <source>W. Sahara</source>
         <comment>W. Sahara (country or region)</comment>
-        <translation>Saara Ocidental</translation>
+        <translation type="vanished">Saara Ocidental</translation>
     </message>
     <message>
         <source>Wallis and Futuna Is.</source>
         <comment>Wallis and Futuna Is. (country or region)</comment>
-        <translation>Wallis e Futuna</translation>
+        <translation type="vanished">Wallis e Futuna</translation>
     </message>
     <message>
         <source>eSwatini</source>
         <comment>eSwatini (country or region)</comment>
-        <translation>Essuatíni</translation>
+        <translation type="vanished">Essuatíni</translation>
     </message>
     <message>
         <source>Åland</source>
         <comment>Åland (country or region)</comment>
-        <translation>Åland</translation>
+        <translation type="vanished">Åland</translation>
     </message>
     <message>
         <source>Delaware</source>
         <comment>Delaware (country or region)</comment>
-        <translation>Delaware</translation>
+        <translation type="vanished">Delaware</translation>
     </message>
     <message>
         <source>California</source>
         <comment>California (country or region)</comment>
-        <translation>Califórnia</translation>
+        <translation type="vanished">Califórnia</translation>
     </message>
     <message>
         <source>Nevada</source>
         <comment>Nevada (country or region)</comment>
-        <translation>Nevada</translation>
+        <translation type="vanished">Nevada</translation>
     </message>
     <message>
         <source>Texas</source>
         <comment>Texas (country or region)</comment>
-        <translation>Texas</translation>
+        <translation type="vanished">Texas</translation>
     </message>
     <message>
         <source>New York</source>
         <comment>New York (country or region)</comment>
-        <translation>Nova York</translation>
+        <translation type="vanished">Nova York</translation>
     </message>
     <message>
         <source>Florida</source>
         <comment>Florida (country or region)</comment>
-        <translation>Flórida</translation>
+        <translation type="vanished">Flórida</translation>
     </message>
     <message>
         <source>Washington</source>
         <comment>Washington (country or region)</comment>
-        <translation>Estado de Washington</translation>
+        <translation type="vanished">Estado de Washington</translation>
     </message>
     <message>
         <source>Massachusetts</source>
         <comment>Massachusetts (country or region)</comment>
-        <translation>Massachusetts</translation>
+        <translation type="vanished">Massachusetts</translation>
     </message>
     <message>
         <source>Virginia</source>
         <comment>Virginia (country or region)</comment>
-        <translation>Virgínia</translation>
+        <translation type="vanished">Virgínia</translation>
     </message>
     <message>
         <source>England and Wales</source>
         <comment>England and Wales (country or region)</comment>
-        <translation>Inglaterra e País de Gales</translation>
+        <translation type="vanished">Inglaterra e País de Gales</translation>
     </message>
     <message>
         <source>Cayman Islands</source>
         <comment>Cayman Islands (country or region)</comment>
-        <translation>Ilhas Cayman</translation>
+        <translation type="vanished">Ilhas Cayman</translation>
     </message>
     <message>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
-        <translation>Ilhas Virgens Britânicas</translation>
+        <translation type="vanished">Ilhas Virgens Britânicas</translation>
     </message>
     <message>
         <source>OUTPERFORM</source>
         <comment>OUTPERFORM (analyst rating)</comment>
-        <translation>Acima do mercado</translation>
+        <translation type="vanished">Acima do mercado</translation>
     </message>
     <message>
         <source>UNDERPERFORM</source>
         <comment>UNDERPERFORM (analyst rating)</comment>
-        <translation>Abaixo do mercado</translation>
+        <translation type="vanished">Abaixo do mercado</translation>
     </message>
     <message>
         <source>OVERWEIGHT</source>
         <comment>OVERWEIGHT (analyst rating)</comment>
-        <translation>Sobreponderar</translation>
+        <translation type="vanished">Sobreponderar</translation>
     </message>
     <message>
         <source>UNDERWEIGHT</source>
         <comment>UNDERWEIGHT (analyst rating)</comment>
-        <translation>Subponderar</translation>
+        <translation type="vanished">Subponderar</translation>
     </message>
     <message>
         <source>NEUTRAL</source>
         <comment>NEUTRAL (analyst rating)</comment>
-        <translation>Neutro</translation>
+        <translation type="vanished">Neutro</translation>
     </message>
     <message>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
-        <translation>%1→%2</translation>
+        <translation type="vanished">%1→%2</translation>
     </message>
     <message>
         <source>px</source>
@@ -35971,87 +32607,87 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>Headline</source>
         <comment>Headline (line of a compare chart)</comment>
-        <translation>Geral</translation>
+        <translation type="vanished">Geral</translation>
     </message>
     <message>
         <source>D</source>
         <comment>D (cadence letter of a sheet row)</comment>
-        <translation>D</translation>
+        <translation type="vanished">D</translation>
     </message>
     <message>
         <source>W</source>
         <comment>W (cadence letter of a sheet row)</comment>
-        <translation>S</translation>
+        <translation type="vanished">S</translation>
     </message>
     <message>
         <source>M</source>
         <comment>M (cadence letter of a sheet row)</comment>
-        <translation>M</translation>
+        <translation type="vanished">M</translation>
     </message>
     <message>
         <source>Q</source>
         <comment>Q (cadence letter of a sheet row)</comment>
-        <translation>T</translation>
+        <translation type="vanished">T</translation>
     </message>
     <message>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
-        <translation>A</translation>
+        <translation type="vanished">A</translation>
     </message>
     <message>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
-        <translation>5A</translation>
+        <translation type="vanished">5A</translation>
     </message>
     <message>
         <source>Expected</source>
         <comment>Expected (listing stage)</comment>
-        <translation>Prevista</translation>
+        <translation type="vanished">Prevista</translation>
     </message>
     <message>
         <source>Postponed</source>
         <comment>Postponed (listing stage)</comment>
-        <translation>Adiada</translation>
+        <translation type="vanished">Adiada</translation>
     </message>
     <message>
         <source>Withdrawn</source>
         <comment>Withdrawn (listing stage)</comment>
-        <translation>Retirada</translation>
+        <translation type="vanished">Retirada</translation>
     </message>
     <message>
         <source>Acquired</source>
         <comment>Acquired (deal stage)</comment>
-        <translation>Adquirida</translation>
+        <translation type="vanished">Adquirida</translation>
     </message>
     <message>
         <source>Spin-off</source>
         <comment>Spin-off (listing stage)</comment>
-        <translation>Cisão</translation>
+        <translation type="vanished">Cisão</translation>
     </message>
     <message>
         <source>Vote</source>
         <comment>Vote (shareholder vote on a deal)</comment>
-        <translation>Votação</translation>
+        <translation type="vanished">Votação</translation>
     </message>
     <message>
         <source>Merger</source>
         <comment>Merger (corporate action)</comment>
-        <translation>Fusão</translation>
+        <translation type="vanished">Fusão</translation>
     </message>
     <message>
         <source>Renamed</source>
         <comment>Renamed (corporate action)</comment>
-        <translation>Novo nome</translation>
+        <translation type="vanished">Novo nome</translation>
     </message>
     <message>
         <source>Rights</source>
         <comment>Rights (corporate action)</comment>
-        <translation>Direitos</translation>
+        <translation type="vanished">Direitos</translation>
     </message>
     <message>
         <source>Supplement</source>
         <comment>Supplement (FDA supplemental approval)</comment>
-        <translation>Suplemento</translation>
+        <translation type="vanished">Suplemento</translation>
     </message>
     <message>
         <source>TBD</source>
@@ -36061,207 +32697,207 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>Breakout</source>
         <comment>Breakout (journal setup tag)</comment>
-        <translation>Rompimento</translation>
+        <translation type="vanished">Rompimento</translation>
     </message>
     <message>
         <source>Pullback</source>
         <comment>Pullback (journal setup tag)</comment>
-        <translation>Pullback</translation>
+        <translation type="vanished">Pullback</translation>
     </message>
     <message>
         <source>Reversal</source>
         <comment>Reversal (journal setup tag)</comment>
-        <translation>Reversão</translation>
+        <translation type="vanished">Reversão</translation>
     </message>
     <message>
         <source>Range Fade</source>
         <comment>Range Fade (journal setup tag)</comment>
-        <translation>Fade de range</translation>
+        <translation type="vanished">Fade de range</translation>
     </message>
     <message>
         <source>Trend Follow</source>
         <comment>Trend Follow (journal setup tag)</comment>
-        <translation>Seguir tendência</translation>
+        <translation type="vanished">Seguir tendência</translation>
     </message>
     <message>
         <source>News Play</source>
         <comment>News Play (journal setup tag)</comment>
-        <translation>Operação de notícia</translation>
+        <translation type="vanished">Operação de notícia</translation>
     </message>
     <message>
         <source>Chased</source>
         <comment>Chased (journal mistake tag)</comment>
-        <translation>Corri atrás</translation>
+        <translation type="vanished">Corri atrás</translation>
     </message>
     <message>
         <source>Early Entry</source>
         <comment>Early Entry (journal mistake tag)</comment>
-        <translation>Entrada precoce</translation>
+        <translation type="vanished">Entrada precoce</translation>
     </message>
     <message>
         <source>Late Exit</source>
         <comment>Late Exit (journal mistake tag)</comment>
-        <translation>Saída tardia</translation>
+        <translation type="vanished">Saída tardia</translation>
     </message>
     <message>
         <source>Oversized</source>
         <comment>Oversized (journal mistake tag)</comment>
-        <translation>Tamanho excessivo</translation>
+        <translation type="vanished">Tamanho excessivo</translation>
     </message>
     <message>
         <source>Moved Stop</source>
         <comment>Moved Stop (journal mistake tag)</comment>
-        <translation>Stop movido</translation>
+        <translation type="vanished">Stop movido</translation>
     </message>
     <message>
         <source>Revenge Trade</source>
         <comment>Revenge Trade (journal mistake tag)</comment>
-        <translation>Trade de vingança</translation>
+        <translation type="vanished">Trade de vingança</translation>
     </message>
     <message>
         <source>Confident</source>
         <comment>Confident (journal emotion tag)</comment>
-        <translation>Confiante</translation>
+        <translation type="vanished">Confiante</translation>
     </message>
     <message>
         <source>Neutral</source>
         <comment>Neutral (journal emotion tag)</comment>
-        <translation>Tranquilo</translation>
+        <translation type="vanished">Tranquilo</translation>
     </message>
     <message>
         <source>Fearful</source>
         <comment>Fearful (journal emotion tag)</comment>
-        <translation>Com medo</translation>
+        <translation type="vanished">Com medo</translation>
     </message>
     <message>
         <source>FOMO</source>
         <comment>FOMO (journal emotion tag)</comment>
-        <translation>FOMO</translation>
+        <translation type="vanished">FOMO</translation>
     </message>
     <message>
         <source>Tilt</source>
         <comment>Tilt (journal emotion tag)</comment>
-        <translation>Tilt</translation>
+        <translation type="vanished">Tilt</translation>
     </message>
     <message>
         <source>Trend Day</source>
         <comment>Trend Day (journal context tag)</comment>
-        <translation>Dia de tendência</translation>
+        <translation type="vanished">Dia de tendência</translation>
     </message>
     <message>
         <source>Chop</source>
         <comment>Chop (journal context tag)</comment>
-        <translation>Lateral</translation>
+        <translation type="vanished">Lateral</translation>
     </message>
     <message>
         <source>High Vol</source>
         <comment>High Vol (journal context tag)</comment>
-        <translation>Alta vol</translation>
+        <translation type="vanished">Alta vol</translation>
     </message>
     <message>
         <source>News Day</source>
         <comment>News Day (journal context tag)</comment>
-        <translation>Dia de notícias</translation>
+        <translation type="vanished">Dia de notícias</translation>
     </message>
     <message>
         <source>Breakout</source>
         <comment>Breakout (playbook group)</comment>
-        <translation>Rompimento</translation>
+        <translation type="vanished">Rompimento</translation>
     </message>
     <message>
         <source>Breakout Setup</source>
         <comment>Breakout Setup (playbook decision)</comment>
-        <translation>Setup de rompimento</translation>
+        <translation type="vanished">Setup de rompimento</translation>
     </message>
     <message>
         <source>Range High Break</source>
         <comment>Range High Break (playbook condition)</comment>
-        <translation>Rompe topo do range</translation>
+        <translation type="vanished">Rompe topo do range</translation>
     </message>
     <message>
         <source>Volume Surge</source>
         <comment>Volume Surge (playbook condition)</comment>
-        <translation>Pico de volume</translation>
+        <translation type="vanished">Pico de volume</translation>
     </message>
     <message>
         <source>Retest Holds</source>
         <comment>Retest Holds (playbook condition)</comment>
-        <translation>Reteste segura</translation>
+        <translation type="vanished">Reteste segura</translation>
     </message>
     <message>
         <source>Retest Fails</source>
         <comment>Retest Fails (playbook condition)</comment>
-        <translation>Reteste falha</translation>
+        <translation type="vanished">Reteste falha</translation>
     </message>
     <message>
         <source>Delta Confirms</source>
         <comment>Delta Confirms (playbook condition)</comment>
-        <translation>Delta confirma</translation>
+        <translation type="vanished">Delta confirma</translation>
     </message>
     <message>
         <source>Delta Diverges</source>
         <comment>Delta Diverges (playbook condition)</comment>
-        <translation>Delta diverge</translation>
+        <translation type="vanished">Delta diverge</translation>
     </message>
     <message>
         <source>Enter Long</source>
         <comment>Enter Long (playbook outcome)</comment>
-        <translation>Entrar comprado</translation>
+        <translation type="vanished">Entrar comprado</translation>
     </message>
     <message>
         <source>Skip</source>
         <comment>Skip (playbook outcome)</comment>
-        <translation>Não operar</translation>
+        <translation type="vanished">Não operar</translation>
     </message>
     <message>
         <source>Half Size</source>
         <comment>Half Size (playbook outcome)</comment>
-        <translation>Meio tamanho</translation>
+        <translation type="vanished">Meio tamanho</translation>
     </message>
     <message>
         <source>Breakout (example)</source>
         <comment>Breakout (example) (playbook name)</comment>
-        <translation>Rompimento (exemplo)</translation>
+        <translation type="vanished">Rompimento (exemplo)</translation>
     </message>
     <message>
         <source>New Group</source>
         <comment>New Group (playbook node)</comment>
-        <translation>Novo grupo</translation>
+        <translation type="vanished">Novo grupo</translation>
     </message>
     <message>
         <source>New Decision</source>
         <comment>New Decision (playbook node)</comment>
-        <translation>Nova decisão</translation>
+        <translation type="vanished">Nova decisão</translation>
     </message>
     <message>
         <source>New Condition</source>
         <comment>New Condition (playbook node)</comment>
-        <translation>Nova condição</translation>
+        <translation type="vanished">Nova condição</translation>
     </message>
     <message>
         <source>New Outcome</source>
         <comment>New Outcome (playbook node)</comment>
-        <translation>Novo resultado</translation>
+        <translation type="vanished">Novo resultado</translation>
     </message>
     <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
-        <translation>NOVA</translation>
+        <translation type="vanished">NOVA</translation>
     </message>
     <message>
         <source>TERM</source>
         <comment>TERM (swap report action)</comment>
-        <translation>ENCERR.</translation>
+        <translation type="vanished">ENCERR.</translation>
     </message>
     <message>
         <source>MODIFY</source>
         <comment>MODIFY (swap report action)</comment>
-        <translation>ALTER.</translation>
+        <translation type="vanished">ALTER.</translation>
     </message>
     <message>
         <source>CORRECT</source>
         <comment>CORRECT (swap report action)</comment>
-        <translation>CORREÇ.</translation>
+        <translation type="vanished">CORREÇ.</translation>
     </message>
     <message>
         <source>PAPER</source>
@@ -36276,62 +32912,62 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>Bill</source>
         <comment>Bill (Treasury bill)</comment>
-        <translation>Letra</translation>
+        <translation type="vanished">Letra</translation>
     </message>
     <message>
         <source>Note</source>
         <comment>Note (Treasury note)</comment>
-        <translation>Nota</translation>
+        <translation type="vanished">Nota</translation>
     </message>
     <message>
         <source>Bond</source>
         <comment>Bond (Treasury bond)</comment>
-        <translation>Título longo</translation>
+        <translation type="vanished">Título longo</translation>
     </message>
     <message>
         <source>TIPS</source>
         <comment>TIPS (inflation-protected Treasury)</comment>
-        <translation>TIPS</translation>
+        <translation type="vanished">TIPS</translation>
     </message>
     <message>
         <source>FRN</source>
         <comment>FRN (Treasury floating-rate note)</comment>
-        <translation>FRN</translation>
+        <translation type="vanished">FRN</translation>
     </message>
     <message>
         <source>Gave it back</source>
         <comment>Gave it back (journal context tag)</comment>
-        <translation>Devolvi o lucro</translation>
+        <translation type="vanished">Devolvi o lucro</translation>
     </message>
     <message>
         <source>At my level</source>
         <comment>At my level (journal context tag)</comment>
-        <translation>No meu nível</translation>
+        <translation type="vanished">No meu nível</translation>
     </message>
     <message>
         <source>Into the wall</source>
         <comment>Into the wall (journal context tag)</comment>
-        <translation>Contra o muro</translation>
+        <translation type="vanished">Contra o muro</translation>
     </message>
     <message>
         <source>Bills</source>
         <comment>Bills (Treasury bills)</comment>
-        <translation>Letras</translation>
+        <translation type="vanished">Letras</translation>
     </message>
     <message>
         <source>Notes</source>
         <comment>Notes (Treasury notes)</comment>
-        <translation>Notas</translation>
+        <translation type="vanished">Notas</translation>
     </message>
     <message>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
-        <translation>Títulos longos</translation>
+        <translation type="vanished">Títulos longos</translation>
     </message>
     <message>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
-        <translation>variação</translation>
+        <translation type="vanished">variação</translation>
     </message>
     <message>
         <source>%1 HIGH</source>
@@ -36346,7 +32982,7 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
-        <translation>Estoques</translation>
+        <translation type="vanished">Estoques</translation>
     </message>
 </context>
 <context>
@@ -38245,31 +34881,31 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>&amp;Journal Board</source>
-        <translation>&amp;Quadro do diário</translation>
+        <translation type="vanished">&amp;Quadro do diário</translation>
     </message>
     <message>
         <source>&amp;Today&apos;s Review</source>
-        <translation>&amp;Revisão de hoje</translation>
+        <translation type="vanished">&amp;Revisão de hoje</translation>
     </message>
     <message>
         <source>Trade &amp;Gallery</source>
-        <translation>&amp;Galeria de trades</translation>
+        <translation type="vanished">&amp;Galeria de trades</translation>
     </message>
     <message>
         <source>&amp;Playbook Tree</source>
-        <translation>Árvore do &amp;playbook</translation>
+        <translation type="vanished">Árvore do &amp;playbook</translation>
     </message>
     <message>
         <source>&amp;Backup &amp;&amp; Export…</source>
-        <translation>&amp;Backup &amp;&amp; exportação…</translation>
+        <translation type="vanished">&amp;Backup &amp;&amp; exportação…</translation>
     </message>
     <message>
         <source>Sim &amp;Gym — Trade a Past Session…</source>
-        <translation>Sim &amp;Gym — Opere uma sessão passada…</translation>
+        <translation type="vanished">Sim &amp;Gym — Opere uma sessão passada…</translation>
     </message>
     <message>
         <source>&amp;Eval Gym — Rehearse a Funded Evaluation…</source>
-        <translation>&amp;Eval Gym — Ensaie uma avaliação de mesa proprietária…</translation>
+        <translation type="vanished">&amp;Eval Gym — Ensaie uma avaliação de mesa proprietária…</translation>
     </message>
     <message>
         <source>Score a &amp;Level</source>
@@ -38281,23 +34917,23 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>&amp;Off</source>
-        <translation>&amp;Desligado</translation>
+        <translation type="vanished">&amp;Desligado</translation>
     </message>
     <message>
         <source>&amp;Tones</source>
-        <translation>&amp;Tons</translation>
+        <translation type="vanished">&amp;Tons</translation>
     </message>
     <message>
         <source>Tones + &amp;Voice</source>
-        <translation>Tons + &amp;voz</translation>
+        <translation type="vanished">Tons + &amp;voz</translation>
     </message>
     <message>
         <source>Order-Flow &amp;Call-outs</source>
-        <translation>&amp;Chamadas de order flow</translation>
+        <translation type="vanished">&amp;Chamadas de order flow</translation>
     </message>
     <message>
         <source>Flow &amp;Regime Call-outs</source>
-        <translation>Chamadas de &amp;regime de fluxo</translation>
+        <translation type="vanished">Chamadas de &amp;regime de fluxo</translation>
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
@@ -38321,19 +34957,19 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>&amp;Event Days</source>
-        <translation>&amp;Dias de evento</translation>
+        <translation type="vanished">&amp;Dias de evento</translation>
     </message>
     <message>
         <source>&amp;Macro &amp;&amp; Rates</source>
-        <translation>&amp;Macro &amp;&amp; juros</translation>
+        <translation type="vanished">&amp;Macro &amp;&amp; juros</translation>
     </message>
     <message>
         <source>&amp;Global Macro</source>
-        <translation>Macro &amp;global</translation>
+        <translation type="vanished">Macro &amp;global</translation>
     </message>
     <message>
         <source>&amp;Research</source>
-        <translation>&amp;Research</translation>
+        <translation type="vanished">&amp;Research</translation>
     </message>
     <message>
         <source>Penny Scanner momentum wall center, Chart + T&amp;S left, Watchlist + DOM right — click a runner to chart it</source>
@@ -38341,7 +34977,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>&amp;Order Flow</source>
-        <translation>&amp;Order flow</translation>
+        <translation type="vanished">&amp;Order flow</translation>
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
@@ -38357,11 +34993,11 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>&amp;Options &amp;&amp; Vol</source>
-        <translation>&amp;Opções &amp;&amp; volatilidade</translation>
+        <translation type="vanished">&amp;Opções &amp;&amp; volatilidade</translation>
     </message>
     <message>
         <source>Re&amp;view</source>
-        <translation>Re&amp;visão</translation>
+        <translation type="vanished">Re&amp;visão</translation>
     </message>
     <message>
         <source>Save Current Layout &amp;As…</source>
@@ -38393,7 +35029,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>Gráfico + Footprint no monitor 1, DOM + T&amp;S + ordens no monitor 2</translation>
+        <translation type="vanished">Gráfico + Footprint no monitor 1, DOM + T&amp;S + ordens no monitor 2</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -38429,35 +35065,35 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>&amp;Save Current Chart as Preset…</source>
-        <translation>&amp;Salvar gráfico atual como predefinição…</translation>
+        <translation type="vanished">&amp;Salvar gráfico atual como predefinição…</translation>
     </message>
     <message>
         <source>&amp;Manage Presets…</source>
-        <translation>&amp;Gerenciar predefinições…</translation>
+        <translation type="vanished">&amp;Gerenciar predefinições…</translation>
     </message>
     <message>
         <source>&amp;Configure Study...</source>
-        <translation>&amp;Configurar estudo...</translation>
+        <translation type="vanished">&amp;Configurar estudo...</translation>
     </message>
     <message>
         <source>&amp;Wind Tunnel — Test a Study on Recorded Tape...</source>
-        <translation>&amp;Túnel de vento — Teste um estudo em tape gravado...</translation>
+        <translation type="vanished">&amp;Túnel de vento — Teste um estudo em tape gravado...</translation>
     </message>
     <message>
         <source>Study &amp;Editor...</source>
-        <translation>&amp;Editor de estudos...</translation>
+        <translation type="vanished">&amp;Editor de estudos...</translation>
     </message>
     <message>
         <source>&amp;Manage Plugins...</source>
-        <translation>&amp;Gerenciar plugins...</translation>
+        <translation type="vanished">&amp;Gerenciar plugins...</translation>
     </message>
     <message>
         <source>&amp;Connections...</source>
-        <translation>&amp;Conexões...</translation>
+        <translation type="vanished">&amp;Conexões...</translation>
     </message>
     <message>
         <source>Historical Bar &amp;Backfill...</source>
-        <translation>&amp;Backfill de barras históricas...</translation>
+        <translation type="vanished">&amp;Backfill de barras históricas...</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
@@ -38509,7 +35145,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment </source>
-        <translation>S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % até o extremo · clique numa linha para carregar · não é recomendação </translation>
+        <translation type="vanished">S&amp;P 500 + Nasdaq-100 · base 52 sem. · DIST = % até o extremo · clique numa linha para carregar · não é recomendação </translation>
     </message>
     <message>
         <source>Turn voice off</source>
@@ -39005,11 +35641,11 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>Day P&amp;L ($)</source>
-        <translation>P&amp;L do dia ($)</translation>
+        <translation type="vanished">P&amp;L do dia ($)</translation>
     </message>
     <message>
         <source>Day P&amp;L (%)</source>
-        <translation>P&amp;L do dia (%)</translation>
+        <translation type="vanished">P&amp;L do dia (%)</translation>
     </message>
     <message>
         <source>T&amp;S Δ · 5s</source>
@@ -39021,11 +35657,11 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>T&amp;S</source>
-        <translation>T&amp;S</translation>
+        <translation type="vanished">T&amp;S</translation>
     </message>
     <message>
         <source>S&amp;P 500</source>
-        <translation>S&amp;P 500</translation>
+        <translation type="vanished">S&amp;P 500</translation>
     </message>
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
@@ -39033,7 +35669,2476 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>C&amp;I loans</source>
-        <translation>Empréstimos C&amp;I</translation>
+        <translation type="vanished">Empréstimos C&amp;I</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 CORRESPONDÊNCIA</numerusform>
+            <numerusform>%1 CORRESPONDÊNCIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 DISPARO</numerusform>
+            <numerusform>%1 DISPAROS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>RELATÓRIO DA EVAL · %1 · %2 · %3 sessão</numerusform>
+            <numerusform>RELATÓRIO DA EVAL · %1 · %2 · %3 sessões</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>%1 tag copiada do trade acima</numerusform>
+            <numerusform>%1 tags copiadas do trade acima</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>para %1 trade.</numerusform>
+            <numerusform>para %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>Tags removidas de %1 trade.</numerusform>
+            <numerusform>Tags removidas de %1 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>%1 trade marcado com tag.</numerusform>
+            <numerusform>%1 trades marcados com tag.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 zerado</numerusform>
+            <numerusform>%1 zerados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 trade · %2 líquido · %3-%4%5 · das suas execuções</numerusform>
+            <numerusform>%1 trades · %2 líquido · %3-%4%5 · das suas execuções</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>Meta não atingida em %1 sessão: %2 de %3</numerusform>
+            <numerusform>Meta não atingida em %1 sessões: %2 de %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>%1 captura registrada mas ausente do disco</numerusform>
+            <numerusform>%1 capturas registradas mas ausentes do disco</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>Você fechou %1 trade</numerusform>
+            <numerusform>Você fechou %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>em %1 sessão este mês.</numerusform>
+            <numerusform>em %1 sessões este mês.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>A tag que você mais usou foi &quot;%1&quot; — %2 trade.</numerusform>
+            <numerusform>A tag que você mais usou foi &quot;%1&quot; — %2 trades.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 teste</numerusform>
+            <numerusform>%1 testes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1 nível a mais</numerusform>
+            <numerusform>+%1 níveis a mais</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>%1 nível morto — limpar</numerusform>
+            <numerusform>%1 níveis mortos — limpar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>Corretagem: sem dados de tarifa em %1 trade — esses líquidos são brutos</numerusform>
+            <numerusform>Corretagem: sem dados de tarifa em %1 trades — esses líquidos são brutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>Corretagem: %1 trade estimado pela sua tabela</numerusform>
+            <numerusform>Corretagem: %1 trades estimados pela sua tabela</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 estudo não exibido - %2</numerusform>
+            <numerusform>+%1 painéis de estudo não exibidos - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>%1 símbolo</numerusform>
+            <numerusform>%1 símbolos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>%1 chamada</numerusform>
+            <numerusform>%1 chamadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minuto</numerusform>
+            <numerusform>%1 minutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 BARS</source>
+        <comment>1 BAR</comment>
+        <translation type="unfinished">
+            <numerusform>%1 BARRA</numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 barra</numerusform>
+            <numerusform>%1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>%1 trade</numerusform>
+            <numerusform>%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 segundo</numerusform>
+            <numerusform>%1 segundos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>%1 strike fora da visão</numerusform>
+            <numerusform>%1 strikes fora da visão</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 visita</numerusform>
+            <numerusform>· %1 visitas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>apenas %1 visita distinta</numerusform>
+            <numerusform>apenas %1 visitas distintas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>%1 execução lida</numerusform>
+            <numerusform>%1 execuções lidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ %1 round trip</numerusform>
+            <numerusform>→ %1 round trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 hora</numerusform>
+            <numerusform>%1 horas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 barra</numerusform>
+            <numerusform>+%1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 barra deixada de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</numerusform>
+            <numerusform>%1 barras deixadas de fora (preenchimentos de um segundo feed, ou preços de outro instrumento)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 discurso</numerusform>
+            <numerusform>%1 discursos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>TENDÊNCIA · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform>TENDÊNCIA · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>ACEITO · ÚLTIMA %1 OP</numerusform>
+            <numerusform>ACEITO · ÚLTIMAS %1 OPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>PRODUÇÃO YoY · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform>PRODUÇÃO YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>RAZÃO V/U · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform>RAZÃO V/U · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>EXPECTATIVA DE VENDAS · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform>EXPECTATIVA DE VENDAS · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>INADIMPLÊNCIA TOTAL · ÚLTIMO %1 TRIM.</numerusform>
+            <numerusform>INADIMPLÊNCIA TOTAL · ÚLTIMOS %1 TRIM.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>VAREJO YoY · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform>VAREJO YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>PEDIDOS INICIAIS · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform>PEDIDOS INICIAIS · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>NOWCAST · ÚLTIMO %1 TRIMESTRE</numerusform>
+            <numerusform>NOWCAST · ÚLTIMOS %1 TRIMESTRES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>DEMANDA TOTAL · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform>DEMANDA TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>CRESCIMENTO DO M2 YoY · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform>CRESCIMENTO DO M2 YoY · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>ATIVIDADE · ÚLTIMO %1 MÊS</numerusform>
+            <numerusform>ATIVIDADE · ÚLTIMOS %1 MESES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>Média de %1 setor</numerusform>
+            <numerusform>Média de %1 setores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>%1 ação sobre medicamentos</numerusform>
+            <numerusform>%1 ações sobre medicamentos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>%1 recall</numerusform>
+            <numerusform>%1 recalls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 strike</numerusform>
+            <numerusform>%1 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>%1 vencimento não lido</numerusform>
+            <numerusform>%1 vencimentos não lidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>%1 subsidiária</numerusform>
+            <numerusform>%1 subsidiárias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>%1 ideia ranqueada</numerusform>
+            <numerusform>%1 ideias ranqueadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>FEEDS DESATUALIZADOS · %1 ideia ranqueada</numerusform>
+            <numerusform>FEEDS DESATUALIZADOS · %1 ideias ranqueadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1 símbolo a mais</numerusform>
+            <numerusform>+%1 símbolos a mais</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 SÍMBOLO</numerusform>
+            <numerusform>%1 SÍMBOLOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>Voz: voz da nave — %1 clipe carregado</numerusform>
+            <numerusform>Voz: voz da nave — %1 clipes carregados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>%1 PAINEL ABERTO</numerusform>
+            <numerusform>%1 PAINÉIS ABERTOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 entrada — as setas a percorrem, digitar filtra.</numerusform>
+            <numerusform>%1 entradas — as setas percorrem, digitar filtra.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>%1 ROUND TRIP</numerusform>
+            <numerusform>%1 ROUND TRIPS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 barra</numerusform>
+            <numerusform>— · %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>Excluir %1 desenho</numerusform>
+            <numerusform>Excluir %1 desenhos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… mais %1 fatia</numerusform>
+            <numerusform>… mais %1 fatias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>Cancelado — %1 fatia restante</numerusform>
+            <numerusform>Cancelado — %1 fatias restantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 linha · acompanhando</numerusform>
+            <numerusform>%1 linhas · acompanhando</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 símbolo  ·  ★ / botão direito para fixar favoritos</numerusform>
+            <numerusform>%1 símbolos  ·  ★ / botão direito para fixar favoritos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>Recebendo — %1 barra</numerusform>
+            <numerusform>Recebendo — %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>Concluído — %1 barra</numerusform>
+            <numerusform>Concluído — %1 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>CONSENSO — %1 analista</numerusform>
+            <numerusform>CONSENSO — %1 analistas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>de %1 par</numerusform>
+            <numerusform>de %1 pares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>PAREDES DE GAMMA · %1 strike fora da vista</numerusform>
+            <numerusform>PAREDES DE GAMMA · %1 strikes fora da vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>+%1 condição a mais neste setup</numerusform>
+            <numerusform>+%1 condições a mais neste setup</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>leque de movimento browniano geométrico — %1 trajetória · cone de percentis empírico ±σ</numerusform>
+            <numerusform>leque de movimento browniano geométrico — %1 trajetórias · cone de percentis empírico ±σ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>máx. %1 contrato</numerusform>
+            <numerusform>máx. %1 contratos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>mín. %1 dia</numerusform>
+            <numerusform>mín. %1 dias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>%1 navio perto de 7 estreitos · frete</numerusform>
+            <numerusform>%1 navios perto de 7 estreitos · frete</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>Excluir “%1” e sua %2 conexão?</numerusform>
+            <numerusform>Excluir “%1” e suas %2 conexões?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>Quadros de grupo são contêineres, não nós do grafo — converter remove a %1 conexão deste nó. Continuar?</numerusform>
+            <numerusform>Quadros de grupo são contêineres, não nós do grafo — converter remove as %1 conexões deste nó. Continuar?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation>
+            <numerusform>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</numerusform>
+            <numerusform>%1 trades selecionados — o editor edita só a linha atual. Clique com o botão direito para taguear todos os %1, ou Ctrl+D para copiar as tags da linha acima.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 par oculto: as pernas compartilham poucas barras</numerusform>
+            <numerusform>Z do spread de 100 barras / meia-vida OU / corr. de log-retornos - %1 pares ocultos: as pernas compartilham poucas barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 painel flutuante voltou num monitor que não está mais conectado - acoplado aqui.</numerusform>
+            <numerusform>%1 painéis flutuantes voltaram num monitor que não está mais conectado - acoplados aqui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>%1 ordem ativa na corretora que aumentaria o risco foi cancelada. As saídas de proteção não foram tocadas.</numerusform>
+            <numerusform>%1 ordens ativas na corretora que aumentariam o risco foram canceladas. As saídas de proteção não foram tocadas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>%1 painel movido para a janela principal porque o monitor dele não está conectado.</numerusform>
+            <numerusform>%1 painéis movidos para a janela principal porque o monitor deles não está conectado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 painel não pôde ser restaurado — reabra-o e capture o layout de novo.</numerusform>
+            <numerusform>%1 painéis não puderam ser restaurados — reabra-os e capture o layout de novo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>%1 ocorrência substituída.</numerusform>
+            <numerusform>%1 ocorrências substituídas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>%1 linha sem execução filtrada</numerusform>
+            <numerusform>%1 linhas sem execução filtradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>%1 linha ignorada</numerusform>
+            <numerusform>%1 linhas ignoradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>registrando %1 execução…</numerusform>
+            <numerusform>registrando %1 execuções…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>%1 trade registrado automaticamente hoje</numerusform>
+            <numerusform>%1 trades registrados automaticamente hoje</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>Exportando %1 trade…</numerusform>
+            <numerusform>Exportando %1 trades…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>%1 trade exportado → %2</numerusform>
+            <numerusform>%1 trades exportados → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 dia com fechamento &lt;= 0 deixado de fora</numerusform>
+            <numerusform>%1 dias com fechamento &lt;= 0 deixados de fora</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>%1 horário de barra com fechamento &lt;= 0 excluído</numerusform>
+            <numerusform>%1 horários de barra com fechamento &lt;= 0 excluídos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>ordens abertas canceladas em %1 símbolo — nenhuma posição aberta</numerusform>
+            <numerusform>ordens abertas canceladas em %1 símbolos — nenhuma posição aberta</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>Normalizando %1 som…</numerusform>
+            <numerusform>Normalizando %1 sons…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>mais %1 alerta disparado: %2</numerusform>
+            <numerusform>mais %1 alertas disparados, o último: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>Só voltou %1 barra gravada para %2 %3. Pouco demais para testar.</numerusform>
+            <numerusform>Só voltaram %1 barras gravadas para %2 %3. Poucas demais para testar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 navio · %2 perto de chokepoints</numerusform>
+            <numerusform>%1 navios · %2 perto de chokepoints</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 jurisdição · %2 abrangentes</numerusform>
+            <numerusform>%1 jurisdições · %2 abrangentes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>MONTE-CARLO · %1 trajetória · %2d</numerusform>
+            <numerusform>MONTE-CARLO · %1 trajetórias · %2d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Workspace exportado para %1 (%2 configuração)</numerusform>
+            <numerusform>Workspace exportado para %1 (%2 configurações)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>Workspace importado de %1 (%2 configuração)</numerusform>
+            <numerusform>Workspace importado de %1 (%2 configurações)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 barra</numerusform>
+            <numerusform>%1 · %2 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 TRAJETÓRIA</numerusform>
+            <numerusform>%1 · %2 TRAJETÓRIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 BARRA</numerusform>
+            <numerusform>%1 · %2 BARRAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>Vol %1  -  %2 barra</numerusform>
+            <numerusform>Vol %1  -  %2 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 linha)</numerusform>
+            <numerusform>%1  (%2 linhas)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>Máx. %1 contrato: esta ordem poderia levar você a %2</numerusform>
+            <numerusform>Máx. %1 contratos: esta ordem poderia levar você a %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>Renko, tijolos de %1 ponto</numerusform>
+            <numerusform>Renko, tijolos de %1 pontos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 TRADE — SEM CURVA</numerusform>
+            <numerusform>%1 TRADES — SEM CURVA</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 painel</numerusform>
+            <numerusform>%1 painéis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>em %1 monitor</numerusform>
+            <numerusform>em %1 monitores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>para %1 posição</numerusform>
+            <numerusform>para %1 posições</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>%1 round trip fechado</numerusform>
+            <numerusform>%1 round trips fechados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>%1 imagem</numerusform>
+            <numerusform>%1 imagens</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>registrando… %1 de %2 execução</numerusform>
+            <numerusform>registrando… %1 de %2 execuções</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>em %1 sessão</numerusform>
+            <numerusform>em %1 sessões</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 CAPTURA</numerusform>
+            <numerusform>%1 CAPTURAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 TRADE</numerusform>
+            <numerusform>%1 TRADES</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>avaliando %1 de %2 execução</numerusform>
+            <numerusform>avaliando %1 de %2 execuções</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>mostrando %1 de %2 divulgação</numerusform>
+            <numerusform>mostrando %1 de %2 divulgações</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>mostrando %1 de %2 strike</numerusform>
+            <numerusform>mostrando %1 de %2 strikes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%1 de %2 sessão</numerusform>
+            <numerusform>%1 de %2 sessões</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 posição nunca zera — mantida aberta no diário até que uma exportação posterior a feche</numerusform>
+            <numerusform>%1 posições nunca zeram — mantidas abertas no diário até que uma exportação posterior as feche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 linha: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</numerusform>
+            <numerusform>⚠ %1 linhas: multiplicador da origem ≠ tabela de contratos embutida — confira os preços na prévia</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>de %1 round trip</numerusform>
+            <numerusform>de %1 round trips</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%1 %2 tem um setup do playbook</numerusform>
+            <numerusform>%1 %2 têm um setup do playbook</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%1 %2 armou um stop de proteção</numerusform>
+            <numerusform>%1 %2 armaram um stop de proteção</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%1 %2 anotado</numerusform>
+            <numerusform>%1 %2 anotados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>pontuação %1%2 em %3 marca</numerusform>
+            <numerusform>pontuação %1%2 em %3 marcas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>dessa %1 sessão</numerusform>
+            <numerusform>dessas %1 sessões</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%1 %2 fechou no verde.</numerusform>
+            <numerusform>%1 %2 fecharam no verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>%1 vencedor</numerusform>
+            <numerusform>%1 vencedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>%1 perdedor</numerusform>
+            <numerusform>%1 perdedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>seu %1 vencedor</numerusform>
+            <numerusform>seus %1 vencedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>seu %1 perdedor</numerusform>
+            <numerusform>seus %1 perdedores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 min</numerusform>
+            <numerusform>%1 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 AMBÍGUO (UM MINUTO ATINGIU AMBOS)</numerusform>
+            <numerusform>%1 AMBÍGUOS (UM MINUTO ATINGIU AMBOS)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 NÃO PÔDE SER BUSCADO</numerusform>
+            <numerusform>%1 NÃO PUDERAM SER BUSCADOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>de %1 declarante</numerusform>
+            <numerusform>de %1 declarantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%1 %2 corresponde · %3 · clique numa linha para levar a mesa até ela</numerusform>
+            <numerusform>%1 %2 correspondem · %3 · clique numa linha para levar a mesa até ela</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%1 / %2 fato corresponde</numerusform>
+            <numerusform>%1 / %2 fatos correspondem</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 fato</numerusform>
+            <numerusform>%1 fatos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 seção</numerusform>
+            <numerusform>%1 seções</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 símbolo indisponível</numerusform>
+            <numerusform>%1/%2 símbolos indisponíveis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 FEEDS</numerusform>
+            <numerusform>%1/%2 FEEDS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 linha</numerusform>
+            <numerusform>%1 linhas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 aberta</numerusform>
+            <numerusform>%1 abertas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 executada</numerusform>
+            <numerusform>%1 executadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 cancelada</numerusform>
+            <numerusform>%1 canceladas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>%1 desenho</numerusform>
+            <numerusform>%1 desenhos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>%1 estudo</numerusform>
+            <numerusform>%1 estudos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>%1 ponto de mudança</numerusform>
+            <numerusform>%1 pontos de mudança</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>%1 retorno</numerusform>
+            <numerusform>%1 retornos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>%1 mapeamento gravado</numerusform>
+            <numerusform>%1 mapeamentos gravados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>%1 ignorado ou rejeitado</numerusform>
+            <numerusform>%1 ignorados ou rejeitados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>%1 arquivo na biblioteca%2.</numerusform>
+            <numerusform>%1 arquivos na biblioteca%2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 mapeamento proposto. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</numerusform>
+            <numerusform>%1 mapeamentos propostos. Arquivos ausentes/não decodificáveis são rejeitados automaticamente; desmarque qualquer linha para pulá-la.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>%1 execução importada</numerusform>
+            <numerusform>%1 execuções importadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>%1 duplicado ignorado</numerusform>
+            <numerusform>%1 duplicados ignorados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>%1 round trip formado</numerusform>
+            <numerusform>%1 round trips formados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>%1 posição aberta</numerusform>
+            <numerusform>%1 posições abertas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>Nota: %1 posição nunca zera neste arquivo e fica aberta no diário até que uma exportação posterior a feche.</numerusform>
+            <numerusform>Nota: %1 posições nunca zeram neste arquivo e ficam abertas no diário até que uma exportação posterior as feche.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregada).</numerusform>
+            <numerusform>As condições do indicador são calculadas em barras de %1 para %2 (%3 carregadas).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>Meta atingida: saldo %1 no dia %2, %3 dia operado</numerusform>
+            <numerusform>Meta atingida: saldo %1 no dia %2, %3 dias operados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookback</numerusform>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 lookbacks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barra</numerusform>
+            <numerusform>%1 · %2 · %3 bps/barra · R² %4 · %5σ · %6 barras</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 terremoto · máx. M%2%3</numerusform>
+            <numerusform>%1 terremotos · máx. M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 série · %2</numerusform>
+            <numerusform>%1 séries · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 projetista%2</numerusform>
+            <numerusform>~%1 projetistas%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>Calculado a partir de %1 execução no diário · Verificado pelo seu diário Quorvane</numerusform>
+            <numerusform>Calculado a partir de %1 execuções no diário · Verificado pelo seu diário Quorvane</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>A cada %1h · manter %2 · descartar após %3 dia ou %4 · imagens só enquanto couberem em %5</numerusform>
+            <numerusform>A cada %1h · manter %2 · descartar após %3 dias ou %4 · imagens só enquanto couberem em %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 barra · divisão buy/sell em %4</numerusform>
+            <numerusform>%1 → %2 · %3 barras · divisão buy/sell em %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparo (95%: %4 a %5), todas as barras %6</numerusform>
+            <numerusform>+%1 BARRAS: %2 pontos a seu favor em média em %3 disparos (95%: %4 a %5), todas as barras %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 BARRAS: %2 disparo distinto, poucos demais para julgar (são necessários %3)</numerusform>
+            <numerusform>+%1 BARRAS: %2 disparos distintos, poucos demais para julgar (são necessários %3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparo amostrado deu o mesmo resultado só com as barras até ele.</numerusform>
+            <numerusform>VERIFICAÇÃO DE LOOK-AHEAD: %1 de %1 disparos amostrados deram o mesmo resultado só com as barras até eles.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>de %1 sessão anterior</numerusform>
+            <numerusform>de %1 sessões anteriores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%1 mais próxima %2 (%3 a %4), mesmo horário do dia ±45 min</numerusform>
+            <numerusform>%1 mais próximas %2 (%3 a %4), mesmo horário do dia ±45 min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>%1 strike perto do dinheiro</numerusform>
+            <numerusform>%1 strikes perto do dinheiro</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>%1 vencimento</numerusform>
+            <numerusform>%1 vencimentos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 símb.</numerusform>
+            <numerusform>%1 símb.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>2º: %1 barra (k=%2)</numerusform>
+            <numerusform>2º: %1 barras (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 tick × $%3)</numerusform>
+            <numerusform>$%1 (%2 ticks × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 pts (%2 tick)</numerusform>
+            <numerusform>%1 pts (%2 ticks)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 dia</numerusform>
+            <numerusform>%1 dias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>%1 no azul</numerusform>
+            <numerusform>%1 no azul</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>de %1 trade decidido</numerusform>
+            <numerusform>de %1 trades decididos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%1 %2 fechou no verde.</numerusform>
+            <numerusform>%1 %2 fecharam no verde.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>de %1 trade</numerusform>
+            <numerusform>de %1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%1 %2 tem um setup do playbook.</numerusform>
+            <numerusform>%1 %2 têm um setup do playbook.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+VOL · %1 fora da vista</numerusform>
+            <numerusform>GAMMA OI+VOL · %1 fora da vista</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 concorda</numerusform>
+            <numerusform>%1 concordam</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 concorda</numerusform>
+            <numerusform>  ·  %1 concordam</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 parada</numerusform>
+            <numerusform>%1 paradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 strike (%2)</numerusform>
+            <numerusform>%1 strikes (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%1 de %2 corresponde</numerusform>
+            <numerusform>%1 de %2 correspondem</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 correspondência · futuros, FX, cripto + empresas listadas</numerusform>
+            <numerusform>%1 correspondências · futuros, FX, cripto + empresas listadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%1 de %2 está num extremo %3</numerusform>
+            <numerusform>%1 de %2 estão num extremo %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%1 de %2 amostra de preço em %3m</numerusform>
+            <numerusform>%1 de %2 amostras de preço em %3m</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%1 de %2 operação (stop do bracket)</numerusform>
+            <numerusform>%1 de %2 operações (stop do bracket)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>LOOK-AHEAD: %1 de %2 disparos amostrados saiu diferente só com as barras até ele. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</numerusform>
+            <numerusform>LOOK-AHEAD: %1 de %2 disparos amostrados saíram diferentes só com as barras até eles. O estudo repinta ou depende de quanto histórico está carregado, então estes resultados exageram o que você teria visto ao vivo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>máximo de %1 painel</numerusform>
+            <numerusform>máximo de %1 painéis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>%1 desenhado</numerusform>
+            <numerusform>%1 desenhados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 já importada — ignorada</numerusform>
+            <numerusform>%1 já importadas — ignoradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>reproduzindo %1 de %2 operação</numerusform>
+            <numerusform>reproduzindo %1 de %2 operações</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 TRD</numerusform>
+            <numerusform>%1 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 TRD</numerusform>
+            <numerusform>%1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>ERROS %1 · %2 TRD</numerusform>
+            <numerusform>ERROS %1 · %2 TRD</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>%1 operação recém-fechada ainda não chegou ao banco de dados</numerusform>
+            <numerusform>%1 operações recém-fechadas ainda não chegaram ao banco de dados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>Em espera enquanto %1 posição estiver aberta — nova tentativa em breve.</numerusform>
+            <numerusform>Em espera enquanto %1 posições estiverem abertas — nova tentativa em breve.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
+        <translation>
+            <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
+            <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 IMPORTADO (nunca marcado por tick)</numerusform>
+            <numerusform>%1 IMPORTADOS (nunca marcados por tick)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 NUNCA FICOU NO LUCRO</numerusform>
+            <numerusform>%1 NUNCA FICARAM NO LUCRO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 SEM REAÇÃO</numerusform>
+            <numerusform>%1 SEM REAÇÃO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 SEM TAPE GRAVADO</numerusform>
+            <numerusform>%1 SEM TAPE GRAVADO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 EM SÍMBOLOS SEM BOOK GRAVADO</numerusform>
+            <numerusform>%1 EM SÍMBOLOS SEM BOOK GRAVADO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 SEM BOOK NA EXECUÇÃO</numerusform>
+            <numerusform>%1 SEM BOOK NA EXECUÇÃO</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>%1 SEM R EXCLUÍDO</numerusform>
+            <numerusform>%1 SEM R EXCLUÍDOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 sem stop</numerusform>
+            <numerusform>%1 sem stop</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 A MAIS</numerusform>
+            <numerusform>+%1 A MAIS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 a mais</numerusform>
+            <numerusform>+%1 a mais</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 a mais…</numerusform>
+            <numerusform>+%1 a mais…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 ATRASADO</numerusform>
+            <numerusform>%1 ATRASADOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 FORA DO AR</numerusform>
+            <numerusform>%1 FORA DO AR</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 RESULTADO</numerusform>
+            <numerusform>%1 RESULTADOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 trade</numerusform>
+            <numerusform>×%1 trades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 ativa · cat. máx. %2</numerusform>
+            <numerusform>%1 ativas · cat. máx. %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>CRÉDITO BANCÁRIO TOTAL · ÚLTIMA %1 SEMANA</numerusform>
+            <numerusform>CRÉDITO BANCÁRIO TOTAL · ÚLTIMAS %1 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMA %2 SEMANA</numerusform>
+            <numerusform>USD FORNECIDOS POR SEMANA · %1 · ÚLTIMAS %2 SEMANAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>exibindo %1 de %2 símbolo - painel estreito demais para o resto</numerusform>
+            <numerusform>exibindo %1 de %2 símbolos - painel estreito demais para o resto</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>Excluir %1 alerta? Isso não pode ser desfeito.</numerusform>
+            <numerusform>Excluir todos os alertas (%1 no total)? Isso não pode ser desfeito.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>Minha nota de voz (%1 neste trecho)</numerusform>
+            <numerusform>Minhas notas de voz (%1 neste trecho)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>ALERTAS  %1 ATIVO</numerusform>
+            <numerusform>ALERTAS  %1 ATIVOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 BOOK</numerusform>
+            <numerusform>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 BOOK</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>ALERTAS  %1 ATIVO  -  ÚLTIMO %2 @ %3</numerusform>
+            <numerusform>ALERTAS  %1 ATIVOS  -  ÚLTIMO %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1 vez</numerusform>
+            <numerusform>%1 vezes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>%1 atualização de gamma</numerusform>
+            <numerusform>%1 atualizações de gamma consecutivas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 ação</numerusform>
+            <numerusform>%1 ações</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>CONCLUÍDO · %1 ação</numerusform>
+            <numerusform>CONCLUÍDO · %1 ações</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>Ordem-mãe concluída — %1 ação executada</numerusform>
+            <numerusform>Ordem-mãe concluída — %1 ações executadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 ABERTO</numerusform>
+            <numerusform>%1/%2 ABERTOS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>top %1 de %2</numerusform>
+            <numerusform>top %1 de %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — corte de %2: %3 entrada pendente retirada, nenhuma entrada nova hoje.</numerusform>
+            <numerusform>%1 — corte de %2: %3 entradas pendentes retiradas, nenhuma entrada nova hoje.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>Reinício: %1 ordem pendente nas entradas da mesa cancelada antes de rearmar.</numerusform>
+            <numerusform>Reinício: %1 ordens pendentes nas entradas da mesa canceladas antes de rearmar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>Mesa armada — papel, %1 contrato: %2.</numerusform>
+            <numerusform>Mesa armada — papel, %1 contratos: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>Não vou gravar um registro vazio sobre %1 operação em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</numerusform>
+            <numerusform>Não vou gravar um registro vazio sobre %1 operações em disco — o registro não está na memória. O arquivo de estado fica intacto; o diário guarda cada operação de qualquer forma.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>Registro zerado: %1 operação apagada; a contagem recomeça daqui.</numerusform>
+            <numerusform>Registro zerado: %1 operações apagadas; a contagem recomeça daqui.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 segurou</numerusform>
+            <numerusform>%1 seguraram</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 rompeu</numerusform>
+            <numerusform>%1 romperam</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>NEGÓCIOS  ·  %1 guardado</numerusform>
+            <numerusform>NEGÓCIOS  ·  %1 guardados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
+        <translation>
+            <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
+            <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>%1 desequilíbrio</numerusform>
+            <numerusform>%1 desequilíbrios</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>Concluído — %1 operação, %2% de retorno. Execução real sobre dados gravados.</numerusform>
+            <numerusform>Concluído — %1 operações, %2% de retorno. Execução real sobre dados gravados.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>Varredura: o único valor executado (%1) não fez nenhuma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</numerusform>
+            <numerusform>Varredura: nenhum dos %1 valores executados fez uma operação — nada para classificar. Tente outro intervalo ou um período mais longo.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>Varredura: o único valor (%1) falhou — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</numerusform>
+            <numerusform>Varredura: todos os %1 valores falharam — tente um timeframe menor ou períodos menores (barras insuficientes), ou verifique a estratégia.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 fold (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</numerusform>
+            <numerusform>Walk-forward concluído: %1% total OUT-OF-SAMPLE em %2 folds (vencedores in-sample tiveram média de %3%). A curva só mostra janelas que o otimizador nunca viu. Dados reais, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>Só %1 símbolo com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</numerusform>
+            <numerusform>Só %1 símbolos com preço — abaixo do mínimo de %2 símbolos a partir do qual este painel mostra um número de amplitude. Nada é mostrado em vez de uma razão tirada de um punhado de nomes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>%1 feed</numerusform>
+            <numerusform>%1 feeds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>%1 requisição atendida</numerusform>
+            <numerusform>%1 requisições atendidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = demanda · Ind% = estrangeiros · %1 leilão/90d</numerusform>
+            <numerusform>B/C = demanda · Ind% = estrangeiros · %1 leilões/90d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodou). A curva mostra o vencedor. Dados reais, nada inventado.</numerusform>
+            <numerusform>Varredura concluída: melhor lenta=%1 → %2% de retorno (%3 %4 rodaram). A curva mostra o vencedor. Dados reais, nada inventado.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>de %1 valor</numerusform>
+            <numerusform>de %1 valores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA ATS semanal · %1 negócio, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</numerusform>
+            <numerusform>FINRA ATS semanal · %1 negócios, %2 · a participação é do volume fora de bolsa DESTE SÍMBOLO, nunca do tape</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ %1 execução lida como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</numerusform>
+            <numerusform>⚠ TODAS as %1 execuções lidas como %2 — a coluna Compra/Venda pode não ter sido reconhecida, então nada se emparelha em um trade. Valores brutos de lado que lemos: %3. Verifique o mapeamento SIDE.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>documentos 13D de ativistas · últimos 21 dias · %1 documento no total</numerusform>
+            <numerusform>documentos 13D de ativistas · últimos 21 dias · %1 documentos no total</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 corresponde</numerusform>
+            <numerusform>%1 / %2 correspondem</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · %1 exibido</numerusform>
+            <numerusform> · %1 exibidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>Tentativa %1 — %2 aprovada %3, %4:
+</numerusform>
+            <numerusform>Tentativa %1 — %2 aprovadas %3, %4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>de %1 regra legível</numerusform>
+            <numerusform>de %1 regras legíveis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1 não avaliável</numerusform>
+            <numerusform>%1 não avaliáveis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% seguraram (%1 decidido; não informo taxa abaixo de %2)</numerusform>
+            <numerusform> · —% seguraram (%1 decididos; não informo taxa abaixo de %2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 barra · %2 → %3</numerusform>
+            <numerusform>%1 barras · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</numerusform>
+            <numerusform>encerrados / suspensos · últimos 30 dias · %1 em fase intermediária/final</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>%1 sem stop excluído</numerusform>
+            <numerusform>%1 sem stop excluídos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1 estimada</numerusform>
+            <numerusform>%1 estimadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation>
+            <numerusform>%1 sem dados de tarifa</numerusform>
+            <numerusform>%1 sem dados de tarifa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation>
+            <numerusform>Há %1 relatório de falha nesta máquina, de %2. Anexe-o e eu recebo a pilha que falhou em vez de adivinhar. Ele vai primeiro para a caixa acima, para você vê-lo antes de enviar.</numerusform>
+            <numerusform>Há %1 relatórios de falha nesta máquina, o mais recente de %2. Anexe-os e eu recebo as pilhas que falharam em vez de adivinhar. Eles vão primeiro para a caixa acima, para você vê-los antes de enviar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>REGISTRO · %1 negócio guardado, o mais antigo %2.</numerusform>
+            <numerusform>REGISTRO · %1 negócios guardados, o mais antigo %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>, ordens abertas canceladas em mais %1 símbolo</numerusform>
+            <numerusform>, ordens abertas canceladas em mais %1 símbolos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>+%1 a mais...</numerusform>
+            <numerusform>+%1 a mais...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(atingir a meta de %1R / %2 trade)</numerusform>
+            <numerusform>P(atingir a meta de %1R / %2 trades)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>%1 classificada · tendência %2  fraca %3  lateral %4  volátil %5</numerusform>
+            <numerusform>%1 classificadas · tendência %2  fraca %3  lateral %4  volátil %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (%3 large cap, não o índice de toda a NYSE)</numerusform>
+            <numerusform>Arms %1 — %2 (%3 large caps, não o índice de toda a NYSE)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · %2 de %3 exibido · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</numerusform>
+            <numerusform>%1 · %2 de %3 exibidos · clique num nome para segui-lo · botão direito para editar MINHA LISTA · V para linhas · digite para filtrar, +/- para adicionar ou remover</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · ordenado por %2 · %3 exibido de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</numerusform>
+            <numerusform>%1 · ordenado por %2 · %3 exibidos de %4 · clique num nome para segui-lo · botão direito para editar MINHA LISTA · digite para filtrar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>O histórico do gráfico acaba antes desta janela: %1 barra de um minuto cobre os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</numerusform>
+            <numerusform>O histórico do gráfico acaba antes desta janela: %1 barras de um minuto cobrem os primeiros %2 dos %3 minutos que este filme pediu. O replay termina onde as barras terminam — nada depois disso foi gravado para reproduzir.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 nova</numerusform>
+            <numerusform>+%1 novas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 aumentada</numerusform>
+            <numerusform>+%1 aumentadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 reduzida</numerusform>
+            <numerusform>-%1 reduzidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 zerada</numerusform>
+            <numerusform>%1 zeradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 reduzida</numerusform>
+            <numerusform>-%1 reduzidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 encerrada</numerusform>
+            <numerusform>-%1 encerradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1 quente)</numerusform>
+            <numerusform>(%1 quentes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sponsors tracked</source>
+        <translation>
+            <numerusform>%1 sponsor acompanhado</numerusform>
+            <numerusform>%1 sponsors acompanhados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filers this week</source>
+        <translation>
+            <numerusform>%1 emissor nesta semana</numerusform>
+            <numerusform>%1 emissores nesta semana</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>last %1 days</source>
+        <translation>
+            <numerusform>último %1 dia</numerusform>
+            <numerusform>últimos %1 dias</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DAYS</source>
+        <translation>
+            <numerusform>%1 DIA</numerusform>
+            <numerusform>%1 DIAS</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>mostrando %1 de %2 ativo - digite para filtrar, Esc limpa</numerusform>
+            <numerusform>mostrando %1 de %2 ativos - digite para filtrar, Esc limpa</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 documento de compra</numerusform>
+            <numerusform>%1 documentos de compra</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 de venda</numerusform>
+            <numerusform>%1 de venda</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 filers by revenue</source>
+        <translation>
+            <numerusform>%1 de %2 emissor por receita</numerusform>
+            <numerusform>%1 de %2 emissores por receita</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>%1 novo</numerusform>
+            <numerusform>%1 novos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>%1 removido</numerusform>
+            <numerusform>%1 removidos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>%1 reformulado</numerusform>
+            <numerusform>%1 reformulados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>%1 inalterado</numerusform>
+            <numerusform>%1 inalterados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>+%1 outro declarante</numerusform>
+            <numerusform>+%1 outros declarantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>%1 funcionário</numerusform>
+            <numerusform>%1 funcionários</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>+%1 marca conhecida</numerusform>
+            <numerusform>+%1 marcas conhecidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>+%1 outra citada</numerusform>
+            <numerusform>+%1 outras citadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>+%1 subsidiária registrada</numerusform>
+            <numerusform>+%1 subsidiárias registradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>+%1 outra offshore</numerusform>
+            <numerusform>+%1 outras offshore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 jurisdição</numerusform>
+            <numerusform>+%1 jurisdições</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 entidade</numerusform>
+            <numerusform>%1 entidades</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 nível</numerusform>
+            <numerusform>%1 níveis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 barra (k=%2)</numerusform>
+            <numerusform>%1 barras (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1d</numerusform>
+            <numerusform>%1d</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1 semana</numerusform>
+            <numerusform>%1 semanas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1 ano</numerusform>
+            <numerusform>%1 anos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation>
+            <numerusform>%1 stop de proteção ativo - o trailing exige exatamente um</numerusform>
+            <numerusform>%1 stops de proteção ativos - o trailing exige exatamente um</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -5,11 +5,11 @@
     <name>Spoken</name>
     <message>
         <source>%1 %2 %3 %4 %5</source>
-        <translation>%1 %4 %2 %3 %5</translation>
+        <translation type="vanished">%1 %4 %2 %3 %5</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
-        <translation>%1 突破 %2。</translation>
+        <translation type="vanished">%1 突破 %2。</translation>
     </message>
     <message>
         <source>minus</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>%1 %2 %3 percent on the day.</source>
-        <translation>%1 当日 %2 %3 个百分点。</translation>
+        <translation type="vanished">%1 当日 %2 %3 个百分点。</translation>
     </message>
     <message>
         <source>up</source>
@@ -65,75 +65,75 @@
     </message>
     <message>
         <source>%1 is %2 %3 percent and %4 is %5 %6. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1 %2 %3 个百分点，%4 %5 %6 个百分点。它们正在背离。可能正在酝酿转折。</translation>
+        <translation type="vanished">%1 %2 %3 个百分点，%4 %5 %6 个百分点。它们正在背离。可能正在酝酿转折。</translation>
     </message>
     <message>
         <source>%1 %2 %3 percent. %4 %5 %6.</source>
-        <translation>%1 %2 %3 个百分点。%4 %5 %6。</translation>
+        <translation type="vanished">%1 %2 %3 个百分点。%4 %5 %6。</translation>
     </message>
     <message>
         <source>off</source>
-        <translation>回落</translation>
+        <translation type="vanished">回落</translation>
     </message>
     <message>
         <source>is leading,</source>
-        <translation>正在领涨，</translation>
+        <translation type="vanished">正在领涨，</translation>
     </message>
     <message>
         <source>in the last half hour.</source>
-        <translation>在过去半小时内。</translation>
+        <translation type="vanished">在过去半小时内。</translation>
     </message>
     <message>
         <source>is following it.</source>
-        <translation>正在跟随。</translation>
+        <translation type="vanished">正在跟随。</translation>
     </message>
     <message>
         <source>has come off</source>
-        <translation>已回落</translation>
+        <translation type="vanished">已回落</translation>
     </message>
     <message>
         <source>over the last half hour.</source>
-        <translation>在过去半小时内。</translation>
+        <translation type="vanished">在过去半小时内。</translation>
     </message>
     <message>
         <source>It is moving on its own.</source>
-        <translation>它在独立运行。</translation>
+        <translation type="vanished">它在独立运行。</translation>
     </message>
     <message>
         <source>%1 - %2 %3 at %4.</source>
-        <translation>%1 - %2 %3 于 %4。</translation>
+        <translation type="vanished">%1 - %2 %3 于 %4。</translation>
     </message>
     <message>
         <source>heavy buy print,</source>
-        <translation>大额买入成交，</translation>
+        <translation type="vanished">大额买入成交，</translation>
     </message>
     <message>
         <source>heavy sell print,</source>
-        <translation>大额卖出成交，</translation>
+        <translation type="vanished">大额卖出成交，</translation>
     </message>
     <message>
         <source>large</source>
-        <translation>大额</translation>
+        <translation type="vanished">大额</translation>
     </message>
     <message>
         <source>bid resting at</source>
-        <translation>买单挂于</translation>
+        <translation type="vanished">买单挂于</translation>
     </message>
     <message>
         <source>offer resting at</source>
-        <translation>卖单挂于</translation>
+        <translation type="vanished">卖单挂于</translation>
     </message>
     <message>
         <source>%1, %2 outweigh %3, %4 to one.</source>
-        <translation>%1，%2 压过 %3，%4 比一。</translation>
+        <translation type="vanished">%1，%2 压过 %3，%4 比一。</translation>
     </message>
     <message>
         <source>bids</source>
-        <translation>买单</translation>
+        <translation type="vanished">买单</translation>
     </message>
     <message>
         <source>offers</source>
-        <translation>卖单</translation>
+        <translation type="vanished">卖单</translation>
     </message>
     <message>
         <source>Applied chart preset &quot;%1&quot;</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>I&apos;ve got your levels. I&apos;ll call the crosses.</source>
-        <translation>我已收到你的价位。穿越时我会喊出来。</translation>
+        <translation type="vanished">我已收到你的价位。穿越时我会喊出来。</translation>
     </message>
     <message>
         <source>The record is not reset while a trade is open.</source>
@@ -601,27 +601,27 @@
     </message>
     <message>
         <source>Scratched that one.</source>
-        <translation>这笔打平了。</translation>
+        <translation type="vanished">这笔打平了。</translation>
     </message>
     <message>
         <source>Order rejected.</source>
-        <translation>订单被拒。</translation>
+        <translation type="vanished">订单被拒。</translation>
     </message>
     <message>
         <source>%1 dropped.</source>
-        <translation>%1已断开。</translation>
+        <translation type="vanished">%1已断开。</translation>
     </message>
     <message>
         <source>%1 reconnected.</source>
-        <translation>%1已重新连接。</translation>
+        <translation type="vanished">%1已重新连接。</translation>
     </message>
     <message>
         <source>%1 connected.</source>
-        <translation>%1已连接。</translation>
+        <translation type="vanished">%1已连接。</translation>
     </message>
     <message>
         <source>the megacaps</source>
-        <translation>大型科技股</translation>
+        <translation type="vanished">大型科技股</translation>
     </message>
     <message>
         <source>%1 - heavy buy print, %2 at %3.</source>
@@ -673,19 +673,19 @@
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1上涨百分之%2，%3上涨 %4。两者正在背离。可能正在酝酿反转。</translation>
+        <translation type="vanished">%1上涨百分之%2，%3上涨 %4。两者正在背离。可能正在酝酿反转。</translation>
     </message>
     <message>
         <source>%1 is up %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1上涨百分之%2，%3下跌 %4。两者正在背离。可能正在酝酿反转。</translation>
+        <translation type="vanished">%1上涨百分之%2，%3下跌 %4。两者正在背离。可能正在酝酿反转。</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is up %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1下跌百分之%2，%3上涨 %4。两者正在背离。可能正在酝酿反转。</translation>
+        <translation type="vanished">%1下跌百分之%2，%3上涨 %4。两者正在背离。可能正在酝酿反转。</translation>
     </message>
     <message>
         <source>%1 is down %2 percent and %3 is down %4. They are pulling apart. A turn could be setting up.</source>
-        <translation>%1下跌百分之%2，%3下跌 %4。两者正在背离。可能正在酝酿反转。</translation>
+        <translation type="vanished">%1下跌百分之%2，%3下跌 %4。两者正在背离。可能正在酝酿反转。</translation>
     </message>
     <message>
         <source>%1 is leading the megacaps, buyers lifting the offer.</source>
@@ -717,407 +717,407 @@
     </message>
     <message>
         <source>%1 in sixty seconds.</source>
-        <translation>%1还有六十秒。</translation>
+        <translation type="vanished">%1还有六十秒。</translation>
     </message>
     <message>
         <source>Heads up. %1 in one minute.</source>
-        <translation>注意。%1还有一分钟。</translation>
+        <translation type="vanished">注意。%1还有一分钟。</translation>
     </message>
     <message>
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>注意。%1还有 %2 分钟。</translation>
+        <translation type="vanished">注意。%1还有 %2 分钟。</translation>
     </message>
     <message>
         <source>Headline. %1.</source>
-        <translation>头条。%1。</translation>
+        <translation type="vanished">头条。%1。</translation>
     </message>
     <message>
         <source>Kelvox on Ostrel. %1</source>
-        <translation>Ostrel上的Kelvox。%1</translation>
+        <translation type="vanished">Ostrel上的Kelvox。%1</translation>
     </message>
     <message>
         <source>Took out the Asia high.</source>
-        <translation>突破了亚洲时段高点。</translation>
+        <translation type="vanished">突破了亚洲时段高点。</translation>
     </message>
     <message>
         <source>Took out the Asia low.</source>
-        <translation>跌破了亚洲时段低点。</translation>
+        <translation type="vanished">跌破了亚洲时段低点。</translation>
     </message>
     <message>
         <source>Took out the London high.</source>
-        <translation>突破了伦敦时段高点。</translation>
+        <translation type="vanished">突破了伦敦时段高点。</translation>
     </message>
     <message>
         <source>Took out the London low.</source>
-        <translation>跌破了伦敦时段低点。</translation>
+        <translation type="vanished">跌破了伦敦时段低点。</translation>
     </message>
     <message>
         <source>New session high.</source>
-        <translation>本节新高。</translation>
+        <translation type="vanished">本节新高。</translation>
     </message>
     <message>
         <source>New session low.</source>
-        <translation>本节新低。</translation>
+        <translation type="vanished">本节新低。</translation>
     </message>
     <message>
         <source>Buyers are taking over.</source>
-        <translation>买方正在接管。</translation>
+        <translation type="vanished">买方正在接管。</translation>
     </message>
     <message>
         <source>Sellers are taking over.</source>
-        <translation>卖方正在接管。</translation>
+        <translation type="vanished">卖方正在接管。</translation>
     </message>
     <message>
         <source>It is a holiday session. Volume is going to be thin today.</source>
-        <translation>今天是假日交易时段。成交量会很清淡。</translation>
+        <translation type="vanished">今天是假日交易时段。成交量会很清淡。</translation>
     </message>
     <message>
         <source>Second push into %1 and it has not gone through.</source>
-        <translation>第二次冲击%1，仍未突破。</translation>
+        <translation type="vanished">第二次冲击%1，仍未突破。</translation>
     </message>
     <message>
         <source>Third push into %1 and it has not gone through.</source>
-        <translation>第三次冲击%1，仍未突破。</translation>
+        <translation type="vanished">第三次冲击%1，仍未突破。</translation>
     </message>
     <message>
         <source>Fourth push into %1 and it has not gone through.</source>
-        <translation>第四次冲击%1，仍未突破。</translation>
+        <translation type="vanished">第四次冲击%1，仍未突破。</translation>
     </message>
     <message>
         <source>Fifth push into %1 and it has not gone through.</source>
-        <translation>第五次冲击%1，仍未突破。</translation>
+        <translation type="vanished">第五次冲击%1，仍未突破。</translation>
     </message>
     <message>
         <source>Sixth push into %1 and it has not gone through.</source>
-        <translation>第六次冲击%1，仍未突破。</translation>
+        <translation type="vanished">第六次冲击%1，仍未突破。</translation>
     </message>
     <message>
         <source>Another push into %1 and it has not gone through.</source>
-        <translation>又一次冲击%1，仍未突破。</translation>
+        <translation type="vanished">又一次冲击%1，仍未突破。</translation>
     </message>
     <message>
         <source>They agree.</source>
-        <translation>两者一致。</translation>
+        <translation type="vanished">两者一致。</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation>两者矛盾。</translation>
+        <translation type="vanished">两者矛盾。</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation>这次放弃。</translation>
+        <translation type="vanished">这次放弃。</translation>
     </message>
     <message>
         <source>the call wall</source>
-        <translation>看涨期权墙</translation>
+        <translation type="vanished">看涨期权墙</translation>
     </message>
     <message>
         <source>the put wall</source>
-        <translation>看跌期权墙</translation>
+        <translation type="vanished">看跌期权墙</translation>
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation>面板已打开。</translation>
+        <translation type="vanished">面板已打开。</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation>语音播报已上线。成交、止损和预警突破都会播报。</translation>
+        <translation type="vanished">语音播报已上线。成交、止损和预警突破都会播报。</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
-        <translation>Quorvane 已上线。欢迎来到舰桥。</translation>
+        <translation type="vanished">Quorvane 已上线。欢迎来到舰桥。</translation>
     </message>
     <message>
         <source>All systems nominal. The ship is yours.</source>
-        <translation>所有系统正常。飞船交给你了。</translation>
+        <translation type="vanished">所有系统正常。飞船交给你了。</translation>
     </message>
     <message>
         <source>Back online. Picking up where we left off.</source>
-        <translation>重新上线。从上次停下的地方继续。</translation>
+        <translation type="vanished">重新上线。从上次停下的地方继续。</translation>
     </message>
     <message>
         <source>Reactor&apos;s warm. The book is open.</source>
-        <translation>反应堆已预热。盘口已开。</translation>
+        <translation type="vanished">反应堆已预热。盘口已开。</translation>
     </message>
     <message>
         <source>First boot. I&apos;m Veylor — I read the screen and call what I see.</source>
-        <translation>首次启动。我是 Veylor — 我盯着屏幕，看到什么就报什么。</translation>
+        <translation type="vanished">首次启动。我是 Veylor — 我盯着屏幕，看到什么就报什么。</translation>
     </message>
     <message>
         <source>I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>我在盯盘。关键价位和带动行情的动向，我都会报出来。</translation>
+        <translation type="vanished">我在盯盘。关键价位和带动行情的动向，我都会报出来。</translation>
     </message>
     <message>
         <source>The S and P</source>
-        <translation>标普</translation>
+        <translation type="vanished">标普</translation>
     </message>
     <message>
         <source>The Nasdaq</source>
-        <translation>纳指</translation>
+        <translation type="vanished">纳指</translation>
     </message>
     <message>
         <source>The Russell</source>
-        <translation>罗素</translation>
+        <translation type="vanished">罗素</translation>
     </message>
     <message>
         <source>The Dow</source>
-        <translation>道指</translation>
+        <translation type="vanished">道指</translation>
     </message>
     <message>
         <source>%1 is flat on the day.</source>
-        <translation>%1 今日持平。</translation>
+        <translation type="vanished">%1 今日持平。</translation>
     </message>
     <message>
         <source>%1 is up slightly.</source>
-        <translation>%1 小幅上涨。</translation>
+        <translation type="vanished">%1 小幅上涨。</translation>
     </message>
     <message>
         <source>%1 is down slightly.</source>
-        <translation>%1 小幅下跌。</translation>
+        <translation type="vanished">%1 小幅下跌。</translation>
     </message>
     <message>
         <source>%1 is up about half a percent.</source>
-        <translation>%1 上涨约百分之零点五。</translation>
+        <translation type="vanished">%1 上涨约百分之零点五。</translation>
     </message>
     <message>
         <source>%1 is down about half a percent.</source>
-        <translation>%1 下跌约百分之零点五。</translation>
+        <translation type="vanished">%1 下跌约百分之零点五。</translation>
     </message>
     <message>
         <source>%1 is up about one percent.</source>
-        <translation>%1 上涨约百分之一。</translation>
+        <translation type="vanished">%1 上涨约百分之一。</translation>
     </message>
     <message>
         <source>%1 is down about one percent.</source>
-        <translation>%1 下跌约百分之一。</translation>
+        <translation type="vanished">%1 下跌约百分之一。</translation>
     </message>
     <message>
         <source>%1 is up about two percent.</source>
-        <translation>%1 上涨约百分之二。</translation>
+        <translation type="vanished">%1 上涨约百分之二。</translation>
     </message>
     <message>
         <source>%1 is down about two percent.</source>
-        <translation>%1 下跌约百分之二。</translation>
+        <translation type="vanished">%1 下跌约百分之二。</translation>
     </message>
     <message>
         <source>%1 is up sharply.</source>
-        <translation>%1 大幅上涨。</translation>
+        <translation type="vanished">%1 大幅上涨。</translation>
     </message>
     <message>
         <source>%1 is down sharply.</source>
-        <translation>%1 大幅下跌。</translation>
+        <translation type="vanished">%1 大幅下跌。</translation>
     </message>
     <message>
         <source>Volatility is calm.</source>
-        <translation>波动率平稳。</translation>
+        <translation type="vanished">波动率平稳。</translation>
     </message>
     <message>
         <source>Volatility is steady.</source>
-        <translation>波动率稳定。</translation>
+        <translation type="vanished">波动率稳定。</translation>
     </message>
     <message>
         <source>Volatility is elevated.</source>
-        <translation>波动率偏高。</translation>
+        <translation type="vanished">波动率偏高。</translation>
     </message>
     <message>
         <source>Volatility is stressed.</source>
-        <translation>波动率承压。</translation>
+        <translation type="vanished">波动率承压。</translation>
     </message>
     <message>
         <source>Opening %1</source>
-        <translation>正在打开%1</translation>
+        <translation type="vanished">正在打开%1</translation>
     </message>
     <message>
         <source>Opening %1 on %2</source>
-        <translation>正在打开%2的%1</translation>
+        <translation type="vanished">正在打开%2的%1</translation>
     </message>
     <message>
         <source>Focusing %1</source>
-        <translation>正在切换到%1</translation>
+        <translation type="vanished">正在切换到%1</translation>
     </message>
     <message>
         <source>Focusing %1 on %2</source>
-        <translation>正在切换到%2的%1</translation>
+        <translation type="vanished">正在切换到%2的%1</translation>
     </message>
     <message>
         <source>Closing %1</source>
-        <translation>正在关闭%1</translation>
+        <translation type="vanished">正在关闭%1</translation>
     </message>
     <message>
         <source>the depth ladder</source>
-        <translation>深度阶梯</translation>
+        <translation type="vanished">深度阶梯</translation>
     </message>
     <message>
         <source>the chart</source>
-        <translation>图表</translation>
+        <translation type="vanished">图表</translation>
     </message>
     <message>
         <source>the footprint</source>
-        <translation>足迹图</translation>
+        <translation type="vanished">足迹图</translation>
     </message>
     <message>
         <source>time and sales</source>
-        <translation>逐笔成交</translation>
+        <translation type="vanished">逐笔成交</translation>
     </message>
     <message>
         <source>the watchlist</source>
-        <translation>自选列表</translation>
+        <translation type="vanished">自选列表</translation>
     </message>
     <message>
         <source>the options chain</source>
-        <translation>期权链</translation>
+        <translation type="vanished">期权链</translation>
     </message>
     <message>
         <source>order entry</source>
-        <translation>下单面板</translation>
+        <translation type="vanished">下单面板</translation>
     </message>
     <message>
         <source>orders</source>
-        <translation>委托</translation>
+        <translation type="vanished">委托</translation>
     </message>
     <message>
         <source>positions</source>
-        <translation>持仓</translation>
+        <translation type="vanished">持仓</translation>
     </message>
     <message>
         <source>the world map</source>
-        <translation>世界地图</translation>
+        <translation type="vanished">世界地图</translation>
     </message>
     <message>
         <source>news</source>
-        <translation>新闻</translation>
+        <translation type="vanished">新闻</translation>
     </message>
     <message>
         <source>the news feed</source>
-        <translation>新闻流</translation>
+        <translation type="vanished">新闻流</translation>
     </message>
     <message>
         <source>the account panel</source>
-        <translation>账户面板</translation>
+        <translation type="vanished">账户面板</translation>
     </message>
     <message>
         <source>Say again?</source>
-        <translation>请再说一遍？</translation>
+        <translation type="vanished">请再说一遍？</translation>
     </message>
     <message>
         <source>I don&apos;t have that yet.</source>
-        <translation>我这边还没有这个数据。</translation>
+        <translation type="vanished">我这边还没有这个数据。</translation>
     </message>
     <message>
         <source>I&apos;ve opened that panel.</source>
-        <translation>已为你打开那个面板。</translation>
+        <translation type="vanished">已为你打开那个面板。</translation>
     </message>
     <message>
         <source>Which instrument? Say a ticker - for example ES, NQ, or XLK.</source>
-        <translation>哪个品种？请说代码 - 比如 ES、NQ 或 XLK。</translation>
+        <translation type="vanished">哪个品种？请说代码 - 比如 ES、NQ 或 XLK。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog — set your level and confirm to arm it.</source>
-        <translation>已打开预警窗口 — 设好价位并确认即可启用。</translation>
+        <translation type="vanished">已打开预警窗口 — 设好价位并确认即可启用。</translation>
     </message>
     <message>
         <source>I&apos;ve laid out the analysis board — read the structure yourself.</source>
-        <translation>分析看板已摆好 — 结构请自己判断。</translation>
+        <translation type="vanished">分析看板已摆好 — 结构请自己判断。</translation>
     </message>
     <message>
         <source>I don&apos;t have a clean read on that right now.</source>
-        <translation>目前对这个没有清晰的判断。</translation>
+        <translation type="vanished">目前对这个没有清晰的判断。</translation>
     </message>
     <message>
         <source>I don&apos;t have information on that yet.</source>
-        <translation>关于这个我还没有资料。</translation>
+        <translation type="vanished">关于这个我还没有资料。</translation>
     </message>
     <message>
         <source>I can tell you what the data says, but not what to trade. No advice, no price targets, no profit and loss.</source>
-        <translation>我能告诉你数据说了什么，但不会告诉你该交易什么。不给建议，不报目标价，不谈盈亏。</translation>
+        <translation type="vanished">我能告诉你数据说了什么，但不会告诉你该交易什么。不给建议，不报目标价，不谈盈亏。</translation>
     </message>
     <message>
         <source>I don&apos;t want to quote a number I can&apos;t tie to the live data. Let me pull it up on screen instead of saying it.</source>
-        <translation>我不想报一个无法对应实时数据的数字。我把它调到屏幕上，不念出来。</translation>
+        <translation type="vanished">我不想报一个无法对应实时数据的数字。我把它调到屏幕上，不念出来。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 at %2 — confirm it to arm the alert.</source>
-        <translation>已打开 %1 在 %2 的预警窗口 — 确认即可启用预警。</translation>
+        <translation type="vanished">已打开 %1 在 %2 的预警窗口 — 确认即可启用预警。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the alert dialog for %1 — set your level and confirm to arm it.</source>
-        <translation>已打开 %1 的预警窗口 — 设好价位并确认即可启用。</translation>
+        <translation type="vanished">已打开 %1 的预警窗口 — 设好价位并确认即可启用。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1.</source>
-        <translation>已打开%1。</translation>
+        <translation type="vanished">已打开%1。</translation>
     </message>
     <message>
         <source>I&apos;ve opened the %1, on %2.</source>
-        <translation>已打开%2的%1。</translation>
+        <translation type="vanished">已打开%2的%1。</translation>
     </message>
     <message>
         <source>No panel by that name was found.</source>
-        <translation>没有找到这个名称的面板。</translation>
+        <translation type="vanished">没有找到这个名称的面板。</translation>
     </message>
     <message>
         <source>Market data is unavailable for %1 right now.</source>
-        <translation>%1 的行情数据暂时不可用。</translation>
+        <translation type="vanished">%1 的行情数据暂时不可用。</translation>
     </message>
     <message>
         <source>No market data is loaded yet for %1.</source>
-        <translation>%1 的行情数据尚未加载。</translation>
+        <translation type="vanished">%1 的行情数据尚未加载。</translation>
     </message>
     <message>
         <source>The ship&apos;s mind stalled on that one — say it again.</source>
-        <translation>飞船大脑卡住了 — 请再说一遍。</translation>
+        <translation type="vanished">飞船大脑卡住了 — 请再说一遍。</translation>
     </message>
     <message>
         <source>The ship&apos;s mind is still loading — say it again in a moment.</source>
-        <translation>飞船大脑还在加载 — 稍后再说一遍。</translation>
+        <translation type="vanished">飞船大脑还在加载 — 稍后再说一遍。</translation>
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation>市场安静下来了。暂时没什么值得报的。</translation>
+        <translation type="vanished">市场安静下来了。暂时没什么值得报的。</translation>
     </message>
     <message>
         <source>payrolls</source>
-        <translation>非农</translation>
+        <translation type="vanished">非农</translation>
     </message>
     <message>
         <source>the C P I</source>
-        <translation>CPI</translation>
+        <translation type="vanished">CPI</translation>
     </message>
     <message>
         <source>the P C E</source>
-        <translation>PCE</translation>
+        <translation type="vanished">PCE</translation>
     </message>
     <message>
         <source>the Fed decision</source>
-        <translation>美联储决议</translation>
+        <translation type="vanished">美联储决议</translation>
     </message>
     <message>
         <source>G D P</source>
-        <translation>GDP</translation>
+        <translation type="vanished">GDP</translation>
     </message>
     <message>
         <source>the I S M</source>
-        <translation>ISM</translation>
+        <translation type="vanished">ISM</translation>
     </message>
     <message>
         <source>jobless claims</source>
-        <translation>初请失业金</translation>
+        <translation type="vanished">初请失业金</translation>
     </message>
     <message>
         <source>retail sales</source>
-        <translation>零售销售</translation>
+        <translation type="vanished">零售销售</translation>
     </message>
     <message>
         <source>the volatility trigger</source>
-        <translation>波动率触发位</translation>
+        <translation type="vanished">波动率触发位</translation>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>周末休市。</translation>
+        <translation type="vanished">周末休市。</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>现货时段尚未开盘。</translation>
+        <translation type="vanished">现货时段尚未开盘。</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -1125,51 +1125,51 @@
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>现货时段已收盘。</translation>
+        <translation type="vanished">现货时段已收盘。</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>现货时段 %1 分钟后开盘。</translation>
+        <translation type="vanished">现货时段 %1 分钟后开盘。</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>现货时段 %1 分钟后收盘。</translation>
+        <translation type="vanished">现货时段 %1 分钟后收盘。</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>市场概览已就绪 — 想听时说“市场概览”。</translation>
+        <translation type="vanished">市场概览已就绪 — 想听时说“市场概览”。</translation>
     </message>
     <message>
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>%1手买单在%2吃掉卖盘。</translation>
+        <translation type="vanished">%1手买单在%2吃掉卖盘。</translation>
     </message>
     <message>
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>%1手卖单在%2砸向买盘。</translation>
+        <translation type="vanished">%1手卖单在%2砸向买盘。</translation>
     </message>
     <message>
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>%1手买单扫掉%2，上到%3。</translation>
+        <translation type="vanished">%1手买单扫掉%2，上到%3。</translation>
     </message>
     <message>
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>%1手卖单扫掉%2，下到%3。</translation>
+        <translation type="vanished">%1手卖单扫掉%2，下到%3。</translation>
     </message>
     <message>
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>%1手在%2吃卖盘，但没有突破。</translation>
+        <translation type="vanished">%1手在%2吃卖盘，但没有突破。</translation>
     </message>
     <message>
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>%1手在%2砸买盘，但没有跌破。</translation>
+        <translation type="vanished">%1手在%2砸买盘，但没有跌破。</translation>
     </message>
     <message>
         <source>one tick</source>
-        <translation>一跳</translation>
+        <translation type="vanished">一跳</translation>
     </message>
     <message>
         <source>It is holding.</source>
-        <translation>守住了。</translation>
+        <translation type="vanished">守住了。</translation>
     </message>
     <message>
         <source>%1 ticks</source>
@@ -1177,7 +1177,7 @@
     </message>
     <message>
         <source>You&apos;re out.</source>
-        <translation>你已出场。</translation>
+        <translation type="vanished">你已出场。</translation>
     </message>
     <message>
         <source>You&apos;re flat.</source>
@@ -1193,7 +1193,7 @@
     </message>
     <message>
         <source>No dealer gamma data is loaded yet for %1.</source>
-        <translation>%1 的做市商伽马数据尚未加载。</translation>
+        <translation type="vanished">%1 的做市商伽马数据尚未加载。</translation>
     </message>
     <message>
         <source>No trades on the book today.</source>
@@ -1201,175 +1201,175 @@
     </message>
     <message>
         <source>The DOM is the live price ladder: resting bid and offer size at every price, updating tick by tick.</source>
-        <translation>DOM 是实时价格阶梯：每个价位挂着的买卖盘数量，逐跳更新。</translation>
+        <translation type="vanished">DOM 是实时价格阶梯：每个价位挂着的买卖盘数量，逐跳更新。</translation>
     </message>
     <message>
         <source>A footprint opens each bar to show the volume traded at every price, buyers and sellers apart.</source>
-        <translation>足迹图把每根K线拆开，显示每个价位的成交量，买方卖方分开。</translation>
+        <translation type="vanished">足迹图把每根K线拆开，显示每个价位的成交量，买方卖方分开。</translation>
     </message>
     <message>
         <source>A TPO, or time-price-opportunity profile, builds a sideways distribution of how much time price spent at each level over a session. The widest part marks where the market spent the most time.</source>
-        <translation>TPO，即时间价格机会图，把一个时段内价格在每个价位停留的时间画成横向分布。最宽的部分就是市场停留最久的地方。</translation>
+        <translation type="vanished">TPO，即时间价格机会图，把一个时段内价格在每个价位停留的时间画成横向分布。最宽的部分就是市场停留最久的地方。</translation>
     </message>
     <message>
         <source>VWAP is the session&apos;s average traded price, weighted by volume.</source>
-        <translation>VWAP 是本时段按成交量加权的平均成交价。</translation>
+        <translation type="vanished">VWAP 是本时段按成交量加权的平均成交价。</translation>
     </message>
     <message>
         <source>GEX estimates where options dealers hold gamma by strike, and so where their hedging tends to gather.</source>
-        <translation>GEX 估算期权做市商在各个行权价上持有多少伽马，也就是他们的对冲容易集中在哪里。</translation>
+        <translation type="vanished">GEX 估算期权做市商在各个行权价上持有多少伽马，也就是他们的对冲容易集中在哪里。</translation>
     </message>
     <message>
         <source>The heatmap paints resting book depth over time: brighter where more size rests.</source>
-        <translation>热力图随时间绘出盘口挂单深度：挂单越多越亮。</translation>
+        <translation type="vanished">热力图随时间绘出盘口挂单深度：挂单越多越亮。</translation>
     </message>
     <message>
         <source>The options chain lists the available calls and puts by strike and expiry, with their quotes and key figures. It is the reference grid for an instrument&apos;s listed options.</source>
-        <translation>期权链按行权价和到期日列出可交易的看涨和看跌期权，附带报价和关键数据。它是查看一个品种上市期权的参考表。</translation>
+        <translation type="vanished">期权链按行权价和到期日列出可交易的看涨和看跌期权，附带报价和关键数据。它是查看一个品种上市期权的参考表。</translation>
     </message>
     <message>
         <source>Time and sales, also called the tape, is the running list of individual executed trades with their price, size and time. Reading the tape shows the raw sequence of prints as they happen.</source>
-        <translation>逐笔成交，也叫成交带，是按价格、数量和时间实时列出每一笔成交的清单。看成交带就能看到成交发生的原始顺序。</translation>
+        <translation type="vanished">逐笔成交，也叫成交带，是按价格、数量和时间实时列出每一笔成交的清单。看成交带就能看到成交发生的原始顺序。</translation>
     </message>
     <message>
         <source>A volume profile shows traded volume distributed by price rather than time. The point of control is the most-traded price, and the value area is the band that contains the bulk of the session&apos;s volume.</source>
-        <translation>成交量分布图按价格而不是按时间展示成交量。控制点是成交最多的价格，价值区是包含本时段大部分成交量的价格带。</translation>
+        <translation type="vanished">成交量分布图按价格而不是按时间展示成交量。控制点是成交最多的价格，价值区是包含本时段大部分成交量的价格带。</translation>
     </message>
     <message>
         <source>The watchlist is a configurable grid of instruments with their live quote, change and other columns at a glance. It is how you keep a set of symbols in view at once.</source>
-        <translation>自选列表是可配置的品种表格，实时报价、涨跌等各列一目了然。用它可以同时盯住一组代码。</translation>
+        <translation type="vanished">自选列表是可配置的品种表格，实时报价、涨跌等各列一目了然。用它可以同时盯住一组代码。</translation>
     </message>
     <message>
         <source>The order entry ticket is where an order&apos;s symbol, side, size, type and price are set before it is sent. It is the manual ticket for submitting an order to the broker.</source>
-        <translation>下单面板用来在发送前设定委托的代码、方向、数量、类型和价格。它是手动向券商提交委托的入口。</translation>
+        <translation type="vanished">下单面板用来在发送前设定委托的代码、方向、数量、类型和价格。它是手动向券商提交委托的入口。</translation>
     </message>
     <message>
         <source>The journal board records your trades with their context and your notes, so a session can be reviewed afterward. It is the log you study to understand how you actually traded.</source>
-        <translation>交易日志看板记录你的每笔交易及其背景和笔记，方便事后复盘。它是你用来了解自己实际如何交易的记录。</translation>
+        <translation type="vanished">交易日志看板记录你的每笔交易及其背景和笔记，方便事后复盘。它是你用来了解自己实际如何交易的记录。</translation>
     </message>
     <message>
         <source>The playbook is a tree of your named trade setups. Linking a journaled trade to a playbook node lets the terminal group and review your results by setup.</source>
-        <translation>策略手册是一棵由你命名的交易形态组成的树。把日志里的交易关联到手册节点，终端就能按形态汇总和复盘你的结果。</translation>
+        <translation type="vanished">策略手册是一棵由你命名的交易形态组成的树。把日志里的交易关联到手册节点，终端就能按形态汇总和复盘你的结果。</translation>
     </message>
     <message>
         <source>The alerts panel manages conditions - such as a price level being crossed - that notify you when they trigger. It is how you watch a level without staring at the screen.</source>
-        <translation>预警面板管理各种条件，比如价格穿越某个价位，条件触发时就通知你。这样不用一直盯着屏幕也能守住价位。</translation>
+        <translation type="vanished">预警面板管理各种条件，比如价格穿越某个价位，条件触发时就通知你。这样不用一直盯着屏幕也能守住价位。</translation>
     </message>
     <message>
         <source>The economic calendar lists scheduled macro releases - such as employment, inflation and central-bank events - with their time and prior figures. It is the schedule of data that can move markets.</source>
-        <translation>经济日历列出已排定的宏观数据发布，比如就业、通胀和央行事件，附带发布时间和前值。它是可能撼动市场的数据时间表。</translation>
+        <translation type="vanished">经济日历列出已排定的宏观数据发布，比如就业、通胀和央行事件，附带发布时间和前值。它是可能撼动市场的数据时间表。</translation>
     </message>
     <message>
         <source>The vol term structure plots implied volatility across maturities, such as the VIX nine-day, one-month and three-month. Its slope shows whether near-term volatility is priced above or below later dates.</source>
-        <translation>波动率期限结构画出不同期限的隐含波动率，比如 VIX 九日、一个月和三个月。斜率显示近期波动率的定价是高于还是低于远期。</translation>
+        <translation type="vanished">波动率期限结构画出不同期限的隐含波动率，比如 VIX 九日、一个月和三个月。斜率显示近期波动率的定价是高于还是低于远期。</translation>
     </message>
     <message>
         <source>The Greeks measure how an option&apos;s price responds to its inputs: delta to the underlying, gamma to delta&apos;s change, theta to time decay and vega to volatility. They describe an option position&apos;s risks.</source>
-        <translation>希腊字母衡量期权价格对各项因素的反应：Delta 对标的，Gamma 对 Delta 的变化，Theta 对时间衰减，Vega 对波动率。它们描述期权持仓的风险。</translation>
+        <translation type="vanished">希腊字母衡量期权价格对各项因素的反应：Delta 对标的，Gamma 对 Delta 的变化，Theta 对时间衰减，Vega 对波动率。它们描述期权持仓的风险。</translation>
     </message>
     <message>
         <source>The correlation panel shows how closely instruments move together over a chosen window. A high correlation means two instruments have been moving in step; a negative one means they moved opposite.</source>
-        <translation>相关性面板显示所选区间内各品种走势的联动程度。相关性高说明两个品种同步波动，负相关说明它们走势相反。</translation>
+        <translation type="vanished">相关性面板显示所选区间内各品种走势的联动程度。相关性高说明两个品种同步波动，负相关说明它们走势相反。</translation>
     </message>
     <message>
         <source>The yield curve plots government bond yields across maturities. Its shape - upward, flat or inverted - is a closely watched read on rate and growth expectations.</source>
-        <translation>收益率曲线画出不同期限的国债收益率。它的形态——向上、平坦还是倒挂——是观察利率和增长预期的重要指标。</translation>
+        <translation type="vanished">收益率曲线画出不同期限的国债收益率。它的形态——向上、平坦还是倒挂——是观察利率和增长预期的重要指标。</translation>
     </message>
     <message>
         <source>The scanner filters a universe of instruments against your criteria - such as movers, volume or breakouts - to surface candidates. It is how you find names that meet a condition.</source>
-        <translation>选股器按你的条件——比如涨跌幅、成交量或突破——筛选一批品种，找出候选。它帮你找到满足条件的标的。</translation>
+        <translation type="vanished">选股器按你的条件——比如涨跌幅、成交量或突破——筛选一批品种，找出候选。它帮你找到满足条件的标的。</translation>
     </message>
     <message>
         <source>Replay plays a recorded session back tick by tick at a speed you choose. It lets you re-watch how a move unfolded as if it were live. Game Film is the one to reach for: it replays the book and the tape together with your own actions on top.</source>
-        <translation>回放按你选的速度逐跳重播一段录下的行情，让你像实时一样重看一波走势的展开。更推荐用 Game Film：它把盘口和成交带一起重播，并叠加你自己的操作。</translation>
+        <translation type="vanished">回放按你选的速度逐跳重播一段录下的行情，让你像实时一样重看一波走势的展开。更推荐用 Game Film：它把盘口和成交带一起重播，并叠加你自己的操作。</translation>
     </message>
     <message>
         <source>Game Film replays a stretch of a live session — the book, the tape and the chart together — with your own actions laid over it: what you armed, what you sent, where you hesitated. It is for watching yourself trade, not just watching the market.</source>
-        <translation>Game Film 重播实盘中的一段行情——盘口、成交带和图表一起——并叠加你自己的操作：你启用了什么、发出了什么、在哪里犹豫了。它是用来看自己怎么交易的，而不只是看市场。</translation>
+        <translation type="vanished">Game Film 重播实盘中的一段行情——盘口、成交带和图表一起——并叠加你自己的操作：你启用了什么、发出了什么、在哪里犹豫了。它是用来看自己怎么交易的，而不只是看市场。</translation>
     </message>
     <message>
         <source>Sim Gym deals you a past session and lets you trade it in sim, on real recorded tape. Fills land in the journal under the SIM account so a drill can never be mistaken for a live result.</source>
-        <translation>Sim Gym 给你发一段历史行情，让你在真实录制的成交带上做模拟交易。成交记入日志的 SIM 账户，练习永远不会被误当成实盘结果。</translation>
+        <translation type="vanished">Sim Gym 给你发一段历史行情，让你在真实录制的成交带上做模拟交易。成交记入日志的 SIM 账户，练习永远不会被误当成实盘结果。</translation>
     </message>
     <message>
         <source>A backtest runs a strategy&apos;s rules over historical data to report how it would have behaved. It is a study of past behaviour, which is not a promise of future results.</source>
-        <translation>回测把策略规则套用到历史数据上，看它过去会如何表现。它研究的是过去，并不保证未来的结果。</translation>
+        <translation type="vanished">回测把策略规则套用到历史数据上，看它过去会如何表现。它研究的是过去，并不保证未来的结果。</translation>
     </message>
     <message>
         <source>The risk panel summarises your open exposure - position size, where your stops sit and your current drawdown. It is the at-a-glance read on how much is at stake right now.</source>
-        <translation>风险面板汇总你的持仓敞口——仓位大小、止损位置和当前回撤。一眼就能看出此刻有多少风险在身上。</translation>
+        <translation type="vanished">风险面板汇总你的持仓敞口——仓位大小、止损位置和当前回撤。一眼就能看出此刻有多少风险在身上。</translation>
     </message>
     <message>
         <source>In order flow, delta is the difference between volume that traded on the offer (aggressive buying) and on the bid (aggressive selling). Cumulative delta sums it through the session to show net pressure.</source>
-        <translation>在订单流里，Delta 是在卖盘成交的量（主动买入）与在买盘成交的量（主动卖出）之差。累计 Delta 把它在整个时段累加起来，显示净压力。</translation>
+        <translation type="vanished">在订单流里，Delta 是在卖盘成交的量（主动买入）与在买盘成交的量（主动卖出）之差。累计 Delta 把它在整个时段累加起来，显示净压力。</translation>
     </message>
     <message>
         <source>The value area is the price band that holds the bulk of a session&apos;s volume or time, conventionally about seventy percent. Its high and low are common reference edges for where most business was done.</source>
-        <translation>价值区是容纳一个时段大部分成交量或时间的价格带，惯例约为百分之七十。它的上沿和下沿是衡量主要成交区域的常用参考边界。</translation>
+        <translation type="vanished">价值区是容纳一个时段大部分成交量或时间的价格带，惯例约为百分之七十。它的上沿和下沿是衡量主要成交区域的常用参考边界。</translation>
     </message>
     <message>
         <source>Liquidity is how much resting size is available to trade against near the current price. Deep liquidity absorbs orders with little price move; thin liquidity lets price move more on the same size.</source>
-        <translation>流动性是指当前价格附近有多少挂单可供成交。流动性深厚时，订单被吸收而价格变化不大；流动性稀薄时，同样的量会让价格走得更远。</translation>
+        <translation type="vanished">流动性是指当前价格附近有多少挂单可供成交。流动性深厚时，订单被吸收而价格变化不大；流动性稀薄时，同样的量会让价格走得更远。</translation>
     </message>
     <message>
         <source>An imbalance is a lopsided amount of trade or resting size on one side of price versus the other. In a footprint, stacked diagonal imbalances mark where one side was clearly more aggressive.</source>
-        <translation>失衡是指价格一侧的成交量或挂单量明显多于另一侧。在足迹图里，斜向堆叠的失衡标出了某一方明显更主动的位置。</translation>
+        <translation type="vanished">失衡是指价格一侧的成交量或挂单量明显多于另一侧。在足迹图里，斜向堆叠的失衡标出了某一方明显更主动的位置。</translation>
     </message>
     <message>
         <source>Arming is the explicit safety step that unlocks click-to-trade on the DOM or ticket, so an order is never sent by an accidental click. You arm first, then your clicks can stage and send orders.</source>
-        <translation>启用（ARM）是一道明确的安全步骤，解锁 DOM 或下单面板的点击交易，确保不会因误点而发出委托。先启用，之后点击才能准备并发送委托。</translation>
+        <translation type="vanished">启用（ARM）是一道明确的安全步骤，解锁 DOM 或下单面板的点击交易，确保不会因误点而发出委托。先启用，之后点击才能准备并发送委托。</translation>
     </message>
     <message>
         <source>To set an alert you choose an instrument and a condition - typically a price level to cross - in the alerts panel, and it notifies you when that condition triggers. It watches the level so you don&apos;t have to.</source>
-        <translation>设置预警时，在预警面板里选一个品种和一个条件，通常是要穿越的价位，条件触发时就会通知你。它替你盯着价位。</translation>
+        <translation type="vanished">设置预警时，在预警面板里选一个品种和一个条件，通常是要穿越的价位，条件触发时就会通知你。它替你盯着价位。</translation>
     </message>
     <message>
         <source>Paper trading routes your orders to a simulated account instead of a live broker, so you can practise and test without real money at risk. Fills are simulated, so results are for practice only.</source>
-        <translation>模拟交易把你的委托发往模拟账户而不是真实券商，让你在不冒真金白银风险的情况下练习和测试。成交是模拟的，结果仅供练习。</translation>
+        <translation type="vanished">模拟交易把你的委托发往模拟账户而不是真实券商，让你在不冒真金白银风险的情况下练习和测试。成交是模拟的，结果仅供练习。</translation>
     </message>
     <message>
         <source>The macro dashboard gathers the headline economic series in one place: rates, inflation, growth and the dollar.</source>
-        <translation>宏观仪表盘把利率、通胀、增长和美元等主要经济数据汇集在一处。</translation>
+        <translation type="vanished">宏观仪表盘把利率、通胀、增长和美元等主要经济数据汇集在一处。</translation>
     </message>
     <message>
         <source>The DOM, or depth of market, is a live price ladder showing the resting bid and offer size queued at each price. It updates tick by tick so you can see where size is stacking or thinning in the order book.</source>
-        <translation>DOM 即市场深度，是一个实时价格阶梯，显示每个价位排队的买卖挂单量。它逐跳更新，让你看到盘口哪里在堆单、哪里在变薄。</translation>
+        <translation type="vanished">DOM 即市场深度，是一个实时价格阶梯，显示每个价位排队的买卖挂单量。它逐跳更新，让你看到盘口哪里在堆单、哪里在变薄。</translation>
     </message>
     <message>
         <source>A footprint chart breaks each bar open to show the traded volume at every price inside it, split by buy and sell side. It reveals where trades actually filled within a candle rather than just the open and close.</source>
-        <translation>足迹图把每根K线拆开，显示其中每个价位的成交量，并按买方和卖方分开。它揭示K线内部实际成交的位置，而不只是开盘和收盘。</translation>
+        <translation type="vanished">足迹图把每根K线拆开，显示其中每个价位的成交量，并按买方和卖方分开。它揭示K线内部实际成交的位置，而不只是开盘和收盘。</translation>
     </message>
     <message>
         <source>VWAP is the volume-weighted average price - the average fill price across the session, weighted by traded volume. It is a common reference for where the bulk of volume has transacted.</source>
-        <translation>VWAP 即成交量加权平均价，是整个时段按成交量加权的平均成交价。它是判断大部分成交量发生在哪里的常用参考。</translation>
+        <translation type="vanished">VWAP 即成交量加权平均价，是整个时段按成交量加权的平均成交价。它是判断大部分成交量发生在哪里的常用参考。</translation>
     </message>
     <message>
         <source>GEX, or gamma exposure, estimates the aggregate options-dealer gamma positioning by strike. The levels mark prices where dealer hedging flows tend to concentrate, such as call and put walls.</source>
-        <translation>GEX 即伽马敞口，按行权价估算期权做市商的总体伽马持仓。这些价位标出做市商对冲资金容易集中的地方，比如看涨墙和看跌墙。</translation>
+        <translation type="vanished">GEX 即伽马敞口，按行权价估算期权做市商的总体伽马持仓。这些价位标出做市商对冲资金容易集中的地方，比如看涨墙和看跌墙。</translation>
     </message>
     <message>
         <source>The liquidity heatmap paints resting order-book depth over time as a colour field, brighter where more size rests. It shows how liquidity builds and pulls around price as the session moves.</source>
-        <translation>流动性热力图把盘口挂单深度随时间画成一片色块，挂单越多越亮。它显示随着时段推进，流动性如何在价格周围堆积和撤走。</translation>
+        <translation type="vanished">流动性热力图把盘口挂单深度随时间画成一片色块，挂单越多越亮。它显示随着时段推进，流动性如何在价格周围堆积和撤走。</translation>
     </message>
     <message>
         <source>Opened the chart.</source>
-        <translation>已打开图表。</translation>
+        <translation type="vanished">已打开图表。</translation>
     </message>
     <message>
         <source>Opened the %1 chart.</source>
-        <translation>已打开%1图表。</translation>
+        <translation type="vanished">已打开%1图表。</translation>
     </message>
     <message>
         <source>Opened the chart on the %1.</source>
-        <translation>已打开图表，周期%1。</translation>
+        <translation type="vanished">已打开图表，周期%1。</translation>
     </message>
     <message>
         <source>Opened the %1 chart on the %2.</source>
-        <translation>已打开%1图表，周期%2。</translation>
+        <translation type="vanished">已打开%1图表，周期%2。</translation>
     </message>
     <message>
         <source>%1 minute</source>
-        <translation>%1分钟</translation>
+        <translation type="vanished">%1分钟</translation>
     </message>
     <message>
         <source>%1 hour</source>
@@ -1377,111 +1377,111 @@
     </message>
     <message>
         <source>hourly</source>
-        <translation>1小时</translation>
+        <translation type="vanished">1小时</translation>
     </message>
     <message>
         <source>Rates desk</source>
-        <translation>利率台</translation>
+        <translation type="vanished">利率台</translation>
     </message>
     <message>
         <source>Policy desk</source>
-        <translation>货币政策台</translation>
+        <translation type="vanished">货币政策台</translation>
     </message>
     <message>
         <source>Smart Money desk</source>
-        <translation>聪明钱台</translation>
+        <translation type="vanished">聪明钱台</translation>
     </message>
     <message>
         <source>Morning Brief prep board</source>
-        <translation>早盘准备看板</translation>
+        <translation type="vanished">早盘准备看板</translation>
     </message>
     <message>
         <source>Market Pulse board</source>
-        <translation>市场脉搏看板</translation>
+        <translation type="vanished">市场脉搏看板</translation>
     </message>
     <message>
         <source>Energy desk</source>
-        <translation>能源台</translation>
+        <translation type="vanished">能源台</translation>
     </message>
     <message>
         <source>EM Macro desk</source>
-        <translation>新兴市场宏观台</translation>
+        <translation type="vanished">新兴市场宏观台</translation>
     </message>
     <message>
         <source>Oil &amp; Energy desk</source>
-        <translation>石油&amp;能源台</translation>
+        <translation type="vanished">石油&amp;能源台</translation>
     </message>
     <message>
         <source>Credit desk</source>
-        <translation>信用台</translation>
+        <translation type="vanished">信用台</translation>
     </message>
     <message>
         <source>FX desk</source>
-        <translation>外汇台</translation>
+        <translation type="vanished">外汇台</translation>
     </message>
     <message>
         <source>Liquidity desk</source>
-        <translation>流动性台</translation>
+        <translation type="vanished">流动性台</translation>
     </message>
     <message>
         <source>Volatility desk</source>
-        <translation>波动率台</translation>
+        <translation type="vanished">波动率台</translation>
     </message>
     <message>
         <source>Options desk</source>
-        <translation>期权台</translation>
+        <translation type="vanished">期权台</translation>
     </message>
     <message>
         <source>Labor desk</source>
-        <translation>就业台</translation>
+        <translation type="vanished">就业台</translation>
     </message>
     <message>
         <source>Earnings desk</source>
-        <translation>财报台</translation>
+        <translation type="vanished">财报台</translation>
     </message>
     <message>
         <source>Crypto desk</source>
-        <translation>加密货币台</translation>
+        <translation type="vanished">加密货币台</translation>
     </message>
     <message>
         <source>Inflation board</source>
-        <translation>通胀看板</translation>
+        <translation type="vanished">通胀看板</translation>
     </message>
     <message>
         <source>Consumer Health desk</source>
-        <translation>消费健康台</translation>
+        <translation type="vanished">消费健康台</translation>
     </message>
     <message>
         <source>Systemic Risk board</source>
-        <translation>系统性风险看板</translation>
+        <translation type="vanished">系统性风险看板</translation>
     </message>
     <message>
         <source>Sovereign Debt board</source>
-        <translation>主权债务看板</translation>
+        <translation type="vanished">主权债务看板</translation>
     </message>
     <message>
         <source>Federal Money desk</source>
-        <translation>联邦财政台</translation>
+        <translation type="vanished">联邦财政台</translation>
     </message>
     <message>
         <source>Ag Balance desk</source>
-        <translation>农产品供需台</translation>
+        <translation type="vanished">农产品供需台</translation>
     </message>
     <message>
         <source>Geo Risk desk</source>
-        <translation>地缘风险台</translation>
+        <translation type="vanished">地缘风险台</translation>
     </message>
     <message>
         <source>Global Macro board</source>
-        <translation>全球宏观看板</translation>
+        <translation type="vanished">全球宏观看板</translation>
     </message>
     <message>
         <source>I don&apos;t call the move — I&apos;ve laid out the pre-market board for %1, linked to it. Read the structure yourself.</source>
-        <translation>我不预测走势 — 已为%1摆好盘前看板并关联。结构请自己判断。</translation>
+        <translation type="vanished">我不预测走势 — 已为%1摆好盘前看板并关联。结构请自己判断。</translation>
     </message>
     <message>
         <source>Target — %1. Stop — %2.</source>
-        <translation>止盈 — %1。止损 — %2。</translation>
+        <translation type="vanished">止盈 — %1。止损 — %2。</translation>
     </message>
     <message>
         <source>Next: %1, in %2.</source>
@@ -1521,7 +1521,7 @@
     </message>
     <message>
         <source>I&apos;ve opened that panel for you. I don&apos;t have a full write-up on it yet, but it&apos;s on screen now.</source>
-        <translation>已为你打开那个面板。我还没有完整的介绍，但它已经在屏幕上了。</translation>
+        <translation type="vanished">已为你打开那个面板。我还没有完整的介绍，但它已经在屏幕上了。</translation>
     </message>
     <message>
         <source>%1 minutes</source>
@@ -1593,47 +1593,47 @@
     </message>
     <message>
         <source>Pre-market.</source>
-        <translation>盘前。</translation>
+        <translation type="vanished">盘前。</translation>
     </message>
     <message>
         <source>Cash close.</source>
-        <translation>现货收盘。</translation>
+        <translation type="vanished">现货收盘。</translation>
     </message>
     <message>
         <source>Settlement.</source>
-        <translation>结算。</translation>
+        <translation type="vanished">结算。</translation>
     </message>
     <message>
         <source>US markets are closed today.</source>
-        <translation>美国市场今天休市。</translation>
+        <translation type="vanished">美国市场今天休市。</translation>
     </message>
     <message>
         <source>Globex open.</source>
-        <translation>Globex开盘。</translation>
+        <translation type="vanished">Globex开盘。</translation>
     </message>
     <message>
         <source>Opening range set.</source>
-        <translation>开盘区间已形成。</translation>
+        <translation type="vanished">开盘区间已形成。</translation>
     </message>
     <message>
         <source>Asia.</source>
-        <translation>亚洲盘。</translation>
+        <translation type="vanished">亚洲盘。</translation>
     </message>
     <message>
         <source>London open.</source>
-        <translation>伦敦开盘。</translation>
+        <translation type="vanished">伦敦开盘。</translation>
     </message>
     <message>
         <source>US pre-market.</source>
-        <translation>美股盘前。</translation>
+        <translation type="vanished">美股盘前。</translation>
     </message>
     <message>
         <source>yesterday&apos;s high</source>
-        <translation>昨日高点</translation>
+        <translation type="vanished">昨日高点</translation>
     </message>
     <message>
         <source>yesterday&apos;s low</source>
-        <translation>昨日低点</translation>
+        <translation type="vanished">昨日低点</translation>
     </message>
     <message>
         <source>%1 o&apos;clock</source>
@@ -1645,11 +1645,11 @@
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
-        <translation>%1 的做市商伽马数据已过时 — 上次更新是在 %2 分钟前。</translation>
+        <translation type="vanished">%1 的做市商伽马数据已过时 — 上次更新是在 %2 分钟前。</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
-        <translation>伽马面板保留的是最后已知的墙位，不应当作当前数值引用。</translation>
+        <translation type="vanished">伽马面板保留的是最后已知的墙位，不应当作当前数值引用。</translation>
     </message>
     <message>
         <source>the gamma flip</source>
@@ -1657,27 +1657,27 @@
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
-        <translation>欢迎使用 Quorvane Trading。我是 Veylor，这个交易台的声音。请选择你的语言，之后我就用它和你说话。</translation>
+        <translation type="vanished">欢迎使用 Quorvane Trading。我是 Veylor，这个交易台的声音。请选择你的语言，之后我就用它和你说话。</translation>
     </message>
     <message>
         <source>What do you trade? Pick one to start. You can add more after.</source>
-        <translation>你交易什么？先选一个开始，之后还可以再添加。</translation>
+        <translation type="vanished">你交易什么？先选一个开始，之后还可以再添加。</translation>
     </message>
     <message>
         <source>Now pick as many as you watch. This orders your market board.</source>
-        <translation>现在选出你关注的所有品种，市场看板会按此排序。</translation>
+        <translation type="vanished">现在选出你关注的所有品种，市场看板会按此排序。</translation>
     </message>
     <message>
         <source>What should be on your desk? Pick none and you get a clean chart. You can add these any time.</source>
-        <translation>你的交易台上要放什么？什么都不选，就是一张干净的图表。这些随时都可以添加。</translation>
+        <translation type="vanished">你的交易台上要放什么？什么都不选，就是一张干净的图表。这些随时都可以添加。</translation>
     </message>
     <message>
         <source>That is your desk. Everything here is something you chose.</source>
-        <translation>这就是你的交易台。这里的一切都是你自己选的。</translation>
+        <translation type="vanished">这就是你的交易台。这里的一切都是你自己选的。</translation>
     </message>
     <message>
         <source>All systems nominal.</source>
-        <translation>所有系统运行正常。</translation>
+        <translation type="vanished">所有系统运行正常。</translation>
     </message>
     <message>
         <source>%1 — the desk saw its first %2 print at %3, after the opening half hour began: no opening-range levels this session, those legs sit out.</source>
@@ -1711,16 +1711,28 @@
         <source>Could not write the record to %1.</source>
         <translation>无法将记录写入 %1。</translation>
     </message>
+    <message>
+        <source>Say yes to close %1.</source>
+        <translation>说“yes”以关闭%1。</translation>
+    </message>
+    <message>
+        <source>Say yes to change the layout.</source>
+        <translation>说“yes”以更改布局。</translation>
+    </message>
+    <message>
+        <source>Say yes to %1.</source>
+        <translation>说“yes”以确认：%1。</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
     <message>
         <source>MMM d</source>
-        <translation>M月d日</translation>
+        <translation type="vanished">M月d日</translation>
     </message>
     <message>
         <source>down/short</source>
-        <translation>跌／空</translation>
+        <translation type="vanished">跌／空</translation>
     </message>
     <message>
         <source>A wall of names for any section of any market — US, Europe, China, and the list you build yourself.</source>
@@ -1768,27 +1780,27 @@
     </message>
     <message>
         <source>1m</source>
-        <translation>1m</translation>
+        <translation type="vanished">1m</translation>
     </message>
     <message>
         <source>5m</source>
-        <translation>5m</translation>
+        <translation type="vanished">5m</translation>
     </message>
     <message>
         <source>15m</source>
-        <translation>15m</translation>
+        <translation type="vanished">15m</translation>
     </message>
     <message>
         <source>30m</source>
-        <translation>30m</translation>
+        <translation type="vanished">30m</translation>
     </message>
     <message>
         <source>1h</source>
-        <translation>1h</translation>
+        <translation type="vanished">1h</translation>
     </message>
     <message>
         <source>4h</source>
-        <translation>4h</translation>
+        <translation type="vanished">4h</translation>
     </message>
     <message>
         <source>1D</source>
@@ -1796,7 +1808,7 @@
     </message>
     <message>
         <source>1W</source>
-        <translation>1W</translation>
+        <translation type="vanished">1W</translation>
     </message>
     <message>
         <source>Opening</source>
@@ -2432,47 +2444,47 @@
     </message>
     <message>
         <source>Trading</source>
-        <translation>交易</translation>
+        <translation type="vanished">交易</translation>
     </message>
     <message>
         <source>Orderflow</source>
-        <translation>订单流</translation>
+        <translation type="vanished">订单流</translation>
     </message>
     <message>
         <source>Desk 1  (Ctrl+1) — empty</source>
-        <translation>工作台 1  (Ctrl+1) — 空</translation>
+        <translation type="vanished">工作台 1  (Ctrl+1) — 空</translation>
     </message>
     <message>
         <source>Desk 2  (Ctrl+2) — empty</source>
-        <translation>工作台 2  (Ctrl+2) — 空</translation>
+        <translation type="vanished">工作台 2  (Ctrl+2) — 空</translation>
     </message>
     <message>
         <source>Desk 3  (Ctrl+3) — empty</source>
-        <translation>工作台 3  (Ctrl+3) — 空</translation>
+        <translation type="vanished">工作台 3  (Ctrl+3) — 空</translation>
     </message>
     <message>
         <source>Desk 4  (Ctrl+4) — empty</source>
-        <translation>工作台 4  (Ctrl+4) — 空</translation>
+        <translation type="vanished">工作台 4  (Ctrl+4) — 空</translation>
     </message>
     <message>
         <source>Desk 5  (Ctrl+5) — empty</source>
-        <translation>工作台 5  (Ctrl+5) — 空</translation>
+        <translation type="vanished">工作台 5  (Ctrl+5) — 空</translation>
     </message>
     <message>
         <source>Desk 6  (Ctrl+6) — empty</source>
-        <translation>工作台 6  (Ctrl+6) — 空</translation>
+        <translation type="vanished">工作台 6  (Ctrl+6) — 空</translation>
     </message>
     <message>
         <source>Desk 7  (Ctrl+7) — empty</source>
-        <translation>工作台 7  (Ctrl+7) — 空</translation>
+        <translation type="vanished">工作台 7  (Ctrl+7) — 空</translation>
     </message>
     <message>
         <source>Desk 8  (Ctrl+8) — empty</source>
-        <translation>工作台 8  (Ctrl+8) — 空</translation>
+        <translation type="vanished">工作台 8  (Ctrl+8) — 空</translation>
     </message>
     <message>
         <source>Desk 9  (Ctrl+9) — empty</source>
-        <translation>工作台 9  (Ctrl+9) — 空</translation>
+        <translation type="vanished">工作台 9  (Ctrl+9) — 空</translation>
     </message>
     <message>
         <source>Which desk the terminal opens on every launch — or restore whatever you had open last time</source>
@@ -2484,23 +2496,23 @@
     </message>
     <message>
         <source>Command Center (Multi-Monitor)</source>
-        <translation>指挥中心 (多显示器)</translation>
+        <translation type="vanished">指挥中心 (多显示器)</translation>
     </message>
     <message>
         <source>The dense cockpit spread across monitors — order flow + execution on monitor 1, world map + macro context on monitor 2, deep analytics on monitor 3. Each panel a pre-sized detached window (degrades to 1-2 monitors gracefully).</source>
-        <translation>横跨多台显示器的密集驾驶舱 — 订单流 + 执行在显示器 1，世界地图 + 宏观背景在显示器 2，深度分析在显示器 3。每个面板都是预设尺寸的分离窗口 (可平滑降级到 1-2 台显示器)。</translation>
+        <translation type="vanished">横跨多台显示器的密集驾驶舱 — 订单流 + 执行在显示器 1，世界地图 + 宏观背景在显示器 2，深度分析在显示器 3。每个面板都是预设尺寸的分离窗口 (可平滑降级到 1-2 台显示器)。</translation>
     </message>
     <message>
         <source>Trading Trifecta</source>
-        <translation>交易三件套</translation>
+        <translation type="vanished">交易三件套</translation>
     </message>
     <message>
         <source>Charts on monitor 1, order-flow on monitor 2, macro on monitor 3</source>
-        <translation>图表在显示器 1，订单流在显示器 2，宏观在显示器 3</translation>
+        <translation type="vanished">图表在显示器 1，订单流在显示器 2，宏观在显示器 3</translation>
     </message>
     <message>
         <source>Dual: Chart + Flow</source>
-        <translation>双屏: 图表 + 订单流</translation>
+        <translation type="vanished">双屏: 图表 + 订单流</translation>
     </message>
     <message>
         <source>&amp;Add Study</source>
@@ -2512,31 +2524,31 @@
     </message>
     <message>
         <source>1-Min Scalp</source>
-        <translation>1分钟剥头皮</translation>
+        <translation type="vanished">1分钟剥头皮</translation>
     </message>
     <message>
         <source>Order Flow Micro</source>
-        <translation>订单流微观</translation>
+        <translation type="vanished">订单流微观</translation>
     </message>
     <message>
         <source>Macro Swing</source>
-        <translation>宏观波段</translation>
+        <translation type="vanished">宏观波段</translation>
     </message>
     <message>
         <source>Auto-TA Read</source>
-        <translation>自动技术分析</translation>
+        <translation type="vanished">自动技术分析</translation>
     </message>
     <message>
         <source>Mean Reversion</source>
-        <translation>均值回归</translation>
+        <translation type="vanished">均值回归</translation>
     </message>
     <message>
         <source>Trend Day</source>
-        <translation>趋势日</translation>
+        <translation type="vanished">趋势日</translation>
     </message>
     <message>
         <source>Gamma Lens</source>
-        <translation>Gamma 透镜</translation>
+        <translation type="vanished">Gamma 透镜</translation>
     </message>
     <message>
         <source>Trend</source>
@@ -2716,11 +2728,11 @@
     </message>
     <message>
         <source>Open the Broker Connections dialog — edit credentials, plant URLs, account routing, session schedule, and recovery tunables.</source>
-        <translation>打开经纪商连接对话框 — 编辑凭据、服务器 URL、账户路由、时段计划和恢复参数。</translation>
+        <translation type="vanished">打开经纪商连接对话框 — 编辑凭据、服务器 URL、账户路由、时段计划和恢复参数。</translation>
     </message>
     <message>
         <source>Request historical bars from the Rithmic history plant and watch the replies.</source>
-        <translation>从 Rithmic 历史服务器请求历史K线并查看回复。</translation>
+        <translation type="vanished">从 Rithmic 历史服务器请求历史K线并查看回复。</translation>
     </message>
     <message>
         <source>Desk %1  (Ctrl+%1) — empty</source>
@@ -2736,7 +2748,7 @@
     </message>
     <message>
         <source>Switch between dark and light chrome (Ctrl+Shift+L). Dark is the default; your choice is remembered.</source>
-        <translation>在深色和浅色界面之间切换 (Ctrl+Shift+L)。默认为深色；你的选择会被记住。</translation>
+        <translation type="vanished">在深色和浅色界面之间切换 (Ctrl+Shift+L)。默认为深色；你的选择会被记住。</translation>
     </message>
     <message>
         <source>Published scores computed on as-filed SEC annuals, with every input shown. Analysis, not investment advice.</source>
@@ -2772,7 +2784,7 @@
     </message>
     <message>
         <source>ALERTS  0 ARMED</source>
-        <translation>预警  0 已启用</translation>
+        <translation type="vanished">预警  0 已启用</translation>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). Right-click: ambient bed / boot theater / Sound Lab.</source>
@@ -2979,10 +2991,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>等待 TICK 数据</translation>
     </message>
     <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
-    </message>
-    <message>
         <source>Avg Range</source>
         <translation>平均区间</translation>
     </message>
@@ -3000,7 +3008,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>no broker linked</source>
-        <translation>未连接经纪商</translation>
+        <translation type="vanished">未连接经纪商</translation>
     </message>
     <message>
         <source>%1 — next change in %2h %3m (%4)</source>
@@ -3013,10 +3021,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Pos %1</source>
         <translation>持仓 %1</translation>
-    </message>
-    <message>
-        <source>%1 of %2 price samples in %3m</source>
-        <translation>%3m 内 %1 / %2 个价格样本</translation>
     </message>
     <message>
         <source>spot</source>
@@ -3036,19 +3040,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>USD</source>
-        <translation>USD</translation>
+        <translation type="vanished">USD</translation>
     </message>
     <message>
         <source>SECTORS</source>
-        <translation>板块</translation>
+        <translation type="vanished">板块</translation>
     </message>
     <message>
         <source>LEAD</source>
-        <translation>领涨</translation>
+        <translation type="vanished">领涨</translation>
     </message>
     <message>
         <source>LAG</source>
-        <translation>落后</translation>
+        <translation type="vanished">落后</translation>
     </message>
     <message>
         <source>zero-γ</source>
@@ -3099,14 +3103,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>讲话</translation>
     </message>
     <message>
-        <source>%1 speeches</source>
-        <translation>%1 场讲话</translation>
-    </message>
-    <message>
-        <source> · %1 shown</source>
-        <translation> · 显示 %1</translation>
-    </message>
-    <message>
         <source> · click a row to open</source>
         <translation> · 点击一行打开</translation>
     </message>
@@ -3120,35 +3116,35 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Good evening. The market is closed for the weekend. The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>晚上好。周末休市。总览已就绪 — 需要时说 &quot;市场总览&quot;。我在值守。我会播报价位以及推动你市场的因素。</translation>
+        <translation type="vanished">晚上好。周末休市。总览已就绪 — 需要时说 &quot;市场总览&quot;。我在值守。我会播报价位以及推动你市场的因素。</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it. I am on watch. I will call the levels and what is moving your market.</source>
-        <translation>总览已就绪 — 需要时说 &quot;市场总览&quot;。我在值守。我会播报价位以及推动你市场的因素。</translation>
+        <translation type="vanished">总览已就绪 — 需要时说 &quot;市场总览&quot;。我在值守。我会播报价位以及推动你市场的因素。</translation>
     </message>
     <message>
         <source>The overview is standing by — say market overview when you want it.</source>
-        <translation>总览已就绪 — 需要时说 &quot;市场总览&quot;。</translation>
+        <translation type="vanished">总览已就绪 — 需要时说 &quot;市场总览&quot;。</translation>
     </message>
     <message>
         <source>Gamma Stream · ES</source>
-        <translation>Gamma Stream · ES</translation>
+        <translation type="vanished">Gamma Stream · ES</translation>
     </message>
     <message>
         <source>Close Tab</source>
-        <translation>关闭标签页</translation>
+        <translation type="vanished">关闭标签页</translation>
     </message>
     <message>
         <source>List All Tabs</source>
-        <translation>列出所有标签页</translation>
+        <translation type="vanished">列出所有标签页</translation>
     </message>
     <message>
         <source>Detach Group</source>
-        <translation>分离组</translation>
+        <translation type="vanished">分离组</translation>
     </message>
     <message>
         <source>Close Active Tab</source>
-        <translation>关闭当前标签页</translation>
+        <translation type="vanished">关闭当前标签页</translation>
     </message>
     <message>
         <source>Switch watchlist</source>
@@ -3156,7 +3152,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>+</source>
-        <translation>+</translation>
+        <translation type="vanished">+</translation>
     </message>
     <message>
         <source>New list</source>
@@ -3164,7 +3160,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>…</source>
-        <translation>…</translation>
+        <translation type="vanished">…</translation>
     </message>
     <message>
         <source>Rename or delete this list</source>
@@ -3180,7 +3176,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>21 symbols   |   as of 12:05:55.374   |   Ticks: 246</source>
-        <translation>21 个品种   |   截至 12:05:55.374   |   Ticks: 246</translation>
+        <translation type="vanished">21 个品种   |   截至 12:05:55.374   |   Ticks: 246</translation>
     </message>
     <message>
         <source>Refresh</source>
@@ -3188,7 +3184,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Chart · ES</source>
-        <translation>图表 · ES</translation>
+        <translation type="vanished">图表 · ES</translation>
     </message>
     <message>
         <source>Link group — sync this panel&apos;s symbol with a colored channel</source>
@@ -3220,19 +3216,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Français ▾</source>
-        <translation>Français ▾</translation>
+        <translation type="vanished">Français ▾</translation>
     </message>
     <message>
         <source>Engine 6.OF.2.5l1020</source>
-        <translation>Engine 6.OF.2.5l1020</translation>
+        <translation type="vanished">Engine 6.OF.2.5l1020</translation>
     </message>
     <message>
         <source>FEED 131us</source>
-        <translation>FEED 131us</translation>
+        <translation type="vanished">FEED 131us</translation>
     </message>
     <message>
         <source>OPTIONS STREAM - awaiting first GEX poll</source>
-        <translation>期权数据流 - 等待首次 GEX 轮询</translation>
+        <translation type="vanished">期权数据流 - 等待首次 GEX 轮询</translation>
     </message>
     <message>
         <source>OPT</source>
@@ -3240,7 +3236,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>ORDER ROUTE - no broker linked</source>
-        <translation>订单路由 - 未连接经纪商</translation>
+        <translation type="vanished">订单路由 - 未连接经纪商</translation>
     </message>
     <message>
         <source>ROUTE</source>
@@ -3256,11 +3252,11 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>CLOSED — next change in 29h 54m (futures clock)</source>
-        <translation>已收盘 — 下次变化在 29h 54m 后 (期货时钟)</translation>
+        <translation type="vanished">已收盘 — 下次变化在 29h 54m 后 (期货时钟)</translation>
     </message>
     <message>
         <source>12:05:55 ET</source>
-        <translation>12:05:55 ET</translation>
+        <translation type="vanished">12:05:55 ET</translation>
     </message>
     <message>
         <source>● SFX</source>
@@ -3280,19 +3276,19 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>OPEN +$0.00</source>
-        <translation>持仓 +$0.00</translation>
+        <translation type="vanished">持仓 +$0.00</translation>
     </message>
     <message>
         <source>DAY +$0.00</source>
-        <translation>当日 +$0.00</translation>
+        <translation type="vanished">当日 +$0.00</translation>
     </message>
     <message>
         <source>DD -$0.00</source>
-        <translation>回撤 -$0.00</translation>
+        <translation type="vanished">回撤 -$0.00</translation>
     </message>
     <message>
         <source>TF</source>
-        <translation>周期</translation>
+        <translation type="vanished">周期</translation>
     </message>
     <message>
         <source>Search commands  —  &gt; commands  # panels  @ symbols  —  Enter / Esc</source>
@@ -3304,7 +3300,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>QUORVANE</source>
-        <translation>QUORVANE</translation>
+        <translation type="vanished">QUORVANE</translation>
     </message>
     <message>
         <source>Sign in to continue</source>
@@ -3329,14 +3325,6 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>Use code</source>
         <translation>使用登录码</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
-        <translation>预警  %1 已启用  -  最近 %2 账簿</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
-        <translation>预警  %1 已启用  -  最近 %2 @ %3</translation>
     </message>
     <message>
         <source>Quorvane alert fired</source>
@@ -3376,7 +3364,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     </message>
     <message>
         <source>Evaluated on every live print, and once a second against the last known price when no </source>
-        <translation>在每笔实时成交时评估，并在没有 </translation>
+        <translation type="vanished">在每笔实时成交时评估，并在没有 </translation>
     </message>
     <message>
         <source>Optional — context for your future self</source>
@@ -3405,7 +3393,7 @@ Account-wide switch — it applies to every ladder and ticket.</source>
     <message>
         <source>0 = one-shot: stays FIRED until you reset it.
 N = re-arm automatically N seconds after </source>
-        <translation>0 = 一次性: 保持已触发状态直到你重置。
+        <translation type="vanished">0 = 一次性: 保持已触发状态直到你重置。
 N = 在 N 秒后自动重新启用 </translation>
     </message>
     <message>
@@ -3422,7 +3410,7 @@ N = 在 N 秒后自动重新启用 </translation>
     </message>
     <message>
         <source>Which bar series the indicator conditions are computed over. An alert is never </source>
-        <translation>指标条件基于哪个K线序列计算。预警永远不会 </translation>
+        <translation type="vanished">指标条件基于哪个K线序列计算。预警永远不会 </translation>
     </message>
     <message>
         <source>Optional: free-text note (e.g. &apos;VAH break short&apos;)</source>
@@ -3440,19 +3428,19 @@ N = 触发 N 秒后自动重新启用。</translation>
     </message>
     <message>
         <source>Field to test: Price, or any indicator study&apos;s output — read live from the same study </source>
-        <translation>要测试的字段: 价格，或任意指标的输出 — 从同一指标实时读取 </translation>
+        <translation type="vanished">要测试的字段: 价格，或任意指标的输出 — 从同一指标实时读取 </translation>
     </message>
     <message>
         <source>Price-only rule: compared against the last trade price on every print. No bar timeframe </source>
-        <translation>仅价格规则: 在每笔成交时与最新成交价比较。无K线周期 </translation>
+        <translation type="vanished">仅价格规则: 在每笔成交时与最新成交价比较。无K线周期 </translation>
     </message>
     <message>
         <source>Indicator conditions are computed on %1 bars. The alert does not evaluate at all until that </source>
-        <translation>指标条件基于 %1 K线计算。在此之前预警完全不会评估 </translation>
+        <translation type="vanished">指标条件基于 %1 K线计算。在此之前预警完全不会评估 </translation>
     </message>
     <message>
         <source>%1 has no per-symbol intraday series — its bare ticker resolves to a different instrument </source>
-        <translation>%1 没有按品种的日内序列 — 其裸代码解析为另一个品种 </translation>
+        <translation type="vanished">%1 没有按品种的日内序列 — 其裸代码解析为另一个品种 </translation>
     </message>
     <message>
         <source>SIM GYM</source>
@@ -3488,7 +3476,7 @@ N = 触发 N 秒后自动重新启用。</translation>
     </message>
     <message>
         <source>Film a clip from the clock forward: an MP4 of this room at 1x to 8x, your voice </source>
-        <translation>从时钟处向前拍摄片段: 此房间的 MP4，1x 到 8x，你的语音 </translation>
+        <translation type="vanished">从时钟处向前拍摄片段: 此房间的 MP4，1x 到 8x，你的语音 </translation>
     </message>
     <message>
         <source>ATTEMPT 1</source>
@@ -3575,14 +3563,6 @@ N = 触发 N 秒后自动重新启用。</translation>
         <translation>已拒绝: %1</translation>
     </message>
     <message>
-        <source>EVAL REPORT · %1 · %2 · %3 session</source>
-        <translation>考核报告 · %1 · %2 · %3 个时段</translation>
-    </message>
-    <message>
-        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
-        <translation>考核报告 · %1 · %2 · %3 个时段</translation>
-    </message>
-    <message>
         <source>Rules: start %1</source>
         <translation>规则: 起始 %1</translation>
     </message>
@@ -3613,14 +3593,6 @@ N = 触发 N 秒后自动重新启用。</translation>
     <message>
         <source>no daily loss limit</source>
         <translation>无每日亏损限额</translation>
-    </message>
-    <message>
-        <source>max %1 contracts</source>
-        <translation>最多 %1 手</translation>
-    </message>
-    <message>
-        <source>min %1 days</source>
-        <translation>至少 %1 天</translation>
     </message>
     <message>
         <source>DATE</source>
@@ -3752,11 +3724,11 @@ N = 触发 N 秒后自动重新启用。</translation>
     </message>
     <message>
         <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 </source>
-        <translation>图表历史在此时间窗口结束前耗尽: %1 根 1 分钟K线覆盖了 %3 中的前 %2 </translation>
+        <translation type="vanished">图表历史在此时间窗口结束前耗尽: %1 根 1 分钟K线覆盖了 %3 中的前 %2 </translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill </source>
-        <translation>●  模拟训练场 — K线回放，无行情  ·  仅供复盘: 没有可成交的记录 </translation>
+        <translation type="vanished">●  模拟训练场 — K线回放，无行情  ·  仅供复盘: 没有可成交的记录 </translation>
     </message>
     <message>
         <source>BAR REPLAY · PLAYING</source>
@@ -3781,7 +3753,7 @@ N = 触发 N 秒后自动重新启用。</translation>
     <message>
         <source>Replay a recorded session tick-by-tick and TRADE it.
 Fills journal to account SIM </source>
-        <translation>逐 tick 回放录制的时段并进行交易。
+        <translation type="vanished">逐 tick 回放录制的时段并进行交易。
 成交记入账户 SIM </translation>
     </message>
     <message>
@@ -3823,14 +3795,6 @@ Fills journal to account SIM </source>
     <message>
         <source>Export Drill Scenario</source>
         <translation>导出演练场景</translation>
-    </message>
-    <message>
-        <source>%1 seconds</source>
-        <translation>%1 秒</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 分钟</translation>
     </message>
     <message>
         <source>A clip is filmed from recorded tape, and this window has none.</source>
@@ -3879,10 +3843,6 @@ Fills journal to account SIM </source>
     <message>
         <source>My voice notes (none in this span)</source>
         <translation>我的语音备注 (此区间内无)</translation>
-    </message>
-    <message>
-        <source>My voice notes (%1 in this span)</source>
-        <translation>我的语音备注 (此区间内 %1 条)</translation>
     </message>
     <message>
         <source>From the clock forward, watermarked, saved to %1 as an MP4.</source>
@@ -3978,7 +3938,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Implied volatility for the THEORETICAL (no-live-chain) premium model. Seeded from the </source>
-        <translation>理论 (无实时期权链) 权利金模型的隐含波动率。初始值取自 </translation>
+        <translation type="vanished">理论 (无实时期权链) 权利金模型的隐含波动率。初始值取自 </translation>
     </message>
     <message>
         <source>PRICING: THEO — no live options chain · Black-Scholes at the IV input · Submit disabled</source>
@@ -3986,7 +3946,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>AWAITING OPTIONS DATA — submitting needs live chain pricing; theoretical premiums are never </source>
-        <translation>等待期权数据 — 提交需要实时期权链定价；理论权利金永远不会 </translation>
+        <translation type="vanished">等待期权数据 — 提交需要实时期权链定价；理论权利金永远不会 </translation>
     </message>
     <message>
         <source> · %1 DTE</source>
@@ -4002,15 +3962,15 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Chain quotes are older than the staleness cap — submitting needs a fresh live chain. </source>
-        <translation>期权链报价超过了过期上限 — 提交需要新的实时期权链。 </translation>
+        <translation type="vanished">期权链报价超过了过期上限 — 提交需要新的实时期权链。 </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3 — width below listed strike spacing · Submit </source>
-        <translation>定价: 实时期权链中间价 · %1%2%3 — 宽度小于挂牌行权价间距 · 提交 </translation>
+        <translation type="vanished">定价: 实时期权链中间价 · %1%2%3 — 宽度小于挂牌行权价间距 · 提交 </translation>
     </message>
     <message>
         <source>Two opposite-side legs snapped to the SAME listed strike — increase Width past the chain&apos;s </source>
-        <translation>两条反向腿吸附到了同一挂牌行权价 — 请将宽度增大到超过期权链的 </translation>
+        <translation type="vanished">两条反向腿吸附到了同一挂牌行权价 — 请将宽度增大到超过期权链的 </translation>
     </message>
     <message>
         <source>PRICING: LIVE CHAIN MID · %1%2%3</source>
@@ -4018,7 +3978,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Submit each leg at the live chain mid (PAPER). Legs rest in the paper book and fill only when </source>
-        <translation>以实时期权链中间价提交每条腿 (模拟盘)。各腿挂在模拟账簿中，仅在 </translation>
+        <translation type="vanished">以实时期权链中间价提交每条腿 (模拟盘)。各腿挂在模拟账簿中，仅在 </translation>
     </message>
     <message>
         <source>Click to change expiration</source>
@@ -4050,7 +4010,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Connect an options broker — IBKR or Tastytrade — to stream live options </source>
-        <translation>连接期权经纪商 — IBKR 或 Tastytrade — 以实时推送期权 </translation>
+        <translation type="vanished">连接期权经纪商 — IBKR 或 Tastytrade — 以实时推送期权 </translation>
     </message>
     <message>
         <source>Refresh chain</source>
@@ -4086,7 +4046,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Cone: p25..p75 · Whiskers: min..max · Pin: current vol · Red=≥p75 · </source>
-        <translation>锥: p25..p75 · 须线: min..max · 标记: 当前波动率 · 红色=≥p75 · </translation>
+        <translation type="vanished">锥: p25..p75 · 须线: min..max · 标记: 当前波动率 · 红色=≥p75 · </translation>
     </message>
     <message>
         <source>GREEKS  %1</source>
@@ -4106,7 +4066,7 @@ Fills journal to account SIM </source>
     </message>
     <message>
         <source>Live chain · θ per-day · vega per 1% IV · near-money leg per strike · </source>
-        <translation>实时期权链 · θ 每日 · vega 每 1% IV · 每个行权价取近价腿 · </translation>
+        <translation type="vanished">实时期权链 · θ 每日 · vega 每 1% IV · 每个行权价取近价腿 · </translation>
     </message>
     <message>
         <source>history unavailable (%1)</source>
@@ -4284,7 +4244,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>γ PROJECTION (MODEL, not a forecast) — net γ recomputed on </source>
-        <translation>γ 预测 (模型，非预报) — 净 γ 重新计算于 </translation>
+        <translation type="vanished">γ 预测 (模型，非预报) — 净 γ 重新计算于 </translation>
     </message>
     <message>
         <source>price %1 is off this grid (centred %2)</source>
@@ -4319,10 +4279,6 @@ builds during equity option hours</source>
         <translation>%1 周期</translation>
     </message>
     <message>
-        <source>only %1 separate visits</source>
-        <translation>仅 %1 次独立触及</translation>
-    </message>
-    <message>
         <source>%1 · %2s of tape</source>
         <translation>%1 · %2s 行情</translation>
     </message>
@@ -4348,15 +4304,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book as of %1 %2 </source>
-        <translation>模型预测 — 截至 %1 %2，基于持有期权账簿重新计算的做市商净 gamma </translation>
+        <translation type="vanished">模型预测 — 截至 %1 %2，基于持有期权账簿重新计算的做市商净 gamma </translation>
     </message>
     <message>
         <source>MODEL PROJECTION — net dealer gamma recomputed over the held options book at </source>
-        <translation>模型预测 — 基于持有期权账簿重新计算的做市商净 gamma，时间 </translation>
+        <translation type="vanished">模型预测 — 基于持有期权账簿重新计算的做市商净 gamma，时间 </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>按行权价的做市商净 delta (相对)，源自期权 · 截至 %1 %2 · </translation>
+        <translation type="vanished">按行权价的做市商净 delta (相对)，源自期权 · 截至 %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer delta by strike (relative), options-derived · Informational, not advice.</source>
@@ -4372,7 +4328,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · as of %2 %3 · Informational, not </source>
-        <translation>按行权价的 %1 (相对)，源自期权 · 截至 %2 %3 · 仅供参考，非 </translation>
+        <translation type="vanished">按行权价的 %1 (相对)，源自期权 · 截至 %2 %3 · 仅供参考，非 </translation>
     </message>
     <message>
         <source>%1 by strike (relative), options-derived · Informational, not advice.</source>
@@ -4380,15 +4336,15 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · as of %1 %2 · </source>
-        <translation>按行权价的未平仓量 (合约数，日终)，源自期权 · 截至 %1 %2 · </translation>
+        <translation type="vanished">按行权价的未平仓量 (合约数，日终)，源自期权 · 截至 %1 %2 · </translation>
     </message>
     <message>
         <source>Open interest by strike (contracts, end-of-day), options-derived · Informational, not </source>
-        <translation>按行权价的未平仓量 (合约数，日终)，源自期权 · 仅供参考，非 </translation>
+        <translation type="vanished">按行权价的未平仓量 (合约数，日终)，源自期权 · 仅供参考，非 </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · as of %1 %2 · </source>
-        <translation>按行权价的做市商净 gamma (相对)，源自期权 · 截至 %1 %2 · </translation>
+        <translation type="vanished">按行权价的做市商净 gamma (相对)，源自期权 · 截至 %1 %2 · </translation>
     </message>
     <message>
         <source>Net dealer gamma by strike (relative), options-derived · Informational, not advice.</source>
@@ -4404,7 +4360,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Gamma level alerts armed — %1 · walls, zero-γ, expected move · </source>
-        <translation>Gamma 价位预警已启用 — %1 · 墙位、零 γ、预期波动 · </translation>
+        <translation type="vanished">Gamma 价位预警已启用 — %1 · 墙位、零 γ、预期波动 · </translation>
     </message>
     <message>
         <source>Gamma level alerts disarmed — %1</source>
@@ -4424,11 +4380,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>POSITIONING (DELAYED est.) — session signed option volume · + </source>
-        <translation>持仓 (延迟估计) — 时段带符号期权成交量 · + </translation>
-    </message>
-    <message>
-        <source>%1 strikes beyond view</source>
-        <translation>视图外 %1 个行权价</translation>
+        <translation type="vanished">持仓 (延迟估计) — 时段带符号期权成交量 · + </translation>
     </message>
     <message>
         <source>This stored cycle carries no Δ legs</source>
@@ -4460,7 +4412,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Click any button above. Each call&apos;s result + every engine event lands </source>
-        <translation>点击上方任意按钮。每次调用的结果 + 每个引擎事件都会显示在 </translation>
+        <translation type="vanished">点击上方任意按钮。每次调用的结果 + 每个引擎事件都会显示在 </translation>
     </message>
     <message>
         <source>Heartbeat: %1   last engine ts %2</source>
@@ -4578,7 +4530,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Files that match a known broker export are journaled the moment they land. </source>
-        <translation>符合已知经纪商导出格式的文件一落地即记入日志。 </translation>
+        <translation type="vanished">符合已知经纪商导出格式的文件一落地即记入日志。 </translation>
     </message>
     <message>
         <source>Choose a folder to auto-import</source>
@@ -4615,10 +4567,6 @@ builds during equity option hours</source>
     <message>
         <source>Levels</source>
         <translation>价位</translation>
-    </message>
-    <message>
-        <source>%1 drawn</source>
-        <translation>已绘制 %1 条</translation>
     </message>
     <message>
         <source>chart %1 · %2</source>
@@ -4678,7 +4626,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 trade(s) auto-logged today</source>
-        <translation>今日自动记录 %1 笔交易</translation>
+        <translation type="vanished">今日自动记录 %1 笔交易</translation>
     </message>
     <message>
         <source>%1 this week</source>
@@ -4691,14 +4639,6 @@ builds during equity option hours</source>
     <message>
         <source>no closed trades this session</source>
         <translation>本时段无已平仓交易</translation>
-    </message>
-    <message>
-        <source>%1 trade · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 笔交易 · 净 %2 · %3-%4%5 · 来自你的成交</translation>
-    </message>
-    <message>
-        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
-        <translation>%1 笔交易 · 净 %2 · %3-%4%5 · 来自你的成交</translation>
     </message>
     <message>
         <source>Journal note</source>
@@ -4737,18 +4677,6 @@ builds during equity option hours</source>
         <translation>时段 %1 / %2 · %3</translation>
     </message>
     <message>
-        <source>Target reached: balance %1 on day %2, %3 days traded</source>
-        <translation>达到目标: 第 %2 天余额 %1，已交易 %3 天</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 session: %2 of %3</source>
-        <translation>%1 个时段内未达目标: %2 / %3</translation>
-    </message>
-    <message>
-        <source>Target not reached in %1 sessions: %2 of %3</source>
-        <translation>%1 个时段内未达目标: %2 / %3</translation>
-    </message>
-    <message>
         <source>The evaluation is over</source>
         <translation>考核已结束</translation>
     </message>
@@ -4759,10 +4687,6 @@ builds during equity option hours</source>
     <message>
         <source>Daily loss limit reached: no more trades this session</source>
         <translation>已达每日亏损限额: 本时段不再交易</translation>
-    </message>
-    <message>
-        <source>Max %1 contracts: this order could take you to %2</source>
-        <translation>最多 %1 手: 此订单可能使你达到 %2</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -4778,7 +4702,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 CAPTURES · %2 TRADES · %3</source>
-        <translation>%1 张截图 · %2 笔交易 · %3</translation>
+        <translation type="vanished">%1 张截图 · %2 笔交易 · %3</translation>
     </message>
     <message>
         <source>will not decode</source>
@@ -4825,16 +4749,12 @@ builds during equity option hours</source>
         <translation>无法打开 %1</translation>
     </message>
     <message>
-        <source>%1  (%2 rows)</source>
-        <translation>%1  (%2 行)</translation>
-    </message>
-    <message>
         <source>the source preset&apos;s own datetime formats apply — switch SOURCE to Generic CSV to pick </source>
-        <translation>使用来源预设自身的日期时间格式 — 将来源切换为通用 CSV 以选择 </translation>
+        <translation type="vanished">使用来源预设自身的日期时间格式 — 将来源切换为通用 CSV 以选择 </translation>
     </message>
     <message>
         <source>map the TIME, SYMBOL, QTY and PRICE columns to continue (SIDE falls back to the qty </source>
-        <translation>映射 TIME、SYMBOL、QTY 和 PRICE 列以继续 (SIDE 回退为数量 </translation>
+        <translation type="vanished">映射 TIME、SYMBOL、QTY 和 PRICE 列以继续 (SIDE 回退为数量 </translation>
     </message>
     <message>
         <source>reading the rows…</source>
@@ -4846,11 +4766,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>booking %1 fill(s)…</source>
-        <translation>正在记账 %1 笔成交…</translation>
+        <translation type="vanished">正在记账 %1 笔成交…</translation>
     </message>
     <message>
         <source>booking… %1 of %2 fill(s)</source>
-        <translation>记账中… %1 / %2 笔成交</translation>
+        <translation type="vanished">记账中… %1 / %2 笔成交</translation>
     </message>
     <message>
         <source>cancelling…</source>
@@ -4906,7 +4826,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 closed round trips · %2 image(s) in the capture folder (%3) · database %4</source>
-        <translation>%1 笔已平仓往返交易 · 截图文件夹中 %2 张图像 (%3) · 数据库 %4</translation>
+        <translation type="vanished">%1 笔已平仓往返交易 · 截图文件夹中 %2 张图像 (%3) · 数据库 %4</translation>
     </message>
     <message>
         <source>Include the capture images (there are none yet)</source>
@@ -4914,7 +4834,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Include the capture images (up to %1 in the folder, %2 — an archive carries the ones a trade still </source>
-        <translation>包含截图图像 (文件夹中最多 %1 张，%2 — 归档包含交易仍 </translation>
+        <translation type="vanished">包含截图图像 (文件夹中最多 %1 张，%2 — 归档包含交易仍 </translation>
     </message>
     <message>
         <source>Export the journal</source>
@@ -4923,10 +4843,6 @@ builds during equity option hours</source>
     <message>
         <source>Journal archive (*.zip *.quorvanebak)</source>
         <translation>日志归档 (*.zip *.quorvanebak)</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
-        <translation>每 %1h · 保留 %2 · 删除超过 %3 天或 %4 的 · 图像仅在容量允许时 %5</translation>
     </message>
     <message>
         <source>(not mine)</source>
@@ -4946,7 +4862,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Nothing selected. Pick an archive and I will tell you exactly what restoring it would </source>
-        <translation>未选择任何内容。选择一个归档，我会准确告诉你恢复它将会 </translation>
+        <translation type="vanished">未选择任何内容。选择一个归档，我会准确告诉你恢复它将会 </translation>
     </message>
     <message>
         <source>Replace the journal</source>
@@ -4977,14 +4893,6 @@ builds during equity option hours</source>
         <translation>效率 = 净保留 ÷ 最大有利 · 持仓期间逐 tick 标记 MFE/MAE</translation>
     </message>
     <message>
-        <source>%1 IMPORTED (never tick-marked)</source>
-        <translation>%1 笔已导入 (从未逐 tick 标记)</translation>
-    </message>
-    <message>
-        <source>%1 NEVER WENT FAVORABLE</source>
-        <translation>%1 笔从未有利</translation>
-    </message>
-    <message>
         <source>GIVEBACK</source>
         <translation>回吐</translation>
     </message>
@@ -5009,10 +4917,6 @@ builds during equity option hours</source>
         <translation>读数 — %1</translation>
     </message>
     <message>
-        <source>+%1 MORE</source>
-        <translation>+%1 更多</translation>
-    </message>
-    <message>
         <source>scored since %1</source>
         <translation>自 %1 起评分</translation>
     </message>
@@ -5025,20 +4929,12 @@ builds during equity option hours</source>
         <translation>尊重度 = 守住 ÷ 已判定 · &lt;%1 次判定 = 短横 · 是审计，不是信号</translation>
     </message>
     <message>
-        <source>%1 NO-REACTION</source>
-        <translation>%1 次无反应</translation>
-    </message>
-    <message>
         <source>RESPECT</source>
         <translation>尊重度</translation>
     </message>
     <message>
         <source>BREAK</source>
         <translation>突破</translation>
-    </message>
-    <message>
-        <source>replaying %1 of %2 trades</source>
-        <translation>正在回放 %1 / %2 笔交易</translation>
     </message>
     <message>
         <source>model fills · 1-minute tape</source>
@@ -5051,18 +4947,6 @@ builds during equity option hours</source>
     <message>
         <source>STOP = THE STOP OR THE GAP&apos;S OPEN</source>
         <translation>止损 = 止损价或跳空开盘价</translation>
-    </message>
-    <message>
-        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
-        <translation>%1 笔模糊 (同一分钟内两者均触及)</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO RECORDED TAPE</source>
-        <translation>%1 笔无录制行情</translation>
-    </message>
-    <message>
-        <source>%1 COULD NOT BE FETCHED</source>
-        <translation>%1 笔无法获取</translation>
     </message>
     <message>
         <source>PLAN AHEAD</source>
@@ -5115,10 +4999,6 @@ builds during equity option hours</source>
     <message>
         <source>R-COUNTED</source>
         <translation>计入 R</translation>
-    </message>
-    <message>
-        <source>%1 of %2 (bracket stop)</source>
-        <translation>%2 笔中 %1 笔 (括号单止损)</translation>
     </message>
     <message>
         <source>SETUP LINKED</source>
@@ -5193,10 +5073,6 @@ builds during equity option hours</source>
         <translation>仅实盘成交 · 1 s 账簿</translation>
     </message>
     <message>
-        <source>grading %1 of %2 fills</source>
-        <translation>正在评级 %1 / %2 笔成交</translation>
-    </message>
-    <message>
         <source>SLIPPAGE = FILL vs ARRIVAL MID, + = PAID</source>
         <translation>滑点 = 成交价 vs 到达时中间价，+ = 多付</translation>
     </message>
@@ -5209,24 +5085,12 @@ builds during equity option hours</source>
         <translation>排队 = 下单时我价位上的挂单量 (模拟成交假定为 0)</translation>
     </message>
     <message>
-        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
-        <translation>%1 笔在无录制账簿的品种上</translation>
-    </message>
-    <message>
-        <source>%1 WITH NO BOOK AT THE FILL</source>
-        <translation>%1 笔成交时无账簿</translation>
-    </message>
-    <message>
         <source>PAID</source>
         <translation>多付</translation>
     </message>
     <message>
         <source>no trades tagged Mistake</source>
         <translation>无标记为失误的交易</translation>
-    </message>
-    <message>
-        <source>MISTAKES %1 · %2 TRD</source>
-        <translation>失误 %1 · %2 笔</translation>
     </message>
     <message>
         <source>EX-MISTAKES</source>
@@ -5237,24 +5101,12 @@ builds during equity option hours</source>
         <translation>无交易</translation>
     </message>
     <message>
-        <source>%1 · %2 TRD</source>
-        <translation>%1 · %2 笔</translation>
-    </message>
-    <message>
         <source>WEEK</source>
         <translation>周</translation>
     </message>
     <message>
-        <source>%1 TRD</source>
-        <translation>%1 笔</translation>
-    </message>
-    <message>
         <source>R = NET P&amp;L ÷ BRACKET RISK</source>
         <translation>R = 净 P&amp;L ÷ 括号单风险</translation>
-    </message>
-    <message>
-        <source>%1 NO-R EXCLUDED</source>
-        <translation>%1 笔无 R 已排除</translation>
     </message>
     <message>
         <source>YOUR setups · YOUR fills · n&lt;%1 = dashes · an audit, not a signal</source>
@@ -5274,7 +5126,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>No clean window at that moment: it sits in a data hole, the first minutes of a session, </source>
-        <translation>该时刻没有干净的窗口: 它位于数据空洞、时段开始的最初几分钟、 </translation>
+        <translation type="vanished">该时刻没有干净的窗口: 它位于数据空洞、时段开始的最初几分钟、 </translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the recorded tape.</source>
@@ -5302,7 +5154,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>%1 closest of %2 earlier sessions (%3 to %4), same time of day ±45 min</source>
-        <translation>%2 个此前时段中最接近的 %1 个 (%3 至 %4)，一天中相同时间 ±45 分钟</translation>
+        <translation type="vanished">%2 个此前时段中最接近的 %1 个 (%3 至 %4)，一天中相同时间 ±45 分钟</translation>
     </message>
     <message>
         <source>ALL DAYS = every one of those sessions at this minute, the base rate to read the matches against</source>
@@ -5314,15 +5166,11 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Pick the line and the moment it fires, then RUN. The study runs on this chart&apos;s symbol and </source>
-        <translation>选择线条及其触发时刻，然后点击 RUN。指标基于此图表的品种运行，并 </translation>
+        <translation type="vanished">选择线条及其触发时刻，然后点击 RUN。指标基于此图表的品种运行，并 </translation>
     </message>
     <message>
         <source>Reading the recorded tape and running the study on it…</source>
         <translation>正在读取录制行情并在其上运行指标…</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 根K线 · 买/卖拆分基于 %4</translation>
     </message>
     <message>
         <source>first-hand recorded tape</source>
@@ -5333,16 +5181,8 @@ builds during equity option hours</source>
         <translation>供应商K线</translation>
     </message>
     <message>
-        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 根K线被排除 (第二数据源的填补，或其他品种的价格)</translation>
-    </message>
-    <message>
         <source>It never fired on these bars. Check the line and the value it has to cross.</source>
         <translation>它在这些K线上从未触发。请检查线条及其需要穿越的值。</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 根K线: %3 次触发平均对你有利 %2 点 (95%: %4 至 %5)，全部K线 %6</translation>
     </message>
     <message>
         <source>BETTER THAN ALL BARS</source>
@@ -5357,36 +5197,16 @@ builds during equity option hours</source>
         <translation>与全部K线差异在噪声范围内</translation>
     </message>
     <message>
-        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
-        <translation>+%1 根K线: %2 次独立触发，太少无法判断 (需要 %3 次)</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD CHECK: no firing could be re-run on its own history.</source>
         <translation>前视检查: 没有任何触发能够基于其自身历史重新运行。</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
-        <translation>前视检查: 在仅用截至其时的K线时，%1 / %1 次抽样触发结果相同。</translation>
-    </message>
-    <message>
         <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study </source>
-        <translation>前视: 在仅用截至其时的K线时，%1 / %2 次抽样触发结果不同。该指标 </translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 小时</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 分钟</translation>
+        <translation type="vanished">前视: 在仅用截至其时的K线时，%1 / %2 次抽样触发结果不同。该指标 </translation>
     </message>
     <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar </source>
-        <translation>波动为从触发K线收盘价起的点数，带符号，+ 表示对你有利；%1-K线 </translation>
-    </message>
-    <message>
-        <source>+%1 bars</source>
-        <translation>+%1 根K线</translation>
+        <translation type="vanished">波动为从触发K线收盘价起的点数，带符号，+ 表示对你有利；%1-K线 </translation>
     </message>
     <message>
         <source>WHERE IT FIRED · NEW YORK HOUR · COLOUR = +%1 BARS</source>
@@ -5463,10 +5283,6 @@ builds during equity option hours</source>
     <message>
         <source>Couldn&apos;t read the recorded bars (%1). Try RUN again.</source>
         <translation>无法读取录制K线 (%1)。请再次点击 RUN。</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3 仅返回了 %1 根录制K线。太少，无法测试。</translation>
     </message>
     <message>
         <source>The study failed while computing.</source>
@@ -5574,7 +5390,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>What a crash report carries: the error line, up to 14 stack frames, the app version and </source>
-        <translation>崩溃报告包含的内容: 错误行、最多 14 个堆栈帧、应用版本和 </translation>
+        <translation type="vanished">崩溃报告包含的内容: 错误行、最多 14 个堆栈帧、应用版本和 </translation>
     </message>
     <message>
         <source>Check “I agree” above to continue.</source>
@@ -5598,19 +5414,19 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was </source>
-        <translation>Quorvane Ravoziv 已意外关闭 %1 次，我尚未向你询问。最近一次是 </translation>
+        <translation type="vanished">Quorvane Ravoziv 已意外关闭 %1 次，我尚未向你询问。最近一次是 </translation>
     </message>
     <message>
         <source>%1 is the %2,</source>
-        <translation>%1 是 %2，</translation>
+        <translation type="vanished">%1 是 %2，</translation>
     </message>
     <message>
         <source>%1 crossed %2 %3.</source>
-        <translation>%1 穿越了 %2 %3。</translation>
+        <translation type="vanished">%1 穿越了 %2 %3。</translation>
     </message>
     <message>
         <source>%1 - %2 %3 %4.</source>
-        <translation>%1 - %2 %3 %4。</translation>
+        <translation type="vanished">%1 - %2 %3 %4。</translation>
     </message>
     <message>
         <source>Study Editor</source>
@@ -5618,7 +5434,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>No C++ compiler was found. Install clang++ (or set QUORVANE_STUDY_TOOLCHAIN) </source>
-        <translation>未找到 C++ 编译器。请安装 clang++ (或设置 QUORVANE_STUDY_TOOLCHAIN) </translation>
+        <translation type="vanished">未找到 C++ 编译器。请安装 clang++ (或设置 QUORVANE_STUDY_TOOLCHAIN) </translation>
     </message>
     <message>
         <source>Re-check</source>
@@ -5686,7 +5502,7 @@ builds during equity option hours</source>
     </message>
     <message>
         <source>Studies you compile in the Study Editor are trusted automatically. A study plugin library dropped </source>
-        <translation>你在指标编辑器中编译的指标会被自动信任。放入的指标插件库 </translation>
+        <translation type="vanished">你在指标编辑器中编译的指标会被自动信任。放入的指标插件库 </translation>
     </message>
     <message>
         <source>native code with full access to your computer</source>
@@ -5720,7 +5536,7 @@ builds during equity option hours</source>
         <source>%1
 
 A study plugin is native code that runs with FULL access to your computer — the same trust as </source>
-        <translation>%1
+        <translation type="vanished">%1
 
 指标插件是以完全访问你电脑的权限运行的原生代码 — 与以下同等信任 </translation>
     </message>
@@ -5786,7 +5602,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>The saved layout you&apos;re on. Ctrl+1..9 switch desks; assign them under Presets ▸ My </source>
-        <translation>你当前所在的已保存布局。Ctrl+1..9 切换工作台；在 预设 ▸ 我的 </translation>
+        <translation type="vanished">你当前所在的已保存布局。Ctrl+1..9 切换工作台；在 预设 ▸ 我的 </translation>
     </message>
     <message>
         <source>FEED IDLE</source>
@@ -5810,7 +5626,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>The last exit was interrupted before your layout was safely saved, so I loaded the </source>
-        <translation>上次退出在布局安全保存前被中断，因此我加载了 </translation>
+        <translation type="vanished">上次退出在布局安全保存前被中断，因此我加载了 </translation>
     </message>
     <message>
         <source>Workspace recovered</source>
@@ -5826,7 +5642,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Your earlier layout was saved before this version reset it — Window ▸ Restore </source>
-        <translation>你先前的布局在此版本重置前已保存 — 窗口 ▸ 恢复 </translation>
+        <translation type="vanished">你先前的布局在此版本重置前已保存 — 窗口 ▸ 恢复 </translation>
     </message>
     <message>
         <source>The terminal now opens on a fixed desk</source>
@@ -5834,7 +5650,7 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Same layout every launch. Your previous arrangement was saved — Window ▸ Restore </source>
-        <translation>每次启动都是相同布局。你之前的排列已保存 — 窗口 ▸ 恢复 </translation>
+        <translation type="vanished">每次启动都是相同布局。你之前的排列已保存 — 窗口 ▸ 恢复 </translation>
     </message>
     <message>
         <source>About Quorvane Ravoziv</source>
@@ -5910,11 +5726,11 @@ A study plugin is native code that runs with FULL access to your computer — th
     </message>
     <message>
         <source>Detached %1 panels across %2 monitor(s)</source>
-        <translation>已将 %1 个面板分离到 %2 台显示器</translation>
+        <translation type="vanished">已将 %1 个面板分离到 %2 台显示器</translation>
     </message>
     <message>
         <source>%1 floating panel(s) came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
+        <translation type="vanished">%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
     </message>
     <message>
         <source>The saved panel layout was not used (%1) - the panels open in the default arrangement.</source>
@@ -5951,10 +5767,6 @@ A study plugin is native code that runs with FULL access to your computer — th
     <message>
         <source>Quorvane Workspace JSON (*.json)</source>
         <translation>Quorvane 工作区 JSON (*.json)</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 settings)</source>
-        <translation>工作区已导出到 %1 (%2 项设置)</translation>
     </message>
     <message>
         <source>Import Workspace</source>
@@ -5997,10 +5809,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>导入</translation>
     </message>
     <message>
-        <source>Workspace imported from %1 (%2 settings)</source>
-        <translation>已从 %1 导入工作区 (%2 项设置)</translation>
-    </message>
-    <message>
         <source>Reset Workspace</source>
         <translation>重置工作区</translation>
     </message>
@@ -6026,7 +5834,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Restore the workspace layout saved the last time something replaced it — a version </source>
-        <translation>恢复上次被替换时保存的工作区布局 — 版本 </translation>
+        <translation type="vanished">恢复上次被替换时保存的工作区布局 — 版本 </translation>
     </message>
     <message>
         <source>RESTORE</source>
@@ -6038,7 +5846,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your previous workspace was restored, and the terminal will open on it from now on instead of </source>
-        <translation>你之前的工作区已恢复，从现在起终端将在其上打开，而不是 </translation>
+        <translation type="vanished">你之前的工作区已恢复，从现在起终端将在其上打开，而不是 </translation>
     </message>
     <message>
         <source>The wall layout was not applied: %1.</source>
@@ -6069,20 +5877,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>输入品种 (ES, AAPL, SPY...) — Enter 选择，ESC 关闭</translation>
     </message>
     <message>
-        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 个品种  ·  ★ / 右键固定收藏</translation>
-    </message>
-    <message>
         <source>→ %1 (as typed)</source>
         <translation>→ %1 (按输入)</translation>
-    </message>
-    <message>
-        <source>%1 of %2 match</source>
-        <translation>%2 个中 %1 个匹配</translation>
-    </message>
-    <message>
-        <source>%1 match · futures, FX, crypto + listed companies</source>
-        <translation>%1 个匹配 · 期货、外汇、加密 + 上市公司</translation>
     </message>
     <message>
         <source>* Pin %1 to top</source>
@@ -6109,16 +5905,12 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>搜索子串…</translation>
     </message>
     <message>
-        <source>%1 lines · tailing</source>
-        <translation>%1 行 · 跟踪中</translation>
-    </message>
-    <message>
         <source>0 lines · tailing</source>
         <translation>0 行 · 跟踪中</translation>
     </message>
     <message>
         <source>The lock is one-way for today: raising the limit or disabling the lockout does </source>
-        <translation>今日锁定是单向的: 提高限额或禁用锁定不会 </translation>
+        <translation type="vanished">今日锁定是单向的: 提高限额或禁用锁定不会 </translation>
     </message>
     <message>
         <source>Go to symbol</source>
@@ -6262,7 +6054,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order %1 (%2 %3 %4) may or may not be working at the broker. Look it up on the broker&apos;s </source>
-        <translation>订单 %1 (%2 %3 %4) 可能在经纪商处挂着，也可能没有。请在经纪商的 </translation>
+        <translation type="vanished">订单 %1 (%2 %3 %4) 可能在经纪商处挂着，也可能没有。请在经纪商的 </translation>
     </message>
     <message>
         <source>Working at the broker</source>
@@ -6282,7 +6074,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Reset this session&apos;s FIX message numbers to 1? Do this only after your broker has agreed to reset </source>
-        <translation>将本会话的 FIX 消息序号重置为 1? 只有在经纪商同意重置后才这样做 </translation>
+        <translation type="vanished">将本会话的 FIX 消息序号重置为 1? 只有在经纪商同意重置后才这样做 </translation>
     </message>
     <message>
         <source>Broker message numbers reset to 1 — the old file is kept beside the new one</source>
@@ -6294,7 +6086,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>— LIVE broker positions NOT touched (live flatten routing is not wired; use </source>
-        <translation>— 实盘经纪商持仓未触及 (实盘平仓路由未接通；请使用 </translation>
+        <translation type="vanished">— 实盘经纪商持仓未触及 (实盘平仓路由未接通；请使用 </translation>
     </message>
     <message>
         <source>Flatten All — paper book already clean%1</source>
@@ -6302,15 +6094,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>working orders cancelled on %1 symbol(s) — no open positions</source>
-        <translation>已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
+        <translation type="vanished">已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
     </message>
     <message>
         <source>close orders submitted for %1 position(s)%2; fills confirm on tape</source>
-        <translation>已为 %1 个持仓提交平仓订单%2；成交以行情确认</translation>
-    </message>
-    <message>
-        <source>, working orders cancelled on %1 more</source>
-        <translation>，另撤销 %1 个品种的挂单</translation>
+        <translation type="vanished">已为 %1 个持仓提交平仓订单%2；成交以行情确认</translation>
     </message>
     <message>
         <source>Flatten All — %1%2</source>
@@ -6338,7 +6126,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Paper fills on the live tape, at the levels Veylor calls. Simulated results, %1, not </source>
-        <translation>按 Veylor 喊出的价位在实时行情上模拟成交。模拟结果，%1，非 </translation>
+        <translation type="vanished">按 Veylor 喊出的价位在实时行情上模拟成交。模拟结果，%1，非 </translation>
     </message>
     <message>
         <source>no commissions</source>
@@ -6350,7 +6138,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Clear every desk trade from the record and start the count again from now? </source>
-        <translation>从记录中清除所有工作台交易并从现在重新开始计数? </translation>
+        <translation type="vanished">从记录中清除所有工作台交易并从现在重新开始计数? </translation>
     </message>
     <message>
         <source>DISARM</source>
@@ -6366,7 +6154,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1: %2 %3, %4 %5 · %6% %7 · %8 pts (%9) · %10 %11</source>
-        <translation>%1: %2 %3，%4 %5 · %6% %7 · %8 点 (%9) · %10 %11</translation>
+        <translation type="vanished">%1: %2 %3，%4 %5 · %6% %7 · %8 点 (%9) · %10 %11</translation>
     </message>
     <message>
         <source>Record</source>
@@ -6374,11 +6162,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>days</source>
-        <translation>天</translation>
+        <translation type="vanished">天</translation>
     </message>
     <message>
         <source>green</source>
-        <translation>盈利</translation>
+        <translation type="vanished">盈利</translation>
     </message>
     <message>
         <source>wins</source>
@@ -6442,7 +6230,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 × %2 on paper, done for the day at %3 pts, %4. Arm it and every round trip lands in the journal </source>
-        <translation>模拟盘 %1 × %2，当日在 %3 点结束，%4。启用后每个往返都会记入日志 </translation>
+        <translation type="vanished">模拟盘 %1 × %2，当日在 %3 点结束，%4。启用后每个往返都会记入日志 </translation>
     </message>
     <message>
         <source>Templates</source>
@@ -6478,7 +6266,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>up/long</source>
-        <translation>上涨/多头</translation>
+        <translation type="vanished">上涨/多头</translation>
     </message>
     <message>
         <source>TRAIL STATE</source>
@@ -6555,10 +6343,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>CUM %</source>
         <translation>累计 %</translation>
-    </message>
-    <message>
-        <source>… +%1 more slices</source>
-        <translation>… +%1 个切片</translation>
     </message>
     <message>
         <source>cum%</source>
@@ -6642,7 +6426,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order refused — order %1 on %2 is unknown (it may be working at the broker). Settle it </source>
-        <translation>订单被拒绝 — %2 上的订单 %1 状态未知 (可能在经纪商处挂着)。请先处理 </translation>
+        <translation type="vanished">订单被拒绝 — %2 上的订单 %1 状态未知 (可能在经纪商处挂着)。请先处理 </translation>
     </message>
     <message>
         <source>%1 refused by the risk limits</source>
@@ -6730,15 +6514,15 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>A fill on order %1 could not be written to the journal. Check the position on the broker&apos;s own </source>
-        <translation>订单 %1 的一笔成交无法写入日志。请在经纪商自己的 </translation>
+        <translation type="vanished">订单 %1 的一笔成交无法写入日志。请在经纪商自己的 </translation>
     </message>
     <message>
         <source>Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already </source>
-        <translation>你的经纪商对订单 %2 (%3 %4 @ %5) 的一笔成交使用了执行 ID %1，但该 ID 已 </translation>
+        <translation type="vanished">你的经纪商对订单 %2 (%3 %4 @ %5) 的一笔成交使用了执行 ID %1，但该 ID 已 </translation>
     </message>
     <message>
         <source>The broker %1 a fill (%2) on order %3 that I had not booked; nothing was reversed. Check the </source>
-        <translation>经纪商%1了订单 %3 上一笔我未记账的成交 (%2)；未撤回任何内容。请检查 </translation>
+        <translation type="vanished">经纪商%1了订单 %3 上一笔我未记账的成交 (%2)；未撤回任何内容。请检查 </translation>
     </message>
     <message>
         <source>corrected</source>
@@ -6754,7 +6538,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker reported order %1 in a state I do not know (%2). I no longer show it as working — check </source>
-        <translation>你的经纪商报告订单 %1 处于我不认识的状态 (%2)。我不再将其显示为挂单 — 请检查 </translation>
+        <translation type="vanished">你的经纪商报告订单 %1 处于我不认识的状态 (%2)。我不再将其显示为挂单 — 请检查 </translation>
     </message>
     <message>
         <source>no reason given</source>
@@ -6762,7 +6546,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker refused a %1 for order %2 that I do not know (%3). Check your orders on the broker&apos;s own </source>
-        <translation>你的经纪商拒绝了对我不认识的订单 %2 的%1 (%3)。请在经纪商自己的 </translation>
+        <translation type="vanished">你的经纪商拒绝了对我不认识的订单 %2 的%1 (%3)。请在经纪商自己的 </translation>
     </message>
     <message>
         <source>change</source>
@@ -6774,7 +6558,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Your broker refused to change order %1 (%2). The original order is unchanged and STILL </source>
-        <translation>你的经纪商拒绝修改订单 %1 (%2)。原订单未变，仍然 </translation>
+        <translation type="vanished">你的经纪商拒绝修改订单 %1 (%2)。原订单未变，仍然 </translation>
     </message>
     <message>
         <source>Your broker refused to cancel order %1 (%2). The order is STILL WORKING at the broker.</source>
@@ -6794,11 +6578,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>These orders were sent before the terminal stopped and nothing has answered them since: %1. I don&apos;t </source>
-        <translation>这些订单在终端停止前已发送，此后一直没有回应: %1。我不 </translation>
+        <translation type="vanished">这些订单在终端停止前已发送，此后一直没有回应: %1。我不 </translation>
     </message>
     <message>
         <source>Cancelled %1 working broker order(s) that would have added risk. Protective exits were left alone.</source>
-        <translation>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
+        <translation type="vanished">已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
     </message>
     <message>
         <source>New session — trading unlocked. Every ladder starts SAFE; arm deliberately.</source>
@@ -6806,7 +6590,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 refused — daily loss limit hit. Exits, cancels and F2 flatten stay available; trading unlocks at </source>
-        <translation>%1 被拒绝 — 已触及每日亏损限额。离场、撤单和 F2 平仓仍可用；交易解锁于 </translation>
+        <translation type="vanished">%1 被拒绝 — 已触及每日亏损限额。离场、撤单和 F2 平仓仍可用；交易解锁于 </translation>
     </message>
     <message>
         <source>Order of %1 refused — max order size is %2 (Settings → Risk).</source>
@@ -6882,7 +6666,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Order NOT sent — the attached broker route cannot carry a bracket; nothing was </source>
-        <translation>订单未发送 — 附加的经纪商路由无法承载括号单；未 </translation>
+        <translation type="vanished">订单未发送 — 附加的经纪商路由无法承载括号单；未 </translation>
     </message>
     <message>
         <source>Order submitted: %1</source>
@@ -6902,7 +6686,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>%1 rows  ·  %2 working  ·  %3 filled  ·  %4 cancelled</source>
-        <translation>%1 行  ·  %2 挂单  ·  %3 已成交  ·  %4 已撤销</translation>
+        <translation type="vanished">%1 行  ·  %2 挂单  ·  %3 已成交  ·  %4 已撤销</translation>
     </message>
     <message>
         <source>awaiting session status…</source>
@@ -6978,7 +6762,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Each expiry read on its own with the chart&apos;s wall rules. Option data is delayed 15 minutes; net </source>
-        <translation>每个到期日按图表的墙位规则单独解读。期权数据延迟 15 分钟；净 </translation>
+        <translation type="vanished">每个到期日按图表的墙位规则单独解读。期权数据延迟 15 分钟；净 </translation>
     </message>
     <message>
         <source>Disconnected.</source>
@@ -7034,7 +6818,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>The OS keychain refused the credentials (%1): kept for this session only — you will be </source>
-        <translation>系统钥匙串拒绝了凭据 (%1): 仅在本会话中保留 — 你将 </translation>
+        <translation type="vanished">系统钥匙串拒绝了凭据 (%1): 仅在本会话中保留 — 你将 </translation>
     </message>
     <message>
         <source>Cannot save: username required</source>
@@ -7062,7 +6846,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Cannot save: the password would cross the network in clear text — tick Use TLS for </source>
-        <translation>无法保存: 密码将以明文在网络上传输 — 请勾选 使用 TLS </translation>
+        <translation type="vanished">无法保存: 密码将以明文在网络上传输 — 请勾选 使用 TLS </translation>
     </message>
     <message>
         <source>Save failed: </source>
@@ -7087,14 +6871,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     <message>
         <source>HISTORICAL BAR BACKFILL</source>
         <translation>历史K线回补</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bars</source>
-        <translation>正在接收 — %1 根K线</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bars</source>
-        <translation>完成 — %1 根K线</translation>
     </message>
     <message>
         <source>Request error</source>
@@ -7201,10 +6977,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>点击 → 加载 %1</translation>
     </message>
     <message>
-        <source>%1/%2 OPEN</source>
-        <translation>%1/%2 开市</translation>
-    </message>
-    <message>
         <source>GLOBAL MACRO BRIEF</source>
         <translation>全球宏观简报</translation>
     </message>
@@ -7265,16 +7037,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>地磁暴 Kp %1</translation>
     </message>
     <message>
-        <source>(%1 hot)</source>
-        <translation>(%1 个热点)</translation>
-    </message>
-    <message>
         <source>warming up</source>
         <translation>预热中</translation>
-    </message>
-    <message>
-        <source>%1 quakes · max M%2%3</source>
-        <translation>%1 次地震 · 最大 M%2%3</translation>
     </message>
     <message>
         <source>%1 near fabs</source>
@@ -7285,20 +7049,8 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>平静</translation>
     </message>
     <message>
-        <source>%1 active · max cat %2</source>
-        <translation>%1 个活跃 · 最高 %2 级</translation>
-    </message>
-    <message>
         <source>NG $%1 · EU gas %2%</source>
         <translation>NG $%1 · 欧盟天然气 %2%</translation>
-    </message>
-    <message>
-        <source>%1 vessels · %2 near chokepoints</source>
-        <translation>%1 艘船 · %2 艘靠近咽喉要道</translation>
-    </message>
-    <message>
-        <source>%1 jurisdictions · %2 comprehensive</source>
-        <translation>%1 个司法管辖区 · %2 个全面制裁</translation>
     </message>
     <message>
         <source>%1 · futures positioning</source>
@@ -7369,10 +7121,6 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
         <translation>船只聚集在咽喉要道</translation>
     </message>
     <message>
-        <source>%1 ships near 7 straits · freight</source>
-        <translation>%1 艘船靠近 7 个海峡 · 货运</translation>
-    </message>
-    <message>
         <source>10Y yield %1%2bp over 5d</source>
         <translation>10Y 收益率 5 日 %1%2bp</translation>
     </message>
@@ -7418,11 +7166,11 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
     </message>
     <message>
         <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners </source>
-        <translation>滚动前推完成: %2 折共计样本外 %1% (样本内胜者 </translation>
+        <translation type="vanished">滚动前推完成: %2 折共计样本外 %1% (样本内胜者 </translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the </source>
-        <translation>滚动前推: 没有完成任何样本外折 — 请扩大日期范围、降低 </translation>
+        <translation type="vanished">滚动前推: 没有完成任何样本外折 — 请扩大日期范围、降低 </translation>
     </message>
     <message>
         <source>Running %1 on the backtest runner. The result lands here when it returns.</source>
@@ -7438,7 +7186,7 @@ Your current workspace is backed up first (Restore Previous Workspace brings it 
 %1
 
 Nothing is shown until a run returns real </source>
-        <translation>上次回测未产生结果。
+        <translation type="vanished">上次回测未产生结果。
 
 %1
 
@@ -7448,7 +7196,7 @@ Nothing is shown until a run returns real </source>
         <source>No backtest has been run in this session.
 
 Open the Backtest panel, pick or write a strategy </source>
-        <translation>本会话尚未运行回测。
+        <translation type="vanished">本会话尚未运行回测。
 
 打开回测面板，选择或编写策略 </translation>
     </message>
@@ -7482,11 +7230,11 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the </source>
-        <translation>扫描完成: 最佳慢线=%1 → %2% 收益 (%4 个值中运行了 %3 个)。曲线显示 </translation>
+        <translation type="vanished">扫描完成: 最佳慢线=%1 → %2% 收益 (%4 个值中运行了 %3 个)。曲线显示 </translation>
     </message>
     <message>
         <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not </source>
-        <translation>扫描: 全部 %1 个值失败 — 请尝试更低周期或更小周期数 (非 </translation>
+        <translation type="vanished">扫描: 全部 %1 个值失败 — 请尝试更低周期或更小周期数 (非 </translation>
     </message>
     <message>
         <source>Backtest</source>
@@ -7506,7 +7254,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Run the strategy once per slow-SMA value across the range and rank them by return, so you can see which </source>
-        <translation>在范围内按每个慢速 SMA 值各运行一次策略并按收益排名，以便你看到哪个 </translation>
+        <translation type="vanished">在范围内按每个慢速 SMA 值各运行一次策略并按收益排名，以便你看到哪个 </translation>
     </message>
     <message>
         <source>Walk-forward</source>
@@ -7514,7 +7262,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Split the date range into folds; per fold pair, pick the best slow period on the in-sample window (the </source>
-        <translation>将日期范围分成若干折；对每折，在样本内窗口上选出最佳慢线周期 (该 </translation>
+        <translation type="vanished">将日期范围分成若干折；对每折，在样本内窗口上选出最佳慢线周期 (该 </translation>
     </message>
     <message>
         <source>Strategy (QuorvScript) — the editor is what runs. Changing template/symbol reloads it.</source>
@@ -7527,10 +7275,6 @@ Open the Backtest panel, pick or write a strategy </source>
     <message>
         <source>Running backtest on real data…</source>
         <translation>正在用真实数据回测…</translation>
-    </message>
-    <message>
-        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
-        <translation>完成 — %1 笔交易，%2% 收益。基于录制数据的真实运行。</translation>
     </message>
     <message>
         <source>Metric</source>
@@ -7554,15 +7298,11 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the </source>
-        <translation>Form 4 · 30 日公开市场窗口内 %1 份买入 / %2 份卖出申报 · % 持股 = </translation>
+        <translation type="vanished">Form 4 · 30 日公开市场窗口内 %1 份买入 / %2 份卖出申报 · % 持股 = </translation>
     </message>
     <message>
         <source>No analyst coverage for %1</source>
         <translation>%1 无分析师覆盖</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analysts</source>
-        <translation>一致预期 — %1 位分析师</translation>
     </message>
     <message>
         <source>thin bar = 3 months ago</source>
@@ -7598,7 +7338,7 @@ Open the Backtest panel, pick or write a strategy </source>
     </message>
     <message>
         <source>+%1 new · +%2 added · -%3 reduced · %4 sold out</source>
-        <translation>+%1 新建 · +%2 增持 · -%3 减持 · %4 清仓</translation>
+        <translation type="vanished">+%1 新建 · +%2 增持 · -%3 减持 · %4 清仓</translation>
     </message>
     <message>
         <source>NOT REPORTING</source>
@@ -7658,15 +7398,11 @@ needs two</source>
     </message>
     <message>
         <source>%1% of this section changed — the filer restructured it; read the split below with that </source>
-        <translation>此部分 %1% 已更改 — 申报人重组了结构；请据此阅读下方拆分 </translation>
+        <translation type="vanished">此部分 %1% 已更改 — 申报人重组了结构；请据此阅读下方拆分 </translation>
     </message>
     <message>
         <source>No paragraphs added or dropped — the wording moved, the disclosures did not.</source>
         <translation>未增删段落 — 措辞有变动，披露内容没有。</translation>
-    </message>
-    <message>
-        <source>+%1 more</source>
-        <translation>+%1 更多</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the capital-returns feed for %1</source>
@@ -7679,10 +7415,6 @@ needs two</source>
     <message>
         <source>MEDIAN</source>
         <translation>中位数</translation>
-    </message>
-    <message>
-        <source>of %1 peers</source>
-        <translation>%1 家同业中</translation>
     </message>
     <message>
         <source>Awaiting peer data...</source>
@@ -7718,7 +7450,7 @@ needs two</source>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing </source>
-        <translation>原始申报 SEC 年报 - 按申报人自身 SIC 代码的同业 - 短横表示申报中 </translation>
+        <translation type="vanished">原始申报 SEC 年报 - 按申报人自身 SIC 代码的同业 - 短横表示申报中 </translation>
     </message>
     <message>
         <source>No buy and sell split in the bars of %1: no volume delta to show</source>
@@ -7819,10 +7551,6 @@ needs two</source>
     <message>
         <source>Awaiting overnight RRP data</source>
         <translation>等待隔夜 RRP 数据</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OPS</source>
-        <translation>接受 · 最近 %1 次操作</translation>
     </message>
     <message>
         <source>drained from ~$2.3T peak</source>
@@ -8029,10 +7757,6 @@ needs two</source>
         <translation>美联储资产负债表 − 财政部账户 − 逆回购</translation>
     </message>
     <message>
-        <source>TREND · LAST %1 WEEKS</source>
-        <translation>趋势 · 最近 %1 周</translation>
-    </message>
-    <message>
         <source>weekly%1 · blue = adds liquidity / red = drains</source>
         <translation>每周%1 · 蓝色 = 增加流动性 / 红色 = 抽走</translation>
     </message>
@@ -8065,14 +7789,6 @@ needs two</source>
         <translation>无数据版本</translation>
     </message>
     <message>
-        <source>%1 OVERDUE</source>
-        <translation>%1 项逾期</translation>
-    </message>
-    <message>
-        <source>%1 DOWN</source>
-        <translation>%1 项获取失败</translation>
-    </message>
-    <message>
         <source>Δ PRIOR</source>
         <translation>Δ 前值</translation>
     </message>
@@ -8091,14 +7807,6 @@ needs two</source>
     <message>
         <source>AVG</source>
         <translation>均值</translation>
-    </message>
-    <message>
-        <source>%1 series · %2</source>
-        <translation>%1 个序列 · %2</translation>
-    </message>
-    <message>
-        <source>%1 of %2 sitting at a %3 extreme</source>
-        <translation>%2 个中有 %1 个处于 %3 极值</translation>
     </message>
     <message>
         <source>hover a row for its detail</source>
@@ -8133,10 +7841,6 @@ needs two</source>
         <translation>获取于 %1</translation>
     </message>
     <message>
-        <source>showing %1 of %2 prints</source>
-        <translation>显示 %2 个数值中的 %1 个</translation>
-    </message>
-    <message>
         <source>exchange stamp %1</source>
         <translation>交易所时间戳 %1</translation>
     </message>
@@ -8145,20 +7849,16 @@ needs two</source>
         <translation>按 %1</translation>
     </message>
     <message>
-        <source>top %1 of %2</source>
-        <translation>%2 中前 %1</translation>
-    </message>
-    <message>
         <source>No prices for %1 yet</source>
         <translation>%1 暂无价格</translation>
     </message>
     <message>
         <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type </source>
-        <translation>%1 · 显示 %3 中的 %2 · 点击名称跟随 · 右键编辑 我的列表 · V 切换行 · 输入 </translation>
+        <translation type="vanished">%1 · 显示 %3 中的 %2 · 点击名称跟随 · 右键编辑 我的列表 · V 切换行 · 输入 </translation>
     </message>
     <message>
         <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY </source>
-        <translation>%1 · 按 %2 排序 · 显示 %4 中的 %3 · 点击名称跟随 · 右键编辑 我的 </translation>
+        <translation type="vanished">%1 · 按 %2 排序 · 显示 %4 中的 %3 · 点击名称跟随 · 右键编辑 我的 </translation>
     </message>
     <message>
         <source>filter &quot;%1&quot; — showing %2 of %3 · Esc clears</source>
@@ -8207,10 +7907,6 @@ needs two</source>
     <message>
         <source>TRIALS HALTED</source>
         <translation>试验暂停</translation>
-    </message>
-    <message>
-        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
-        <translation>终止 / 暂停 · 最近 30 天 · %1 个中/后期</translation>
     </message>
     <message>
         <source>TERMINATED</source>
@@ -8281,10 +7977,6 @@ needs two</source>
         <translation>加速 %1x — 非市场节奏</translation>
     </message>
     <message>
-        <source>%1 of %2 sessions</source>
-        <translation>%2 个时段中的 %1 个</translation>
-    </message>
-    <message>
         <source>FILTER %1</source>
         <translation>过滤 %1</translation>
     </message>
@@ -8295,10 +7987,6 @@ needs two</source>
     <message>
         <source>Sector Heatmap</source>
         <translation>板块热力图</translation>
-    </message>
-    <message>
-        <source>Avg %1 sectors</source>
-        <translation>平均 %1 个板块</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MONITOR</source>
@@ -8330,7 +8018,7 @@ needs two</source>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x </source>
-        <translation>近实时 · 低价/低于 $10 · 流通盘琥珀色 &lt;20M (易逼空) · RVOL 琥珀色 &gt;=3x </translation>
+        <translation type="vanished">近实时 · 低价/低于 $10 · 流通盘琥珀色 &lt;20M (易逼空) · RVOL 琥珀色 &gt;=3x </translation>
     </message>
     <message>
         <source>CORPORATE ACTIONS</source>
@@ -8354,7 +8042,7 @@ needs two</source>
     </message>
     <message>
         <source>Toast + alert cue when a symbol newly matches every condition on a live refresh. </source>
-        <translation>当品种在实时刷新中新满足所有条件时弹出提示 + 预警音。 </translation>
+        <translation type="vanished">当品种在实时刷新中新满足所有条件时弹出提示 + 预警音。 </translation>
     </message>
     <message>
         <source>STALE — %1</source>
@@ -8381,10 +8069,6 @@ needs two</source>
         <translation>这些品种无报价</translation>
     </message>
     <message>
-        <source>%1 HIT</source>
-        <translation>%1 个命中</translation>
-    </message>
-    <message>
         <source>Chg%</source>
         <translation>涨跌%</translation>
     </message>
@@ -8409,20 +8093,12 @@ needs two</source>
         <translation>FDA 催化剂轨道</translation>
     </message>
     <message>
-        <source>%1 drug actions</source>
-        <translation>%1 项药品审批</translation>
-    </message>
-    <message>
-        <source>%1 recalls</source>
-        <translation>%1 项召回</translation>
-    </message>
-    <message>
         <source>Company / Firm</source>
         <translation>公司 / 企业</translation>
     </message>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no </source>
-        <translation>药品审批 + 召回 · 新药 / 新适应症 = 催化剂 · 企业名称以申报为准 (无 </translation>
+        <translation type="vanished">药品审批 + 召回 · 新药 / 新适应症 = 催化剂 · 企业名称以申报为准 (无 </translation>
     </message>
     <message>
         <source>MARKET BREADTH · NEW HIGHS / NEW LOWS</source>
@@ -8583,7 +8259,7 @@ needs two</source>
     <message>
         <source>No %1 strike within ±30% of the front forward carries open interest
 (nothing to </source>
-        <translation>前端远期 ±30% 范围内无 %1 行权价有未平仓量
+        <translation type="vanished">前端远期 ±30% 范围内无 %1 行权价有未平仓量
 (无可 </translation>
     </message>
     <message>
@@ -8617,14 +8293,6 @@ needs two</source>
     <message>
         <source>short γ</source>
         <translation>空 γ</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strikes</source>
-        <translation>显示 %2 个行权价中的 %1 个</translation>
-    </message>
-    <message>
-        <source>%1 strikes</source>
-        <translation>%1 个行权价</translation>
     </message>
     <message>
         <source>Panel too short for the ladder — make it taller</source>
@@ -8668,7 +8336,7 @@ needs two</source>
     </message>
     <message>
         <source>Δ% prev close · REL vs %1 · R% in day range · RVOL vs 3m avg · r 2h / </source>
-        <translation>Δ% 较昨收 · 相对 %1 · R% 日内区间位置 · RVOL 较 3m 均值 · r 2h / </translation>
+        <translation type="vanished">Δ% 较昨收 · 相对 %1 · R% 日内区间位置 · RVOL 较 3m 均值 · r 2h / </translation>
     </message>
     <message>
         <source>CURRENCY STRENGTH%1</source>
@@ -8731,16 +8399,8 @@ needs two</source>
         <translation>指标</translation>
     </message>
     <message>
-        <source>~%1 forecasters%2</source>
-        <translation>~%1 位预测者%2</translation>
-    </message>
-    <message>
         <source>CAP UTIL</source>
         <translation>产能利用</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTHS</source>
-        <translation>产出同比 · 最近 %1 个月</translation>
     </message>
     <message>
         <source>monthly · output expanding/contracting · cap-util slack below ~78%1</source>
@@ -8787,10 +8447,6 @@ needs two</source>
         <translation>企业 &amp; 消费者信心 · 100 = 长期趋势</translation>
     </message>
     <message>
-        <source>V/U RATIO · LAST %1 MONTHS</source>
-        <translation>V/U 比率 · 最近 %1 个月</translation>
-    </message>
-    <message>
         <source>monthly · V/U &gt; 1 tight (blue) / &lt; 1 slack (red)%1</source>
         <translation>月度 · V/U &gt; 1 紧张 (蓝) / &lt; 1 宽松 (红)%1</translation>
     </message>
@@ -8801,10 +8457,6 @@ needs two</source>
     <message>
         <source>SALES UNC</source>
         <translation>销售不确定性</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
-        <translation>销售预期 · 最近 %1 个月</translation>
     </message>
     <message>
         <source>monthly · expectations (blue/red) · uncertainty amber%1</source>
@@ -8821,10 +8473,6 @@ needs two</source>
     <message>
         <source>YoY</source>
         <translation>同比</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
-        <translation>全部贷款违约率 · 最近 %1 个季度</translation>
     </message>
     <message>
         <source>ECON SURPRISE</source>
@@ -8863,12 +8511,8 @@ needs two</source>
         <translation>实际 PCE</translation>
     </message>
     <message>
-        <source>RETAIL YoY · LAST %1 MONTHS</source>
-        <translation>零售同比 · 最近 %1 个月</translation>
-    </message>
-    <message>
         <source>WoW</source>
-        <translation>周环比</translation>
+        <translation type="vanished">周环比</translation>
     </message>
     <message>
         <source>4-WK AVG</source>
@@ -8881,10 +8525,6 @@ needs two</source>
     <message>
         <source>CONT WoW</source>
         <translation>续请周环比</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
-        <translation>初请失业金 · 最近 %1 周</translation>
     </message>
     <message>
         <source>weekly · rising = labor softening%1</source>
@@ -8905,10 +8545,6 @@ needs two</source>
     <message>
         <source>PRIOR ACTUAL</source>
         <translation>前值</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTERS</source>
-        <translation>即时预测 · 最近 %1 个季度</translation>
     </message>
     <message>
         <source>Country</source>
@@ -8932,11 +8568,7 @@ needs two</source>
     </message>
     <message>
         <source>implied petroleum demand · weekly</source>
-        <translation>隐含石油需求 · 每周</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
-        <translation>总需求 · 最近 %1 周</translation>
+        <translation type="vanished">隐含石油需求 · 每周</translation>
     </message>
     <message>
         <source>Category</source>
@@ -8967,20 +8599,8 @@ needs two</source>
         <translation>3M 年化</translation>
     </message>
     <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
-        <translation>M2 同比增长 · 最近 %1 个月</translation>
-    </message>
-    <message>
         <source>RECESSION &lt;</source>
         <translation>衰退 &lt;</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTHS</source>
-        <translation>活动 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>+%1 more…</source>
-        <translation>+%1 更多…</translation>
     </message>
     <message>
         <source>REG SHO STATUS</source>
@@ -9140,7 +8760,7 @@ needs two</source>
     </message>
     <message>
         <source>%1 of %2 filers match · %3 · click a row to walk the desk to it</source>
-        <translation>%2 家申报人中 %1 家匹配 · %3 · 点击一行将工作台切换过去</translation>
+        <translation type="vanished">%2 家申报人中 %1 家匹配 · %3 · 点击一行将工作台切换过去</translation>
     </message>
     <message>
         <source>COMPANY</source>
@@ -9149,10 +8769,6 @@ needs two</source>
     <message>
         <source>NEW 5%+ STAKES</source>
         <translation>新增 5%+ 持股</translation>
-    </message>
-    <message>
-        <source>activist 13D filings · last 21 days · %1 total</source>
-        <translation>激进投资者 13D 申报 · 最近 21 天 · 共 %1 份</translation>
     </message>
     <message>
         <source>%1 ▸ ENTITY</source>
@@ -9176,7 +8792,7 @@ needs two</source>
     </message>
     <message>
         <source>structure: %1 · holders: 13F-HR (top filers) · named-in-filing: 10-K text </source>
-        <translation>结构: %1 · 持有人: 13F-HR (主要申报人) · 申报中点名: 10-K 文本 </translation>
+        <translation type="vanished">结构: %1 · 持有人: 13F-HR (主要申报人) · 申报中点名: 10-K 文本 </translation>
     </message>
     <message>
         <source>adding</source>
@@ -9199,16 +8815,8 @@ needs two</source>
         <translation>内部人 %1%</translation>
     </message>
     <message>
-        <source>%1 subsidiaries</source>
-        <translation>%1 家子公司</translation>
-    </message>
-    <message>
         <source>No EX-21 subsidiary exhibit in the latest 10-K — structure ring unavailable</source>
         <translation>最新 10-K 中无 EX-21 子公司附件 — 结构环不可用</translation>
-    </message>
-    <message>
-        <source>%1/%2 FEEDS</source>
-        <translation>%1/%2 数据源</translation>
     </message>
     <message>
         <source>Scorecard unavailable — %1</source>
@@ -9276,15 +8884,11 @@ needs two</source>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 strikes near the money × %4 expiries%5</source>
-        <translation>IV %1%–%2%  ·  %3 个近价行权价 × %4 个到期%5</translation>
+        <translation type="vanished">IV %1%–%2%  ·  %3 个近价行权价 × %4 个到期%5</translation>
     </message>
     <message>
         <source>Breadth</source>
         <translation>市场宽度</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 只大盘股，非 NYSE 全市场指数)</translation>
     </message>
     <message>
         <source>A/D flipped %1 — %2 adv / %3 decl of %4</source>
@@ -9304,7 +8908,7 @@ needs two</source>
     </message>
     <message>
         <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number </source>
-        <translation>仅 %1 个品种有报价 — 低于 %2 个品种的下限，此面板才会显示宽度数值 </translation>
+        <translation type="vanished">仅 %1 个品种有报价 — 低于 %2 个品种的下限，此面板才会显示宽度数值 </translation>
     </message>
     <message>
         <source>Awaiting breadth data...</source>
@@ -9336,19 +8940,19 @@ needs two</source>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no </source>
-        <translation>NYSE TICK。它是交易所计算的、覆盖所有 NYSE 证券的上涨/下跌 tick 统计，且无 </translation>
+        <translation type="vanished">NYSE TICK。它是交易所计算的、覆盖所有 NYSE 证券的上涨/下跌 tick 统计，且无 </translation>
     </message>
     <message>
         <source>Arms risk-on &lt;= %1, risk-off &gt;= %2 · derived from my equity screener universe, not </source>
-        <translation>Arms 风险偏好 &lt;= %1，风险规避 &gt;= %2 · 源自我的股票筛选器范围，而非 </translation>
+        <translation type="vanished">Arms 风险偏好 &lt;= %1，风险规避 &gt;= %2 · 源自我的股票筛选器范围，而非 </translation>
     </message>
     <message>
         <source>risk-on</source>
-        <translation>风险偏好</translation>
+        <translation type="vanished">风险偏好</translation>
     </message>
     <message>
         <source>risk-off</source>
-        <translation>风险规避</translation>
+        <translation type="vanished">风险规避</translation>
     </message>
     <message>
         <source>Matches: %1 / %2</source>
@@ -9361,10 +8965,6 @@ needs two</source>
     <message>
         <source>Awaiting newswire…</source>
         <translation>等待新闻快讯…</translation>
-    </message>
-    <message>
-        <source>%1 / %2 match</source>
-        <translation>%1 / %2 匹配</translation>
     </message>
     <message>
         <source>Awaiting yield-curve data…</source>
@@ -9387,20 +8987,12 @@ needs two</source>
         <translation>今日最佳思路</translation>
     </message>
     <message>
-        <source>FEEDS STALE · %1 ideas ranked</source>
-        <translation>数据源过期 · 已排名 %1 个思路</translation>
-    </message>
-    <message>
-        <source>%1 ideas ranked</source>
-        <translation>已排名 %1 个思路</translation>
-    </message>
-    <message>
         <source>No actionable signals right now. Scanners actively monitoring…</source>
         <translation>目前无可操作信号。扫描器正在持续监控…</translation>
     </message>
     <message>
         <source>Pulled from Stat-Arb scanner + Premarket + Earnings + Macro · Ranked by signal-strength score </source>
-        <translation>来自统计套利扫描器 + 盘前 + 财报 + 宏观 · 按信号强度评分排名 </translation>
+        <translation type="vanished">来自统计套利扫描器 + 盘前 + 财报 + 宏观 · 按信号强度评分排名 </translation>
     </message>
     <message>
         <source>Preparing the desk...</source>
@@ -9435,10 +9027,6 @@ needs two</source>
         <translation>隔夜区间 (00Z-%1)</translation>
     </message>
     <message>
-        <source>+%1 more symbols</source>
-        <translation>+%1 个更多品种</translation>
-    </message>
-    <message>
         <source>BROKE</source>
         <translation>已突破</translation>
     </message>
@@ -9451,14 +9039,6 @@ needs two</source>
         <translation>已测试</translation>
     </message>
     <message>
-        <source>%1 test</source>
-        <translation>%1 次测试</translation>
-    </message>
-    <message>
-        <source>%1 tests</source>
-        <translation>%1 次测试</translation>
-    </message>
-    <message>
         <source>%1t react</source>
         <translation>%1t 反应</translation>
     </message>
@@ -9469,14 +9049,6 @@ needs two</source>
     <message>
         <source>partial cover</source>
         <translation>部分回补</translation>
-    </message>
-    <message>
-        <source>+%1 more level</source>
-        <translation>+%1 个更多价位</translation>
-    </message>
-    <message>
-        <source>+%1 more levels</source>
-        <translation>+%1 个更多价位</translation>
     </message>
     <message>
         <source>No market-moving releases today</source>
@@ -9535,14 +9107,6 @@ needs two</source>
         <translation>%1 手</translation>
     </message>
     <message>
-        <source>$%1 (%2 ticks × $%3)</source>
-        <translation>$%1 (%2 跳 × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 ticks)</source>
-        <translation>%1 点 (%2 跳)</translation>
-    </message>
-    <message>
         <source>Waiting for data…</source>
         <translation>等待数据…</translation>
     </message>
@@ -9576,7 +9140,7 @@ needs two</source>
     </message>
     <message>
         <source>Use this for trade plans, key levels narrative, post-trade review, anything </source>
-        <translation>可用于交易计划、关键价位叙述、交易后复盘，任何 </translation>
+        <translation type="vanished">可用于交易计划、关键价位叙述、交易后复盘，任何 </translation>
     </message>
     <message>
         <source>Notes for: %1</source>
@@ -9585,10 +9149,6 @@ needs two</source>
     <message>
         <source>limit $%1</source>
         <translation>限额 $%1</translation>
-    </message>
-    <message>
-        <source>%1 without stops excluded</source>
-        <translation>已排除 %1 笔无止损交易</translation>
     </message>
     <message>
         <source>Tmrw</source>
@@ -9613,10 +9173,6 @@ needs two</source>
     <message>
         <source>No releases scheduled</source>
         <translation>无计划发布</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOLS</source>
-        <translation>%1 个品种</translation>
     </message>
     <message>
         <source>QUIET</source>
@@ -9666,7 +9222,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck </source>
-        <translation>%1 个建议映射。缺失/无法解码的文件会自动拒绝；取消勾选 </translation>
+        <translation type="vanished">%1 个建议映射。缺失/无法解码的文件会自动拒绝；取消勾选 </translation>
     </message>
     <message>
         <source>library root — choose your sound-pack folder</source>
@@ -9682,7 +9238,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Stop everything playing right now — auditions included. A double-clicked 6-minute bed </source>
-        <translation>立即停止所有正在播放的声音 — 包括试听。双击的 6 分钟背景音 </translation>
+        <translation type="vanished">立即停止所有正在播放的声音 — 包括试听。双击的 6 分钟背景音 </translation>
     </message>
     <message>
         <source>Assign the selected file to the event selected on the right</source>
@@ -9765,12 +9321,8 @@ OPEN IT TO ARM</source>
         <translation>1 条喊单</translation>
     </message>
     <message>
-        <source>%1 calls</source>
-        <translation>%1 条喊单</translation>
-    </message>
-    <message>
         <source>Click to talk: click once, speak a command, click again to stop. Or hold the </source>
-        <translation>点击说话: 点击一次，说出命令，再次点击停止。或按住 </translation>
+        <translation type="vanished">点击说话: 点击一次，说出命令，再次点击停止。或按住 </translation>
     </message>
     <message>
         <source>Voice assistant model ready.</source>
@@ -9818,7 +9370,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ambient bed ARMED — silent until you assign a bed in the Sound Lab, </source>
-        <translation>环境背景音已启用 — 在声音实验室中分配背景音之前保持静音， </translation>
+        <translation type="vanished">环境背景音已启用 — 在声音实验室中分配背景音之前保持静音， </translation>
     </message>
     <message>
         <source>Full boot theater ON — the multi-stage power-up plays next launch</source>
@@ -9830,7 +9382,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — fills, stops and alert breaks are spoken (tune in Settings → </source>
-        <translation>播报开启 — 成交、止损和预警触发都会语音播报 (在 设置 → 中调整 </translation>
+        <translation type="vanished">播报开启 — 成交、止损和预警触发都会语音播报 (在 设置 → 中调整 </translation>
     </message>
     <message>
         <source>Squawk off</source>
@@ -9838,7 +9390,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Ravoziv notifications ON — at most one feed toast per half hour, none </source>
-        <translation>Ravoziv 通知开启 — 每半小时最多一条数据弹窗，不会 </translation>
+        <translation type="vanished">Ravoziv 通知开启 — 每半小时最多一条数据弹窗，不会 </translation>
     </message>
     <message>
         <source>Ravoziv notifications off — the terminal keeps its own status strip</source>
@@ -9846,7 +9398,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>UI chrome sounds on/off — clicks, tabs and menus (event sounds: Settings → Audio). </source>
-        <translation>界面音效开/关 — 点击、标签页和菜单 (事件音效: 设置 → 音频)。 </translation>
+        <translation type="vanished">界面音效开/关 — 点击、标签页和菜单 (事件音效: 设置 → 音频)。 </translation>
     </message>
     <message>
         <source>Test tape (synthetic burst)</source>
@@ -9854,7 +9406,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Squawk ON — every tick chirps + fills, stops and alert breaks are spoken (Settings → Voice / </source>
-        <translation>播报开启 — 每个 tick 都有提示音 + 成交、止损和预警触发都会语音播报 (设置 → 语音 / </translation>
+        <translation type="vanished">播报开启 — 每个 tick 都有提示音 + 成交、止损和预警触发都会语音播报 (设置 → 语音 / </translation>
     </message>
     <message>
         <source>Squawk off — ticks and callouts silent</source>
@@ -9866,11 +9418,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market squawk is OFF — click to arm spoken fills, stops and alert breaks. You&apos;ll hear a </source>
-        <translation>行情播报已关闭 — 点击启用成交、止损和预警触发的语音播报。你会听到 </translation>
+        <translation type="vanished">行情播报已关闭 — 点击启用成交、止损和预警触发的语音播报。你会听到 </translation>
     </message>
     <message>
         <source>Market tape audio is OFF — click to hear the tape: per-tick up/down sounds for the active </source>
-        <translation>行情音频已关闭 — 点击收听行情: 当前品种每个 tick 的涨/跌声音 </translation>
+        <translation type="vanished">行情音频已关闭 — 点击收听行情: 当前品种每个 tick 的涨/跌声音 </translation>
     </message>
     <message>
         <source>● Tape</source>
@@ -9878,7 +9430,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ON — every up-tick is a bright tick (right), every down-tick a lower </source>
-        <translation>行情音频已开启 — 每个上涨 tick 是明亮的 tick 声 (右)，每个下跌 tick 是较低的 </translation>
+        <translation type="vanished">行情音频已开启 — 每个上涨 tick 是明亮的 tick 声 (右)，每个下跌 tick 是较低的 </translation>
     </message>
     <message>
         <source>master audio is muted</source>
@@ -9890,7 +9442,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>the Market sound category is off (Settings → Audio) or no audio </source>
-        <translation>Market 声音类别已关闭 (设置 → 音频) 或没有音频 </translation>
+        <translation type="vanished">Market 声音类别已关闭 (设置 → 音频) 或没有音频 </translation>
     </message>
     <message>
         <source>◐ Tape</source>
@@ -9898,7 +9450,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Market tape audio is ARMED but silenced — %1. It sounds again the moment that lifts. Click </source>
-        <translation>行情音频已启用但被静音 — %1。一旦解除就会重新发声。点击 </translation>
+        <translation type="vanished">行情音频已启用但被静音 — %1。一旦解除就会重新发声。点击 </translation>
     </message>
     <message>
         <source>Tape test blocked — unmute audio / leave minimal mode first</source>
@@ -9970,23 +9522,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Commissions: %1 estimated, %2 with no fee data (those nets are gross)</source>
-        <translation>佣金: %1 笔为估计，%2 笔无费用数据 (其净额为毛额)</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trade — those nets are gross</source>
-        <translation>佣金: %1 笔交易无费用数据 — 其净额为毛额</translation>
-    </message>
-    <message>
-        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
-        <translation>佣金: %1 笔交易无费用数据 — 其净额为毛额</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trade estimated from your schedule</source>
-        <translation>佣金: %1 笔交易根据你的费率表估计</translation>
-    </message>
-    <message>
-        <source>Commissions: %1 trades estimated from your schedule</source>
-        <translation>佣金: %1 笔交易根据你的费率表估计</translation>
+        <translation type="vanished">佣金: %1 笔为估计，%2 笔无费用数据 (其净额为毛额)</translation>
     </message>
     <message>
         <source>the file cannot be written</source>
@@ -9998,15 +9534,15 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Your preferences were NOT saved: %1 (%2). Nothing was applied; free the file and press </source>
-        <translation>你的首选项未保存: %1 (%2)。未应用任何内容；请释放该文件并按 </translation>
+        <translation type="vanished">你的首选项未保存: %1 (%2)。未应用任何内容；请释放该文件并按 </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Double-click a Shortcut cell to edit. Format: </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;双击快捷键单元格进行编辑。格式: </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;双击快捷键单元格进行编辑。格式: </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Theme change applies immediately; tables, menus and dialogs </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;主题更改立即生效；表格、菜单和对话框 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;主题更改立即生效；表格、菜单和对话框 </translation>
     </message>
     <message>
         <source>Export chart theme</source>
@@ -10026,11 +9562,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Phosphor-amber on near-black is the house identity; presets </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;近黑底上的荧光琥珀色是本产品的标志；预设 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;近黑底上的荧光琥珀色是本产品的标志；预设 </translation>
     </message>
     <message>
         <source>Off (default): the background hum swells up at launch, then fades to silence so nothing drones during </source>
-        <translation>关 (默认): 背景嗡鸣声在启动时渐强，然后淡出至静音，这样在 </translation>
+        <translation type="vanished">关 (默认): 背景嗡鸣声在启动时渐强，然后淡出至静音，这样在 </translation>
     </message>
     <message>
         <source>On: the low engine-room hum plays continuously the whole session.</source>
@@ -10042,7 +9578,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>Every sound the terminal makes plays on this device. &apos;System default&apos; follows Windows; </source>
-        <translation>终端的所有声音都在此设备上播放。&apos;系统默认&apos; 跟随 Windows； </translation>
+        <translation type="vanished">终端的所有声音都在此设备上播放。&apos;系统默认&apos; 跟随 Windows； </translation>
     </message>
     <message>
         <source>Sound folder</source>
@@ -10050,7 +9586,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Rows are grouped by CATEGORY — the bold rows are per-category mixers (enable </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;行按类别分组 — 粗体行是各类别的混音器 (启用 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;行按类别分组 — 粗体行是各类别的混音器 (启用 </translation>
     </message>
     <message>
         <source>%1 volume (× master)</source>
@@ -10070,11 +9606,11 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>A hold this long with no release is treated as a stuck pad and let go. A taped-down </source>
-        <translation>按住这么久仍未松开将被视为卡住的踏板并释放。用胶带粘住的 </translation>
+        <translation type="vanished">按住这么久仍未松开将被视为卡住的踏板并释放。用胶带粘住的 </translation>
     </message>
     <message>
         <source>&lt;small style=&apos;color:%1&apos;&gt;Pick what the pad should do, press Learn, then hit the pad. A pad runs the command </source>
-        <translation>&lt;small style=&apos;color:%1&apos;&gt;选择踏板要执行的操作，按 学习，然后按下踏板。踏板运行命令 </translation>
+        <translation type="vanished">&lt;small style=&apos;color:%1&apos;&gt;选择踏板要执行的操作，按 学习，然后按下踏板。踏板运行命令 </translation>
     </message>
     <message>
         <source>— DEAD-MAN PAD (hold to enable order pads) —</source>
@@ -10170,7 +9706,7 @@ OPEN IT TO ARM</source>
     </message>
     <message>
         <source>The ladder is not armed, and no broker or paper route is connected — nothing was sent. </source>
-        <translation>阶梯未启用，且未连接经纪商或模拟路由 — 未发送任何内容。 </translation>
+        <translation type="vanished">阶梯未启用，且未连接经纪商或模拟路由 — 未发送任何内容。 </translation>
     </message>
     <message>
         <source>The ladder is not armed — arm it (ARM in its header) to send orders. Nothing was sent.</source>
@@ -10189,20 +9725,16 @@ OPEN IT TO ARM</source>
         <translation>%1 处的预警</translation>
     </message>
     <message>
-        <source>Renko, %1 point bricks</source>
-        <translation>Renko，%1 点砖块</translation>
-    </message>
-    <message>
         <source>Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL </source>
-        <translation>点击阶梯在所点价格挂限价单；BUY/SELL 发送市价单。TP/SL </translation>
+        <translation type="vanished">点击阶梯在所点价格挂限价单；BUY/SELL 发送市价单。TP/SL </translation>
     </message>
     <message>
         <source>Cancel every working order on this symbol. Click an order chip on the ladder to </source>
-        <translation>撤销此品种的所有挂单。点击阶梯上的订单标签可 </translation>
+        <translation type="vanished">撤销此品种的所有挂单。点击阶梯上的订单标签可 </translation>
     </message>
     <message>
         <source>Hedging OFF (default): fills NET like a real futures account — a closing fill arms no new bracket, and </source>
-        <translation>对冲关闭 (默认): 成交按净额计算，如同真实期货账户 — 平仓成交不会启用新的括号单，并且 </translation>
+        <translation type="vanished">对冲关闭 (默认): 成交按净额计算，如同真实期货账户 — 平仓成交不会启用新的括号单，并且 </translation>
     </message>
     <message>
         <source>Iceberg / stop-run detection</source>
@@ -10211,7 +9743,7 @@ OPEN IT TO ARM</source>
     <message>
         <source>What this reads: the size shown at each price and the prints tagged by aggressor. It cannot see
 </source>
-        <translation>读取内容: 每个价位显示的挂单量，以及按主动方标记的成交。它看不到
+        <translation type="vanished">读取内容: 每个价位显示的挂单量，以及按主动方标记的成交。它看不到
 </translation>
     </message>
     <message>
@@ -10249,13 +9781,13 @@ OPEN IT TO ARM</source>
     <message>
         <source>Also fixed — a refill arriving later than %1 s is a new order, not
 a refill, and a drawdown that </source>
-        <translation>同样固定 — 晚于 %1 s 到达的补单视为新订单，而非
+        <translation type="vanished">同样固定 — 晚于 %1 s 到达的补单视为新订单，而非
 补单，而回撤 </translation>
     </message>
     <message>
         <source>A confirmed iceberg fades after %1 s with no new cycle; a confirmed
 stop run fades after %2 s without </source>
-        <translation>确认的冰山单在 %1 s 内无新循环即消退；确认的
+        <translation type="vanished">确认的冰山单在 %1 s 内无新循环即消退；确认的
 止损猎杀在 %2 s 内无 </translation>
     </message>
     <message>
@@ -10315,10 +9847,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>* edge: %1 estimated from my schedule</source>
         <translation>* 优势: %1 根据我的费率表估计</translation>
-    </message>
-    <message>
-        <source>%1 TRADE — NO CURVE</source>
-        <translation>%1 笔交易 — 无曲线</translation>
     </message>
     <message>
         <source>* no fee data on %1 — net is gross</source>
@@ -10429,10 +9957,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>未选择市场。将打开完整的开盘工作台。</translation>
     </message>
     <message>
-        <source>%1 PANELS OPEN</source>
-        <translation>已打开 %1 个面板</translation>
-    </message>
-    <message>
         <source>DARK</source>
         <translation>深色</translation>
     </message>
@@ -10449,16 +9973,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>资料库为空 — 可执行文件旁缺少 databank.json</translation>
     </message>
     <message>
-        <source>%1 / %2 facts match</source>
-        <translation>%1 / %2 条资料匹配</translation>
-    </message>
-    <message>
         <source>%1 facts%2%3 sections%4read-only, straight from the ship&apos;s databank</source>
-        <translation>%1 条资料%2%3 个章节%4只读，直接来自飞船资料库</translation>
+        <translation type="vanished">%1 条资料%2%3 个章节%4只读，直接来自飞船资料库</translation>
     </message>
     <message>
         <source>not in spec table yet</source>
-        <translation>规格表中尚无</translation>
+        <translation type="vanished">规格表中尚无</translation>
     </message>
     <message>
         <source>Spec not tabled for this root yet — real data only, never guessed.</source>
@@ -10518,11 +10038,11 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of </source>
-        <translation>此电脑上有一份来自 %1 的崩溃报告。附上它，我就能拿到失败的堆栈，而不是 </translation>
+        <translation type="vanished">此电脑上有一份来自 %1 的崩溃报告。附上它，我就能拿到失败的堆栈，而不是 </translation>
     </message>
     <message>
         <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that </source>
-        <translation>此电脑上有 %1 份崩溃报告，最新的来自 %2。附上它们，我就能拿到 </translation>
+        <translation type="vanished">此电脑上有 %1 份崩溃报告，最新的来自 %2。附上它们，我就能拿到 </translation>
     </message>
     <message>
         <source>Crash Report Attached</source>
@@ -10534,7 +10054,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Double-click: restyle (color / width / line style) — the same style set as the </source>
-        <translation>双击: 重新设置样式 (颜色 / 宽度 / 线型) — 与以下相同的样式集 </translation>
+        <translation type="vanished">双击: 重新设置样式 (颜色 / 宽度 / 线型) — 与以下相同的样式集 </translation>
     </message>
     <message>
         <source>Click: unmute — restore full paint + re-arm the alert.</source>
@@ -10558,7 +10078,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Show/hide lives on the chart legend&apos;s eye — the chart has no external toggle yet, so </source>
-        <translation>显示/隐藏位于图表图例的眼睛图标 — 图表尚无外部开关，因此 </translation>
+        <translation type="vanished">显示/隐藏位于图表图例的眼睛图标 — 图表尚无外部开关，因此 </translation>
     </message>
     <message>
         <source>Remove this study from the chart.</source>
@@ -10570,7 +10090,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 drawings%2%3 studies%4%5%6dbl-click edits%7× deletes</source>
-        <translation>%1 个绘图%2%3 个指标%4%5%6双击编辑%7× 删除</translation>
+        <translation type="vanished">%1 个绘图%2%3 个指标%4%5%6双击编辑%7× 删除</translation>
     </message>
     <message>
         <source>Close this for good - it does not come back</source>
@@ -10597,10 +10117,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>等待 %1 / %2 的引擎K线...</translation>
     </message>
     <message>
-        <source>%1 bars</source>
-        <translation>%1 根K线</translation>
-    </message>
-    <message>
         <source>rolling z-score heat; |z|&gt;=2 = mean-reversion entry</source>
         <translation>滚动 z-score 热度；|z|&gt;=2 = 均值回归入场</translation>
     </message>
@@ -10625,16 +10141,8 @@ right-edge columns. Saved with your workspace.</source>
         <translation>设置优势以模拟破产路径…</translation>
     </message>
     <message>
-        <source>P(reach %1R target / %2 trades)</source>
-        <translation>P(%2 笔交易内达到 %1R 目标)</translation>
-    </message>
-    <message>
         <source>none in 10k</source>
         <translation>10k 中无</translation>
-    </message>
-    <message>
-        <source>%1 trades</source>
-        <translation>%1 笔交易</translation>
     </message>
     <message>
         <source>gambler-ruin on a fixed edge — closed-form + 10k Monte Carlo</source>
@@ -10679,10 +10187,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>residual · mean magenta · ±1σ band</source>
         <translation>残差 · 均值品红 · ±1σ 区间</translation>
-    </message>
-    <message>
-        <source>— · %1 bars</source>
-        <translation>— · %1 根K线</translation>
     </message>
     <message>
         <source>REL SPREAD %1 vs %2</source>
@@ -10730,7 +10234,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>%1 day(s) with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 天收盘价 &lt;= 0 的数据</translation>
+        <translation type="vanished">已排除 %1 天收盘价 &lt;= 0 的数据</translation>
     </message>
     <message>
         <source>PEAK |z|</source>
@@ -10763,10 +10267,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>regime tape (oldest → newest)</source>
         <translation>状态记录 (最旧 → 最新)</translation>
-    </message>
-    <message>
-        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
-        <translation>已分类 %1 · 趋势 %2  弱 %3  区间 %4  高波动 %5</translation>
     </message>
     <message>
         <source>TREND</source>
@@ -10865,10 +10365,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>|X(k)|² vs 频率 (k = 每 N 的周期数)</translation>
     </message>
     <message>
-        <source>2nd: %1 bars (k=%2)</source>
-        <translation>第 2: %1 根K线 (k=%2)</translation>
-    </message>
-    <message>
         <source>low freq</source>
         <translation>低频</translation>
     </message>
@@ -10893,10 +10389,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>设置参数以模拟预测路径…</translation>
     </message>
     <message>
-        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
-        <translation>几何布朗运动扇形图 — %1 条路径 · 经验 ±σ 百分位锥</translation>
-    </message>
-    <message>
         <source>P90 up</source>
         <translation>P90 上行</translation>
     </message>
@@ -10911,10 +10403,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>barrier %1</source>
         <translation>障碍 %1</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 paths · %2d</source>
-        <translation>蒙特卡洛 · %1 条路径 · %2天</translation>
     </message>
     <message>
         <source>day 0</source>
@@ -10986,7 +10474,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>LOADING MODEL — first answer after launch is slow while the </source>
-        <translation>正在加载模型 — 启动后首次回答较慢，因为 </translation>
+        <translation type="vanished">正在加载模型 — 启动后首次回答较慢，因为 </translation>
     </message>
     <message>
         <source>Chart · %1</source>
@@ -11093,14 +10581,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>过期 %1</translation>
     </message>
     <message>
-        <source>%1 resting</source>
-        <translation>%1 挂单</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agree</source>
-        <translation>  ·  %1 一致</translation>
-    </message>
-    <message>
         <source>WHAT-IF / AT EXPIRY</source>
         <translation>假设 / 到期时</translation>
     </message>
@@ -11129,20 +10609,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation>要配置的指标:</translation>
     </message>
     <message>
-        <source>%1 pane maximum</source>
-        <translation>最多 %1 个窗格</translation>
-    </message>
-    <message>
         <source>chart too short</source>
         <translation>图表太矮</translation>
     </message>
     <message>
         <source>+%1 study not shown - %2</source>
         <translation>+%1 个指标未显示 - %2</translation>
-    </message>
-    <message>
-        <source>+%1 study panes not shown - %2</source>
-        <translation>+%1 个指标窗格未显示 - %2</translation>
     </message>
     <message>
         <source>That file isn&apos;t a study template (%1).</source>
@@ -11154,7 +10626,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>This template was written by a newer build (format v%1; this build reads v%2). Update and try </source>
-        <translation>此模板由更新的版本写入 (格式 v%1；此版本读取 v%2)。请更新后重试 </translation>
+        <translation type="vanished">此模板由更新的版本写入 (格式 v%1；此版本读取 v%2)。请更新后重试 </translation>
     </message>
     <message>
         <source>Buy limit @ %1</source>
@@ -11225,10 +10697,6 @@ right-edge columns. Saved with your workspace.</source>
         <translation>应用预设 (%1)</translation>
     </message>
     <message>
-        <source>Delete %1 Drawings</source>
-        <translation>删除 %1 个绘图</translation>
-    </message>
-    <message>
         <source>Price Dossier — %1 · %2</source>
         <translation>价格档案 — %1 · %2</translation>
     </message>
@@ -11239,10 +10707,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>%1  (%2 ticks %3 last %4)</source>
         <translation>%1  (%2 ticks %3 最新 %4)</translation>
-    </message>
-    <message>
-        <source>%1 bars · %2 → %3</source>
-        <translation>%1 根K线 · %2 → %3</translation>
     </message>
     <message>
         <source>ZONE %1-%2</source>
@@ -11257,16 +10721,12 @@ right-edge columns. Saved with your workspace.</source>
         <translation> · %1% 守住</translation>
     </message>
     <message>
-        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
-        <translation> · —% 守住 (%1 次已判定；少于 %2 次我不报比率)</translation>
-    </message>
-    <message>
         <source>%1 tests · %2 held · %3 broke%4</source>
-        <translation>%1 次测试 · %2 次守住 · %3 次突破%4</translation>
+        <translation type="vanished">%1 次测试 · %2 次守住 · %3 次突破%4</translation>
     </message>
     <message>
         <source>Scored since %1 — I never claim history before the window the backfill actually </source>
-        <translation>自 %1 起评分 — 我从不声称拥有回补实际覆盖窗口之前的历史 </translation>
+        <translation type="vanished">自 %1 起评分 — 我从不声称拥有回补实际覆盖窗口之前的历史 </translation>
     </message>
     <message>
         <source>AT MODELLED POC %1</source>
@@ -11314,7 +10774,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Σ size %1 vs bar volume %2 — AHEAD OF THE BAR (prints the bar&apos;s last re-seed had not counted </source>
-        <translation>Σ 数量 %1 vs K线成交量 %2 — 领先于K线 (K线上次重新播种尚未计入的成交 </translation>
+        <translation type="vanished">Σ 数量 %1 vs K线成交量 %2 — 领先于K线 (K线上次重新播种尚未计入的成交 </translation>
     </message>
     <message>
         <source>Candle Autopsy — %1 · %2</source>
@@ -11325,26 +10785,18 @@ right-edge columns. Saved with your workspace.</source>
         <translation>K线  ·  %1</translation>
     </message>
     <message>
-        <source>PRINTS  ·  %1 held</source>
-        <translation>成交  ·  保留 %1 笔</translation>
-    </message>
-    <message>
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>显示 %2 笔成交中的最后 %1 笔 (最接近收盘)。下方校验和计入全部 %2 笔。</translation>
+        <translation type="vanished">显示 %2 笔成交中的最后 %1 笔 (最接近收盘)。下方校验和计入全部 %2 笔。</translation>
     </message>
     <message>
         <source>This bar closed before the oldest print I still hold (%1). I keep the last %2 prints per </source>
-        <translation>此K线在我仍保留的最旧成交 (%1) 之前收盘。我每个品种保留最后 %2 笔成交 </translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 prints held, oldest %2.</source>
-        <translation>账本 · 保留 %1 笔成交，最旧 %2。</translation>
+        <translation type="vanished">此K线在我仍保留的最旧成交 (%1) 之前收盘。我每个品种保留最后 %2 笔成交 </translation>
     </message>
     <message>
         <source>CHECKSUM · %1
 %2
 %3 Print times are the trade times the feed stamps on each print (one that </source>
-        <translation>校验和 · %1
+        <translation type="vanished">校验和 · %1
 %2
 %3 成交时间是数据源标记在每笔成交上的交易时间 (一笔 </translation>
     </message>
@@ -11378,7 +10830,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>@ %1</source>
-        <translation>@ %1</translation>
+        <translation type="vanished">@ %1</translation>
     </message>
     <message>
         <source>NO POSITIONS</source>
@@ -11438,19 +10890,19 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - computed, </source>
-        <translation>Beta = OLS 斜率；Alpha = 年化截距；R2 = 拟合度；对冲 = 每 $1 多头对应的基准空头 - 已计算， </translation>
+        <translation type="vanished">Beta = OLS 斜率；Alpha = 年化截距；R2 = 拟合度；对冲 = 每 $1 多头对应的基准空头 - 已计算， </translation>
     </message>
     <message>
         <source>Beta = OLS slope; Alpha = ann. intercept; R2 = fit; Hedge = benchmark short per $1 long - %1 </source>
-        <translation>Beta = OLS 斜率；Alpha = 年化截距；R2 = 拟合度；对冲 = 每 $1 多头对应的基准空头 - %1 </translation>
+        <translation type="vanished">Beta = OLS 斜率；Alpha = 年化截距；R2 = 拟合度；对冲 = 每 $1 多头对应的基准空头 - %1 </translation>
     </message>
     <message>
         <source>hi-beta/up</source>
-        <translation>高 beta/上涨</translation>
+        <translation type="vanished">高 beta/上涨</translation>
     </message>
     <message>
         <source>hedge/down</source>
-        <translation>对冲/下跌</translation>
+        <translation type="vanished">对冲/下跌</translation>
     </message>
     <message>
         <source>moderate</source>
@@ -11463,10 +10915,6 @@ right-edge columns. Saved with your workspace.</source>
     <message>
         <source>SPY reference unavailable</source>
         <translation>SPY 参考不可用</translation>
-    </message>
-    <message>
-        <source>+%1 more...</source>
-        <translation>+%1 更多...</translation>
     </message>
     <message>
         <source>WINDOW</source>
@@ -11502,7 +10950,7 @@ right-edge columns. Saved with your workspace.</source>
     </message>
     <message>
         <source>100-bar spread Z / OU half-life / log-return corr - %1 pair(s) hidden: legs share too few bars</source>
-        <translation>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
+        <translation type="vanished">100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
     </message>
     <message>
         <source>z ≥ +2: short A</source>
@@ -11666,27 +11114,23 @@ Trust and load it?</source>
     </message>
     <message>
         <source>Text size</source>
-        <translation>文字大小</translation>
+        <translation type="vanished">文字大小</translation>
     </message>
     <message>
         <source>Lunch.</source>
-        <translation>午休。</translation>
+        <translation type="vanished">午休。</translation>
     </message>
     <message>
         <source>Cash open.</source>
-        <translation>现货开盘。</translation>
+        <translation type="vanished">现货开盘。</translation>
     </message>
     <message>
         <source>Afternoon session.</source>
-        <translation>午后时段。</translation>
+        <translation type="vanished">午后时段。</translation>
     </message>
     <message>
         <source>LUNCH</source>
-        <translation>午休</translation>
-    </message>
-    <message>
-        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>仅 %1 个品种有报价 — 低于本面板显示市场宽度所需的 %2 个品种下限。宁可不显示，也不用寥寥几个品种算出比率。</translation>
+        <translation type="vanished">午休</translation>
     </message>
     <message>
         <source>NYSE TICK. It is an exchange-calculated uptick/downtick census over every NYSE issue, and no feed I hold publishes it — so there is no row for it here. I&apos;d rather run two rows I can source than three with one permanently dark.</source>
@@ -11947,10 +11391,6 @@ nothing was recorded — nothing to replay</source>
 COMPLY = rules passed / rules I could read · ? = not evaluable from what a drill records — never counted as a pass</source>
         <translation>仅已平仓交易 · ΣR 为带括号单交易合计 · — = 无数据
 合规 = 通过的规则 / 我能读取的规则 · ? = 无法从演练记录中评估 — 从不计为通过</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>图表历史在此窗口结束前用尽: %1 根一分钟K线覆盖了此回放所请求 %3 分钟中的前 %2。回放在K线结束处结束 — 之后没有录制可回放的内容。</translation>
     </message>
     <message>
         <source>●  SIM GYM — BAR REPLAY, NO TAPE  ·  review only: there are no prints to fill against, so order entry is off</source>
@@ -12235,31 +11675,31 @@ Middle-drag or Space+drag pans. Wheel zooms.</source>
     <message>
         <source>Exit Efficiency — what you leave on the table, from the MFE/MAE
 this terminal marks per tick. Imported trades </source>
-        <translation>出场效率 — 根据本终端逐跳动标记的 MFE/MAE
+        <translation type="vanished">出场效率 — 根据本终端逐跳动标记的 MFE/MAE
 看你留在桌上的利润。导入的交易 </translation>
     </message>
     <message>
         <source>carry no excursion,
 so they are excluded and counted, never scored.</source>
-        <translation>不含波动幅度，
+        <translation type="vanished">不含波动幅度，
 因此被排除并计数，从不评分。</translation>
     </message>
     <message>
         <source>The Day — the debrief the ship reads back off your own record,
 beside the day card: rate it, tag it, plan in </source>
-        <translation>今天 — 飞船根据你自己的记录读回的复盘，
+        <translation type="vanished">今天 — 飞船根据你自己的记录读回的复盘，
 在日卡旁: 评分、打标签、早上 </translation>
     </message>
     <message>
         <source>the morning,
 review at the bell.</source>
-        <translation>做计划，
+        <translation type="vanished">做计划，
 收盘时复盘。</translation>
     </message>
     <message>
         <source>By Dealer Regime — expectancy split by the gamma state frozen at
 ENTRY on each trade. Trades opened without a </source>
-        <translation>按交易商状态 — 按每笔交易入场时冻结的 gamma 状态
+        <translation type="vanished">按交易商状态 — 按每笔交易入场时冻结的 gamma 状态
 拆分期望值。开仓时没有 </translation>
     </message>
     <message>
@@ -14002,15 +13442,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Sweep done: best slow=%1 → %2% return (%3 of %4 values ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>扫描完成: 最佳 slow=%1 → %2% 收益 (%4 个值中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</translation>
-    </message>
-    <message>
-        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>扫描: 全部 %1 个值均失败 — 尝试更低的周期或更小的周期参数 (K线不足)，或检查策略。</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>滚动前推完成: %2 折合计样本外 %1% (样本内胜出者平均 %3%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</translation>
+        <translation type="vanished">扫描完成: 最佳 slow=%1 → %2% 收益 (%4 个值中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</translation>
     </message>
     <message>
         <source>Walk-forward: no out-of-sample fold completed — widen the date range, lower the folds, or use a smaller timeframe.</source>
@@ -14046,7 +13478,7 @@ I never fill this in with a sample run.</source>
     </message>
     <message>
         <source>Form 4 · %1 buy / %2 sell filings in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
-        <translation>Form 4 · 30 天公开市场窗口内 %1 份买入 / %2 份卖出申报 · % 持股 = 该交易相对于该内部人交易前持股的比例</translation>
+        <translation type="vanished">Form 4 · 30 天公开市场窗口内 %1 份买入 / %2 份卖出申报 · % 持股 = 该交易相对于该内部人交易前持股的比例</translation>
     </message>
     <message>
         <source>As-filed SEC annuals - peers by the filer&apos;s own SIC code - a dash is a figure the filing did not carry</source>
@@ -14059,14 +13491,6 @@ I never fill this in with a sample run.</source>
     <message>
         <source>Drug actions + recalls · NEW DRUG / NEW INDICATION = catalysts · firm name as filed (no ticker map)</source>
         <translation>药品审批 + 召回 · 新药 / 新适应症 = 催化剂 · 公司名称按申报原文 (无代码映射)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
-        <translation>%1 · 显示 %3 中的 %2 · 点击名称以关注 · 右键编辑 我的列表 · V 切换行 · 输入以筛选，+/- 添加或移除</translation>
-    </message>
-    <message>
-        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
-        <translation>%1 · 按 %2 排序 · 显示 %4 中的 %3 · 点击名称以关注 · 右键编辑 我的列表 · 输入以筛选</translation>
     </message>
     <message>
         <source>Near real-time · penny/sub-$10 · Float amber &lt;20M (squeeze-prone) · RVOL amber &gt;=3x (in play) · click a row to chart it</source>
@@ -14344,7 +13768,7 @@ Used only when your broker does not report the commission on the fill itself. A 
     </message>
     <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 times that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
-        <translation>Quorvane Ravoziv 已意外关闭 %1 次，我还没有询问过你。最近一次在 %2。我想查明原因。</translation>
+        <translation type="vanished">Quorvane Ravoziv 已意外关闭 %1 次，我还没有询问过你。最近一次在 %2。我想查明原因。</translation>
     </message>
     <message>
         <source>  TF </source>
@@ -14463,20 +13887,12 @@ Used only when your broker does not report the commission on the fill itself. A 
         <translation>选择指标线及其触发时机，然后点击运行。指标在本图表的品种和周期上对录制的K线运行，每次触发都与每根K线对照衡量。</translation>
     </message>
     <message>
-        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
-        <translation>前视偏差: %2 次抽样触发中有 %1 次在仅使用截至当时的K线时结果不同。该指标会重绘或依赖加载的历史长度，因此这些结果高估了你在实盘中会看到的效果。</translation>
-    </message>
-    <message>
         <source>Moves are points from the close of the bar that fired, signed so + went your way; the %1-bar horizon is %2. MFE and MAE are the median best and worst move inside it. Each horizon counts one firing at a time and skips session breaks; ALL BARS is every bar of the same sample, read the same way. Live book, tape and gamma are not available on past bars.</source>
         <translation>波动为自触发K线收盘起的点数，带符号，+ 表示对你有利；%1 根K线的期限为 %2。MFE 和 MAE 是期限内最佳和最差波动的中位数。每个期限一次计一次触发，并跳过时段间隔；所有K线 是同一样本的每根K线，以相同方式读取。历史K线上没有实时盘口、逐笔和 gamma。</translation>
     </message>
     <message>
         <source>A crash report from %1 is on this machine. Attach it and I get the stack that failed instead of guessing. It goes into the box above first, so you see it before you send it.</source>
         <translation>本机上有一份来自 %1 的崩溃报告。附上它，我就能获得出错的堆栈，而不必猜测。它会先放入上方的框中，你在发送前可以看到。</translation>
-    </message>
-    <message>
-        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
-        <translation>本机上有 %1 份崩溃报告，最新的来自 %2。附上它们，我就能获得出错的堆栈，而不必猜测。它们会先放入上方的框中，你在发送前可以看到。</translation>
     </message>
     <message>
         <source>Describe what happened. The system info below is included automatically. Click &quot;Send Report&quot; to send it straight to me (a copy is also placed on your clipboard).</source>
@@ -14880,7 +14296,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 proposed mapping(s). Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</translation>
+        <translation type="vanished">%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</translation>
     </message>
     <message>
         <source>No sound pack found yet.</source>
@@ -15580,7 +14996,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>%1 bar time(s) with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
+        <translation type="vanished">已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
     </message>
     <message>
         <source>read refused</source>
@@ -15736,15 +15152,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Strong</source>
-        <translation>强</translation>
+        <translation type="vanished">强</translation>
     </message>
     <message>
         <source>Moderate</source>
-        <translation>温和</translation>
+        <translation type="vanished">温和</translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation>弱</translation>
+        <translation type="vanished">弱</translation>
     </message>
     <message>
         <source>Market Character</source>
@@ -15752,7 +15168,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Mean Reverting</source>
-        <translation>均值回归</translation>
+        <translation type="vanished">均值回归</translation>
     </message>
     <message>
         <source>Trend Momentum</source>
@@ -15780,19 +15196,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Adaptive + NS</source>
-        <translation>自适应 + NS</translation>
+        <translation type="vanished">自适应 + NS</translation>
     </message>
     <message>
         <source>Adaptive</source>
-        <translation>自适应</translation>
+        <translation type="vanished">自适应</translation>
     </message>
     <message>
         <source>Noise Supp</source>
-        <translation>噪声抑制</translation>
+        <translation type="vanished">噪声抑制</translation>
     </message>
     <message>
         <source>Fixed</source>
-        <translation>固定</translation>
+        <translation type="vanished">固定</translation>
     </message>
     <message>
         <source>Eff. Lookback</source>
@@ -15909,10 +15325,6 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     <message>
         <source>ΣV %1  ·  %2 bars  ·  %3 buckets</source>
         <translation>ΣV %1  ·  %2 根K线  ·  %3 个区间</translation>
-    </message>
-    <message>
-        <source>%1 no-stop</source>
-        <translation>%1 笔无止损</translation>
     </message>
     <message>
         <source>A-POC</source>
@@ -16072,7 +15484,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>vs %1  ·  +%2 new  ·  +%3 added  ·  -%4 cut  ·  -%5 exited</source>
-        <translation>对比 %1  ·  +%2 新建  ·  +%3 增持  ·  -%4 减持  ·  -%5 清仓</translation>
+        <translation type="vanished">对比 %1  ·  +%2 新建  ·  +%3 增持  ·  -%4 减持  ·  -%5 清仓</translation>
     </message>
     <message>
         <source>no comparison quarter — the prior filing was not usable</source>
@@ -16268,19 +15680,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>  From:</source>
-        <translation>  起始:</translation>
+        <translation type="vanished">  起始:</translation>
     </message>
     <message>
         <source>  Symbol:</source>
-        <translation>  品种:</translation>
+        <translation type="vanished">  品种:</translation>
     </message>
     <message>
         <source>  TF:</source>
-        <translation>  周期:</translation>
+        <translation type="vanished">  周期:</translation>
     </message>
     <message>
         <source>  To:</source>
-        <translation>  结束:</translation>
+        <translation type="vanished">  结束:</translation>
     </message>
     <message>
         <source># Positions</source>
@@ -16296,7 +15708,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>/ search</source>
-        <translation>/ 搜索</translation>
+        <translation type="vanished">/ 搜索</translation>
     </message>
     <message>
         <source>13F holdings · SEC filings, as reported · issuer names as filed, not tickers</source>
@@ -16304,11 +15716,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>1x</source>
-        <translation>1x</translation>
+        <translation type="vanished">1x</translation>
     </message>
     <message>
         <source>52W Highs</source>
-        <translation>52周新高</translation>
+        <translation type="vanished">52周新高</translation>
     </message>
     <message>
         <source>90D ISSUANCE</source>
@@ -16316,35 +15728,35 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>AAPL — not enough bars (0/34)</source>
-        <translation>AAPL — K线不足 (0/34)</translation>
+        <translation type="vanished">AAPL — K线不足 (0/34)</translation>
     </message>
     <message>
         <source>AAPL: not enough bars (got 0, need 60+)...</source>
-        <translation>AAPL: K线不足 (现有 0，需要 60+)...</translation>
+        <translation type="vanished">AAPL: K线不足 (现有 0，需要 60+)...</translation>
     </message>
     <message>
         <source>ACTIVIST STAKES</source>
-        <translation>激进投资者持股</translation>
+        <translation type="vanished">激进投资者持股</translation>
     </message>
     <message>
         <source>AG COMPLEX</source>
-        <translation>农产品</translation>
+        <translation type="vanished">农产品</translation>
     </message>
     <message>
         <source>AIRPORTS</source>
-        <translation>机场</translation>
+        <translation type="vanished">机场</translation>
     </message>
     <message>
         <source>ALL LAYERS OFF</source>
-        <translation>关闭全部图层</translation>
+        <translation type="vanished">关闭全部图层</translation>
     </message>
     <message>
         <source>ANCHORED VWAP</source>
-        <translation>锚定 VWAP</translation>
+        <translation type="vanished">锚定 VWAP</translation>
     </message>
     <message>
         <source>AND-stacked predicate scanner</source>
-        <translation>AND 叠加条件扫描器</translation>
+        <translation type="vanished">AND 叠加条件扫描器</translation>
     </message>
     <message>
         <source>ANOMALY DETECTOR</source>
@@ -16364,11 +15776,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>After-hours (AMC)</source>
-        <translation>盘后 (AMC)</translation>
+        <translation type="vanished">盘后 (AMC)</translation>
     </message>
     <message>
         <source>All movers</source>
-        <translation>全部异动股</translation>
+        <translation type="vanished">全部异动股</translation>
     </message>
     <message>
         <source>Avg win / Avg loss</source>
@@ -16376,11 +15788,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting CBOE indices…</source>
-        <translation>等待 CBOE 指数…</translation>
+        <translation type="vanished">等待 CBOE 指数…</translation>
     </message>
     <message>
         <source>Awaiting Commitments of Traders weekly report…</source>
-        <translation>等待 COT 持仓周报…</translation>
+        <translation type="vanished">等待 COT 持仓周报…</translation>
     </message>
     <message>
         <source>Awaiting Deribit…</source>
@@ -16388,7 +15800,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting EM consensus...</source>
-        <translation>等待新兴市场一致预期...</translation>
+        <translation type="vanished">等待新兴市场一致预期...</translation>
     </message>
     <message>
         <source>Awaiting ETF-flow data…</source>
@@ -16396,7 +15808,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting EU macro data...</source>
-        <translation>等待欧盟宏观数据...</translation>
+        <translation type="vanished">等待欧盟宏观数据...</translation>
     </message>
     <message>
         <source>Awaiting FX data...</source>
@@ -16404,15 +15816,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting GDP-nowcast data…</source>
-        <translation>等待 GDP 即时预测数据…</translation>
+        <translation type="vanished">等待 GDP 即时预测数据…</translation>
     </message>
     <message>
         <source>Awaiting JOLTS data…</source>
-        <translation>等待 JOLTS 数据…</translation>
+        <translation type="vanished">等待 JOLTS 数据…</translation>
     </message>
     <message>
         <source>Awaiting M2 money-stock data…</source>
-        <translation>等待 M2 货币存量数据…</translation>
+        <translation type="vanished">等待 M2 货币存量数据…</translation>
     </message>
     <message>
         <source>Awaiting NYISO + CAISO…</source>
@@ -16424,23 +15836,23 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting OKX…</source>
-        <translation>等待 OKX…</translation>
+        <translation type="vanished">等待 OKX…</translation>
     </message>
     <message>
         <source>Awaiting activist 13D filings…</source>
-        <translation>等待激进投资者 13D 申报…</translation>
+        <translation type="vanished">等待激进投资者 13D 申报…</translation>
     </message>
     <message>
         <source>Awaiting bank call-report data…</source>
-        <translation>等待银行 Call Report 数据…</translation>
+        <translation type="vanished">等待银行 Call Report 数据…</translation>
     </message>
     <message>
         <source>Awaiting business-expectations data…</source>
-        <translation>等待企业预期数据…</translation>
+        <translation type="vanished">等待企业预期数据…</translation>
     </message>
     <message>
         <source>Awaiting buyback operations…</source>
-        <translation>等待回购操作…</translation>
+        <translation type="vanished">等待回购操作…</translation>
     </message>
     <message>
         <source>Awaiting calendar…</source>
@@ -16448,27 +15860,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting central-bank swap operations…</source>
-        <translation>等待央行互换操作…</translation>
+        <translation type="vanished">等待央行互换操作…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank credit data…</source>
-        <translation>等待商业银行信贷数据…</translation>
+        <translation type="vanished">等待商业银行信贷数据…</translation>
     </message>
     <message>
         <source>Awaiting commercial-bank delinquency rates…</source>
-        <translation>等待商业银行违约率…</translation>
+        <translation type="vanished">等待商业银行违约率…</translation>
     </message>
     <message>
         <source>Awaiting confidence data…</source>
-        <translation>等待信心数据…</translation>
+        <translation type="vanished">等待信心数据…</translation>
     </message>
     <message>
         <source>Awaiting consumer-spending data…</source>
-        <translation>等待消费支出数据…</translation>
+        <translation type="vanished">等待消费支出数据…</translation>
     </message>
     <message>
         <source>Awaiting correlation data...</source>
-        <translation>等待相关性数据...</translation>
+        <translation type="vanished">等待相关性数据...</translation>
     </message>
     <message>
         <source>Awaiting credit-spread data…</source>
@@ -16476,11 +15888,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting daily short-volume file...</source>
-        <translation>等待每日卖空量文件...</translation>
+        <translation type="vanished">等待每日卖空量文件...</translation>
     </message>
     <message>
         <source>Awaiting data...</source>
-        <translation>等待数据...</translation>
+        <translation type="vanished">等待数据...</translation>
     </message>
     <message>
         <source>Awaiting earnings data…</source>
@@ -16488,19 +15900,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting fails-to-deliver data...</source>
-        <translation>等待交收失败数据...</translation>
+        <translation type="vanished">等待交收失败数据...</translation>
     </message>
     <message>
         <source>Awaiting housing data...</source>
-        <translation>等待住房数据...</translation>
+        <translation type="vanished">等待住房数据...</translation>
     </message>
     <message>
         <source>Awaiting industrial-production data…</source>
-        <translation>等待工业生产数据…</translation>
+        <translation type="vanished">等待工业生产数据…</translation>
     </message>
     <message>
         <source>Awaiting inflation data…</source>
-        <translation>等待通胀数据…</translation>
+        <translation type="vanished">等待通胀数据…</translation>
     </message>
     <message>
         <source>Awaiting latency data — measuring round-trip…</source>
@@ -16520,7 +15932,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting national-activity data…</source>
-        <translation>等待全国活动指数数据…</translation>
+        <translation type="vanished">等待全国活动指数数据…</translation>
     </message>
     <message>
         <source>Awaiting paired SUBMITTED -&gt; FILLED...</source>
@@ -16532,23 +15944,23 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting product-supplied data…</source>
-        <translation>等待产品供应量数据…</translation>
+        <translation type="vanished">等待产品供应量数据…</translation>
     </message>
     <message>
         <source>Awaiting public-debt data…</source>
-        <translation>等待公共债务数据…</translation>
+        <translation type="vanished">等待公共债务数据…</translation>
     </message>
     <message>
         <source>Awaiting put/call ratio data from options chains…</source>
-        <translation>等待来自期权链的看跌/看涨比率数据…</translation>
+        <translation type="vanished">等待来自期权链的看跌/看涨比率数据…</translation>
     </message>
     <message>
         <source>Awaiting sector rotation data…</source>
-        <translation>等待板块轮动数据…</translation>
+        <translation type="vanished">等待板块轮动数据…</translation>
     </message>
     <message>
         <source>Awaiting stablecoin data…</source>
-        <translation>等待稳定币数据…</translation>
+        <translation type="vanished">等待稳定币数据…</translation>
     </message>
     <message>
         <source>Awaiting the correlation window — the sheet fills once the matrix returns</source>
@@ -16564,7 +15976,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting transit data...</source>
-        <translation>等待通行数据...</translation>
+        <translation type="vanished">等待通行数据...</translation>
     </message>
     <message>
         <source>Awaiting trial-status data…</source>
@@ -16572,11 +15984,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Awaiting weekly claims data…</source>
-        <translation>等待每周初请失业金数据…</translation>
+        <translation type="vanished">等待每周初请失业金数据…</translation>
     </message>
     <message>
         <source>BANK CREDIT — LENDING</source>
-        <translation>银行信贷 — 贷款</translation>
+        <translation type="vanished">银行信贷 — 贷款</translation>
     </message>
     <message>
         <source>BLOCKS</source>
@@ -16588,15 +16000,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>BUSINESS PULSE</source>
-        <translation>企业脉搏</translation>
+        <translation type="vanished">企业脉搏</translation>
     </message>
     <message>
         <source>BUY · TWAP — planned child-slice schedule (no fills until live routing)</source>
-        <translation>买入 · TWAP — 计划的子单切片安排 (实盘路由前无成交)</translation>
+        <translation type="vanished">买入 · TWAP — 计划的子单切片安排 (实盘路由前无成交)</translation>
     </message>
     <message>
         <source>Basis</source>
-        <translation>基差</translation>
+        <translation type="vanished">基差</translation>
     </message>
     <message>
         <source>Beta-Weighted Delta</source>
@@ -16616,15 +16028,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CHOPPINESS</source>
-        <translation>震荡指数</translation>
+        <translation type="vanished">震荡指数</translation>
     </message>
     <message>
         <source>CLIMATE</source>
-        <translation>气候</translation>
+        <translation type="vanished">气候</translation>
     </message>
     <message>
         <source>CONSUMER PULSE</source>
-        <translation>消费者脉搏</translation>
+        <translation type="vanished">消费者脉搏</translation>
     </message>
     <message>
         <source>CORRELATION MATRIX</source>
@@ -16636,15 +16048,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>COT — MANAGED MONEY</source>
-        <translation>COT — 管理资金</translation>
+        <translation type="vanished">COT — 管理资金</translation>
     </message>
     <message>
         <source>CPI BY COMPONENT</source>
-        <translation>CPI 分项</translation>
+        <translation type="vanished">CPI 分项</translation>
     </message>
     <message>
         <source>CREDIT &amp; BANK STRESS</source>
-        <translation>信用 &amp; 银行压力</translation>
+        <translation type="vanished">信用 &amp; 银行压力</translation>
     </message>
     <message>
         <source>CREDIT &amp; FINANCIAL CONDITIONS (z-score)</source>
@@ -16652,11 +16064,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>CRUDE SUPPLY</source>
-        <translation>原油供应</translation>
+        <translation type="vanished">原油供应</translation>
     </message>
     <message>
         <source>CRYPTO OPEN INTEREST</source>
-        <translation>加密未平仓量</translation>
+        <translation type="vanished">加密未平仓量</translation>
     </message>
     <message>
         <source>CUSUM CHANGE POINTS</source>
@@ -16668,11 +16080,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Created</source>
-        <translation>创建时间</translation>
+        <translation type="vanished">创建时间</translation>
     </message>
     <message>
         <source>DAY/NIGHT</source>
-        <translation>昼/夜</translation>
+        <translation type="vanished">昼/夜</translation>
     </message>
     <message>
         <source>DEBT COMPOSITION</source>
@@ -16680,7 +16092,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>DERIBIT CRYPTO OPTIONS</source>
-        <translation>Deribit 加密期权</translation>
+        <translation type="vanished">Deribit 加密期权</translation>
     </message>
     <message>
         <source>EDGE / TRADE</source>
@@ -16692,7 +16104,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>ENERGY INVENTORIES</source>
-        <translation>能源库存</translation>
+        <translation type="vanished">能源库存</translation>
     </message>
     <message>
         <source>ENTRY</source>
@@ -16700,7 +16112,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>EQUITY</source>
-        <translation>权益</translation>
+        <translation type="vanished">权益</translation>
     </message>
     <message>
         <source>ETF FLOWS — NET CREATIONS</source>
@@ -16708,7 +16120,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>EUR CROSSES</source>
-        <translation>EUR 交叉盘</translation>
+        <translation type="vanished">EUR 交叉盘</translation>
     </message>
     <message>
         <source>EXIT</source>
@@ -16748,11 +16160,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FABS</source>
-        <translation>晶圆厂</translation>
+        <translation type="vanished">晶圆厂</translation>
     </message>
     <message>
         <source>FEDERAL DEBT COST</source>
-        <translation>联邦债务成本</translation>
+        <translation type="vanished">联邦债务成本</translation>
     </message>
     <message>
         <source>FFT PERIODOGRAM</source>
@@ -16760,11 +16172,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FINANCIAL STRESS — DECOMPOSED</source>
-        <translation>金融压力 — 分解</translation>
+        <translation type="vanished">金融压力 — 分解</translation>
     </message>
     <message>
         <source>FINANCIALS — NVDA · as filed</source>
-        <translation>财务 — NVDA · 按申报原样</translation>
+        <translation type="vanished">财务 — NVDA · 按申报原样</translation>
     </message>
     <message>
         <source>FINRA weekly ATS report · shares are a share of THIS SYMBOL&apos;S off-exchange prints, never of tape</source>
@@ -16776,7 +16188,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FTD PRESSURE</source>
-        <translation>FTD 压力</translation>
+        <translation type="vanished">FTD 压力</translation>
     </message>
     <message>
         <source>FUNDING &amp; REPO MONITOR</source>
@@ -16784,11 +16196,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>FX</source>
-        <translation>外汇</translation>
+        <translation type="vanished">外汇</translation>
     </message>
     <message>
         <source>GAS STORAGE vs 5Y SEASONAL BAND</source>
-        <translation>天然气库存 vs 5年季节区间</translation>
+        <translation type="vanished">天然气库存 vs 5年季节区间</translation>
     </message>
     <message>
         <source>GLOBAL MACRO MATRIX</source>
@@ -16796,7 +16208,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>GLOBE 3D</source>
-        <translation>3D 地球</translation>
+        <translation type="vanished">3D 地球</translation>
     </message>
     <message>
         <source>GRANGER CAUSALITY</source>
@@ -16808,15 +16220,15 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Gappers Down (≤-2%)</source>
-        <translation>跳空低开 (≤-2%)</translation>
+        <translation type="vanished">跳空低开 (≤-2%)</translation>
     </message>
     <message>
         <source>Gappers Up (≥+2%)</source>
-        <translation>跳空高开 (≥+2%)</translation>
+        <translation type="vanished">跳空高开 (≥+2%)</translation>
     </message>
     <message>
         <source>HAZARDS</source>
-        <translation>灾害</translation>
+        <translation type="vanished">灾害</translation>
     </message>
     <message>
         <source>HOD</source>
@@ -16824,7 +16236,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>HOUSING DASHBOARD</source>
-        <translation>住房仪表盘</translation>
+        <translation type="vanished">住房仪表盘</translation>
     </message>
     <message>
         <source>HURST / DFA</source>
@@ -16836,11 +16248,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INDEX BOARD</source>
-        <translation>指数看板</translation>
+        <translation type="vanished">指数看板</translation>
     </message>
     <message>
         <source>INDUSTRIAL PRODUCTION</source>
-        <translation>工业生产</translation>
+        <translation type="vanished">工业生产</translation>
     </message>
     <message>
         <source>INFLATION MONITOR</source>
@@ -16848,7 +16260,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INFRA</source>
-        <translation>基础设施</translation>
+        <translation type="vanished">基础设施</translation>
     </message>
     <message>
         <source>INSTITUTIONAL OWNERSHIP</source>
@@ -16856,7 +16268,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>INTERVAL</source>
-        <translation>间隔</translation>
+        <translation type="vanished">间隔</translation>
     </message>
     <message>
         <source>IV</source>
@@ -16876,7 +16288,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>JOBLESS CLAIMS</source>
-        <translation>初请失业金</translation>
+        <translation type="vanished">初请失业金</translation>
     </message>
     <message>
         <source>Jump to session end</source>
@@ -16896,11 +16308,11 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Keywords</source>
-        <translation>关键词</translation>
+        <translation type="vanished">关键词</translation>
     </message>
     <message>
         <source>LARGE-TRADER POSITIONING</source>
-        <translation>大额交易者持仓</translation>
+        <translation type="vanished">大额交易者持仓</translation>
     </message>
     <message>
         <source>LATENCY MONITOR</source>
@@ -16908,7 +16320,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>LOAN DELINQUENCY</source>
-        <translation>贷款违约</translation>
+        <translation type="vanished">贷款违约</translation>
     </message>
     <message>
         <source>LOD</source>
@@ -16920,7 +16332,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Live Feed</source>
-        <translation>实时数据</translation>
+        <translation type="vanished">实时数据</translation>
     </message>
     <message>
         <source>Loading</source>
@@ -16928,27 +16340,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Loading statements…</source>
-        <translation>正在加载财务报表…</translation>
+        <translation type="vanished">正在加载财务报表…</translation>
     </message>
     <message>
         <source>MACRO BRIEF</source>
-        <translation>宏观简报</translation>
+        <translation type="vanished">宏观简报</translation>
     </message>
     <message>
         <source>MAP: EQUITY</source>
-        <translation>地图: 股票</translation>
+        <translation type="vanished">地图: 股票</translation>
     </message>
     <message>
         <source>MAP: FX</source>
-        <translation>地图: 外汇</translation>
+        <translation type="vanished">地图: 外汇</translation>
     </message>
     <message>
         <source>MAP: RISK</source>
-        <translation>地图: 风险</translation>
+        <translation type="vanished">地图: 风险</translation>
     </message>
     <message>
         <source>MARITIME</source>
-        <translation>海事</translation>
+        <translation type="vanished">海事</translation>
     </message>
     <message>
         <source>MARKET INTERNALS</source>
@@ -16964,19 +16376,19 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>MARKETS</source>
-        <translation>市场</translation>
+        <translation type="vanished">市场</translation>
     </message>
     <message>
         <source>METALS</source>
-        <translation>金属</translation>
+        <translation type="vanished">金属</translation>
     </message>
     <message>
         <source>MONEY MARKET FUNDS</source>
-        <translation>货币市场基金</translation>
+        <translation type="vanished">货币市场基金</translation>
     </message>
     <message>
         <source>MONEY SUPPLY (M2)</source>
-        <translation>货币供应 (M2)</translation>
+        <translation type="vanished">货币供应 (M2)</translation>
     </message>
     <message>
         <source>Max Drawdown %</source>
@@ -16992,7 +16404,7 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Mega-cap only (≥$200B)</source>
-        <translation>仅超大盘股 (≥$200B)</translation>
+        <translation type="vanished">仅超大盘股 (≥$200B)</translation>
     </message>
     <message>
         <source>Model-implied dealer hedging from our gamma book. Not observed flow.</source>
@@ -17000,27 +16412,27 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>NATIONAL ACTIVITY</source>
-        <translation>全国活动指数</translation>
+        <translation type="vanished">全国活动指数</translation>
     </message>
     <message>
         <source>NEWS PINS</source>
-        <translation>新闻标记</translation>
+        <translation type="vanished">新闻标记</translation>
     </message>
     <message>
         <source>NO GRID</source>
-        <translation>无网格</translation>
+        <translation type="vanished">无网格</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (0/need 35) for AAPL…</source>
-        <translation>AAPL 的K线不足 (0/需要 35)…</translation>
+        <translation type="vanished">AAPL 的K线不足 (0/需要 35)…</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — KO / PEP</source>
-        <translation>K线不足 — KO / PEP</translation>
+        <translation type="vanished">K线不足 — KO / PEP</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS — SPY / QQQ</source>
-        <translation>K线不足 — SPY / QQQ</translation>
+        <translation type="vanished">K线不足 — SPY / QQQ</translation>
     </message>
     <message>
         <source>Net Exposure</source>
@@ -17028,13 +16440,13 @@ Settings live in broker.json; the password lives in your OS keychain.</source>
     </message>
     <message>
         <source>Next 7 days</source>
-        <translation>未来 7 天</translation>
+        <translation type="vanished">未来 7 天</translation>
     </message>
     <message>
         <source>No captures yet.
 The chart is grabbed when a live trade closes — sim and replay closes are skipped.
 ATTACH… files a shot you took yourself.</source>
-        <translation>暂无截图。
+        <translation type="vanished">暂无截图。
 实盘交易平仓时自动截取图表 — 模拟和回放的平仓会跳过。
 ATTACH… 可归档你自己截取的图。</translation>
     </message>
@@ -17076,7 +16488,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>Op</source>
-        <translation>运算符</translation>
+        <translation type="vanished">运算符</translation>
     </message>
     <message>
         <source>P(RUIN) VINCE</source>
@@ -17096,19 +16508,19 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>P10</source>
-        <translation>P10</translation>
+        <translation type="vanished">P10</translation>
     </message>
     <message>
         <source>P50</source>
-        <translation>P50</translation>
+        <translation type="vanished">P50</translation>
     </message>
     <message>
         <source>P90</source>
-        <translation>P90</translation>
+        <translation type="vanished">P90</translation>
     </message>
     <message>
         <source>P99</source>
-        <translation>P99</translation>
+        <translation type="vanished">P99</translation>
     </message>
     <message>
         <source>PAIR SPREAD</source>
@@ -17116,7 +16528,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>PARTICIPATION</source>
-        <translation>参与率</translation>
+        <translation type="vanished">参与率</translation>
     </message>
     <message>
         <source>PATTERN RECOGNITION</source>
@@ -17128,15 +16540,15 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>PETROLEUM DEMAND</source>
-        <translation>石油需求</translation>
+        <translation type="vanished">石油需求</translation>
     </message>
     <message>
         <source>PIN RISK CALENDAR - SPY</source>
-        <translation>钉住风险日历 - SPY</translation>
+        <translation type="vanished">钉住风险日历 - SPY</translation>
     </message>
     <message>
         <source>PIVOT POINTS</source>
-        <translation>枢轴点</translation>
+        <translation type="vanished">枢轴点</translation>
     </message>
     <message>
         <source>PORTFOLIO EXPOSURE</source>
@@ -17152,11 +16564,11 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>PRICES</source>
-        <translation>价格</translation>
+        <translation type="vanished">价格</translation>
     </message>
     <message>
         <source>PUT / CALL RATIO</source>
-        <translation>看跌 / 看涨比率</translation>
+        <translation type="vanished">看跌 / 看涨比率</translation>
     </message>
     <message>
         <source>Per-trade sigma</source>
@@ -17164,11 +16576,11 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>Pre-market (BMO)</source>
-        <translation>盘前 (BMO)</translation>
+        <translation type="vanished">盘前 (BMO)</translation>
     </message>
     <message>
         <source>Predicates (all must match)</source>
-        <translation>条件 (须全部满足)</translation>
+        <translation type="vanished">条件 (须全部满足)</translation>
     </message>
     <message>
         <source>Profit Factor</source>
@@ -17176,11 +16588,11 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>QUAKES</source>
-        <translation>地震</translation>
+        <translation type="vanished">地震</translation>
     </message>
     <message>
         <source>QUOTE RIBBON</source>
-        <translation>报价带</translation>
+        <translation type="vanished">报价带</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION  (last 20 closed)</source>
@@ -17188,7 +16600,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>RATES &amp; CURVE</source>
-        <translation>利率 &amp; 曲线</translation>
+        <translation type="vanished">利率 &amp; 曲线</translation>
     </message>
     <message>
         <source>REALIZED</source>
@@ -17196,11 +16608,11 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>RECESSION WATCH</source>
-        <translation>衰退观察</translation>
+        <translation type="vanished">衰退观察</translation>
     </message>
     <message>
         <source>REFINED OUTPUT</source>
-        <translation>成品油产量</translation>
+        <translation type="vanished">成品油产量</translation>
     </message>
     <message>
         <source>REGRESSION CHANNEL</source>
@@ -17216,7 +16628,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>Results — click Scan to populate</source>
-        <translation>结果 — 点击扫描以填充</translation>
+        <translation type="vanished">结果 — 点击扫描以填充</translation>
     </message>
     <message>
         <source>Risk Dashboard</source>
@@ -17240,11 +16652,11 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>SANC SHIPS</source>
-        <translation>受制裁船只</translation>
+        <translation type="vanished">受制裁船只</translation>
     </message>
     <message>
         <source>SANC ZONES</source>
-        <translation>制裁区域</translation>
+        <translation type="vanished">制裁区域</translation>
     </message>
     <message>
         <source>SANCTIONS</source>
@@ -17252,7 +16664,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>SCORECARD — NVDA</source>
-        <translation>评分卡 — NVDA</translation>
+        <translation type="vanished">评分卡 — NVDA</translation>
     </message>
     <message>
         <source>SCREENER — as filed</source>
@@ -17260,7 +16672,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>SEARCH  /</source>
-        <translation>搜索  /</translation>
+        <translation type="vanished">搜索  /</translation>
     </message>
     <message>
         <source>SECTOR ROTATION - CAP-WEIGHTED</source>
@@ -17276,19 +16688,19 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>SEISMIC</source>
-        <translation>地震活动</translation>
+        <translation type="vanished">地震活动</translation>
     </message>
     <message>
         <source>SESSIONS</source>
-        <translation>时段</translation>
+        <translation type="vanished">时段</translation>
     </message>
     <message>
         <source>SHIP LANES</source>
-        <translation>航道</translation>
+        <translation type="vanished">航道</translation>
     </message>
     <message>
         <source>SHORT SALE HEAT MAP</source>
-        <translation>卖空热力图</translation>
+        <translation type="vanished">卖空热力图</translation>
     </message>
     <message>
         <source>SIM excluded</source>
@@ -17296,7 +16708,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>SLICES</source>
-        <translation>切片</translation>
+        <translation type="vanished">切片</translation>
     </message>
     <message>
         <source>SLIPPAGE ANALYZER</source>
@@ -17304,7 +16716,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>STABLECOIN PEG MONITOR</source>
-        <translation>稳定币锚定监视器</translation>
+        <translation type="vanished">稳定币锚定监视器</translation>
     </message>
     <message>
         <source>STAT-ARB SCANNER  (100-BAR)</source>
@@ -17312,7 +16724,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>STORMS</source>
-        <translation>风暴</translation>
+        <translation type="vanished">风暴</translation>
     </message>
     <message>
         <source>SYMBOL COMPARE</source>
@@ -17348,11 +16760,11 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>Sweep slow SMA from</source>
-        <translation>扫描慢线 SMA，从</translation>
+        <translation type="vanished">扫描慢线 SMA，从</translation>
     </message>
     <message>
         <source>TIME MACHINE</source>
-        <translation>时光机</translation>
+        <translation type="vanished">时光机</translation>
     </message>
     <message>
         <source>TOP</source>
@@ -17364,7 +16776,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>TOTAL QTY</source>
-        <translation>总数量</translation>
+        <translation type="vanished">总数量</translation>
     </message>
     <message>
         <source>TRADE JOURNAL</source>
@@ -17376,7 +16788,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>TREASURY BUYBACKS</source>
-        <translation>国债回购</translation>
+        <translation type="vanished">国债回购</translation>
     </message>
     <message>
         <source>TWAP / VWAP Slicer</source>
@@ -17384,7 +16796,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>Threshold</source>
-        <translation>阈值</translation>
+        <translation type="vanished">阈值</translation>
     </message>
     <message>
         <source>Today</source>
@@ -17396,15 +16808,15 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>US CONSUMER</source>
-        <translation>美国消费者</translation>
+        <translation type="vanished">美国消费者</translation>
     </message>
     <message>
         <source>US LABOR MARKET</source>
-        <translation>美国劳动力市场</translation>
+        <translation type="vanished">美国劳动力市场</translation>
     </message>
     <message>
         <source>USD LIQUIDITY SWAPS</source>
-        <translation>美元流动性互换</translation>
+        <translation type="vanished">美元流动性互换</translation>
     </message>
     <message>
         <source>UST YIELD SPREADS  (rolling, bps)</source>
@@ -17412,7 +16824,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>Unusual Volume (RVOL≥3)</source>
-        <translation>异常成交量 (RVOL≥3)</translation>
+        <translation type="vanished">异常成交量 (RVOL≥3)</translation>
     </message>
     <message>
         <source>VENUES</source>
@@ -17420,11 +16832,11 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>VESSELS</source>
-        <translation>船只</translation>
+        <translation type="vanished">船只</translation>
     </message>
     <message>
         <source>VIEW</source>
-        <translation>视图</translation>
+        <translation type="vanished">视图</translation>
     </message>
     <message>
         <source>VOLATILITY CONE</source>
@@ -17432,19 +16844,19 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>VOLATILITY TERM STRUCTURE</source>
-        <translation>波动率期限结构</translation>
+        <translation type="vanished">波动率期限结构</translation>
     </message>
     <message>
         <source>VOLCANOES</source>
-        <translation>火山</translation>
+        <translation type="vanished">火山</translation>
     </message>
     <message>
         <source>WILDFIRES</source>
-        <translation>野火</translation>
+        <translation type="vanished">野火</translation>
     </message>
     <message>
         <source>WILLIAMS %R</source>
-        <translation>Williams %R</translation>
+        <translation type="vanished">Williams %R</translation>
     </message>
     <message>
         <source>WIN</source>
@@ -17456,7 +16868,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>WORLD MAP — GEOPOLITICAL</source>
-        <translation>世界地图 — 地缘政治</translation>
+        <translation type="vanished">世界地图 — 地缘政治</translation>
     </message>
     <message>
         <source>Watchlist Filter</source>
@@ -17496,27 +16908,27 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>ddd MMM d</source>
-        <translation>M月d日 ddd</translation>
+        <translation type="vanished">M月d日 ddd</translation>
     </message>
     <message>
         <source>MMM dd</source>
-        <translation>M月dd日</translation>
+        <translation type="vanished">M月dd日</translation>
     </message>
     <message>
         <source>ddd MMM-d</source>
-        <translation>M/d ddd</translation>
+        <translation type="vanished">M/d ddd</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy</source>
-        <translation>yyyy年M月dd日 ddd</translation>
+        <translation type="vanished">yyyy年M月dd日 ddd</translation>
     </message>
     <message>
         <source>folds</source>
-        <translation>折</translation>
+        <translation type="vanished">折</translation>
     </message>
     <message>
         <source>in</source>
-        <translation>分</translation>
+        <translation type="vanished">分</translation>
     </message>
     <message>
         <source>last night&apos;s Globex high and low</source>
@@ -17524,7 +16936,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>p50</source>
-        <translation>p50</translation>
+        <translation type="vanished">p50</translation>
     </message>
     <message>
         <source>risk severity: safe / caution / breach</source>
@@ -17540,11 +16952,11 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>sessions grouped by bar timestamps (futures day, 22:00 UTC roll) - HOD/LOD = session high/low - VWAP across session bars - IB = first 60 real minutes from session open</source>
-        <translation>按K线时间戳划分时段 (期货交易日，22:00 UTC 换日) - HOD/LOD = 时段高点/低点 - VWAP 覆盖时段内全部K线 - IB = 自时段开盘起的前 60 个实际分钟</translation>
+        <translation type="vanished">按K线时间戳划分时段 (期货交易日，22:00 UTC 换日) - HOD/LOD = 时段高点/低点 - VWAP 覆盖时段内全部K线 - IB = 自时段开盘起的前 60 个实际分钟</translation>
     </message>
     <message>
         <source>steps</source>
-        <translation>步</translation>
+        <translation type="vanished">步</translation>
     </message>
     <message>
         <source>the Asia-session high and low</source>
@@ -17560,7 +16972,7 @@ ATTACH… 可归档你自己截取的图。</translation>
     </message>
     <message>
         <source>to</source>
-        <translation>到</translation>
+        <translation type="vanished">到</translation>
     </message>
     <message>
         <source>today</source>
@@ -17651,10 +17063,6 @@ The library file is removed; exported copies are unaffected.</source>
 Import a CSV or trade to issue a card.</source>
         <translation>此范围内没有日志记录的交易。
 导入 CSV 或进行交易即可生成卡片。</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
-        <translation>根据 %1 笔日志成交计算 · 经你的 Quorvane 交易日志验证</translation>
     </message>
     <message>
         <source>R-MULTIPLE DISTRIBUTION</source>
@@ -17977,14 +17385,6 @@ Import a CSV or trade to issue a card.</source>
         <translation>点击图块查看完整截图</translation>
     </message>
     <message>
-        <source>%1 capture recorded but missing from disk</source>
-        <translation>已记录 %1 张截图但磁盘中缺失</translation>
-    </message>
-    <message>
-        <source>%1 captures recorded but missing from disk</source>
-        <translation>已记录 %1 张截图但磁盘中缺失</translation>
-    </message>
-    <message>
         <source>No captures in this filter.</source>
         <translation>此筛选中没有截图。</translation>
     </message>
@@ -17999,14 +17399,6 @@ Import a CSV or trade to issue a card.</source>
     <message>
         <source>Nothing was imported — %1 Your journal is untouched.</source>
         <translation>未导入任何内容 — %1 你的交易日志未受影响。</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connection?</source>
-        <translation>删除“%1”及其 %2 个连接?</translation>
-    </message>
-    <message>
-        <source>Delete “%1” and its %2 connections?</source>
-        <translation>删除“%1”及其 %2 个连接?</translation>
     </message>
     <message>
         <source>Snapshot store unavailable (SQLite driver missing) — Import/Export JSON still works.</source>
@@ -18133,14 +17525,6 @@ Import a CSV or trade to issue a card.</source>
         <translation>转换为分组</translation>
     </message>
     <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</source>
-        <translation>分组框是容器，不是图节点 — 转换将删除此节点的 %1 个连接。继续?</translation>
-    </message>
-    <message>
-        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
-        <translation>分组框是容器，不是图节点 — 转换将删除此节点的 %1 个连接。继续?</translation>
-    </message>
-    <message>
         <source>CONVERT</source>
         <translation>转换</translation>
     </message>
@@ -18151,14 +17535,6 @@ Import a CSV or trade to issue a card.</source>
     <message>
         <source>REVIEW · AT THE BELL</source>
         <translation>复盘 · 收盘</translation>
-    </message>
-    <message>
-        <source>%1 scratch</source>
-        <translation>%1 笔保本</translation>
-    </message>
-    <message>
-        <source>%1 scratches</source>
-        <translation>%1 笔保本</translation>
     </message>
     <message>
         <source>FEE — where this row&apos;s commission came from:
@@ -18309,10 +17685,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>当日备注</translation>
     </message>
     <message>
-        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
-        <translation>已选择 %1 笔交易 — 编辑器仅编辑当前行。右键可为全部 %1 笔打标签，或按 Ctrl+D 复制上一行的标签。</translation>
-    </message>
-    <message>
         <source>Session closed — your debrief is on the DAY board.</source>
         <translation>会话已结束 — 你的复盘在 当日 看板上。</translation>
     </message>
@@ -18350,7 +17722,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Copied %1 tag%2 from the trade above onto %3 trade%4.</source>
-        <translation>已将上方交易的 %1 个标签%2复制到 %3 笔交易%4。</translation>
+        <translation type="vanished">已将上方交易的 %1 个标签%2复制到 %3 笔交易%4。</translation>
     </message>
     <message>
         <source>No change — tags already as asked.</source>
@@ -18358,15 +17730,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 %2 trade%3.</source>
-        <translation>%1 %2 笔交易%3。</translation>
+        <translation type="vanished">%1 %2 笔交易%3。</translation>
     </message>
     <message>
         <source>Cleared tags on</source>
-        <translation>已清除标签:</translation>
+        <translation type="vanished">已清除标签:</translation>
     </message>
     <message>
         <source>Tagged</source>
-        <translation>已打标签:</translation>
+        <translation type="vanished">已打标签:</translation>
     </message>
     <message>
         <source>Deleted %1.</source>
@@ -18414,11 +17786,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Exporting %1 trade(s)…</source>
-        <translation>正在导出 %1 笔交易…</translation>
+        <translation type="vanished">正在导出 %1 笔交易…</translation>
     </message>
     <message>
         <source>Exported %1 trade(s) → %2</source>
-        <translation>已导出 %1 笔交易 → %2</translation>
+        <translation type="vanished">已导出 %1 笔交易 → %2</translation>
     </message>
     <message>
         <source>Export FAILED — could not write %1</source>
@@ -18605,10 +17977,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>章节</translation>
     </message>
     <message>
-        <source>%1 entries — arrows walk them, typing filters.</source>
-        <translation>%1 个条目 — 方向键浏览，输入以过滤。</translation>
-    </message>
-    <message>
         <source>COMMON MISREAD</source>
         <translation>常见误读</translation>
     </message>
@@ -18698,7 +18066,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 file(s) in the library%2.</source>
-        <translation>库中有 %1 个文件%2。</translation>
+        <translation type="vanished">库中有 %1 个文件%2。</translation>
     </message>
     <message>
         <source>(capped)</source>
@@ -18774,7 +18142,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Normalizing %1 cue(s)…</source>
-        <translation>正在标准化 %1 个提示音…</translation>
+        <translation type="vanished">正在标准化 %1 个提示音…</translation>
     </message>
     <message>
         <source>Import manifest</source>
@@ -18798,7 +18166,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Manifest applied: %1 mapping(s) written, %2 skipped/rejected.</source>
-        <translation>清单已应用: 写入 %1 个映射，跳过/拒绝 %2 个。</translation>
+        <translation type="vanished">清单已应用: 写入 %1 个映射，跳过/拒绝 %2 个。</translation>
     </message>
     <message>
         <source>Ambient bed off</source>
@@ -19082,7 +18450,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>built-in</source>
-        <translation>内置</translation>
+        <translation type="vanished">内置</translation>
     </message>
     <message>
         <source>NET $DELTA</source>
@@ -19287,14 +18655,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>Premium</source>
         <translation>权利金</translation>
-    </message>
-    <message>
-        <source>%1 sh</source>
-        <translation>%1 股</translation>
-    </message>
-    <message>
-        <source>%1/%2 symbols unavailable</source>
-        <translation>%1/%2 个品种不可用</translation>
     </message>
     <message>
         <source>PORTFOLIO RISK</source>
@@ -19585,10 +18945,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>Z 分数</translation>
     </message>
     <message>
-        <source>Vol %1  -  %2 bars</source>
-        <translation>波动 %1  -  %2 根K线</translation>
-    </message>
-    <message>
         <source>Wall board</source>
         <translation>墙面看板</translation>
     </message>
@@ -19731,10 +19087,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>med %1%2 · up %3%</source>
         <translation>中位数 %1%2 · 上涨 %3%</translation>
-    </message>
-    <message>
-        <source>· %1 visits</source>
-        <translation>· %1 次到达</translation>
     </message>
     <message>
         <source>not enough history</source>
@@ -20061,10 +19413,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>中轨</translation>
     </message>
     <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 个回看期</translation>
-    </message>
-    <message>
         <source>Chain snapshot warming up — the first grid lands within a minute</source>
         <translation>期权链快照预热中 — 第一个网格将在一分钟内出现</translation>
     </message>
@@ -20186,7 +19534,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CUSUM(k=%1, h=%2, win=%3) · %4 bars · %5 change points</source>
-        <translation>CUSUM(k=%1, h=%2, win=%3) · %4 根K线 · %5 个变点</translation>
+        <translation type="vanished">CUSUM(k=%1, h=%2, win=%3) · %4 根K线 · %5 个变点</translation>
     </message>
     <message>
         <source>h·σ̂ %1</source>
@@ -20242,7 +19590,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi · %2 bars · %3 returns</source>
-        <translation>双状态高斯 HMM · EM %1 次迭代 + Viterbi · %2 根K线 · %3 个收益</translation>
+        <translation type="vanished">双状态高斯 HMM · EM %1 次迭代 + Viterbi · %2 根K线 · %3 个收益</translation>
     </message>
     <message>
         <source>Lookback</source>
@@ -20337,10 +19685,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>轻微漂移</translation>
     </message>
     <message>
-        <source>%1 · %2 bars</source>
-        <translation>%1 · %2 根K线</translation>
-    </message>
-    <message>
         <source>t-STAT</source>
         <translation>t 统计量</translation>
     </message>
@@ -20385,10 +19729,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>向下漂移</translation>
     </message>
     <message>
-        <source>%1 · %2 PATHS</source>
-        <translation>%1 · %2 条路径</translation>
-    </message>
-    <message>
         <source>SHORT spread (z &gt;= +2s)</source>
         <translation>做空价差 (z &gt;= +2s)</translation>
     </message>
@@ -20431,10 +19771,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     <message>
         <source>K·σ</source>
         <translation>K·σ</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
-        <translation>%1 · %2 · %3 bps/K线 · R² %4 · %5σ · %6 根K线</translation>
     </message>
     <message>
         <source>WIN%</source>
@@ -20482,7 +19818,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>LEAD %1 %2  ·  %3 sym · %4 bars</source>
-        <translation>领先 %1 %2  ·  %3 个品种 · %4 根K线</translation>
+        <translation type="vanished">领先 %1 %2  ·  %3 个品种 · %4 根K线</translation>
     </message>
     <message>
         <source>CALM p25 %1%</source>
@@ -20498,7 +19834,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Tech</source>
-        <translation>科技</translation>
+        <translation type="vanished">科技</translation>
     </message>
     <message>
         <source>Financials</source>
@@ -20506,43 +19842,43 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Healthcare</source>
-        <translation>医疗保健</translation>
+        <translation type="vanished">医疗保健</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation>指数</translation>
+        <translation type="vanished">指数</translation>
     </message>
     <message>
         <source>Commodity</source>
-        <translation>大宗商品</translation>
+        <translation type="vanished">大宗商品</translation>
     </message>
     <message>
         <source>ROBUST</source>
-        <translation>稳健</translation>
+        <translation type="vanished">稳健</translation>
     </message>
     <message>
         <source>MARGINAL</source>
-        <translation>勉强</translation>
+        <translation type="vanished">勉强</translation>
     </message>
     <message>
         <source>OVERFIT</source>
-        <translation>过拟合</translation>
+        <translation type="vanished">过拟合</translation>
     </message>
     <message>
         <source>Futures</source>
-        <translation>期货</translation>
+        <translation type="vanished">期货</translation>
     </message>
     <message>
         <source>Crypto</source>
-        <translation>加密货币</translation>
+        <translation type="vanished">加密货币</translation>
     </message>
     <message>
         <source>Stocks</source>
-        <translation>股票</translation>
+        <translation type="vanished">股票</translation>
     </message>
     <message>
         <source>ETF &amp; cash</source>
-        <translation>ETF &amp; 现金</translation>
+        <translation type="vanished">ETF &amp; 现金</translation>
     </message>
     <message>
         <source>Gap Up</source>
@@ -20554,15 +19890,15 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Unusual Vol</source>
-        <translation>异常成交量</translation>
+        <translation type="vanished">异常成交量</translation>
     </message>
     <message>
         <source>Mover</source>
-        <translation>异动</translation>
+        <translation type="vanished">异动</translation>
     </message>
     <message>
         <source>Med</source>
-        <translation>中位数</translation>
+        <translation type="vanished">中位数</translation>
     </message>
     <message>
         <source>MACRO SNAPSHOT</source>
@@ -20570,27 +19906,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>TOP GAPPERS</source>
-        <translation>跳空榜</translation>
+        <translation type="vanished">跳空榜</translation>
     </message>
     <message>
         <source>No movers</source>
-        <translation>无异动品种</translation>
+        <translation type="vanished">无异动品种</translation>
     </message>
     <message>
         <source>TODAY&apos;S EARNINGS</source>
-        <translation>今日财报</translation>
+        <translation type="vanished">今日财报</translation>
     </message>
     <message>
         <source>None today</source>
-        <translation>今日无</translation>
+        <translation type="vanished">今日无</translation>
     </message>
     <message>
         <source>ECON EVENTS</source>
-        <translation>经济事件</translation>
+        <translation type="vanished">经济事件</translation>
     </message>
     <message>
         <source>None scheduled</source>
-        <translation>无安排</translation>
+        <translation type="vanished">无安排</translation>
     </message>
     <message>
         <source>morning brief - macro / gappers / earnings / econ - computed</source>
@@ -20610,19 +19946,19 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>PRIOR CLOSE</source>
-        <translation>前收盘</translation>
+        <translation type="vanished">前收盘</translation>
     </message>
     <message>
         <source>PRIOR CLOSE · %1</source>
-        <translation>前收盘 · %1</translation>
+        <translation type="vanished">前收盘 · %1</translation>
     </message>
     <message>
         <source>FORMING · QUOTE AGE UNKNOWN</source>
-        <translation>形成中 · 报价时效未知</translation>
+        <translation type="vanished">形成中 · 报价时效未知</translation>
     </message>
     <message>
         <source>QUOTES STALE · %1</source>
-        <translation>报价过期 · %1</translation>
+        <translation type="vanished">报价过期 · %1</translation>
     </message>
     <message>
         <source>SESSION FORMING</source>
@@ -20646,23 +19982,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>RSI(14)</source>
-        <translation>RSI(14)</translation>
+        <translation type="vanished">RSI(14)</translation>
     </message>
     <message>
         <source>%change_5</source>
-        <translation>%change_5</translation>
+        <translation type="vanished">%change_5</translation>
     </message>
     <message>
         <source>dist_MA20 %</source>
-        <translation>dist_MA20 %</translation>
+        <translation type="vanished">dist_MA20 %</translation>
     </message>
     <message>
         <source>dist_MA50 %</source>
-        <translation>dist_MA50 %</translation>
+        <translation type="vanished">dist_MA50 %</translation>
     </message>
     <message>
         <source>ATR %</source>
-        <translation>ATR %</translation>
+        <translation type="vanished">ATR %</translation>
     </message>
     <message>
         <source>RSI</source>
@@ -20686,7 +20022,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>double-click row to route symbol</source>
-        <translation>双击行以发送品种</translation>
+        <translation type="vanished">双击行以发送品种</translation>
     </message>
     <message>
         <source>FIRED</source>
@@ -20761,10 +20097,6 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>指标条件将基于 %1 K线计算。预警未启用时不会为其获取任何数据。</translation>
     </message>
     <message>
-        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
-        <translation>指标条件基于 %2 的 %1 K线计算 (已加载 %3 根)。</translation>
-    </message>
-    <message>
         <source>No %1 bars loaded for %2 yet — this alert is NOT being evaluated, and it will never fall back to a different timeframe.</source>
         <translation>%2 的 %1 K线尚未加载 — 此预警未被评估，且绝不会回退到其他周期。</translation>
     </message>
@@ -20774,51 +20106,47 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Last fire: %1%2%3 at %4  ·  %5 logged</source>
-        <translation>最近触发: %1%2%3 于 %4  ·  已记录 %5 条</translation>
+        <translation type="vanished">最近触发: %1%2%3 于 %4  ·  已记录 %5 条</translation>
     </message>
     <message>
         <source>No alert has fired yet.</source>
-        <translation>尚无预警触发。</translation>
+        <translation type="vanished">尚无预警触发。</translation>
     </message>
     <message>
         <source>Clear all alerts?</source>
         <translation>清除所有预警?</translation>
     </message>
     <message>
-        <source>Delete every alert (%1 total)? This cannot be undone.</source>
-        <translation>删除所有预警 (共 %1 个)? 此操作无法撤销。</translation>
-    </message>
-    <message>
         <source>Pivot len</source>
-        <translation>枢轴长度</translation>
+        <translation type="vanished">枢轴长度</translation>
     </message>
     <message>
         <source>Prox %</source>
-        <translation>接近度 %</translation>
+        <translation type="vanished">接近度 %</translation>
     </message>
     <message>
         <source>Window</source>
-        <translation>窗口</translation>
+        <translation type="vanished">窗口</translation>
     </message>
     <message>
         <source>ALL LAYERS ON</source>
-        <translation>开启全部图层</translation>
+        <translation type="vanished">开启全部图层</translation>
     </message>
     <message>
         <source>Account ID</source>
-        <translation>账户 ID</translation>
+        <translation type="vanished">账户 ID</translation>
     </message>
     <message>
         <source>Account Type</source>
-        <translation>账户类型</translation>
+        <translation type="vanished">账户类型</translation>
     </message>
     <message>
         <source>Cash Balance</source>
-        <translation>现金余额</translation>
+        <translation type="vanished">现金余额</translation>
     </message>
     <message>
         <source>Buying Power</source>
-        <translation>购买力</translation>
+        <translation type="vanished">购买力</translation>
     </message>
     <message>
         <source>Equity</source>
@@ -20826,23 +20154,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Open Positions</source>
-        <translation>持仓</translation>
+        <translation type="vanished">持仓</translation>
     </message>
     <message>
         <source>Open Orders</source>
-        <translation>未成交订单</translation>
+        <translation type="vanished">未成交订单</translation>
     </message>
     <message>
         <source>NEXT CHANGE</source>
-        <translation>下次变化</translation>
+        <translation type="vanished">下次变化</translation>
     </message>
     <message>
         <source>NOW (%1)</source>
-        <translation>当前 (%1)</translation>
+        <translation type="vanished">当前 (%1)</translation>
     </message>
     <message>
         <source>Symbol:</source>
-        <translation>品种:</translation>
+        <translation type="vanished">品种:</translation>
     </message>
     <message>
         <source>Market</source>
@@ -20854,27 +20182,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Order Type:</source>
-        <translation>订单类型:</translation>
+        <translation type="vanished">订单类型:</translation>
     </message>
     <message>
         <source>Quantity:</source>
-        <translation>数量:</translation>
+        <translation type="vanished">数量:</translation>
     </message>
     <message>
         <source>Limit Price:</source>
-        <translation>限价:</translation>
+        <translation type="vanished">限价:</translation>
     </message>
     <message>
         <source>Stop Price:</source>
-        <translation>止损价:</translation>
+        <translation type="vanished">止损价:</translation>
     </message>
     <message>
         <source>Take Profit:</source>
-        <translation>止盈:</translation>
+        <translation type="vanished">止盈:</translation>
     </message>
     <message>
         <source>Stop Loss:</source>
-        <translation>止损:</translation>
+        <translation type="vanished">止损:</translation>
     </message>
     <message>
         <source>GTC</source>
@@ -20890,7 +20218,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Time in Force:</source>
-        <translation>有效期:</translation>
+        <translation type="vanished">有效期:</translation>
     </message>
     <message>
         <source>A live account is attached — Order Entry does not route live entries.</source>
@@ -20910,47 +20238,47 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Working Orders</source>
-        <translation>挂单</translation>
+        <translation type="vanished">挂单</translation>
     </message>
     <message>
         <source>NO WORKING ORDERS</source>
-        <translation>无挂单</translation>
+        <translation type="vanished">无挂单</translation>
     </message>
     <message>
         <source>Close 25%</source>
-        <translation>平仓 25%</translation>
+        <translation type="vanished">平仓 25%</translation>
     </message>
     <message>
         <source>Close 25% of the selected position</source>
-        <translation>平掉所选持仓的 25%</translation>
+        <translation type="vanished">平掉所选持仓的 25%</translation>
     </message>
     <message>
         <source>Close 50%</source>
-        <translation>平仓 50%</translation>
+        <translation type="vanished">平仓 50%</translation>
     </message>
     <message>
         <source>Close 50% of the selected position</source>
-        <translation>平掉所选持仓的 50%</translation>
+        <translation type="vanished">平掉所选持仓的 50%</translation>
     </message>
     <message>
         <source>Close 100%</source>
-        <translation>平仓 100%</translation>
+        <translation type="vanished">平仓 100%</translation>
     </message>
     <message>
         <source>Close the selected position entirely</source>
-        <translation>全部平掉所选持仓</translation>
+        <translation type="vanished">全部平掉所选持仓</translation>
     </message>
     <message>
         <source>Flatten and re-open with opposite side</source>
-        <translation>平仓并反向开仓</translation>
+        <translation type="vanished">平仓并反向开仓</translation>
     </message>
     <message>
         <source>NO OPEN POSITIONS</source>
-        <translation>无持仓</translation>
+        <translation type="vanished">无持仓</translation>
     </message>
     <message>
         <source>AWAITING TAPE DATA</source>
-        <translation>等待行情数据</translation>
+        <translation type="vanished">等待行情数据</translation>
     </message>
     <message>
         <source>Name cannot be empty.</source>
@@ -20974,11 +20302,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Default qty</source>
-        <translation>默认数量</translation>
+        <translation type="vanished">默认数量</translation>
     </message>
     <message>
         <source>Entry offset (% off mid)</source>
-        <translation>入场偏移 (相对中间价 %)</translation>
+        <translation type="vanished">入场偏移 (相对中间价 %)</translation>
     </message>
     <message>
         <source>Bracket</source>
@@ -20986,27 +20314,27 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Account size</source>
-        <translation>账户规模</translation>
+        <translation type="vanished">账户规模</translation>
     </message>
     <message>
         <source>Entry</source>
-        <translation>入场</translation>
+        <translation type="vanished">入场</translation>
     </message>
     <message>
         <source>Win rate</source>
-        <translation>胜率</translation>
+        <translation type="vanished">胜率</translation>
     </message>
     <message>
         <source>Avg win (R)</source>
-        <translation>平均盈利 (R)</translation>
+        <translation type="vanished">平均盈利 (R)</translation>
     </message>
     <message>
         <source>Avg loss (R)</source>
-        <translation>平均亏损 (R)</translation>
+        <translation type="vanished">平均亏损 (R)</translation>
     </message>
     <message>
         <source>Target daily vol $</source>
-        <translation>目标日波动 $</translation>
+        <translation type="vanished">目标日波动 $</translation>
     </message>
     <message>
         <source>Stop equals entry — undefined risk.</source>
@@ -21042,23 +20370,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Shares: —</source>
-        <translation>股数: —</translation>
+        <translation type="vanished">股数: —</translation>
     </message>
     <message>
         <source>$ risk: —</source>
-        <translation>$ 风险: —</translation>
+        <translation type="vanished">$ 风险: —</translation>
     </message>
     <message>
         <source>Risk: —</source>
-        <translation>风险: —</translation>
+        <translation type="vanished">风险: —</translation>
     </message>
     <message>
         <source>R-multiples: —</source>
-        <translation>R 倍数: —</translation>
+        <translation type="vanished">R 倍数: —</translation>
     </message>
     <message>
         <source>Notional: —</source>
-        <translation>名义金额: —</translation>
+        <translation type="vanished">名义金额: —</translation>
     </message>
     <message>
         <source>Position Sizing — %1</source>
@@ -21098,23 +20426,23 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Confidence (1-5)</source>
-        <translation>信心 (1-5)</translation>
+        <translation type="vanished">信心 (1-5)</translation>
     </message>
     <message>
         <source>R-ratio: —</source>
-        <translation>R 比: —</translation>
+        <translation type="vanished">R 比: —</translation>
     </message>
     <message>
         <source>Risk %: —</source>
-        <translation>风险 %: —</translation>
+        <translation type="vanished">风险 %: —</translation>
     </message>
     <message>
         <source>Expected R: —</source>
-        <translation>预期 R: —</translation>
+        <translation type="vanished">预期 R: —</translation>
     </message>
     <message>
         <source>Score: —</source>
-        <translation>评分: —</translation>
+        <translation type="vanished">评分: —</translation>
     </message>
     <message>
         <source>Plan committed for %1</source>
@@ -21122,7 +20450,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>Method</source>
-        <translation>方法</translation>
+        <translation type="vanished">方法</translation>
     </message>
     <message>
         <source>ATR × K</source>
@@ -21142,7 +20470,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>K / r / N</source>
-        <translation>K / r / N</translation>
+        <translation type="vanished">K / r / N</translation>
     </message>
     <message>
         <source>Distance: $%1 (%2%)</source>
@@ -21150,35 +20478,35 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>CURRENT TRAIL</source>
-        <translation>当前追踪</translation>
+        <translation type="vanished">当前追踪</translation>
     </message>
     <message>
         <source>LAST CLOSE</source>
-        <translation>最近收盘</translation>
+        <translation type="vanished">最近收盘</translation>
     </message>
     <message>
         <source>Distance to stop</source>
-        <translation>距止损距离</translation>
+        <translation type="vanished">距止损距离</translation>
     </message>
     <message>
         <source>Bars analysed</source>
-        <translation>已分析K线</translation>
+        <translation type="vanished">已分析K线</translation>
     </message>
     <message>
         <source>Trailing</source>
-        <translation>追踪中</translation>
+        <translation type="vanished">追踪中</translation>
     </message>
     <message>
         <source>Working stop</source>
-        <translation>当前止损单</translation>
+        <translation type="vanished">当前止损单</translation>
     </message>
     <message>
         <source>Trail target</source>
-        <translation>追踪目标</translation>
+        <translation type="vanished">追踪目标</translation>
     </message>
     <message>
         <source>Moves sent</source>
-        <translation>已发送调整</translation>
+        <translation type="vanished">已发送调整</translation>
     </message>
     <message>
         <source>%1  -  last $%2 at %3</source>
@@ -21186,11 +20514,11 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>DUR(m)</source>
-        <translation>时长(分)</translation>
+        <translation type="vanished">时长(分)</translation>
     </message>
     <message>
         <source>ALGO</source>
-        <translation>算法</translation>
+        <translation type="vanished">算法</translation>
     </message>
     <message>
         <source>TWAP</source>
@@ -21205,20 +20533,8 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
         <translation>TWAP/VWAP 路由需要实时数据源 (即将推出)。</translation>
     </message>
     <message>
-        <source>Cancelled — %1 slices remaining</source>
-        <translation>已取消 — 剩余 %1 个切片</translation>
-    </message>
-    <message>
         <source>RUNNING · %1/%2 · next %3s</source>
         <translation>运行中 · %1/%2 · 下次 %3s</translation>
-    </message>
-    <message>
-        <source>COMPLETE · %1 sh</source>
-        <translation>完成 · %1 股</translation>
-    </message>
-    <message>
-        <source>Parent order complete — %1 sh filled</source>
-        <translation>母单完成 — 已成交 %1 股</translation>
     </message>
     <message>
         <source>%1 · %2 — planned child-slice schedule (no fills until live routing)</source>
@@ -21230,7 +20546,7 @@ a tick through it, a minute that reached both levels is ambiguous.</source>
     </message>
     <message>
         <source>%1 imbalances  -  %2 bars</source>
-        <translation>%1 个失衡  -  %2 根K线</translation>
+        <translation type="vanished">%1 个失衡  -  %2 根K线</translation>
     </message>
     <message>
         <source>%1 — %2
@@ -21266,7 +20582,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1T</source>
-        <translation>%1T</translation>
+        <translation type="vanished">%1T</translation>
     </message>
     <message>
         <source>%1d ago</source>
@@ -21314,15 +20630,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Active voice:</source>
-        <translation>当前语音:</translation>
+        <translation type="vanished">当前语音:</translation>
     </message>
     <message>
         <source>Alert webhook url:</source>
-        <translation>预警 webhook URL:</translation>
+        <translation type="vanished">预警 webhook URL:</translation>
     </message>
     <message>
         <source>B2</source>
-        <translation>B2</translation>
+        <translation type="vanished">B2</translation>
     </message>
     <message>
         <source>BRKT —</source>
@@ -21330,7 +20646,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>CENTER</source>
-        <translation>中心</translation>
+        <translation type="vanished">中心</translation>
     </message>
     <message>
         <source>CHAN</source>
@@ -21354,7 +20670,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Callout spacing (1–8 s):</source>
-        <translation>播报间隔 (1–8 s):</translation>
+        <translation type="vanished">播报间隔 (1–8 s):</translation>
     </message>
     <message>
         <source>Command</source>
@@ -21362,11 +20678,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Commission schedule:</source>
-        <translation>佣金表:</translation>
+        <translation type="vanished">佣金表:</translation>
     </message>
     <message>
         <source>Confidence threshold:</source>
-        <translation>置信度阈值:</translation>
+        <translation type="vanished">置信度阈值:</translation>
     </message>
     <message>
         <source>Control</source>
@@ -21406,15 +20722,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Daily loss limit:</source>
-        <translation>每日亏损限额:</translation>
+        <translation type="vanished">每日亏损限额:</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation>深色</translation>
+        <translation type="vanished">深色</translation>
     </message>
     <message>
         <source>Dead-man hold ceiling</source>
-        <translation>死人开关按住上限</translation>
+        <translation type="vanished">死人开关按住上限</translation>
     </message>
     <message>
         <source>Delta | Bar</source>
@@ -21426,11 +20742,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Device</source>
-        <translation>设备</translation>
+        <translation type="vanished">设备</translation>
     </message>
     <message>
         <source>Display timezone:</source>
-        <translation>显示时区:</translation>
+        <translation type="vanished">显示时区:</translation>
     </message>
     <message>
         <source>Does</source>
@@ -21450,11 +20766,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>EU</source>
-        <translation>EU</translation>
+        <translation type="vanished">EU</translation>
     </message>
     <message>
         <source>EUREX</source>
-        <translation>EUREX</translation>
+        <translation type="vanished">EUREX</translation>
     </message>
     <message>
         <source>Engine %1</source>
@@ -21478,7 +20794,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>FOLLOW</source>
-        <translation>跟随</translation>
+        <translation type="vanished">跟随</translation>
     </message>
     <message>
         <source>FOOTPRINT %1m</source>
@@ -21506,7 +20822,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Glow strength:</source>
-        <translation>辉光强度:</translation>
+        <translation type="vanished">辉光强度:</translation>
     </message>
     <message>
         <source>H</source>
@@ -21526,19 +20842,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>LOCK</source>
-        <translation>锁定</translation>
+        <translation type="vanished">锁定</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation>浅色</translation>
+        <translation type="vanished">浅色</translation>
     </message>
     <message>
         <source>Local feed port:</source>
-        <translation>本地数据源端口:</translation>
+        <translation type="vanished">本地数据源端口:</translation>
     </message>
     <message>
         <source>MAG7</source>
-        <translation>MAG7</translation>
+        <translation type="vanished">MAG7</translation>
     </message>
     <message>
         <source>MEAS</source>
@@ -21546,27 +20862,27 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>MIDI input</source>
-        <translation>MIDI 输入</translation>
+        <translation type="vanished">MIDI 输入</translation>
     </message>
     <message>
         <source>Marquee symbols:</source>
-        <translation>跑马灯品种:</translation>
+        <translation type="vanished">跑马灯品种:</translation>
     </message>
     <message>
         <source>Master volume:</source>
-        <translation>主音量:</translation>
+        <translation type="vanished">主音量:</translation>
     </message>
     <message>
         <source>Max order size:</source>
-        <translation>最大订单数量:</translation>
+        <translation type="vanished">最大订单数量:</translation>
     </message>
     <message>
         <source>Max position size:</source>
-        <translation>最大持仓数量:</translation>
+        <translation type="vanished">最大持仓数量:</translation>
     </message>
     <message>
         <source>Microphone:</source>
-        <translation>麦克风:</translation>
+        <translation type="vanished">麦克风:</translation>
     </message>
     <message>
         <source>My computer (local)</source>
@@ -21578,11 +20894,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Neural model folder:</source>
-        <translation>神经网络模型文件夹:</translation>
+        <translation type="vanished">神经网络模型文件夹:</translation>
     </message>
     <message>
         <source>News refresh interval:</source>
-        <translation>新闻刷新间隔:</translation>
+        <translation type="vanished">新闻刷新间隔:</translation>
     </message>
     <message>
         <source>OPEN $0</source>
@@ -21590,11 +20906,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Opening layout:</source>
-        <translation>启动布局:</translation>
+        <translation type="vanished">启动布局:</translation>
     </message>
     <message>
         <source>Output device:</source>
-        <translation>输出设备:</translation>
+        <translation type="vanished">输出设备:</translation>
     </message>
     <message>
         <source>PARTIAL %1h</source>
@@ -21618,11 +20934,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PS</source>
-        <translation>PS</translation>
+        <translation type="vanished">PS</translation>
     </message>
     <message>
         <source>Push-to-talk key:</source>
-        <translation>按键通话键:</translation>
+        <translation type="vanished">按键通话键:</translation>
     </message>
     <message>
         <source>QTY %1</source>
@@ -21638,7 +20954,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>RENKO %1pt DELAYED</source>
-        <translation>Renko %1pt 延迟</translation>
+        <translation type="vanished">Renko %1pt 延迟</translation>
     </message>
     <message>
         <source>RR</source>
@@ -21662,7 +20978,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Recognition:</source>
-        <translation>识别:</translation>
+        <translation type="vanished">识别:</translation>
     </message>
     <message>
         <source>Role</source>
@@ -21722,11 +21038,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Sound folder:</source>
-        <translation>声音文件夹:</translation>
+        <translation type="vanished">声音文件夹:</translation>
     </message>
     <message>
         <source>Speech engine:</source>
-        <translation>语音引擎:</translation>
+        <translation type="vanished">语音引擎:</translation>
     </message>
     <message>
         <source>TEXT</source>
@@ -21742,11 +21058,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Text size:</source>
-        <translation>文字大小:</translation>
+        <translation type="vanished">文字大小:</translation>
     </message>
     <message>
         <source>Theme:</source>
-        <translation>主题:</translation>
+        <translation type="vanished">主题:</translation>
     </message>
     <message>
         <source>Total Volume | Bar</source>
@@ -21754,7 +21070,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>VA</source>
-        <translation>VA</translation>
+        <translation type="vanished">VA</translation>
     </message>
     <message>
         <source>VOL · FOOTPRINT</source>
@@ -21766,11 +21082,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Voice pace:</source>
-        <translation>语速:</translation>
+        <translation type="vanished">语速:</translation>
     </message>
     <message>
         <source>Voice volume:</source>
-        <translation>语音音量:</translation>
+        <translation type="vanished">语音音量:</translation>
     </message>
     <message>
         <source>Volume/Sec | Bar</source>
@@ -21782,11 +21098,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>W%1</source>
-        <translation>W%1</translation>
+        <translation type="vanished">W%1</translation>
     </message>
     <message>
         <source>^ ABOVE  vol %1 (%2%)  POC </source>
-        <translation>^ 上方  成交量 %1 (%2%)  POC </translation>
+        <translation type="vanished">^ 上方  成交量 %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>a price alert firing</source>
@@ -21830,7 +21146,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>v BELOW  vol %1 (%2%)  POC </source>
-        <translation>v 下方  成交量 %1 (%2%)  POC </translation>
+        <translation type="vanished">v 下方  成交量 %1 (%2%)  POC </translation>
     </message>
     <message>
         <source>ΔHIST</source>
@@ -21910,7 +21226,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of %2 trips carry a playbook setup</source>
-        <translation>%2 笔中有 %1 笔带有策略手册中的策略</translation>
+        <translation type="vanished">%2 笔中有 %1 笔带有策略手册中的策略</translation>
     </message>
     <message>
         <source>not evaluable — no playbook saved yet, so there is no setup to declare</source>
@@ -21918,19 +21234,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of %2 trips armed a protective stop</source>
-        <translation>%2 笔中有 %1 笔设置了保护性止损</translation>
+        <translation type="vanished">%2 笔中有 %1 笔设置了保护性止损</translation>
     </message>
     <message>
         <source>%1 of %2 trips written up</source>
-        <translation>%2 笔中有 %1 笔已写复盘</translation>
+        <translation type="vanished">%2 笔中有 %1 笔已写复盘</translation>
     </message>
     <message>
         <source>not evaluable — a drill records no note or rating; write the attempt up in the journal and this grades</source>
         <translation>无法评估 — 演练不记录备注或评级；在交易日志中记下此次尝试后即可评分</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 marks</source>
-        <translation>得分 %1%2 (共 %3 个标记)</translation>
     </message>
     <message>
         <source>not evaluable — no scored tag on these trips (a drill stamps context tags only)</source>
@@ -21939,10 +21251,6 @@ Press to open the channel.</source>
     <message>
         <source>not evaluable — your own condition; a drill records no signal that decides it</source>
         <translation>无法评估 — 这是你自定的条件；演练不记录可判定它的信号</translation>
-    </message>
-    <message>
-        <source>+%1 more conditions on this setup</source>
-        <translation>此策略还有 +%1 个条件</translation>
     </message>
     <message>
         <source>not evaluable — same reason</source>
@@ -21991,7 +21299,7 @@ Press to open the channel.</source>
     <message>
         <source>Attempt %1 — %2 passed of %3 readable rules, %4 not evaluable:
 </source>
-        <translation>第 %1 次尝试 — %3 条可读规则中通过 %2 条，%4 条无法评估:
+        <translation type="vanished">第 %1 次尝试 — %3 条可读规则中通过 %2 条，%4 条无法评估:
 </translation>
     </message>
     <message>
@@ -22019,22 +21327,6 @@ Press to open the channel.</source>
         <translation>未连接语音</translation>
     </message>
     <message>
-        <source>You closed %1 trade</source>
-        <translation>你平仓了 %1 笔交易</translation>
-    </message>
-    <message>
-        <source>You closed %1 trades</source>
-        <translation>你平仓了 %1 笔交易</translation>
-    </message>
-    <message>
-        <source>across %1 session this month.</source>
-        <translation>，本月共 %1 个时段。</translation>
-    </message>
-    <message>
-        <source>across %1 sessions this month.</source>
-        <translation>，本月共 %1 个时段。</translation>
-    </message>
-    <message>
         <source>That session finished green.</source>
         <translation>该时段以盈利收尾。</translation>
     </message>
@@ -22048,7 +21340,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 of those %2 sessions finished green.</source>
-        <translation>这 %2 个时段中有 %1 个以盈利收尾。</translation>
+        <translation type="vanished">这 %2 个时段中有 %1 个以盈利收尾。</translation>
     </message>
     <message>
         <source>%1% of your entries were long, %2% short.</source>
@@ -22056,27 +21348,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Your average winner is %1x your average loser — %2 winners, %3 losers.</source>
-        <translation>你的平均盈利是平均亏损的 %1 倍 — 盈利 %2 笔，亏损 %3 笔。</translation>
+        <translation type="vanished">你的平均盈利是平均亏损的 %1 倍 — 盈利 %2 笔，亏损 %3 笔。</translation>
     </message>
     <message>
         <source>You held your %1 winners %2 min on average, your %3 losers %4 min.</source>
-        <translation>你的 %1 笔盈利交易平均持有 %2 分钟，%3 笔亏损交易平均 %4 分钟。</translation>
+        <translation type="vanished">你的 %1 笔盈利交易平均持有 %2 分钟，%3 笔亏损交易平均 %4 分钟。</translation>
     </message>
     <message>
         <source>%1 of %2 decided trades closed green.</source>
-        <translation>%2 笔有结果的交易中有 %1 笔盈利平仓。</translation>
+        <translation type="vanished">%2 笔有结果的交易中有 %1 笔盈利平仓。</translation>
     </message>
     <message>
         <source>%1 of %2 trades carry a playbook setup.</source>
-        <translation>%2 笔交易中有 %1 笔带有策略手册中的策略。</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trade.</source>
-        <translation>你最常用的标签是 &quot;%1&quot; — %2 笔交易。</translation>
-    </message>
-    <message>
-        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
-        <translation>你最常用的标签是 &quot;%1&quot; — %2 笔交易。</translation>
+        <translation type="vanished">%2 笔交易中有 %1 笔带有策略手册中的策略。</translation>
     </message>
     <message>
         <source>THIS BOOK</source>
@@ -22171,36 +21455,20 @@ Press to open the channel.</source>
         <translation>(空白)</translation>
     </message>
     <message>
-        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
-        <translation>⚠ 全部 %1 笔成交均被读取为 %2 — 买/卖列可能未被识别，因此无法配对成交易。读取到的原始方向值: %3。请检查 SIDE 映射。</translation>
-    </message>
-    <message>
-        <source>%1 fills parsed</source>
-        <translation>已解析 %1 笔成交</translation>
-    </message>
-    <message>
         <source>%1 non-fill row(s) filtered</source>
-        <translation>已过滤 %1 行非成交记录</translation>
-    </message>
-    <message>
-        <source>%1 already imported — skipped</source>
-        <translation>%1 笔已导入 — 已跳过</translation>
+        <translation type="vanished">已过滤 %1 行非成交记录</translation>
     </message>
     <message>
         <source>→ 0 round trips ⚠ (nothing will show)</source>
         <translation>→ 0 笔往返交易 ⚠ (不会显示任何内容)</translation>
     </message>
     <message>
-        <source>→ %1 round trips</source>
-        <translation>→ %1 笔往返交易</translation>
-    </message>
-    <message>
         <source>%1 position(s) never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
+        <translation type="vanished">%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
     </message>
     <message>
         <source>%1 row(s) skipped</source>
-        <translation>已跳过 %1 行</translation>
+        <translation type="vanished">已跳过 %1 行</translation>
     </message>
     <message>
         <source> (a fractional quantity in row %1 — never rounded)</source>
@@ -22208,7 +21476,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>⚠ %1 row(s): source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
+        <translation type="vanished">⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
     </message>
     <message>
         <source>account labels from the file, &quot;Imported&quot; tag</source>
@@ -22227,38 +21495,6 @@ Press to open the channel.</source>
         <translation>导入完成 — 但没有可显示的内容</translation>
     </message>
     <message>
-        <source>Copied %1 tag from the trade above</source>
-        <translation>已从上方交易复制 %1 个标签</translation>
-    </message>
-    <message>
-        <source>Copied %1 tags from the trade above</source>
-        <translation>已从上方交易复制 %1 个标签</translation>
-    </message>
-    <message>
-        <source>onto %1 trade.</source>
-        <translation>到 %1 笔交易。</translation>
-    </message>
-    <message>
-        <source>onto %1 trades.</source>
-        <translation>到 %1 笔交易。</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trade.</source>
-        <translation>已清除 %1 笔交易的标签。</translation>
-    </message>
-    <message>
-        <source>Cleared tags on %1 trades.</source>
-        <translation>已清除 %1 笔交易的标签。</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trade.</source>
-        <translation>已为 %1 笔交易打标签。</translation>
-    </message>
-    <message>
-        <source>Tagged %1 trades.</source>
-        <translation>已为 %1 笔交易打标签。</translation>
-    </message>
-    <message>
         <source>this trade</source>
         <translation>此交易</translation>
     </message>
@@ -22269,10 +21505,6 @@ Press to open the channel.</source>
     <message>
         <source>READING TAPE</source>
         <translation>正在读取逐笔</translation>
-    </message>
-    <message>
-        <source>%1 MATCHES</source>
-        <translation>%1 个匹配</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -22315,14 +21547,6 @@ Press to open the channel.</source>
         <translation>正在运行研究</translation>
     </message>
     <message>
-        <source>%1 FIRINGS</source>
-        <translation>%1 次触发</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIPS</source>
-        <translation>%1 笔往返交易</translation>
-    </message>
-    <message>
         <source>ROUND TRIPS</source>
         <translation>往返交易</translation>
     </message>
@@ -22357,10 +21581,6 @@ Press to open the channel.</source>
     <message>
         <source>— none tagged</source>
         <translation>— 无标签</translation>
-    </message>
-    <message>
-        <source>×%1 trades</source>
-        <translation>×%1 笔</translation>
     </message>
     <message>
         <source>PLAYBOOK STREAK</source>
@@ -22443,10 +21663,6 @@ Press to open the channel.</source>
         <translation>启动阶段 %1</translation>
     </message>
     <message>
-        <source>Voice: Ship voice — %1 clips loaded</source>
-        <translation>语音: 飞船语音 — 已加载 %1 个片段</translation>
-    </message>
-    <message>
         <source>Voice: branded vocab NOT loaded (0 clips)</source>
         <translation>语音: 品牌词汇未加载 (0 个片段)</translation>
     </message>
@@ -22456,15 +21672,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Panels</source>
-        <translation>面板</translation>
+        <translation type="vanished">面板</translation>
     </message>
     <message>
         <source>Concepts</source>
-        <translation>概念</translation>
+        <translation type="vanished">概念</translation>
     </message>
     <message>
         <source>Glossary</source>
-        <translation>术语表</translation>
+        <translation type="vanished">术语表</translation>
     </message>
     <message>
         <source>Symbols</source>
@@ -22472,67 +21688,67 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>How-To</source>
-        <translation>操作指南</translation>
+        <translation type="vanished">操作指南</translation>
     </message>
     <message>
         <source>Market Lore</source>
-        <translation>市场典故</translation>
+        <translation type="vanished">市场典故</translation>
     </message>
     <message>
         <source>The Ship</source>
-        <translation>飞船</translation>
+        <translation type="vanished">飞船</translation>
     </message>
     <message>
         <source>FX DESK</source>
-        <translation>外汇工作台</translation>
+        <translation type="vanished">外汇工作台</translation>
     </message>
     <message>
         <source>CRYPTO DESK</source>
-        <translation>加密工作台</translation>
+        <translation type="vanished">加密工作台</translation>
     </message>
     <message>
         <source>OPTIONS DESK</source>
-        <translation>期权工作台</translation>
+        <translation type="vanished">期权工作台</translation>
     </message>
     <message>
         <source>EQUITY RESEARCH</source>
-        <translation>股票研究</translation>
+        <translation type="vanished">股票研究</translation>
     </message>
     <message>
         <source>OPENING DESK</source>
-        <translation>开盘工作台</translation>
+        <translation type="vanished">开盘工作台</translation>
     </message>
     <message>
         <source>SETUP NAMED</source>
-        <translation>已命名策略</translation>
+        <translation type="vanished">已命名策略</translation>
     </message>
     <message>
         <source>STOP PLANNED</source>
-        <translation>已计划止损</translation>
+        <translation type="vanished">已计划止损</translation>
     </message>
     <message>
         <source>WROTE IT UP</source>
-        <translation>已写复盘</translation>
+        <translation type="vanished">已写复盘</translation>
     </message>
     <message>
         <source>TEMPER</source>
-        <translation>情绪</translation>
+        <translation type="vanished">情绪</translation>
     </message>
     <message>
         <source>POSITIVE GAMMA</source>
-        <translation>正 GAMMA</translation>
+        <translation type="vanished">正 GAMMA</translation>
     </message>
     <message>
         <source>NEGATIVE GAMMA</source>
-        <translation>负 GAMMA</translation>
+        <translation type="vanished">负 GAMMA</translation>
     </message>
     <message>
         <source>NO REGIME CAPTURED</source>
-        <translation>未记录状态</translation>
+        <translation type="vanished">未记录状态</translation>
     </message>
     <message>
         <source>NO PLAN</source>
-        <translation>无计划</translation>
+        <translation type="vanished">无计划</translation>
     </message>
     <message>
         <source>TARGET</source>
@@ -22540,11 +21756,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>STOP</source>
-        <translation>止损</translation>
+        <translation type="vanished">止损</translation>
     </message>
     <message>
         <source>AMBIGUOUS</source>
-        <translation>不明确</translation>
+        <translation type="vanished">不明确</translation>
     </message>
     <message>
         <source>OPEN</source>
@@ -22593,10 +21809,6 @@ Press to open the channel.</source>
     <message>
         <source>SYM</source>
         <translation>品种</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BARS</source>
-        <translation>%1 · %2 根K线</translation>
     </message>
     <message>
         <source>HALF-LIFE</source>
@@ -22680,11 +21892,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Your %1 scored level — none tested overnight</source>
-        <translation>你的 %1 个已评分价位 — 隔夜均未测试</translation>
+        <translation type="vanished">你的 %1 个已评分价位 — 隔夜均未测试</translation>
     </message>
     <message>
         <source>Your %1 scored levels — none tested overnight</source>
-        <translation>你的 %1 个已评分价位 — 隔夜均未测试</translation>
+        <translation type="vanished">你的 %1 个已评分价位 — 隔夜均未测试</translation>
     </message>
     <message>
         <source>TODAY&apos;S CALENDAR · TIMES TYPICAL ET</source>
@@ -22744,7 +21956,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SIM</source>
-        <translation>SIM</translation>
+        <translation type="vanished">SIM</translation>
     </message>
     <message>
         <source>52-WEEK RANGE</source>
@@ -22764,15 +21976,15 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>10Y-2Y</source>
-        <translation>10Y-2Y</translation>
+        <translation type="vanished">10Y-2Y</translation>
     </message>
     <message>
         <source>10Y-3M</source>
-        <translation>10Y-3M</translation>
+        <translation type="vanished">10Y-3M</translation>
     </message>
     <message>
         <source>30Y-10Y</source>
-        <translation>30Y-10Y</translation>
+        <translation type="vanished">30Y-10Y</translation>
     </message>
     <message>
         <source>PERFORMANCE</source>
@@ -22796,55 +22008,55 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>TF:</source>
-        <translation>周期:</translation>
+        <translation type="vanished">周期:</translation>
     </message>
     <message>
         <source>From:</source>
-        <translation>从:</translation>
+        <translation type="vanished">从:</translation>
     </message>
     <message>
         <source>To:</source>
-        <translation>至:</translation>
+        <translation type="vanished">至:</translation>
     </message>
     <message>
         <source>Write a strategy first.</source>
-        <translation>请先编写策略。</translation>
+        <translation type="vanished">请先编写策略。</translation>
     </message>
     <message>
         <source>Backtest runner unavailable — try again shortly.</source>
-        <translation>回测运行器不可用 — 请稍后重试。</translation>
+        <translation type="vanished">回测运行器不可用 — 请稍后重试。</translation>
     </message>
     <message>
         <source>Backtest failed (HTTP %1).</source>
-        <translation>回测失败 (HTTP %1)。</translation>
+        <translation type="vanished">回测失败 (HTTP %1)。</translation>
     </message>
     <message>
         <source>Strategy error: %1</source>
-        <translation>策略错误: %1</translation>
+        <translation type="vanished">策略错误: %1</translation>
     </message>
     <message>
         <source>see script</source>
-        <translation>见脚本</translation>
+        <translation type="vanished">见脚本</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; for the sweep to vary it — reload a template if you removed it.</source>
-        <translation>策略必须引用 &apos;slow_len&apos; 才能在扫描中改变它 — 如果你删除了它，请重新加载模板。</translation>
+        <translation type="vanished">策略必须引用 &apos;slow_len&apos; 才能在扫描中改变它 — 如果你删除了它，请重新加载模板。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) to sweep.</source>
-        <translation>请设置有效的慢线周期范围 (起点小于终点，2 步以上) 以进行扫描。</translation>
+        <translation type="vanished">请设置有效的慢线周期范围 (起点小于终点，2 步以上) 以进行扫描。</translation>
     </message>
     <message>
         <source>The strategy must reference &apos;slow_len&apos; so walk-forward can optimize it — reload a template if you removed it.</source>
-        <translation>策略必须引用 &apos;slow_len&apos; 才能让滚动前推对其优化 — 如果你删除了它，请重新加载模板。</translation>
+        <translation type="vanished">策略必须引用 &apos;slow_len&apos; 才能让滚动前推对其优化 — 如果你删除了它，请重新加载模板。</translation>
     </message>
     <message>
         <source>Set a valid slow-period range (from below to, 2+ steps) — walk-forward optimizes over the sweep range.</source>
-        <translation>请设置有效的慢线周期范围 (起点小于终点，2 步以上) — 滚动前推在扫描范围内优化。</translation>
+        <translation type="vanished">请设置有效的慢线周期范围 (起点小于终点，2 步以上) — 滚动前推在扫描范围内优化。</translation>
     </message>
     <message>
         <source>Date range too short for %1 folds — each fold needs at least 2 days. Widen From/To or lower the fold count.</source>
-        <translation>日期范围不足以分成 %1 折 — 每折至少需要 2 天。请扩大起止日期或减少折数。</translation>
+        <translation type="vanished">日期范围不足以分成 %1 折 — 每折至少需要 2 天。请扩大起止日期或减少折数。</translation>
     </message>
     <message>
         <source>Walk-forward fold %1/%2: in-sample slow=%3 (%4/%5)…</source>
@@ -22956,11 +22168,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>TICKER</source>
-        <translation>代码</translation>
+        <translation type="vanished">代码</translation>
     </message>
     <message>
         <source>FILING</source>
-        <translation>申报</translation>
+        <translation type="vanished">申报</translation>
     </message>
     <message>
         <source>No filings in this view</source>
@@ -22976,7 +22188,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Statements unavailable — %1</source>
-        <translation>报表不可用 — %1</translation>
+        <translation type="vanished">报表不可用 — %1</translation>
     </message>
     <message>
         <source>growth</source>
@@ -23024,19 +22236,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>awaiting flow</source>
-        <translation>等待资金流</translation>
+        <translation type="vanished">等待资金流</translation>
     </message>
     <message>
         <source>BUY-LED</source>
-        <translation>买方主导</translation>
+        <translation type="vanished">买方主导</translation>
     </message>
     <message>
         <source>SELL-LED</source>
-        <translation>卖方主导</translation>
+        <translation type="vanished">卖方主导</translation>
     </message>
     <message>
         <source>BALANCED</source>
-        <translation>均衡</translation>
+        <translation type="vanished">均衡</translation>
     </message>
     <message>
         <source>DELTA (win)</source>
@@ -23048,7 +22260,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>IMBALANCE</source>
-        <translation>失衡</translation>
+        <translation type="vanished">失衡</translation>
     </message>
     <message>
         <source>BUY / SELL PRESSURE</source>
@@ -23104,7 +22316,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>BAND×ATR</source>
-        <translation>带宽×ATR</translation>
+        <translation type="vanished">带宽×ATR</translation>
     </message>
     <message>
         <source>DETECTED LEVELS</source>
@@ -23116,7 +22328,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating</source>
-        <translation>悬停查看数值 · 蓝色改善 · 红色恶化</translation>
+        <translation type="vanished">悬停查看数值 · 蓝色改善 · 红色恶化</translation>
     </message>
     <message>
         <source>mortgage rates - home-price index - housing supply</source>
@@ -23208,7 +22420,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>WEEKLY USD PROVIDED · %1 · LAST %2</source>
-        <translation>每周美元供给 · %1 · 最近 %2</translation>
+        <translation type="vanished">每周美元供给 · %1 · 最近 %2</translation>
     </message>
     <message>
         <source>outstanding now · weekly draws%1</source>
@@ -23256,11 +22468,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>10Y BREAKEVEN</source>
-        <translation>10年盈亏平衡</translation>
+        <translation type="vanished">10年盈亏平衡</translation>
     </message>
     <message>
         <source>10Y REAL YIELD</source>
-        <translation>10年实际收益率</translation>
+        <translation type="vanished">10年实际收益率</translation>
     </message>
     <message>
         <source>TENOR CURVE</source>
@@ -23268,35 +22480,31 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Tenor</source>
-        <translation>期限</translation>
+        <translation type="vanished">期限</translation>
     </message>
     <message>
         <source>Nominal</source>
-        <translation>名义</translation>
+        <translation type="vanished">名义</translation>
     </message>
     <message>
         <source>Real</source>
-        <translation>实际</translation>
+        <translation type="vanished">实际</translation>
     </message>
     <message>
         <source>Breakevn</source>
-        <translation>盈亏平衡</translation>
+        <translation type="vanished">盈亏平衡</translation>
     </message>
     <message>
         <source>Real-Nom</source>
-        <translation>实际-名义</translation>
+        <translation type="vanished">实际-名义</translation>
     </message>
     <message>
         <source>Chg bps</source>
-        <translation>变动 bps</translation>
+        <translation type="vanished">变动 bps</translation>
     </message>
     <message>
         <source>RECENT AUCTIONS (most recent first)</source>
         <translation>近期拍卖 (最新在前)</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
-        <translation>B/C = 需求 · Ind% = 海外 · %1 次拍卖/90天</translation>
     </message>
     <message>
         <source>strong</source>
@@ -23340,7 +22548,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>5y5y</source>
-        <translation>5y5y</translation>
+        <translation type="vanished">5y5y</translation>
     </message>
     <message>
         <source>1-DAY</source>
@@ -23352,7 +22560,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Firm</source>
-        <translation>机构</translation>
+        <translation type="vanished">机构</translation>
     </message>
     <message>
         <source>Rating</source>
@@ -23391,16 +22599,12 @@ Press to open the channel.</source>
         <translation>股/笔</translation>
     </message>
     <message>
-        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</translation>
-    </message>
-    <message>
         <source>block venue</source>
         <translation>大宗交易场所</translation>
     </message>
     <message>
         <source>%1 — last holdings table %2</source>
-        <translation>%1 — 最近持仓表 %2</translation>
+        <translation type="vanished">%1 — 最近持仓表 %2</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -23420,11 +22624,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Insider</source>
-        <translation>内部人</translation>
+        <translation type="vanished">内部人</translation>
     </message>
     <message>
         <source>% Stake</source>
-        <translation>% 持股</translation>
+        <translation type="vanished">% 持股</translation>
     </message>
     <message>
         <source>TOTAL VALUE</source>
@@ -23564,7 +22768,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>OTHER</source>
-        <translation>其他</translation>
+        <translation type="vanished">其他</translation>
     </message>
     <message>
         <source>yes% blue = bullish / red = bearish · sorted by 24h volume</source>
@@ -23616,7 +22820,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Loading...</source>
-        <translation>加载中...</translation>
+        <translation type="vanished">加载中...</translation>
     </message>
     <message>
         <source>WT%</source>
@@ -23632,7 +22836,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>SPY 1M %1% / 3M %2%</source>
-        <translation>SPY 1M %1% / 3M %2%</translation>
+        <translation type="vanished">SPY 1M %1% / 3M %2%</translation>
     </message>
     <message>
         <source>RECENT SETBACKS</source>
@@ -23800,7 +23004,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>heat +/-%1% full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
-        <translation>热度 +/-%1% 满刻度 - 单元格 = 基础货币相对计价货币的变动 % - 对角线 = 基础货币自身</translation>
+        <translation type="vanished">热度 +/-%1% 满刻度 - 单元格 = 基础货币相对计价货币的变动 % - 对角线 = 基础货币自身</translation>
     </message>
     <message>
         <source>Grid feeds unreachable from this machine</source>
@@ -23892,15 +23096,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>%1 symbol</source>
-        <translation>%1 个品种</translation>
-    </message>
-    <message>
-        <source>%1 symbols</source>
-        <translation>%1 个品种</translation>
+        <translation type="vanished">%1 个品种</translation>
     </message>
     <message>
         <source>sign in for futures, crypto streams free</source>
-        <translation>期货需登录，加密货币免费推送</translation>
+        <translation type="vanished">期货需登录，加密货币免费推送</translation>
     </message>
     <message>
         <source>%1   |   as of %2   |   Ticks: %3</source>
@@ -23908,7 +23108,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Quotes STALE — %1</source>
-        <translation>报价过期 — %1</translation>
+        <translation type="vanished">报价过期 — %1</translation>
     </message>
     <message>
         <source>off - trailing is opt-in</source>
@@ -23941,10 +23141,6 @@ Press to open the channel.</source>
     <message>
         <source>no protective stop working on this position</source>
         <translation>此持仓没有生效的保护性止损</translation>
-    </message>
-    <message>
-        <source>%1 protective stops working - trailing needs exactly one</source>
-        <translation>有 %1 个保护性止损生效 - 追踪止损只需恰好一个</translation>
     </message>
     <message>
         <source>cannot tell this resting stop from a stop-entry order</source>
@@ -24052,7 +23248,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>PENDING</source>
-        <translation>待定</translation>
+        <translation type="vanished">待定</translation>
     </message>
     <message>
         <source>SKIPPED</source>
@@ -24060,19 +23256,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>up/BMO/buy</source>
-        <translation>上涨/盘前/买入</translation>
+        <translation type="vanished">上涨/盘前/买入</translation>
     </message>
     <message>
         <source>down/high-impact</source>
-        <translation>下跌/高影响</translation>
+        <translation type="vanished">下跌/高影响</translation>
     </message>
     <message>
         <source>drain/down</source>
-        <translation>抽离/下跌</translation>
+        <translation type="vanished">抽离/下跌</translation>
     </message>
     <message>
         <source>inject/up</source>
-        <translation>注入/上涨</translation>
+        <translation type="vanished">注入/上涨</translation>
     </message>
     <message>
         <source>Building workspace…</source>
@@ -24108,31 +23304,19 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>Replaced %1 occurrence(s).</source>
-        <translation>已替换 %1 处。</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strikes beyond view</source>
-        <translation>Gamma 墙 · %1 个行权价在视图外</translation>
+        <translation type="vanished">已替换 %1 处。</translation>
     </message>
     <message>
         <source>GAMMA WALLS</source>
         <translation>Gamma 墙</translation>
     </message>
     <message>
-        <source>GAMMA OI+VOL · %1 beyond view</source>
-        <translation>GAMMA OI+成交量 · %1 个在视图外</translation>
-    </message>
-    <message>
         <source>GAMMA OI+VOL</source>
         <translation>GAMMA OI+成交量</translation>
     </message>
     <message>
-        <source>%1 agree</source>
-        <translation>%1 个一致</translation>
-    </message>
-    <message>
         <source>%1 bars  %2</source>
-        <translation>%1 根K线  %2</translation>
+        <translation type="vanished">%1 根K线  %2</translation>
     </message>
     <message>
         <source>BOX</source>
@@ -24164,11 +23348,11 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>√ held</source>
-        <translation>√ 守住</translation>
+        <translation type="vanished">√ 守住</translation>
     </message>
     <message>
         <source>× broke</source>
-        <translation>× 突破</translation>
+        <translation type="vanished">× 突破</translation>
     </message>
     <message>
         <source>retests</source>
@@ -24188,7 +23372,7 @@ Press to open the channel.</source>
     </message>
     <message>
         <source>scored since %1 %2</source>
-        <translation>自 %1 %2 起评分</translation>
+        <translation type="vanished">自 %1 %2 起评分</translation>
     </message>
     <message>
         <source>That date is newer than the loaded series.</source>
@@ -24376,35 +23560,35 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>VAH</source>
-        <translation>VAH</translation>
+        <translation type="vanished">VAH</translation>
     </message>
     <message>
         <source>VPOC</source>
-        <translation>VPOC</translation>
+        <translation type="vanished">VPOC</translation>
     </message>
     <message>
         <source>VAL</source>
-        <translation>VAL</translation>
+        <translation type="vanished">VAL</translation>
     </message>
     <message>
         <source>IB H</source>
-        <translation>IB H</translation>
+        <translation type="vanished">IB H</translation>
     </message>
     <message>
         <source>IB L</source>
-        <translation>IB L</translation>
+        <translation type="vanished">IB L</translation>
     </message>
     <message>
         <source>TPOC</source>
-        <translation>TPOC</translation>
+        <translation type="vanished">TPOC</translation>
     </message>
     <message>
         <source>Malformed update manifest.</source>
-        <translation>更新清单格式错误。</translation>
+        <translation type="vanished">更新清单格式错误。</translation>
     </message>
     <message>
         <source>Update manifest missing version.</source>
-        <translation>更新清单缺少版本号。</translation>
+        <translation type="vanished">更新清单缺少版本号。</translation>
     </message>
     <message>
         <source>Downloading update…</source>
@@ -24412,11 +23596,11 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>Couldn&apos;t create the download file.</source>
-        <translation>无法创建下载文件。</translation>
+        <translation type="vanished">无法创建下载文件。</translation>
     </message>
     <message>
         <source>Download failed: %1</source>
-        <translation>下载失败: %1</translation>
+        <translation type="vanished">下载失败: %1</translation>
     </message>
     <message>
         <source>Verifying…</source>
@@ -24424,11 +23608,11 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     </message>
     <message>
         <source>Update verification failed (checksum mismatch). Nothing was installed.</source>
-        <translation>更新验证失败 (校验和不匹配)。未安装任何内容。</translation>
+        <translation type="vanished">更新验证失败 (校验和不匹配)。未安装任何内容。</translation>
     </message>
     <message>
         <source>Update signature could not be verified. Nothing was installed.</source>
-        <translation>无法验证更新签名。未安装任何内容。</translation>
+        <translation type="vanished">无法验证更新签名。未安装任何内容。</translation>
     </message>
     <message>
         <source>Restarting…</source>
@@ -24441,46 +23625,46 @@ Held-vs-broke comes from the tape&apos;s own touch engine, which only grades lev
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version is open in Finder: drag Quorvane Ravoziv into Applications, then start it again.</source>
-        <translation>无法原地替换应用 (%1)。
+        <translation type="vanished">无法原地替换应用 (%1)。
 新版本已在 Finder 中打开: 将 Quorvane Ravoziv 拖入&quot;应用程序&quot;，然后重新启动。</translation>
     </message>
     <message>
         <source>I couldn&apos;t replace the app in place (%1).
 The new version was downloaded to %2; install it from there, then start it again.</source>
-        <translation>无法原地替换应用 (%1)。
+        <translation type="vanished">无法原地替换应用 (%1)。
 新版本已下载到 %2；请从那里安装，然后重新启动。</translation>
     </message>
     <message>
         <source>Nothing has been sent, and nothing will be unless you press a send button below. If you send it, I get exactly the text in the box and nothing else: the error line, up to 14 stack frames, your app version and your operating system version. Not your log file, not your layout, not your positions, not your account, and not the memory dump — that stays on this machine.
 
 I won&apos;t call it anonymous, because I can&apos;t promise that. The error line is written by whatever code failed, so it can carry a file path or the instrument that was on screen. That is why I show you the whole thing instead of describing it. Your Windows user name is replaced with &lt;user&gt; before anything leaves.</source>
-        <translation>尚未发送任何内容，除非你按下面的发送按钮，否则不会发送。如果你发送，我收到的只有框中的文本，别无其他: 错误行、最多 14 个堆栈帧、你的应用版本和操作系统版本。不包括你的日志文件、布局、持仓、账户，也不包括内存转储 — 它们留在本机。
+        <translation type="vanished">尚未发送任何内容，除非你按下面的发送按钮，否则不会发送。如果你发送，我收到的只有框中的文本，别无其他: 错误行、最多 14 个堆栈帧、你的应用版本和操作系统版本。不包括你的日志文件、布局、持仓、账户，也不包括内存转储 — 它们留在本机。
 
 我不会称之为匿名，因为我无法保证。错误行由出错的代码写入，因此可能包含文件路径或屏幕上显示的品种。这就是为什么我向你展示全文而不是加以描述。在发送任何内容之前，你的 Windows 用户名会被替换为 &lt;user&gt;。</translation>
     </message>
     <message>
         <source>Exactly what gets sent:</source>
-        <translation>确切发送的内容:</translation>
+        <translation type="vanished">确切发送的内容:</translation>
     </message>
     <message>
         <source>Either answer keeps the report on this machine — you can attach it to a bug report later from Help → Report a Bug. &quot;Always send&quot; turns the crash-report setting on so I stop asking; Settings → General turns it back off.</source>
-        <translation>无论选择哪个，报告都会保留在本机 — 你可以稍后通过 帮助 → 报告错误 将其附加到错误报告中。&quot;始终发送&quot; 会开启崩溃报告设置，我便不再询问；在 设置 → 常规 中可将其关闭。</translation>
+        <translation type="vanished">无论选择哪个，报告都会保留在本机 — 你可以稍后通过 帮助 → 报告错误 将其附加到错误报告中。&quot;始终发送&quot; 会开启崩溃报告设置，我便不再询问；在 设置 → 常规 中可将其关闭。</translation>
     </message>
     <message>
         <source>Don&apos;t Send</source>
-        <translation>不发送</translation>
+        <translation type="vanished">不发送</translation>
     </message>
     <message>
         <source>Send This Report</source>
-        <translation>发送此报告</translation>
+        <translation type="vanished">发送此报告</translation>
     </message>
     <message>
         <source>Send These Reports</source>
-        <translation>发送这些报告</translation>
+        <translation type="vanished">发送这些报告</translation>
     </message>
     <message>
         <source>Always Send Crash Reports</source>
-        <translation>始终发送崩溃报告</translation>
+        <translation type="vanished">始终发送崩溃报告</translation>
     </message>
     <message>
         <source>Live data stopped flowing — panels hold last real state.</source>
@@ -24636,15 +23820,15 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source> %1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation> 由于显示器未连接，%1 个面板已移入主窗口。</translation>
+        <translation type="vanished"> 由于显示器未连接，%1 个面板已移入主窗口。</translation>
     </message>
     <message>
         <source> %1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation> %1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
+        <translation type="vanished"> %1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
     </message>
     <message>
         <source> Re-capture the layout to make the current arrangement permanent.</source>
-        <translation> 重新捕获布局以永久保存当前排列。</translation>
+        <translation type="vanished"> 重新捕获布局以永久保存当前排列。</translation>
     </message>
     <message>
         <source>Wall layout</source>
@@ -24688,27 +23872,27 @@ I won&apos;t call it anonymous, because I can&apos;t promise that. The error lin
     </message>
     <message>
         <source>GEX FLIP</source>
-        <translation>GEX 翻转点</translation>
+        <translation type="vanished">GEX 翻转点</translation>
     </message>
     <message>
         <source>VOL TRG</source>
-        <translation>波动触发位</translation>
+        <translation type="vanished">波动触发位</translation>
     </message>
     <message>
         <source>EM+</source>
-        <translation>EM+</translation>
+        <translation type="vanished">EM+</translation>
     </message>
     <message>
         <source>EM−</source>
-        <translation>EM−</translation>
+        <translation type="vanished">EM−</translation>
     </message>
     <message>
         <source>VANNA</source>
-        <translation>VANNA</translation>
+        <translation type="vanished">VANNA</translation>
     </message>
     <message>
         <source>CHARM</source>
-        <translation>CHARM</translation>
+        <translation type="vanished">CHARM</translation>
     </message>
     <message>
         <source>No captures yet.
@@ -24796,7 +23980,7 @@ The chart is grabbed when a live trade closes — sim and replay closes are skip
 I only fire once the new reading has held across %1 consecutive gamma updates — one cycle of movement is usually the model breathing, not the book moving. The fired row carries the actual before and after figures.
 
 If the gamma data is more than %2 minutes old I hold instead of firing: an alert about walls that are no longer being published is worse than no alert.</source>
-        <translation>
+        <translation type="vanished">
 
 只有当新读数在连续 %1 次 gamma 更新中保持时我才触发 — 单次变动通常只是模型的波动，而不是盘口在变。触发的行会记录实际的前后数值。
 
@@ -25563,10 +24747,6 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
         <translation>%1 解析错误</translation>
     </message>
     <message>
-        <source>%1 strikes (%2)</source>
-        <translation>%1 个行权价 (%2)</translation>
-    </message>
-    <message>
         <source>%1 chain empty</source>
         <translation>%1 期权链为空</translation>
     </message>
@@ -25988,7 +25168,7 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Forecast Cone: </source>
-        <translation>预测锥: </translation>
+        <translation type="vanished">预测锥: </translation>
     </message>
     <message>
         <source>GARCH</source>
@@ -26024,15 +25204,15 @@ If the gamma data is more than %2 minutes old I hold instead of firing: an alert
     </message>
     <message>
         <source>Payoff: </source>
-        <translation>收益图: </translation>
+        <translation type="vanished">收益图: </translation>
     </message>
     <message>
         <source>Delta Cone: </source>
-        <translation>Delta 锥: </translation>
+        <translation type="vanished">Delta 锥: </translation>
     </message>
     <message>
         <source>Vega Cone: </source>
-        <translation>Vega 锥: </translation>
+        <translation type="vanished">Vega 锥: </translation>
     </message>
     <message>
         <source>HTF MA</source>
@@ -26508,11 +25688,11 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
     </message>
     <message>
         <source>%1 panel(s) moved into the main window because their monitor is not connected.</source>
-        <translation>由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
+        <translation type="vanished">由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
     </message>
     <message>
         <source>%1 panel(s) could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
+        <translation type="vanished">%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
     </message>
     <message>
         <source>Re-capture the layout to make the current arrangement permanent.</source>
@@ -26556,7 +25736,7 @@ Status-line messages and toasts land here as they happen, so a flash you missed 
     </message>
     <message>
         <source>d MMM</source>
-        <translation>MMMd日</translation>
+        <translation type="vanished">MMMd日</translation>
     </message>
     <message>
         <source>Downloading %1 — SHA-256 verified before install.</source>
@@ -26657,14 +25837,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
     <message>
         <source>PDL / LAST / PDH</source>
         <translation>PDL / 最新 / PDH</translation>
-    </message>
-    <message>
-        <source>%1 dead level — cleanup</source>
-        <translation>%1 个失效价位 — 清理</translation>
-    </message>
-    <message>
-        <source>%1 dead levels — cleanup</source>
-        <translation>%1 个失效价位 — 清理</translation>
     </message>
     <message>
         <source>morning packet · sessions roll 00Z · O/N = 00Z-%1, Vx vs prior days&apos; SAME ELAPSED window · calendar times = typical ET slots · journal stats exclude %2</source>
@@ -26904,7 +26076,7 @@ Your layout and journal are untouched. You can update again whenever you want.</
     </message>
     <message>
         <source>Serving read-only JSON on %1 — %2 feeds, %3 requests answered. Any program of any account on this machine can read it.</source>
-        <translation>正在 %1 上提供只读 JSON — %2 个数据源，已响应 %3 个请求。本机任何账户的任何程序都能读取。</translation>
+        <translation type="vanished">正在 %1 上提供只读 JSON — %2 个数据源，已响应 %3 个请求。本机任何账户的任何程序都能读取。</translation>
     </message>
     <message>
         <source>Off. Nothing is listening.</source>
@@ -27203,10 +26375,6 @@ Your layout and journal are untouched. You can update again whenever you want.</
         <translation>Deribit 期权 · ATM IV (%)，基于各到期日自身的远期</translation>
     </message>
     <message>
-        <source>%1 expiries unread</source>
-        <translation>%1 个到期日未读取</translation>
-    </message>
-    <message>
         <source>That&apos;s a web address, not a sign-in code. Copy the whole http://127.0.0.1… address the browser ended on — or paste the code itself.</source>
         <translation>这是网址，不是登录码。请复制浏览器最终停留的完整 http://127.0.0.1… 地址 — 或直接粘贴登录码本身。</translation>
     </message>
@@ -27488,11 +26656,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>GREY</source>
-        <translation>灰色</translation>
+        <translation type="vanished">灰色</translation>
     </message>
     <message>
         <source>Aggregate Greeks</source>
-        <translation>汇总希腊值</translation>
+        <translation type="vanished">汇总希腊值</translation>
     </message>
     <message>
         <source>Anchored VWAP</source>
@@ -27508,11 +26676,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Currency Strength</source>
-        <translation>货币强弱</translation>
+        <translation type="vanished">货币强弱</translation>
     </message>
     <message>
         <source>Drawdown Waterfall</source>
-        <translation>回撤瀑布图</translation>
+        <translation type="vanished">回撤瀑布图</translation>
     </message>
     <message>
         <source>Journal</source>
@@ -27520,7 +26688,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Kalman Hedge</source>
-        <translation>卡尔曼对冲</translation>
+        <translation type="vanished">卡尔曼对冲</translation>
     </message>
     <message>
         <source>Macro Dashboard</source>
@@ -27536,11 +26704,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Returns Dist</source>
-        <translation>收益分布</translation>
+        <translation type="vanished">收益分布</translation>
     </message>
     <message>
         <source>Sector Treemap</source>
-        <translation>板块树状图</translation>
+        <translation type="vanished">板块树状图</translation>
     </message>
     <message>
         <source>Ship</source>
@@ -27568,15 +26736,15 @@ Send it anyway?</source>
     </message>
     <message>
         <source>RHO</source>
-        <translation>RHO</translation>
+        <translation type="vanished">RHO</translation>
     </message>
     <message>
         <source>N</source>
-        <translation>N</translation>
+        <translation type="vanished">N</translation>
     </message>
     <message>
         <source>no history</source>
-        <translation>无历史</translation>
+        <translation type="vanished">无历史</translation>
     </message>
     <message>
         <source>Bitcoin</source>
@@ -27584,11 +26752,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Copper</source>
-        <translation>铜</translation>
+        <translation type="vanished">铜</translation>
     </message>
     <message>
         <source>Crude Oil</source>
-        <translation>原油</translation>
+        <translation type="vanished">原油</translation>
     </message>
     <message>
         <source>Ethereum</source>
@@ -27596,271 +26764,271 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Euro</source>
-        <translation>欧元</translation>
+        <translation type="vanished">欧元</translation>
     </message>
     <message>
         <source>Gold</source>
-        <translation>黄金</translation>
+        <translation type="vanished">黄金</translation>
     </message>
     <message>
         <source>Good afternoon.</source>
-        <translation>下午好。</translation>
+        <translation type="vanished">下午好。</translation>
     </message>
     <message>
         <source>Nasdaq 100</source>
-        <translation>纳斯达克 100</translation>
+        <translation type="vanished">纳斯达克 100</translation>
     </message>
     <message>
         <source>Pound</source>
-        <translation>英镑</translation>
+        <translation type="vanished">英镑</translation>
     </message>
     <message>
         <source>Russell 2000</source>
-        <translation>罗素 2000</translation>
+        <translation type="vanished">罗素 2000</translation>
     </message>
     <message>
         <source>Silver</source>
-        <translation>白银</translation>
+        <translation type="vanished">白银</translation>
     </message>
     <message>
         <source>UST 10-Year</source>
-        <translation>美国 10 年期国债</translation>
+        <translation type="vanished">美国 10 年期国债</translation>
     </message>
     <message>
         <source>UST 30-Year</source>
-        <translation>美国 30 年期国债</translation>
+        <translation type="vanished">美国 30 年期国债</translation>
     </message>
     <message>
         <source>UST 5-Year</source>
-        <translation>美国 5 年期国债</translation>
+        <translation type="vanished">美国 5 年期国债</translation>
     </message>
     <message>
         <source>Yen (USD/JPY)</source>
-        <translation>日元 (USD/JPY)</translation>
+        <translation type="vanished">日元 (USD/JPY)</translation>
     </message>
     <message>
         <source>Good morning.</source>
-        <translation>早上好。</translation>
+        <translation type="vanished">早上好。</translation>
     </message>
     <message>
         <source>Good evening.</source>
-        <translation>晚上好。</translation>
+        <translation type="vanished">晚上好。</translation>
     </message>
     <message>
         <source>Calgary</source>
-        <translation>卡尔加里</translation>
+        <translation type="vanished">卡尔加里</translation>
     </message>
     <message>
         <source>Mexico City</source>
-        <translation>墨西哥城</translation>
+        <translation type="vanished">墨西哥城</translation>
     </message>
     <message>
         <source>Chicago</source>
-        <translation>芝加哥</translation>
+        <translation type="vanished">芝加哥</translation>
     </message>
     <message>
         <source>Toronto</source>
-        <translation>多伦多</translation>
+        <translation type="vanished">多伦多</translation>
     </message>
     <message>
         <source>Lima</source>
-        <translation>利马</translation>
+        <translation type="vanished">利马</translation>
     </message>
     <message>
         <source>Bogota</source>
-        <translation>波哥大</translation>
+        <translation type="vanished">波哥大</translation>
     </message>
     <message>
         <source>New York</source>
-        <translation>纽约</translation>
+        <translation type="vanished">纽约</translation>
     </message>
     <message>
         <source>Santiago</source>
-        <translation>圣地亚哥</translation>
+        <translation type="vanished">圣地亚哥</translation>
     </message>
     <message>
         <source>Buenos Aires</source>
-        <translation>布宜诺斯艾利斯</translation>
+        <translation type="vanished">布宜诺斯艾利斯</translation>
     </message>
     <message>
         <source>Sao Paulo</source>
-        <translation>圣保罗</translation>
+        <translation type="vanished">圣保罗</translation>
     </message>
     <message>
         <source>Lisbon</source>
-        <translation>里斯本</translation>
+        <translation type="vanished">里斯本</translation>
     </message>
     <message>
         <source>Casablanca</source>
-        <translation>卡萨布兰卡</translation>
+        <translation type="vanished">卡萨布兰卡</translation>
     </message>
     <message>
         <source>Dublin</source>
-        <translation>都柏林</translation>
+        <translation type="vanished">都柏林</translation>
     </message>
     <message>
         <source>Madrid</source>
-        <translation>马德里</translation>
+        <translation type="vanished">马德里</translation>
     </message>
     <message>
         <source>Paris</source>
-        <translation>巴黎</translation>
+        <translation type="vanished">巴黎</translation>
     </message>
     <message>
         <source>Lagos</source>
-        <translation>拉各斯</translation>
+        <translation type="vanished">拉各斯</translation>
     </message>
     <message>
         <source>Brussels</source>
-        <translation>布鲁塞尔</translation>
+        <translation type="vanished">布鲁塞尔</translation>
     </message>
     <message>
         <source>Amsterdam</source>
-        <translation>阿姆斯特丹</translation>
+        <translation type="vanished">阿姆斯特丹</translation>
     </message>
     <message>
         <source>Zurich</source>
-        <translation>苏黎世</translation>
+        <translation type="vanished">苏黎世</translation>
     </message>
     <message>
         <source>Frankfurt</source>
-        <translation>法兰克福</translation>
+        <translation type="vanished">法兰克福</translation>
     </message>
     <message>
         <source>Milan</source>
-        <translation>米兰</translation>
+        <translation type="vanished">米兰</translation>
     </message>
     <message>
         <source>Oslo</source>
-        <translation>奥斯陆</translation>
+        <translation type="vanished">奥斯陆</translation>
     </message>
     <message>
         <source>Copenhagen</source>
-        <translation>哥本哈根</translation>
+        <translation type="vanished">哥本哈根</translation>
     </message>
     <message>
         <source>Vienna</source>
-        <translation>维也纳</translation>
+        <translation type="vanished">维也纳</translation>
     </message>
     <message>
         <source>Stockholm</source>
-        <translation>斯德哥尔摩</translation>
+        <translation type="vanished">斯德哥尔摩</translation>
     </message>
     <message>
         <source>Warsaw</source>
-        <translation>华沙</translation>
+        <translation type="vanished">华沙</translation>
     </message>
     <message>
         <source>Athens</source>
-        <translation>雅典</translation>
+        <translation type="vanished">雅典</translation>
     </message>
     <message>
         <source>Johannesburg</source>
-        <translation>约翰内斯堡</translation>
+        <translation type="vanished">约翰内斯堡</translation>
     </message>
     <message>
         <source>Istanbul</source>
-        <translation>伊斯坦布尔</translation>
+        <translation type="vanished">伊斯坦布尔</translation>
     </message>
     <message>
         <source>Cairo</source>
-        <translation>开罗</translation>
+        <translation type="vanished">开罗</translation>
     </message>
     <message>
         <source>Tel Aviv</source>
-        <translation>特拉维夫</translation>
+        <translation type="vanished">特拉维夫</translation>
     </message>
     <message>
         <source>Nairobi</source>
-        <translation>内罗毕</translation>
+        <translation type="vanished">内罗毕</translation>
     </message>
     <message>
         <source>Moscow</source>
-        <translation>莫斯科</translation>
+        <translation type="vanished">莫斯科</translation>
     </message>
     <message>
         <source>Riyadh</source>
-        <translation>利雅得</translation>
+        <translation type="vanished">利雅得</translation>
     </message>
     <message>
         <source>Kuwait City</source>
-        <translation>科威特城</translation>
+        <translation type="vanished">科威特城</translation>
     </message>
     <message>
         <source>Manama</source>
-        <translation>麦纳麦</translation>
+        <translation type="vanished">麦纳麦</translation>
     </message>
     <message>
         <source>Doha</source>
-        <translation>多哈</translation>
+        <translation type="vanished">多哈</translation>
     </message>
     <message>
         <source>Abu Dhabi</source>
-        <translation>阿布扎比</translation>
+        <translation type="vanished">阿布扎比</translation>
     </message>
     <message>
         <source>Dubai</source>
-        <translation>迪拜</translation>
+        <translation type="vanished">迪拜</translation>
     </message>
     <message>
         <source>Mumbai</source>
-        <translation>孟买</translation>
+        <translation type="vanished">孟买</translation>
     </message>
     <message>
         <source>Bangkok</source>
-        <translation>曼谷</translation>
+        <translation type="vanished">曼谷</translation>
     </message>
     <message>
         <source>Kuala Lumpur</source>
-        <translation>吉隆坡</translation>
+        <translation type="vanished">吉隆坡</translation>
     </message>
     <message>
         <source>Singapore</source>
-        <translation>新加坡</translation>
+        <translation type="vanished">新加坡</translation>
     </message>
     <message>
         <source>Ho Chi Minh City</source>
-        <translation>胡志明市</translation>
+        <translation type="vanished">胡志明市</translation>
     </message>
     <message>
         <source>Jakarta</source>
-        <translation>雅加达</translation>
+        <translation type="vanished">雅加达</translation>
     </message>
     <message>
         <source>Shenzhen</source>
-        <translation>深圳</translation>
+        <translation type="vanished">深圳</translation>
     </message>
     <message>
         <source>Hong Kong</source>
-        <translation>香港</translation>
+        <translation type="vanished">香港</translation>
     </message>
     <message>
         <source>Manila</source>
-        <translation>马尼拉</translation>
+        <translation type="vanished">马尼拉</translation>
     </message>
     <message>
         <source>Shanghai</source>
-        <translation>上海</translation>
+        <translation type="vanished">上海</translation>
     </message>
     <message>
         <source>Taipei</source>
-        <translation>台北</translation>
+        <translation type="vanished">台北</translation>
     </message>
     <message>
         <source>Seoul</source>
-        <translation>首尔</translation>
+        <translation type="vanished">首尔</translation>
     </message>
     <message>
         <source>Tokyo</source>
-        <translation>东京</translation>
+        <translation type="vanished">东京</translation>
     </message>
     <message>
         <source>Sydney</source>
-        <translation>悉尼</translation>
+        <translation type="vanished">悉尼</translation>
     </message>
     <message>
         <source>Wellington</source>
-        <translation>惠灵顿</translation>
+        <translation type="vanished">惠灵顿</translation>
     </message>
     <message>
         <source>OPTIONS CHAIN · GAMMA</source>
@@ -27868,11 +27036,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The market is closed for the weekend.</source>
-        <translation>周末休市。</translation>
+        <translation type="vanished">周末休市。</translation>
     </message>
     <message>
         <source>The cash session is not open yet.</source>
-        <translation>现货交易时段尚未开始。</translation>
+        <translation type="vanished">现货交易时段尚未开始。</translation>
     </message>
     <message>
         <source>The cash session is open.</source>
@@ -27880,23 +27048,23 @@ Send it anyway?</source>
     </message>
     <message>
         <source>The cash session is closed.</source>
-        <translation>现货交易时段已收盘。</translation>
+        <translation type="vanished">现货交易时段已收盘。</translation>
     </message>
     <message>
         <source>The cash session opens in %1 minutes.</source>
-        <translation>现货交易时段将在 %1 分钟后开盘。</translation>
+        <translation type="vanished">现货交易时段将在 %1 分钟后开盘。</translation>
     </message>
     <message>
         <source>The cash session closes in %1 minutes.</source>
-        <translation>现货交易时段将在 %1 分钟后收盘。</translation>
+        <translation type="vanished">现货交易时段将在 %1 分钟后收盘。</translation>
     </message>
     <message>
         <source>I am on watch.</source>
-        <translation>我正在值守。</translation>
+        <translation type="vanished">我正在值守。</translation>
     </message>
     <message>
         <source>I will call the levels and what is moving your market.</source>
-        <translation>我会播报关键价位以及推动您市场的因素。</translation>
+        <translation type="vanished">我会播报关键价位以及推动您市场的因素。</translation>
     </message>
     <message>
         <source>DELETE CONNECTION</source>
@@ -27920,7 +27088,7 @@ Send it anyway?</source>
     </message>
     <message>
         <source>CONFIRM</source>
-        <translation>确认</translation>
+        <translation type="vanished">确认</translation>
     </message>
     <message>
         <source>vol</source>
@@ -27940,11 +27108,11 @@ Send it anyway?</source>
     </message>
     <message>
         <source>Broker settings: %1 The file could not be set aside (%2), so it is refused at every start until it is removed.</source>
-        <translation>经纪商设置：%1 无法将该文件移到一旁（%2），因此在删除之前每次启动都会拒绝它。</translation>
+        <translation type="vanished">经纪商设置：%1 无法将该文件移到一旁（%2），因此在删除之前每次启动都会拒绝它。</translation>
     </message>
     <message>
         <source>Broker settings: %1 I set the file aside as %2 and started without them; save them again in the connections window.</source>
-        <translation>经纪商设置：%1 我已将该文件移到一旁，改名为 %2，并在没有这些设置的情况下启动；请在连接窗口中重新保存。</translation>
+        <translation type="vanished">经纪商设置：%1 我已将该文件移到一旁，改名为 %2，并在没有这些设置的情况下启动；请在连接窗口中重新保存。</translation>
     </message>
     <message>
         <source>the journal is not saving</source>
@@ -27975,10 +27143,6 @@ Fills are held and retried in their order; none is counted as booked until it is
 成交被保留并按顺序重试；写入文件之前均不计为已记账。在写入恢复之前，状态栏显示“日志未保存”。</translation>
     </message>
     <message>
-        <source>%1 more alerts fired, the last: %2</source>
-        <translation>另有 %1 个警报触发，最后一个：%2</translation>
-    </message>
-    <message>
         <source>BOOK TOO SMALL TO WEIGH</source>
         <translation>持仓过小，无法计算权重</translation>
     </message>
@@ -28000,35 +27164,31 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>TOO FEW TRADING DAYS</source>
-        <translation>交易日过少</translation>
-    </message>
-    <message>
-        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</translation>
+        <translation type="vanished">交易日过少</translation>
     </message>
     <message>
         <source>%1 entries in %2 min · your median gap %3 min</source>
-        <translation>%2 分钟内 %1 次入场 · 你的中位间隔 %3 分钟</translation>
+        <translation type="vanished">%2 分钟内 %1 次入场 · 你的中位间隔 %3 分钟</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median after a loss %3</source>
-        <translation>%1 亏损后立即下 %2 手 · 你亏损后的中位数 %3</translation>
+        <translation type="vanished">%1 亏损后立即下 %2 手 · 你亏损后的中位数 %3</translation>
     </message>
     <message>
         <source>%1 size %2 right after a loss · your median %3</source>
-        <translation>%1 亏损后立即下 %2 手 · 你的中位数 %3</translation>
+        <translation type="vanished">%1 亏损后立即下 %2 手 · 你的中位数 %3</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have %3 or fewer</source>
-        <translation>这笔 %2 交易改单 %1 次 · 你十笔交易中有九笔不超过 %3 次</translation>
+        <translation type="vanished">这笔 %2 交易改单 %1 次 · 你十笔交易中有九笔不超过 %3 次</translation>
     </message>
     <message>
         <source>%1 order moves on this %2 trade · 9 in 10 of your trades have none</source>
-        <translation>这笔 %2 交易改单 %1 次 · 你十笔交易中有九笔从不改单</translation>
+        <translation type="vanished">这笔 %2 交易改单 %1 次 · 你十笔交易中有九笔从不改单</translation>
     </message>
     <message>
         <source>Measured against your own %1 trades over %2 sessions before today. Click to dismiss.</source>
-        <translation>以你今天之前 %2 个交易时段的 %1 笔交易为基准。点击关闭。</translation>
+        <translation type="vanished">以你今天之前 %2 个交易时段的 %1 笔交易为基准。点击关闭。</translation>
     </message>
     <message>
         <source>VITALS</source>
@@ -28040,7 +27200,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>State my pace and size when they leave my own baseline</source>
-        <translation>当我的节奏和仓位偏离自己的基准时提示</translation>
+        <translation type="vanished">当我的节奏和仓位偏离自己的基准时提示</translation>
     </message>
     <message>
         <source>Trigger</source>
@@ -28792,735 +27952,95 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MMMM yyyy</source>
-        <translation>yyyy年M月</translation>
+        <translation type="vanished">yyyy年M月</translation>
     </message>
     <message>
         <source>MMM d, yyyy</source>
-        <translation>yyyy年M月d日</translation>
+        <translation type="vanished">yyyy年M月d日</translation>
     </message>
     <message>
         <source>ddd d</source>
-        <translation>d日 ddd</translation>
+        <translation type="vanished">d日 ddd</translation>
     </message>
     <message>
         <source>ddd MMM dd yyyy</source>
-        <translation>yyyy年M月dd日 ddd</translation>
+        <translation type="vanished">yyyy年M月dd日 ddd</translation>
     </message>
     <message>
         <source>ddd MMM d, yyyy</source>
-        <translation>yyyy年M月d日 ddd</translation>
+        <translation type="vanished">yyyy年M月d日 ddd</translation>
     </message>
     <message>
         <source>ddd HH:mm:ss</source>
-        <translation>ddd HH:mm:ss</translation>
+        <translation type="vanished">ddd HH:mm:ss</translation>
     </message>
     <message>
         <source>dd MMM HH:mm</source>
-        <translation>M月dd日 HH:mm</translation>
+        <translation type="vanished">M月dd日 HH:mm</translation>
     </message>
     <message>
         <source>d MMM yy</source>
-        <translation>yy年M月d日</translation>
+        <translation type="vanished">yy年M月d日</translation>
     </message>
     <message>
         <source>MMM yyyy</source>
-        <translation>yyyy年M月</translation>
+        <translation type="vanished">yyyy年M月</translation>
     </message>
     <message>
         <source>MMM d HH:mm</source>
-        <translation>M月d日 HH:mm</translation>
+        <translation type="vanished">M月d日 HH:mm</translation>
     </message>
     <message>
         <source>MMM yy</source>
-        <translation>yy年M月</translation>
+        <translation type="vanished">yy年M月</translation>
     </message>
     <message>
         <source>ddd dd MMM HH:mm</source>
-        <translation>M月dd日 ddd HH:mm</translation>
+        <translation type="vanished">M月dd日 ddd HH:mm</translation>
     </message>
     <message>
         <source>d MMM yyyy</source>
-        <translation>yyyy年M月d日</translation>
+        <translation type="vanished">yyyy年M月d日</translation>
     </message>
     <message>
         <source>ddd dd MMM yyyy HH:mm</source>
-        <translation>yyyy年M月dd日 ddd HH:mm</translation>
+        <translation type="vanished">yyyy年M月dd日 ddd HH:mm</translation>
     </message>
     <message>
         <source>ddd MMM d HH:mm</source>
-        <translation>M月d日 ddd HH:mm</translation>
-    </message>
-    <message>
-        <source>%1 MATCH</source>
-        <translation>%1 个匹配</translation>
-    </message>
-    <message>
-        <source>%1 FIRING</source>
-        <translation>%1 次触发</translation>
-    </message>
-    <message>
-        <source>%1 second</source>
-        <translation>%1 秒</translation>
-    </message>
-    <message>
-        <source>%1 strike beyond view</source>
-        <translation>视图外 %1 个行权价</translation>
-    </message>
-    <message>
-        <source>· %1 visit</source>
-        <translation>· %1 次到达</translation>
-    </message>
-    <message>
-        <source>only %1 separate visit</source>
-        <translation>仅 %1 次独立触及</translation>
-    </message>
-    <message>
-        <source>%1 fill parsed</source>
-        <translation>已解析 %1 笔成交</translation>
-    </message>
-    <message>
-        <source>→ %1 round trip</source>
-        <translation>→ %1 笔往返交易</translation>
-    </message>
-    <message>
-        <source>+%1 bar</source>
-        <translation>+%1 根K线</translation>
-    </message>
-    <message>
-        <source>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
-        <translation>%1 根K线被排除 (第二数据源的填补，或其他品种的价格)</translation>
-    </message>
-    <message>
-        <source>%1 speech</source>
-        <translation>%1 场讲话</translation>
-    </message>
-    <message>
-        <source>TREND · LAST %1 WEEK</source>
-        <translation>趋势 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>ACCEPTED · LAST %1 OP</source>
-        <translation>接受 · 最近 %1 次操作</translation>
-    </message>
-    <message>
-        <source>OUTPUT YoY · LAST %1 MONTH</source>
-        <translation>产出同比 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>V/U RATIO · LAST %1 MONTH</source>
-        <translation>V/U 比率 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>SALES EXPECTATION · LAST %1 MONTH</source>
-        <translation>销售预期 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>ALL-LOANS DELINQUENCY · LAST %1 QTR</source>
-        <translation>全部贷款违约率 · 最近 %1 个季度</translation>
-    </message>
-    <message>
-        <source>RETAIL YoY · LAST %1 MONTH</source>
-        <translation>零售同比 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>INITIAL CLAIMS · LAST %1 WEEK</source>
-        <translation>初请失业金 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>NOWCAST · LAST %1 QUARTER</source>
-        <translation>即时预测 · 最近 %1 个季度</translation>
-    </message>
-    <message>
-        <source>TOTAL DEMAND · LAST %1 WEEK</source>
-        <translation>总需求 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>M2 YoY GROWTH · LAST %1 MONTH</source>
-        <translation>M2 同比增长 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>ACTIVITY · LAST %1 MONTH</source>
-        <translation>活动 · 最近 %1 个月</translation>
-    </message>
-    <message>
-        <source>Avg %1 sector</source>
-        <translation>平均 %1 个板块</translation>
-    </message>
-    <message>
-        <source>%1 drug action</source>
-        <translation>%1 项药品审批</translation>
-    </message>
-    <message>
-        <source>%1 recall</source>
-        <translation>%1 项召回</translation>
-    </message>
-    <message>
-        <source>%1 strike</source>
-        <translation>%1 个行权价</translation>
-    </message>
-    <message>
-        <source>%1 expiry unread</source>
-        <translation>%1 个到期日未读取</translation>
-    </message>
-    <message>
-        <source>%1 subsidiary</source>
-        <translation>%1 家子公司</translation>
-    </message>
-    <message>
-        <source>%1 idea ranked</source>
-        <translation>已排名 %1 个思路</translation>
-    </message>
-    <message>
-        <source>FEEDS STALE · %1 idea ranked</source>
-        <translation>数据源过期 · 已排名 %1 个思路</translation>
-    </message>
-    <message>
-        <source>+%1 more symbol</source>
-        <translation>+%1 个更多品种</translation>
-    </message>
-    <message>
-        <source>%1 SYMBOL</source>
-        <translation>%1 个品种</translation>
-    </message>
-    <message>
-        <source>Voice: Ship voice — %1 clip loaded</source>
-        <translation>语音: 飞船语音 — 已加载 %1 个片段</translation>
-    </message>
-    <message>
-        <source>%1 PANEL OPEN</source>
-        <translation>已打开 %1 个面板</translation>
-    </message>
-    <message>
-        <source>%1 entry — arrows walk it, typing filters.</source>
-        <translation>%1 个条目 — 方向键浏览，输入以过滤。</translation>
-    </message>
-    <message>
-        <source>%1 ROUND TRIP</source>
-        <translation>%1 笔往返交易</translation>
-    </message>
-    <message>
-        <source>— · %1 bar</source>
-        <translation>— · %1 根K线</translation>
-    </message>
-    <message>
-        <source>Delete %1 Drawing</source>
-        <translation>删除 %1 个绘图</translation>
-    </message>
-    <message>
-        <source>… +%1 more slice</source>
-        <translation>… +%1 个切片</translation>
-    </message>
-    <message>
-        <source>Cancelled — %1 slice remaining</source>
-        <translation>已取消 — 剩余 %1 个切片</translation>
-    </message>
-    <message>
-        <source>%1 line · tailing</source>
-        <translation>%1 行 · 跟踪中</translation>
-    </message>
-    <message>
-        <source>%1 symbol  ·  ★ / right-click to pin favourites</source>
-        <translation>%1 个品种  ·  ★ / 右键固定收藏</translation>
-    </message>
-    <message>
-        <source>Receiving — %1 bar</source>
-        <translation>正在接收 — %1 根K线</translation>
-    </message>
-    <message>
-        <source>Complete — %1 bar</source>
-        <translation>完成 — %1 根K线</translation>
-    </message>
-    <message>
-        <source>CONSENSUS — %1 analyst</source>
-        <translation>一致预期 — %1 位分析师</translation>
-    </message>
-    <message>
-        <source>of %1 peer</source>
-        <translation>%1 家同业中</translation>
-    </message>
-    <message>
-        <source>GAMMA WALLS · %1 strike beyond view</source>
-        <translation>Gamma 墙 · %1 个行权价在视图外</translation>
-    </message>
-    <message>
-        <source>+%1 more condition on this setup</source>
-        <translation>此策略还有 +%1 个条件</translation>
-    </message>
-    <message>
-        <source>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</source>
-        <translation>几何布朗运动扇形图 — %1 条路径 · 经验 ±σ 百分位锥</translation>
-    </message>
-    <message>
-        <source>max %1 contract</source>
-        <translation>最多 %1 手</translation>
-    </message>
-    <message>
-        <source>min %1 day</source>
-        <translation>至少 %1 天</translation>
-    </message>
-    <message>
-        <source>%1 ship near 7 straits · freight</source>
-        <translation>%1 艘船靠近 7 个海峡 · 货运</translation>
+        <translation type="vanished">M月d日 ddd HH:mm</translation>
     </message>
     <message>
         <source>%1 trade</source>
         <translation>%1 笔交易</translation>
     </message>
     <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</source>
-        <translation>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
-    </message>
-    <message>
-        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
-        <translation>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</translation>
-    </message>
-    <message>
-        <source>%1 floating panel came back on a monitor that is no longer connected - docked it here.</source>
-        <translation>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
-    </message>
-    <message>
-        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
-        <translation>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</source>
-        <translation>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
-    </message>
-    <message>
-        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
-        <translation>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</translation>
-    </message>
-    <message>
-        <source>%1 panel moved into the main window because its monitor is not connected.</source>
-        <translation>由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
-    </message>
-    <message>
-        <source>%1 panels moved into the main window because their monitor is not connected.</source>
-        <translation>由于所在显示器未连接，%1 个面板已移至主窗口。</translation>
-    </message>
-    <message>
-        <source>%1 panel could not be restored — reopen it and re-capture the layout.</source>
-        <translation>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
-    </message>
-    <message>
-        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
-        <translation>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrence.</source>
-        <translation>已替换 %1 处。</translation>
-    </message>
-    <message>
-        <source>Replaced %1 occurrences.</source>
-        <translation>已替换 %1 处。</translation>
-    </message>
-    <message>
-        <source>%1 non-fill row filtered</source>
-        <translation>已过滤 %1 行非成交记录</translation>
-    </message>
-    <message>
-        <source>%1 non-fill rows filtered</source>
-        <translation>已过滤 %1 行非成交记录</translation>
-    </message>
-    <message>
-        <source>%1 row skipped</source>
-        <translation>已跳过 %1 行</translation>
-    </message>
-    <message>
-        <source>%1 rows skipped</source>
-        <translation>已跳过 %1 行</translation>
-    </message>
-    <message>
-        <source>booking %1 fill…</source>
-        <translation>正在记账 %1 笔成交…</translation>
-    </message>
-    <message>
-        <source>booking %1 fills…</source>
-        <translation>正在记账 %1 笔成交…</translation>
-    </message>
-    <message>
-        <source>%1 trade auto-logged today</source>
-        <translation>今日自动记录 %1 笔交易</translation>
-    </message>
-    <message>
-        <source>%1 trades auto-logged today</source>
-        <translation>今日自动记录 %1 笔交易</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trade…</source>
-        <translation>正在导出 %1 笔交易…</translation>
-    </message>
-    <message>
-        <source>Exporting %1 trades…</source>
-        <translation>正在导出 %1 笔交易…</translation>
-    </message>
-    <message>
-        <source>Exported %1 trade → %2</source>
-        <translation>已导出 %1 笔交易 → %2</translation>
-    </message>
-    <message>
-        <source>Exported %1 trades → %2</source>
-        <translation>已导出 %1 笔交易 → %2</translation>
-    </message>
-    <message>
-        <source>%1 day with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 天收盘价 &lt;= 0 的数据</translation>
-    </message>
-    <message>
-        <source>%1 days with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 天收盘价 &lt;= 0 的数据</translation>
-    </message>
-    <message>
-        <source>%1 bar time with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
-    </message>
-    <message>
-        <source>%1 bar times with a close &lt;= 0 left out</source>
-        <translation>已排除 %1 个收盘价 &lt;= 0 的K线时间</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbol — no open positions</source>
-        <translation>已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
-    </message>
-    <message>
-        <source>working orders cancelled on %1 symbols — no open positions</source>
-        <translation>已撤销 %1 个品种的挂单 — 无未平仓持仓</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cue…</source>
-        <translation>正在标准化 %1 个提示音…</translation>
-    </message>
-    <message>
-        <source>Normalizing %1 cues…</source>
-        <translation>正在标准化 %1 个提示音…</translation>
-    </message>
-    <message>
-        <source>%1 more alert fired: %2</source>
-        <translation>另有 %1 个警报触发，最后一个：%2</translation>
-    </message>
-    <message>
-        <source>Only %1 recorded bar came back for %2 %3. That is too few to test on.</source>
-        <translation>%2 %3 仅返回了 %1 根录制K线。太少，无法测试。</translation>
-    </message>
-    <message>
-        <source>%1 vessel · %2 near chokepoints</source>
-        <translation>%1 艘船 · %2 艘靠近咽喉要道</translation>
-    </message>
-    <message>
-        <source>%1 jurisdiction · %2 comprehensive</source>
-        <translation>%1 个司法管辖区 · %2 个全面制裁</translation>
-    </message>
-    <message>
-        <source>MONTE-CARLO · %1 path · %2d</source>
-        <translation>蒙特卡洛 · %1 条路径 · %2天</translation>
-    </message>
-    <message>
-        <source>Workspace exported to %1 (%2 setting)</source>
-        <translation>工作区已导出到 %1 (%2 项设置)</translation>
-    </message>
-    <message>
-        <source>Workspace imported from %1 (%2 setting)</source>
-        <translation>已从 %1 导入工作区 (%2 项设置)</translation>
-    </message>
-    <message>
-        <source>%1 · %2 bar</source>
-        <translation>%1 · %2 根K线</translation>
-    </message>
-    <message>
-        <source>%1 · %2 PATH</source>
-        <translation>%1 · %2 条路径</translation>
-    </message>
-    <message>
-        <source>%1 · %2 BAR</source>
-        <translation>%1 · %2 根K线</translation>
-    </message>
-    <message>
-        <source>Vol %1  -  %2 bar</source>
-        <translation>波动 %1  -  %2 根K线</translation>
-    </message>
-    <message>
-        <source>%1  (%2 row)</source>
-        <translation>%1  (%2 行)</translation>
-    </message>
-    <message>
-        <source>Max %1 contract: this order could take you to %2</source>
-        <translation>最多 %1 手: 此订单可能使你达到 %2</translation>
-    </message>
-    <message>
-        <source>%1 TRADES — NO CURVE</source>
-        <translation>%1 笔交易 — 无曲线</translation>
-    </message>
-    <message>
         <source>Detached %1 %2</source>
         <translation>已%2分离 %1</translation>
-    </message>
-    <message>
-        <source>%1 panel</source>
-        <translation>%1 个面板</translation>
-    </message>
-    <message>
-        <source>%1 panels</source>
-        <translation>%1 个面板</translation>
-    </message>
-    <message>
-        <source>across %1 monitor</source>
-        <translation>跨 %1 台显示器</translation>
-    </message>
-    <message>
-        <source>across %1 monitors</source>
-        <translation>跨 %1 台显示器</translation>
     </message>
     <message>
         <source>close orders submitted %1%2; fills confirm on tape</source>
         <translation>已%1提交平仓订单%2；成交以行情确认</translation>
     </message>
     <message>
-        <source>for %1 position</source>
-        <translation>为 %1 个持仓</translation>
-    </message>
-    <message>
-        <source>for %1 positions</source>
-        <translation>为 %1 个持仓</translation>
-    </message>
-    <message>
         <source>%1 · %2 in the capture folder (%3) · database %4</source>
         <translation>%1 · 截图文件夹中 %2 (%3) · 数据库 %4</translation>
-    </message>
-    <message>
-        <source>%1 closed round trip</source>
-        <translation>%1 笔已平仓往返交易</translation>
-    </message>
-    <message>
-        <source>%1 closed round trips</source>
-        <translation>%1 笔已平仓往返交易</translation>
-    </message>
-    <message>
-        <source>%1 image</source>
-        <translation>%1 张图像</translation>
-    </message>
-    <message>
-        <source>%1 images</source>
-        <translation>%1 张图像</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fill</source>
-        <translation>记账中… %1 / %2 笔成交</translation>
-    </message>
-    <message>
-        <source>booking… %1 of %2 fills</source>
-        <translation>记账中… %1 / %2 笔成交</translation>
     </message>
     <message>
         <source>Measured against your own %1 %2 before today. Click to dismiss.</source>
         <translation>以你今天之前%2的 %1 为基准。点击关闭。</translation>
     </message>
     <message>
-        <source>over %1 session</source>
-        <translation>%1 个交易时段</translation>
-    </message>
-    <message>
-        <source>over %1 sessions</source>
-        <translation>%1 个交易时段</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURE</source>
-        <translation>%1 张截图</translation>
-    </message>
-    <message>
-        <source>%1 CAPTURES</source>
-        <translation>%1 张截图</translation>
-    </message>
-    <message>
-        <source>%1 TRADE</source>
-        <translation>%1 笔交易</translation>
-    </message>
-    <message>
-        <source>%1 TRADES</source>
-        <translation>%1 笔交易</translation>
-    </message>
-    <message>
-        <source>grading %1 of %2 fill</source>
-        <translation>正在评级 %1 / %2 笔成交</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 print</source>
-        <translation>显示 %2 个数值中的 %1 个</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 strike</source>
-        <translation>显示 %2 个行权价中的 %1 个</translation>
-    </message>
-    <message>
-        <source>%1 of %2 session</source>
-        <translation>%2 个时段中的 %1 个</translation>
-    </message>
-    <message>
-        <source>%1 position never flattens — kept open in the journal until a later export closes it</source>
-        <translation>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
-    </message>
-    <message>
-        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
-        <translation>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</translation>
-    </message>
-    <message>
-        <source>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
-    </message>
-    <message>
-        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
-        <translation>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</translation>
-    </message>
-    <message>
-        <source>of %1 trip</source>
-        <translation>%1 笔中</translation>
-    </message>
-    <message>
-        <source>of %1 trips</source>
-        <translation>%1 笔中</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup</source>
-        <translation>%2有 %1 笔带有策略手册中的策略</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup</source>
-        <translation>%2有 %1 笔带有策略手册中的策略</translation>
-    </message>
-    <message>
-        <source>%1 %2 armed a protective stop</source>
-        <translation>%2有 %1 笔设置了保护性止损</translation>
-    </message>
-    <message>
-        <source>%1 %2 written up</source>
-        <translation>%2有 %1 笔已写复盘</translation>
-    </message>
-    <message>
-        <source>score %1%2 over %3 mark</source>
-        <translation>得分 %1%2 (共 %3 个标记)</translation>
-    </message>
-    <message>
-        <source>of those %1 session</source>
-        <translation>这 %1 个时段中</translation>
-    </message>
-    <message>
-        <source>of those %1 sessions</source>
-        <translation>这 %1 个时段中</translation>
-    </message>
-    <message>
-        <source>%1 %2 finished green.</source>
-        <translation>%2有 %1 个以盈利收尾。</translation>
-    </message>
-    <message>
         <source>Your average winner is %1x your average loser — %2, %3.</source>
         <translation>你的平均盈利是平均亏损的 %1 倍 — %2，%3。</translation>
-    </message>
-    <message>
-        <source>%1 winner</source>
-        <translation>盈利 %1 笔</translation>
-    </message>
-    <message>
-        <source>%1 winners</source>
-        <translation>盈利 %1 笔</translation>
-    </message>
-    <message>
-        <source>%1 loser</source>
-        <translation>亏损 %1 笔</translation>
-    </message>
-    <message>
-        <source>%1 losers</source>
-        <translation>亏损 %1 笔</translation>
     </message>
     <message>
         <source>You held %1 %2 on average, %3 %4.</source>
         <translation>你的 %1平均持有 %2，%3平均 %4。</translation>
     </message>
     <message>
-        <source>your %1 winner</source>
-        <translation>%1 笔盈利交易</translation>
-    </message>
-    <message>
-        <source>your %1 winners</source>
-        <translation>%1 笔盈利交易</translation>
-    </message>
-    <message>
-        <source>your %1 loser</source>
-        <translation>%1 笔亏损交易</translation>
-    </message>
-    <message>
-        <source>your %1 losers</source>
-        <translation>%1 笔亏损交易</translation>
-    </message>
-    <message>
-        <source>of %1 filer</source>
-        <translation>%1 家申报人中</translation>
-    </message>
-    <message>
-        <source>of %1 filers</source>
-        <translation>%1 家申报人中</translation>
-    </message>
-    <message>
-        <source>%1 %2 matches · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1 家匹配 · %3 · 点击一行将工作台切换过去</translation>
-    </message>
-    <message>
-        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
-        <translation>%2 %1 家匹配 · %3 · 点击一行将工作台切换过去</translation>
-    </message>
-    <message>
-        <source>%1 fact</source>
-        <translation>%1 条资料</translation>
-    </message>
-    <message>
-        <source>%1 facts</source>
-        <translation>%1 条资料</translation>
-    </message>
-    <message>
-        <source>%1 section</source>
-        <translation>%1 个章节</translation>
-    </message>
-    <message>
-        <source>%1 sections</source>
-        <translation>%1 个章节</translation>
-    </message>
-    <message>
         <source>read-only, straight from the ship&apos;s databank</source>
         <translation>只读，直接来自飞船资料库</translation>
-    </message>
-    <message>
-        <source>%1 row</source>
-        <translation>%1 行</translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation>%1 行</translation>
-    </message>
-    <message>
-        <source>%1 working</source>
-        <translation>%1 挂单</translation>
-    </message>
-    <message>
-        <source>%1 filled</source>
-        <translation>%1 已成交</translation>
-    </message>
-    <message>
-        <source>%1 cancelled</source>
-        <translation>%1 已撤销</translation>
-    </message>
-    <message>
-        <source>%1 drawing</source>
-        <translation>%1 个绘图</translation>
-    </message>
-    <message>
-        <source>%1 drawings</source>
-        <translation>%1 个绘图</translation>
-    </message>
-    <message>
-        <source>%1 study</source>
-        <translation>%1 个指标</translation>
-    </message>
-    <message>
-        <source>%1 studies</source>
-        <translation>%1 个指标</translation>
     </message>
     <message>
         <source>dbl-click edits</source>
@@ -29539,240 +28059,28 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%1 根K线</translation>
     </message>
     <message>
-        <source>%1 change point</source>
-        <translation>%1 个变点</translation>
-    </message>
-    <message>
-        <source>%1 change points</source>
-        <translation>%1 个变点</translation>
-    </message>
-    <message>
         <source>2-state Gaussian HMM · EM %1 iters + Viterbi</source>
         <translation>双状态高斯 HMM · EM %1 次迭代 + Viterbi</translation>
-    </message>
-    <message>
-        <source>%1 return</source>
-        <translation>%1 个收益</translation>
-    </message>
-    <message>
-        <source>%1 returns</source>
-        <translation>%1 个收益</translation>
     </message>
     <message>
         <source>Manifest applied: %1, %2.</source>
         <translation>清单已应用: %1，%2。</translation>
     </message>
     <message>
-        <source>%1 mapping written</source>
-        <translation>写入 %1 个映射</translation>
-    </message>
-    <message>
-        <source>%1 mappings written</source>
-        <translation>写入 %1 个映射</translation>
-    </message>
-    <message>
-        <source>%1 skipped or rejected</source>
-        <translation>跳过或拒绝 %1 个</translation>
-    </message>
-    <message>
-        <source>%1 file in the library%2.</source>
-        <translation>库中有 %1 个文件%2。</translation>
-    </message>
-    <message>
-        <source>%1 files in the library%2.</source>
-        <translation>库中有 %1 个文件%2。</translation>
-    </message>
-    <message>
-        <source>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</translation>
-    </message>
-    <message>
-        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
-        <translation>%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</translation>
-    </message>
-    <message>
         <source>%1 · %2 · %3 · %4.</source>
-        <translation>%1 · %2 · %3 · %4。</translation>
-    </message>
-    <message>
-        <source>%1 fill imported</source>
-        <translation>已导入 %1 笔成交</translation>
-    </message>
-    <message>
-        <source>%1 fills imported</source>
-        <translation>已导入 %1 笔成交</translation>
-    </message>
-    <message>
-        <source>%1 duplicate skipped</source>
-        <translation>跳过 %1 笔重复</translation>
-    </message>
-    <message>
-        <source>%1 duplicates skipped</source>
-        <translation>跳过 %1 笔重复</translation>
-    </message>
-    <message>
-        <source>%1 round trip formed</source>
-        <translation>形成 %1 笔往返交易</translation>
-    </message>
-    <message>
-        <source>%1 round trips formed</source>
-        <translation>形成 %1 笔往返交易</translation>
-    </message>
-    <message>
-        <source>%1 open position</source>
-        <translation>%1 个未平仓头寸</translation>
-    </message>
-    <message>
-        <source>%1 open positions</source>
-        <translation>%1 个未平仓头寸</translation>
-    </message>
-    <message>
-        <source>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</source>
-        <translation>注意：此文件中有 %1 个头寸始终未平仓，将在交易日志中保持未平仓，直到之后的导出将其平仓。</translation>
-    </message>
-    <message>
-        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
-        <translation>注意：此文件中有 %1 个头寸始终未平仓，将在交易日志中保持未平仓，直到之后的导出将其平仓。</translation>
-    </message>
-    <message>
-        <source>Target reached: balance %1 on day %2, %3 day traded</source>
-        <translation>达到目标: 第 %2 天余额 %1，已交易 %3 天</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3% σ · P%4 · %5 lookback</source>
-        <translation>%1 · %2 · %3% σ · P%4 · %5 个回看期</translation>
-    </message>
-    <message>
-        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</source>
-        <translation>%1 · %2 · %3 bps/K线 · R² %4 · %5σ · %6 根K线</translation>
-    </message>
-    <message>
-        <source>%1 quake · max M%2%3</source>
-        <translation>%1 次地震 · 最大 M%2%3</translation>
-    </message>
-    <message>
-        <source>~%1 forecaster%2</source>
-        <translation>~%1 位预测者%2</translation>
-    </message>
-    <message>
-        <source>Computed from %1 journaled fill · Verified by your Quorvane journal</source>
-        <translation>根据 %1 笔日志成交计算 · 经你的 Quorvane 交易日志验证</translation>
-    </message>
-    <message>
-        <source>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</source>
-        <translation>每 %1h · 保留 %2 · 删除超过 %3 天或 %4 的 · 图像仅在容量允许时 %5</translation>
-    </message>
-    <message>
-        <source>%1 → %2 · %3 bar · buy/sell split on %4</source>
-        <translation>%1 → %2 · %3 根K线 · 买/卖拆分基于 %4</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</source>
-        <translation>+%1 根K线: %3 次触发平均对你有利 %2 点 (95%: %4 至 %5)，全部K线 %6</translation>
-    </message>
-    <message>
-        <source>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</source>
-        <translation>+%1 根K线: %2 次独立触发，太少无法判断 (需要 %3 次)</translation>
-    </message>
-    <message>
-        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</source>
-        <translation>前视检查: 在仅用截至其时的K线时，%1 / %1 次抽样触发结果相同。</translation>
-    </message>
-    <message>
-        <source>of %1 earlier session</source>
-        <translation>%1 个此前时段</translation>
-    </message>
-    <message>
-        <source>of %1 earlier sessions</source>
-        <translation>%1 个此前时段</translation>
-    </message>
-    <message>
-        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
-        <translation>%2中最接近的 %1 个 (%3 至 %4)，一天中相同时间 ±45 分钟</translation>
+        <translation type="vanished">%1 · %2 · %3 · %4。</translation>
     </message>
     <message>
         <source>IV %1%–%2%  ·  %3 × %4%5</source>
         <translation>IV %1%–%2%  ·  %3 × %4%5</translation>
     </message>
     <message>
-        <source>%1 strike near the money</source>
-        <translation>%1 个近价行权价</translation>
-    </message>
-    <message>
-        <source>%1 strikes near the money</source>
-        <translation>%1 个近价行权价</translation>
-    </message>
-    <message>
-        <source>%1 expiry</source>
-        <translation>%1 个到期</translation>
-    </message>
-    <message>
-        <source>%1 expiries</source>
-        <translation>%1 个到期</translation>
-    </message>
-    <message>
         <source>LEAD %1 %2  ·  %3 · %4</source>
         <translation>领先 %1 %2  ·  %3 · %4</translation>
     </message>
     <message>
-        <source>%1 sym</source>
-        <translation>%1 个品种</translation>
-    </message>
-    <message>
-        <source>2nd: %1 bar (k=%2)</source>
-        <translation>第 2: %1 根K线 (k=%2)</translation>
-    </message>
-    <message>
-        <source>$%1 (%2 tick × $%3)</source>
-        <translation>$%1 (%2 跳 × $%3)</translation>
-    </message>
-    <message>
-        <source>%1 pts (%2 tick)</source>
-        <translation>%1 点 (%2 跳)</translation>
-    </message>
-    <message>
         <source>%1: %2, %3 · %4% %5 · %6 pts (%7) · %8 %9</source>
         <translation>%1: %2，%3 · %4% %5 · %6 点 (%7) · %8 %9</translation>
-    </message>
-    <message>
-        <source>%1 day</source>
-        <translation>%1 天</translation>
-    </message>
-    <message>
-        <source>%1 days</source>
-        <translation>%1 天</translation>
-    </message>
-    <message>
-        <source>%1 green</source>
-        <translation>盈利 %1 天</translation>
-    </message>
-    <message>
-        <source>of %1 decided trade</source>
-        <translation>%1 笔有结果的交易中</translation>
-    </message>
-    <message>
-        <source>of %1 decided trades</source>
-        <translation>%1 笔有结果的交易中</translation>
-    </message>
-    <message>
-        <source>%1 %2 closed green.</source>
-        <translation>%2有 %1 笔盈利平仓。</translation>
-    </message>
-    <message>
-        <source>of %1 trade</source>
-        <translation>%1 笔交易中</translation>
-    </message>
-    <message>
-        <source>of %1 trades</source>
-        <translation>%1 笔交易中</translation>
-    </message>
-    <message>
-        <source>%1 %2 carries a playbook setup.</source>
-        <translation>%2有 %1 笔带有策略手册中的策略。</translation>
-    </message>
-    <message>
-        <source>%1 %2 carry a playbook setup.</source>
-        <translation>%2有 %1 笔带有策略手册中的策略。</translation>
     </message>
     <message>
         <source>LOADING %1/%2</source>
@@ -29784,39 +28092,27 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Auto</source>
-        <translation>汽车</translation>
+        <translation type="vanished">汽车</translation>
     </message>
     <message>
         <source>Grains</source>
-        <translation>谷物</translation>
+        <translation type="vanished">谷物</translation>
     </message>
     <message>
         <source>Media</source>
-        <translation>传媒</translation>
+        <translation type="vanished">传媒</translation>
     </message>
     <message>
         <source>Metal</source>
-        <translation>金属</translation>
+        <translation type="vanished">金属</translation>
     </message>
     <message>
         <source>daily change% heat (per-day spread +-%1%) - click a tile to chart it</source>
         <translation>日涨跌幅热度（单日幅度 +-%1%）- 点击方块查看图表</translation>
     </message>
     <message>
-        <source>%1 agrees</source>
-        <translation>%1 个一致</translation>
-    </message>
-    <message>
-        <source>  ·  %1 agrees</source>
-        <translation>  ·  %1 一致</translation>
-    </message>
-    <message>
         <source>SINCE %1</source>
         <translation>自 %1</translation>
-    </message>
-    <message>
-        <source>%1 strike (%2)</source>
-        <translation>%1 个行权价 (%2)</translation>
     </message>
     <message>
         <source>the journal database is not open</source>
@@ -29851,20 +28147,8 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此无法验证备份代，我也不会保留未经验证的备份。这只是暂停，不是关闭: “立即备份”可随时运行，只要有备份代通过验证，自动备份就会恢复；如不处理，我会在一天后以及下次启动时再次尝试。</translation>
     </message>
     <message>
-        <source>%1 just-closed trade(s) have not reached the database yet</source>
-        <translation>%1 笔刚平仓的交易尚未写入数据库</translation>
-    </message>
-    <message>
-        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
-        <translation>仍有 %1 个持仓未平，暂不执行 — 稍后重试。</translation>
-    </message>
-    <message>
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证备份代，也不会保留未经验证的备份代。现在该重新测试了，但生成快照期间终端会暂停，而你有 %2 个持仓未平 — 所以我会等到你空仓。如果你想现在就知道结果，“立即备份”仍会照常运行。</translation>
-    </message>
-    <message>
-        <source>×%1 trade</source>
-        <translation>×%1 笔</translation>
+        <translation type="vanished">自动备份已停止: 你的日志大小为 %1，此版本无法读回这么大的归档条目，因此我无法验证备份代，也不会保留未经验证的备份代。现在该重新测试了，但生成快照期间终端会暂停，而你有 %2 个持仓未平 — 所以我会等到你空仓。如果你想现在就知道结果，“立即备份”仍会照常运行。</translation>
     </message>
     <message>
         <source>BACKTEST</source>
@@ -29876,11 +28160,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>RAN %1 AGO</source>
-        <translation>%1前运行</translation>
+        <translation type="vanished">%1前运行</translation>
     </message>
     <message>
         <source>TOTAL RET</source>
-        <translation>总收益</translation>
+        <translation type="vanished">总收益</translation>
     </message>
     <message>
         <source>SHARPE</source>
@@ -29896,7 +28180,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>PROF FAC</source>
-        <translation>盈利因子</translation>
+        <translation type="vanished">盈利因子</translation>
     </message>
     <message>
         <source>Start Equity</source>
@@ -29904,19 +28188,19 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Final Equity</source>
-        <translation>最终权益</translation>
+        <translation type="vanished">最终权益</translation>
     </message>
     <message>
         <source>Avg Hold</source>
-        <translation>平均持仓</translation>
+        <translation type="vanished">平均持仓</translation>
     </message>
     <message>
         <source>good/gain</source>
-        <translation>好/盈利</translation>
+        <translation type="vanished">好/盈利</translation>
     </message>
     <message>
         <source>bad/loss</source>
-        <translation>差/亏损</translation>
+        <translation type="vanished">差/亏损</translation>
     </message>
     <message>
         <source>Analysts</source>
@@ -29928,11 +28212,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>Debt/Eq</source>
-        <translation>负债权益比</translation>
+        <translation type="vanished">负债权益比</translation>
     </message>
     <message>
         <source>Div Yield</source>
-        <translation>股息率</translation>
+        <translation type="vanished">股息率</translation>
     </message>
     <message>
         <source>EPS (TTM)</source>
@@ -29964,11 +28248,11 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>PROFITABILITY</source>
-        <translation>盈利能力</translation>
+        <translation type="vanished">盈利能力</translation>
     </message>
     <message>
         <source>VALUATION</source>
-        <translation>估值</translation>
+        <translation type="vanished">估值</translation>
     </message>
     <message>
         <source>Price Target</source>
@@ -29976,155 +28260,155 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>gain/buy</source>
-        <translation>上涨/买入</translation>
+        <translation type="vanished">上涨/买入</translation>
     </message>
     <message>
         <source>loss/sell</source>
-        <translation>下跌/卖出</translation>
+        <translation type="vanished">下跌/卖出</translation>
     </message>
     <message>
         <source>BALANCE SHEET · at quarter end</source>
-        <translation>资产负债表 · 季末</translation>
+        <translation type="vanished">资产负债表 · 季末</translation>
     </message>
     <message>
         <source>CASH FLOW · quarterly</source>
-        <translation>现金流量 · 季度</translation>
+        <translation type="vanished">现金流量 · 季度</translation>
     </message>
     <message>
         <source>INCOME STATEMENT · quarterly</source>
-        <translation>利润表 · 季度</translation>
+        <translation type="vanished">利润表 · 季度</translation>
     </message>
     <message>
         <source>RECENT FILINGS</source>
-        <translation>最新申报</translation>
+        <translation type="vanished">最新申报</translation>
     </message>
     <message>
         <source>RECENT 13D FILINGS</source>
-        <translation>最新13D申报</translation>
+        <translation type="vanished">最新13D申报</translation>
     </message>
     <message>
         <source>LARGEST AWARDS</source>
-        <translation>最大合同授予</translation>
+        <translation type="vanished">最大合同授予</translation>
     </message>
     <message>
         <source>13G STAKES</source>
-        <translation>13G持股</translation>
+        <translation type="vanished">13G持股</translation>
     </message>
     <message>
         <source>CHAPTER 11</source>
-        <translation>破产法第11章</translation>
+        <translation type="vanished">破产法第11章</translation>
     </message>
     <message>
         <source>SPIN-OFFS</source>
-        <translation>分拆</translation>
+        <translation type="vanished">分拆</translation>
     </message>
     <message>
         <source>13D = 5%+ stake with intent to influence · NEW = fresh activist position</source>
-        <translation>13D = 以施加影响为目的的5%以上持股 · 新 = 新建激进投资者头寸</translation>
+        <translation type="vanished">13D = 以施加影响为目的的5%以上持股 · 新 = 新建激进投资者头寸</translation>
     </message>
     <message>
         <source>13G = passive 5%+ holder · AMD = change in stake</source>
-        <translation>13G = 5%以上被动持股 · 修订 = 持股变动</translation>
+        <translation type="vanished">13G = 5%以上被动持股 · 修订 = 持股变动</translation>
     </message>
     <message>
         <source>Form 10 = registration of the spun-off company</source>
-        <translation>表格10 = 分拆公司的注册登记</translation>
+        <translation type="vanished">表格10 = 分拆公司的注册登记</translation>
     </message>
     <message>
         <source>ICFR = internal control over financial reporting</source>
-        <translation>ICFR = 财务报告内部控制</translation>
+        <translation type="vanished">ICFR = 财务报告内部控制</translation>
     </message>
     <message>
         <source>Item 1.03 = bankruptcy or receivership</source>
-        <translation>第1.03项 = 破产或接管</translation>
+        <translation type="vanished">第1.03项 = 破产或接管</translation>
     </message>
     <message>
         <source>Item 4.02 = prior statements no longer to be relied upon</source>
-        <translation>第4.02项 = 以往报表不再可靠</translation>
+        <translation type="vanished">第4.02项 = 以往报表不再可靠</translation>
     </message>
     <message>
         <source>Investment-grade and high-yield corporate deals</source>
-        <translation>投资级与高收益公司债发行</translation>
+        <translation type="vanished">投资级与高收益公司债发行</translation>
     </message>
     <message>
         <source>NT = notification of late filing · 15-day grace</source>
-        <translation>NT = 延迟申报通知 · 宽限15天</translation>
+        <translation type="vanished">NT = 延迟申报通知 · 宽限15天</translation>
     </message>
     <message>
         <source>Section 232, 301 and AD/CVD actions on the record</source>
-        <translation>232条款、301条款及反倾销/反补贴措施记录</translation>
+        <translation type="vanished">232条款、301条款及反倾销/反补贴措施记录</translation>
     </message>
     <message>
         <source>Shortages reported by manufacturers to the FDA</source>
-        <translation>制造商向FDA报告的短缺</translation>
+        <translation type="vanished">制造商向FDA报告的短缺</translation>
     </message>
     <message>
         <source>Substantial doubt about the ability to continue</source>
-        <translation>对持续经营能力存在重大疑虑</translation>
+        <translation type="vanished">对持续经营能力存在重大疑虑</translation>
     </message>
     <message>
         <source>TO-T = third-party tender · TO-I = issuer tender</source>
-        <translation>TO-T = 第三方要约收购 · TO-I = 发行人要约回购</translation>
+        <translation type="vanished">TO-T = 第三方要约收购 · TO-I = 发行人要约回购</translation>
     </message>
     <message>
         <source>EDGAR full-text 8-K / 10-K signals, newest first · NEW = fresh filing, AMD = amendment</source>
-        <translation>EDGAR全文检索8-K / 10-K信号，最新在前 · 新 = 新申报，修订 = 修正</translation>
+        <translation type="vanished">EDGAR全文检索8-K / 10-K信号，最新在前 · 新 = 新申报，修订 = 修正</translation>
     </message>
     <message>
         <source>Takeover, stake and late-filing signals from EDGAR, drug shortages from the FDA · NEW = fresh filing</source>
-        <translation>来自EDGAR的收购、持股及延迟申报信号，来自FDA的药品短缺 · 新 = 新申报</translation>
+        <translation type="vanished">来自EDGAR的收购、持股及延迟申报信号，来自FDA的药品短缺 · 新 = 新申报</translation>
     </message>
     <message>
         <source>awards of $7.5M or more announced by the Department of Defense</source>
-        <translation>国防部公布的750万美元及以上合同</translation>
+        <translation type="vanished">国防部公布的750万美元及以上合同</translation>
     </message>
     <message>
         <source>border, emergency and transport-security contracts</source>
-        <translation>边境、应急及交通安全合同</translation>
+        <translation type="vanished">边境、应急及交通安全合同</translation>
     </message>
     <message>
         <source>highway, aviation, transit and rail awards</source>
-        <translation>公路、航空、公共交通及铁路合同</translation>
+        <translation type="vanished">公路、航空、公共交通及铁路合同</translation>
     </message>
     <message>
         <source>largest contract obligations of the health agencies</source>
-        <translation>卫生机构最大合同支出</translation>
+        <translation type="vanished">卫生机构最大合同支出</translation>
     </message>
     <message>
         <source>largest grant obligations to states, universities and non-profits</source>
-        <translation>向州政府、大学及非营利组织发放的最大拨款</translation>
+        <translation type="vanished">向州政府、大学及非营利组织发放的最大拨款</translation>
     </message>
     <message>
         <source>largest prime contract obligations, all agencies</source>
-        <translation>所有机构最大主合同支出</translation>
+        <translation type="vanished">所有机构最大主合同支出</translation>
     </message>
     <message>
         <source>launch, lander and mission-support contracts</source>
-        <translation>发射、着陆器及任务支持合同</translation>
+        <translation type="vanished">发射、着陆器及任务支持合同</translation>
     </message>
     <message>
         <source>AGGREGATES</source>
-        <translation>货币总量</translation>
+        <translation type="vanished">货币总量</translation>
     </message>
     <message>
         <source>COMPONENTS</source>
-        <translation>分项</translation>
+        <translation type="vanished">分项</translation>
     </message>
     <message>
         <source>OUTLOOK</source>
-        <translation>展望</translation>
+        <translation type="vanished">展望</translation>
     </message>
     <message>
         <source>OUTPUT DETAIL</source>
-        <translation>产出明细</translation>
+        <translation type="vanished">产出明细</translation>
     </message>
     <message>
         <source>THE CONSUMER</source>
-        <translation>消费者</translation>
+        <translation type="vanished">消费者</translation>
     </message>
     <message>
         <source>M2 money stock · monthly</source>
-        <translation>M2货币存量 · 月度</translation>
+        <translation type="vanished">M2货币存量 · 月度</translation>
     </message>
     <message>
         <source>above trend</source>
@@ -30132,7 +28416,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>all commercial-bank loans · quarterly</source>
-        <translation>商业银行全部贷款 · 季度</translation>
+        <translation type="vanished">商业银行全部贷款 · 季度</translation>
     </message>
     <message>
         <source>contracting</source>
@@ -30152,275 +28436,275 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>current-quarter real GDP · annualized</source>
-        <translation>本季度实际GDP · 年化</translation>
+        <translation type="vanished">本季度实际GDP · 年化</translation>
     </message>
     <message>
         <source>expected sales-revenue growth · 12-mo · monthly</source>
-        <translation>预期销售收入增长 · 12个月 · 月度</translation>
+        <translation type="vanished">预期销售收入增长 · 12个月 · 月度</translation>
     </message>
     <message>
         <source>industrial production · YoY · monthly</source>
-        <translation>工业产出 · 同比 · 月度</translation>
+        <translation type="vanished">工业产出 · 同比 · 月度</translation>
     </message>
     <message>
         <source>openings per unemployed worker · Beveridge V/U · monthly</source>
-        <translation>每名失业者对应的职位空缺 · 贝弗里奇V/U · 月度</translation>
+        <translation type="vanished">每名失业者对应的职位空缺 · 贝弗里奇V/U · 月度</translation>
     </message>
     <message>
         <source>total commercial-bank credit · weekly</source>
-        <translation>商业银行信贷总额 · 每周</translation>
+        <translation type="vanished">商业银行信贷总额 · 每周</translation>
     </message>
     <message>
         <source>weekly initial claims</source>
-        <translation>每周首次申领失业救济人数</translation>
+        <translation type="vanished">每周首次申领失业救济人数</translation>
     </message>
     <message>
         <source>3-month average · 0 = trend growth</source>
-        <translation>3个月均值 · 0 = 趋势增长</translation>
+        <translation type="vanished">3个月均值 · 0 = 趋势增长</translation>
     </message>
     <message>
         <source>falling/healing</source>
-        <translation>下降/修复</translation>
+        <translation type="vanished">下降/修复</translation>
     </message>
     <message>
         <source>rising/stress</source>
-        <translation>上升/承压</translation>
+        <translation type="vanished">上升/承压</translation>
     </message>
     <message>
         <source>hover for value · blue improving · red deteriorating · shaded = NBER recession</source>
-        <translation>悬停查看数值 · 蓝色改善 · 红色恶化 · 阴影 = NBER衰退期</translation>
+        <translation type="vanished">悬停查看数值 · 蓝色改善 · 红色恶化 · 阴影 = NBER衰退期</translation>
     </message>
     <message>
         <source>CYCLICALS</source>
-        <translation>周期股</translation>
+        <translation type="vanished">周期股</translation>
     </message>
     <message>
         <source>DEFENSIVES</source>
-        <translation>防御股</translation>
+        <translation type="vanished">防御股</translation>
     </message>
     <message>
         <source>INFLOWS</source>
-        <translation>资金流入</translation>
+        <translation type="vanished">资金流入</translation>
     </message>
     <message>
         <source>OUTFLOWS</source>
-        <translation>资金流出</translation>
+        <translation type="vanished">资金流出</translation>
     </message>
     <message>
         <source>BOTTOM</source>
-        <translation>跌幅最大</translation>
+        <translation type="vanished">跌幅最大</translation>
     </message>
     <message>
         <source>STREAK</source>
-        <translation>连续</translation>
+        <translation type="vanished">连续</translation>
     </message>
     <message>
         <source>ECONOMICS</source>
-        <translation>经济</translation>
+        <translation type="vanished">经济</translation>
     </message>
     <message>
         <source>POLITICS</source>
-        <translation>政治</translation>
+        <translation type="vanished">政治</translation>
     </message>
     <message>
         <source>NOW (ET)</source>
-        <translation>当前（美东时间）</translation>
+        <translation type="vanished">当前（美东时间）</translation>
     </message>
     <message>
         <source>Steepening</source>
-        <translation>陡峭化</translation>
+        <translation type="vanished">陡峭化</translation>
     </message>
     <message>
         <source>Bull steepening</source>
-        <translation>牛陡</translation>
+        <translation type="vanished">牛陡</translation>
     </message>
     <message>
         <source>vol-of-vol</source>
-        <translation>波动率的波动</translation>
+        <translation type="vanished">波动率的波动</translation>
     </message>
     <message>
         <source>mega-cap</source>
-        <translation>超大盘股</translation>
+        <translation type="vanished">超大盘股</translation>
     </message>
     <message>
         <source>date/timing</source>
-        <translation>日期/时段</translation>
+        <translation type="vanished">日期/时段</translation>
     </message>
     <message>
         <source>up/long/buy</source>
-        <translation>上涨/多头/买入</translation>
+        <translation type="vanished">上涨/多头/买入</translation>
     </message>
     <message>
         <source>down/short/high</source>
-        <translation>下跌/空头/高</translation>
+        <translation type="vanished">下跌/空头/高</translation>
     </message>
     <message>
         <source>med/chrome</source>
-        <translation>中/强调</translation>
+        <translation type="vanished">中/强调</translation>
     </message>
     <message>
         <source>gain/held</source>
-        <translation>盈利/保持</translation>
+        <translation type="vanished">盈利/保持</translation>
     </message>
     <message>
         <source>loss/decayed</source>
-        <translation>亏损/衰减</translation>
+        <translation type="vanished">亏损/衰减</translation>
     </message>
     <message>
         <source>soft/runoff-</source>
-        <translation>偏松/缩表-</translation>
+        <translation type="vanished">偏松/缩表-</translation>
     </message>
     <message>
         <source>UTC</source>
-        <translation>UTC</translation>
+        <translation type="vanished">UTC</translation>
     </message>
     <message>
         <source>BILLS</source>
-        <translation>短期国库券</translation>
+        <translation type="vanished">短期国库券</translation>
     </message>
     <message>
         <source>COUPONS</source>
-        <translation>附息国债</translation>
+        <translation type="vanished">附息国债</translation>
     </message>
     <message>
         <source>CURVE</source>
-        <translation>曲线</translation>
+        <translation type="vanished">曲线</translation>
     </message>
     <message>
         <source>POLICY</source>
-        <translation>政策利率</translation>
+        <translation type="vanished">政策利率</translation>
     </message>
     <message>
         <source>SPREADS</source>
-        <translation>利差</translation>
+        <translation type="vanished">利差</translation>
     </message>
     <message>
         <source>DEMAND</source>
-        <translation>需求</translation>
+        <translation type="vanished">需求</translation>
     </message>
     <message>
         <source>ASIA</source>
-        <translation>亚洲</translation>
+        <translation type="vanished">亚洲</translation>
     </message>
     <message>
         <source>EMEA</source>
-        <translation>欧洲、中东及非洲</translation>
+        <translation type="vanished">欧洲、中东及非洲</translation>
     </message>
     <message>
         <source>LATAM</source>
-        <translation>拉美</translation>
+        <translation type="vanished">拉美</translation>
     </message>
     <message>
         <source>EMERGING</source>
-        <translation>新兴市场</translation>
+        <translation type="vanished">新兴市场</translation>
     </message>
     <message>
         <source>G7</source>
-        <translation>七国集团</translation>
+        <translation type="vanished">七国集团</translation>
     </message>
     <message>
         <source>COUNTRIES</source>
-        <translation>国家</translation>
+        <translation type="vanished">国家</translation>
     </message>
     <message>
         <source>GOODS</source>
-        <translation>商品</translation>
+        <translation type="vanished">商品</translation>
     </message>
     <message>
         <source>SERVICES</source>
-        <translation>服务</translation>
+        <translation type="vanished">服务</translation>
     </message>
     <message>
         <source>NORDIC</source>
-        <translation>北欧</translation>
+        <translation type="vanished">北欧</translation>
     </message>
     <message>
         <source>PERIPHERY</source>
-        <translation>外围国家</translation>
+        <translation type="vanished">外围国家</translation>
     </message>
     <message>
         <source>STANDARDS</source>
-        <translation>信贷标准</translation>
+        <translation type="vanished">信贷标准</translation>
     </message>
     <message>
         <source>COMMODITIES</source>
-        <translation>大宗商品</translation>
+        <translation type="vanished">大宗商品</translation>
     </message>
     <message>
         <source>COMPOSITE</source>
-        <translation>综合</translation>
+        <translation type="vanished">综合</translation>
     </message>
     <message>
         <source>CONTRIBUTIONS</source>
-        <translation>贡献</translation>
+        <translation type="vanished">贡献</translation>
     </message>
     <message>
         <source>CORN</source>
-        <translation>玉米</translation>
+        <translation type="vanished">玉米</translation>
     </message>
     <message>
         <source>SOYBEANS</source>
-        <translation>大豆</translation>
+        <translation type="vanished">大豆</translation>
     </message>
     <message>
         <source>WHEAT</source>
-        <translation>小麦</translation>
+        <translation type="vanished">小麦</translation>
     </message>
     <message>
         <source>CRUDE</source>
-        <translation>原油</translation>
+        <translation type="vanished">原油</translation>
     </message>
     <message>
         <source>DISTILLATE</source>
-        <translation>馏分油</translation>
+        <translation type="vanished">馏分油</translation>
     </message>
     <message>
         <source>GASOLINE</source>
-        <translation>汽油</translation>
+        <translation type="vanished">汽油</translation>
     </message>
     <message>
         <source>REPO</source>
-        <translation>回购</translation>
+        <translation type="vanished">回购</translation>
     </message>
     <message>
         <source>RESERVES</source>
-        <translation>准备金</translation>
+        <translation type="vanished">准备金</translation>
     </message>
     <message>
         <source>FREIGHT</source>
-        <translation>运费</translation>
+        <translation type="vanished">运费</translation>
     </message>
     <message>
         <source>PORTS</source>
-        <translation>港口</translation>
+        <translation type="vanished">港口</translation>
     </message>
     <message>
         <source>MONEY</source>
-        <translation>货币</translation>
+        <translation type="vanished">货币</translation>
     </message>
     <message>
         <source>GENERATION</source>
-        <translation>发电量</translation>
+        <translation type="vanished">发电量</translation>
     </message>
     <message>
         <source>INCOME</source>
-        <translation>收入</translation>
+        <translation type="vanished">收入</translation>
     </message>
     <message>
         <source>SPENDING</source>
-        <translation>支出</translation>
+        <translation type="vanished">支出</translation>
     </message>
     <message>
         <source>LOWER 48</source>
-        <translation>本土48州</translation>
+        <translation type="vanished">本土48州</translation>
     </message>
     <message>
         <source>REGIONS</source>
-        <translation>地区</translation>
+        <translation type="vanished">地区</translation>
     </message>
     <message>
         <source>retail &amp; food-services sales · YoY · monthly</source>
-        <translation>零售 &amp; 餐饮销售 · 同比 · 月度</translation>
+        <translation type="vanished">零售 &amp; 餐饮销售 · 同比 · 月度</translation>
     </message>
     <message>
         <source>weekly%1 · YoY heat: contracting → expanding</source>
@@ -30452,23 +28736,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>MARKET COUPLING - MEAN |RHO| ACROSS EVERY PAIR</source>
-        <translation>市场联动 - 所有配对的平均|RHO|</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEK</source>
-        <translation>银行信贷总额 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
-        <translation>银行信贷总额 · 最近 %1 周</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</source>
-        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
-    </message>
-    <message>
-        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
-        <translation>每周美元供应 · %1 · 最近 %2 周</translation>
+        <translation type="vanished">市场联动 - 所有配对的平均|RHO|</translation>
     </message>
     <message>
         <source>SPY 1M %1 · %2 · RS = sector − SPY · heat normalised per column</source>
@@ -30511,20 +28779,16 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>%R 白色 · 超买/超卖区 -20/-80 红/蓝</translation>
     </message>
     <message>
-        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
-        <translation>显示 %2 个代码中的 %1 个 - 面板过窄，无法显示其余</translation>
-    </message>
-    <message>
         <source>4wk %1 Mb/d</source>
         <translation>4周 %1 Mb/d</translation>
     </message>
     <message>
         <source>DEALS</source>
-        <translation>交易</translation>
+        <translation type="vanished">交易</translation>
     </message>
     <message>
         <source>FLAGS</source>
-        <translation>警示</translation>
+        <translation type="vanished">警示</translation>
     </message>
     <message>
         <source>Piotroski F (2000) + Altman Z (1968) on as-filed SEC annuals · n/a = input missing · Z assumes a manufacturer · analysis, not advice</source>
@@ -30540,7 +28804,7 @@ Fills are held and retried in their order; none is counted as booked until it is
     </message>
     <message>
         <source>rows ranked by |rho| - the graph is the SAME 30D window rolled back through four months - greyed rows sit inside the noise band</source>
-        <translation>行按|rho|排序 - 图为同一30日窗口向前回溯四个月 - 灰色行位于噪声带内</translation>
+        <translation type="vanished">行按|rho|排序 - 图为同一30日窗口向前回溯四个月 - 灰色行位于噪声带内</translation>
     </message>
     <message>
         <source>heat +/-%1 full-scale - cell = base vs quote change % - diagonal = base vs itself</source>
@@ -30551,32 +28815,12 @@ Fills are held and retried in their order; none is counted as booked until it is
         <translation>删除唯一的预警? 此操作无法撤销。</translation>
     </message>
     <message>
-        <source>My voice note (%1 in this span)</source>
-        <translation>我的语音备注 (此区间内 %1 条)</translation>
-    </message>
-    <message>
-        <source>ALERTS  %1 ARMED</source>
-        <translation>预警  %1 已启用</translation>
-    </message>
-    <message>
-        <source>%1 time</source>
-        <translation>%1 次</translation>
-    </message>
-    <message>
-        <source>%1 times</source>
-        <translation>%1 次</translation>
-    </message>
-    <message>
         <source>Quorvane Ravoziv has closed unexpectedly %1 that I haven&apos;t asked you about. The newest was on %2. I&apos;d like to see why.</source>
         <translation>Quorvane Ravoziv 已意外关闭 %1，我还没有询问过你。最近一次在 %2。我想查明原因。</translation>
     </message>
     <message>
         <source>%1 consecutive gamma update</source>
         <translation>%1 次 gamma 更新</translation>
-    </message>
-    <message>
-        <source>%1 consecutive gamma updates</source>
-        <translation>连续 %1 次 gamma 更新</translation>
     </message>
     <message>
         <source>
@@ -30592,7 +28836,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>QUORVANE_AUTODESK_SESSIONS=%1 — trading only: %2.</source>
-        <translation>QUORVANE_AUTODESK_SESSIONS=%1 — 仅交易: %2。</translation>
+        <translation type="vanished">QUORVANE_AUTODESK_SESSIONS=%1 — 仅交易: %2。</translation>
     </message>
     <message>
         <source>nothing</source>
@@ -30600,19 +28844,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>%1 — the %2 session is done: resting orders cancelled%3.</source>
-        <translation>%1 — %2 时段结束: 挂单已撤销%3。</translation>
+        <translation type="vanished">%1 — %2 时段结束: 挂单已撤销%3。</translation>
     </message>
     <message>
         <source>, the open trade flattened</source>
-        <translation>，持仓已平仓</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</source>
-        <translation>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</translation>
-    </message>
-    <message>
-        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
-        <translation>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</translation>
+        <translation type="vanished">，持仓已平仓</translation>
     </message>
     <message>
         <source>The paper engine refused a buy at %1.</source>
@@ -30640,115 +28876,31 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Stopped at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>止损 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
+        <translation type="vanished">止损 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
     </message>
     <message>
         <source>Target at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>目标 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
+        <translation type="vanished">目标 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
     </message>
     <message>
         <source>Flat at %1: %2 pts (%3) · today %4 pts, %5W %6L.</source>
-        <translation>平仓 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</translation>
-    </message>
-    <message>
-        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
-        <translation>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contract: %2.</source>
-        <translation>本台已启用 — 模拟，%1 手: %2。</translation>
-    </message>
-    <message>
-        <source>Desk armed — paper, %1 contracts: %2.</source>
-        <translation>本台已启用 — 模拟，%1 手: %2。</translation>
+        <translation type="vanished">平仓 %1: %2 点 (%3) · 今日 %4 点，%5胜 %6负。</translation>
     </message>
     <message>
         <source>%1 session open for %2 · %3 gamma · %4.</source>
-        <translation>%1 时段开始 %2 · gamma %3 · %4。</translation>
+        <translation type="vanished">%1 时段开始 %2 · gamma %3 · %4。</translation>
     </message>
     <message>
         <source>no levels yet</source>
         <translation>尚无价位</translation>
     </message>
     <message>
-        <source>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</translation>
-    </message>
-    <message>
-        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
-        <translation>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trade cleared; the count starts again from here.</source>
-        <translation>记录已重置: 清除了 %1 笔交易；从这里重新计数。</translation>
-    </message>
-    <message>
-        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
-        <translation>记录已重置: 清除了 %1 笔交易；从这里重新计数。</translation>
-    </message>
-    <message>
         <source>Desk: %1</source>
         <translation>本台: %1</translation>
     </message>
     <message>
-        <source>%1 held</source>
-        <translation>%1 次守住</translation>
-    </message>
-    <message>
-        <source>%1 broke</source>
-        <translation>%1 次突破</translation>
-    </message>
-    <message>
-        <source>%1 imbalance</source>
-        <translation>%1 处失衡</translation>
-    </message>
-    <message>
-        <source>%1 imbalances</source>
-        <translation>%1 处失衡</translation>
-    </message>
-    <message>
-        <source>Done — %1 trade, %2% return. Real run on recorded data.</source>
-        <translation>完成 — %1 笔交易，%2% 收益。基于录制数据的真实运行。</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</source>
-        <translation>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</translation>
-    </message>
-    <message>
-        <source>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
-        <translation>扫描: 全部 %1 个值均失败 — 尝试更低的周期或更小的周期参数 (K线不足)，或检查策略。</translation>
-    </message>
-    <message>
-        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
-        <translation>滚动前推完成: %2 折合计样本外 %1% (样本内胜出者平均 %3%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</translation>
-    </message>
-    <message>
-        <source>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
-        <translation>仅 %1 个品种有报价 — 低于本面板显示市场宽度所需的 %2 个品种下限。宁可不显示，也不用寥寥几个品种算出比率。</translation>
-    </message>
-    <message>
         <source>Serving read-only JSON on %1 — %2, %3. Any program of any account on this machine can read it.</source>
         <translation>正在 %1 上提供只读 JSON — %2，%3。本机任何账户的任何程序都能读取。</translation>
-    </message>
-    <message>
-        <source>%1 feed</source>
-        <translation>%1 个数据源</translation>
-    </message>
-    <message>
-        <source>%1 feeds</source>
-        <translation>%1 个数据源</translation>
-    </message>
-    <message>
-        <source>%1 request answered</source>
-        <translation>已响应 %1 个请求</translation>
-    </message>
-    <message>
-        <source>%1 requests answered</source>
-        <translation>已响应 %1 个请求</translation>
     </message>
     <message>
         <source>Equity symbol required — %1 is a future</source>
@@ -30792,7 +28944,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>STRESS</source>
-        <translation>紧张</translation>
+        <translation type="vanished">紧张</translation>
     </message>
     <message>
         <source>reported</source>
@@ -30800,7 +28952,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>+%1 more in the family</source>
-        <translation>同系还有 +%1</translation>
+        <translation type="vanished">同系还有 +%1</translation>
     </message>
     <message>
         <source>1M</source>
@@ -30812,15 +28964,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>9D</source>
-        <translation>9日</translation>
+        <translation type="vanished">9日</translation>
     </message>
     <message>
         <source>+%1 more here</source>
-        <translation>此处还有 +%1</translation>
-    </message>
-    <message>
-        <source>B/C = demand · Ind% = foreign · %1 auction/90d</source>
-        <translation>B/C = 需求 · Ind% = 海外 · %1 次拍卖/90天</translation>
+        <translation type="vanished">此处还有 +%1</translation>
     </message>
     <message>
         <source>GM</source>
@@ -30852,113 +29000,51 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Bear steepening</source>
-        <translation>熊陡</translation>
+        <translation type="vanished">熊陡</translation>
     </message>
     <message>
         <source>Flattening</source>
-        <translation>平坦化</translation>
+        <translation type="vanished">平坦化</translation>
     </message>
     <message>
         <source>Stable</source>
-        <translation>稳定</translation>
-    </message>
-    <message>
-        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
-        <translation>扫描完成: 最佳 slow=%1 → %2% 收益 (%4中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</translation>
-    </message>
-    <message>
-        <source>of %1 value</source>
-        <translation>%1 个值</translation>
-    </message>
-    <message>
-        <source>of %1 values</source>
-        <translation>%1 个值</translation>
-    </message>
-    <message>
-        <source>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
-        <translation>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</translation>
-    </message>
-    <message>
-        <source>Attempt %1 — %2 passed %3, %4:
-</source>
-        <translation>第 %1 次尝试 — %3中通过 %2 条，%4:
-</translation>
-    </message>
-    <message>
-        <source>of %1 readable rule</source>
-        <translation>%1 条可读规则</translation>
-    </message>
-    <message>
-        <source>of %1 readable rules</source>
-        <translation>%1 条可读规则</translation>
-    </message>
-    <message>
-        <source>%1 not evaluable</source>
-        <translation>%1 条无法评估</translation>
-    </message>
-    <message>
-        <source>%1 bar · %2 → %3</source>
-        <translation>%1 根K线 · %2 → %3</translation>
+        <translation type="vanished">稳定</translation>
     </message>
     <message>
         <source>Commissions: %1, %2 (those nets are gross)</source>
         <translation>佣金: %1，%2 (其净额为毛额)</translation>
     </message>
     <message>
-        <source>%1 estimated</source>
-        <translation>%1 笔为估计</translation>
-    </message>
-    <message>
-        <source>%1 with no fee data</source>
-        <translation>%1 笔无费用数据</translation>
-    </message>
-    <message>
-        <source>LEDGER · %1 print held, oldest %2.</source>
-        <translation>账本 · 保留 %1 笔成交，最旧 %2。</translation>
-    </message>
-    <message>
-        <source>P(reach %1R target / %2 trade)</source>
-        <translation>P(%2 笔交易内达到 %1R 目标)</translation>
-    </message>
-    <message>
-        <source>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</source>
-        <translation>Arms %1 — %2 (%3 只大盘股，非 NYSE 全市场指数)</translation>
-    </message>
-    <message>
-        <source>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
-        <translation>图表历史在此窗口结束前用尽: %1 根一分钟K线覆盖了此回放所请求 %3 分钟中的前 %2。回放在K线结束处结束 — 之后没有录制可回放的内容。</translation>
-    </message>
-    <message>
         <source>RS 1M</source>
-        <translation>RS 1个月</translation>
+        <translation type="vanished">RS 1个月</translation>
     </message>
     <message>
         <source>BY STRATEGY</source>
-        <translation>按策略</translation>
+        <translation type="vanished">按策略</translation>
     </message>
     <message>
         <source>HEDGE FUNDS</source>
-        <translation>对冲基金</translation>
+        <translation type="vanished">对冲基金</translation>
     </message>
     <message>
         <source>FED</source>
-        <translation>美联储</translation>
+        <translation type="vanished">美联储</translation>
     </message>
     <message>
         <source>JOLTS</source>
-        <translation>JOLTS</translation>
+        <translation type="vanished">JOLTS</translation>
     </message>
     <message>
         <source>PAYROLLS</source>
-        <translation>就业</translation>
+        <translation type="vanished">就业</translation>
     </message>
     <message>
         <source>WAGES</source>
-        <translation>工资</translation>
+        <translation type="vanished">工资</translation>
     </message>
     <message>
         <source>z-score · Δ = level change · 5Y %ile heat: loose→tight</source>
-        <translation>Z分数 · Δ = 水平变化 · 5年百分位着色：宽松→收紧</translation>
+        <translation type="vanished">Z分数 · Δ = 水平变化 · 5年百分位着色：宽松→收紧</translation>
     </message>
     <message>
         <source>SEC XBRL frames, as filed · margins omitted where the filer reports no comparable revenue total (banks, insurers) · click a column to sort, the chip to change screen</source>
@@ -31033,292 +29119,260 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
         <translation>两者</translation>
     </message>
     <message>
-        <source>+%1 new</source>
-        <translation>+%1 新建</translation>
-    </message>
-    <message>
-        <source>+%1 added</source>
-        <translation>+%1 增持</translation>
-    </message>
-    <message>
-        <source>-%1 reduced</source>
-        <translation>-%1 减持</translation>
-    </message>
-    <message>
-        <source>%1 sold out</source>
-        <translation>%1 清仓</translation>
-    </message>
-    <message>
-        <source>-%1 cut</source>
-        <translation>-%1 减持</translation>
-    </message>
-    <message>
-        <source>-%1 exited</source>
-        <translation>-%1 清仓</translation>
-    </message>
-    <message>
         <source>NEW GOING-PRIVATE DEALS</source>
-        <translation>新增私有化交易</translation>
+        <translation type="vanished">新增私有化交易</translation>
     </message>
     <message>
         <source>NT 10-K / 10-Q NOTICES</source>
-        <translation>NT 10-K / 10-Q 延迟申报通知</translation>
+        <translation type="vanished">NT 10-K / 10-Q 延迟申报通知</translation>
     </message>
     <message>
         <source>NEW TENDER OFFERS</source>
-        <translation>新增要约收购</translation>
+        <translation type="vanished">新增要约收购</translation>
     </message>
     <message>
         <source>NEW 5%+ PASSIVE STAKES</source>
-        <translation>新增5%以上被动持股</translation>
+        <translation type="vanished">新增5%以上被动持股</translation>
     </message>
     <message>
         <source>NEW FDA SHORTAGES</source>
-        <translation>FDA 新增短缺</translation>
+        <translation type="vanished">FDA 新增短缺</translation>
     </message>
     <message>
         <source>NEW TRADE ACTIONS</source>
-        <translation>新增贸易措施</translation>
+        <translation type="vanished">新增贸易措施</translation>
     </message>
     <message>
         <source>NEW BUYBACK AUTHORISATIONS</source>
-        <translation>新增回购授权</translation>
+        <translation type="vanished">新增回购授权</translation>
     </message>
     <message>
         <source>NEW SPIN-OFFS</source>
-        <translation>新增分拆</translation>
+        <translation type="vanished">新增分拆</translation>
     </message>
     <message>
         <source>NEW BOND DEALS</source>
-        <translation>新增债券发行</translation>
+        <translation type="vanished">新增债券发行</translation>
     </message>
     <message>
         <source>NEW CHAPTER 11 CASES</source>
-        <translation>新增第11章破产案</translation>
+        <translation type="vanished">新增第11章破产案</translation>
     </message>
     <message>
         <source>NEW NON-RELIANCE NOTICES</source>
-        <translation>新增不可依赖公告</translation>
+        <translation type="vanished">新增不可依赖公告</translation>
     </message>
     <message>
         <source>NEW GOING-CONCERN DOUBTS</source>
-        <translation>新增持续经营疑虑</translation>
+        <translation type="vanished">新增持续经营疑虑</translation>
     </message>
     <message>
         <source>NEW MATERIAL WEAKNESSES</source>
-        <translation>新增重大缺陷</translation>
+        <translation type="vanished">新增重大缺陷</translation>
     </message>
     <message>
         <source>OBLIGATED</source>
-        <translation>已承付</translation>
+        <translation type="vanished">已承付</translation>
     </message>
     <message>
         <source>DEFENSE AWARDS</source>
-        <translation>国防合同授予</translation>
+        <translation type="vanished">国防合同授予</translation>
     </message>
     <message>
         <source>GRANTS</source>
-        <translation>拨款</translation>
+        <translation type="vanished">拨款</translation>
     </message>
     <message>
         <source>SPACE AWARDS</source>
-        <translation>航天合同授予</translation>
+        <translation type="vanished">航天合同授予</translation>
     </message>
     <message>
         <source>INFRASTRUCTURE</source>
-        <translation>基础设施</translation>
+        <translation type="vanished">基础设施</translation>
     </message>
     <message>
         <source>HOMELAND AWARDS</source>
-        <translation>国土安全合同授予</translation>
+        <translation type="vanished">国土安全合同授予</translation>
     </message>
     <message>
         <source>HEALTH AWARDS</source>
-        <translation>卫生合同授予</translation>
+        <translation type="vanished">卫生合同授予</translation>
     </message>
     <message>
         <source>SC 13E-3 and merger proxies</source>
-        <translation>SC 13E-3 与合并委托书</translation>
+        <translation type="vanished">SC 13E-3 与合并委托书</translation>
     </message>
     <message>
         <source>scanned %1 UTC</source>
-        <translation>扫描于 %1 UTC</translation>
+        <translation type="vanished">扫描于 %1 UTC</translation>
     </message>
     <message>
         <source>Form 12b-25 late-filing notices</source>
-        <translation>12b-25 表延迟申报通知</translation>
+        <translation type="vanished">12b-25 表延迟申报通知</translation>
     </message>
     <message>
         <source>Schedule TO filings</source>
-        <translation>Schedule TO 申报</translation>
+        <translation type="vanished">Schedule TO 申报</translation>
     </message>
     <message>
         <source>Schedule 13G filings</source>
-        <translation>Schedule 13G 申报</translation>
+        <translation type="vanished">Schedule 13G 申报</translation>
     </message>
     <message>
         <source>FDA drug shortage database</source>
-        <translation>FDA 药品短缺数据库</translation>
+        <translation type="vanished">FDA 药品短缺数据库</translation>
     </message>
     <message>
         <source>Federal Register trade actions</source>
-        <translation>联邦公报贸易措施</translation>
+        <translation type="vanished">联邦公报贸易措施</translation>
     </message>
     <message>
         <source>8-K repurchase language</source>
-        <translation>8-K 回购措辞</translation>
+        <translation type="vanished">8-K 回购措辞</translation>
     </message>
     <message>
         <source>Form 10 and 8-K separation filings</source>
-        <translation>Form 10 与 8-K 分拆申报</translation>
+        <translation type="vanished">Form 10 与 8-K 分拆申报</translation>
     </message>
     <message>
         <source>424B2 and FWP debt prospectuses</source>
-        <translation>424B2 与 FWP 债券募集说明书</translation>
+        <translation type="vanished">424B2 与 FWP 债券募集说明书</translation>
     </message>
     <message>
         <source>8-K item 1.03 and court dockets</source>
-        <translation>8-K 第1.03项与法院案卷</translation>
+        <translation type="vanished">8-K 第1.03项与法院案卷</translation>
     </message>
     <message>
         <source>8-K item 4.02 filings</source>
-        <translation>8-K 第4.02项申报</translation>
+        <translation type="vanished">8-K 第4.02项申报</translation>
     </message>
     <message>
         <source>10-K and 10-Q auditor language</source>
-        <translation>10-K 与 10-Q 审计师措辞</translation>
+        <translation type="vanished">10-K 与 10-Q 审计师措辞</translation>
     </message>
     <message>
         <source>SOX 404 control reports</source>
-        <translation>SOX 404 内控报告</translation>
+        <translation type="vanished">SOX 404 内控报告</translation>
     </message>
     <message>
         <source>13E-3 = going-private transaction statement</source>
-        <translation>13E-3 = 私有化交易声明</translation>
+        <translation type="vanished">13E-3 = 私有化交易声明</translation>
     </message>
     <message>
         <source>Authorisations above $100M</source>
-        <translation>超过1亿美元的授权</translation>
+        <translation type="vanished">超过1亿美元的授权</translation>
     </message>
     <message>
         <source>prime awards over $25M</source>
-        <translation>超过2500万美元的主合同</translation>
+        <translation type="vanished">超过2500万美元的主合同</translation>
     </message>
     <message>
         <source>USAspending</source>
-        <translation>USAspending</translation>
+        <translation type="vanished">USAspending</translation>
     </message>
     <message>
         <source>as of %1 UTC</source>
-        <translation>截至 %1 UTC</translation>
+        <translation type="vanished">截至 %1 UTC</translation>
     </message>
     <message>
         <source>DoD daily contract announcements</source>
-        <translation>美国国防部每日合同公告</translation>
+        <translation type="vanished">美国国防部每日合同公告</translation>
     </message>
     <message>
         <source>assistance awards over $10M</source>
-        <translation>超过1000万美元的援助拨款</translation>
+        <translation type="vanished">超过1000万美元的援助拨款</translation>
     </message>
     <message>
         <source>NASA procurement awards</source>
-        <translation>NASA 采购合同</translation>
+        <translation type="vanished">NASA 采购合同</translation>
     </message>
     <message>
         <source>transport awards over $10M</source>
-        <translation>超过1000万美元的交通合同</translation>
+        <translation type="vanished">超过1000万美元的交通合同</translation>
     </message>
     <message>
         <source>Department of Homeland Security awards</source>
-        <translation>国土安全部合同</translation>
+        <translation type="vanished">国土安全部合同</translation>
     </message>
     <message>
         <source>health agency awards over $25M</source>
-        <translation>超过2500万美元的卫生机构合同</translation>
+        <translation type="vanished">超过2500万美元的卫生机构合同</translation>
     </message>
     <message>
         <source>%1 sponsors tracked</source>
-        <translation>跟踪 %1 家私募股权方</translation>
+        <translation type="vanished">跟踪 %1 家私募股权方</translation>
     </message>
     <message>
         <source>%1 sponsor tracked</source>
-        <translation>跟踪 %1 家私募股权方</translation>
+        <translation type="vanished">跟踪 %1 家私募股权方</translation>
     </message>
     <message>
         <source>%1 filers this week</source>
-        <translation>本周 %1 家申报公司</translation>
+        <translation type="vanished">本周 %1 家申报公司</translation>
     </message>
     <message>
         <source>%1 filer this week</source>
-        <translation>本周 %1 家申报公司</translation>
+        <translation type="vanished">本周 %1 家申报公司</translation>
     </message>
     <message>
         <source>last %1 days</source>
-        <translation>近 %1 天</translation>
+        <translation type="vanished">近 %1 天</translation>
     </message>
     <message>
         <source>%1 DAYS</source>
-        <translation>%1 天</translation>
+        <translation type="vanished">%1 天</translation>
     </message>
     <message>
         <source>%1 DAY</source>
-        <translation>%1 天</translation>
+        <translation type="vanished">%1 天</translation>
     </message>
     <message>
         <source>Strong buy</source>
-        <translation>强烈买入</translation>
+        <translation type="vanished">强烈买入</translation>
     </message>
     <message>
         <source>Watch</source>
-        <translation>关注</translation>
+        <translation type="vanished">关注</translation>
     </message>
     <message>
         <source>Neutral</source>
-        <translation>中性</translation>
+        <translation type="vanished">中性</translation>
     </message>
     <message>
         <source>Avoid</source>
-        <translation>回避</translation>
+        <translation type="vanished">回避</translation>
     </message>
     <message>
         <source>Labor</source>
-        <translation>就业</translation>
+        <translation type="vanished">就业</translation>
     </message>
     <message>
         <source>Loans &amp; leases</source>
-        <translation>贷款 &amp; 租赁</translation>
+        <translation type="vanished">贷款 &amp; 租赁</translation>
     </message>
     <message>
         <source>Real estate</source>
-        <translation>房地产</translation>
+        <translation type="vanished">房地产</translation>
     </message>
     <message>
         <source>Securities</source>
-        <translation>证券</translation>
+        <translation type="vanished">证券</translation>
     </message>
     <message>
         <source>RUNNING HOT</source>
-        <translation>超预期</translation>
+        <translation type="vanished">超预期</translation>
     </message>
     <message>
         <source>DISAPPOINTING</source>
-        <translation>不及预期</translation>
+        <translation type="vanished">不及预期</translation>
     </message>
     <message>
         <source>IN LINE</source>
-        <translation>符合预期</translation>
+        <translation type="vanished">符合预期</translation>
     </message>
     <message>
         <source>exchange prints, replayed at session speed - change is vs first print of session</source>
         <translation>交易所成交，按交易时段速度回放 - 涨跌相对本时段首笔成交</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 names - type to filter, Esc clears</source>
-        <translation>显示 %2 个标的中的 %1 个 - 输入以筛选，Esc 清除</translation>
-    </message>
-    <message>
-        <source>showing %1 of %2 name - type to filter, Esc clears</source>
-        <translation>显示 %2 个标的中的 %1 个 - 输入以筛选，Esc 清除</translation>
     </message>
     <message>
         <source>%1 — not enough bars (%2/%3)</source>
@@ -31334,27 +29388,27 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>NOT ENOUGH BARS %1</source>
-        <translation>K线不足 %1</translation>
+        <translation type="vanished">K线不足 %1</translation>
     </message>
     <message>
         <source>NO PIVOTS DETECTED</source>
-        <translation>无枢轴点</translation>
+        <translation type="vanished">无枢轴点</translation>
     </message>
     <message>
         <source>NO MULTI-TOUCH LEVELS</source>
-        <translation>无多次触及价位</translation>
+        <translation type="vanished">无多次触及价位</translation>
     </message>
     <message>
         <source>CBOE indices unreachable from this machine</source>
-        <translation>本机无法访问 CBOE 指数</translation>
+        <translation type="vanished">本机无法访问 CBOE 指数</translation>
     </message>
     <message>
         <source>Peg feed unreachable from this machine</source>
-        <translation>本机无法访问锚定汇率数据</translation>
+        <translation type="vanished">本机无法访问锚定汇率数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the buyback feed</source>
-        <translation>无法访问回购数据</translation>
+        <translation type="vanished">无法访问回购数据</translation>
     </message>
     <message>
         <source>Not enough annual filings yet to score %1</source>
@@ -31362,7 +29416,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Connection refused</source>
-        <translation>连接被拒绝</translation>
+        <translation type="vanished">连接被拒绝</translation>
     </message>
     <message>
         <source>SPX PCR %1  ·  Most put-heavy: %2 (%3)  ·  Most call-heavy: %4 (%5)</source>
@@ -31370,63 +29424,63 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Couldn&apos;t reach the 13D-filings feed</source>
-        <translation>无法访问13D申报数据</translation>
+        <translation type="vanished">无法访问13D申报数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the GDP-nowcast feed</source>
-        <translation>无法访问GDP即时预测数据</translation>
+        <translation type="vanished">无法访问GDP即时预测数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the activity-index feed</source>
-        <translation>无法访问活动指数数据</translation>
+        <translation type="vanished">无法访问活动指数数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-credit feed</source>
-        <translation>无法访问银行信贷数据</translation>
+        <translation type="vanished">无法访问银行信贷数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the bank-financials feed</source>
-        <translation>无法访问银行财务数据</translation>
+        <translation type="vanished">无法访问银行财务数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the business-survey feed</source>
-        <translation>无法访问企业调查数据</translation>
+        <translation type="vanished">无法访问企业调查数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the consumer feed</source>
-        <translation>无法访问消费者数据</translation>
+        <translation type="vanished">无法访问消费者数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the debt-composition feed</source>
-        <translation>无法访问债务构成数据</translation>
+        <translation type="vanished">无法访问债务构成数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the delinquency feed</source>
-        <translation>无法访问违约数据</translation>
+        <translation type="vanished">无法访问违约数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the industrial-output feed</source>
-        <translation>无法访问工业产出数据</translation>
+        <translation type="vanished">无法访问工业产出数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the jobless-claims feed</source>
-        <translation>无法访问失业救济申请数据</translation>
+        <translation type="vanished">无法访问失业救济申请数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the labor-turnover feed</source>
-        <translation>无法访问劳动力流动数据</translation>
+        <translation type="vanished">无法访问劳动力流动数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the money-supply feed</source>
-        <translation>无法访问货币供应数据</translation>
+        <translation type="vanished">无法访问货币供应数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the petroleum-demand feed</source>
-        <translation>无法访问石油需求数据</translation>
+        <translation type="vanished">无法访问石油需求数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the swap-line feed</source>
-        <translation>无法访问互换额度数据</translation>
+        <translation type="vanished">无法访问互换额度数据</translation>
     </message>
     <message>
         <source>Couldn&apos;t reach the institutional-holdings feed for %1</source>
@@ -31434,7 +29488,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>COT data unavailable: %1</source>
-        <translation>COT数据不可用：%1</translation>
+        <translation type="vanished">COT数据不可用：%1</translation>
     </message>
     <message>
         <source>Data unavailable: %1</source>
@@ -31446,23 +29500,11 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>Put/call data unavailable: %1</source>
-        <translation>看跌/看涨数据不可用：%1</translation>
+        <translation type="vanished">看跌/看涨数据不可用：%1</translation>
     </message>
     <message>
         <source>Form 4 · %1 / %2 in the 30d open-market window · % Stake = the transaction against that insider&apos;s holding before it</source>
         <translation>Form 4 · 30 天公开市场窗口内 %1 / %2申报 · % 持股 = 该交易相对于该内部人交易前持股的比例</translation>
-    </message>
-    <message>
-        <source>%1 buy</source>
-        <translation>%1 份买入</translation>
-    </message>
-    <message>
-        <source>%1 sell filings</source>
-        <translation>%1 份卖出</translation>
-    </message>
-    <message>
-        <source>%1 sell filing</source>
-        <translation>%1 份卖出</translation>
     </message>
     <message>
         <source>failed</source>
@@ -31494,19 +29536,19 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>MAX PAIN</source>
-        <translation>最大痛点</translation>
+        <translation type="vanished">最大痛点</translation>
     </message>
     <message>
         <source>Language. Panels, menus, column headings and the chrome are translated; tickers and exchange codes stay as they are, as does the English desk jargon that a language&apos;s traders use themselves.</source>
-        <translation>语言。面板、菜单、列标题和界面框架均已翻译；股票代码和交易所代码保持原样，各语言交易员习惯直接使用的英文行话也保持原样。</translation>
+        <translation type="vanished">语言。面板、菜单、列标题和界面框架均已翻译；股票代码和交易所代码保持原样，各语言交易员习惯直接使用的英文行话也保持原样。</translation>
     </message>
     <message>
         <source>country</source>
-        <translation>国家</translation>
+        <translation type="vanished">国家</translation>
     </message>
     <message>
         <source>%1 of %2 filers by revenue</source>
-        <translation>%2 家申报企业中的 %1 家（按营收）</translation>
+        <translation type="vanished">%2 家申报企业中的 %1 家（按营收）</translation>
     </message>
     <message>
         <source>IDENTITY</source>
@@ -31514,31 +29556,31 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>IDENTIFIERS</source>
-        <translation>识别代码</translation>
+        <translation type="vanished">识别代码</translation>
     </message>
     <message>
         <source>LEGAL ENTITY</source>
-        <translation>法人实体</translation>
+        <translation type="vanished">法人实体</translation>
     </message>
     <message>
         <source>RENAME HISTORY</source>
-        <translation>更名历史</translation>
+        <translation type="vanished">更名历史</translation>
     </message>
     <message>
         <source>Exchange</source>
-        <translation>交易所</translation>
+        <translation type="vanished">交易所</translation>
     </message>
     <message>
         <source>Jurisdiction</source>
-        <translation>司法管辖区</translation>
+        <translation type="vanished">司法管辖区</translation>
     </message>
     <message>
         <source>Incorporated</source>
-        <translation>注册成立</translation>
+        <translation type="vanished">注册成立</translation>
     </message>
     <message>
         <source>HQ</source>
-        <translation>总部</translation>
+        <translation type="vanished">总部</translation>
     </message>
     <message>
         <source>TGT</source>
@@ -31602,15 +29644,15 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>FIGI</source>
-        <translation>FIGI</translation>
+        <translation type="vanished">FIGI</translation>
     </message>
     <message>
         <source>LEI</source>
-        <translation>LEI</translation>
+        <translation type="vanished">LEI</translation>
     </message>
     <message>
         <source>SELECT SYMBOL</source>
-        <translation>选择代码</translation>
+        <translation type="vanished">选择代码</translation>
     </message>
     <message>
         <source>mixed</source>
@@ -31618,127 +29660,127 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source>% Chg</source>
-        <translation>变动%</translation>
+        <translation type="vanished">变动%</translation>
     </message>
     <message>
         <source>% Float</source>
-        <translation>占流通股%</translation>
+        <translation type="vanished">占流通股%</translation>
     </message>
     <message>
         <source>52W</source>
-        <translation>52周</translation>
+        <translation type="vanished">52周</translation>
     </message>
     <message>
         <source>ANALYST CONSENSUS</source>
-        <translation>分析师共识</translation>
+        <translation type="vanished">分析师共识</translation>
     </message>
     <message>
         <source>Avg Vol 30d</source>
-        <translation>30日均量</translation>
+        <translation type="vanished">30日均量</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>变动</translation>
+        <translation type="vanished">变动</translation>
     </message>
     <message>
         <source>Current Ratio</source>
-        <translation>流动比率</translation>
+        <translation type="vanished">流动比率</translation>
     </message>
     <message>
         <source>DIVIDENDS / SHARE</source>
-        <translation>每股股息</translation>
+        <translation type="vanished">每股股息</translation>
     </message>
     <message>
         <source>Debt/Equity</source>
-        <translation>负债权益比</translation>
+        <translation type="vanished">负债权益比</translation>
     </message>
     <message>
         <source>EPS (ttm)</source>
-        <translation>每股收益 (TTM)</translation>
+        <translation type="vanished">每股收益 (TTM)</translation>
     </message>
     <message>
         <source>EPS Growth YoY</source>
-        <translation>每股收益同比增长</translation>
+        <translation type="vanished">每股收益同比增长</translation>
     </message>
     <message>
         <source>EV/EBITDA</source>
-        <translation>EV/EBITDA</translation>
+        <translation type="vanished">EV/EBITDA</translation>
     </message>
     <message>
         <source>Employees</source>
-        <translation>员工人数</translation>
+        <translation type="vanished">员工人数</translation>
     </message>
     <message>
         <source>Filed</source>
-        <translation>申报日</translation>
+        <translation type="vanished">申报日</translation>
     </message>
     <message>
         <source>Gross Margin</source>
-        <translation>毛利率</translation>
+        <translation type="vanished">毛利率</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation>管理人</translation>
+        <translation type="vanished">管理人</translation>
     </message>
     <message>
         <source>Mean (1-5)</source>
-        <translation>均值 (1-5)</translation>
+        <translation type="vanished">均值 (1-5)</translation>
     </message>
     <message>
         <source>Oper Margin</source>
-        <translation>营业利润率</translation>
+        <translation type="vanished">营业利润率</translation>
     </message>
     <message>
         <source>P/E (fwd)</source>
-        <translation>预期市盈率</translation>
+        <translation type="vanished">预期市盈率</translation>
     </message>
     <message>
         <source>P/E (ttm)</source>
-        <translation>市盈率 (TTM)</translation>
+        <translation type="vanished">市盈率 (TTM)</translation>
     </message>
     <message>
         <source>PEG</source>
-        <translation>PEG</translation>
+        <translation type="vanished">PEG</translation>
     </message>
     <message>
         <source>Payout</source>
-        <translation>派息率</translation>
+        <translation type="vanished">派息率</translation>
     </message>
     <message>
         <source>Q</source>
-        <translation>季度</translation>
+        <translation type="vanished">季度</translation>
     </message>
     <message>
         <source>RANGE POSITION</source>
-        <translation>区间位置</translation>
+        <translation type="vanished">区间位置</translation>
     </message>
     <message>
         <source>Rev Growth YoY</source>
-        <translation>营收同比增长</translation>
+        <translation type="vanished">营收同比增长</translation>
     </message>
     <message>
         <source>Revenue (ttm)</source>
-        <translation>营收 (TTM)</translation>
+        <translation type="vanished">营收 (TTM)</translation>
     </message>
     <message>
         <source>Short % Float</source>
-        <translation>做空占流通股%</translation>
+        <translation type="vanished">做空占流通股%</translation>
     </message>
     <message>
         <source>Upside</source>
-        <translation>上涨空间</translation>
+        <translation type="vanished">上涨空间</translation>
     </message>
     <message>
         <source>CONVICTION</source>
-        <translation>信念度</translation>
+        <translation type="vanished">信念度</translation>
     </message>
     <message>
         <source>PROFILE &amp; RISK</source>
-        <translation>概况 &amp; 风险</translation>
+        <translation type="vanished">概况 &amp; 风险</translation>
     </message>
     <message>
         <source>PROFITABILITY &amp; HEALTH</source>
-        <translation>盈利能力 &amp; 财务健康</translation>
+        <translation type="vanished">盈利能力 &amp; 财务健康</translation>
     </message>
     <message>
         <source>Loading %1...</source>
@@ -31750,7 +29792,7 @@ If the gamma data is more than %2 old I hold instead of firing: an alert about w
     </message>
     <message>
         <source># Analysts</source>
-        <translation>分析师人数</translation>
+        <translation type="vanished">分析师人数</translation>
     </message>
     <message>
         <source>UPTREND</source>
@@ -31791,54 +29833,6 @@ covers listed companies — equities only</source>
         <translation>%1财年</translation>
     </message>
     <message>
-        <source>%1 new</source>
-        <translation>新增 %1</translation>
-    </message>
-    <message>
-        <source>%1 dropped</source>
-        <translation>删除 %1</translation>
-    </message>
-    <message>
-        <source>%1 reworded</source>
-        <translation>改写 %1</translation>
-    </message>
-    <message>
-        <source>%1 unchanged</source>
-        <translation>未变 %1</translation>
-    </message>
-    <message>
-        <source>+%1 more filers</source>
-        <translation>另有 %1 家申报机构</translation>
-    </message>
-    <message>
-        <source>%1 employees</source>
-        <translation>员工 %1 人</translation>
-    </message>
-    <message>
-        <source>+%1 known brands</source>
-        <translation>+%1 个知名品牌</translation>
-    </message>
-    <message>
-        <source>+%1 more named</source>
-        <translation>另有 %1 家被提及</translation>
-    </message>
-    <message>
-        <source>+%1 registered children</source>
-        <translation>+%1 家登记子实体</translation>
-    </message>
-    <message>
-        <source>+%1 more offshore</source>
-        <translation>另有 %1 家离岸实体</translation>
-    </message>
-    <message>
-        <source>+%1 jurisdictions</source>
-        <translation>+%1 个司法辖区</translation>
-    </message>
-    <message>
-        <source>%1 entities</source>
-        <translation>%1 个实体</translation>
-    </message>
-    <message>
         <source>HOLDERS · %1/%2 · %3</source>
         <translation>持有人 · %1/%2 · %3</translation>
     </message>
@@ -31864,19 +29858,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>customer</source>
-        <translation>客户</translation>
+        <translation type="vanished">客户</translation>
     </message>
     <message>
         <source>supplier</source>
-        <translation>供应商</translation>
+        <translation type="vanished">供应商</translation>
     </message>
     <message>
         <source>revenue</source>
-        <translation>营收</translation>
+        <translation type="vanished">营收</translation>
     </message>
     <message>
         <source>purchases</source>
-        <translation>采购额</translation>
+        <translation type="vanished">采购额</translation>
     </message>
     <message>
         <source>LEI TREE · GLEIF</source>
@@ -31920,131 +29914,131 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Gross profit</source>
-        <translation>毛利润</translation>
+        <translation type="vanished">毛利润</translation>
     </message>
     <message>
         <source>Operating income</source>
-        <translation>营业利润</translation>
+        <translation type="vanished">营业利润</translation>
     </message>
     <message>
         <source>Net income</source>
-        <translation>净利润</translation>
+        <translation type="vanished">净利润</translation>
     </message>
     <message>
         <source>EPS (diluted)</source>
-        <translation>每股收益（稀释）</translation>
+        <translation type="vanished">每股收益（稀释）</translation>
     </message>
     <message>
         <source>Diluted shares</source>
-        <translation>稀释股数</translation>
+        <translation type="vanished">稀释股数</translation>
     </message>
     <message>
         <source>Total assets</source>
-        <translation>总资产</translation>
+        <translation type="vanished">总资产</translation>
     </message>
     <message>
         <source>Total liabilities</source>
-        <translation>总负债</translation>
+        <translation type="vanished">总负债</translation>
     </message>
     <message>
         <source>Stockholders&apos; equity</source>
-        <translation>股东权益</translation>
+        <translation type="vanished">股东权益</translation>
     </message>
     <message>
         <source>Operating cash flow</source>
-        <translation>经营现金流</translation>
+        <translation type="vanished">经营现金流</translation>
     </message>
     <message>
         <source>Capital expenditure</source>
-        <translation>资本支出</translation>
+        <translation type="vanished">资本支出</translation>
     </message>
     <message>
         <source>Share repurchases</source>
-        <translation>股票回购</translation>
+        <translation type="vanished">股票回购</translation>
     </message>
     <message>
         <source>Positive net income</source>
-        <translation>净利润为正</translation>
+        <translation type="vanished">净利润为正</translation>
     </message>
     <message>
         <source>Positive operating cash flow</source>
-        <translation>经营现金流为正</translation>
+        <translation type="vanished">经营现金流为正</translation>
     </message>
     <message>
         <source>Return on assets rising</source>
-        <translation>资产回报率上升</translation>
+        <translation type="vanished">资产回报率上升</translation>
     </message>
     <message>
         <source>Cash flow above net income</source>
-        <translation>现金流高于净利润</translation>
+        <translation type="vanished">现金流高于净利润</translation>
     </message>
     <message>
         <source>Long-term leverage falling</source>
-        <translation>长期杠杆下降</translation>
+        <translation type="vanished">长期杠杆下降</translation>
     </message>
     <message>
         <source>Current ratio rising</source>
-        <translation>流动比率上升</translation>
+        <translation type="vanished">流动比率上升</translation>
     </message>
     <message>
         <source>No new shares issued</source>
-        <translation>未发行新股</translation>
+        <translation type="vanished">未发行新股</translation>
     </message>
     <message>
         <source>Gross margin rising</source>
-        <translation>毛利率上升</translation>
+        <translation type="vanished">毛利率上升</translation>
     </message>
     <message>
         <source>Asset turnover rising</source>
-        <translation>资产周转率上升</translation>
+        <translation type="vanished">资产周转率上升</translation>
     </message>
     <message>
         <source>NI %1 vs %2</source>
-        <translation>净利润 %1 对比 %2</translation>
+        <translation type="vanished">净利润 %1 对比 %2</translation>
     </message>
     <message>
         <source>CFO %1 vs %2</source>
-        <translation>经营现金流 %1 对比 %2</translation>
+        <translation type="vanished">经营现金流 %1 对比 %2</translation>
     </message>
     <message>
         <source>ROA %1 vs %2</source>
-        <translation>ROA %1 对比 %2</translation>
+        <translation type="vanished">ROA %1 对比 %2</translation>
     </message>
     <message>
         <source>CFO−NI %1 vs %2</source>
-        <translation>经营现金流−净利润 %1 对比 %2</translation>
+        <translation type="vanished">经营现金流−净利润 %1 对比 %2</translation>
     </message>
     <message>
         <source>LTD/TA %1 vs %2</source>
-        <translation>长期负债/总资产 %1 对比 %2</translation>
+        <translation type="vanished">长期负债/总资产 %1 对比 %2</translation>
     </message>
     <message>
         <source>CR %1 vs %2</source>
-        <translation>流动比率 %1 对比 %2</translation>
+        <translation type="vanished">流动比率 %1 对比 %2</translation>
     </message>
     <message>
         <source>shares %1 vs %2</source>
-        <translation>股数 %1 对比 %2</translation>
+        <translation type="vanished">股数 %1 对比 %2</translation>
     </message>
     <message>
         <source>GM %1 vs %2</source>
-        <translation>毛利率 %1 对比 %2</translation>
+        <translation type="vanished">毛利率 %1 对比 %2</translation>
     </message>
     <message>
         <source>AT %1 vs %2</source>
-        <translation>资产周转率 %1 对比 %2</translation>
+        <translation type="vanished">资产周转率 %1 对比 %2</translation>
     </message>
     <message>
         <source>CR n/a vs n/a</source>
-        <translation>流动比率 n/a 对比 n/a</translation>
+        <translation type="vanished">流动比率 n/a 对比 n/a</translation>
     </message>
     <message>
         <source>Cash &amp; equivalents</source>
-        <translation>现金 &amp; 等价物</translation>
+        <translation type="vanished">现金 &amp; 等价物</translation>
     </message>
     <message>
         <source>%1  →  %2</source>
-        <translation>%1  →  %2</translation>
+        <translation type="vanished">%1  →  %2</translation>
     </message>
     <message>
         <source>Jurisdiction: %1</source>
@@ -32236,19 +30230,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>13F not yet filed for the quarter</source>
-        <translation>本季度13F尚未提交</translation>
+        <translation type="vanished">本季度13F尚未提交</translation>
     </message>
     <message>
         <source>confidential treatment requested</source>
-        <translation>已申请保密处理</translation>
+        <translation type="vanished">已申请保密处理</translation>
     </message>
     <message>
         <source>Common Stock</source>
-        <translation>普通股</translation>
+        <translation type="vanished">普通股</translation>
     </message>
     <message>
         <source>Preferred Stock</source>
-        <translation>优先股</translation>
+        <translation type="vanished">优先股</translation>
     </message>
     <message>
         <source>ABOVE</source>
@@ -32276,35 +30270,35 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>STRONG BULL</source>
-        <translation>强烈看涨</translation>
+        <translation type="vanished">强烈看涨</translation>
     </message>
     <message>
         <source>STRONG BEAR</source>
-        <translation>强烈看跌</translation>
+        <translation type="vanished">强烈看跌</translation>
     </message>
     <message>
         <source>ABOVE CLOUD</source>
-        <translation>云层上方</translation>
+        <translation type="vanished">云层上方</translation>
     </message>
     <message>
         <source>BELOW CLOUD</source>
-        <translation>云层下方</translation>
+        <translation type="vanished">云层下方</translation>
     </message>
     <message>
         <source>IN CLOUD</source>
-        <translation>云层内</translation>
+        <translation type="vanished">云层内</translation>
     </message>
     <message>
         <source>OVERBOUGHT</source>
-        <translation>超买</translation>
+        <translation type="vanished">超买</translation>
     </message>
     <message>
         <source>OVERSOLD</source>
-        <translation>超卖</translation>
+        <translation type="vanished">超卖</translation>
     </message>
     <message>
         <source>MID-ZONE</source>
-        <translation>中间区域</translation>
+        <translation type="vanished">中间区域</translation>
     </message>
     <message>
         <source>SQUEEZE ON</source>
@@ -32320,19 +30314,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>rising +</source>
-        <translation>增强 +</translation>
+        <translation type="vanished">增强 +</translation>
     </message>
     <message>
         <source>waning +</source>
-        <translation>减弱 +</translation>
+        <translation type="vanished">减弱 +</translation>
     </message>
     <message>
         <source>rising −</source>
-        <translation>增强 −</translation>
+        <translation type="vanished">增强 −</translation>
     </message>
     <message>
         <source>waning −</source>
-        <translation>减弱 −</translation>
+        <translation type="vanished">减弱 −</translation>
     </message>
     <message>
         <source>NOT ENOUGH BARS (%1/%2)</source>
@@ -32353,14 +30347,6 @@ covers listed companies — equities only</source>
     <message>
         <source>%1 · spot %2 · ATR %3 · band ±%4</source>
         <translation>%1 · 现价 %2 · ATR %3 · 区间 ±%4</translation>
-    </message>
-    <message>
-        <source>%1 level</source>
-        <translation>%1 个价位</translation>
-    </message>
-    <message>
-        <source>%1 levels</source>
-        <translation>%1 个价位</translation>
     </message>
     <message>
         <source>S %1</source>
@@ -32392,31 +30378,31 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>CHOPPY</source>
-        <translation>震荡</translation>
+        <translation type="vanished">震荡</translation>
     </message>
     <message>
         <source>TRANSITIONING</source>
-        <translation>过渡中</translation>
+        <translation type="vanished">过渡中</translation>
     </message>
     <message>
         <source>LONG BREAKOUT</source>
-        <translation>向上突破</translation>
+        <translation type="vanished">向上突破</translation>
     </message>
     <message>
         <source>SHORT BREAKOUT</source>
-        <translation>向下突破</translation>
+        <translation type="vanished">向下突破</translation>
     </message>
     <message>
         <source>TRAIL CEILING</source>
-        <translation>离场上轨</translation>
+        <translation type="vanished">离场上轨</translation>
     </message>
     <message>
         <source>TRAIL FLOOR</source>
-        <translation>离场下轨</translation>
+        <translation type="vanished">离场下轨</translation>
     </message>
     <message>
         <source>INSIDE</source>
-        <translation>通道内</translation>
+        <translation type="vanished">通道内</translation>
     </message>
     <message>
         <source>%1 · %2 · swing %3 → %4 · range %5</source>
@@ -32425,14 +30411,6 @@ covers listed companies — equities only</source>
     <message>
         <source>%1 · STALE · %2s</source>
         <translation>%1 · 已过期 · %2秒</translation>
-    </message>
-    <message>
-        <source>%1 bar (k=%2)</source>
-        <translation>%1 根K线 (k=%2)</translation>
-    </message>
-    <message>
-        <source>%1 bars (k=%2)</source>
-        <translation>%1 根K线 (k=%2)</translation>
     </message>
     <message>
         <source>%1% power</source>
@@ -32444,23 +30422,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Technology</source>
-        <translation>科技</translation>
+        <translation type="vanished">科技</translation>
     </message>
     <message>
         <source>Consumer Cyclical</source>
-        <translation>周期性消费</translation>
+        <translation type="vanished">周期性消费</translation>
     </message>
     <message>
         <source>Consumer Defensive</source>
-        <translation>防御性消费</translation>
+        <translation type="vanished">防御性消费</translation>
     </message>
     <message>
         <source>Basic Materials</source>
-        <translation>基础材料</translation>
+        <translation type="vanished">基础材料</translation>
     </message>
     <message>
         <source>Financial Services</source>
-        <translation>金融服务</translation>
+        <translation type="vanished">金融服务</translation>
     </message>
     <message>
         <source>%1   S=%2</source>
@@ -32469,10 +30447,6 @@ covers listed companies — equities only</source>
     <message>
         <source>S=%1</source>
         <translation>标的 %1</translation>
-    </message>
-    <message>
-        <source>%1d</source>
-        <translation>%1天</translation>
     </message>
     <message>
         <source>VOL SURFACE 3D — %1</source>
@@ -32492,39 +30466,39 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Compare %1</source>
-        <translation>对比 %1</translation>
+        <translation type="vanished">对比 %1</translation>
     </message>
     <message>
         <source>Monthly</source>
-        <translation>月度</translation>
+        <translation type="vanished">月度</translation>
     </message>
     <message>
         <source>Weekly</source>
-        <translation>周度</translation>
+        <translation type="vanished">周度</translation>
     </message>
     <message>
         <source>Daily</source>
-        <translation>日度</translation>
+        <translation type="vanished">日度</translation>
     </message>
     <message>
         <source>Quarterly</source>
-        <translation>季度</translation>
+        <translation type="vanished">季度</translation>
     </message>
     <message>
         <source>Annual</source>
-        <translation>年度</translation>
+        <translation type="vanished">年度</translation>
     </message>
     <message>
         <source>seasonally adjusted</source>
-        <translation>季调后</translation>
+        <translation type="vanished">季调后</translation>
     </message>
     <message>
         <source>not seasonally adjusted</source>
-        <translation>未季调</translation>
+        <translation type="vanished">未季调</translation>
     </message>
     <message>
         <source>3M AVG</source>
-        <translation>3个月均值</translation>
+        <translation type="vanished">3个月均值</translation>
     </message>
     <message>
         <source>YoY %1</source>
@@ -32552,47 +30526,47 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Production</source>
-        <translation>产量</translation>
+        <translation type="vanished">产量</translation>
     </message>
     <message>
         <source>Imports</source>
-        <translation>进口</translation>
+        <translation type="vanished">进口</translation>
     </message>
     <message>
         <source>Exports</source>
-        <translation>出口</translation>
+        <translation type="vanished">出口</translation>
     </message>
     <message>
         <source>Refinery runs</source>
-        <translation>炼厂加工量</translation>
+        <translation type="vanished">炼厂加工量</translation>
     </message>
     <message>
         <source>Cushing crude</source>
-        <translation>库欣原油</translation>
+        <translation type="vanished">库欣原油</translation>
     </message>
     <message>
         <source>Propane</source>
-        <translation>丙烷</translation>
+        <translation type="vanished">丙烷</translation>
     </message>
     <message>
         <source>Gasoline</source>
-        <translation>汽油</translation>
+        <translation type="vanished">汽油</translation>
     </message>
     <message>
         <source>Distillate</source>
-        <translation>馏分油</translation>
+        <translation type="vanished">馏分油</translation>
     </message>
     <message>
         <source>Henry Hub gas</source>
-        <translation>亨利港天然气</translation>
+        <translation type="vanished">亨利港天然气</translation>
     </message>
     <message>
         <source>Retail diesel</source>
-        <translation>柴油零售价</translation>
+        <translation type="vanished">柴油零售价</translation>
     </message>
     <message>
         <source>Retail electricity</source>
-        <translation>零售电价</translation>
+        <translation type="vanished">零售电价</translation>
     </message>
     <message>
         <source>SLOWING</source>
@@ -32604,15 +30578,15 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Jet fuel</source>
-        <translation>航空煤油</translation>
+        <translation type="vanished">航空煤油</translation>
     </message>
     <message>
         <source>Resid fuel</source>
-        <translation>残渣燃料油</translation>
+        <translation type="vanished">残渣燃料油</translation>
     </message>
     <message>
         <source>Other oils</source>
-        <translation>其他油品</translation>
+        <translation type="vanished">其他油品</translation>
     </message>
     <message>
         <source>%1 bps YoY</source>
@@ -32624,51 +30598,51 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>reply too large (over %1 MB)</source>
-        <translation>响应过大（超过 %1 MB）</translation>
+        <translation type="vanished">响应过大（超过 %1 MB）</translation>
     </message>
     <message>
         <source>S-1 filed</source>
-        <translation>已提交 S-1</translation>
+        <translation type="vanished">已提交 S-1</translation>
     </message>
     <message>
         <source>Priced %1</source>
-        <translation>定价 %1</translation>
+        <translation type="vanished">定价 %1</translation>
     </message>
     <message>
         <source>New CUSIP</source>
-        <translation>新 CUSIP</translation>
+        <translation type="vanished">新 CUSIP</translation>
     </message>
     <message>
         <source>%1 split</source>
-        <translation>%1 拆股</translation>
+        <translation type="vanished">%1 拆股</translation>
     </message>
     <message>
         <source>Div %1</source>
-        <translation>股息 %1</translation>
+        <translation type="vanished">股息 %1</translation>
     </message>
     <message>
         <source>New drug</source>
-        <translation>新药</translation>
+        <translation type="vanished">新药</translation>
     </message>
     <message>
         <source>New indication</source>
-        <translation>新适应症</translation>
+        <translation type="vanished">新适应症</translation>
     </message>
     <message>
         <source>Label change</source>
-        <translation>说明书变更</translation>
+        <translation type="vanished">说明书变更</translation>
     </message>
     <message>
         <source>Recall I</source>
-        <translation>一级召回</translation>
+        <translation type="vanished">一级召回</translation>
     </message>
     <message>
         <source>Recall II</source>
-        <translation>二级召回</translation>
+        <translation type="vanished">二级召回</translation>
     </message>
     <message>
         <source>Recall III</source>
-        <translation>三级召回</translation>
+        <translation type="vanished">三级召回</translation>
     </message>
     <message>
         <source>gap %1</source>
@@ -32684,55 +30658,47 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>LONG break</source>
-        <translation>突破做多</translation>
+        <translation type="vanished">突破做多</translation>
     </message>
     <message>
         <source>SHORT failure</source>
-        <translation>假突破做空</translation>
+        <translation type="vanished">假突破做空</translation>
     </message>
     <message>
         <source>STRADDLE / WATCH</source>
-        <translation>跨式 / 观察</translation>
+        <translation type="vanished">跨式 / 观察</translation>
     </message>
     <message>
         <source>SHORT spread</source>
-        <translation>做空价差</translation>
+        <translation type="vanished">做空价差</translation>
     </message>
     <message>
         <source>LONG spread</source>
-        <translation>做多价差</translation>
+        <translation type="vanished">做多价差</translation>
     </message>
     <message>
         <source>HEDGE / SHORT-EQ</source>
-        <translation>对冲 / 做空股票</translation>
+        <translation type="vanished">对冲 / 做空股票</translation>
     </message>
     <message>
         <source>LONG-EQ</source>
-        <translation>做多股票</translation>
+        <translation type="vanished">做多股票</translation>
     </message>
     <message>
         <source>intraday</source>
-        <translation>日内</translation>
+        <translation type="vanished">日内</translation>
     </message>
     <message>
         <source>post-earnings</source>
-        <translation>财报后</translation>
+        <translation type="vanished">财报后</translation>
     </message>
     <message>
         <source>mean-reversion</source>
-        <translation>均值回归</translation>
+        <translation type="vanished">均值回归</translation>
     </message>
     <message>
         <source>regime shift</source>
-        <translation>状态转换</translation>
-    </message>
-    <message>
-        <source>%1-Week</source>
-        <translation>%1周</translation>
-    </message>
-    <message>
-        <source>%1-Year</source>
-        <translation>%1年期</translation>
+        <translation type="vanished">状态转换</translation>
     </message>
     <message>
         <source>RAN %1s AGO</source>
@@ -32748,15 +30714,15 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>DE-PEGGED</source>
-        <translation>脱钩</translation>
+        <translation type="vanished">脱钩</translation>
     </message>
     <message>
         <source>DRIFTING</source>
-        <translation>偏离</translation>
+        <translation type="vanished">偏离</translation>
     </message>
     <message>
         <source>PEGGED</source>
-        <translation>挂钩稳定</translation>
+        <translation type="vanished">挂钩稳定</translation>
     </message>
     <message>
         <source>%1 · max %2 · %3</source>
@@ -32784,23 +30750,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Max pain by expiry - describes where the book is heaviest, not a forecast</source>
-        <translation>按到期日的最大痛点 - 显示持仓最集中之处，并非预测</translation>
+        <translation type="vanished">按到期日的最大痛点 - 显示持仓最集中之处，并非预测</translation>
     </message>
     <message>
         <source>OFR Financial Stress Index · contributions sum to the composite</source>
-        <translation>OFR金融压力指数 · 各分项贡献之和即综合指数</translation>
+        <translation type="vanished">OFR金融压力指数 · 各分项贡献之和即综合指数</translation>
     </message>
     <message>
         <source>US Treasury · FiscalData auction results</source>
-        <translation>美国财政部 · FiscalData 拍卖结果</translation>
+        <translation type="vanished">美国财政部 · FiscalData 拍卖结果</translation>
     </message>
     <message>
         <source>CFTC Commitments of Traders · non-commercial net</source>
-        <translation>CFTC 持仓报告 · 非商业净持仓</translation>
+        <translation type="vanished">CFTC 持仓报告 · 非商业净持仓</translation>
     </message>
     <message>
         <source>rotation</source>
-        <translation>板块轮动</translation>
+        <translation type="vanished">板块轮动</translation>
     </message>
     <message>
         <source>W/E %1</source>
@@ -32824,11 +30790,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>OVERDUE</source>
-        <translation>更新延迟</translation>
+        <translation type="vanished">更新延迟</translation>
     </message>
     <message>
         <source>bad reply</source>
-        <translation>无效响应</translation>
+        <translation type="vanished">无效响应</translation>
     </message>
     <message>
         <source>holidays unknown</source>
@@ -32962,7 +30928,7 @@ covers listed companies — equities only</source>
     <message>
         <source>STOCKS</source>
         <comment>INVENTORY STOCKS</comment>
-        <translation>库存</translation>
+        <translation type="vanished">库存</translation>
     </message>
     <message>
         <source>Vol</source>
@@ -33032,1422 +30998,1422 @@ covers listed companies — equities only</source>
     <message>
         <source>United States</source>
         <comment>United States (country or region)</comment>
-        <translation>美国</translation>
+        <translation type="vanished">美国</translation>
     </message>
     <message>
         <source>United States of America</source>
         <comment>United States of America (country or region)</comment>
-        <translation>美国</translation>
+        <translation type="vanished">美国</translation>
     </message>
     <message>
         <source>Euro area</source>
         <comment>Euro area (country or region)</comment>
-        <translation>欧元区</translation>
+        <translation type="vanished">欧元区</translation>
     </message>
     <message>
         <source>Euro Area</source>
         <comment>Euro Area (country or region)</comment>
-        <translation>欧元区</translation>
+        <translation type="vanished">欧元区</translation>
     </message>
     <message>
         <source>Eurozone</source>
         <comment>Eurozone (country or region)</comment>
-        <translation>欧元区</translation>
+        <translation type="vanished">欧元区</translation>
     </message>
     <message>
         <source>European Union</source>
         <comment>European Union (country or region)</comment>
-        <translation>欧盟</translation>
+        <translation type="vanished">欧盟</translation>
     </message>
     <message>
         <source>EU27</source>
         <comment>EU27 (country or region)</comment>
-        <translation>欧盟27国</translation>
+        <translation type="vanished">欧盟27国</translation>
     </message>
     <message>
         <source>World</source>
         <comment>World (country or region)</comment>
-        <translation>全球</translation>
+        <translation type="vanished">全球</translation>
     </message>
     <message>
         <source>Emerging Markets</source>
         <comment>Emerging Markets (country or region)</comment>
-        <translation>新兴市场</translation>
+        <translation type="vanished">新兴市场</translation>
     </message>
     <message>
         <source>Advanced Economies</source>
         <comment>Advanced Economies (country or region)</comment>
-        <translation>发达经济体</translation>
+        <translation type="vanished">发达经济体</translation>
     </message>
     <message>
         <source>Developed Markets</source>
         <comment>Developed Markets (country or region)</comment>
-        <translation>发达市场</translation>
+        <translation type="vanished">发达市场</translation>
     </message>
     <message>
         <source>G7</source>
         <comment>G7 (country or region)</comment>
-        <translation>七国集团</translation>
+        <translation type="vanished">七国集团</translation>
     </message>
     <message>
         <source>G20</source>
         <comment>G20 (country or region)</comment>
-        <translation>二十国集团</translation>
+        <translation type="vanished">二十国集团</translation>
     </message>
     <message>
         <source>OECD</source>
         <comment>OECD (country or region)</comment>
-        <translation>经合组织</translation>
+        <translation type="vanished">经合组织</translation>
     </message>
     <message>
         <source>Asia Pacific</source>
         <comment>Asia Pacific (country or region)</comment>
-        <translation>亚太</translation>
+        <translation type="vanished">亚太</translation>
     </message>
     <message>
         <source>Latin America</source>
         <comment>Latin America (country or region)</comment>
-        <translation>拉丁美洲</translation>
+        <translation type="vanished">拉丁美洲</translation>
     </message>
     <message>
         <source>Middle East</source>
         <comment>Middle East (country or region)</comment>
-        <translation>中东</translation>
+        <translation type="vanished">中东</translation>
     </message>
     <message>
         <source>Africa</source>
         <comment>Africa (country or region)</comment>
-        <translation>非洲</translation>
+        <translation type="vanished">非洲</translation>
     </message>
     <message>
         <source>Sub-Saharan Africa</source>
         <comment>Sub-Saharan Africa (country or region)</comment>
-        <translation>撒哈拉以南非洲</translation>
+        <translation type="vanished">撒哈拉以南非洲</translation>
     </message>
     <message>
         <source>Europe</source>
         <comment>Europe (country or region)</comment>
-        <translation>欧洲</translation>
+        <translation type="vanished">欧洲</translation>
     </message>
     <message>
         <source>Asia</source>
         <comment>Asia (country or region)</comment>
-        <translation>亚洲</translation>
+        <translation type="vanished">亚洲</translation>
     </message>
     <message>
         <source>North America</source>
         <comment>North America (country or region)</comment>
-        <translation>北美</translation>
+        <translation type="vanished">北美</translation>
     </message>
     <message>
         <source>Japan</source>
         <comment>Japan (country or region)</comment>
-        <translation>日本</translation>
+        <translation type="vanished">日本</translation>
     </message>
     <message>
         <source>Germany</source>
         <comment>Germany (country or region)</comment>
-        <translation>德国</translation>
+        <translation type="vanished">德国</translation>
     </message>
     <message>
         <source>United Kingdom</source>
         <comment>United Kingdom (country or region)</comment>
-        <translation>英国</translation>
+        <translation type="vanished">英国</translation>
     </message>
     <message>
         <source>France</source>
         <comment>France (country or region)</comment>
-        <translation>法国</translation>
+        <translation type="vanished">法国</translation>
     </message>
     <message>
         <source>Italy</source>
         <comment>Italy (country or region)</comment>
-        <translation>意大利</translation>
+        <translation type="vanished">意大利</translation>
     </message>
     <message>
         <source>Canada</source>
         <comment>Canada (country or region)</comment>
-        <translation>加拿大</translation>
+        <translation type="vanished">加拿大</translation>
     </message>
     <message>
         <source>China</source>
         <comment>China (country or region)</comment>
-        <translation>中国</translation>
+        <translation type="vanished">中国</translation>
     </message>
     <message>
         <source>India</source>
         <comment>India (country or region)</comment>
-        <translation>印度</translation>
+        <translation type="vanished">印度</translation>
     </message>
     <message>
         <source>Brazil</source>
         <comment>Brazil (country or region)</comment>
-        <translation>巴西</translation>
+        <translation type="vanished">巴西</translation>
     </message>
     <message>
         <source>Korea</source>
         <comment>Korea (country or region)</comment>
-        <translation>韩国</translation>
+        <translation type="vanished">韩国</translation>
     </message>
     <message>
         <source>South Korea</source>
         <comment>South Korea (country or region)</comment>
-        <translation>韩国</translation>
+        <translation type="vanished">韩国</translation>
     </message>
     <message>
         <source>Spain</source>
         <comment>Spain (country or region)</comment>
-        <translation>西班牙</translation>
+        <translation type="vanished">西班牙</translation>
     </message>
     <message>
         <source>Australia</source>
         <comment>Australia (country or region)</comment>
-        <translation>澳大利亚</translation>
+        <translation type="vanished">澳大利亚</translation>
     </message>
     <message>
         <source>Mexico</source>
         <comment>Mexico (country or region)</comment>
-        <translation>墨西哥</translation>
+        <translation type="vanished">墨西哥</translation>
     </message>
     <message>
         <source>South Africa</source>
         <comment>South Africa (country or region)</comment>
-        <translation>南非</translation>
+        <translation type="vanished">南非</translation>
     </message>
     <message>
         <source>Argentina</source>
         <comment>Argentina (country or region)</comment>
-        <translation>阿根廷</translation>
+        <translation type="vanished">阿根廷</translation>
     </message>
     <message>
         <source>Indonesia</source>
         <comment>Indonesia (country or region)</comment>
-        <translation>印度尼西亚</translation>
+        <translation type="vanished">印度尼西亚</translation>
     </message>
     <message>
         <source>Russia</source>
         <comment>Russia (country or region)</comment>
-        <translation>俄罗斯</translation>
+        <translation type="vanished">俄罗斯</translation>
     </message>
     <message>
         <source>Saudi Arabia</source>
         <comment>Saudi Arabia (country or region)</comment>
-        <translation>沙特阿拉伯</translation>
+        <translation type="vanished">沙特阿拉伯</translation>
     </message>
     <message>
         <source>Turkey</source>
         <comment>Turkey (country or region)</comment>
-        <translation>土耳其</translation>
+        <translation type="vanished">土耳其</translation>
     </message>
     <message>
         <source>Türkiye</source>
         <comment>Türkiye (country or region)</comment>
-        <translation>土耳其</translation>
+        <translation type="vanished">土耳其</translation>
     </message>
     <message>
         <source>African Union</source>
         <comment>African Union (country or region)</comment>
-        <translation>非洲联盟</translation>
+        <translation type="vanished">非洲联盟</translation>
     </message>
     <message>
         <source>Netherlands</source>
         <comment>Netherlands (country or region)</comment>
-        <translation>荷兰</translation>
+        <translation type="vanished">荷兰</translation>
     </message>
     <message>
         <source>Belgium</source>
         <comment>Belgium (country or region)</comment>
-        <translation>比利时</translation>
+        <translation type="vanished">比利时</translation>
     </message>
     <message>
         <source>Austria</source>
         <comment>Austria (country or region)</comment>
-        <translation>奥地利</translation>
+        <translation type="vanished">奥地利</translation>
     </message>
     <message>
         <source>Poland</source>
         <comment>Poland (country or region)</comment>
-        <translation>波兰</translation>
+        <translation type="vanished">波兰</translation>
     </message>
     <message>
         <source>Sweden</source>
         <comment>Sweden (country or region)</comment>
-        <translation>瑞典</translation>
+        <translation type="vanished">瑞典</translation>
     </message>
     <message>
         <source>Portugal</source>
         <comment>Portugal (country or region)</comment>
-        <translation>葡萄牙</translation>
+        <translation type="vanished">葡萄牙</translation>
     </message>
     <message>
         <source>Greece</source>
         <comment>Greece (country or region)</comment>
-        <translation>希腊</translation>
+        <translation type="vanished">希腊</translation>
     </message>
     <message>
         <source>Ireland</source>
         <comment>Ireland (country or region)</comment>
-        <translation>爱尔兰</translation>
+        <translation type="vanished">爱尔兰</translation>
     </message>
     <message>
         <source>Finland</source>
         <comment>Finland (country or region)</comment>
-        <translation>芬兰</translation>
+        <translation type="vanished">芬兰</translation>
     </message>
     <message>
         <source>Croatia</source>
         <comment>Croatia (country or region)</comment>
-        <translation>克罗地亚</translation>
+        <translation type="vanished">克罗地亚</translation>
     </message>
     <message>
         <source>Cyprus</source>
         <comment>Cyprus (country or region)</comment>
-        <translation>塞浦路斯</translation>
+        <translation type="vanished">塞浦路斯</translation>
     </message>
     <message>
         <source>Estonia</source>
         <comment>Estonia (country or region)</comment>
-        <translation>爱沙尼亚</translation>
+        <translation type="vanished">爱沙尼亚</translation>
     </message>
     <message>
         <source>Latvia</source>
         <comment>Latvia (country or region)</comment>
-        <translation>拉脱维亚</translation>
+        <translation type="vanished">拉脱维亚</translation>
     </message>
     <message>
         <source>Lithuania</source>
         <comment>Lithuania (country or region)</comment>
-        <translation>立陶宛</translation>
+        <translation type="vanished">立陶宛</translation>
     </message>
     <message>
         <source>Luxembourg</source>
         <comment>Luxembourg (country or region)</comment>
-        <translation>卢森堡</translation>
+        <translation type="vanished">卢森堡</translation>
     </message>
     <message>
         <source>Malta</source>
         <comment>Malta (country or region)</comment>
-        <translation>马耳他</translation>
+        <translation type="vanished">马耳他</translation>
     </message>
     <message>
         <source>Slovakia</source>
         <comment>Slovakia (country or region)</comment>
-        <translation>斯洛伐克</translation>
+        <translation type="vanished">斯洛伐克</translation>
     </message>
     <message>
         <source>Slovenia</source>
         <comment>Slovenia (country or region)</comment>
-        <translation>斯洛文尼亚</translation>
+        <translation type="vanished">斯洛文尼亚</translation>
     </message>
     <message>
         <source>Bulgaria</source>
         <comment>Bulgaria (country or region)</comment>
-        <translation>保加利亚</translation>
+        <translation type="vanished">保加利亚</translation>
     </message>
     <message>
         <source>Romania</source>
         <comment>Romania (country or region)</comment>
-        <translation>罗马尼亚</translation>
+        <translation type="vanished">罗马尼亚</translation>
     </message>
     <message>
         <source>Hungary</source>
         <comment>Hungary (country or region)</comment>
-        <translation>匈牙利</translation>
+        <translation type="vanished">匈牙利</translation>
     </message>
     <message>
         <source>Czechia</source>
         <comment>Czechia (country or region)</comment>
-        <translation>捷克</translation>
+        <translation type="vanished">捷克</translation>
     </message>
     <message>
         <source>Czech Republic</source>
         <comment>Czech Republic (country or region)</comment>
-        <translation>捷克</translation>
+        <translation type="vanished">捷克</translation>
     </message>
     <message>
         <source>Denmark</source>
         <comment>Denmark (country or region)</comment>
-        <translation>丹麦</translation>
+        <translation type="vanished">丹麦</translation>
     </message>
     <message>
         <source>Norway</source>
         <comment>Norway (country or region)</comment>
-        <translation>挪威</translation>
+        <translation type="vanished">挪威</translation>
     </message>
     <message>
         <source>Switzerland</source>
         <comment>Switzerland (country or region)</comment>
-        <translation>瑞士</translation>
+        <translation type="vanished">瑞士</translation>
     </message>
     <message>
         <source>Iceland</source>
         <comment>Iceland (country or region)</comment>
-        <translation>冰岛</translation>
+        <translation type="vanished">冰岛</translation>
     </message>
     <message>
         <source>Hong Kong</source>
         <comment>Hong Kong (country or region)</comment>
-        <translation>香港</translation>
+        <translation type="vanished">香港</translation>
     </message>
     <message>
         <source>Singapore</source>
         <comment>Singapore (country or region)</comment>
-        <translation>新加坡</translation>
+        <translation type="vanished">新加坡</translation>
     </message>
     <message>
         <source>Taiwan</source>
         <comment>Taiwan (country or region)</comment>
-        <translation>台湾</translation>
+        <translation type="vanished">台湾</translation>
     </message>
     <message>
         <source>New Zealand</source>
         <comment>New Zealand (country or region)</comment>
-        <translation>新西兰</translation>
+        <translation type="vanished">新西兰</translation>
     </message>
     <message>
         <source>Israel</source>
         <comment>Israel (country or region)</comment>
-        <translation>以色列</translation>
+        <translation type="vanished">以色列</translation>
     </message>
     <message>
         <source>Chile</source>
         <comment>Chile (country or region)</comment>
-        <translation>智利</translation>
+        <translation type="vanished">智利</translation>
     </message>
     <message>
         <source>Colombia</source>
         <comment>Colombia (country or region)</comment>
-        <translation>哥伦比亚</translation>
+        <translation type="vanished">哥伦比亚</translation>
     </message>
     <message>
         <source>Peru</source>
         <comment>Peru (country or region)</comment>
-        <translation>秘鲁</translation>
+        <translation type="vanished">秘鲁</translation>
     </message>
     <message>
         <source>Thailand</source>
         <comment>Thailand (country or region)</comment>
-        <translation>泰国</translation>
+        <translation type="vanished">泰国</translation>
     </message>
     <message>
         <source>Malaysia</source>
         <comment>Malaysia (country or region)</comment>
-        <translation>马来西亚</translation>
+        <translation type="vanished">马来西亚</translation>
     </message>
     <message>
         <source>Philippines</source>
         <comment>Philippines (country or region)</comment>
-        <translation>菲律宾</translation>
+        <translation type="vanished">菲律宾</translation>
     </message>
     <message>
         <source>Vietnam</source>
         <comment>Vietnam (country or region)</comment>
-        <translation>越南</translation>
+        <translation type="vanished">越南</translation>
     </message>
     <message>
         <source>Egypt</source>
         <comment>Egypt (country or region)</comment>
-        <translation>埃及</translation>
+        <translation type="vanished">埃及</translation>
     </message>
     <message>
         <source>Nigeria</source>
         <comment>Nigeria (country or region)</comment>
-        <translation>尼日利亚</translation>
+        <translation type="vanished">尼日利亚</translation>
     </message>
     <message>
         <source>United Arab Emirates</source>
         <comment>United Arab Emirates (country or region)</comment>
-        <translation>阿联酋</translation>
+        <translation type="vanished">阿联酋</translation>
     </message>
     <message>
         <source>Qatar</source>
         <comment>Qatar (country or region)</comment>
-        <translation>卡塔尔</translation>
+        <translation type="vanished">卡塔尔</translation>
     </message>
     <message>
         <source>Kuwait</source>
         <comment>Kuwait (country or region)</comment>
-        <translation>科威特</translation>
+        <translation type="vanished">科威特</translation>
     </message>
     <message>
         <source>Pakistan</source>
         <comment>Pakistan (country or region)</comment>
-        <translation>巴基斯坦</translation>
+        <translation type="vanished">巴基斯坦</translation>
     </message>
     <message>
         <source>Ukraine</source>
         <comment>Ukraine (country or region)</comment>
-        <translation>乌克兰</translation>
+        <translation type="vanished">乌克兰</translation>
     </message>
     <message>
         <source>Kazakhstan</source>
         <comment>Kazakhstan (country or region)</comment>
-        <translation>哈萨克斯坦</translation>
+        <translation type="vanished">哈萨克斯坦</translation>
     </message>
     <message>
         <source>Iran</source>
         <comment>Iran (country or region)</comment>
-        <translation>伊朗</translation>
+        <translation type="vanished">伊朗</translation>
     </message>
     <message>
         <source>Iraq</source>
         <comment>Iraq (country or region)</comment>
-        <translation>伊拉克</translation>
+        <translation type="vanished">伊拉克</translation>
     </message>
     <message>
         <source>Venezuela</source>
         <comment>Venezuela (country or region)</comment>
-        <translation>委内瑞拉</translation>
+        <translation type="vanished">委内瑞拉</translation>
     </message>
     <message>
         <source>Bangladesh</source>
         <comment>Bangladesh (country or region)</comment>
-        <translation>孟加拉国</translation>
+        <translation type="vanished">孟加拉国</translation>
     </message>
     <message>
         <source>Serbia</source>
         <comment>Serbia (country or region)</comment>
-        <translation>塞尔维亚</translation>
+        <translation type="vanished">塞尔维亚</translation>
     </message>
     <message>
         <source>Morocco</source>
         <comment>Morocco (country or region)</comment>
-        <translation>摩洛哥</translation>
+        <translation type="vanished">摩洛哥</translation>
     </message>
     <message>
         <source>Kenya</source>
         <comment>Kenya (country or region)</comment>
-        <translation>肯尼亚</translation>
+        <translation type="vanished">肯尼亚</translation>
     </message>
     <message>
         <source>Oman</source>
         <comment>Oman (country or region)</comment>
-        <translation>阿曼</translation>
+        <translation type="vanished">阿曼</translation>
     </message>
     <message>
         <source>Bahrain</source>
         <comment>Bahrain (country or region)</comment>
-        <translation>巴林</translation>
+        <translation type="vanished">巴林</translation>
     </message>
     <message>
         <source>Jordan</source>
         <comment>Jordan (country or region)</comment>
-        <translation>约旦</translation>
+        <translation type="vanished">约旦</translation>
     </message>
     <message>
         <source>Ecuador</source>
         <comment>Ecuador (country or region)</comment>
-        <translation>厄瓜多尔</translation>
+        <translation type="vanished">厄瓜多尔</translation>
     </message>
     <message>
         <source>Uruguay</source>
         <comment>Uruguay (country or region)</comment>
-        <translation>乌拉圭</translation>
+        <translation type="vanished">乌拉圭</translation>
     </message>
     <message>
         <source>Sri Lanka</source>
         <comment>Sri Lanka (country or region)</comment>
-        <translation>斯里兰卡</translation>
+        <translation type="vanished">斯里兰卡</translation>
     </message>
     <message>
         <source>Algeria</source>
         <comment>Algeria (country or region)</comment>
-        <translation>阿尔及利亚</translation>
+        <translation type="vanished">阿尔及利亚</translation>
     </message>
     <message>
         <source>Ghana</source>
         <comment>Ghana (country or region)</comment>
-        <translation>加纳</translation>
+        <translation type="vanished">加纳</translation>
     </message>
     <message>
         <source>Ethiopia</source>
         <comment>Ethiopia (country or region)</comment>
-        <translation>埃塞俄比亚</translation>
+        <translation type="vanished">埃塞俄比亚</translation>
     </message>
     <message>
         <source>Macao</source>
         <comment>Macao (country or region)</comment>
-        <translation>澳门</translation>
+        <translation type="vanished">澳门</translation>
     </message>
     <message>
         <source>Monaco</source>
         <comment>Monaco (country or region)</comment>
-        <translation>摩纳哥</translation>
+        <translation type="vanished">摩纳哥</translation>
     </message>
     <message>
         <source>Liechtenstein</source>
         <comment>Liechtenstein (country or region)</comment>
-        <translation>列支敦士登</translation>
+        <translation type="vanished">列支敦士登</translation>
     </message>
     <message>
         <source>Panama</source>
         <comment>Panama (country or region)</comment>
-        <translation>巴拿马</translation>
+        <translation type="vanished">巴拿马</translation>
     </message>
     <message>
         <source>Costa Rica</source>
         <comment>Costa Rica (country or region)</comment>
-        <translation>哥斯达黎加</translation>
+        <translation type="vanished">哥斯达黎加</translation>
     </message>
     <message>
         <source>Tunisia</source>
         <comment>Tunisia (country or region)</comment>
-        <translation>突尼斯</translation>
+        <translation type="vanished">突尼斯</translation>
     </message>
     <message>
         <source>Lebanon</source>
         <comment>Lebanon (country or region)</comment>
-        <translation>黎巴嫩</translation>
+        <translation type="vanished">黎巴嫩</translation>
     </message>
     <message>
         <source>North Korea</source>
         <comment>North Korea (country or region)</comment>
-        <translation>朝鲜</translation>
+        <translation type="vanished">朝鲜</translation>
     </message>
     <message>
         <source>Myanmar</source>
         <comment>Myanmar (country or region)</comment>
-        <translation>缅甸</translation>
+        <translation type="vanished">缅甸</translation>
     </message>
     <message>
         <source>Mongolia</source>
         <comment>Mongolia (country or region)</comment>
-        <translation>蒙古</translation>
+        <translation type="vanished">蒙古</translation>
     </message>
     <message>
         <source>Belarus</source>
         <comment>Belarus (country or region)</comment>
-        <translation>白俄罗斯</translation>
+        <translation type="vanished">白俄罗斯</translation>
     </message>
     <message>
         <source>Moldova</source>
         <comment>Moldova (country or region)</comment>
-        <translation>摩尔多瓦</translation>
+        <translation type="vanished">摩尔多瓦</translation>
     </message>
     <message>
         <source>Georgia</source>
         <comment>Georgia (country or region)</comment>
-        <translation>格鲁吉亚</translation>
+        <translation type="vanished">格鲁吉亚</translation>
     </message>
     <message>
         <source>Armenia</source>
         <comment>Armenia (country or region)</comment>
-        <translation>亚美尼亚</translation>
+        <translation type="vanished">亚美尼亚</translation>
     </message>
     <message>
         <source>Azerbaijan</source>
         <comment>Azerbaijan (country or region)</comment>
-        <translation>阿塞拜疆</translation>
+        <translation type="vanished">阿塞拜疆</translation>
     </message>
     <message>
         <source>Greenland</source>
         <comment>Greenland (country or region)</comment>
-        <translation>格陵兰</translation>
+        <translation type="vanished">格陵兰</translation>
     </message>
     <message>
         <source>Libya</source>
         <comment>Libya (country or region)</comment>
-        <translation>利比亚</translation>
+        <translation type="vanished">利比亚</translation>
     </message>
     <message>
         <source>Syria</source>
         <comment>Syria (country or region)</comment>
-        <translation>叙利亚</translation>
+        <translation type="vanished">叙利亚</translation>
     </message>
     <message>
         <source>Yemen</source>
         <comment>Yemen (country or region)</comment>
-        <translation>也门</translation>
+        <translation type="vanished">也门</translation>
     </message>
     <message>
         <source>Afghanistan</source>
         <comment>Afghanistan (country or region)</comment>
-        <translation>阿富汗</translation>
+        <translation type="vanished">阿富汗</translation>
     </message>
     <message>
         <source>Angola</source>
         <comment>Angola (country or region)</comment>
-        <translation>安哥拉</translation>
+        <translation type="vanished">安哥拉</translation>
     </message>
     <message>
         <source>Bolivia</source>
         <comment>Bolivia (country or region)</comment>
-        <translation>玻利维亚</translation>
+        <translation type="vanished">玻利维亚</translation>
     </message>
     <message>
         <source>Paraguay</source>
         <comment>Paraguay (country or region)</comment>
-        <translation>巴拉圭</translation>
+        <translation type="vanished">巴拉圭</translation>
     </message>
     <message>
         <source>Cuba</source>
         <comment>Cuba (country or region)</comment>
-        <translation>古巴</translation>
+        <translation type="vanished">古巴</translation>
     </message>
     <message>
         <source>Cambodia</source>
         <comment>Cambodia (country or region)</comment>
-        <translation>柬埔寨</translation>
+        <translation type="vanished">柬埔寨</translation>
     </message>
     <message>
         <source>Laos</source>
         <comment>Laos (country or region)</comment>
-        <translation>老挝</translation>
+        <translation type="vanished">老挝</translation>
     </message>
     <message>
         <source>Nepal</source>
         <comment>Nepal (country or region)</comment>
-        <translation>尼泊尔</translation>
+        <translation type="vanished">尼泊尔</translation>
     </message>
     <message>
         <source>Uzbekistan</source>
         <comment>Uzbekistan (country or region)</comment>
-        <translation>乌兹别克斯坦</translation>
+        <translation type="vanished">乌兹别克斯坦</translation>
     </message>
     <message>
         <source>Tanzania</source>
         <comment>Tanzania (country or region)</comment>
-        <translation>坦桑尼亚</translation>
+        <translation type="vanished">坦桑尼亚</translation>
     </message>
     <message>
         <source>Sudan</source>
         <comment>Sudan (country or region)</comment>
-        <translation>苏丹</translation>
+        <translation type="vanished">苏丹</translation>
     </message>
     <message>
         <source>Albania</source>
         <comment>Albania (country or region)</comment>
-        <translation>阿尔巴尼亚</translation>
+        <translation type="vanished">阿尔巴尼亚</translation>
     </message>
     <message>
         <source>Macedonia</source>
         <comment>Macedonia (country or region)</comment>
-        <translation>北马其顿</translation>
+        <translation type="vanished">北马其顿</translation>
     </message>
     <message>
         <source>Montenegro</source>
         <comment>Montenegro (country or region)</comment>
-        <translation>黑山</translation>
+        <translation type="vanished">黑山</translation>
     </message>
     <message>
         <source>Bosnia and Herz.</source>
         <comment>Bosnia and Herz. (country or region)</comment>
-        <translation>波黑</translation>
+        <translation type="vanished">波黑</translation>
     </message>
     <message>
         <source>Kosovo</source>
         <comment>Kosovo (country or region)</comment>
-        <translation>科索沃</translation>
+        <translation type="vanished">科索沃</translation>
     </message>
     <message>
         <source>Palestine</source>
         <comment>Palestine (country or region)</comment>
-        <translation>巴勒斯坦</translation>
+        <translation type="vanished">巴勒斯坦</translation>
     </message>
     <message>
         <source>Dem. Rep. Congo</source>
         <comment>Dem. Rep. Congo (country or region)</comment>
-        <translation>刚果（金）</translation>
+        <translation type="vanished">刚果（金）</translation>
     </message>
     <message>
         <source>Congo</source>
         <comment>Congo (country or region)</comment>
-        <translation>刚果（布）</translation>
+        <translation type="vanished">刚果（布）</translation>
     </message>
     <message>
         <source>Mozambique</source>
         <comment>Mozambique (country or region)</comment>
-        <translation>莫桑比克</translation>
+        <translation type="vanished">莫桑比克</translation>
     </message>
     <message>
         <source>Zambia</source>
         <comment>Zambia (country or region)</comment>
-        <translation>赞比亚</translation>
+        <translation type="vanished">赞比亚</translation>
     </message>
     <message>
         <source>Zimbabwe</source>
         <comment>Zimbabwe (country or region)</comment>
-        <translation>津巴布韦</translation>
+        <translation type="vanished">津巴布韦</translation>
     </message>
     <message>
         <source>Namibia</source>
         <comment>Namibia (country or region)</comment>
-        <translation>纳米比亚</translation>
+        <translation type="vanished">纳米比亚</translation>
     </message>
     <message>
         <source>Botswana</source>
         <comment>Botswana (country or region)</comment>
-        <translation>博茨瓦纳</translation>
+        <translation type="vanished">博茨瓦纳</translation>
     </message>
     <message>
         <source>Côte d&apos;Ivoire</source>
         <comment>Côte d&apos;Ivoire (country or region)</comment>
-        <translation>科特迪瓦</translation>
+        <translation type="vanished">科特迪瓦</translation>
     </message>
     <message>
         <source>Senegal</source>
         <comment>Senegal (country or region)</comment>
-        <translation>塞内加尔</translation>
+        <translation type="vanished">塞内加尔</translation>
     </message>
     <message>
         <source>Cameroon</source>
         <comment>Cameroon (country or region)</comment>
-        <translation>喀麦隆</translation>
+        <translation type="vanished">喀麦隆</translation>
     </message>
     <message>
         <source>Uganda</source>
         <comment>Uganda (country or region)</comment>
-        <translation>乌干达</translation>
+        <translation type="vanished">乌干达</translation>
     </message>
     <message>
         <source>Guatemala</source>
         <comment>Guatemala (country or region)</comment>
-        <translation>危地马拉</translation>
+        <translation type="vanished">危地马拉</translation>
     </message>
     <message>
         <source>Dominican Rep.</source>
         <comment>Dominican Rep. (country or region)</comment>
-        <translation>多米尼加</translation>
+        <translation type="vanished">多米尼加</translation>
     </message>
     <message>
         <source>Jamaica</source>
         <comment>Jamaica (country or region)</comment>
-        <translation>牙买加</translation>
+        <translation type="vanished">牙买加</translation>
     </message>
     <message>
         <source>Puerto Rico</source>
         <comment>Puerto Rico (country or region)</comment>
-        <translation>波多黎各</translation>
+        <translation type="vanished">波多黎各</translation>
     </message>
     <message>
         <source>Bahamas</source>
         <comment>Bahamas (country or region)</comment>
-        <translation>巴哈马</translation>
+        <translation type="vanished">巴哈马</translation>
     </message>
     <message>
         <source>Bermuda</source>
         <comment>Bermuda (country or region)</comment>
-        <translation>百慕大</translation>
+        <translation type="vanished">百慕大</translation>
     </message>
     <message>
         <source>Cayman Is.</source>
         <comment>Cayman Is. (country or region)</comment>
-        <translation>开曼群岛</translation>
+        <translation type="vanished">开曼群岛</translation>
     </message>
     <message>
         <source>British Virgin Is.</source>
         <comment>British Virgin Is. (country or region)</comment>
-        <translation>英属维尔京群岛</translation>
+        <translation type="vanished">英属维尔京群岛</translation>
     </message>
     <message>
         <source>Isle of Man</source>
         <comment>Isle of Man (country or region)</comment>
-        <translation>马恩岛</translation>
+        <translation type="vanished">马恩岛</translation>
     </message>
     <message>
         <source>Jersey</source>
         <comment>Jersey (country or region)</comment>
-        <translation>泽西岛</translation>
+        <translation type="vanished">泽西岛</translation>
     </message>
     <message>
         <source>Guernsey</source>
         <comment>Guernsey (country or region)</comment>
-        <translation>根西岛</translation>
+        <translation type="vanished">根西岛</translation>
     </message>
     <message>
         <source>Brunei</source>
         <comment>Brunei (country or region)</comment>
-        <translation>文莱</translation>
+        <translation type="vanished">文莱</translation>
     </message>
     <message>
         <source>Antarctica</source>
         <comment>Antarctica (country or region)</comment>
-        <translation>南极洲</translation>
+        <translation type="vanished">南极洲</translation>
     </message>
     <message>
         <source>American Samoa</source>
         <comment>American Samoa (country or region)</comment>
-        <translation>美属萨摩亚</translation>
+        <translation type="vanished">美属萨摩亚</translation>
     </message>
     <message>
         <source>Andorra</source>
         <comment>Andorra (country or region)</comment>
-        <translation>安道尔</translation>
+        <translation type="vanished">安道尔</translation>
     </message>
     <message>
         <source>Anguilla</source>
         <comment>Anguilla (country or region)</comment>
-        <translation>安圭拉</translation>
+        <translation type="vanished">安圭拉</translation>
     </message>
     <message>
         <source>Antigua and Barb.</source>
         <comment>Antigua and Barb. (country or region)</comment>
-        <translation>安提瓜和巴布达</translation>
+        <translation type="vanished">安提瓜和巴布达</translation>
     </message>
     <message>
         <source>Aruba</source>
         <comment>Aruba (country or region)</comment>
-        <translation>阿鲁巴</translation>
+        <translation type="vanished">阿鲁巴</translation>
     </message>
     <message>
         <source>Ashmore and Cartier Is.</source>
         <comment>Ashmore and Cartier Is. (country or region)</comment>
-        <translation>阿什莫尔和卡捷群岛</translation>
+        <translation type="vanished">阿什莫尔和卡捷群岛</translation>
     </message>
     <message>
         <source>Barbados</source>
         <comment>Barbados (country or region)</comment>
-        <translation>巴巴多斯</translation>
+        <translation type="vanished">巴巴多斯</translation>
     </message>
     <message>
         <source>Belize</source>
         <comment>Belize (country or region)</comment>
-        <translation>伯利兹</translation>
+        <translation type="vanished">伯利兹</translation>
     </message>
     <message>
         <source>Benin</source>
         <comment>Benin (country or region)</comment>
-        <translation>贝宁</translation>
+        <translation type="vanished">贝宁</translation>
     </message>
     <message>
         <source>Bhutan</source>
         <comment>Bhutan (country or region)</comment>
-        <translation>不丹</translation>
+        <translation type="vanished">不丹</translation>
     </message>
     <message>
         <source>Br. Indian Ocean Ter.</source>
         <comment>Br. Indian Ocean Ter. (country or region)</comment>
-        <translation>英属印度洋领地</translation>
+        <translation type="vanished">英属印度洋领地</translation>
     </message>
     <message>
         <source>Burkina Faso</source>
         <comment>Burkina Faso (country or region)</comment>
-        <translation>布基纳法索</translation>
+        <translation type="vanished">布基纳法索</translation>
     </message>
     <message>
         <source>Burundi</source>
         <comment>Burundi (country or region)</comment>
-        <translation>布隆迪</translation>
+        <translation type="vanished">布隆迪</translation>
     </message>
     <message>
         <source>Cabo Verde</source>
         <comment>Cabo Verde (country or region)</comment>
-        <translation>佛得角</translation>
+        <translation type="vanished">佛得角</translation>
     </message>
     <message>
         <source>Central African Rep.</source>
         <comment>Central African Rep. (country or region)</comment>
-        <translation>中非</translation>
+        <translation type="vanished">中非</translation>
     </message>
     <message>
         <source>Chad</source>
         <comment>Chad (country or region)</comment>
-        <translation>乍得</translation>
+        <translation type="vanished">乍得</translation>
     </message>
     <message>
         <source>Comoros</source>
         <comment>Comoros (country or region)</comment>
-        <translation>科摩罗</translation>
+        <translation type="vanished">科摩罗</translation>
     </message>
     <message>
         <source>Cook Is.</source>
         <comment>Cook Is. (country or region)</comment>
-        <translation>库克群岛</translation>
+        <translation type="vanished">库克群岛</translation>
     </message>
     <message>
         <source>Curaçao</source>
         <comment>Curaçao (country or region)</comment>
-        <translation>库拉索</translation>
+        <translation type="vanished">库拉索</translation>
     </message>
     <message>
         <source>Djibouti</source>
         <comment>Djibouti (country or region)</comment>
-        <translation>吉布提</translation>
+        <translation type="vanished">吉布提</translation>
     </message>
     <message>
         <source>Dominica</source>
         <comment>Dominica (country or region)</comment>
-        <translation>多米尼克</translation>
+        <translation type="vanished">多米尼克</translation>
     </message>
     <message>
         <source>El Salvador</source>
         <comment>El Salvador (country or region)</comment>
-        <translation>萨尔瓦多</translation>
+        <translation type="vanished">萨尔瓦多</translation>
     </message>
     <message>
         <source>Eq. Guinea</source>
         <comment>Eq. Guinea (country or region)</comment>
-        <translation>赤道几内亚</translation>
+        <translation type="vanished">赤道几内亚</translation>
     </message>
     <message>
         <source>Eritrea</source>
         <comment>Eritrea (country or region)</comment>
-        <translation>厄立特里亚</translation>
+        <translation type="vanished">厄立特里亚</translation>
     </message>
     <message>
         <source>Faeroe Is.</source>
         <comment>Faeroe Is. (country or region)</comment>
-        <translation>法罗群岛</translation>
+        <translation type="vanished">法罗群岛</translation>
     </message>
     <message>
         <source>Falkland Is.</source>
         <comment>Falkland Is. (country or region)</comment>
-        <translation>福克兰群岛</translation>
+        <translation type="vanished">福克兰群岛</translation>
     </message>
     <message>
         <source>Fiji</source>
         <comment>Fiji (country or region)</comment>
-        <translation>斐济</translation>
+        <translation type="vanished">斐济</translation>
     </message>
     <message>
         <source>Fr. Polynesia</source>
         <comment>Fr. Polynesia (country or region)</comment>
-        <translation>法属波利尼西亚</translation>
+        <translation type="vanished">法属波利尼西亚</translation>
     </message>
     <message>
         <source>Fr. S. Antarctic Lands</source>
         <comment>Fr. S. Antarctic Lands (country or region)</comment>
-        <translation>法属南部领地</translation>
+        <translation type="vanished">法属南部领地</translation>
     </message>
     <message>
         <source>Gabon</source>
         <comment>Gabon (country or region)</comment>
-        <translation>加蓬</translation>
+        <translation type="vanished">加蓬</translation>
     </message>
     <message>
         <source>Gambia</source>
         <comment>Gambia (country or region)</comment>
-        <translation>冈比亚</translation>
+        <translation type="vanished">冈比亚</translation>
     </message>
     <message>
         <source>Grenada</source>
         <comment>Grenada (country or region)</comment>
-        <translation>格林纳达</translation>
+        <translation type="vanished">格林纳达</translation>
     </message>
     <message>
         <source>Guam</source>
         <comment>Guam (country or region)</comment>
-        <translation>关岛</translation>
+        <translation type="vanished">关岛</translation>
     </message>
     <message>
         <source>Guinea</source>
         <comment>Guinea (country or region)</comment>
-        <translation>几内亚</translation>
+        <translation type="vanished">几内亚</translation>
     </message>
     <message>
         <source>Guinea-Bissau</source>
         <comment>Guinea-Bissau (country or region)</comment>
-        <translation>几内亚比绍</translation>
+        <translation type="vanished">几内亚比绍</translation>
     </message>
     <message>
         <source>Guyana</source>
         <comment>Guyana (country or region)</comment>
-        <translation>圭亚那</translation>
+        <translation type="vanished">圭亚那</translation>
     </message>
     <message>
         <source>Haiti</source>
         <comment>Haiti (country or region)</comment>
-        <translation>海地</translation>
+        <translation type="vanished">海地</translation>
     </message>
     <message>
         <source>Heard I. and McDonald Is.</source>
         <comment>Heard I. and McDonald Is. (country or region)</comment>
-        <translation>赫德岛和麦克唐纳群岛</translation>
+        <translation type="vanished">赫德岛和麦克唐纳群岛</translation>
     </message>
     <message>
         <source>Honduras</source>
         <comment>Honduras (country or region)</comment>
-        <translation>洪都拉斯</translation>
+        <translation type="vanished">洪都拉斯</translation>
     </message>
     <message>
         <source>Indian Ocean Ter.</source>
         <comment>Indian Ocean Ter. (country or region)</comment>
-        <translation>澳属印度洋领地</translation>
+        <translation type="vanished">澳属印度洋领地</translation>
     </message>
     <message>
         <source>Kiribati</source>
         <comment>Kiribati (country or region)</comment>
-        <translation>基里巴斯</translation>
+        <translation type="vanished">基里巴斯</translation>
     </message>
     <message>
         <source>Kyrgyzstan</source>
         <comment>Kyrgyzstan (country or region)</comment>
-        <translation>吉尔吉斯斯坦</translation>
+        <translation type="vanished">吉尔吉斯斯坦</translation>
     </message>
     <message>
         <source>Lesotho</source>
         <comment>Lesotho (country or region)</comment>
-        <translation>莱索托</translation>
+        <translation type="vanished">莱索托</translation>
     </message>
     <message>
         <source>Liberia</source>
         <comment>Liberia (country or region)</comment>
-        <translation>利比里亚</translation>
+        <translation type="vanished">利比里亚</translation>
     </message>
     <message>
         <source>Madagascar</source>
         <comment>Madagascar (country or region)</comment>
-        <translation>马达加斯加</translation>
+        <translation type="vanished">马达加斯加</translation>
     </message>
     <message>
         <source>Malawi</source>
         <comment>Malawi (country or region)</comment>
-        <translation>马拉维</translation>
+        <translation type="vanished">马拉维</translation>
     </message>
     <message>
         <source>Maldives</source>
         <comment>Maldives (country or region)</comment>
-        <translation>马尔代夫</translation>
+        <translation type="vanished">马尔代夫</translation>
     </message>
     <message>
         <source>Mali</source>
         <comment>Mali (country or region)</comment>
-        <translation>马里</translation>
+        <translation type="vanished">马里</translation>
     </message>
     <message>
         <source>Marshall Is.</source>
         <comment>Marshall Is. (country or region)</comment>
-        <translation>马绍尔群岛</translation>
+        <translation type="vanished">马绍尔群岛</translation>
     </message>
     <message>
         <source>Mauritania</source>
         <comment>Mauritania (country or region)</comment>
-        <translation>毛里塔尼亚</translation>
+        <translation type="vanished">毛里塔尼亚</translation>
     </message>
     <message>
         <source>Mauritius</source>
         <comment>Mauritius (country or region)</comment>
-        <translation>毛里求斯</translation>
+        <translation type="vanished">毛里求斯</translation>
     </message>
     <message>
         <source>Micronesia</source>
         <comment>Micronesia (country or region)</comment>
-        <translation>密克罗尼西亚</translation>
+        <translation type="vanished">密克罗尼西亚</translation>
     </message>
     <message>
         <source>Montserrat</source>
         <comment>Montserrat (country or region)</comment>
-        <translation>蒙特塞拉特</translation>
+        <translation type="vanished">蒙特塞拉特</translation>
     </message>
     <message>
         <source>N. Cyprus</source>
         <comment>N. Cyprus (country or region)</comment>
-        <translation>北塞浦路斯</translation>
+        <translation type="vanished">北塞浦路斯</translation>
     </message>
     <message>
         <source>N. Mariana Is.</source>
         <comment>N. Mariana Is. (country or region)</comment>
-        <translation>北马里亚纳群岛</translation>
+        <translation type="vanished">北马里亚纳群岛</translation>
     </message>
     <message>
         <source>Nauru</source>
         <comment>Nauru (country or region)</comment>
-        <translation>瑙鲁</translation>
+        <translation type="vanished">瑙鲁</translation>
     </message>
     <message>
         <source>New Caledonia</source>
         <comment>New Caledonia (country or region)</comment>
-        <translation>新喀里多尼亚</translation>
+        <translation type="vanished">新喀里多尼亚</translation>
     </message>
     <message>
         <source>Nicaragua</source>
         <comment>Nicaragua (country or region)</comment>
-        <translation>尼加拉瓜</translation>
+        <translation type="vanished">尼加拉瓜</translation>
     </message>
     <message>
         <source>Niger</source>
         <comment>Niger (country or region)</comment>
-        <translation>尼日尔</translation>
+        <translation type="vanished">尼日尔</translation>
     </message>
     <message>
         <source>Niue</source>
         <comment>Niue (country or region)</comment>
-        <translation>纽埃</translation>
+        <translation type="vanished">纽埃</translation>
     </message>
     <message>
         <source>Norfolk Island</source>
         <comment>Norfolk Island (country or region)</comment>
-        <translation>诺福克岛</translation>
+        <translation type="vanished">诺福克岛</translation>
     </message>
     <message>
         <source>Palau</source>
         <comment>Palau (country or region)</comment>
-        <translation>帕劳</translation>
+        <translation type="vanished">帕劳</translation>
     </message>
     <message>
         <source>Papua New Guinea</source>
         <comment>Papua New Guinea (country or region)</comment>
-        <translation>巴布亚新几内亚</translation>
+        <translation type="vanished">巴布亚新几内亚</translation>
     </message>
     <message>
         <source>Pitcairn Is.</source>
         <comment>Pitcairn Is. (country or region)</comment>
-        <translation>皮特凯恩群岛</translation>
+        <translation type="vanished">皮特凯恩群岛</translation>
     </message>
     <message>
         <source>Rwanda</source>
         <comment>Rwanda (country or region)</comment>
-        <translation>卢旺达</translation>
+        <translation type="vanished">卢旺达</translation>
     </message>
     <message>
         <source>S. Geo. and the Is.</source>
         <comment>S. Geo. and the Is. (country or region)</comment>
-        <translation>南乔治亚和南桑威奇群岛</translation>
+        <translation type="vanished">南乔治亚和南桑威奇群岛</translation>
     </message>
     <message>
         <source>S. Sudan</source>
         <comment>S. Sudan (country or region)</comment>
-        <translation>南苏丹</translation>
+        <translation type="vanished">南苏丹</translation>
     </message>
     <message>
         <source>Saint Helena</source>
         <comment>Saint Helena (country or region)</comment>
-        <translation>圣赫勒拿</translation>
+        <translation type="vanished">圣赫勒拿</translation>
     </message>
     <message>
         <source>Saint Lucia</source>
         <comment>Saint Lucia (country or region)</comment>
-        <translation>圣卢西亚</translation>
+        <translation type="vanished">圣卢西亚</translation>
     </message>
     <message>
         <source>Samoa</source>
         <comment>Samoa (country or region)</comment>
-        <translation>萨摩亚</translation>
+        <translation type="vanished">萨摩亚</translation>
     </message>
     <message>
         <source>San Marino</source>
         <comment>San Marino (country or region)</comment>
-        <translation>圣马力诺</translation>
+        <translation type="vanished">圣马力诺</translation>
     </message>
     <message>
         <source>Seychelles</source>
         <comment>Seychelles (country or region)</comment>
-        <translation>塞舌尔</translation>
+        <translation type="vanished">塞舌尔</translation>
     </message>
     <message>
         <source>Siachen Glacier</source>
         <comment>Siachen Glacier (country or region)</comment>
-        <translation>锡亚琴冰川</translation>
+        <translation type="vanished">锡亚琴冰川</translation>
     </message>
     <message>
         <source>Sierra Leone</source>
         <comment>Sierra Leone (country or region)</comment>
-        <translation>塞拉利昂</translation>
+        <translation type="vanished">塞拉利昂</translation>
     </message>
     <message>
         <source>Sint Maarten</source>
         <comment>Sint Maarten (country or region)</comment>
-        <translation>荷属圣马丁</translation>
+        <translation type="vanished">荷属圣马丁</translation>
     </message>
     <message>
         <source>Solomon Is.</source>
         <comment>Solomon Is. (country or region)</comment>
-        <translation>所罗门群岛</translation>
+        <translation type="vanished">所罗门群岛</translation>
     </message>
     <message>
         <source>Somalia</source>
         <comment>Somalia (country or region)</comment>
-        <translation>索马里</translation>
+        <translation type="vanished">索马里</translation>
     </message>
     <message>
         <source>Somaliland</source>
         <comment>Somaliland (country or region)</comment>
-        <translation>索马里兰</translation>
+        <translation type="vanished">索马里兰</translation>
     </message>
     <message>
         <source>St-Barthélemy</source>
         <comment>St-Barthélemy (country or region)</comment>
-        <translation>圣巴泰勒米</translation>
+        <translation type="vanished">圣巴泰勒米</translation>
     </message>
     <message>
         <source>St-Martin</source>
         <comment>St-Martin (country or region)</comment>
-        <translation>法属圣马丁</translation>
+        <translation type="vanished">法属圣马丁</translation>
     </message>
     <message>
         <source>St. Kitts and Nevis</source>
         <comment>St. Kitts and Nevis (country or region)</comment>
-        <translation>圣基茨和尼维斯</translation>
+        <translation type="vanished">圣基茨和尼维斯</translation>
     </message>
     <message>
         <source>St. Pierre and Miquelon</source>
         <comment>St. Pierre and Miquelon (country or region)</comment>
-        <translation>圣皮埃尔和密克隆</translation>
+        <translation type="vanished">圣皮埃尔和密克隆</translation>
     </message>
     <message>
         <source>St. Vin. and Gren.</source>
         <comment>St. Vin. and Gren. (country or region)</comment>
-        <translation>圣文森特和格林纳丁斯</translation>
+        <translation type="vanished">圣文森特和格林纳丁斯</translation>
     </message>
     <message>
         <source>Suriname</source>
         <comment>Suriname (country or region)</comment>
-        <translation>苏里南</translation>
+        <translation type="vanished">苏里南</translation>
     </message>
     <message>
         <source>São Tomé and Principe</source>
         <comment>São Tomé and Principe (country or region)</comment>
-        <translation>圣多美和普林西比</translation>
+        <translation type="vanished">圣多美和普林西比</translation>
     </message>
     <message>
         <source>Tajikistan</source>
         <comment>Tajikistan (country or region)</comment>
-        <translation>塔吉克斯坦</translation>
+        <translation type="vanished">塔吉克斯坦</translation>
     </message>
     <message>
         <source>Timor-Leste</source>
         <comment>Timor-Leste (country or region)</comment>
-        <translation>东帝汶</translation>
+        <translation type="vanished">东帝汶</translation>
     </message>
     <message>
         <source>Togo</source>
         <comment>Togo (country or region)</comment>
-        <translation>多哥</translation>
+        <translation type="vanished">多哥</translation>
     </message>
     <message>
         <source>Tonga</source>
         <comment>Tonga (country or region)</comment>
-        <translation>汤加</translation>
+        <translation type="vanished">汤加</translation>
     </message>
     <message>
         <source>Trinidad and Tobago</source>
         <comment>Trinidad and Tobago (country or region)</comment>
-        <translation>特立尼达和多巴哥</translation>
+        <translation type="vanished">特立尼达和多巴哥</translation>
     </message>
     <message>
         <source>Turkmenistan</source>
         <comment>Turkmenistan (country or region)</comment>
-        <translation>土库曼斯坦</translation>
+        <translation type="vanished">土库曼斯坦</translation>
     </message>
     <message>
         <source>Turks and Caicos Is.</source>
         <comment>Turks and Caicos Is. (country or region)</comment>
-        <translation>特克斯和凯科斯群岛</translation>
+        <translation type="vanished">特克斯和凯科斯群岛</translation>
     </message>
     <message>
         <source>U.S. Virgin Is.</source>
         <comment>U.S. Virgin Is. (country or region)</comment>
-        <translation>美属维尔京群岛</translation>
+        <translation type="vanished">美属维尔京群岛</translation>
     </message>
     <message>
         <source>Vanuatu</source>
         <comment>Vanuatu (country or region)</comment>
-        <translation>瓦努阿图</translation>
+        <translation type="vanished">瓦努阿图</translation>
     </message>
     <message>
         <source>Vatican</source>
         <comment>Vatican (country or region)</comment>
-        <translation>梵蒂冈</translation>
+        <translation type="vanished">梵蒂冈</translation>
     </message>
     <message>
         <source>W. Sahara</source>
         <comment>W. Sahara (country or region)</comment>
-        <translation>西撒哈拉</translation>
+        <translation type="vanished">西撒哈拉</translation>
     </message>
     <message>
         <source>Wallis and Futuna Is.</source>
         <comment>Wallis and Futuna Is. (country or region)</comment>
-        <translation>瓦利斯和富图纳</translation>
+        <translation type="vanished">瓦利斯和富图纳</translation>
     </message>
     <message>
         <source>eSwatini</source>
         <comment>eSwatini (country or region)</comment>
-        <translation>斯威士兰</translation>
+        <translation type="vanished">斯威士兰</translation>
     </message>
     <message>
         <source>Åland</source>
         <comment>Åland (country or region)</comment>
-        <translation>奥兰群岛</translation>
+        <translation type="vanished">奥兰群岛</translation>
     </message>
     <message>
         <source>Delaware</source>
         <comment>Delaware (country or region)</comment>
-        <translation>特拉华州</translation>
+        <translation type="vanished">特拉华州</translation>
     </message>
     <message>
         <source>California</source>
         <comment>California (country or region)</comment>
-        <translation>加利福尼亚州</translation>
+        <translation type="vanished">加利福尼亚州</translation>
     </message>
     <message>
         <source>Nevada</source>
         <comment>Nevada (country or region)</comment>
-        <translation>内华达州</translation>
+        <translation type="vanished">内华达州</translation>
     </message>
     <message>
         <source>Texas</source>
         <comment>Texas (country or region)</comment>
-        <translation>得克萨斯州</translation>
+        <translation type="vanished">得克萨斯州</translation>
     </message>
     <message>
         <source>New York</source>
         <comment>New York (country or region)</comment>
-        <translation>纽约州</translation>
+        <translation type="vanished">纽约州</translation>
     </message>
     <message>
         <source>Florida</source>
         <comment>Florida (country or region)</comment>
-        <translation>佛罗里达州</translation>
+        <translation type="vanished">佛罗里达州</translation>
     </message>
     <message>
         <source>Washington</source>
         <comment>Washington (country or region)</comment>
-        <translation>华盛顿州</translation>
+        <translation type="vanished">华盛顿州</translation>
     </message>
     <message>
         <source>Massachusetts</source>
         <comment>Massachusetts (country or region)</comment>
-        <translation>马萨诸塞州</translation>
+        <translation type="vanished">马萨诸塞州</translation>
     </message>
     <message>
         <source>Virginia</source>
         <comment>Virginia (country or region)</comment>
-        <translation>弗吉尼亚州</translation>
+        <translation type="vanished">弗吉尼亚州</translation>
     </message>
     <message>
         <source>England and Wales</source>
         <comment>England and Wales (country or region)</comment>
-        <translation>英格兰及威尔士</translation>
+        <translation type="vanished">英格兰及威尔士</translation>
     </message>
     <message>
         <source>Cayman Islands</source>
         <comment>Cayman Islands (country or region)</comment>
-        <translation>开曼群岛</translation>
+        <translation type="vanished">开曼群岛</translation>
     </message>
     <message>
         <source>British Virgin Islands</source>
         <comment>British Virgin Islands (country or region)</comment>
-        <translation>英属维尔京群岛</translation>
+        <translation type="vanished">英属维尔京群岛</translation>
     </message>
     <message>
         <source>OUTPERFORM</source>
         <comment>OUTPERFORM (analyst rating)</comment>
-        <translation>跑赢大市</translation>
+        <translation type="vanished">跑赢大市</translation>
     </message>
     <message>
         <source>UNDERPERFORM</source>
         <comment>UNDERPERFORM (analyst rating)</comment>
-        <translation>跑输大市</translation>
+        <translation type="vanished">跑输大市</translation>
     </message>
     <message>
         <source>OVERWEIGHT</source>
         <comment>OVERWEIGHT (analyst rating)</comment>
-        <translation>增持</translation>
+        <translation type="vanished">增持</translation>
     </message>
     <message>
         <source>UNDERWEIGHT</source>
         <comment>UNDERWEIGHT (analyst rating)</comment>
-        <translation>减持</translation>
+        <translation type="vanished">减持</translation>
     </message>
     <message>
         <source>NEUTRAL</source>
         <comment>NEUTRAL (analyst rating)</comment>
-        <translation>中性</translation>
+        <translation type="vanished">中性</translation>
     </message>
     <message>
         <source>%1→%2</source>
         <comment>%1→%2 (rating change)</comment>
-        <translation>%1→%2</translation>
+        <translation type="vanished">%1→%2</translation>
     </message>
     <message>
         <source>px</source>
@@ -34477,87 +32443,87 @@ covers listed companies — equities only</source>
     <message>
         <source>Headline</source>
         <comment>Headline (line of a compare chart)</comment>
-        <translation>总体</translation>
+        <translation type="vanished">总体</translation>
     </message>
     <message>
         <source>D</source>
         <comment>D (cadence letter of a sheet row)</comment>
-        <translation>日</translation>
+        <translation type="vanished">日</translation>
     </message>
     <message>
         <source>W</source>
         <comment>W (cadence letter of a sheet row)</comment>
-        <translation>周</translation>
+        <translation type="vanished">周</translation>
     </message>
     <message>
         <source>M</source>
         <comment>M (cadence letter of a sheet row)</comment>
-        <translation>月</translation>
+        <translation type="vanished">月</translation>
     </message>
     <message>
         <source>Q</source>
         <comment>Q (cadence letter of a sheet row)</comment>
-        <translation>季</translation>
+        <translation type="vanished">季</translation>
     </message>
     <message>
         <source>A</source>
         <comment>A (cadence letter of a sheet row)</comment>
-        <translation>年</translation>
+        <translation type="vanished">年</translation>
     </message>
     <message>
         <source>5Y</source>
         <comment>5Y (length of a sheet&apos;s range)</comment>
-        <translation>5年</translation>
+        <translation type="vanished">5年</translation>
     </message>
     <message>
         <source>Expected</source>
         <comment>Expected (listing stage)</comment>
-        <translation>预计上市</translation>
+        <translation type="vanished">预计上市</translation>
     </message>
     <message>
         <source>Postponed</source>
         <comment>Postponed (listing stage)</comment>
-        <translation>推迟</translation>
+        <translation type="vanished">推迟</translation>
     </message>
     <message>
         <source>Withdrawn</source>
         <comment>Withdrawn (listing stage)</comment>
-        <translation>撤回</translation>
+        <translation type="vanished">撤回</translation>
     </message>
     <message>
         <source>Acquired</source>
         <comment>Acquired (deal stage)</comment>
-        <translation>被收购</translation>
+        <translation type="vanished">被收购</translation>
     </message>
     <message>
         <source>Spin-off</source>
         <comment>Spin-off (listing stage)</comment>
-        <translation>分拆</translation>
+        <translation type="vanished">分拆</translation>
     </message>
     <message>
         <source>Vote</source>
         <comment>Vote (shareholder vote on a deal)</comment>
-        <translation>股东投票</translation>
+        <translation type="vanished">股东投票</translation>
     </message>
     <message>
         <source>Merger</source>
         <comment>Merger (corporate action)</comment>
-        <translation>合并</translation>
+        <translation type="vanished">合并</translation>
     </message>
     <message>
         <source>Renamed</source>
         <comment>Renamed (corporate action)</comment>
-        <translation>更名</translation>
+        <translation type="vanished">更名</translation>
     </message>
     <message>
         <source>Rights</source>
         <comment>Rights (corporate action)</comment>
-        <translation>配股</translation>
+        <translation type="vanished">配股</translation>
     </message>
     <message>
         <source>Supplement</source>
         <comment>Supplement (FDA supplemental approval)</comment>
-        <translation>补充批准</translation>
+        <translation type="vanished">补充批准</translation>
     </message>
     <message>
         <source>TBD</source>
@@ -34567,207 +32533,207 @@ covers listed companies — equities only</source>
     <message>
         <source>Breakout</source>
         <comment>Breakout (journal setup tag)</comment>
-        <translation>突破</translation>
+        <translation type="vanished">突破</translation>
     </message>
     <message>
         <source>Pullback</source>
         <comment>Pullback (journal setup tag)</comment>
-        <translation>回调</translation>
+        <translation type="vanished">回调</translation>
     </message>
     <message>
         <source>Reversal</source>
         <comment>Reversal (journal setup tag)</comment>
-        <translation>反转</translation>
+        <translation type="vanished">反转</translation>
     </message>
     <message>
         <source>Range Fade</source>
         <comment>Range Fade (journal setup tag)</comment>
-        <translation>区间反向</translation>
+        <translation type="vanished">区间反向</translation>
     </message>
     <message>
         <source>Trend Follow</source>
         <comment>Trend Follow (journal setup tag)</comment>
-        <translation>顺势</translation>
+        <translation type="vanished">顺势</translation>
     </message>
     <message>
         <source>News Play</source>
         <comment>News Play (journal setup tag)</comment>
-        <translation>消息交易</translation>
+        <translation type="vanished">消息交易</translation>
     </message>
     <message>
         <source>Chased</source>
         <comment>Chased (journal mistake tag)</comment>
-        <translation>追单</translation>
+        <translation type="vanished">追单</translation>
     </message>
     <message>
         <source>Early Entry</source>
         <comment>Early Entry (journal mistake tag)</comment>
-        <translation>过早入场</translation>
+        <translation type="vanished">过早入场</translation>
     </message>
     <message>
         <source>Late Exit</source>
         <comment>Late Exit (journal mistake tag)</comment>
-        <translation>过晚离场</translation>
+        <translation type="vanished">过晚离场</translation>
     </message>
     <message>
         <source>Oversized</source>
         <comment>Oversized (journal mistake tag)</comment>
-        <translation>仓位过大</translation>
+        <translation type="vanished">仓位过大</translation>
     </message>
     <message>
         <source>Moved Stop</source>
         <comment>Moved Stop (journal mistake tag)</comment>
-        <translation>移动止损</translation>
+        <translation type="vanished">移动止损</translation>
     </message>
     <message>
         <source>Revenge Trade</source>
         <comment>Revenge Trade (journal mistake tag)</comment>
-        <translation>报复交易</translation>
+        <translation type="vanished">报复交易</translation>
     </message>
     <message>
         <source>Confident</source>
         <comment>Confident (journal emotion tag)</comment>
-        <translation>自信</translation>
+        <translation type="vanished">自信</translation>
     </message>
     <message>
         <source>Neutral</source>
         <comment>Neutral (journal emotion tag)</comment>
-        <translation>平静</translation>
+        <translation type="vanished">平静</translation>
     </message>
     <message>
         <source>Fearful</source>
         <comment>Fearful (journal emotion tag)</comment>
-        <translation>恐惧</translation>
+        <translation type="vanished">恐惧</translation>
     </message>
     <message>
         <source>FOMO</source>
         <comment>FOMO (journal emotion tag)</comment>
-        <translation>FOMO</translation>
+        <translation type="vanished">FOMO</translation>
     </message>
     <message>
         <source>Tilt</source>
         <comment>Tilt (journal emotion tag)</comment>
-        <translation>上头</translation>
+        <translation type="vanished">上头</translation>
     </message>
     <message>
         <source>Trend Day</source>
         <comment>Trend Day (journal context tag)</comment>
-        <translation>趋势日</translation>
+        <translation type="vanished">趋势日</translation>
     </message>
     <message>
         <source>Chop</source>
         <comment>Chop (journal context tag)</comment>
-        <translation>震荡</translation>
+        <translation type="vanished">震荡</translation>
     </message>
     <message>
         <source>High Vol</source>
         <comment>High Vol (journal context tag)</comment>
-        <translation>高波动</translation>
+        <translation type="vanished">高波动</translation>
     </message>
     <message>
         <source>News Day</source>
         <comment>News Day (journal context tag)</comment>
-        <translation>消息日</translation>
+        <translation type="vanished">消息日</translation>
     </message>
     <message>
         <source>Breakout</source>
         <comment>Breakout (playbook group)</comment>
-        <translation>突破</translation>
+        <translation type="vanished">突破</translation>
     </message>
     <message>
         <source>Breakout Setup</source>
         <comment>Breakout Setup (playbook decision)</comment>
-        <translation>突破形态</translation>
+        <translation type="vanished">突破形态</translation>
     </message>
     <message>
         <source>Range High Break</source>
         <comment>Range High Break (playbook condition)</comment>
-        <translation>突破区间高点</translation>
+        <translation type="vanished">突破区间高点</translation>
     </message>
     <message>
         <source>Volume Surge</source>
         <comment>Volume Surge (playbook condition)</comment>
-        <translation>放量</translation>
+        <translation type="vanished">放量</translation>
     </message>
     <message>
         <source>Retest Holds</source>
         <comment>Retest Holds (playbook condition)</comment>
-        <translation>回踩守住</translation>
+        <translation type="vanished">回踩守住</translation>
     </message>
     <message>
         <source>Retest Fails</source>
         <comment>Retest Fails (playbook condition)</comment>
-        <translation>回踩失守</translation>
+        <translation type="vanished">回踩失守</translation>
     </message>
     <message>
         <source>Delta Confirms</source>
         <comment>Delta Confirms (playbook condition)</comment>
-        <translation>Delta 确认</translation>
+        <translation type="vanished">Delta 确认</translation>
     </message>
     <message>
         <source>Delta Diverges</source>
         <comment>Delta Diverges (playbook condition)</comment>
-        <translation>Delta 背离</translation>
+        <translation type="vanished">Delta 背离</translation>
     </message>
     <message>
         <source>Enter Long</source>
         <comment>Enter Long (playbook outcome)</comment>
-        <translation>做多入场</translation>
+        <translation type="vanished">做多入场</translation>
     </message>
     <message>
         <source>Skip</source>
         <comment>Skip (playbook outcome)</comment>
-        <translation>放弃</translation>
+        <translation type="vanished">放弃</translation>
     </message>
     <message>
         <source>Half Size</source>
         <comment>Half Size (playbook outcome)</comment>
-        <translation>半仓</translation>
+        <translation type="vanished">半仓</translation>
     </message>
     <message>
         <source>Breakout (example)</source>
         <comment>Breakout (example) (playbook name)</comment>
-        <translation>突破（示例）</translation>
+        <translation type="vanished">突破（示例）</translation>
     </message>
     <message>
         <source>New Group</source>
         <comment>New Group (playbook node)</comment>
-        <translation>新分组</translation>
+        <translation type="vanished">新分组</translation>
     </message>
     <message>
         <source>New Decision</source>
         <comment>New Decision (playbook node)</comment>
-        <translation>新决策</translation>
+        <translation type="vanished">新决策</translation>
     </message>
     <message>
         <source>New Condition</source>
         <comment>New Condition (playbook node)</comment>
-        <translation>新条件</translation>
+        <translation type="vanished">新条件</translation>
     </message>
     <message>
         <source>New Outcome</source>
         <comment>New Outcome (playbook node)</comment>
-        <translation>新结果</translation>
+        <translation type="vanished">新结果</translation>
     </message>
     <message>
         <source>NEW</source>
         <comment>NEW (swap report action)</comment>
-        <translation>新增</translation>
+        <translation type="vanished">新增</translation>
     </message>
     <message>
         <source>TERM</source>
         <comment>TERM (swap report action)</comment>
-        <translation>终止</translation>
+        <translation type="vanished">终止</translation>
     </message>
     <message>
         <source>MODIFY</source>
         <comment>MODIFY (swap report action)</comment>
-        <translation>修改</translation>
+        <translation type="vanished">修改</translation>
     </message>
     <message>
         <source>CORRECT</source>
         <comment>CORRECT (swap report action)</comment>
-        <translation>更正</translation>
+        <translation type="vanished">更正</translation>
     </message>
     <message>
         <source>PAPER</source>
@@ -34782,62 +32748,62 @@ covers listed companies — equities only</source>
     <message>
         <source>Bill</source>
         <comment>Bill (Treasury bill)</comment>
-        <translation>国库券</translation>
+        <translation type="vanished">国库券</translation>
     </message>
     <message>
         <source>Note</source>
         <comment>Note (Treasury note)</comment>
-        <translation>中期国债</translation>
+        <translation type="vanished">中期国债</translation>
     </message>
     <message>
         <source>Bond</source>
         <comment>Bond (Treasury bond)</comment>
-        <translation>长期国债</translation>
+        <translation type="vanished">长期国债</translation>
     </message>
     <message>
         <source>TIPS</source>
         <comment>TIPS (inflation-protected Treasury)</comment>
-        <translation>通胀保值国债</translation>
+        <translation type="vanished">通胀保值国债</translation>
     </message>
     <message>
         <source>FRN</source>
         <comment>FRN (Treasury floating-rate note)</comment>
-        <translation>浮息国债</translation>
+        <translation type="vanished">浮息国债</translation>
     </message>
     <message>
         <source>Gave it back</source>
         <comment>Gave it back (journal context tag)</comment>
-        <translation>利润回吐</translation>
+        <translation type="vanished">利润回吐</translation>
     </message>
     <message>
         <source>At my level</source>
         <comment>At my level (journal context tag)</comment>
-        <translation>在我的价位</translation>
+        <translation type="vanished">在我的价位</translation>
     </message>
     <message>
         <source>Into the wall</source>
         <comment>Into the wall (journal context tag)</comment>
-        <translation>撞墙</translation>
+        <translation type="vanished">撞墙</translation>
     </message>
     <message>
         <source>Bills</source>
         <comment>Bills (Treasury bills)</comment>
-        <translation>国库券</translation>
+        <translation type="vanished">国库券</translation>
     </message>
     <message>
         <source>Notes</source>
         <comment>Notes (Treasury notes)</comment>
-        <translation>中期国债</translation>
+        <translation type="vanished">中期国债</translation>
     </message>
     <message>
         <source>Bonds</source>
         <comment>Bonds (Treasury bonds)</comment>
-        <translation>长期国债</translation>
+        <translation type="vanished">长期国债</translation>
     </message>
     <message>
         <source>move</source>
         <comment>move (a board&apos;s sort order)</comment>
-        <translation>涨跌幅</translation>
+        <translation type="vanished">涨跌幅</translation>
     </message>
     <message>
         <source>%1 HIGH</source>
@@ -34852,7 +32818,7 @@ covers listed companies — equities only</source>
     <message>
         <source>Stocks</source>
         <comment>Stocks (a macro sheet&apos;s row)</comment>
-        <translation>库存</translation>
+        <translation type="vanished">库存</translation>
     </message>
 </context>
 <context>
@@ -36739,31 +34705,31 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Journal Board</source>
-        <translation>交易日志看板(&amp;J)</translation>
+        <translation type="vanished">交易日志看板(&amp;J)</translation>
     </message>
     <message>
         <source>&amp;Today&apos;s Review</source>
-        <translation>今日复盘(&amp;T)</translation>
+        <translation type="vanished">今日复盘(&amp;T)</translation>
     </message>
     <message>
         <source>Trade &amp;Gallery</source>
-        <translation>交易图库(&amp;G)</translation>
+        <translation type="vanished">交易图库(&amp;G)</translation>
     </message>
     <message>
         <source>&amp;Playbook Tree</source>
-        <translation>策略手册树(&amp;P)</translation>
+        <translation type="vanished">策略手册树(&amp;P)</translation>
     </message>
     <message>
         <source>&amp;Backup &amp;&amp; Export…</source>
-        <translation>备份与导出(&amp;B)…</translation>
+        <translation type="vanished">备份与导出(&amp;B)…</translation>
     </message>
     <message>
         <source>Sim &amp;Gym — Trade a Past Session…</source>
-        <translation>模拟训练场 — 交易一个历史时段(&amp;G)…</translation>
+        <translation type="vanished">模拟训练场 — 交易一个历史时段(&amp;G)…</translation>
     </message>
     <message>
         <source>&amp;Eval Gym — Rehearse a Funded Evaluation…</source>
-        <translation>考核训练场 — 预演资金考核(&amp;E)…</translation>
+        <translation type="vanished">考核训练场 — 预演资金考核(&amp;E)…</translation>
     </message>
     <message>
         <source>Score a &amp;Level</source>
@@ -36775,23 +34741,23 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Off</source>
-        <translation>关闭(&amp;O)</translation>
+        <translation type="vanished">关闭(&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Tones</source>
-        <translation>提示音(&amp;T)</translation>
+        <translation type="vanished">提示音(&amp;T)</translation>
     </message>
     <message>
         <source>Tones + &amp;Voice</source>
-        <translation>提示音 + 语音(&amp;V)</translation>
+        <translation type="vanished">提示音 + 语音(&amp;V)</translation>
     </message>
     <message>
         <source>Order-Flow &amp;Call-outs</source>
-        <translation>订单流喊单(&amp;C)</translation>
+        <translation type="vanished">订单流喊单(&amp;C)</translation>
     </message>
     <message>
         <source>Flow &amp;Regime Call-outs</source>
-        <translation>流动状态喊单(&amp;R)</translation>
+        <translation type="vanished">流动状态喊单(&amp;R)</translation>
     </message>
     <message>
         <source>What the terminal opens on: the order-flow DOM (footprint + liquidity heatmap built in) big in the CENTER; the Chart over the policy stream (central-bank speeches + regulatory wire tabbed) on the LEFT; and Correlated Markets — the traded symbol&apos;s complex (XLK/QQQ on an NQ day) plus all eleven S&amp;P sectors sorted by day move, live quotes + relative strength + real 1m-return correlation — over the watchlist over the Gamma Stream ladder on the RIGHT, with Bank Stress tabbed behind it. Preferences ▸ General changes it, or turns it off and restores your own last layout instead.</source>
@@ -36815,19 +34781,19 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Event Days</source>
-        <translation>事件日(&amp;E)</translation>
+        <translation type="vanished">事件日(&amp;E)</translation>
     </message>
     <message>
         <source>&amp;Macro &amp;&amp; Rates</source>
-        <translation>宏观与利率(&amp;M)</translation>
+        <translation type="vanished">宏观与利率(&amp;M)</translation>
     </message>
     <message>
         <source>&amp;Global Macro</source>
-        <translation>全球宏观(&amp;G)</translation>
+        <translation type="vanished">全球宏观(&amp;G)</translation>
     </message>
     <message>
         <source>&amp;Research</source>
-        <translation>研究(&amp;R)</translation>
+        <translation type="vanished">研究(&amp;R)</translation>
     </message>
     <message>
         <source>Penny Scanner momentum wall center, Chart + T&amp;S left, Watchlist + DOM right — click a runner to chart it</source>
@@ -36835,7 +34801,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Order Flow</source>
-        <translation>订单流(&amp;O)</translation>
+        <translation type="vanished">订单流(&amp;O)</translation>
     </message>
     <message>
         <source>The order-flow DOM big in the CENTER (footprint + meter built in), standalone Footprint left, T&amp;S + Order-Flow Gauge right</source>
@@ -36851,11 +34817,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Options &amp;&amp; Vol</source>
-        <translation>期权与波动率(&amp;O)</translation>
+        <translation type="vanished">期权与波动率(&amp;O)</translation>
     </message>
     <message>
         <source>Re&amp;view</source>
-        <translation>复盘(&amp;V)</translation>
+        <translation type="vanished">复盘(&amp;V)</translation>
     </message>
     <message>
         <source>Save Current Layout &amp;As…</source>
@@ -36887,7 +34853,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Chart + Footprint on monitor 1, DOM + T&amp;S + orders on monitor 2</source>
-        <translation>图表 + 足迹图在显示器 1，DOM + T&amp;S + 订单在显示器 2</translation>
+        <translation type="vanished">图表 + 足迹图在显示器 1，DOM + T&amp;S + 订单在显示器 2</translation>
     </message>
     <message>
         <source>&amp;Save</source>
@@ -36923,35 +34889,35 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>&amp;Save Current Chart as Preset…</source>
-        <translation>将当前图表保存为预设(&amp;S)…</translation>
+        <translation type="vanished">将当前图表保存为预设(&amp;S)…</translation>
     </message>
     <message>
         <source>&amp;Manage Presets…</source>
-        <translation>管理预设(&amp;M)…</translation>
+        <translation type="vanished">管理预设(&amp;M)…</translation>
     </message>
     <message>
         <source>&amp;Configure Study...</source>
-        <translation>配置指标(&amp;C)...</translation>
+        <translation type="vanished">配置指标(&amp;C)...</translation>
     </message>
     <message>
         <source>&amp;Wind Tunnel — Test a Study on Recorded Tape...</source>
-        <translation>风洞 — 用录制行情测试指标(&amp;W)...</translation>
+        <translation type="vanished">风洞 — 用录制行情测试指标(&amp;W)...</translation>
     </message>
     <message>
         <source>Study &amp;Editor...</source>
-        <translation>指标编辑器(&amp;E)...</translation>
+        <translation type="vanished">指标编辑器(&amp;E)...</translation>
     </message>
     <message>
         <source>&amp;Manage Plugins...</source>
-        <translation>管理插件(&amp;M)...</translation>
+        <translation type="vanished">管理插件(&amp;M)...</translation>
     </message>
     <message>
         <source>&amp;Connections...</source>
-        <translation>连接(&amp;C)...</translation>
+        <translation type="vanished">连接(&amp;C)...</translation>
     </message>
     <message>
         <source>Historical Bar &amp;Backfill...</source>
-        <translation>历史K线回补(&amp;B)...</translation>
+        <translation type="vanished">历史K线回补(&amp;B)...</translation>
     </message>
     <message>
         <source>&amp;Keyboard Shortcuts</source>
@@ -37003,7 +34969,7 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>S&amp;P 500 + Nasdaq-100 · 52-wk basis · DIST = % to extreme · click a row to load · not investment </source>
-        <translation>S&amp;P 500 + Nasdaq-100 · 52 周基准 · 距离 = 距极值 % · 点击一行加载 · 非投资 </translation>
+        <translation type="vanished">S&amp;P 500 + Nasdaq-100 · 52 周基准 · 距离 = 距极值 % · 点击一行加载 · 非投资 </translation>
     </message>
     <message>
         <source>Turn voice off</source>
@@ -37495,11 +35461,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>Day P&amp;L ($)</source>
-        <translation>当日 P&amp;L ($)</translation>
+        <translation type="vanished">当日 P&amp;L ($)</translation>
     </message>
     <message>
         <source>Day P&amp;L (%)</source>
-        <translation>当日 P&amp;L (%)</translation>
+        <translation type="vanished">当日 P&amp;L (%)</translation>
     </message>
     <message>
         <source>T&amp;S Δ · 5s</source>
@@ -37511,11 +35477,11 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>T&amp;S</source>
-        <translation>T&amp;S</translation>
+        <translation type="vanished">T&amp;S</translation>
     </message>
     <message>
         <source>S&amp;P 500</source>
-        <translation>S&amp;P 500</translation>
+        <translation type="vanished">S&amp;P 500</translation>
     </message>
     <message>
         <source>Your event-day P&amp;L (&apos;CPI days, last 6&apos;) needs PAST release dates — the calendar feed is upcoming-only today. This section stays honestly empty until that feed extension lands.</source>
@@ -37523,7 +35489,2104 @@ covers listed companies — equities only</source>
     </message>
     <message>
         <source>C&amp;I loans</source>
-        <translation>C&amp;I 贷款</translation>
+        <translation type="vanished">C&amp;I 贷款</translation>
+    </message>
+</context>
+<context>
+    <name>Plurals</name>
+    <message numerus="yes">
+        <source>+%1 more...</source>
+        <translation>
+            <numerusform>+%1 更多...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sh</source>
+        <translation>
+            <numerusform>%1 股</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 symbols unavailable</source>
+        <translation>
+            <numerusform>%1/%2 个品种不可用</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>100-bar spread Z / OU half-life / log-return corr - %1 pairs hidden: legs share too few bars</source>
+        <comment>100-bar spread Z / OU half-life / log-return corr - %1 pair hidden: legs share too few bars</comment>
+        <translation>
+            <numerusform>100 根K线价差 Z / OU 半衰期 / 对数收益率相关 - 隐藏了 %1 个配对: 腿共享K线过少</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Replaced %1 occurrences.</source>
+        <comment>Replaced %1 occurrence.</comment>
+        <translation>
+            <numerusform>已替换 %1 处。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Arms %1 — %2 (%3 large caps, not the NYSE-wide index)</source>
+        <comment>Arms %1 — %2 (%3 large cap, not the NYSE-wide index)</comment>
+        <translation>
+            <numerusform>Arms %1 — %2 (%3 只大盘股，非 NYSE 全市场指数)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 symbols priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</source>
+        <comment>Only %1 symbol priced — below the %2-symbol floor this panel prints a breadth number at. Nothing shown rather than a ratio off a handful of names.</comment>
+        <translation>
+            <numerusform>仅 %1 个品种有报价 — 低于本面板显示市场宽度所需的 %2 个品种下限。宁可不显示，也不用寥寥几个品种算出比率。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more</source>
+        <translation>
+            <numerusform>+%1 更多</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more symbols</source>
+        <comment>+%1 more symbol</comment>
+        <translation>
+            <numerusform>+%1 个更多品种</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 tests</source>
+        <comment>%1 test</comment>
+        <translation>
+            <numerusform>%1 次测试</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more levels</source>
+        <comment>+%1 more level</comment>
+        <translation>
+            <numerusform>+%1 个更多价位</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dead levels — cleanup</source>
+        <comment>%1 dead level — cleanup</comment>
+        <translation>
+            <numerusform>%1 个失效价位 — 清理</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FEEDS STALE · %1 ideas ranked</source>
+        <comment>FEEDS STALE · %1 idea ranked</comment>
+        <translation>
+            <numerusform>数据源过期 · 已排名 %1 个思路</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ideas ranked</source>
+        <comment>%1 idea ranked</comment>
+        <translation>
+            <numerusform>已排名 %1 个思路</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes near the money</source>
+        <comment>%1 strike near the money</comment>
+        <translation>
+            <numerusform>%1 个近价行权价</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries</source>
+        <comment>%1 expiry</comment>
+        <translation>
+            <numerusform>%1 个到期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 match</source>
+        <translation>
+            <numerusform>%1 / %2 匹配</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars</source>
+        <comment>1 bar</comment>
+        <translation>
+            <numerusform>%1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA WALLS · %1 strikes beyond view</source>
+        <comment>GAMMA WALLS · %1 strike beyond view</comment>
+        <translation>
+            <numerusform>Gamma 墙 · %1 个行权价在视图外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>GAMMA OI+VOL · %1 beyond view</source>
+        <translation>
+            <numerusform>GAMMA OI+成交量 · %1 个在视图外</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 resting</source>
+        <translation>
+            <numerusform>%1 挂单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>  ·  %1 agree</source>
+        <comment>  ·  %1 agrees</comment>
+        <translation>
+            <numerusform>  ·  %1 一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 agree</source>
+        <comment>%1 agrees</comment>
+        <translation>
+            <numerusform>%1 个一致</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes (%2)</source>
+        <comment>%1 strike (%2)</comment>
+        <translation>
+            <numerusform>%1 个行权价 (%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pane maximum</source>
+        <translation>
+            <numerusform>最多 %1 个窗格</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 study panes not shown - %2</source>
+        <comment>+%1 study not shown - %2</comment>
+        <translation>
+            <numerusform>+%1 个指标窗格未显示 - %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete %1 Drawings</source>
+        <comment>Delete %1 Drawing</comment>
+        <translation>
+            <numerusform>删除 %1 个绘图</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>PRINTS  ·  %1 held</source>
+        <translation>
+            <numerusform>成交  ·  保留 %1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LEDGER · %1 prints held, oldest %2.</source>
+        <comment>LEDGER · %1 print held, oldest %2.</comment>
+        <translation>
+            <numerusform>账本 · 保留 %1 笔成交，最旧 %2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars · %2 → %3</source>
+        <comment>%1 bar · %2 → %3</comment>
+        <translation>
+            <numerusform>%1 根K线 · %2 → %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · —% held (%1 decided; I do not quote a rate under %2)</source>
+        <translation>
+            <numerusform> · —% 守住 (%1 次已判定；少于 %2 次我不报比率)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 held</source>
+        <translation>
+            <numerusform>%1 次守住</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 broke</source>
+        <translation>
+            <numerusform>%1 次突破</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 estimated</source>
+        <translation>
+            <numerusform>%1 笔为估计</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 with no fee data</source>
+        <translation>
+            <numerusform>%1 笔无费用数据</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: no fee data on %1 trades — those nets are gross</source>
+        <comment>Commissions: no fee data on %1 trade — those nets are gross</comment>
+        <translation>
+            <numerusform>佣金: %1 笔交易无费用数据 — 其净额为毛额</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Commissions: %1 trades estimated from your schedule</source>
+        <comment>Commissions: %1 trade estimated from your schedule</comment>
+        <translation>
+            <numerusform>佣金: %1 笔交易根据你的费率表估计</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 SYMBOLS</source>
+        <comment>%1 SYMBOL</comment>
+        <translation>
+            <numerusform>%1 个品种</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>$%1 (%2 ticks × $%3)</source>
+        <comment>$%1 (%2 tick × $%3)</comment>
+        <translation>
+            <numerusform>$%1 (%2 跳 × $%3)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pts (%2 ticks)</source>
+        <comment>%1 pts (%2 tick)</comment>
+        <translation>
+            <numerusform>%1 点 (%2 跳)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 without stops excluded</source>
+        <translation>
+            <numerusform>已排除 %1 笔无止损交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Vol %1  -  %2 bars</source>
+        <comment>Vol %1  -  %2 bar</comment>
+        <translation>
+            <numerusform>波动 %1  -  %2 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 seconds</source>
+        <comment>%1 second</comment>
+        <translation>
+            <numerusform>%1 秒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>My voice notes (%1 in this span)</source>
+        <comment>My voice note (%1 in this span)</comment>
+        <translation>
+            <numerusform>我的语音备注 (此区间内 %1 条)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Chart history runs out before this window does: %1 one-minute bars cover the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</source>
+        <comment>Chart history runs out before this window does: %1 one-minute bar covers the first %2 of the %3 minutes this film asked for. The replay ends where the bars end — nothing after that was recorded to replay.</comment>
+        <translation>
+            <numerusform>图表历史在此窗口结束前用尽: %1 根一分钟K线覆盖了此回放所请求 %3 分钟中的前 %2。回放在K线结束处结束 — 之后没有录制可回放的内容。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trips</source>
+        <comment>of %1 trip</comment>
+        <translation>
+            <numerusform>%1 笔中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup</source>
+        <comment>%1 %2 carries a playbook setup</comment>
+        <translation>
+            <numerusform>%2有 %1 笔带有策略手册中的策略</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 armed a protective stop</source>
+        <translation>
+            <numerusform>%2有 %1 笔设置了保护性止损</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 written up</source>
+        <translation>
+            <numerusform>%2有 %1 笔已写复盘</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>score %1%2 over %3 marks</source>
+        <comment>score %1%2 over %3 mark</comment>
+        <translation>
+            <numerusform>得分 %1%2 (共 %3 个标记)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more conditions on this setup</source>
+        <comment>+%1 more condition on this setup</comment>
+        <translation>
+            <numerusform>此策略还有 +%1 个条件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>EVAL REPORT · %1 · %2 · %3 sessions</source>
+        <comment>EVAL REPORT · %1 · %2 · %3 session</comment>
+        <translation>
+            <numerusform>考核报告 · %1 · %2 · %3 个时段</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>max %1 contracts</source>
+        <comment>max %1 contract</comment>
+        <translation>
+            <numerusform>最多 %1 手</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>min %1 days</source>
+        <comment>min %1 day</comment>
+        <translation>
+            <numerusform>至少 %1 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Attempt %1 — %2 passed %3, %4:
+</source>
+        <translation>
+            <numerusform>第 %1 次尝试 — %3中通过 %2 条，%4:
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 readable rules</source>
+        <comment>of %1 readable rule</comment>
+        <translation>
+            <numerusform>%1 条可读规则</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not evaluable</source>
+        <translation>
+            <numerusform>%1 条无法评估</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Computed from %1 journaled fills · Verified by your Quorvane journal</source>
+        <comment>Computed from %1 journaled fill · Verified by your Quorvane journal</comment>
+        <translation>
+            <numerusform>根据 %1 笔日志成交计算 · 经你的 Quorvane 交易日志验证</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 no-stop</source>
+        <translation>
+            <numerusform>%1 笔无止损</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 IMPORTED (never tick-marked)</source>
+        <translation>
+            <numerusform>%1 笔已导入 (从未逐 tick 标记)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NEVER WENT FAVORABLE</source>
+        <translation>
+            <numerusform>%1 笔从未有利</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 MORE</source>
+        <translation>
+            <numerusform>+%1 更多</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-REACTION</source>
+        <translation>
+            <numerusform>%1 次无反应</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>grading %1 of %2 fills</source>
+        <comment>grading %1 of %2 fill</comment>
+        <translation>
+            <numerusform>正在评级 %1 / %2 笔成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ON SYMBOLS WITH NO RECORDED BOOK</source>
+        <translation>
+            <numerusform>%1 笔在无录制账簿的品种上</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO BOOK AT THE FILL</source>
+        <translation>
+            <numerusform>%1 笔成交时无账簿</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 COULD NOT BE FETCHED</source>
+        <translation>
+            <numerusform>%1 笔无法获取</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MISTAKES %1 · %2 TRD</source>
+        <translation>
+            <numerusform>失误 %1 · %2 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 TRD</source>
+        <translation>
+            <numerusform>%1 · %2 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRD</source>
+        <translation>
+            <numerusform>%1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 NO-R EXCLUDED</source>
+        <translation>
+            <numerusform>%1 笔无 R 已排除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>replaying %1 of %2 trades</source>
+        <translation>
+            <numerusform>正在回放 %1 / %2 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 AMBIGUOUS (A MINUTE REACHED BOTH)</source>
+        <translation>
+            <numerusform>%1 笔模糊 (同一分钟内两者均触及)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 WITH NO RECORDED TAPE</source>
+        <translation>
+            <numerusform>%1 笔无录制行情</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 (bracket stop)</source>
+        <translation>
+            <numerusform>%2 笔中 %1 笔 (括号单止损)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You closed %1 trades</source>
+        <comment>You closed %1 trade</comment>
+        <translation>
+            <numerusform>你平仓了 %1 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 sessions this month.</source>
+        <comment>across %1 session this month.</comment>
+        <translation>
+            <numerusform>，本月共 %1 个时段。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 finished green.</source>
+        <translation>
+            <numerusform>%2有 %1 个以盈利收尾。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of those %1 sessions</source>
+        <comment>of those %1 session</comment>
+        <translation>
+            <numerusform>这 %1 个时段中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 winners</source>
+        <comment>%1 winner</comment>
+        <translation>
+            <numerusform>盈利 %1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 losers</source>
+        <comment>%1 loser</comment>
+        <translation>
+            <numerusform>亏损 %1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 winners</source>
+        <comment>your %1 winner</comment>
+        <translation>
+            <numerusform>%1 笔盈利交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 min</source>
+        <translation>
+            <numerusform>%1 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>your %1 losers</source>
+        <comment>your %1 loser</comment>
+        <translation>
+            <numerusform>%1 笔亏损交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 closed green.</source>
+        <translation>
+            <numerusform>%2有 %1 笔盈利平仓。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 decided trades</source>
+        <comment>of %1 decided trade</comment>
+        <translation>
+            <numerusform>%1 笔有结果的交易中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 carry a playbook setup.</source>
+        <comment>%1 %2 carries a playbook setup.</comment>
+        <translation>
+            <numerusform>%2有 %1 笔带有策略手册中的策略。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 trades</source>
+        <comment>of %1 trade</comment>
+        <translation>
+            <numerusform>%1 笔交易中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The tag you reached for most was &quot;%1&quot; — %2 trades.</source>
+        <comment>The tag you reached for most was &quot;%1&quot; — %2 trade.</comment>
+        <translation>
+            <numerusform>你最常用的标签是 &quot;%1&quot; — %2 笔交易。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 just-closed trade(s) have not reached the database yet</source>
+        <translation>
+            <numerusform>%1 笔刚平仓的交易尚未写入数据库</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Standing down while %1 position(s) are open — retrying shortly.</source>
+        <translation>
+            <numerusform>仍有 %1 个持仓未平，暂不执行 — 稍后重试。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closed round trips</source>
+        <comment>%1 closed round trip</comment>
+        <translation>
+            <numerusform>%1 笔已平仓往返交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 images</source>
+        <comment>%1 image</comment>
+        <translation>
+            <numerusform>%1 张图像</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %1h · keep %2 · drop past %3 days or %4 · images only while they fit %5</source>
+        <comment>Every %1h · keep %2 · drop past %3 day or %4 · images only while they fit %5</comment>
+        <translation>
+            <numerusform>每 %1h · 保留 %2 · 删除超过 %3 天或 %4 的 · 图像仅在容量允许时 %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target reached: balance %1 on day %2, %3 days traded</source>
+        <comment>Target reached: balance %1 on day %2, %3 day traded</comment>
+        <translation>
+            <numerusform>达到目标: 第 %2 天余额 %1，已交易 %3 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Target not reached in %1 sessions: %2 of %3</source>
+        <comment>Target not reached in %1 session: %2 of %3</comment>
+        <translation>
+            <numerusform>%1 个时段内未达目标: %2 / %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Max %1 contracts: this order could take you to %2</source>
+        <comment>Max %1 contract: this order could take you to %2</comment>
+        <translation>
+            <numerusform>最多 %1 手: 此订单可能使你达到 %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 captures recorded but missing from disk</source>
+        <comment>%1 capture recorded but missing from disk</comment>
+        <translation>
+            <numerusform>已记录 %1 张截图但磁盘中缺失</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 CAPTURES</source>
+        <comment>%1 CAPTURE</comment>
+        <translation>
+            <numerusform>%1 张截图</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES</source>
+        <comment>%1 TRADE</comment>
+        <translation>
+            <numerusform>%1 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  (%2 rows)</source>
+        <comment>%1  (%2 row)</comment>
+        <translation>
+            <numerusform>%1  (%2 行)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ ALL %1 fills read as %2 — the Buy/Sell column may not be recognized, so nothing pairs into a trade. Raw side values we read: %3. Check the SIDE mapping.</source>
+        <translation>
+            <numerusform>⚠ 全部 %1 笔成交均被读取为 %2 — 买/卖列可能未被识别，因此无法配对成交易。读取到的原始方向值: %3。请检查 SIDE 映射。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills parsed</source>
+        <comment>%1 fill parsed</comment>
+        <translation>
+            <numerusform>已解析 %1 笔成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 non-fill rows filtered</source>
+        <comment>%1 non-fill row filtered</comment>
+        <translation>
+            <numerusform>已过滤 %1 行非成交记录</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 already imported — skipped</source>
+        <translation>
+            <numerusform>%1 笔已导入 — 已跳过</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>→ %1 round trips</source>
+        <comment>→ %1 round trip</comment>
+        <translation>
+            <numerusform>→ %1 笔往返交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 positions never flatten — kept open in the journal until a later export closes them</source>
+        <comment>%1 position never flattens — kept open in the journal until a later export closes it</comment>
+        <translation>
+            <numerusform>%1 个持仓从未平仓 — 在交易日志中保持持仓，直到后续导出将其平仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows skipped</source>
+        <comment>%1 row skipped</comment>
+        <translation>
+            <numerusform>已跳过 %1 行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>⚠ %1 rows: source multiplier ≠ the built-in contract table — check the prices in the preview</source>
+        <comment>⚠ %1 row: source multiplier ≠ the built-in contract table — check the prices in the preview</comment>
+        <translation>
+            <numerusform>⚠ %1 行: 来源乘数 ≠ 内置合约表 — 请在预览中检查价格</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking %1 fills…</source>
+        <comment>booking %1 fill…</comment>
+        <translation>
+            <numerusform>正在记账 %1 笔成交…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>booking… %1 of %2 fills</source>
+        <comment>booking… %1 of %2 fill</comment>
+        <translation>
+            <numerusform>记账中… %1 / %2 笔成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 fills imported</source>
+        <comment>%1 fill imported</comment>
+        <translation>
+            <numerusform>已导入 %1 笔成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 duplicates skipped</source>
+        <comment>%1 duplicate skipped</comment>
+        <translation>
+            <numerusform>跳过 %1 笔重复</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 round trips formed</source>
+        <comment>%1 round trip formed</comment>
+        <translation>
+            <numerusform>形成 %1 笔往返交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 open positions</source>
+        <comment>%1 open position</comment>
+        <translation>
+            <numerusform>%1 个未平仓头寸</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Note: %1 positions never flatten in this file and are kept open in the journal until a later export closes them.</source>
+        <comment>Note: %1 position never flattens in this file and is kept open in the journal until a later export closes it.</comment>
+        <translation>
+            <numerusform>注意：此文件中有 %1 个头寸始终未平仓，将在交易日志中保持未平仓，直到之后的导出将其平仓。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete “%1” and its %2 connections?</source>
+        <comment>Delete “%1” and its %2 connection?</comment>
+        <translation>
+            <numerusform>删除“%1”及其 %2 个连接?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connections. Continue?</source>
+        <comment>Group frames are containers, not graph nodes — converting removes this node&apos;s %1 connection. Continue?</comment>
+        <translation>
+            <numerusform>分组框是容器，不是图节点 — 转换将删除此节点的 %1 个连接。继续?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 scratches</source>
+        <comment>%1 scratch</comment>
+        <translation>
+            <numerusform>%1 笔保本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades · %2 net · %3-%4%5 · from your fills</source>
+        <comment>%1 trade · %2 net · %3-%4%5 · from your fills</comment>
+        <translation>
+            <numerusform>%1 笔交易 · 净 %2 · %3-%4%5 · 来自你的成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades selected — the editor edits the current row only. Right-click to tag all %1, or Ctrl+D to copy the row above&apos;s tags.</source>
+        <translation>
+            <numerusform>已选择 %1 笔交易 — 编辑器仅编辑当前行。右键可为全部 %1 笔打标签，或按 Ctrl+D 复制上一行的标签。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades auto-logged today</source>
+        <comment>%1 trade auto-logged today</comment>
+        <translation>
+            <numerusform>今日自动记录 %1 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %1 tags from the trade above</source>
+        <comment>Copied %1 tag from the trade above</comment>
+        <translation>
+            <numerusform>已从上方交易复制 %1 个标签</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>onto %1 trades.</source>
+        <comment>onto %1 trade.</comment>
+        <translation>
+            <numerusform>到 %1 笔交易。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleared tags on %1 trades.</source>
+        <comment>Cleared tags on %1 trade.</comment>
+        <translation>
+            <numerusform>已清除 %1 笔交易的标签。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Tagged %1 trades.</source>
+        <comment>Tagged %1 trade.</comment>
+        <translation>
+            <numerusform>已为 %1 笔交易打标签。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 trades</source>
+        <comment>this trade</comment>
+        <translation>
+            <numerusform>%1 笔交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exporting %1 trades…</source>
+        <comment>Exporting %1 trade…</comment>
+        <translation>
+            <numerusform>正在导出 %1 笔交易…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %1 trades → %2</source>
+        <comment>Exported %1 trade → %2</comment>
+        <translation>
+            <numerusform>已导出 %1 笔交易 → %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawn</source>
+        <translation>
+            <numerusform>已绘制 %1 条</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 consecutive gamma updates</source>
+        <comment>%1 consecutive gamma update</comment>
+        <translation>
+            <numerusform>连续 %1 次 gamma 更新</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Indicator conditions are computed on %1 bars for %2 (%3 loaded).</source>
+        <translation>
+            <numerusform>指标条件基于 %2 的 %1 K线计算 (已加载 %3 根)。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Delete every alert (%1 total)? This cannot be undone.</source>
+        <comment>Delete your only alert? This cannot be undone.</comment>
+        <translation>
+            <numerusform>删除所有预警 (共 %1 个)? 此操作无法撤销。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 BOOK</source>
+        <translation>
+            <numerusform>预警  %1 已启用  -  最近 %2 账簿</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED  -  LAST %2 @ %3</source>
+        <translation>
+            <numerusform>预警  %1 已启用  -  最近 %2 @ %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more alerts fired, the last: %2</source>
+        <comment>%1 more alert fired: %2</comment>
+        <translation>
+            <numerusform>另有 %1 个警报触发，最后一个：%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 feeds</source>
+        <comment>%1 feed</comment>
+        <translation>
+            <numerusform>%1 个数据源</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 requests answered</source>
+        <comment>%1 request answered</comment>
+        <translation>
+            <numerusform>已响应 %1 个请求</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 price samples in %3m</source>
+        <translation>
+            <numerusform>%3m 内 %1 / %2 个价格样本</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>· %1 visits</source>
+        <comment>· %1 visit</comment>
+        <translation>
+            <numerusform>· %1 次到达</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>only %1 separate visits</source>
+        <comment>only %1 separate visit</comment>
+        <translation>
+            <numerusform>仅 %1 次独立触及</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes beyond view</source>
+        <comment>%1 strike beyond view</comment>
+        <translation>
+            <numerusform>视图外 %1 个行权价</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3% σ · P%4 · %5 lookbacks</source>
+        <comment>%1 · %2 · %3% σ · P%4 · %5 lookback</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3% σ · P%4 · %5 个回看期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1d</source>
+        <translation>
+            <numerusform>%1天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renko, %1 point bricks</source>
+        <comment>Renko, 1 point bricks</comment>
+        <translation>
+            <numerusform>Renko，%1 点砖块</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 TRADES — NO CURVE</source>
+        <comment>%1 TRADE — NO CURVE</comment>
+        <translation>
+            <numerusform>%1 笔交易 — 无曲线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 imbalances</source>
+        <comment>%1 imbalance</comment>
+        <translation>
+            <numerusform>%1 处失衡</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Done — %1 trades, %2% return. Real run on recorded data.</source>
+        <comment>Done — %1 trade, %2% return. Real run on recorded data.</comment>
+        <translation>
+            <numerusform>完成 — %1 笔交易，%2% 收益。基于录制数据的真实运行。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep done: best slow=%1 → %2% return (%3 %4 ran). Curve shows the winner. Real data, no fabrication.</source>
+        <translation>
+            <numerusform>扫描完成: 最佳 slow=%1 → %2% 收益 (%4中运行了 %3 个)。曲线显示胜出者。真实数据，无伪造。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 values</source>
+        <comment>of %1 value</comment>
+        <translation>
+            <numerusform>%1 个值</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: none of the %1 values that ran made a trade — nothing to rank. Try another range or a longer date range.</source>
+        <comment>Sweep: the %1 value that ran made no trade — nothing to rank. Try another range or a longer date range.</comment>
+        <translation>
+            <numerusform>扫描: 已运行的 %1 个值都没有成交 — 无法排名。请尝试其他范围或更长的日期区间。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sweep: all %1 values failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</source>
+        <comment>Sweep: the %1 value failed — try a lower timeframe or smaller periods (not enough bars), or check the strategy.</comment>
+        <translation>
+            <numerusform>扫描: 全部 %1 个值均失败 — 尝试更低的周期或更小的周期参数 (K线不足)，或检查策略。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 folds (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</source>
+        <comment>Walk-forward done: %1% total OUT-OF-SAMPLE across %2 fold (in-sample winners averaged %3%). The curve only shows windows the optimizer never saw. Real data, no fabrication.</comment>
+        <translation>
+            <numerusform>滚动前推完成: %2 折合计样本外 %1% (样本内胜出者平均 %3%)。曲线仅显示优化器从未见过的窗口。真实数据，无伪造。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL BANK CREDIT · LAST %1 WEEKS</source>
+        <comment>TOTAL BANK CREDIT · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>银行信贷总额 · 最近 %1 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>~%1 forecasters%2</source>
+        <comment>~%1 forecaster%2</comment>
+        <translation>
+            <numerusform>~%1 位预测者%2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>SALES EXPECTATION · LAST %1 MONTHS</source>
+        <comment>SALES EXPECTATION · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>销售预期 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>RETAIL YoY · LAST %1 MONTHS</source>
+        <comment>RETAIL YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>零售同比 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>NOWCAST · LAST %1 QUARTERS</source>
+        <comment>NOWCAST · LAST %1 QUARTER</comment>
+        <translation>
+            <numerusform>即时预测 · 最近 %1 个季度</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>OUTPUT YoY · LAST %1 MONTHS</source>
+        <comment>OUTPUT YoY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>产出同比 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>INITIAL CLAIMS · LAST %1 WEEKS</source>
+        <comment>INITIAL CLAIMS · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>初请失业金 · 最近 %1 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>V/U RATIO · LAST %1 MONTHS</source>
+        <comment>V/U RATIO · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>V/U 比率 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALL-LOANS DELINQUENCY · LAST %1 QTRS</source>
+        <comment>ALL-LOANS DELINQUENCY · LAST %1 QTR</comment>
+        <translation>
+            <numerusform>全部贷款违约率 · 最近 %1 个季度</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>M2 YoY GROWTH · LAST %1 MONTHS</source>
+        <comment>M2 YoY GROWTH · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>M2 同比增长 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACTIVITY · LAST %1 MONTHS</source>
+        <comment>ACTIVITY · LAST %1 MONTH</comment>
+        <translation>
+            <numerusform>活动 · 最近 %1 个月</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TOTAL DEMAND · LAST %1 WEEKS</source>
+        <comment>TOTAL DEMAND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>总需求 · 最近 %1 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>activist 13D filings · last 21 days · %1 total</source>
+        <translation>
+            <numerusform>激进投资者 13D 申报 · 最近 21 天 · 共 %1 份</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more filers</source>
+        <translation>
+            <numerusform>另有 %1 家申报机构</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 employees</source>
+        <translation>
+            <numerusform>员工 %1 人</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 known brands</source>
+        <translation>
+            <numerusform>+%1 个知名品牌</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more named</source>
+        <translation>
+            <numerusform>另有 %1 家被提及</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 registered children</source>
+        <translation>
+            <numerusform>+%1 家登记子实体</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more offshore</source>
+        <translation>
+            <numerusform>另有 %1 家离岸实体</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 jurisdictions</source>
+        <translation>
+            <numerusform>+%1 个司法辖区</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entities</source>
+        <translation>
+            <numerusform>%1 个实体</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 subsidiaries</source>
+        <comment>%1 subsidiary</comment>
+        <translation>
+            <numerusform>%1 家子公司</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 FEEDS</source>
+        <translation>
+            <numerusform>%1/%2 数据源</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %2 match · %3 · click a row to walk the desk to it</source>
+        <comment>%1 %2 matches · %3 · click a row to walk the desk to it</comment>
+        <translation>
+            <numerusform>%2 %1 家匹配 · %3 · 点击一行将工作台切换过去</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 filers</source>
+        <comment>of %1 filer</comment>
+        <translation>
+            <numerusform>%1 家申报人中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 levels</source>
+        <comment>%1 level</comment>
+        <translation>
+            <numerusform>%1 个价位</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 prints</source>
+        <comment>showing %1 of %2 print</comment>
+        <translation>
+            <numerusform>显示 %2 个数值中的 %1 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 OVERDUE</source>
+        <translation>
+            <numerusform>%1 项逾期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 DOWN</source>
+        <translation>
+            <numerusform>%1 项获取失败</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 series · %2</source>
+        <translation>
+            <numerusform>%1 个序列 · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sitting at a %3 extreme</source>
+        <translation>
+            <numerusform>%2 个中有 %1 个处于 %3 极值</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 more…</source>
+        <translation>
+            <numerusform>+%1 更多…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 speeches</source>
+        <comment>%1 speech</comment>
+        <translation>
+            <numerusform>%1 场讲话</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · %1 shown</source>
+        <translation>
+            <numerusform> · 显示 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>WEEKLY USD PROVIDED · %1 · LAST %2 WEEKS</source>
+        <comment>WEEKLY USD PROVIDED · %1 · LAST %2 WEEK</comment>
+        <translation>
+            <numerusform>每周美元供应 · %1 · 最近 %2 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>TREND · LAST %1 WEEKS</source>
+        <comment>TREND · LAST %1 WEEK</comment>
+        <translation>
+            <numerusform>趋势 · 最近 %1 周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ACCEPTED · LAST %1 OPS</source>
+        <comment>ACCEPTED · LAST %1 OP</comment>
+        <translation>
+            <numerusform>接受 · 最近 %1 次操作</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Week</source>
+        <translation>
+            <numerusform>%1周</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1-Year</source>
+        <translation>
+            <numerusform>%1年期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>B/C = demand · Ind% = foreign · %1 auctions/90d</source>
+        <comment>B/C = demand · Ind% = foreign · %1 auction/90d</comment>
+        <translation>
+            <numerusform>B/C = 需求 · Ind% = 海外 · %1 次拍卖/90天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>CONSENSUS — %1 analysts</source>
+        <comment>CONSENSUS — %1 analyst</comment>
+        <translation>
+            <numerusform>一致预期 — %1 位分析师</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>FINRA weekly ATS · %1 prints, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</source>
+        <comment>FINRA weekly ATS · %1 print, %2 · share is of THIS SYMBOL&apos;S off-exchange volume, never of tape</comment>
+        <translation>
+            <numerusform>FINRA 每周 ATS · %1 笔成交，%2 · 占比基于此品种的场外成交量，而非全部成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 new</source>
+        <translation>
+            <numerusform>新增 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 dropped</source>
+        <translation>
+            <numerusform>删除 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 reworded</source>
+        <translation>
+            <numerusform>改写 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 unchanged</source>
+        <translation>
+            <numerusform>未变 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 new</source>
+        <translation>
+            <numerusform>+%1 新建</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 added</source>
+        <translation>
+            <numerusform>+%1 增持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 cut</source>
+        <translation>
+            <numerusform>-%1 减持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 exited</source>
+        <translation>
+            <numerusform>-%1 清仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 buy</source>
+        <translation>
+            <numerusform>%1 份买入</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sell filings</source>
+        <comment>%1 sell filing</comment>
+        <translation>
+            <numerusform>%1 份卖出</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>-%1 reduced</source>
+        <translation>
+            <numerusform>-%1 减持</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sold out</source>
+        <translation>
+            <numerusform>%1 清仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 peers</source>
+        <comment>of %1 peer</comment>
+        <translation>
+            <numerusform>%1 家同业中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drug actions</source>
+        <comment>%1 drug action</comment>
+        <translation>
+            <numerusform>%1 项药品审批</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 recalls</source>
+        <comment>%1 recall</comment>
+        <translation>
+            <numerusform>%1 项召回</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>top %1 of %2</source>
+        <translation>
+            <numerusform>%2 中前 %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 of %3 shown · click a name to follow it · right-click to edit MY LIST · V for rows · type to filter, +/- to add or drop</source>
+        <translation>
+            <numerusform>%1 · 显示 %3 中的 %2 · 点击名称以关注 · 右键编辑 我的列表 · V 切换行 · 输入以筛选，+/- 添加或移除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · sorted by %2 · %3 shown of %4 · click a name to follow it · right-click to edit MY LIST · type to filter</source>
+        <translation>
+            <numerusform>%1 · 按 %2 排序 · 显示 %4 中的 %3 · 点击名称以关注 · 右键编辑 我的列表 · 输入以筛选</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 sessions</source>
+        <comment>%1 of %2 session</comment>
+        <translation>
+            <numerusform>%2 个时段中的 %1 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 names - type to filter, Esc clears</source>
+        <comment>showing %1 of %2 name - type to filter, Esc clears</comment>
+        <translation>
+            <numerusform>显示 %2 个标的中的 %1 个 - 输入以筛选，Esc 清除</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 HIT</source>
+        <translation>
+            <numerusform>%1 个命中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Avg %1 sectors</source>
+        <comment>Avg %1 sector</comment>
+        <translation>
+            <numerusform>平均 %1 个板块</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>terminated / suspended · last 30 days · %1 mid/late-phase</source>
+        <translation>
+            <numerusform>终止 / 暂停 · 最近 30 天 · %1 个中/后期</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%1 hot)</source>
+        <translation>
+            <numerusform>(%1 个热点)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 quakes · max M%2%3</source>
+        <comment>%1 quake · max M%2%3</comment>
+        <translation>
+            <numerusform>%1 次地震 · 最大 M%2%3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 active · max cat %2</source>
+        <translation>
+            <numerusform>%1 个活跃 · 最高 %2 级</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 vessels · %2 near chokepoints</source>
+        <comment>%1 vessel · %2 near chokepoints</comment>
+        <translation>
+            <numerusform>%1 艘船 · %2 艘靠近咽喉要道</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 jurisdictions · %2 comprehensive</source>
+        <comment>%1 jurisdiction · %2 comprehensive</comment>
+        <translation>
+            <numerusform>%1 个司法管辖区 · %2 个全面制裁</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ships near 7 straits · freight</source>
+        <comment>%1 ship near 7 straits · freight</comment>
+        <translation>
+            <numerusform>%1 艘船靠近 7 个海峡 · 货运</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%2 OPEN</source>
+        <translation>
+            <numerusform>%1/%2 开市</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 symbols - panel is too narrow for the rest</source>
+        <translation>
+            <numerusform>显示 %2 个代码中的 %1 个 - 面板过窄，无法显示其余</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>showing %1 of %2 strikes</source>
+        <comment>showing %1 of %2 strike</comment>
+        <translation>
+            <numerusform>显示 %2 个行权价中的 %1 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 strikes</source>
+        <comment>%1 strike</comment>
+        <translation>
+            <numerusform>%1 个行权价</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 expiries unread</source>
+        <comment>%1 expiry unread</comment>
+        <translation>
+            <numerusform>%1 个到期日未读取</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 BARS</source>
+        <comment>%1 · %2 BAR</comment>
+        <translation>
+            <numerusform>%1 · %2 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 change points</source>
+        <comment>%1 change point</comment>
+        <translation>
+            <numerusform>%1 个变点</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars (k=%2)</source>
+        <comment>%1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>%1 根K线 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>2nd: %1 bars (k=%2)</source>
+        <comment>2nd: %1 bar (k=%2)</comment>
+        <translation>
+            <numerusform>第 2: %1 根K线 (k=%2)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 returns</source>
+        <comment>%1 return</comment>
+        <translation>
+            <numerusform>%1 个收益</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 bars</source>
+        <comment>%1 · %2 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 PATHS</source>
+        <comment>%1 · %2 PATH</comment>
+        <translation>
+            <numerusform>%1 · %2 条路径</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>geometric Brownian motion fan — %1 paths · empirical ±σ percentile cone</source>
+        <comment>geometric Brownian motion fan — %1 path · empirical ±σ percentile cone</comment>
+        <translation>
+            <numerusform>几何布朗运动扇形图 — %1 条路径 · 经验 ±σ 百分位锥</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>MONTE-CARLO · %1 paths · %2d</source>
+        <comment>MONTE-CARLO · %1 path · %2d</comment>
+        <translation>
+            <numerusform>蒙特卡洛 · %1 条路径 · %2天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days with a close &lt;= 0 left out</source>
+        <comment>%1 day with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>已排除 %1 天收盘价 &lt;= 0 的数据</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bar times with a close &lt;= 0 left out</source>
+        <comment>%1 bar time with a close &lt;= 0 left out</comment>
+        <translation>
+            <numerusform>已排除 %1 个收盘价 &lt;= 0 的K线时间</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 classified · trend %2  weak %3  range %4  volatile %5</source>
+        <translation>
+            <numerusform>已分类 %1 · 趋势 %2  弱 %3  区间 %4  高波动 %5</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars</source>
+        <comment>%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar</comment>
+        <translation>
+            <numerusform>%1 · %2 · %3 bps/K线 · R² %4 · %5σ · %6 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>P(reach %1R target / %2 trades)</source>
+        <comment>P(reach %1R target / %2 trade)</comment>
+        <translation>
+            <numerusform>P(%2 笔交易内达到 %1R 目标)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>— · %1 bars</source>
+        <comment>— · %1 bar</comment>
+        <translation>
+            <numerusform>— · %1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sym</source>
+        <translation>
+            <numerusform>%1 个品种</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 times</source>
+        <comment>%1 time</comment>
+        <translation>
+            <numerusform>%1 次</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ALERTS  %1 ARMED</source>
+        <translation>
+            <numerusform>预警  %1 已启用</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lines · tailing</source>
+        <comment>%1 line · tailing</comment>
+        <translation>
+            <numerusform>%1 行 · 跟踪中</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols  ·  ★ / right-click to pin favourites</source>
+        <comment>%1 symbol  ·  ★ / right-click to pin favourites</comment>
+        <translation>
+            <numerusform>%1 个品种  ·  ★ / 右键固定收藏</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 match</source>
+        <translation>
+            <numerusform>%2 个中 %1 个匹配</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 match · futures, FX, crypto + listed companies</source>
+        <translation>
+            <numerusform>%1 个匹配 · 期货、外汇、加密 + 上市公司</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels</source>
+        <comment>%1 panel</comment>
+        <translation>
+            <numerusform>%1 个面板</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>across %1 monitors</source>
+        <comment>across %1 monitor</comment>
+        <translation>
+            <numerusform>跨 %1 台显示器</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels moved into the main window because their monitor is not connected.</source>
+        <comment>%1 panel moved into the main window because its monitor is not connected.</comment>
+        <translation>
+            <numerusform>由于所在显示器未连接，%1 个面板已移至主窗口。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 panels could not be restored — reopen them and re-capture the layout.</source>
+        <comment>%1 panel could not be restored — reopen it and re-capture the layout.</comment>
+        <translation>
+            <numerusform>%1 个面板无法恢复 — 请重新打开它们并重新捕获布局。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 floating panels came back on a monitor that is no longer connected - docked them here.</source>
+        <comment>%1 floating panel came back on a monitor that is no longer connected - docked it here.</comment>
+        <translation>
+            <numerusform>%1 个浮动面板回到了已断开的显示器上 - 已将它们停靠到这里。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace exported to %1 (%2 settings)</source>
+        <comment>Workspace exported to %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>工作区已导出到 %1 (%2 项设置)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Workspace imported from %1 (%2 settings)</source>
+        <comment>Workspace imported from %1 (%2 setting)</comment>
+        <translation>
+            <numerusform>已从 %1 导入工作区 (%2 项设置)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 MATCHES</source>
+        <comment>%1 MATCH</comment>
+        <translation>
+            <numerusform>%1 个匹配</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 closest %2 (%3 to %4), same time of day ±45 min</source>
+        <translation>
+            <numerusform>%2中最接近的 %1 个 (%3 至 %4)，一天中相同时间 ±45 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>of %1 earlier sessions</source>
+        <comment>of %1 earlier session</comment>
+        <translation>
+            <numerusform>%1 个此前时段</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 FIRINGS</source>
+        <comment>%1 FIRING</comment>
+        <translation>
+            <numerusform>%1 次触发</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 recorded bars came back for %2 %3. That is too few to test on.</source>
+        <comment>Only %1 recorded bar came back for %2 %3. That is too few to test on.</comment>
+        <translation>
+            <numerusform>%2 %3 仅返回了 %1 根录制K线。太少，无法测试。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 → %2 · %3 bars · buy/sell split on %4</source>
+        <comment>%1 → %2 · %3 bar · buy/sell split on %4</comment>
+        <translation>
+            <numerusform>%1 → %2 · %3 根K线 · 买/卖拆分基于 %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 bars left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</source>
+        <comment>%1 bar left out (a second feed&apos;s fill-ins, or another instrument&apos;s prices)</comment>
+        <translation>
+            <numerusform>%1 根K线被排除 (第二数据源的填补，或其他品种的价格)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 points your way on average over %3 firings (95%: %4 to %5), all bars %6</source>
+        <comment>+%1 BARS: %2 points your way on average over %3 firing (95%: %4 to %5), all bars %6</comment>
+        <translation>
+            <numerusform>+%1 根K线: %3 次触发平均对你有利 %2 点 (95%: %4 至 %5)，全部K线 %6</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 BARS: %2 separate firings, too few to judge (it takes %3)</source>
+        <comment>+%1 BARS: %2 separate firing, too few to judge (it takes %3)</comment>
+        <translation>
+            <numerusform>+%1 根K线: %2 次独立触发，太少无法判断 (需要 %3 次)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD CHECK: %1 of %1 sampled firings came out the same on only the bars up to them.</source>
+        <comment>LOOK-AHEAD CHECK: %1 of %1 sampled firing came out the same on only the bars up to it.</comment>
+        <translation>
+            <numerusform>前视检查: 在仅用截至其时的K线时，%1 / %1 次抽样触发结果相同。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>LOOK-AHEAD: %1 of %2 sampled firings came out different on only the bars up to them. The study repaints or depends on how much history is loaded, so these results overstate what you would have seen live.</source>
+        <translation>
+            <numerusform>前视偏差: %2 次抽样触发中有 %1 次在仅使用截至当时的K线时结果不同。该指标会重绘或依赖加载的历史长度，因此这些结果高估了你在实盘中会看到的效果。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 小时</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>+%1 bars</source>
+        <comment>+%1 bar</comment>
+        <translation>
+            <numerusform>+%1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 crash reports are on this machine, the newest from %2. Attach them and I get the stacks that failed instead of guessing. They go into the box above first, so you see them before you send them.</source>
+        <translation>
+            <numerusform>本机上有 %1 份崩溃报告，最新的来自 %2。附上它们，我就能获得出错的堆栈，而不必猜测。它们会先放入上方的框中，你在发送前可以看到。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 entries — arrows walk them, typing filters.</source>
+        <comment>%1 entry — arrows walk it, typing filters.</comment>
+        <translation>
+            <numerusform>%1 个条目 — 方向键浏览，输入以过滤。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 / %2 facts match</source>
+        <translation>
+            <numerusform>%1 / %2 条资料匹配</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 facts</source>
+        <comment>%1 fact</comment>
+        <translation>
+            <numerusform>%1 条资料</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 sections</source>
+        <comment>%1 section</comment>
+        <translation>
+            <numerusform>%1 个章节</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ROUND TRIPS</source>
+        <comment>%1 ROUND TRIP</comment>
+        <translation>
+            <numerusform>%1 笔往返交易</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>×%1 trades</source>
+        <comment>×%1 trade</comment>
+        <translation>
+            <numerusform>×%1 笔</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 drawings</source>
+        <comment>%1 drawing</comment>
+        <translation>
+            <numerusform>%1 个绘图</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 studies</source>
+        <comment>%1 study</comment>
+        <translation>
+            <numerusform>%1 个指标</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 PANELS OPEN</source>
+        <comment>%1 PANEL OPEN</comment>
+        <translation>
+            <numerusform>已打开 %1 个面板</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>working orders cancelled on %1 symbols — no open positions</source>
+        <comment>working orders cancelled on %1 symbol — no open positions</comment>
+        <translation>
+            <numerusform>已撤销 %1 个品种的挂单 — 无未平仓持仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>for %1 positions</source>
+        <comment>for %1 position</comment>
+        <translation>
+            <numerusform>为 %1 个持仓</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, working orders cancelled on %1 more</source>
+        <translation>
+            <numerusform>，另撤销 %1 个品种的挂单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — %2 cutoff: %3 resting entries pulled, no new entries today.</source>
+        <comment>%1 — %2 cutoff: %3 resting entry pulled, no new entries today.</comment>
+        <translation>
+            <numerusform>%1 — %2 截止: 撤回 %3 笔待成交入场单，今天不再新开仓。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Restart: %1 resting orders at the desk&apos;s entries cancelled before re-arming.</source>
+        <comment>Restart: %1 resting order at the desk&apos;s entries cancelled before re-arming.</comment>
+        <translation>
+            <numerusform>重启: 重新启用前已撤销本台入场价位上的 %1 笔挂单。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Desk armed — paper, %1 contracts: %2.</source>
+        <comment>Desk armed — paper, %1 contract: %2.</comment>
+        <translation>
+            <numerusform>本台已启用 — 模拟，%1 手: %2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 days</source>
+        <comment>%1 day</comment>
+        <translation>
+            <numerusform>%1 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 green</source>
+        <translation>
+            <numerusform>盈利 %1 天</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Refusing to write an empty record over %1 trades on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</source>
+        <comment>Refusing to write an empty record over %1 trade on disk — the ledger is not in memory. The state file is untouched; the journal holds every trade regardless.</comment>
+        <translation>
+            <numerusform>拒绝用空记录覆盖磁盘上的 %1 笔交易 — 账本不在内存中。状态文件未被改动；交易日志无论如何都保留每一笔交易。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Record reset: %1 trades cleared; the count starts again from here.</source>
+        <comment>Record reset: %1 trade cleared; the count starts again from here.</comment>
+        <translation>
+            <numerusform>记录已重置: 清除了 %1 笔交易；从这里重新计数。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Receiving — %1 bars</source>
+        <comment>Receiving — %1 bar</comment>
+        <translation>
+            <numerusform>正在接收 — %1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Complete — %1 bars</source>
+        <comment>Complete — %1 bar</comment>
+        <translation>
+            <numerusform>完成 — %1 根K线</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rows</source>
+        <comment>%1 row</comment>
+        <translation>
+            <numerusform>%1 行</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 working</source>
+        <translation>
+            <numerusform>%1 挂单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 filled</source>
+        <translation>
+            <numerusform>%1 已成交</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 cancelled</source>
+        <translation>
+            <numerusform>%1 已撤销</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 symbols</source>
+        <comment>1 symbol</comment>
+        <translation>
+            <numerusform>%1 个品种</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 protective stops working - trailing needs exactly one</source>
+        <translation>
+            <numerusform>有 %1 个保护性止损生效 - 追踪止损只需恰好一个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled — %1 slices remaining</source>
+        <comment>Cancelled — %1 slice remaining</comment>
+        <translation>
+            <numerusform>已取消 — 剩余 %1 个切片</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>COMPLETE · %1 sh</source>
+        <translation>
+            <numerusform>完成 · %1 股</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Parent order complete — %1 sh filled</source>
+        <translation>
+            <numerusform>母单完成 — 已成交 %1 股</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… +%1 more slices</source>
+        <comment>… +%1 more slice</comment>
+        <translation>
+            <numerusform>… +%1 个切片</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>over %1 sessions</source>
+        <comment>over %1 session</comment>
+        <translation>
+            <numerusform>%1 个交易时段</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled %1 working broker orders that would have added risk. Protective exits were left alone.</source>
+        <comment>Cancelled %1 working broker order that would have added risk. Protective exits were left alone.</comment>
+        <translation>
+            <numerusform>已撤销 %1 个会增加风险的经纪商挂单。保护性离场单未动。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 calls</source>
+        <comment>1 call</comment>
+        <translation>
+            <numerusform>%1 条喊单</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 files in the library%2.</source>
+        <comment>%1 file in the library%2.</comment>
+        <translation>
+            <numerusform>库中有 %1 个文件%2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Normalizing %1 cues…</source>
+        <comment>Normalizing %1 cue…</comment>
+        <translation>
+            <numerusform>正在标准化 %1 个提示音…</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 proposed mappings. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</source>
+        <comment>%1 proposed mapping. Missing/undecodable files are rejected automatically; uncheck any row to skip it.</comment>
+        <translation>
+            <numerusform>%1 个建议映射。缺失/无法解码的文件会被自动拒绝；取消勾选任意行即可跳过。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 mappings written</source>
+        <comment>%1 mapping written</comment>
+        <translation>
+            <numerusform>写入 %1 个映射</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 skipped or rejected</source>
+        <translation>
+            <numerusform>跳过或拒绝 %1 个</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Voice: Ship voice — %1 clips loaded</source>
+        <comment>Voice: Ship voice — %1 clip loaded</comment>
+        <translation>
+            <numerusform>语音: 飞船语音 — 已加载 %1 个片段</numerusform>
+        </translation>
     </message>
 </context>
 <context>

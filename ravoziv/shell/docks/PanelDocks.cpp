@@ -17,12 +17,12 @@
 #include "core/InlineStyleSheets.h"
 #include "core/Logging.h"
 #include "core/Theme.h"
-#include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
 #include "shell/AppCore.h"
 #include "shell/PanelCatalog.h"
 #include "shell/activation.h"
 #include "shell/docks/DockGeometry.h"
+#include "shell/docks/TitledDock.h"
 
 namespace quorvane {
 namespace {
@@ -75,8 +75,7 @@ const char* PanelDocks::branchName(SurfaceBranch branch) {
 ads::CDockWidget* PanelDocks::newDock(const QString& englishTitle) {
     if (!m_manager)
         return nullptr;
-    auto* dock = new ads::CDockWidget(tr_(englishTitle));
-    dock->setProperty("i18nEnglish", englishTitle);
+    auto* dock = newTitledDock(englishTitle);
     activation::mark(QStringLiteral("first_panel"), englishTitle);
     // The panel's widgets are built in English right after this returns; one walk, when the
     // event loop next runs, translates every dock of the burst.
@@ -188,8 +187,7 @@ ads::CDockWidget* PanelDocks::catalogDock(const QString& key) {
     const PanelRow* row = m_core->panels().find(key);
     if (!row || row->place != PanelPlace::OnDemand)
         return nullptr;
-    // The catalog's titles are shown as registered; only newDock translates.
-    auto* dock = new ads::CDockWidget(row->title);
+    auto* dock = newTitledDock(row->title);
     dock->setObjectName(row->objectName);
     if (QWidget* panel = row->factory(*m_core, dock))
         dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <DockManager.h>
+#include <DockWidget.h>
 
 #include "core/AppVersion.h"
 #include "core/GlobalStyleSheet.h"
@@ -414,6 +415,12 @@ bool writeWidgetDump(const QString& path) {
         QWidgetList widgets{top};
         widgets += top->findChildren<QWidget*>();
         for (QWidget* widget : std::as_const(widgets)) {
+            // A dock's title is read whole off the dock; its tab's label holds the copy cut to the
+            // tab's width, which no row can match.
+            if (auto* dock = qobject_cast<ads::CDockWidget*>(widget))
+                item(dock->windowTitle(), "dock");
+            if (widget->inherits("ads::CElidingLabel"))
+                continue;
             if (auto* label = qobject_cast<QLabel*>(widget))
                 item(label->text(), "label");
             else if (auto* button = qobject_cast<QAbstractButton*>(widget))

@@ -311,13 +311,14 @@ TEST_F(VoiceDeskTest, ConfirmationsAreSaidInTheDeskLanguage) {
 TEST_F(VoiceDeskTest, EveryNamedPanelIsConfirmedInEveryDeskLanguage) {
     // Each panel the confirmation has a spoken name for, opened on a symbol, focused and closed:
     // said through the sentence's row with the name in the desk's words, never the English name.
-    const char* const panels[] = {"domV2",     "chartCanvas", "footprintV2", "timeSales", "watchlist",
-                                  "optionsChain", "orderEntry", "orders",    "positions", "worldMap",
-                                  "news",      "newsFeed",    "account"};
+    const char* const panels[] = {"domV2",        "chartCanvas", "footprintV2", "timeSales", "watchlist",
+                                  "optionsChain", "orderEntry",  "orders",      "positions", "worldMap",
+                                  "news",         "newsFeed",    "account"};
     for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
         for (const char* panel : panels) {
             const QString id = QStringLiteral("view.panel.") + QLatin1String(panel);
-            for (const auto& [action, symbol] : {std::pair{"open", "NQ"}, std::pair{"focus", ""}, std::pair{"close", "ES"}}) {
+            for (const auto& [action, symbol] :
+                 {std::pair{"open", "NQ"}, std::pair{"focus", ""}, std::pair{"close", "ES"}}) {
                 const QString english = VoiceDesk::confirmationLine(id, QLatin1String(action), QLatin1String(symbol));
                 setCurrentLocale(QString::fromLatin1(code));
                 bool inDesk = false;
@@ -325,6 +326,31 @@ TEST_F(VoiceDeskTest, EveryNamedPanelIsConfirmedInEveryDeskLanguage) {
                 setCurrentLocale(QStringLiteral("en"));
                 EXPECT_TRUE(inDesk && said != english) << code << ": left in English: " << english.toStdString();
             }
+        }
+    }
+}
+
+TEST_F(VoiceDeskTest, TheQuestionBeforeALosingCommandIsAskedInEveryDeskLanguage) {
+    // Closing a named panel and laying the desk out anew wait for a yes: the question is said
+    // through its row in the desk's words, keeping the "yes" the recogniser hears.
+    QStringList asked{VoiceDesk::yesPromptLine(QStringLiteral("change the layout"))};
+    for (const char* panel : {"domV2", "chartCanvas", "watchlist", "orders", "positions", "account"})
+        asked << VoiceDesk::yesPromptLine(
+            VoiceDesk::closeCommandName(QStringLiteral("view.panel.") + QLatin1String(panel)));
+    ASSERT_EQ(asked[1].toStdString(), "Say yes to close the depth ladder.");
+    for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        for (const QString& english : asked) {
+            setCurrentLocale(QString::fromLatin1(code));
+            bool inDesk = false;
+            const QString said = SquawkEngine::translateLineForDesk(english, &inDesk);
+            const QString panelName = english.startsWith(QLatin1String("Say yes to close "))
+                                          ? trProbe(english.mid(17).chopped(1))
+                                          : QString();
+            setCurrentLocale(QStringLiteral("en"));
+            EXPECT_TRUE(inDesk && said != english) << code << ": left in English: " << english.toStdString();
+            EXPECT_TRUE(said.contains(QLatin1String("yes"))) << code << ": " << said.toStdString();
+            if (!panelName.isEmpty())
+                EXPECT_TRUE(said.contains(panelName)) << code << ": " << said.toStdString();
         }
     }
 }
