@@ -42,8 +42,7 @@ std::string_view viewOf(const QByteArray& utf8) {
 // Written where it is queued, as every producer of the coalescer does: built here and copied
 // in, the event would be read back whole right after being written in parts.
 void queueEvent(TickCoalescer* coalescer, uint8_t kind, std::string_view text, double price, int64_t timeNs) {
-    coalescer->emplaceOrDrop(
-        [&](TickEvent& ev) noexcept { ev.assign(kind, 0, timeNs, price, 0, text); });
+    coalescer->emplaceOrDrop([&](TickEvent& ev) noexcept { ev.assign(kind, 0, timeNs, price, 0, text); });
 }
 
 } // namespace
@@ -80,8 +79,9 @@ void MarketFeed::connectEngineEvents(EventDispatcher* dispatcher) {
     if (dispatcher) {
         connect(dispatcher, &EventDispatcher::heartbeatReceived, this,
                 [this](const QDateTime& time) { m_receivers.heartbeats.call(time); });
-        connect(dispatcher, &EventDispatcher::dataRefreshed, this,
-                [this](const QString& text) { queueEvent(m_coalescer, TickEvent::kNotice, viewOf(text.toUtf8()), 0.0, 0); });
+        connect(dispatcher, &EventDispatcher::dataRefreshed, this, [this](const QString& text) {
+            queueEvent(m_coalescer, TickEvent::kNotice, viewOf(text.toUtf8()), 0.0, 0);
+        });
     }
     // A drain's events arrive in one call; each trade among them reaches the tick receivers in
     // queue order. Notices only count towards the drained events.
