@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -160,7 +161,11 @@ std::vector<std::pair<qint64, std::string>> descendantsOf(qint64 root) {
     for (const auto& [pid, parentName] : parentAndName) {
         for (qint64 up = parentName.first; up > 1;) {
             if (up == root) {
-                found.emplace_back(pid, parentName.second);
+                // The program's file name where it can be read: the kernel's command name is
+                // cut at 15 bytes.
+                const QString program =
+                    QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+                found.emplace_back(pid, program.isEmpty() ? parentName.second : program.toStdString());
                 break;
             }
             const auto it = parentAndName.find(up);
