@@ -1,14 +1,17 @@
 // How long the terminal takes to start and what it holds once it runs: ten starts of the real
 // executable, offscreen, each on a fresh profile (the default desk, the agreement accepted as a
 // trader accepts it once) against its own stand-in. Each start reports the time from launch to
-// the first event-loop turn and to the first painted frame (the terminal's own log lines), and
-// its resident memory and thread count 10 s after launch; the report ends with the ten steps of
-// the start-up profile that cost the most (median self time over the starts).
+// the first event-loop turn and to the first painted frame (the terminal's own log lines), its
+// resident memory and thread count 10 s after launch, the same for the helper processes it
+// started (summed and by name), and the processor time the terminal and its helpers use from
+// 10 s to 15 s, when the desk sits idle on the stand-in's market; the report ends with the ten
+// steps of the start-up profile that cost the most (median self time over the starts).
 //
 //   bench_startup [--cpus=0,1] [--two-minutes] [benchmark flags]
 //
 // --cpus pins the terminal (not the stand-in) to those cores; --two-minutes adds the run that
-// samples memory and threads at 120 s as well (not run by default: it takes two minutes).
+// samples memory and threads at 110 s and 120 s as well, and the idle processor time between
+// them (not run by default: it takes two minutes).
 // QUORVANE_STARTUP_BENCH_EXE names another terminal executable to start.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -94,21 +98,101 @@ Standin& standin() {
     return s;
 }
 
-struct Sample {
+// What one process holds at a sample, and the processor time it has used so far.
+struct Usage {
     double rssMb = 0;
     int threads = 0;
+    double cpuSec = 0;
 };
 
-std::optional<Sample> sampleProcess(qint64 pid) {
+// The terminal's own, and beside it the processes it started (the recogniser helper and any
+// other child, with their own children), summed and by name.
+struct Sample {
+    double atSec = 0;
+    Usage terminal;
+    Usage helpers;
+    int helperCount = 0;
+    std::map<std::string, Usage> helperByName;
+    std::map<qint64, double> helperCpuSec; // by process id
+};
+
+std::optional<Usage> usageOf(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
         return std::nullopt;
-    Sample s;
+    Usage u;
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            s.rssMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            u.rssMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
         if (line.startsWith("Threads:"))
-            s.threads = line.mid(8).trimmed().toInt();
+            u.threads = line.mid(8).trimmed().toInt();
+    }
+    // The fields after the command's closing parenthesis, which itself may hold spaces:
+    // utime and stime are the 12th and 13th of them.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    static const double ticks = double(sysconf(_SC_CLK_TCK));
+    if (fields.size() > 12)
+        u.cpuSec = (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+    return u;
+}
+
+// Every live process whose parent chain leads to `root`, with its command name.
+std::vector<std::pair<qint64, std::string>> descendantsOf(qint64 root) {
+    std::map<qint64, std::pair<qint64, std::string>> parentAndName;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1)
+            parentAndName[pid] = {fields[1].toLongLong(), line.mid(open + 1, close - open - 1).toStdString()};
+    }
+    std::vector<std::pair<qint64, std::string>> found;
+    for (const auto& [pid, parentName] : parentAndName) {
+        for (qint64 up = parentName.first; up > 1;) {
+            if (up == root) {
+                // The program's file name where it can be read: the kernel's command name is
+                // cut at 15 bytes.
+                const QString program =
+                    QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+                found.emplace_back(pid, program.isEmpty() ? parentName.second : program.toStdString());
+                break;
+            }
+            const auto it = parentAndName.find(up);
+            up = it == parentAndName.end() ? 0 : it->second.first;
+        }
+    }
+    return found;
+}
+
+std::optional<Sample> sampleProcess(qint64 pid, double atSec) {
+    const std::optional<Usage> own = usageOf(pid);
+    if (!own)
+        return std::nullopt;
+    Sample s;
+    s.atSec = atSec;
+    s.terminal = *own;
+    for (const auto& [child, name] : descendantsOf(pid)) {
+        const std::optional<Usage> u = usageOf(child);
+        if (!u)
+            continue;
+        for (Usage* sum : {&s.helpers, &s.helperByName[name]}) {
+            sum->rssMb += u->rssMb;
+            sum->threads += u->threads;
+            sum->cpuSec += u->cpuSec;
+        }
+        s.helperCpuSec[child] = u->cpuSec;
+        ++s.helperCount;
     }
     return s;
 }
@@ -118,7 +202,7 @@ struct StartResult {
     double firstTurnMs = -1;
     double firstFrameMs = -1;
     double windowBuiltMs = -1;
-    std::vector<std::pair<double, Sample>> samples; // seconds after launch, sample
+    std::vector<Sample> samples;
     QByteArray log;
     QString why;
 };
@@ -187,8 +271,8 @@ StartResult startOnce(const std::vector<double>& sampleAtSec) {
             terminal.waitForFinished(50);
         if (terminal.state() != QProcess::Running)
             break;
-        if (const auto s = sampleProcess(terminal.processId()))
-            r.samples.emplace_back(at, *s);
+        if (const auto s = sampleProcess(terminal.processId(), at))
+            r.samples.push_back(*s);
     }
     if (!terminal.waitForFinished(120000)) {
         terminal.kill();
@@ -234,17 +318,44 @@ void run(benchmark::State& state, const std::vector<double>& sampleAtSec) {
         state.counters["first_turn_ms"] = r.firstTurnMs;
         state.counters["first_frame_ms"] = r.firstFrameMs;
         state.counters["window_built_ms"] = r.windowBuiltMs;
-        for (const auto& [at, s] : r.samples) {
-            const std::string suffix = std::to_string(int(at)) + "s";
-            state.counters["rss_MB_" + suffix] = s.rssMb;
-            state.counters["threads_" + suffix] = s.threads;
+        for (std::size_t i = 0; i < r.samples.size(); ++i) {
+            const Sample& s = r.samples[i];
+            const std::string suffix = std::to_string(int(s.atSec)) + "s";
+            state.counters["rss_MB_" + suffix] = s.terminal.rssMb;
+            state.counters["threads_" + suffix] = s.terminal.threads;
+            state.counters["helpers_" + suffix] = s.helperCount;
+            state.counters["helpers_rss_MB_" + suffix] = s.helpers.rssMb;
+            state.counters["helpers_threads_" + suffix] = s.helpers.threads;
+            state.counters["with_helpers_rss_MB_" + suffix] = s.terminal.rssMb + s.helpers.rssMb;
+            for (const auto& [name, u] : s.helperByName) {
+                state.counters["helper_" + name + "_rss_MB_" + suffix] = u.rssMb;
+                state.counters["helper_" + name + "_threads_" + suffix] = u.threads;
+            }
+            // The processor time between this sample and the one before, in percent of a core:
+            // nothing happens but the stand-in's market by then, so it is what the terminal
+            // costs a desk that sits idle.
+            if (i == 0)
+                continue;
+            const Sample& before = r.samples[i - 1];
+            const double wall = s.atSec - before.atSec;
+            const std::string window = std::to_string(int(before.atSec)) + "_" + suffix;
+            state.counters["idle_cpu_pct_" + window] = 100 * (s.terminal.cpuSec - before.terminal.cpuSec) / wall;
+            // By process: a helper started in the window counts all of its time, one that ended
+            // in it none.
+            double helperSec = 0;
+            for (const auto& [pid, sec] : s.helperCpuSec) {
+                const auto was = before.helperCpuSec.find(pid);
+                helperSec += sec - (was == before.helperCpuSec.end() ? 0.0 : was->second);
+            }
+            state.counters["helpers_idle_cpu_pct_" + window] = 100 * helperSec / wall;
         }
     }
 }
 
-void TerminalStart(benchmark::State& state) { run(state, {10.0}); }
+// The idle processor time is read over the last seconds of each run.
+void TerminalStart(benchmark::State& state) { run(state, {10.0, 15.0}); }
 
-void TerminalStartTwoMinutes(benchmark::State& state) { run(state, {10.0, 120.0}); }
+void TerminalStartTwoMinutes(benchmark::State& state) { run(state, {10.0, 110.0, 120.0}); }
 
 void printCostliestSteps() {
     std::vector<std::pair<double, std::string>> ranked;

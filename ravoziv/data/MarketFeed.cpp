@@ -3,6 +3,7 @@
 // filled at construction so the order of the tables alone decides who runs when.
 #include "data/MarketFeed.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "core/Logging.h"
 #include "data/TickBatch.h"
@@ -33,12 +35,14 @@ int g_feedNotifyAttempts = 0;
 
 constexpr int64_t kFeedNotifySpacingMs = 1799999;
 
-TickEvent noticeEvent(const QByteArray& text, int64_t timeNs) {
-    TickEvent ev;
-    ev.kind = TickEvent::kNotice;
-    ev.timeNs = timeNs;
-    ev.setText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
-    return ev;
+std::string_view viewOf(const QByteArray& utf8) {
+    return std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+// Written where it is queued, as every producer of the coalescer does: built here and copied
+// in, the event would be read back whole right after being written in parts.
+void queueEvent(TickCoalescer* coalescer, uint8_t kind, std::string_view text, double price, int64_t timeNs) {
+    coalescer->emplaceOrDrop([&](TickEvent& ev) noexcept { ev.assign(kind, 0, timeNs, price, 0, text); });
 }
 
 } // namespace
@@ -56,7 +60,7 @@ MarketFeed::MarketFeed(TickCoalescer* coalescer, QObject* parent) : QObject(pare
     m_receivers.drains.fill(DrainReceiver::FeedRate,
                             [](int events, int) { g_feedRate += 0.05 * (events * 60.0 - g_feedRate); });
     m_receivers.heartbeats.fill(HeartbeatReceiver::Coalescer, [this](const QDateTime& time) {
-        m_coalescer->pushOrDrop(noticeEvent(QByteArrayLiteral("heartbeat"), time.toMSecsSinceEpoch() * 1000000));
+        queueEvent(m_coalescer, TickEvent::kNotice, "heartbeat", 0.0, time.toMSecsSinceEpoch() * 1000000);
     });
     m_receivers.trades.fill(TradeReceiver::PerSymbolFanOut,
                             [this](const TradeTickList& trades) { fanOutPerSymbol(trades); });
@@ -75,8 +79,9 @@ void MarketFeed::connectEngineEvents(EventDispatcher* dispatcher) {
     if (dispatcher) {
         connect(dispatcher, &EventDispatcher::heartbeatReceived, this,
                 [this](const QDateTime& time) { m_receivers.heartbeats.call(time); });
-        connect(dispatcher, &EventDispatcher::dataRefreshed, this,
-                [this](const QString& text) { m_coalescer->pushOrDrop(noticeEvent(text.toUtf8(), 0)); });
+        connect(dispatcher, &EventDispatcher::dataRefreshed, this, [this](const QString& text) {
+            queueEvent(m_coalescer, TickEvent::kNotice, viewOf(text.toUtf8()), 0.0, 0);
+        });
     }
     // A drain's events arrive in one call; each trade among them reaches the tick receivers in
     // queue order. Notices only count towards the drained events.
@@ -92,12 +97,7 @@ void MarketFeed::connectEngineEvents(EventDispatcher* dispatcher) {
     });
     if (dispatcher) {
         connect(dispatcher, &EventDispatcher::symbolTickReceived, this, [this](const QString& symbol, double price) {
-            TickEvent ev;
-            ev.kind = TickEvent::kTrade;
-            ev.price = price;
-            const QByteArray utf8 = symbol.toUtf8();
-            ev.setText(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
-            m_coalescer->pushOrDrop(ev);
+            queueEvent(m_coalescer, TickEvent::kTrade, viewOf(symbol.toUtf8()), price, 0);
         });
     }
 }

@@ -65,7 +65,7 @@ uint64_t TickCoalescer::capacity() const { return m_capacity; }
 // The calling thread's first push here (or its first since it pushed into another
 // coalescer): find or claim its lane. A claimed lane's ring is made once, by its owner,
 // and published before the owner's first element.
-uint64_t TickCoalescer::pushFirstTime(const TickEvent& event) noexcept {
+const TickCoalescer::LaneCache& TickCoalescer::laneFirstTime() noexcept {
     const uint64_t me = threadToken();
     for (Lanes::Lane& lane : m_lanes->owned) {
         uint64_t owner = lane.owner.load(std::memory_order_relaxed);
@@ -74,9 +74,8 @@ uint64_t TickCoalescer::pushFirstTime(const TickEvent& event) noexcept {
             owner = me;
         }
         if (owner == me) {
-            DropOldestRing<TickEvent>* ring = lane.ring.load(std::memory_order_relaxed);
-            t_tickLane = {m_id, ring, nullptr};
-            return ring->pushDropOldest(event);
+            t_tickLane = {m_id, lane.ring.load(std::memory_order_relaxed), nullptr};
+            return t_tickLane;
         }
     }
     MpmcDropRing<TickEvent>* shared = m_lanes->shared.load(std::memory_order_acquire);
@@ -89,7 +88,7 @@ uint64_t TickCoalescer::pushFirstTime(const TickEvent& event) noexcept {
     }
     // Lanes are never given back, so a thread that found none keeps to the shared ring.
     t_tickLane = {m_id, nullptr, shared};
-    return shared->pushDropOldest(event);
+    return t_tickLane;
 }
 
 // Room for a whole drain. The last drain's storage is written again when every receiver has

@@ -66,7 +66,9 @@ signals:
 
 private:
     struct Lanes;
-    uint64_t pushFirstTime(const TickEvent& event) noexcept;
+    // The calling thread's lane here, found or claimed on its first push; the event is then
+    // written in place like every later one.
+    const LaneCache& laneFirstTime() noexcept;
     TickBatch takeBatchStorage();
 
     const uint64_t m_id; // never reused, so a thread's cached lane cannot outlive its coalescer
@@ -84,31 +86,15 @@ private:
 extern constinit thread_local TickCoalescer::LaneCache t_tickLane;
 
 inline void TickCoalescer::pushOrDrop(const TickEvent& event) noexcept {
-    const LaneCache& cache = t_tickLane;
-    uint64_t lost;
-    if (cache.coalescer == m_id && cache.lane)
-        lost = cache.lane->pushDropOldest(event);
-    else if (cache.coalescer == m_id && cache.shared)
-        lost = cache.shared->pushDropOldest(event);
-    else
-        lost = pushFirstTime(event);
-    if (lost)
-        m_dropped.fetch_add(lost, std::memory_order_relaxed);
+    emplaceOrDrop([&event](TickEvent& slot) noexcept { slot = event; });
 }
 
 template <typename Fill>
 inline void TickCoalescer::emplaceOrDrop(Fill&& fill) noexcept {
-    const LaneCache& cache = t_tickLane;
-    uint64_t lost;
-    if (cache.coalescer == m_id && cache.lane) {
-        lost = cache.lane->emplaceDropOldest(fill);
-    } else if (cache.coalescer == m_id && cache.shared) {
-        lost = cache.shared->emplaceDropOldest(fill);
-    } else {
-        TickEvent event;
-        fill(event);
-        lost = pushFirstTime(event);
-    }
+    const LaneCache* cache = &t_tickLane;
+    if (cache->coalescer != m_id)
+        cache = &laneFirstTime();
+    const uint64_t lost = cache->lane ? cache->lane->emplaceDropOldest(fill) : cache->shared->emplaceDropOldest(fill);
     if (lost)
         m_dropped.fetch_add(lost, std::memory_order_relaxed);
 }

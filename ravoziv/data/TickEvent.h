@@ -22,6 +22,19 @@ struct TickEvent {
     static constexpr uint8_t kTrade = 1;
     static constexpr uint8_t kNotice = 4;
 
+    // Writes every member, as a producer filling a ring's slot in place must: the slot still
+    // holds an older event.
+    void assign(uint8_t kind_, uint8_t side_, int64_t timeNs_, double price_, uint64_t size_,
+                std::string_view text_) noexcept {
+        kind = kind_;
+        side = side_;
+        timeNs = timeNs_;
+        reserved = 0;
+        price = price_;
+        size = size_;
+        setText(text_);
+    }
+
     // Copies at most 23 bytes; a cut inside a UTF-8 sequence is backed off to its start so
     // the text stays valid UTF-8.
     void setText(std::string_view s) noexcept {

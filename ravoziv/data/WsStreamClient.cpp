@@ -660,13 +660,7 @@ void WsStreamClient::handleTrade(const GatewayFrame& frame) {
         // whole right after being written in parts.
         const int64_t timeNs = m_lastRecvMs * 1000000;
         m_coalescer->emplaceOrDrop([&](TickEvent& ev) noexcept {
-            ev.kind = TickEvent::kTrade;
-            ev.side = buy ? 0 : 1;
-            ev.timeNs = timeNs;
-            ev.reserved = 0;
-            ev.price = price;
-            ev.size = static_cast<uint64_t>(size);
-            ev.setText(frame.symbol);
+            ev.assign(TickEvent::kTrade, buy ? 0 : 1, timeNs, price, static_cast<uint64_t>(size), frame.symbol);
         });
     }
     // The reference reader hands on the symbol exactly as Qt's JSON read it.

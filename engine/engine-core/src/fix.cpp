@@ -203,7 +203,7 @@ Buffer frame_in_place(char msg_type, Buffer&& b) {
     return std::move(b);
 }
 
-void append_prices(Buffer& b, std::optional<double> price, std::optional<double> stop_px) {
+void append_prices(Buffer& b, const std::optional<double>& price, const std::optional<double>& stop_px) {
     char buf[400];
     if (price)
         put<44>(b, price_text(*price, buf));
@@ -212,8 +212,8 @@ void append_prices(Buffer& b, std::optional<double> price, std::optional<double>
 }
 
 // The terms a new order and a replace both carry, after the symbol and in this order.
-void append_order_terms(Buffer& b, char side, std::uint64_t qty, char ord_type, std::optional<double> price,
-                        std::optional<double> stop_px, char tif, std::string_view transact_time) {
+void append_order_terms(Buffer& b, char side, std::uint64_t qty, char ord_type, const std::optional<double>& price,
+                        const std::optional<double>& stop_px, char tif, std::string_view transact_time) {
     put_char<54>(b, side);
     put_uint<38>(b, qty);
     put_char<40>(b, ord_type);
@@ -291,8 +291,8 @@ Buffer encode_test_request(std::string_view sender, std::string_view target, std
 
 Buffer encode_new_order_single(std::string_view sender, std::string_view target, std::uint64_t seq, std::string_view st,
                                std::string_view cl_ord_id, std::string_view symbol, char side, std::uint64_t qty,
-                               char ord_type, std::optional<double> price, std::optional<double> stop_px, char tif,
-                               std::string_view transact_time) {
+                               char ord_type, const std::optional<double>& price, const std::optional<double>& stop_px,
+                               char tif, std::string_view transact_time) {
     Buffer b = header(sender, target, seq, st, cl_ord_id.size() + symbol.size() + transact_time.size() + 96);
     put<11>(b, cl_ord_id);
     put<55>(b, symbol);
@@ -318,8 +318,8 @@ Buffer encode_order_cancel_request(std::string_view sender, std::string_view tar
 Buffer encode_order_cancel_replace_request(std::string_view sender, std::string_view target, std::uint64_t seq,
                                            std::string_view st, std::string_view cl_ord_id, std::string_view orig,
                                            std::string_view symbol, char side, std::uint64_t qty, char ord_type,
-                                           std::optional<double> price, std::optional<double> stop_px, char tif,
-                                           std::string_view transact_time) {
+                                           const std::optional<double>& price, const std::optional<double>& stop_px,
+                                           char tif, std::string_view transact_time) {
     Buffer b =
         header(sender, target, seq, st, cl_ord_id.size() + orig.size() + symbol.size() + transact_time.size() + 100);
     put<11>(b, cl_ord_id);

@@ -25,8 +25,6 @@ bool is_whole_quantity(double q) noexcept {
     return std::isfinite(q) && q >= 1.0 && q <= 9007199254740992.0 && std::floor(q) == q;
 }
 
-bool is_real_price(double p) noexcept { return std::isfinite(p) && p > 0.0; }
-
 std::optional<char> fix_side(std::uint8_t code) noexcept {
     static constexpr char kFix[] = {'1', '2', '5'};
     return code < sizeof kFix ? std::optional<char>(kFix[code]) : std::nullopt;
@@ -41,9 +39,6 @@ std::optional<char> fix_tif(std::uint8_t code) noexcept {
     static constexpr char kFix[] = {'0', '1', '3', '4'};
     return code < sizeof kFix ? std::optional<char>(kFix[code]) : std::nullopt;
 }
-
-bool carries_price(char t) noexcept { return t == '2' || t == '4'; }
-bool carries_stop_price(char t) noexcept { return t == '3' || t == '4'; }
 
 namespace {
 

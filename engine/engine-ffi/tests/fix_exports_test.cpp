@@ -123,6 +123,39 @@ TEST(FixEncodeExport, RefusesOrdersThatMustNotGoOut) {
     }
 }
 
+// The texts are checked many bytes at once, with the ends of a text read as overlapping
+// pieces: a byte outside printable ASCII is found at every position of every length, the
+// printable edges (space and tilde) and UTF-8 pass wherever they stand, and a text's
+// neighbouring memory plays no part.
+TEST(FixEncodeExport, EveryByteOfEveryLengthIsChecked) {
+    struct Odd {
+        std::string bytes;
+        QuorvaneResult want;
+    } odd[] = {{"\x01", QUORVANE_INVALID_ARGUMENT}, {"\x1f", QUORVANE_INVALID_ARGUMENT},
+               {"\x7f", QUORVANE_INVALID_ARGUMENT}, {"\n", QUORVANE_INVALID_ARGUMENT},
+               {" ", QUORVANE_OK},                   {"~", QUORVANE_OK},
+               {"\xc3\xa9", QUORVANE_OK},          {"\xff", QUORVANE_INVALID_UTF8}};
+    for (std::size_t len = 1; len <= 40; ++len) {
+        for (std::size_t at = 0; at < len; ++at) {
+            for (const Odd& o : odd) {
+                if (at + o.bytes.size() > len)
+                    continue;
+                // Printable bytes on both sides of the text, so a read outside it finds nothing.
+                std::string store = "!!!!!!!!!!!!!!!!" + std::string(len, 'a') + '\0' + "!!!!!!!!!!!!!!!!";
+                store.replace(16 + at, o.bytes.size(), o.bytes);
+                Nos n;
+                n.cl_ord_id = store.c_str() + 16;
+                std::string m;
+                const QuorvaneResult r = n.run(m);
+                EXPECT_EQ(r, o.want) << "length " << len << " at " << at << " byte " << int(std::uint8_t(o.bytes[0]));
+                if (o.want == QUORVANE_INVALID_ARGUMENT && r == o.want)
+                    EXPECT_EQ(std::string(quorvane_last_error_message()),
+                              "fix_encode_new_order_single: ClOrdID contains a control byte");
+            }
+        }
+    }
+}
+
 TEST(FixEncodeExport, NullAndUtf8Failures) {
     std::uint8_t* bytes = nullptr;
     std::size_t len = 0;

@@ -1,10 +1,14 @@
 // The feed's stream client is freed with the feed however far start-up got: built and moved
 // to its thread but never started, or started and stopped by the shutdown. A coalescer
-// drain's trades reach the tick receivers one by one.
+// drain's trades reach the tick receivers one by one. The engine's events are queued with
+// every member their own, whatever the slot they land in held before.
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QDateTime>
 #include <QThread>
+#include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "data/TickCoalescer.h"
 #include "data/TickEvent.h"
 #include "data/WsStreamClient.h"
+#include "engine_bridge/EventDispatcher.h"
 
 using namespace quorvane;
 using testkit::Sandbox;
@@ -76,5 +81,59 @@ TEST(MarketFeed, EachDrainedTradeReachesTheTickReceiversInQueueOrder) {
         {QStringLiteral("ESZ6"), 5000.25}, {QStringLiteral("NQZ6"), 21000.5}, {QStringLiteral("ESZ6"), 5000.5}};
     EXPECT_EQ(watchlist, want);
     EXPECT_EQ(positions, want);
+    MarketFeed::resetHealth();
+}
+
+// The engine's heartbeats, refreshed data sets and symbol ticks are written straight into the
+// ring's slots; a slot that held a sell print with a size, a time and a long symbol must not
+// lend any of it to the event written over it.
+TEST(MarketFeed, EngineEventsQueuedOverOlderEventsCarryNothingOfThem) {
+    constexpr uint64_t kSlots = 4;
+    TickCoalescer coalescer(kSlots, 60);
+    EventDispatcher dispatcher;
+    MarketFeed feed(&coalescer);
+    feed.connectEngineEvents(&dispatcher);
+    std::vector<TickEvent> seen;
+    QObject ctx;
+    QObject::connect(&coalescer, &TickCoalescer::ticks, &ctx,
+                     [&](const TickBatch& events) { seen.assign(events.begin(), events.end()); });
+    const auto oldPrint = [](TickEvent& ev) noexcept {
+        ev.assign(TickEvent::kTrade, 1, 123456789, 99.5, 77, "A-LONG-OLD-SYMBOL-NAME-X");
+        ev.reserved = ~0ull;
+    };
+    for (uint64_t i = 0; i < kSlots; ++i)
+        coalescer.emplaceOrDrop(oldPrint);
+    ASSERT_EQ(coalescer.onDrainTimer(), int(kSlots));
+
+    const QDateTime beat = QDateTime::fromMSecsSinceEpoch(1767225600123);
+    emit dispatcher.heartbeatReceived(beat);
+    emit dispatcher.dataRefreshed(QStringLiteral("sectors"));
+    emit dispatcher.symbolTickReceived(QStringLiteral("NQZ6"), 21000.5);
+    ASSERT_EQ(coalescer.onDrainTimer(), 3);
+
+    struct Want {
+        uint8_t kind;
+        int64_t timeNs;
+        double price;
+        const char* text;
+    };
+    const Want want[] = {{TickEvent::kNotice, beat.toMSecsSinceEpoch() * 1000000, 0.0, "heartbeat"},
+                         {TickEvent::kNotice, 0, 0.0, "sectors"},
+                         {TickEvent::kTrade, 0, 21000.5, "NQZ6"}};
+    ASSERT_EQ(seen.size(), std::size(want));
+    // Member by member: the bytes between `side` and `timeNs` are padding nobody writes.
+    const auto members = [](const TickEvent& e) {
+        return std::make_tuple(int(e.kind), int(e.side), e.timeNs, e.reserved, e.price, e.size, e.textView());
+    };
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(want[i].text);
+        TickEvent expected;
+        expected.kind = want[i].kind;
+        expected.timeNs = want[i].timeNs;
+        expected.price = want[i].price;
+        expected.setText(want[i].text);
+        EXPECT_EQ(members(seen[i]), members(expected));
+        EXPECT_EQ(std::memcmp(seen[i].text, expected.text, sizeof(expected.text)), 0) << "bytes after the text";
+    }
     MarketFeed::resetHealth();
 }

@@ -73,10 +73,13 @@ Buffer encode_heartbeat_with_test_req_id(std::string_view sender, std::string_vi
                                          std::string_view sending_time, std::string_view test_req_id);
 Buffer encode_test_request(std::string_view sender, std::string_view target, std::uint64_t msg_seq_num,
                            std::string_view sending_time, std::string_view test_req_id);
+// The prices go by reference: an optional built just before the call is written as a value
+// and a flag, and a copy reads the pair back whole before those stores have landed.
 Buffer encode_new_order_single(std::string_view sender, std::string_view target, std::uint64_t msg_seq_num,
                                std::string_view sending_time, std::string_view cl_ord_id, std::string_view symbol,
-                               char side, std::uint64_t order_qty, char ord_type, std::optional<double> price,
-                               std::optional<double> stop_px, char time_in_force, std::string_view transact_time);
+                               char side, std::uint64_t order_qty, char ord_type, const std::optional<double>& price,
+                               const std::optional<double>& stop_px, char time_in_force,
+                               std::string_view transact_time);
 Buffer encode_order_cancel_request(std::string_view sender, std::string_view target, std::uint64_t msg_seq_num,
                                    std::string_view sending_time, std::string_view cl_ord_id,
                                    std::string_view orig_cl_ord_id, std::string_view symbol, char side,
@@ -84,8 +87,8 @@ Buffer encode_order_cancel_request(std::string_view sender, std::string_view tar
 Buffer encode_order_cancel_replace_request(std::string_view sender, std::string_view target, std::uint64_t msg_seq_num,
                                            std::string_view sending_time, std::string_view cl_ord_id,
                                            std::string_view orig_cl_ord_id, std::string_view symbol, char side,
-                                           std::uint64_t order_qty, char ord_type, std::optional<double> price,
-                                           std::optional<double> stop_px, char time_in_force,
+                                           std::uint64_t order_qty, char ord_type, const std::optional<double>& price,
+                                           const std::optional<double>& stop_px, char time_in_force,
                                            std::string_view transact_time);
 
 } // namespace quorvane_engine_core::fix

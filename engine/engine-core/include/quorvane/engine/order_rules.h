@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@ bool has_control_byte(std::string_view text) noexcept;
 
 // At least one whole unit, whole, and exactly representable as a count.
 bool is_whole_quantity(double quantity) noexcept;
-// A price the message can carry: finite and above zero.
-bool is_real_price(double price) noexcept;
+// A price the message can carry: finite and above zero (NaN fails both comparisons, infinity
+// the second). Inline, as the two below: each is a test or two on the path of every order,
+// where a call cost more than the test.
+inline bool is_real_price(double price) noexcept { return price > 0.0 && price <= std::numeric_limits<double>::max(); }
 
 // FIX values of the order codes; nullopt for a code outside its table.
 std::optional<char> fix_side(std::uint8_t code) noexcept;     // 0 '1', 1 '2', 2 '5'
@@ -25,8 +28,8 @@ std::optional<char> fix_ord_type(std::uint8_t code) noexcept; // 0 '1', 1 '2', 2
 std::optional<char> fix_tif(std::uint8_t code) noexcept;      // 0 '0', 1 '1', 2 '3', 3 '4'
 
 // Which prices an order type carries (by FIX OrdType).
-bool carries_price(char ord_type) noexcept;      // '2', '4'
-bool carries_stop_price(char ord_type) noexcept; // '3', '4'
+inline bool carries_price(char ord_type) noexcept { return ord_type == '2' || ord_type == '4'; }
+inline bool carries_stop_price(char ord_type) noexcept { return ord_type == '3' || ord_type == '4'; }
 
 // What the orders snapshot says about the order a modify or cancel names.
 enum class Outcome { Unreadable, NotFound, Complete, Open, NotUnderstood };
