@@ -129,9 +129,10 @@ TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const
 
     const QHash<QString, VoiceBinding>& table = engine->phraseTable();
     // The words as said come first: a command's own name may hold a word the synonyms rewrite
-    // ("show hotkey cheat sheet" is a title, not "open" and something that sounds like it).
-    const QString asSaid = withoutFillers(plainWords(transcript));
-    for (const QString& key : {asSaid, result.normalized}) {
+    // ("show hotkey cheat sheet" is a title, not "open" and something that sounds like it) or a
+    // word that is filler elsewhere ("go to symbol", "reset to defaults").
+    const QString asSaid = plainWords(transcript);
+    for (const QString& key : {asSaid, withoutFillers(asSaid), result.normalized}) {
         const auto hit = table.constFind(key);
         if (hit == table.constEnd())
             continue;

@@ -181,3 +181,30 @@ TEST(TranscriptRouter, RunsOnlyAPhraseItHeardWhole) {
     EXPECT_EQ(router.resolve("save workspace").commandId, "workspace.save");
     EXPECT_EQ(router.resolve("quit file").commandId, "file.quit");
 }
+
+// A title that holds a word the router takes for filler ("Go to Symbol", "Reset to defaults") is a
+// phrase as it was said: without the filler it matched no phrase and the command had no voice.
+TEST(TranscriptRouter, APhraseHoldingAFillerWordIsHeardAsSaid) {
+    QList<VoiceCommand> commands = voicecommands::selfCheckCommands();
+    commands.append({"workspace.reset", "Workspace: Reset to defaults", "Workspace", ""});
+    commands.append({"chart.copySnapshot", "Chart: Copy Snapshot to Clipboard", "Chart", ""});
+    testkit::VoiceCommandScope scope(commands);
+    VoiceEngine engine;
+    engine.setSymbolUniverse(voicecommands::selfCheckUniverse());
+    TranscriptRouter router(&engine);
+    const struct {
+        const char* said;
+        const char* command;
+    } cases[] = {
+        {"go to symbol", "nav.symbolSwitcher"},
+        {"Go to symbol.", "nav.symbolSwitcher"},
+        {"workspace reset to defaults", "workspace.reset"},
+        {"reset to defaults", "workspace.reset"},
+        {"copy snapshot to clipboard", "chart.copySnapshot"},
+    };
+    for (const auto& c : cases) {
+        const TranscriptRouteResult r = router.resolve(QString::fromUtf8(c.said));
+        EXPECT_TRUE(r.matched) << c.said;
+        EXPECT_EQ(r.commandId.toStdString(), c.command) << c.said;
+    }
+}
