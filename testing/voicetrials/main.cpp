@@ -23,6 +23,7 @@
 #include "SpeechKit.h"
 #include "SpokenCorpus.h"
 #include "TerminalVoiceTable.h"
+#include "core/Logging.h"
 #include "voice/AsrEngine.h"
 #include "voice/TranscriptRouter.h"
 #include "voice/VoiceCapture.h"
@@ -35,7 +36,7 @@ using speechkit::Noise;
 namespace {
 
 struct Options {
-    QString helper, model, table, cache, out;
+    QString helper, model, table, cache, out, log;
     QList<Noise> noises{Noise::Clean, Noise::Pink, Noise::Babble};
     int commandsPerNoise = 259; // 777 command utterances over the three conditions
     int sentencesPerNoise = 64;
@@ -125,6 +126,18 @@ qint64 percentile(std::vector<qint64> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+QString latencies(const std::vector<qint64>& command, const std::vector<qint64>& free) {
+    return QStringLiteral("; end of speech to a command: median %1 ms, 90th %2 ms, most %3 ms (%4); to free speech: "
+                          "median %5 ms, 90th %6 ms (%7)")
+        .arg(percentile(command, 0.5))
+        .arg(percentile(command, 0.9))
+        .arg(percentile(command, 1.0))
+        .arg(command.size())
+        .arg(percentile(free, 0.5))
+        .arg(percentile(free, 0.9))
+        .arg(free.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +163,8 @@ int main(int argc, char** argv) {
             o.cache = next, ++i;
         else if (a == "--out")
             o.out = next, ++i;
+        else if (a == "--log")
+            o.log = next, ++i;
         else if (a == "--commands")
             o.commandsPerNoise = next.toInt(), ++i;
         else if (a == "--sentences")
@@ -168,6 +183,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The terminal's log, with the helper's own lines, is kept when asked for.
+    if (!o.log.isEmpty())
+        initLogging();
     const testkit::TerminalVoiceTable table = testkit::readTerminalVoiceTable(o.table);
     if (!table.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(table.error));
@@ -203,9 +221,10 @@ int main(int argc, char** argv) {
     const QStringList& sentences = speechkit::ordinarySentences();
     QStringList misses;
     struct Totals {
-        int said = 0, right = 0, none = 0, wrong = 0, wrongDestructive = 0;
+        int said = 0, right = 0, none = 0, wrong = 0, wrongAskedYes = 0;
         int sentences = 0, ran = 0, askedYes = 0;
-        std::vector<qint64> ms;
+        int destructiveReached = 0; // a command that loses work reached by a mishearing or a sentence
+        std::vector<qint64> ms, freeMs; // end of speech to the transcript: of a command, of free speech
     } all;
     for (Noise noise : o.noises) {
         Totals t;
@@ -221,7 +240,7 @@ int main(int argc, char** argv) {
             const TranscriptRouteResult r = router.resolve(h.text);
             ++t.said;
             if (h.arrived && o.realTime)
-                t.ms.push_back(h.msAfterSpeech);
+                (r.matched ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
             if (routedRight(r, c)) {
                 ++t.right;
                 continue;
@@ -235,8 +254,10 @@ int main(int argc, char** argv) {
                 ++t.none;
             } else {
                 ++t.wrong;
+                if (r.waitsForYes())
+                    ++t.wrongAskedYes;
                 if (voicecommands::isDestructiveCommand(r.commandId, r.args.value("action").toString()))
-                    ++t.wrongDestructive;
+                    ++t.destructiveReached;
             }
         }
         for (int i = 0; i < o.sentencesPerNoise; ++i) {
@@ -250,17 +271,21 @@ int main(int argc, char** argv) {
             const Heard h = hear(asr, s, o.realTime);
             const TranscriptRouteResult r = router.resolve(h.text);
             ++t.sentences;
+            if (h.arrived && o.realTime)
+                (r.matched ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
             if (!r.matched)
                 continue;
-            const bool yes = voicecommands::isDestructiveCommand(r.commandId, r.args.value("action").toString());
+            const bool yes = r.waitsForYes();
             ++(yes ? t.askedYes : t.ran);
+            if (voicecommands::isDestructiveCommand(r.commandId, r.args.value("action").toString()))
+                ++t.destructiveReached;
             misses << QStringLiteral("%1 | %2@%3 | sentence \"%4\" heard as \"%5\" -> %6 %7")
                           .arg(QLatin1String(speechkit::noiseName(noise)), v.name)
                           .arg(v.wpm)
                           .arg(sentence, h.text, r.commandId, yes ? QStringLiteral("(asks yes)") : QString());
         }
-        out << QStringLiteral("%1: commands %2 of %3 routed right (%4 %), %5 heard as nothing, %6 routed wrong (%7 "
-                              "to a command that loses work); sentences %8 of %9 ran something (%10 %), %11 asked "
+        out << QStringLiteral("%1: commands %2 of %3 routed right (%4 %), %5 heard as nothing, %6 routed wrong (%7 of them "
+                              "asking for a yes first); sentences %8 of %9 ran something (%10 %), %11 asked "
                               "for a yes")
                    .arg(QLatin1String(speechkit::noiseName(noise)))
                    .arg(t.right)
@@ -268,45 +293,47 @@ int main(int argc, char** argv) {
                    .arg(t.said ? 100.0 * t.right / t.said : 0, 0, 'f', 1)
                    .arg(t.none)
                    .arg(t.wrong)
-                   .arg(t.wrongDestructive)
+                   .arg(t.wrongAskedYes)
                    .arg(t.ran)
                    .arg(t.sentences)
                    .arg(t.sentences ? 100.0 * t.ran / t.sentences : 0, 0, 'f', 1)
                    .arg(t.askedYes);
         if (o.realTime)
-            out << QStringLiteral("; end of speech to transcript: median %1 ms, 90th %2 ms, most %3 ms")
-                       .arg(percentile(t.ms, 0.5))
-                       .arg(percentile(t.ms, 0.9))
-                       .arg(percentile(t.ms, 1.0));
+            out << latencies(t.ms, t.freeMs);
         out << "\n";
         out.flush();
         all.said += t.said;
         all.right += t.right;
         all.none += t.none;
         all.wrong += t.wrong;
-        all.wrongDestructive += t.wrongDestructive;
+        all.wrongAskedYes += t.wrongAskedYes;
         all.sentences += t.sentences;
         all.ran += t.ran;
         all.askedYes += t.askedYes;
+        all.destructiveReached += t.destructiveReached;
         all.ms.insert(all.ms.end(), t.ms.begin(), t.ms.end());
+        all.freeMs.insert(all.freeMs.end(), t.freeMs.begin(), t.freeMs.end());
     }
-    out << QStringLiteral("all: commands %1 of %2 routed right, %3 heard as nothing, %4 routed wrong (%5 losing "
-                          "work); sentences %6 of %7 ran something, %8 asked for a yes; destructive commands run: 0 "
-                          "(each waits for a yes)")
+    out << QStringLiteral("all: commands %1 of %2 routed right, %3 heard as nothing, %4 routed wrong (%5 asking for "
+                          "a yes first); sentences %6 of %7 ran something, %8 asked for a yes; commands that lose work reached %9 times, run 0 (each "
+                          "waits for its yes)")
                .arg(all.right)
                .arg(all.said)
                .arg(all.none)
                .arg(all.wrong)
-               .arg(all.wrongDestructive)
+               .arg(all.wrongAskedYes)
                .arg(all.ran)
                .arg(all.sentences)
-               .arg(all.askedYes);
+               .arg(all.askedYes)
+               .arg(all.destructiveReached);
     if (o.realTime)
-        out << QStringLiteral("; end of speech to transcript: median %1 ms, 90th %2 ms, most %3 ms")
-                   .arg(percentile(all.ms, 0.5))
-                   .arg(percentile(all.ms, 0.9))
-                   .arg(percentile(all.ms, 1.0));
+        out << latencies(all.ms, all.freeMs);
     out << "\n";
+    if (!o.log.isEmpty()) {
+        shutdownLogging();
+        QFile::remove(o.log);
+        QFile::copy(QString::fromStdString(logFilePath()), o.log);
+    }
     if (!o.out.isEmpty()) {
         QFile f(o.out);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
