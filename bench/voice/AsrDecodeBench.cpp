@@ -136,7 +136,11 @@ void BM_AsrHelperFromEndOfSpeech(benchmark::State& state) {
         },
         [&] { return u.finish(&d.commands).text; }, heard);
 }
-BENCHMARK(BM_AsrHelperFromEndOfSpeech)->DenseRange(0, 3)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AsrHelperFromEndOfSpeech)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Peer_AsrGeneralModelFromEndOfSpeech(benchmark::State& state) {
     Decoders& d = decoders();

@@ -80,8 +80,7 @@ QString layoutFault(const QString& dir) {
 }
 
 // The command search's decoder from the hot-word file, said about on standard error.
-asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, const QString& path,
-                                        double hotwordScore) {
+asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, const QString& path, double hotwordScore) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};

@@ -20,11 +20,10 @@ std::string hypothesis(ps_decoder_t* ps) {
 } // namespace
 
 ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
-    cmd_ln_t* config =
-        generalModel ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-lm", m.lm.c_str(), "-dict",
-                                   m.dict.c_str(), "-logfn", "/dev/null", nullptr)
-                     : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict", m.dict.c_str(),
-                                   "-fwdflat", "no", "-bestpath", "no", "-logfn", "/dev/null", nullptr);
+    cmd_ln_t* config = generalModel ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-lm", m.lm.c_str(),
+                                                  "-dict", m.dict.c_str(), "-logfn", "/dev/null", nullptr)
+                                    : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict",
+                                                  m.dict.c_str(), "-bestpath", "no", "-logfn", "/dev/null", nullptr);
     if (!config)
         return nullptr;
     ps_decoder_t* ps = ps_init(config);
@@ -120,10 +119,13 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         r.command = heardWhole(commands->search, r.heardCommand);
         const bool calls = callsTheTerminal(r.heardCommand);
         const bool probeSized = m_heard.size() <= kProbeSamples;
+        // A burst as short as the wake word's probes that the search could not place is read by
+        // the wake grammar too: the search alone may hear the name as anything. A command it
+        // heard whole is read again only when it calls the terminal by its name.
         const std::string grammar =
-            calls || probeSized ? wakeGrammar(commands->search.grammar, r.command ? r.heardCommand : std::string())
-                                : std::string();
-        if (!grammar.empty() && ps_set_jsgf_string(m_commands, kWake, grammar.c_str()) == 0) {
+            calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
+        if (!grammar.empty() && ps_set_jsgf_string(m_commands, kWake, grammar.c_str()) == 0 &&
+            ps_set_search(m_commands, kWake) == 0) {
             ps_start_utt(m_commands);
             ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
             ps_end_utt(m_commands);

@@ -3,9 +3,10 @@
 // general model's (free speech, so dictation keeps its words) and the command search's (the
 // phrase table as a trigram model with a free-speech branch, CommandSearch.h). At the end an
 // utterance is a command only when the search heard one of the phrases whole; a burst that calls
-// the terminal by its name, or is as short as the wake word's probes, is read again by the wake
-// grammar, where the name competes with what only sounds like it. Everything else is the general
-// model's words. The command search's decoder loads beside the first utterances (it takes the
+// the terminal by its name, or is as short as the wake word's probes and no command, is read again
+// by the wake grammar, where the name competes with what only sounds like it. Everything else is the general
+// model's words, which are only needed then: a command's final is out before the general model
+// ends its passes. The command search's decoder loads beside the first utterances (it takes the
 // longest), and an utterance that ends before it is there waits for it.
 #pragma once
 
@@ -25,8 +26,8 @@ struct ModelFiles {
 
 // A decoder on the acoustic model and the dictionary, with the general language model as its
 // "_default" search or with no search at all; null when pocketsphinx cannot load them. The command
-// search's decoder keeps to its first pass: the phrase table's small model gains little from the
-// second and third passes, which run at the end of speech over the whole utterance.
+// search's decoder leaves out the lattice pass, which would run at the end of speech over the
+// whole utterance; its flat second pass is worth its few milliseconds there.
 ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel);
 
 // The command search's own decoder: its dictionary grown by the coined words, the search built
@@ -57,12 +58,12 @@ public:
     std::string partial() const;
 
     struct Result {
-        std::string text;         // the final transcript
-        std::string heardCommand; // what the command search heard
-        std::string freeSpeech;   // what the general model heard, when the utterance was no command
-        std::string wake;         // what the wake grammar heard, when it was read
-        bool command = false;     // a phrase heard whole
-        bool woke = false;        // the wake phrase
+        std::string text;               // the final transcript
+        std::string heardCommand;       // what the command search heard
+        std::string freeSpeech;         // what the general model heard, when the utterance was no command
+        std::string wake;               // what the wake grammar heard, when it was read
+        bool command = false;           // a phrase heard whole
+        bool woke = false;              // the wake phrase
         bool nearMissOfTheName = false; // the search heard the name, the wake grammar did not
         int frames = 0;
     };
