@@ -83,16 +83,17 @@ bool runSox(const QStringList& args, QString* error) {
     QProcess sox;
     sox.start(QStringLiteral("sox"), args);
     if (!sox.waitForFinished(120000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0) {
-        *error = QStringLiteral("sox %1 failed: %2").arg(args.join(QLatin1Char(' ')),
-                                                           QString::fromLocal8Bit(sox.readAllStandardError()));
+        *error = QStringLiteral("sox %1 failed: %2")
+                     .arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(sox.readAllStandardError()));
         return false;
     }
     return true;
 }
 
-const QStringList kRaw = {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"), QStringLiteral("16000"),
-                          QStringLiteral("-e"), QStringLiteral("floating-point"), QStringLiteral("-b"),
-                          QStringLiteral("32"), QStringLiteral("-c"), QStringLiteral("1")};
+const QStringList kRaw = {QStringLiteral("-t"),    QStringLiteral("raw"), QStringLiteral("-r"),
+                          QStringLiteral("16000"), QStringLiteral("-e"),  QStringLiteral("floating-point"),
+                          QStringLiteral("-b"),    QStringLiteral("32"),  QStringLiteral("-c"),
+                          QStringLiteral("1")};
 
 } // namespace
 
@@ -109,13 +110,13 @@ const char* noiseName(Noise noise) {
 }
 
 const QList<Voice>& tuningVoices() {
-    static const QList<Voice> voices = {{"en-us", 175}, {"en-us+f3", 175}, {"en", 175}, {"en-us+m3", 175},
-                                        {"en+f2", 175}};
+    static const QList<Voice> voices = {
+        {"en-us", 175}, {"en-us+f3", 175}, {"en", 175}, {"en-us+m3", 175}, {"en+f2", 175}};
     return voices;
 }
 
 const QStringList& heldOutVoiceNames() {
-    static const QStringList names = {"en-gb-scotland", "en-us-nyc",        "en-gb-x-rp+m7", "en-029+f4",
+    static const QStringList names = {"en-gb-scotland", "en-us-nyc",         "en-gb-x-rp+m7", "en-029+f4",
                                       "en-us+m5",       "en-gb-x-gbclan+m1", "en-us+f5",      "en-gb-x-gbcwmd+f1"};
     return names;
 }
@@ -169,9 +170,9 @@ const std::vector<float>& Speaker::bed(Noise noise) {
     if (!bed.empty() || noise == Noise::Clean)
         return bed;
     QTemporaryDir work;
-    const QString cached = m_cacheDir.isEmpty() ? QString()
-                                                : QDir(m_cacheDir).filePath(QLatin1String(noiseName(noise)) +
-                                                                            QStringLiteral("-bed.f32"));
+    const QString cached =
+        m_cacheDir.isEmpty() ? QString()
+                             : QDir(m_cacheDir).filePath(QLatin1String(noiseName(noise)) + QStringLiteral("-bed.f32"));
     if (!cached.isEmpty() && QFile::exists(cached)) {
         bed = readFloats(cached);
         return bed;
@@ -199,7 +200,8 @@ const std::vector<float>& Speaker::bed(Noise noise) {
             }
             args << kRaw << path;
         }
-        args << kRaw << out << "trim" << "0" << QStringLiteral("%1s").arg(shortest);
+        args << kRaw << out << "trim"
+             << "0" << QStringLiteral("%1s").arg(shortest);
         if (!runSox(args, &m_error))
             return bed;
     }

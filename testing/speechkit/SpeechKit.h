@@ -17,7 +17,7 @@ class VoiceCapture;
 namespace quorvane::speechkit {
 
 struct Voice {
-    QString name; // an espeak-ng voice, with its variant ("en-gb-scotland", "en-us+m5")
+    QString name;  // an espeak-ng voice, with its variant ("en-gb-scotland", "en-us+m5")
     int wpm = 175; // words a minute; 175 is espeak-ng's own speed
 };
 

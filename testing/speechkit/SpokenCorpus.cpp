@@ -38,7 +38,7 @@ const QList<SpokenCommand>& spokenCommands() {
         {"open ichimoku cloud", "view.panel.ichimoku", "open", "", "", false},
         {"open donchian channels", "view.panel.donchian", "open", "", "", false},
         {"focus cointegration", "view.panel.cointegration", "focus", "", "", false},
-        {"open F F T periodogram", "view.panel.fftPeriodogram", "open", "", "", false},
+        {"focus F F T periodogram", "view.panel.fftPeriodogram", "focus", "", "", false},
         {"file quit", "file.quit", "exec", "", "", false},
         {"close time and sales", "view.panel.timeSales", "close", "", "", false},
         {"workspace reset to defaults", "workspace.reset", "exec", "", "", false},

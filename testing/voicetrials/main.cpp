@@ -36,7 +36,7 @@ using speechkit::Noise;
 namespace {
 
 struct Options {
-    QString helper, model, table, cache, out, log;
+    QString helper, model, table, cache, out, log, hotwordsOut;
     QList<Noise> noises{Noise::Clean, Noise::Pink, Noise::Babble};
     int commandsPerNoise = 259; // 777 command utterances over the three conditions
     int sentencesPerNoise = 64;
@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
             o.out = next, ++i;
         else if (a == "--log")
             o.log = next, ++i;
+        else if (a == "--hotwords-out")
+            o.hotwordsOut = next, ++i;
         else if (a == "--commands")
             o.commandsPerNoise = next.toInt(), ++i;
         else if (a == "--sentences")
@@ -200,6 +202,11 @@ int main(int argc, char** argv) {
     asr.setHelperForTest(o.helper, {}, o.model);
     const QStringList hot = phrases.recognitionPhrases();
     asr.setHotwords(hot);
+    if (!o.hotwordsOut.isEmpty()) {
+        QFile f(o.hotwordsOut);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write((hot.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
     QElapsedTimer loading;
     loading.start();
     if (!asr.warmUp() || !waitFor([&] { return asr.helperReady(); }, 300000)) {
@@ -223,7 +230,7 @@ int main(int argc, char** argv) {
     struct Totals {
         int said = 0, right = 0, none = 0, wrong = 0, wrongAskedYes = 0;
         int sentences = 0, ran = 0, askedYes = 0;
-        int destructiveReached = 0; // a command that loses work reached by a mishearing or a sentence
+        int destructiveReached = 0;     // a command that loses work reached by a mishearing or a sentence
         std::vector<qint64> ms, freeMs; // end of speech to the transcript: of a command, of free speech
     } all;
     for (Noise noise : o.noises) {
@@ -284,9 +291,10 @@ int main(int argc, char** argv) {
                           .arg(v.wpm)
                           .arg(sentence, h.text, r.commandId, yes ? QStringLiteral("(asks yes)") : QString());
         }
-        out << QStringLiteral("%1: commands %2 of %3 routed right (%4 %), %5 heard as nothing, %6 routed wrong (%7 of them "
-                              "asking for a yes first); sentences %8 of %9 ran something (%10 %), %11 asked "
-                              "for a yes")
+        out << QStringLiteral(
+                   "%1: commands %2 of %3 routed right (%4 %), %5 heard as nothing, %6 routed wrong (%7 of them "
+                   "asking for a yes first); sentences %8 of %9 ran something (%10 %), %11 asked "
+                   "for a yes")
                    .arg(QLatin1String(speechkit::noiseName(noise)))
                    .arg(t.right)
                    .arg(t.said)
@@ -315,7 +323,8 @@ int main(int argc, char** argv) {
         all.freeMs.insert(all.freeMs.end(), t.freeMs.begin(), t.freeMs.end());
     }
     out << QStringLiteral("all: commands %1 of %2 routed right, %3 heard as nothing, %4 routed wrong (%5 asking for "
-                          "a yes first); sentences %6 of %7 ran something, %8 asked for a yes; commands that lose work reached %9 times, run 0 (each "
+                          "a yes first); sentences %6 of %7 ran something, %8 asked for a yes; commands that lose work "
+                          "reached %9 times, run 0 (each "
                           "waits for its yes)")
                .arg(all.right)
                .arg(all.said)
