@@ -72,9 +72,13 @@ Heard hear(AsrEngine& asr, const std::vector<float>& samples, bool realTime) {
     QElapsedTimer clock;
     clock.start();
     for (size_t at = 0; at < samples.size(); at += 480) {
+        // At the pace it is spoken, sleeping in between: a wait that spins would take the core
+        // the helper decodes on.
         if (realTime)
-            while (clock.nsecsElapsed() < qint64(at) * 1'000'000'000 / 16000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            for (qint64 due = qint64(at) * 1'000'000'000 / 16000; clock.nsecsElapsed() < due;) {
+                QThread::usleep(quint64(std::max<qint64>(1, (due - clock.nsecsElapsed()) / 1000)));
+                QCoreApplication::processEvents();
+            }
         capture.onCaptureFrames(samples.data() + at, quint32(std::min<size_t>(480, samples.size() - at)));
     }
     capture.stop();
@@ -82,7 +86,9 @@ Heard hear(AsrEngine& asr, const std::vector<float>& samples, bool realTime) {
     asr.endUtterance();
     QElapsedTimer after;
     after.start();
-    if (!waitFor([&] { return final.size() == 1; }, 120000))
+    while (final.isEmpty() && after.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (final.isEmpty())
         return h;
     h.msAfterSpeech = after.elapsed();
     h.arrived = true;
