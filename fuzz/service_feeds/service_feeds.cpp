@@ -4,8 +4,10 @@
 // keep test allows, and orders the rows as its panel promises; nothing it reads (huge numbers
 // included) may be undefined behaviour.
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -36,13 +38,18 @@ void feedFuzzCheck(bool ok) {
         std::abort();
 }
 
-// Whether a reply object holds a list under each key, or nothing there: anything else under a
-// list's key is a broken reply.
+// Whether a reply object holds a list of objects under each key, or nothing there: anything
+// else under a list's key, or a list element that is no object, is a broken reply.
 bool listsWellTyped(const QJsonObject& root, const QStringList& keys) {
     for (const QString& key : keys) {
         const QJsonValue v = root.value(key);
-        if (!v.isUndefined() && !v.isArray())
+        if (v.isUndefined())
+            continue;
+        if (!v.isArray())
             return false;
+        for (const QJsonValue& element : v.toArray())
+            if (!element.isObject())
+                return false;
     }
     return true;
 }

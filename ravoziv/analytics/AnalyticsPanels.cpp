@@ -23,6 +23,7 @@
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
+#include "shell/feeds/PanelBarFeed.h"
 #include "shell/feeds/WindowFeeds.h"
 #include "data/feeds/BarFeed.h"
 #include "desk/SpreadChartWindow.h"
@@ -48,8 +49,27 @@ struct AnalyticsDock {
 EngineHandle* engineOf(MainShellWindow& window) { return window.core() ? window.core()->engine() : nullptr; }
 SymbolBus* busOf(MainShellWindow& window) { return window.core() ? window.core()->symbolBus() : nullptr; }
 
+// The windows that read the engine's bars of symbols the trader types or the window names ask
+// the window's bar feed for them, as the quant windows do: a typed basket or leg is fetched like
+// a chosen one, and the window runs again when its bars land.
+QStringList statArbLegs() {
+    QStringList legs;
+    for (const auto& [a, b] : StatArbScannerWindow::pairs())
+        legs << a << b;
+    return legs;
+}
+
+QStringList withBenchmark(QStringList symbols) {
+    symbols.prepend(QString::fromLatin1(BetaTrackerWindow::kBenchmark));
+    return symbols;
+}
+
 QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
     auto* scanner = new StatArbScannerWindow(engineOf(window), dock);
+    askBarFeedFor(window, scanner, &statArbLegs, [scanner] {
+        scanner->recompute();
+        scanner->update();
+    });
     QPointer<MainShellWindow> owner(&window);
     QObject::connect(scanner, &StatArbScannerWindow::pairSelected, scanner,
                      [owner](const QString& a, const QString& b) {
@@ -64,6 +84,28 @@ QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
                          owner->statusBar()->showMessage(tr_("Spread Chart: %1/%2").arg(a, b), 4000);
                      });
     return keep(dock, scanner);
+}
+
+QWidget* buildRiskParity(MainShellWindow& window, ads::CDockWidget* dock) {
+    auto* parity = new RiskParityWindow(engineOf(window), dock);
+    askBarFeedFor(
+        window, parity, [parity] { return parity->basket(); },
+        [parity] {
+            parity->recompute();
+            parity->markContentDirty();
+        });
+    return keep(dock, parity);
+}
+
+QWidget* buildBetaTracker(MainShellWindow& window, ads::CDockWidget* dock) {
+    auto* tracker = new BetaTrackerWindow(engineOf(window), busOf(window), dock);
+    askBarFeedFor(
+        window, tracker, [] { return withBenchmark(BetaTrackerWindow::symbols()); },
+        [tracker] {
+            tracker->recompute();
+            tracker->update();
+        });
+    return keep(dock, tracker);
 }
 
 // A walk-forward opened before its symbol's bars were loaded runs when they arrive; results it
@@ -101,14 +143,10 @@ const AnalyticsDock kDocks[] = {
     {"statArb", &buildStatArb},
     {"walkForward", &buildWalkForward},
     {"todHeatmap", [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new TodHeatmapWindow(dock)); }},
-    {"betaTracker",
-     [](MainShellWindow& w, ads::CDockWidget* dock) {
-         return keep(dock, new BetaTrackerWindow(engineOf(w), busOf(w), dock));
-     }},
+    {"betaTracker", &buildBetaTracker},
     {"slippageAnalyzer",
      [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new SlippageAnalyzerWindow(dock)); }},
-    {"riskParity",
-     [](MainShellWindow& w, ads::CDockWidget* dock) { return keep(dock, new RiskParityWindow(engineOf(w), dock)); }},
+    {"riskParity", &buildRiskParity},
 };
 
 } // namespace

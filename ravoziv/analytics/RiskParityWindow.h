@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -46,6 +47,8 @@ public:
     int64_t oldestBarMs() const { return m_oldestBarMs; }
     QString statusText() const { return m_statusText; }
     QLineEdit* symbolsEdit() const { return m_symbols; }
+    // The typed basket: the comma-separated symbols, trimmed and upper-cased, blanks left out.
+    QStringList basket() const;
     QDoubleSpinBox* totalSpin() const { return m_total; }
     QLabel* basketLabel() const { return m_basketLabel; }
     QLabel* diversificationLabel() const { return m_diversificationLabel; }

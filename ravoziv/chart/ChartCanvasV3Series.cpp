@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace quorvane {
 namespace {
@@ -125,8 +126,9 @@ int64_t ChartCanvasV3::Series::effectiveBarLengthMs(int64_t startMs) const {
     int64_t len = m_tfDurationMs;
     const QString tf = m_chart.m_timeframe.toLower();
     if (tf == QLatin1String("1d") || tf == QLatin1String("1w")) {
+        // A day on the exchange's wall clock, 23 or 25 hours across a clock change.
         const int64_t s = startMs / 1000;
-        len += int64_t(easternOffsetSec(s) - easternOffsetSec(s + len / 1000)) * 1000;
+        len = (newYorkDaysLater(s, int(len / 86400000)) - s) * 1000;
     }
     return len;
 }
@@ -194,6 +196,8 @@ void ChartCanvasV3::Series::restart(bool newSymbol) {
     m_workspaceRebuildPending = false;
     m_paging = Paging{};
     m_live.clear();
+    m_filmHeldPrints.clear();
+    m_filmAwaitingBars = false;
     if (newSymbol)
         m_tape.clear();
     m_loading = true;
@@ -205,6 +209,11 @@ void ChartCanvasV3::Series::restart(bool newSymbol) {
 void ChartCanvasV3::Series::onHistoryIngested(const QString& symbol) {
     if (symbol.toUpper() != m_chart.m_symbol.toUpper())
         return;
+    if (m_filmMode) {
+        // The replay's bars hold every print it handed over before them.
+        m_filmAwaitingBars = true;
+        m_filmHeldPrints.clear();
+    }
     m_loading = false;
     rebuildWorkspace(false);
     m_chart.markDirty();
@@ -350,7 +359,18 @@ void ChartCanvasV3::Series::onLivePoll() {
 
 void ChartCanvasV3::Series::seedFormingBar() {
     const uint64_t n = rowCount();
+    // A replay's bars, built from the payload it handed over last, are the whole of its forming
+    // bar up to then: it starts from them alone, and the prints held since grow it.
+    const bool settle = m_filmMode && m_filmAwaitingBars && m_workspaceJobId == 0 && !m_workspaceRebuildPending;
+    if (settle)
+        m_live.rewind(m_live.lastTradePrice());
     m_live.seed(n ? &rows()[n - 1] : nullptr, lastBarBucketIsCurrent(), m_tickSize);
+    if (!settle)
+        return;
+    m_filmAwaitingBars = false;
+    const QList<HeldPrint> held = std::exchange(m_filmHeldPrints, {});
+    for (const HeldPrint& p : held)
+        foldLastTrade(p.price, p.size, p.buy);
 }
 
 void ChartCanvasV3::Series::refreshLiveFoldGate() {
@@ -372,6 +392,12 @@ void ChartCanvasV3::Series::foldLastTrade(double price, double size, bool isBuy)
 
 void ChartCanvasV3::Series::rewindLastTrade(double price) {
     m_live.rewind(price);
+    m_filmHeldPrints.clear();
+    // A replay's seek that hands over the bars the chart already holds changes nothing in the
+    // store: its bar starts over from the newest of them at once, and the prints it hands next
+    // grow it.
+    if (m_filmMode && !m_filmAwaitingBars && m_workspaceJobId == 0)
+        seedFormingBar();
     // The axis lands on the new fit at once rather than gliding down from the prices it left
     // (a scale the trader locked stays as it is).
     if (!m_chart.m_view->scaleLocked)
@@ -384,6 +410,15 @@ void ChartCanvasV3::Series::setLastTrade(const QString& symbol, double price, do
         return;
     m_poll.notePrint();
     refreshLiveFoldGate();
+    if (m_filmMode && m_filmAwaitingBars) {
+        // The price moves now; the bar the print belongs to is still being built.
+        m_filmHeldPrints.append({price, size, isBuy});
+        const bool gate = m_live.foldGate();
+        m_live.setFoldGate(false);
+        foldLastTrade(price, size, isBuy);
+        m_live.setFoldGate(gate);
+        return;
+    }
     foldLastTrade(price, size, isBuy);
 }
 

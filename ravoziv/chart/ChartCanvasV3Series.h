@@ -13,6 +13,7 @@
 #include "studies/StudyTypes.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -127,9 +128,14 @@ public:
     // A replay that seeks: the forming bar starts over and the last price becomes the tape's at
     // the new position (0 while nothing has printed), so nothing of the moment it left is drawn.
     void rewindLastTrade(double price);
-    // A replay's chart: its newest bar is current whatever the wall clock says.
+    // A replay's chart: its newest bar is current whatever the wall clock says, and a print
+    // handed to it after the replay handed it bars waits for those bars to be built, then grows
+    // their forming bar (the bars hold every print before them), so no print is lost to the build
+    // or grows the minute before.
     void setFilmMode(bool on);
     bool isFilmMode() const { return m_filmMode; }
+    // The replay handed bars that are still being built; its prints since wait for them.
+    bool filmBarsPending() const { return m_filmAwaitingBars; }
 
     // --- paging of older history as the oldest loaded bar comes into view
     struct Paging {
@@ -189,6 +195,13 @@ private:
 
     // The live price, forming bar, tape and polling
     ChartLiveBar m_live;
+    // A replay's prints since it handed the chart bars that are not built yet.
+    struct HeldPrint {
+        double price, size;
+        bool buy;
+    };
+    QList<HeldPrint> m_filmHeldPrints;
+    bool m_filmAwaitingBars = false;
     ChartTape m_tape;
     ChartLivePoll m_poll;
     QTimer* m_livePollTimer = nullptr; // a child of the chart

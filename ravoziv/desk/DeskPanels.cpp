@@ -6,6 +6,7 @@
 #include <DockWidget.h>
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QSpinBox>
@@ -41,6 +42,7 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/feeds/PanelBarFeed.h"
 #include "shell/CrosshairBus.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
@@ -339,6 +341,17 @@ void registerDeskPanels(AppCore& core) {
                                     return nullptr;
                                 auto* spread =
                                     new SpreadChartWindow(window.core() ? window.core()->engine() : nullptr, dock);
+                                // Typed legs are fetched like chosen ones.
+                                askBarFeedFor(
+                                    window, spread,
+                                    [spread] {
+                                        return QStringList{spread->symbolA()->text().trimmed().toUpper(),
+                                                           spread->symbolB()->text().trimmed().toUpper()};
+                                    },
+                                    [spread] {
+                                        spread->recompute();
+                                        spread->update();
+                                    });
                                 awaitASpreadForAShot(*spread);
                                 return keepInDock(dock, spread);
                             });

@@ -650,7 +650,10 @@ void GameFilmWindow::setSession(const QString& symbol, int64_t fromMs, int64_t t
 
 void GameFilmWindow::onTick(const QString& symbol, double price, double size, bool isBuy, qint64 tMs) {
     m_lastPrice = price;
-    revealChartThrough(tMs);
+    // The minute's first print opens its bar, also when the clock showed the minute before it.
+    if ((tMs / 60000) * 60 == m_revealedMinute && !m_formingOpensAtPrint)
+        m_revealedMinute = -1;
+    revealChartThrough(tMs, price, true);
     ensureDomGrid(price, false);
     m_ladderFed = true;
     m_ladder->ingestTrade(symbol, price, size, isBuy, false);

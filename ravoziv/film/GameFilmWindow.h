@@ -268,13 +268,11 @@ private:
 
     // The replay chart (_Chart.cpp).
     void seedChartWindow(int64_t fromMs, int64_t toMs);
-    // The minute a seek lands in, as its tape printed it up to there: the price in force when
-    // the minute began (else its first print), the extremes and close of its prints, their size.
-    struct TapeMinute {
-        double open = 0, high = 0, low = 0, close = 0, volume = 0;
-    };
-    // `minute`, when it has a close, is the forming bar; otherwise a flat one at the last price.
-    void revealChartThrough(int64_t ms, const TapeMinute* minute = nullptr);
+    // The forming bar handed over is flat, at `flatAt` when above 0, else at the last price;
+    // `opensAtPrint` says it opens at a print of its own minute. The prints of the minute grow
+    // it on the chart, one by one, whichever way the clock came there (the chart's fold is the
+    // one builder of a forming bar).
+    void revealChartThrough(int64_t ms, double flatAt = 0, bool opensAtPrint = false);
     void pushGhostsToChart();
     void pushMovesToChart();
     int64_t ghostCursorMs() const;
@@ -360,6 +358,9 @@ private:
     // The replay chart.
     QList<QJsonObject> m_filmBars;
     int64_t m_revealedMinute = -1;
+    // The forming bar of that minute was handed over at a print of the minute, not flat at the
+    // price before it: until then the minute's first print hands it over again, opening there.
+    bool m_formingOpensAtPrint = false;
     bool m_rewindOnProgress = false;
     int64_t m_chartSeedGen = 0;
     int m_chartUpdates = 0;

@@ -1,6 +1,7 @@
 // The replay chart: the film window's one bar request, the reveal that hands the chart only
-// the minutes the replay clock has finished (and a flat forming bar), and the two lanes of
-// marks, the trader's own journaled fills (MY TAPE) and recorded actions (MY MOVES).
+// the minutes the replay clock has finished (and a flat forming bar that the minute's prints
+// grow), and the two lanes of marks, the trader's own journaled fills (MY TAPE) and recorded
+// actions (MY MOVES).
 #include "film/GameFilmWindow.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
 #include "market/NormalizedSymbol.h"
+#include "services/ReplyReader.h"
 #include "voice/SoundEngine.h"
 
 namespace quorvane {
@@ -65,42 +67,51 @@ void GameFilmWindow::seedChartWindow(int64_t fromMs, int64_t toMs) {
     query.addQueryItem(QStringLiteral("to"), QString::number(paddedTo));
     QNetworkReply* reply = m_net->get(film::filmRequest(QStringLiteral("/api/chart"), query));
     const int64_t gen = ++m_chartSeedGen;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, gen, paddedFrom, paddedTo] {
-        reply->deleteLater();
-        if (gen != m_chartSeedGen || reply->error() != QNetworkReply::NoError)
-            return;
-        const QByteArray body = reply->readAll();
-        if (body.isEmpty())
-            return;
-        m_filmBars.clear();
+    // The window's bars are picked out of the answer on the reader's pool.
+    auto parse = [paddedFrom, paddedTo](const QByteArray& body) {
+        QList<QJsonObject> bars;
         for (const QJsonValue& v : QJsonDocument::fromJson(body).object().value(QStringLiteral("ohlc")).toArray()) {
             const QJsonObject bar = v.toObject();
             const int64_t t = barTimeOf(bar);
             if (t >= paddedFrom && t <= paddedTo)
-                m_filmBars.append(bar);
+                bars.append(bar);
         }
-        if (m_filmBars.isEmpty())
-            return;
-        m_revealedMinute = -1;
-        int64_t at = m_fromMs;
-        if (m_barReplayActive)
-            at = m_barClockMs >= 1 ? m_barClockMs : m_fromMs;
-        else if (m_feed->cursorUs() >= 1000)
-            at = m_feed->cursorUs() / 1000;
-        revealChartThrough(at);
-        armBarReplay();
-    });
+        return bars;
+    };
+    replyreader::readParsed(reply, ReplyKind::FilmBars, this, parse,
+                            [this, gen](const ReplyEnd& end, const QList<QJsonObject>& bars) {
+                                if (gen != m_chartSeedGen || !end.ok() || end.body.isEmpty())
+                                    return;
+                                m_filmBars = bars;
+                                if (m_filmBars.isEmpty())
+                                    return;
+                                m_revealedMinute = -1;
+                                int64_t at = m_fromMs;
+                                if (m_barReplayActive)
+                                    at = m_barClockMs >= 1 ? m_barClockMs : m_fromMs;
+                                else if (m_feed->cursorUs() >= 1000)
+                                    at = m_feed->cursorUs() / 1000;
+                                // Bars that land after the tape began playing take the minute's prints up to the clock,
+                                // as a seek to where it stands would.
+                                if (!m_barReplayActive && !m_feed->ticks().isEmpty())
+                                    rewindToTape(at);
+                                else
+                                    revealChartThrough(at);
+                                armBarReplay();
+                            });
 }
 
 // The chart never shows hindsight: the bars of the minutes the clock has finished, and for the
-// minute it stands in a flat bar at the last replayed price. It is fed once per minute.
-void GameFilmWindow::revealChartThrough(int64_t ms, const TapeMinute* minute) {
+// minute it stands in a flat bar, which the minute's prints then grow on the chart. It is fed
+// once per minute, and once more at the first print of a minute first shown before any print.
+void GameFilmWindow::revealChartThrough(int64_t ms, double flatAt, bool opensAtPrint) {
     if (ms <= 0 || m_filmBars.isEmpty())
         return;
     const int64_t minuteStart = (ms / 60000) * 60;
     if (minuteStart == m_revealedMinute)
         return;
     m_revealedMinute = minuteStart;
+    m_formingOpensAtPrint = opensAtPrint;
     QJsonArray bars;
     double lastClose = 0;
     for (const QJsonObject& bar : std::as_const(m_filmBars)) {
@@ -109,21 +120,15 @@ void GameFilmWindow::revealChartThrough(int64_t ms, const TapeMinute* minute) {
         bars.append(bar);
         lastClose = bar.value(QStringLiteral("close")).toDouble();
     }
-    TapeMinute forming;
-    if (minute && minute->close > 0) {
-        forming = *minute;
-    } else {
-        const double flat = m_lastPrice > 0 ? m_lastPrice : lastClose;
-        forming = {flat, flat, flat, flat, 0};
-    }
+    const double flat = flatAt > 0 ? flatAt : (m_lastPrice > 0 ? m_lastPrice : lastClose);
     // On the bar clock the clock stands on bar ends: what was handed over is complete.
-    if (forming.close > 0 && !m_barReplayActive)
+    if (flat > 0 && !m_barReplayActive)
         bars.append(QJsonObject{{QStringLiteral("time"), double(minuteStart)},
-                                {QStringLiteral("open"), forming.open},
-                                {QStringLiteral("high"), forming.high},
-                                {QStringLiteral("low"), forming.low},
-                                {QStringLiteral("close"), forming.close},
-                                {QStringLiteral("volume"), forming.volume}});
+                                {QStringLiteral("open"), flat},
+                                {QStringLiteral("high"), flat},
+                                {QStringLiteral("low"), flat},
+                                {QStringLiteral("close"), flat},
+                                {QStringLiteral("volume"), 0}});
     if (bars.isEmpty())
         return;
     const QString key = chartKeySymbol();

@@ -212,9 +212,11 @@ void GameFilmWindow::seekFeed(int64_t ms) {
 }
 
 // A seek in either direction shows the tape as it stood at the new position, never the moment it
-// left: the last print before it prices the chart's header, axis and forming bar and the ladder,
-// and the forming bar holds only that minute's prints up to there. The feed has already placed
-// its cursor, so the prints before its next one are exactly those a watcher would have seen.
+// left: the last print before it prices the chart's header, axis and the ladder, and the forming
+// bar is the one playing there would have grown: flat at the minute's first print (at the last
+// price while the minute has printed nothing), then that minute's prints up to there, handed to
+// the chart one by one as the tape plays them. The feed has already placed its cursor, so the
+// prints before its next one are exactly those a watcher would have seen.
 void GameFilmWindow::rewindToTape(int64_t ms) {
     const QList<ReplayFeed::ReplayTick>& ticks = m_feed->ticks();
     const int played = std::clamp(m_feed->tickIndex(), 0, int(ticks.size()));
@@ -222,24 +224,17 @@ void GameFilmWindow::rewindToTape(int64_t ms) {
     int first = played;
     while (first > 0 && ticks.at(first - 1).tUs >= minuteUs)
         --first;
-    TapeMinute minute;
-    if (first < played) {
-        minute.open = first > 0 ? ticks.at(first - 1).price : ticks.at(first).price;
-        minute.high = minute.low = minute.open;
-        for (int i = first; i < played; ++i) {
-            const ReplayFeed::ReplayTick& t = ticks.at(i);
-            minute.high = std::max(minute.high, t.price);
-            minute.low = std::min(minute.low, t.price);
-            minute.volume += t.size;
-        }
-        minute.close = ticks.at(played - 1).price;
-    }
     const bool printed = played > 0;
     m_lastPrice = printed ? ticks.at(played - 1).price : 0;
     m_chart->series().rewindLastTrade(m_lastPrice);
     m_ladder->showReplayedLastTrade(m_lastPrice, printed && ticks.at(played - 1).isBuy);
     m_revealedMinute = -1;
-    revealChartThrough(ms, &minute);
+    const bool minutePrinted = first < played;
+    revealChartThrough(ms, minutePrinted ? ticks.at(first).price : 0, minutePrinted);
+    for (int i = first; i < played; ++i) {
+        const ReplayFeed::ReplayTick& t = ticks.at(i);
+        m_chart->setLastTrade(m_chartKey, t.price, t.size, t.isBuy);
+    }
 }
 
 } // namespace quorvane

@@ -1,52 +1,130 @@
 // Futures root recognition; see FuturesSymbols.h.
 #include "market/FuturesSymbols.h"
 
+#include "market/CalendarRules.h"
 #include "market/CryptoSymbols.h"
+#include "market/ExchangeCalendars.h"
 #include "market/FuturesMonthCodes.h"
-#include "market/OptionsExpirations.h"
+#include "market/Instruments.h"
 
 #include <array>
 #include <chrono>
+#include <cstring>
+#include <vector>
 
 namespace quorvane {
 namespace {
 
-// The listed roots, then the Eurex ones, in one array: futuresRoots() hands out the whole.
-constexpr std::array<const char*, 51> kAllRoots{
-    "ES",   "NQ",   "YM",   "RTY",  "MES",  "MNQ", "MYM", "M2K", "CL", "MCL", "QM", "GC", "MGC",
-    "SI",   "SIL",  "HG",   "PL",   "PA",   "NG",  "QG",  "RB",  "HO", "ZB",  "ZN", "ZF", "ZT",
-    "UB",   "ZC",   "ZS",   "ZW",   "ZL",   "ZM",  "ZO",  "HE",  "LE", "GF",  "6E", "6B", "6J",
-    "6A",   "6C",   "6S",   "6M",   "6N",   "DX",  "VX",  "FDAX", "FESX", "FGBL", "FDXM", "FDXS"};
-constexpr std::span<const char* const> kFuturesRoots{kAllRoots.data(), 46};
-constexpr std::span<const char* const> kEurexRoots{kAllRoots.data() + 46, 5};
+using namespace std::chrono;
+
+// The roots are the contract table's: the Eurex rows apart, the listed ones in the table's order.
+struct Roots {
+    std::vector<const char*> all, listed, eurex;
+};
+
+const Roots& roots() {
+    static const Roots r = [] {
+        Roots out;
+        for (const FuturesContract& c : futuresContracts())
+            (std::strcmp(c.exchange, "EUREX") == 0 ? out.eurex : out.listed).push_back(c.root);
+        out.all = out.listed;
+        out.all.insert(out.all.end(), out.eurex.begin(), out.eurex.end());
+        return out;
+    }();
+    return r;
+}
 
 constexpr std::array<const char*, 8> kQuarterlyIndexRoots{"ES", "NQ", "RTY", "YM", "MES", "MNQ", "M2K", "MYM"};
 
-struct Quarter {
-    int year = 0;
-    int month = 0; // 3, 6, 9 or 12; 0 for none
-};
+// The business days a root's roll counts: Eurex's own holidays for its rows, the US markets'
+// for the American exchanges.
+bool businessDay(const FuturesContract& c, sys_days d) {
+    if (market::calendar::isWeekend(d))
+        return false;
+    const market::ExchangeCalendar calendar =
+        std::strcmp(c.exchange, "EUREX") == 0 ? market::ExchangeCalendar::Xetra : market::ExchangeCalendar::UsEquity;
+    return market::holidayStatus(calendar, year_month_day{d}) != market::HolidayStatus::Holiday;
+}
 
-// The first quarterly month of the date's year or the next whose roll date is the date or later.
-Quarter frontQuarter(const QDate& date) {
-    using namespace std::chrono;
-    if (!date.isValid())
-        return {};
-    static constexpr int kQuarterMonths[] = {3, 6, 9, 12};
-    const sys_days today = sys_days(year_month_day(year(date.year()), month(unsigned(date.month())),
-                                                   day(unsigned(date.day()))));
-    for (int y = date.year(); y <= date.year() + 1; ++y)
-        for (const int m : kQuarterMonths) {
-            const sys_days roll = sys_days(thirdFriday(year(y) / month(unsigned(m)))) - days(8);
-            if (roll >= today)
-                return {y, m};
+sys_days anchorDay(const FuturesContract& c, year_month ym) {
+    const ContractRoll& roll = c.roll;
+    sys_days d;
+    switch (roll.anchor) {
+    case RollAnchor::ThirdFriday:
+        return sys_days{ym / Friday[3]};
+    case RollAnchor::SecondFriday:
+        return sys_days{ym / Friday[2]};
+    case RollAnchor::ThirdWednesday:
+        return sys_days{ym / Wednesday[3]};
+    case RollAnchor::LastFriday:
+        return sys_days{ym / Friday[last]};
+    case RollAnchor::LastThursday:
+        return sys_days{ym / Thursday[last]};
+    case RollAnchor::FirstDay:
+        return sys_days{ym / 1};
+    case RollAnchor::Day25:
+        for (d = sys_days{ym / 25}; !businessDay(c, d); d -= days{1}) {
         }
-    return {};
+        return d;
+    case RollAnchor::Day10:
+        for (d = sys_days{ym / 10}; !businessDay(c, d); d += days{1}) {
+        }
+        return d;
+    case RollAnchor::LastBusinessDay:
+        for (d = sys_days{ym / last}; !businessDay(c, d); d -= days{1}) {
+        }
+        return d;
+    case RollAnchor::TenthBusinessDay: {
+        int counted = businessDay(c, sys_days{ym / 1}) ? 1 : 0;
+        for (d = sys_days{ym / 1}; counted < 10;) {
+            d += days{1};
+            counted += businessDay(c, d) ? 1 : 0;
+        }
+        return d;
+    }
+    }
+    return sys_days{ym / 1};
+}
+
+// The last day the contract of `ym` is its root's front one.
+sys_days rollDay(const FuturesContract& c, year_month ym) {
+    sys_days d = anchorDay(c, ym + months{c.roll.monthOffset});
+    if (!c.roll.businessDays)
+        return d - days{c.roll.daysBefore};
+    // A weekday anchor that falls on a holiday is taken the business day before.
+    while (!businessDay(c, d))
+        d -= days{1};
+    for (int n = c.roll.daysBefore; n > 0; --n)
+        for (d -= days{1}; !businessDay(c, d); d -= days{1}) {
+        }
+    return d;
+}
+
+// The contract month the root's prints belong to on a date: of the months of its cycle from a
+// few before the date's (a rate contract stays front into its reference quarter) on, the first
+// whose roll day is the date or later.
+year_month frontMonth(const FuturesContract& c, const QDate& date) {
+    if (!date.isValid())
+        return year_month{};
+    const sys_days today =
+        sys_days(year_month_day(year(date.year()), month(unsigned(date.month())), day(unsigned(date.day()))));
+    const year_month current{year(date.year()), month(unsigned(date.month()))};
+    for (year_month ym = current - months{4}; ym <= current + months{30}; ym += months{1})
+        if (((c.cycle >> (unsigned(ym.month()) - 1)) & 1u) && rollDay(c, ym) >= today)
+            return ym;
+    return year_month{};
+}
+
+const FuturesContract* exactRow(QStringView root) {
+    for (const FuturesContract& c : futuresContracts())
+        if (root.compare(QLatin1String(c.root), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
 }
 
 } // namespace
 
-std::span<const char* const> futuresRoots() { return kAllRoots; }
+std::span<const char* const> futuresRoots() { return roots().all; }
 
 bool isQuarterlyIndexRoot(QStringView root) {
     for (const char* r : kQuarterlyIndexRoots)
@@ -55,40 +133,50 @@ bool isQuarterlyIndexRoot(QStringView root) {
     return false;
 }
 
-QString frontQuarterlyContract(const QString& root, const QDate& date) {
-    if (!isQuarterlyIndexRoot(root))
+QString frontContract(const QString& root, const QDate& date) {
+    // Exact roots only: the text is sent to a trading plant as written.
+    const FuturesContract* c = nullptr;
+    for (const FuturesContract& row : futuresContracts())
+        if (root == QLatin1String(row.root)) {
+            c = &row;
+            break;
+        }
+    if (!c)
         return QString();
-    const Quarter q = frontQuarter(date);
-    if (q.month == 0)
+    const year_month ym = frontMonth(*c, date);
+    if (!ym.ok())
         return QString();
-    return root + futuresMonthCode(q.month) + QString::number(q.year % 10);
+    return root + futuresMonthCode(int(unsigned(ym.month()))) + QString::number(int(ym.year()) % 10);
 }
 
-bool isFrontQuarterlyContractOf(QStringView contract, QStringView root, const QDate& date) {
+QString frontQuarterlyContract(const QString& root, const QDate& date) {
+    return isQuarterlyIndexRoot(root) ? frontContract(root, date) : QString();
+}
+
+bool isFrontContractOf(QStringView contract, QStringView root, const QDate& date) {
     // Root, letter and year are read before the date is asked: a print of any other symbol
     // costs a few comparisons.
     const qsizetype tail = contract.size() - root.size();
     if ((tail != 2 && tail != 3) || !contract.startsWith(root, Qt::CaseInsensitive))
         return false;
-    bool known = false;
-    for (const char* r : kQuarterlyIndexRoots)
-        known = known || root.compare(QLatin1String(r), Qt::CaseInsensitive) == 0;
-    if (!known)
-        return false;
-    int year = 0;
+    int yearDigits = 0;
     for (qsizetype i = root.size() + 1; i < contract.size(); ++i) {
         if (contract[i] < QLatin1Char('0') || contract[i] > QLatin1Char('9'))
             return false;
-        year = year * 10 + (contract[i].unicode() - u'0');
+        yearDigits = yearDigits * 10 + (contract[i].unicode() - u'0');
     }
-    const Quarter q = frontQuarter(date);
-    return q.month != 0 && contract[root.size()].toUpper() == futuresMonthCode(q.month) &&
-           year == (tail == 2 ? q.year % 10 : q.year % 100);
+    const int letterMonth = futuresMonthOfCode(contract[root.size()].toUpper());
+    const FuturesContract* c = letterMonth != 0 ? exactRow(root) : nullptr;
+    if (!c)
+        return false;
+    const year_month ym = frontMonth(*c, date);
+    const int y = int(ym.year());
+    return ym.ok() && int(unsigned(ym.month())) == letterMonth && yearDigits == (tail == 2 ? y % 10 : y % 100);
 }
 
 bool isEurexSymbol(const QString& symbol) {
     const QString s = symbol.trimmed().toUpper();
-    for (const char* root : kEurexRoots) {
+    for (const char* root : roots().eurex) {
         if (s == QLatin1String(root))
             return true;
     }
@@ -104,7 +192,7 @@ bool isFuturesRootSymbol(const QString& symbol) {
         return false;
     if (isEurexSymbol(s))
         return true;
-    for (const char* root : kFuturesRoots) {
+    for (const char* root : roots().listed) {
         const QLatin1String r(root);
         if (s == r)
             return true;
@@ -121,14 +209,14 @@ bool isFuturesContractSymbol(const QString& symbol) {
     if (isEurexSymbol(s))
         return true;
     // A Eurex contract code (FDAXZ5) is as much a contract as ESZ5 is.
-    for (const char* root : kEurexRoots) {
+    for (const char* root : roots().eurex) {
         const QLatin1String r(root);
         if (s.startsWith(r) && isContractTail(QStringView(s).mid(r.size())))
             return true;
     }
     if (!isFuturesRootSymbol(s))
         return false;
-    for (const char* root : kFuturesRoots) {
+    for (const char* root : roots().listed) {
         const QLatin1String r(root);
         if (s == r)
             return true;
@@ -166,15 +254,35 @@ bool isFuturesSymbol(const QString& symbol) {
     const QString s = symbol.trimmed().toUpper();
     if (s.isEmpty())
         return false;
-    for (const char* root : kEurexRoots) {
+    for (const char* root : roots().eurex) {
         if (s == QLatin1String(root))
             return true;
     }
-    for (const char* root : kFuturesRoots) {
+    // A root alone, or a root and a contract's month letter and year: "KE" and "KEH7" are
+    // futures, the shares KEY and TNA are not.
+    const qsizetype tail = contractTailLength(s);
+    for (const char* root : roots().listed) {
         const QLatin1String r(root);
-        if (s.startsWith(r) && s.size() - r.size() <= 3)
+        if (s == r || (tail > 0 && s.size() - tail == r.size() && s.startsWith(r)))
             return true;
     }
+    return false;
+}
+
+bool looksLikeDatedContract(const QString& symbol) {
+    const QString s = symbol.trimmed().toUpper();
+    if (s.size() < 3 || s.size() > 7 || isCryptoSymbol(s))
+        return false;
+    for (const QChar ch : s)
+        if (!((ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))))
+            return false;
+    const qsizetype tail = contractTailLength(s);
+    const QStringView root = QStringView(s).left(s.size() - tail);
+    if (tail == 0 || root.size() > 4)
+        return false;
+    for (const QChar ch : root)
+        if (ch.isLetter())
+            return true;
     return false;
 }
 

@@ -9,7 +9,8 @@
 
 namespace quorvane {
 
-// The roots the terminal knows as futures: the listed roots, then the Eurex index and bond roots.
+// The roots the terminal knows as futures, the contract table's (Instruments.h): the listed
+// roots, then the Eurex index and bond roots.
 std::span<const char* const> futuresRoots();
 
 // True for the Eurex roots and for the listed futures roots alone or with up to three
@@ -32,14 +33,21 @@ bool tradeSymbolMatches(const QString& wanted, const QString& traded);
 // The quarterly equity index roots: ES, NQ, RTY, YM and their micros MES, MNQ, M2K, MYM,
 // exactly (upper case, untrimmed).
 bool isQuarterlyIndexRoot(QStringView root);
-// The contract a quarterly index root trades as on a date: of March, June, September and
-// December of the date's year and then the next, the first whose roll date (eight days before
-// its third-Friday expiry: the Thursday of the week before) is the date or later. The root, the
-// month letter and the year's last digit ("ESZ6"); empty for any other root.
+// The contract a tabled root (exactly, upper case) trades as on a date: of the months of its
+// listing cycle, the first whose roll day (Instruments.h: the equity indexes eight days before
+// their third-Friday expiry, crude three business days before the 25th of the month before, gold
+// the business day before first notice, ...) is the date or later. The root, the month letter and
+// the year's last digit ("ESZ6", "CLG7"); empty for any other root.
+QString frontContract(const QString& root, const QDate& date);
+// The same for the quarterly index roots alone, the roll a trading plant's contract mapping reads.
 QString frontQuarterlyContract(const QString& root, const QDate& date);
-// Whether `contract` (a quarterly index root, its month letter and one or two year digits, in
-// any case: ESH26, esh6) is the front contract of `root` (ES, es) on `date`, so that the root's
-// prints are its prices that day. False for any other pair.
-bool isFrontQuarterlyContractOf(QStringView contract, QStringView root, const QDate& date);
+// Whether `contract` (a tabled root, its month letter and one or two year digits, in any case:
+// CLG27, clg7) is the front contract of `root` (CL, cl) on `date`, so that the root's prints are
+// its prices that day. False for any other pair.
+bool isFrontContractOf(QStringView contract, QStringView root, const QDate& date);
+// Whether a symbol is written as a dated futures contract, tabled or not: a root of one to four
+// letters and digits (starting with a letter or digit, holding a letter) followed by a month
+// code and one or two year digits (XYZZ5, SR1H26), and no crypto pair. A stock never is.
+bool looksLikeDatedContract(const QString& symbol);
 
 } // namespace quorvane

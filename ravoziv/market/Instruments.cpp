@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <initializer_list>
+
 #include "market/FuturesMonthCodes.h"
 
 namespace quorvane {
@@ -19,70 +21,137 @@ constexpr const char* kUntabled = "";
 
 constexpr double k32nd = 1.0 / 32;
 
-// root, tick size, tick value, point value, exchange, currency, session
+constexpr ContractMonths cycleOf(std::initializer_list<int> list) {
+    ContractMonths bits = 0;
+    for (const int m : list)
+        bits = ContractMonths(bits | (1u << (m - 1)));
+    return bits;
+}
+
+// The listing cycles the front contract follows.
+constexpr ContractMonths kMonthly = 0x0FFF;
+constexpr ContractMonths kQuarterly = cycleOf({3, 6, 9, 12});
+constexpr ContractMonths kEvenMonths = cycleOf({2, 4, 6, 8, 10, 12});
+constexpr ContractMonths kMetals = cycleOf({3, 5, 7, 9, 12});
+constexpr ContractMonths kPlatinum = cycleOf({1, 4, 7, 10});
+constexpr ContractMonths kCorn = cycleOf({3, 5, 7, 9, 12});
+constexpr ContractMonths kSoybeans = cycleOf({1, 3, 5, 7, 8, 9, 11});
+constexpr ContractMonths kSoyProducts = cycleOf({1, 3, 5, 7, 8, 9, 10, 12});
+constexpr ContractMonths kLeanHogs = cycleOf({2, 4, 5, 6, 7, 8, 10, 12});
+constexpr ContractMonths kFeederCattle = cycleOf({1, 3, 4, 5, 8, 9, 10, 11});
+
+using A = RollAnchor;
+// CME's equity index roll date, eight days before the third-Friday expiry; Eurex's index
+// futures roll in the same week.
+constexpr ContractRoll kIndexRoll{A::ThirdFriday, 0, 8, false};
+constexpr ContractRoll kNikkeiRoll{A::SecondFriday, 0, 8, false};
+// Delivered contracts (metals, Treasuries, grains) move on the business day before first notice,
+// the last business day of the month before the contract month.
+constexpr ContractRoll kBeforeFirstNotice{A::FirstDay, 0, 2, true};
+// Crude's last trading day: three business days before the 25th of the month before (four
+// before it when the 25th is no business day); the micro and the mini stop a day earlier.
+constexpr ContractRoll kCrude{A::Day25, -1, 3, true};
+constexpr ContractRoll kCrudeSmall{A::Day25, -1, 4, true};
+// Brent's last day: the last business day of the second month before the contract month.
+constexpr ContractRoll kBrent{A::LastBusinessDay, -2, 0, true};
+// Natural gas: three business days before the contract month; the products: its eve.
+constexpr ContractRoll kNaturalGas{A::FirstDay, 0, 3, true};
+constexpr ContractRoll kProducts{A::FirstDay, 0, 1, true};
+// Currencies: two business days before the third Wednesday (the Canadian dollar one).
+constexpr ContractRoll kCurrency{A::ThirdWednesday, 0, 2, true};
+constexpr ContractRoll kCanadianDollar{A::ThirdWednesday, 0, 1, true};
+constexpr ContractRoll kLeanHogsLast{A::TenthBusinessDay, 0, 0, true};
+constexpr ContractRoll kLiveCattleLast{A::LastBusinessDay, 0, 0, true};
+constexpr ContractRoll kFeederCattleLast{A::LastThursday, 0, 0, true};
+// VIX futures settle on the Wednesday thirty days before the next month's third Friday.
+constexpr ContractRoll kVix{A::ThirdFriday, 1, 30, false};
+// Three-month SOFR: the business day before the third Wednesday that ends its reference
+// quarter; thirty-day fed funds and bitcoin: the contract month's last business day and Friday.
+constexpr ContractRoll kSofr{A::ThirdWednesday, 3, 1, true};
+constexpr ContractRoll kFedFunds{A::LastBusinessDay, 0, 0, true};
+constexpr ContractRoll kBitcoin{A::LastFriday, 0, 0, true};
+// The Bund: two exchange days before its delivery day, the 10th.
+constexpr ContractRoll kBund{A::Day10, 0, 2, true};
+
+// root, tick size, tick value, point value, exchange, currency, session, cycle, roll
 constexpr FuturesContract kContracts[] = {
     // Equity indexes.
-    {"ES", 0.25, 12.50, 50, "CME", "USD", kGlobex},
-    {"MES", 0.25, 1.25, 5, "CME", "USD", kGlobex},
-    {"NQ", 0.25, 5.00, 20, "CME", "USD", kGlobex},
-    {"MNQ", 0.25, 0.50, 2, "CME", "USD", kGlobex},
-    {"RTY", 0.10, 5.00, 50, "CME", "USD", kGlobex},
-    {"M2K", 0.10, 0.50, 5, "CME", "USD", kGlobex},
-    {"YM", 1.0, 5.00, 5, "CBOT", "USD", kGlobex},
-    {"MYM", 1.0, 0.50, 0.5, "CBOT", "USD", kGlobex},
-    {"NKD", 5.0, 25.00, 5, "CME", "USD", kGlobex},
+    {"ES", 0.25, 12.50, 50, "CME", "USD", kGlobex, kQuarterly, kIndexRoll},
+    {"MES", 0.25, 1.25, 5, "CME", "USD", kGlobex, kQuarterly, kIndexRoll},
+    {"NQ", 0.25, 5.00, 20, "CME", "USD", kGlobex, kQuarterly, kIndexRoll},
+    {"MNQ", 0.25, 0.50, 2, "CME", "USD", kGlobex, kQuarterly, kIndexRoll},
+    {"RTY", 0.10, 5.00, 50, "CME", "USD", kGlobex, kQuarterly, kIndexRoll},
+    {"M2K", 0.10, 0.50, 5, "CME", "USD", kGlobex, kQuarterly, kIndexRoll},
+    {"YM", 1.0, 5.00, 5, "CBOT", "USD", kGlobex, kQuarterly, kIndexRoll},
+    {"MYM", 1.0, 0.50, 0.5, "CBOT", "USD", kGlobex, kQuarterly, kIndexRoll},
+    {"NKD", 5.0, 25.00, 5, "CME", "USD", kGlobex, kQuarterly, kNikkeiRoll},
     // Energy.
-    {"CL", 0.01, 10.00, 1000, "NYMEX", "USD", kGlobex},
-    {"MCL", 0.01, 1.00, 100, "NYMEX", "USD", kGlobex},
-    {"QM", 0.025, 12.50, 500, "NYMEX", "USD", kGlobex},
-    {"NG", 0.001, 10.00, 10000, "NYMEX", "USD", kGlobex},
-    {"QG", 0.005, 12.50, 2500, "NYMEX", "USD", kGlobex},
-    {"RB", 0.0001, 4.20, 42000, "NYMEX", "USD", kGlobex},
-    {"HO", 0.0001, 4.20, 42000, "NYMEX", "USD", kGlobex},
+    {"CL", 0.01, 10.00, 1000, "NYMEX", "USD", kGlobex, kMonthly, kCrude},
+    {"MCL", 0.01, 1.00, 100, "NYMEX", "USD", kGlobex, kMonthly, kCrudeSmall},
+    {"QM", 0.025, 12.50, 500, "NYMEX", "USD", kGlobex, kMonthly, kCrudeSmall},
+    {"BZ", 0.01, 10.00, 1000, "NYMEX", "USD", kGlobex, kMonthly, kBrent},
+    {"NG", 0.001, 10.00, 10000, "NYMEX", "USD", kGlobex, kMonthly, kNaturalGas},
+    {"QG", 0.005, 12.50, 2500, "NYMEX", "USD", kGlobex, kMonthly, kNaturalGas},
+    {"RB", 0.0001, 4.20, 42000, "NYMEX", "USD", kGlobex, kMonthly, kProducts},
+    {"HO", 0.0001, 4.20, 42000, "NYMEX", "USD", kGlobex, kMonthly, kProducts},
     // Metals.
-    {"GC", 0.10, 10.00, 100, "COMEX", "USD", kGlobex},
-    {"MGC", 0.10, 1.00, 10, "COMEX", "USD", kGlobex},
-    {"SI", 0.005, 25.00, 5000, "COMEX", "USD", kGlobex},
-    {"SIL", 0.005, 5.00, 1000, "COMEX", "USD", kGlobex},
-    {"HG", 0.0005, 12.50, 25000, "COMEX", "USD", kGlobex},
-    {"PL", 0.10, 5.00, 50, "NYMEX", "USD", kGlobex},
-    {"PA", 0.50, 50.00, 100, "NYMEX", "USD", kGlobex},
-    // Treasuries: ZB and UB in 32nds, ZN in halves, ZF in quarters and ZT in eighths of a 32nd.
-    {"ZB", k32nd, 31.25, 1000, "CBOT", "USD", kGlobex},
-    {"UB", k32nd, 31.25, 1000, "CBOT", "USD", kGlobex},
-    {"ZN", k32nd / 2, 15.625, 1000, "CBOT", "USD", kGlobex},
-    {"ZF", k32nd / 4, 7.8125, 1000, "CBOT", "USD", kGlobex},
-    {"ZT", k32nd / 8, 7.8125, 2000, "CBOT", "USD", kGlobex},
+    {"GC", 0.10, 10.00, 100, "COMEX", "USD", kGlobex, kEvenMonths, kBeforeFirstNotice},
+    {"MGC", 0.10, 1.00, 10, "COMEX", "USD", kGlobex, kEvenMonths, kBeforeFirstNotice},
+    {"SI", 0.005, 25.00, 5000, "COMEX", "USD", kGlobex, kMetals, kBeforeFirstNotice},
+    {"SIL", 0.005, 5.00, 1000, "COMEX", "USD", kGlobex, kMetals, kBeforeFirstNotice},
+    {"HG", 0.0005, 12.50, 25000, "COMEX", "USD", kGlobex, kMetals, kBeforeFirstNotice},
+    {"MHG", 0.0005, 1.25, 2500, "COMEX", "USD", kGlobex, kMetals, kBeforeFirstNotice},
+    {"PL", 0.10, 5.00, 50, "NYMEX", "USD", kGlobex, kPlatinum, kBeforeFirstNotice},
+    {"PA", 0.50, 50.00, 100, "NYMEX", "USD", kGlobex, kQuarterly, kBeforeFirstNotice},
+    // Treasuries: ZB and UB in 32nds, ZN and TN in halves, ZF in quarters and ZT in eighths of a
+    // 32nd.
+    {"ZB", k32nd, 31.25, 1000, "CBOT", "USD", kGlobex, kQuarterly, kBeforeFirstNotice},
+    {"UB", k32nd, 31.25, 1000, "CBOT", "USD", kGlobex, kQuarterly, kBeforeFirstNotice},
+    {"ZN", k32nd / 2, 15.625, 1000, "CBOT", "USD", kGlobex, kQuarterly, kBeforeFirstNotice},
+    {"TN", k32nd / 2, 15.625, 1000, "CBOT", "USD", kGlobex, kQuarterly, kBeforeFirstNotice},
+    {"ZF", k32nd / 4, 7.8125, 1000, "CBOT", "USD", kGlobex, kQuarterly, kBeforeFirstNotice},
+    {"ZT", k32nd / 8, 7.8125, 2000, "CBOT", "USD", kGlobex, kQuarterly, kBeforeFirstNotice},
+    // Short-term rates, quoted as 100 minus the rate: a half basis point a tick outside the
+    // nearest expiring month, whose quarter-point step is not tabled apart.
+    {"SR3", 0.005, 12.50, 2500, "CME", "USD", kGlobex, kQuarterly, kSofr},
+    {"ZQ", 0.005, 20.835, 4167, "CBOT", "USD", kGlobex, kMonthly, kFedFunds},
     // Grains in cents a bushel (a quarter cent a tick), soybean oil in cents a pound, meal in
     // dollars a short ton.
-    {"ZC", 0.25, 12.50, 50, "CBOT", "USD", kGrains},
-    {"ZS", 0.25, 12.50, 50, "CBOT", "USD", kGrains},
-    {"ZW", 0.25, 12.50, 50, "CBOT", "USD", kGrains},
-    {"ZO", 0.25, 12.50, 50, "CBOT", "USD", kGrains},
-    {"ZL", 0.01, 6.00, 600, "CBOT", "USD", kGrains},
-    {"ZM", 0.10, 10.00, 100, "CBOT", "USD", kGrains},
+    {"ZC", 0.25, 12.50, 50, "CBOT", "USD", kGrains, kCorn, kBeforeFirstNotice},
+    {"ZS", 0.25, 12.50, 50, "CBOT", "USD", kGrains, kSoybeans, kBeforeFirstNotice},
+    {"ZW", 0.25, 12.50, 50, "CBOT", "USD", kGrains, kCorn, kBeforeFirstNotice},
+    {"KE", 0.25, 12.50, 50, "CBOT", "USD", kGrains, kCorn, kBeforeFirstNotice},
+    {"ZO", 0.25, 12.50, 50, "CBOT", "USD", kGrains, kCorn, kBeforeFirstNotice},
+    {"ZL", 0.01, 6.00, 600, "CBOT", "USD", kGrains, kSoyProducts, kBeforeFirstNotice},
+    {"ZM", 0.10, 10.00, 100, "CBOT", "USD", kGrains, kSoyProducts, kBeforeFirstNotice},
     // Livestock in cents a pound.
-    {"HE", 0.025, 10.00, 400, "CME", "USD", kLivestock},
-    {"LE", 0.025, 10.00, 400, "CME", "USD", kLivestock},
-    {"GF", 0.025, 12.50, 500, "CME", "USD", kLivestock},
-    // Currencies, in dollars a unit of the currency.
-    {"6E", 0.00005, 6.25, 125000, "CME", "USD", kGlobex},
-    {"6B", 0.0001, 6.25, 62500, "CME", "USD", kGlobex},
-    {"6J", 0.0000005, 6.25, 12500000, "CME", "USD", kGlobex},
-    {"6A", 0.00005, 5.00, 100000, "CME", "USD", kGlobex},
-    {"6C", 0.00005, 5.00, 100000, "CME", "USD", kGlobex},
-    {"6S", 0.00005, 6.25, 125000, "CME", "USD", kGlobex},
-    {"6M", 0.00001, 5.00, 500000, "CME", "USD", kGlobex},
-    {"6N", 0.00005, 5.00, 100000, "CME", "USD", kGlobex},
+    {"HE", 0.025, 10.00, 400, "CME", "USD", kLivestock, kLeanHogs, kLeanHogsLast},
+    {"LE", 0.025, 10.00, 400, "CME", "USD", kLivestock, kEvenMonths, kLiveCattleLast},
+    {"GF", 0.025, 12.50, 500, "CME", "USD", kLivestock, kFeederCattle, kFeederCattleLast},
+    // Currencies, in dollars a unit of the currency; the micros are a tenth of the euro and the
+    // pound and of the Australian dollar.
+    {"6E", 0.00005, 6.25, 125000, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    {"M6E", 0.0001, 1.25, 12500, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    {"6B", 0.0001, 6.25, 62500, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    {"M6B", 0.0001, 0.625, 6250, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    {"6J", 0.0000005, 6.25, 12500000, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    {"6A", 0.00005, 5.00, 100000, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    {"M6A", 0.0001, 1.00, 10000, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    {"6C", 0.00005, 5.00, 100000, "CME", "USD", kGlobex, kQuarterly, kCanadianDollar},
+    {"6S", 0.00005, 6.25, 125000, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    {"6M", 0.00001, 5.00, 500000, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    {"6N", 0.00005, 5.00, 100000, "CME", "USD", kGlobex, kQuarterly, kCurrency},
+    // A tenth of a bitcoin, five dollars a tick.
+    {"MBT", 5.0, 0.50, 0.1, "CME", "USD", kGlobex, kMonthly, kBitcoin},
     // The dollar index and volatility, on their own exchanges.
-    {"DX", 0.005, 5.00, 1000, "ICE", "USD", kUntabled},
-    {"VX", 0.05, 50.00, 1000, "CFE", "USD", kUntabled},
+    {"DX", 0.005, 5.00, 1000, "ICE", "USD", kUntabled, kQuarterly, kCurrency},
+    {"VX", 0.05, 50.00, 1000, "CFE", "USD", kUntabled, kMonthly, kVix},
     // Eurex.
-    {"FDAX", 1.0, 25.00, 25, "EUREX", "EUR", kEurexIndex},
-    {"FDXM", 1.0, 5.00, 5, "EUREX", "EUR", kEurexIndex},
-    {"FDXS", 1.0, 1.00, 1, "EUREX", "EUR", kEurexIndex},
-    {"FESX", 1.0, 10.00, 10, "EUREX", "EUR", kEurexIndex},
-    {"FGBL", 0.01, 10.00, 1000, "EUREX", "EUR", kUntabled},
+    {"FDAX", 1.0, 25.00, 25, "EUREX", "EUR", kEurexIndex, kQuarterly, kIndexRoll},
+    {"FDXM", 1.0, 5.00, 5, "EUREX", "EUR", kEurexIndex, kQuarterly, kIndexRoll},
+    {"FDXS", 1.0, 1.00, 1, "EUREX", "EUR", kEurexIndex, kQuarterly, kIndexRoll},
+    {"FESX", 1.0, 10.00, 10, "EUREX", "EUR", kEurexIndex, kQuarterly, kIndexRoll},
+    {"FGBL", 0.01, 10.00, 1000, "EUREX", "EUR", kUntabled, kQuarterly, kBund},
 };
 
 const QHash<QString, const FuturesContract*>& contractTable() {

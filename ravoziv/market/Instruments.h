@@ -1,7 +1,8 @@
 // The futures contracts the terminal offers, one row per root: minimum price step, what that
-// step and a whole point are worth, the exchange, the currency and the electronic session. Every
-// money figure (paper and journal P&L, sizing, risk, the contract card) asks this one table; a
-// root it does not hold is unknown, never given a guessed value.
+// step and a whole point are worth, the exchange, the currency, the electronic session, and the
+// listing cycle and roll by which the root's prints are those of one dated contract at a time.
+// Every money figure (paper and journal P&L, sizing, risk, the contract card) asks this one
+// table; a root it does not hold is unknown, never given a guessed value.
 #pragma once
 
 #include <QString>
@@ -9,6 +10,34 @@
 #include <span>
 
 namespace quorvane {
+
+// The months whose contract takes its turn as the root's front one, bit m - 1 for month m.
+using ContractMonths = unsigned short;
+
+// Where the last day of a contract as its root's front contract falls: a day of a month counted
+// from the contract month, then a number of days back from it.
+enum class RollAnchor : unsigned char {
+    ThirdFriday,
+    SecondFriday,
+    ThirdWednesday,
+    LastFriday,
+    LastThursday,
+    Day25,            // the 25th, or the business day before it when it is none
+    Day10,            // the 10th, or the business day after it when it is none
+    FirstDay,         // the 1st
+    LastBusinessDay,  // the month's last business day
+    TenthBusinessDay, // the month's tenth business day
+};
+
+// The day a root's prints move on from a contract to the next one of its cycle: the exchange's
+// roll date for the equity indexes (eight days before expiry), the business day before first
+// notice for what is delivered, the last trading day for what is settled in cash.
+struct ContractRoll {
+    RollAnchor anchor;
+    signed char monthOffset;  // the anchor's month, from the contract month (-1: the month before)
+    unsigned char daysBefore; // how many days before the anchor
+    bool businessDays;        // those days are business days of the root's exchange, else calendar days
+};
 
 struct FuturesContract {
     const char* root;
@@ -18,6 +47,8 @@ struct FuturesContract {
     const char* exchange; // "CME", "CBOT", "NYMEX", "COMEX", "EUREX", "ICE", "CFE"
     const char* currency; // "USD" or "EUR"
     const char* session;  // the electronic session as the exchange runs it; "" when not tabled
+    ContractMonths cycle; // the listing cycle the front contract follows
+    ContractRoll roll;
 };
 
 // Every row, in the order of the table.

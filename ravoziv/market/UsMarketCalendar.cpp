@@ -2,6 +2,7 @@
 // of dates.
 #include "market/UsMarketCalendar.h"
 
+#include "market/CalendarRules.h"
 #include "market/SessionClock.h"
 
 #include <chrono>
@@ -20,19 +21,6 @@ sys_days observed(year_month_day date) {
     if (w == Sunday)
         return day + days{1};
     return day;
-}
-
-// Anonymous Gregorian computus.
-year_month_day easterSunday(int y) {
-    const int a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4;
-    const int f = (b + 8) / 25, g = (b - f + 1) / 3;
-    const int h = (19 * a + b - d - g + 15) % 30;
-    const int i = c / 4, k = c % 4;
-    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
-    const int m = (a + 11 * h + 22 * l) / 451;
-    const unsigned month = static_cast<unsigned>((h + l - 7 * m + 114) / 31);
-    const unsigned dayOfMonth = static_cast<unsigned>((h + l - 7 * m + 114) % 31 + 1);
-    return year{y} / std::chrono::month{month} / std::chrono::day{dayOfMonth};
 }
 
 } // namespace
@@ -56,7 +44,7 @@ bool isUsMarketHoliday(int yearNumber, int monthNumber, int dayNumber) {
         return true;
     if (d == sys_days{y / January / Monday[3]} || d == sys_days{y / February / Monday[3]})
         return true;
-    if (d == sys_days{easterSunday(yearNumber)} - days{2})
+    if (d == sys_days{market::calendar::easterSunday(yearNumber)} - days{2})
         return true;
     if (d == sys_days{y / May / Monday[last]})
         return true;
@@ -88,17 +76,17 @@ int usMarketEarlyCloseMinute(int yearNumber, int monthNumber, int dayNumber) {
     return -1;
 }
 
-int usEquityPhase(int year, int month, int day, int weekday, int hour, int minute) {
+SessionPhase usEquityPhase(int year, int month, int day, int weekday, int hour, int minute) {
     if (weekday > 5)
-        return UsWeekend;
+        return PhaseWeekend;
     if (isUsMarketHoliday(year, month, day))
-        return UsHoliday;
+        return PhaseHoliday;
     const int m = hour * 60 + minute;
     if (m < kRegularOpenMinute)
-        return UsBeforeOpen;
+        return PhasePreMarket;
     if (m < kRegularCloseMinute)
-        return UsRegular;
-    return UsAfterClose;
+        return PhaseRegular;
+    return PhaseAfterHours;
 }
 
 bool usFuturesSessionOpen(int year, int month, int day, int weekday, int hour, int minute) {

@@ -1,7 +1,8 @@
 // The world's main stock exchanges with their regular sessions and trading weekdays, each in
 // its own IANA zone, and whether one is trading at an instant with the real time to its next
-// open or close. An exchange with a calendar of the market vocabulary keeps its holidays and
-// half days; the others count every listed weekday as a full trading day.
+// open or close. An exchange with a calendar of the market vocabulary (ExchangeCalendars.h)
+// keeps its holidays and half days; of the others the terminal knows the hours alone, and says
+// so rather than call a listed weekday a trading day.
 #pragma once
 
 #include <QDateTime>
@@ -9,9 +10,9 @@
 
 #include <vector>
 
-namespace quorvane::market {
+#include "market/ExchangeCalendars.h"
 
-enum class ExchangeCalendar : unsigned char { None, UsEquity };
+namespace quorvane::market {
 
 struct ExchangeDef {
     const char* name; // full name (Latin-1)
@@ -34,9 +35,20 @@ const QTimeZone& worldExchangeZone(size_t row);
 
 struct SessionStatus {
     bool known = false;       // the zone is valid on this system
-    bool open = false;        // in a session at the instant
+    bool open = false;        // in a session at the instant, on a day no known holiday closes
     int minutesToChange = -1; // whole minutes to the next close (open) or open (closed); -1 none
     bool nextIsOpen = true;   // the next change opens the exchange
+    // The exchange's calendar decides the day: false on a listed weekday of an exchange whose
+    // holidays the terminal does not know, where `open` is only its regular hours.
+    bool holidaysKnown = false;
+    // Every day up to the next change is one the calendar decides: false when the countdown is
+    // only the regular hours' (an exchange without a calendar, a day it cannot decide).
+    bool changeKnown = false;
+
+    // Trading now for all the terminal knows: in a session on a day its calendar keeps open.
+    bool openForCertain() const { return known && open && holidaysKnown; }
+    // In the regular hours of a listed weekday whose holidays the terminal does not know.
+    bool inHoursHolidaysUnknown() const { return known && open && !holidaysKnown; }
 };
 
 // The status at `at` (seconds dropped). The countdown is the real time to the next change as

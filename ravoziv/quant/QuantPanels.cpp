@@ -1,6 +1,6 @@
 // The quant windows' registration; see QuantPanels.h. Each dock keeps its window when closed,
 // so reopening shows the same symbols and parameters. Every window that names symbols asks the
-// window's bar feed for them (QuantFeed.h).
+// window's bar feed for them (shell/feeds/PanelBarFeed.h).
 #include "quant/QuantPanels.h"
 
 #include <QLineEdit>
@@ -16,7 +16,6 @@
 #include "quant/KalmanHedgeWindow.h"
 #include "quant/MonteCarloWindow.h"
 #include "quant/PairSpreadWindow.h"
-#include "quant/QuantFeed.h"
 #include "quant/RegimeClassifierWindow.h"
 #include "quant/RegressionChannelWindow.h"
 #include "quant/RiskOfRuinWindow.h"
@@ -25,6 +24,7 @@
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
+#include "shell/feeds/PanelBarFeed.h"
 
 namespace quorvane {
 

@@ -19,6 +19,7 @@
 #include "core/CrashLogger.h"
 #include "core/StoredFile.h"
 #include "services/HeadlessRun.h"
+#include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 #include "services/crash_prompt.h"
 
@@ -150,7 +151,7 @@ std::optional<CrashUploader::Report> CrashUploader::buildReport(const QString& p
 
 QList<CrashUploader::Pending> CrashUploader::pendingCrashes(bool includeDismissed) {
     QList<Pending> result;
-    if (isHeadlessOrHarnessRun() || !QDir(crashLogDir()).exists())
+    if (isHarnessRun() || !QDir(crashLogDir()).exists())
         return result;
     const QStringList dismissedList = rememberedList(kCuDismissedKey);
     const QSet<QString> dismissed(dismissedList.cbegin(), dismissedList.cend());
@@ -196,7 +197,7 @@ QString CrashUploader::payloadPreview(const QList<Pending>& entries, const QStri
 QString CrashUploader::uploadUrl() { return serviceBaseUrl() + QStringLiteral("/api/support/ravoziv-crash"); }
 
 void CrashUploader::scanAndUpload() {
-    if (isHeadlessOrHarnessRun())
+    if (isHarnessRun())
         return;
     const QFileInfoList logs = cuCrashLogs();
     for (qsizetype i = 0; i < logs.size(); ++i) {
@@ -261,11 +262,9 @@ void CrashUploader::uploadOne(const Pending& entry) {
     ++m_inFlight;
     const QString path = entry.path;
     const QString name = entry.fileName;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, path, name] {
-        reply->deleteLater();
+    replyreader::read(reply, ReplyKind::Acknowledgement, this, [this, path, name](const ReplyEnd& end) {
         --m_inFlight;
-        const bool accepted = reply->error() == QNetworkReply::NoError &&
-                              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        const bool accepted = end.ok() && end.httpStatus == 200;
         // Anything but an acceptance leaves the log for the next start.
         if (accepted)
             QFile::remove(path);

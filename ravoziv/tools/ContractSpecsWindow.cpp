@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "market/CryptoSymbols.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
@@ -17,7 +18,9 @@ ContractSpecsWindow::ContractSpecsWindow(QWidget* parent) : PerfPanel(parent) { 
 ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
     Spec s;
     const FuturesContract* contract = futuresContractFor(symbol);
-    s.futures = contract || isFuturesContractSymbol(symbol);
+    // A dated contract of a root the table does not hold is still a future: unknown, never
+    // priced as a share.
+    s.futures = contract || isFuturesContractSymbol(symbol) || looksLikeDatedContract(symbol);
     s.notTabled = s.futures && !contract;
     s.kind = s.futures ? QStringLiteral("Futures")
                        : (isCryptoSymbol(symbol) ? QStringLiteral("Crypto") : QStringLiteral("Equity"));
@@ -44,14 +47,14 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
 }
 
 QString ContractSpecsWindow::fmtMoney(double value) {
-    QString text = QString::number(value, 'f', 4);
+    QString text = numtext::number(value, 'f', 4);
     while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 3)
         text.chop(1);
     return text;
 }
 
 QString ContractSpecsWindow::fmtTick(double tick) {
-    QString text = QString::number(tick, 'f', 8);
+    QString text = numtext::number(tick, 'f', 8);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);
@@ -108,7 +111,7 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     if (s.notTabled)
         row(r + 44, tr_("POINT VALUE"), unknown, true);
     else
-        row(r + 44, tr_("POINT VALUE"), s.money + QString::number(s.multiplier, 'f', 2) + QStringLiteral(" / 1.00"),
+        row(r + 44, tr_("POINT VALUE"), s.money + numtext::number(s.multiplier, 'f', 2) + QStringLiteral(" / 1.00"),
             false);
     row(r + 62, tr_("CURRENCY"), s.currency == QLatin1String("unknown") ? unknown : s.currency, plain(s.currency));
     row(r + 80, tr_("SESSION"), s.session == QLatin1String("unknown") ? unknown : s.session, plain(s.session));

@@ -31,7 +31,8 @@
 
 #include "TerminalProcess.h"
 #include "TerminalWorld.h"
-#include "briefing/MorningPacketWindow.h"
+#include "TraderChoices.h"
+#include "app/Subsystems.h"
 #include "core/workspace.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -73,7 +74,7 @@ Desk deskOf(QSettings& store) {
     return d;
 }
 
-bool waitForLogCount(const char* text, int count, int timeoutMs = 60000) {
+bool waitForLogCount(const char* text, int count, int timeoutMs = kTerminalDeadlineMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (terminalLog().count(text) >= count)
@@ -97,20 +98,22 @@ void expectSameDesk(const Desk& got, const Desk& want, const char* when) {
 class DeskRestart : public TerminalFixture {
 protected:
     // The desk a trader arranged in an earlier run, as that run saved it, put on the
-    // terminal's own settings file; returns what a restart must give back.
+    // terminal's own settings file; returns what a restart must give back. The run is a new
+    // trader's first start: they put away what it greeted them with, choose in the preferences
+    // to have their own desk back at each start, and arrange it.
     Desk seedDesk() {
         Desk want;
-        QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
-        // This desk has had its briefing today: on a weekday the morning packet would otherwise
-        // open itself on top of the restored desk at the first start.
-        QSettings().setValue(QLatin1String(MorningPacketWindow::kLastShownKey),
-                             QDate::currentDate().toString(Qt::ISODate));
         AppCore core(&engine, &dispatcher);
-        registerWorkspace(core);
+        installSubsystems(core);
         MainShellWindow w(&core, nullptr, false);
-        w.setGeometry(40, 40, 1400, 900);
         w.show();
+        QCoreApplication::processEvents();
         ads::CDockManager* manager = w.dockManager();
+        // A weekday's morning packet and the voice dock's introduction.
+        for (const char* greeting : {"morning-packet-panel", "voice-dock"})
+            if (ads::CDockWidget* dock = manager->findDockWidget(QLatin1String(greeting)); dock && !dock->isClosed())
+                dock->closeDockWidget();
+        testkit::chooseRestoreLastLayout(&w);
         w.dispatchOpenPanel(QStringLiteral("domV2"));
         w.dispatchOpenPanel(QStringLiteral("sessionStats"));
         w.dispatchOpenPanel(QStringLiteral("journal"));
@@ -133,8 +136,6 @@ protected:
         want = deskOf(mine);
         for (const QString& key : mine.allKeys())
             seeded.insert(key, mine.value(key));
-        // The earlier run was this version's: it had already shown the voice dock once.
-        seeded.insert(QStringLiteral("voice/dock_introduced_v1"), true);
         putSeededDesk();
         w.hide();
         return want;
@@ -164,10 +165,10 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
     // First start: past the sweep and an autosave, then the machine logs the trader out.
     QProcess first;
     startTerminal(first, env);
-    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(waitForLogCount("Workspace auto-saved", 1)) << terminalLog().constData();
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
-    const ProcessResult firstEnd = finishTerminal(first, 30000);
+    const ProcessResult firstEnd = finishTerminal(first);
     EXPECT_EQ(firstEnd.exitCode, 0) << "SIGTERM ends the terminal through its quit path";
     EXPECT_TRUE(terminalLog().contains("SIGTERM received — quitting through the normal quit path"));
     {
@@ -279,7 +280,7 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
         SCOPED_TRACE(c.name);
         damageStoredDockState(c.sizes, c.replacement, c.perChild, c.rewrite);
         const qsizetype before = terminalLog().count(c.logLine);
-        const ProcessResult run = runTerminal(env, {}, 60000);
+        const ProcessResult run = runTerminal(env);
         EXPECT_EQ(run.exitCode, 0) << "the start neither crashed nor hung";
         EXPECT_EQ(terminalLog().count(c.logLine), before + 1) << terminalLog().right(3000).constData();
         // The panels of the desk are there, whatever became of their arrangement (a refused
@@ -345,7 +346,7 @@ TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndKeepsTheDeskLicenceAn
     ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(terminalSettingsPath()));
 
     // The start ends on its own: no agreement waits for a click.
-    const ProcessResult run = runTerminal(env, {}, 60000);
+    const ProcessResult run = runTerminal(env);
     ASSERT_EQ(run.exitCode, 0) << "the start stopped (at the agreement?)" << terminalLog().right(3000).constData();
     const QByteArray log = terminalLog();
     EXPECT_EQ(log.count("is not a regular file, so it was set aside"), 1) << log.right(3000).constData();

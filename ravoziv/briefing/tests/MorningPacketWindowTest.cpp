@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "JournalOfTrips.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "briefing/BriefingPanels.h"
@@ -73,6 +74,16 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     packetfixture::seedAlerts(alerts);
     packetfixture::seedLevels(LevelsStore::instance(), utcDay);
 
+    // Years of older trips under it: the packet's tick, every few seconds while it shows,
+    // reads the newest trips its figures need, never the history.
+    testkit::TripRun history;
+    history.count = 5000;
+    history.symbol = QStringLiteral("XYZ");
+    history.firstCloseMs = nowMs - qint64(60) * 86400000 - qint64(history.count) * history.spacingMs;
+    QString error;
+    ASSERT_TRUE(testkit::writeJournalOfTrips(TradeStore::instance().database().dbPath(), history, &error))
+        << error.toStdString();
+
     MorningPacketWindow window(&engine, &paper, &alerts);
     paneltest::shortRetries(&window);
     window.resize(1280, 760);
@@ -81,7 +92,10 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     EXPECT_FALSE(window.packet().calendarLoaded);
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Calendar feed unavailable")));
     window.onCalendarFetched(packetfixture::calendarJson(today, nowMs));
+    testkit::ClosedTradeReads read(TradeStore::instance().database());
+    ASSERT_TRUE(read.counting());
     window.onTick();
+    EXPECT_LE(read.rows(), 2 * TradeStore::kPageTrades) << read.rows() << " trade rows read by one tick";
 
     const MorningPacketWindow::PacketData& p = window.packet();
     ASSERT_EQ(p.recap.size(), 6);
@@ -177,8 +191,8 @@ TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
     engine.ingestBars(id, {});
 }
 
-// The first restore of a weekday brings the packet to the front; the trader closes it, and the
-// next start of the same day leaves it closed.
+// The first restore of a weekday brings the packet to the front, on a new trader's opening desk
+// too; the trader closes it, and the next start of the same day leaves it closed.
 class MorningPacketAutoOpen : public TerminalFixture {
 protected:
     void TearDown() override { fixedNowMsRef() = 0; }
@@ -186,7 +200,6 @@ protected:
 
 TEST_F(MorningPacketAutoOpen, TheFirstRestoreOfAWeekdaySurfacesThePacketAndTheSecondDoesNot) {
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
     fixedNowMsRef() = QDateTime(QDate(2026, 7, 22), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch(); // a Wednesday
     const auto packetDock = [](MainShellWindow& w) {
         return w.dockManager() ? w.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel")) : nullptr;

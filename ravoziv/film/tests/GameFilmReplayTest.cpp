@@ -88,8 +88,9 @@ TEST(GameFilmReplay, TheChartIsRevealedMinuteByMinuteAndNeverAhead) {
 }
 
 // Seeks in both directions over a tape whose every print is higher than the last: after each one
-// the store's forming bar, the chart's last price, forming bar and price axis, and the ladder's
-// last trade are those of the prints before the new position, never of the moment the seek left.
+// the store's flat forming bar, the chart's last price, forming bar and price axis, and the
+// ladder's last trade are those of the prints before the new position, never of the moment the
+// seek left.
 TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection) {
     FilmWorld world;
     GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
@@ -126,37 +127,43 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
                 break;
             if (p.ms >= minute) {
                 if (open == 0)
-                    open = high = low = last > 0 ? last : p.price;
+                    open = high = low = p.price;
                 high = std::max(high, p.price);
                 low = std::min(low, p.price);
                 volume += p.size;
             }
             last = p.price;
         }
+        // The store holds the flat bar the minute's prints grow on the chart: at its first print,
+        // or at the last one while the minute has printed nothing.
         const QJsonObject forming = formingInStore();
         EXPECT_EQ(int64_t(forming["time"].toDouble()), minute / 1000);
-        if (open > 0) {
-            EXPECT_DOUBLE_EQ(forming["open"].toDouble(), open);
-            EXPECT_DOUBLE_EQ(forming["high"].toDouble(), high);
-            EXPECT_DOUBLE_EQ(forming["low"].toDouble(), low);
-            EXPECT_DOUBLE_EQ(forming["close"].toDouble(), last);
-            EXPECT_DOUBLE_EQ(forming["volume"].toDouble(), volume);
-        } else if (last > 0) {
-            EXPECT_DOUBLE_EQ(forming["high"].toDouble(), last) << "no print yet this minute: flat at the last one";
-            EXPECT_DOUBLE_EQ(forming["low"].toDouble(), last);
+        if (open > 0 || last > 0) {
+            const double flat = open > 0 ? open : last;
+            for (const char* field : {"open", "high", "low", "close"})
+                EXPECT_DOUBLE_EQ(forming[field].toDouble(), flat) << field;
+            EXPECT_EQ(forming["volume"].toDouble(), 0);
         }
         EXPECT_DOUBLE_EQ(film.chart()->series().lastTradePrice(), last);
         EXPECT_DOUBLE_EQ(film.ladder()->lastTradePrice(), last);
         ASSERT_TRUE(pumpUntil(
             [&] {
-                return film.chart()->series().liveBar().formingBar().seeded &&
+                return !film.chart()->series().filmBarsPending() &&
+                       film.chart()->series().liveBar().formingBar().seeded &&
                        film.chart()->series().liveBar().formingBar().time == minute / 1000;
             },
             5000));
         const ChartLiveBar::FormingBar& bar = film.chart()->series().liveBar().formingBar();
-        if (last > 0) {
+        if (open > 0) {
+            EXPECT_DOUBLE_EQ(bar.realOpen, open);
+            EXPECT_DOUBLE_EQ(bar.realHigh, high) << "no later print in the forming bar";
+            EXPECT_DOUBLE_EQ(bar.realLow, low);
             EXPECT_DOUBLE_EQ(bar.realClose, last);
-            EXPECT_LE(bar.realHigh, last) << "no later print in the forming bar";
+            EXPECT_DOUBLE_EQ(bar.volume, volume);
+        } else if (last > 0) {
+            EXPECT_DOUBLE_EQ(bar.realHigh, last) << "no print yet this minute: flat at the last one";
+            EXPECT_DOUBLE_EQ(bar.realLow, last);
+            EXPECT_EQ(bar.volume, 0);
         }
         // The painted price axis reaches no price the tape had not printed yet.
         const QImage frame = film.grab().toImage();
@@ -165,6 +172,100 @@ TEST(GameFilmReplay, ASeekShowsTheTapeAsItStoodAtTheNewPositionInEitherDirection
         const auto next = std::find_if(prints.begin(), prints.end(), [&](const Print& p) { return p.ms >= at; });
         if (std::distance(next, prints.end()) > 30)
             EXPECT_LT(film.chart()->view().shownPriceHi, std::next(next, 30)->price);
+    }
+}
+
+// The forming bar at one moment of the tape, whichever way the clock came there: played print by
+// print with the loop turning between them, played in one burst, scrubbed back to from the end,
+// or scrubbed forward to from the start. Each road shows the minute as its prints made it (the
+// first print its open, their extremes, the last its close, their sizes its volume, split by
+// side), the same to the last digit; one moment is in a minute the clock showed before its first
+// print.
+TEST(GameFilmReplay, TheFormingBarReadsTheSameWhetherPlayedOrScrubbedTo) {
+    FilmWorld world;
+    GameFilmWindow film(&world.engine, GameFilmWindow::Mode::Film, *world.store);
+    film.resize(1400, 800);
+    film.show();
+    const int64_t from = nyMs(10, 0), to = nyMs(10, 15);
+    const std::vector<Print> prints = {
+        {nyMs(10, 2, 50), 5001.00, 4, true},  {nyMs(10, 3, 10), 5002.00, 2, false}, {nyMs(10, 3, 20), 5004.25, 3, true},
+        {nyMs(10, 3, 40), 5003.00, 5, false}, {nyMs(10, 5, 30), 4999.50, 7, true},  {nyMs(10, 5, 31), 5000.75, 1, true},
+        {nyMs(10, 5, 45), 4998.00, 2, false}, {nyMs(10, 9, 0), 5006.00, 9, true},
+    };
+    ASSERT_TRUE(film.startFromFixture("ES", tapeJson(from, to, prints), barsJson(nyMs(9, 57), 21), QByteArray()));
+    struct Bar {
+        double open = 0, high = 0, low = 0, close = 0, volume = 0, buyVolume = 0, sellVolume = 0;
+        bool operator==(const Bar&) const = default;
+    };
+    const auto read = [&](int64_t at) {
+        const int64_t minute = at / 60000 * 60;
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                const ChartLiveBar::FormingBar& f = film.chart()->series().liveBar().formingBar();
+                return !film.chart()->series().filmBarsPending() && f.seeded && f.time == minute;
+            },
+            5000));
+        const ChartLiveBar::FormingBar& f = film.chart()->series().liveBar().formingBar();
+        return Bar{f.realOpen, f.realHigh, f.realLow, f.realClose, f.volume, f.buyVolume, f.sellVolume};
+    };
+    const auto asTaped = [&](int64_t at) {
+        Bar b;
+        for (const Print& p : prints) {
+            if (p.ms >= at || p.ms < at / 60000 * 60000)
+                continue;
+            if (b.volume == 0)
+                b.open = b.high = b.low = p.price;
+            b.high = std::max(b.high, p.price);
+            b.low = std::min(b.low, p.price);
+            b.close = p.price;
+            b.volume += p.size;
+            (p.buy ? b.buyVolume : b.sellVolume) += p.size;
+        }
+        return b;
+    };
+    const auto text = [](const Bar& b) {
+        return QStringLiteral("o %1 h %2 l %3 c %4 v %5 (%6 / %7)")
+            .arg(b.open)
+            .arg(b.high)
+            .arg(b.low)
+            .arg(b.close)
+            .arg(b.volume)
+            .arg(b.buyVolume)
+            .arg(b.sellVolume)
+            .toStdString();
+    };
+    for (const int64_t at : {nyMs(10, 3, 50), nyMs(10, 5, 50)}) {
+        SCOPED_TRACE(QDateTime::fromMSecsSinceEpoch(at).toString("HH:mm:ss").toStdString());
+        const Bar taped = asTaped(at);
+        ASSERT_GT(taped.volume, 0);
+
+        film.scrubTo(from);
+        // Print by print; at 10:05 the clock stands in the minute before its first print.
+        film.feed()->advanceTo(at / 60000 * 60000 + 2000);
+        passes(3);
+        for (const Print& p : prints)
+            if (p.ms < at && film.feed()->cursorUs() / 1000 < p.ms) {
+                film.feed()->advanceTo(p.ms);
+                passes(3);
+            }
+        film.feed()->advanceTo(at);
+        const Bar played = read(at);
+        EXPECT_EQ(played, taped) << "played: " << text(played) << " / taped: " << text(taped);
+
+        film.scrubTo(from);
+        film.feed()->advanceTo(at);
+        const Bar burst = read(at);
+        EXPECT_EQ(burst, taped) << "in one burst: " << text(burst);
+
+        film.feed()->advanceTo(to);
+        film.scrubTo(at);
+        const Bar back = read(at);
+        EXPECT_EQ(back, taped) << "scrubbed back: " << text(back);
+
+        film.scrubTo(from);
+        film.scrubTo(at);
+        const Bar forward = read(at);
+        EXPECT_EQ(forward, taped) << "scrubbed forward: " << text(forward);
     }
 }
 

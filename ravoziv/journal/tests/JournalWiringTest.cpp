@@ -4,12 +4,18 @@
 // the ladder's session box reads; the Journal menu and its one backup dialog; the stored import
 // folder loaded with its toast connected.
 #include "TerminalWorld.h"
+#include "WsGateway.h"
 
 #include "data/FeedReceivers.h"
 #include "data/FeedSummaries.h"
 #include "data/SessionStats.h"
+#include "data/MarketFeed.h"
+#include "journal/JournalPanelRows.h"
 #include "journal/JournalWiring.h"
 #include "journal/TradeStore.h"
+#include "journal/window/JournalBlotterModel.h"
+#include "journal/window/JournalWindow.h"
+#include "selftest/FixedClock.h"
 #include "journal/archive/JournalBackupDialog.h"
 #include "journal/import/WatchedFolderImport.h"
 #include "shell/AppCore.h"
@@ -19,12 +25,16 @@
 #include "shell/ToastWidget.h"
 #include "shell/menus/MenuBar.h"
 
+#include <DockWidget.h>
+
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -156,4 +166,90 @@ TEST_F(JournalWiringTest, TheStoredImportFolderLoadsWithItsToastConnected) {
     EXPECT_EQ(TradeStore::instance().countTrades(f), 1);
     folder->setFolder(QString());
     ToastManager::instance().setAnchor(nullptr);
+}
+
+// An import leaves CLG27, GCG27 and ESH27 open; the gateway prints their roots as the desk
+// follows them (the default watchlist holds CL and GC). On Tuesday 5 January 2027 each is its
+// root's front contract by the root's own cycle (crude's February, gold's even months, the
+// index's March), so the journal's blotter shows every trip marked by its root's last print.
+TEST_F(JournalWiringTest, DatedContractsOfEveryRootAreMarkedLiveByTheirRootsPrints) {
+    const struct PinBack {
+        ~PinBack() { fixedNowMsRef() = 0; }
+    } unpin;
+    fixedNowMsRef() = QDateTime(QDate(2027, 1, 5), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    AppCore core(&engine, &dispatcher);
+    registerJournalPanelRows(core.panels());
+    registerJournal(core);
+    MainShellWindow window(&core, nullptr, true);
+    core.tables().wire.callRange(WireStep::TradeStoreSignals, WireStep::FolderImportAndFrecency, window);
+
+    const struct {
+        const char* contract;
+        const char* root;
+        double entry, print;
+        const char* shown; // the blotter's net P&L once the root printed
+    } trips[] = {
+        {"CLG27", "CL", 70.00, 72.50, "+$2500.00"},
+        {"GCG27", "GC", 2600.0, 2612.3, "+$1230.00"},
+        {"ESH27", "ES", 6000.0, 6004.0, "+$200.00"},
+    };
+    QList<TradeStore::ImportedFill> fills;
+    for (const auto& t : trips) {
+        TradeStore::ImportedFill f;
+        f.timeMs = QDateTime(QDate(2027, 1, 4), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+        f.symbol = QString::fromLatin1(t.contract);
+        f.side = QStringLiteral("BUY");
+        f.qty = 1;
+        f.price = t.entry;
+        f.account = QStringLiteral("LIVE");
+        f.importKey = f.symbol;
+        fills << f;
+    }
+    ASSERT_TRUE(TradeStore::instance()
+                    .importFills(fills, QStringLiteral("IMPORT"), QString(), QStringLiteral("motivewave"))
+                    .ok);
+
+    ads::CDockWidget* dock = window.openPanel(QStringLiteral("journal"));
+    auto* journal = dock ? dock->findChild<JournalWindow*>() : nullptr;
+    ASSERT_NE(journal, nullptr);
+    const JournalBlotterModel* blotter = journal->blotterModel();
+    int pnlColumn = -1;
+    for (int c = 0; c < blotter->columnCount(); ++c)
+        if (blotter->headerData(c, Qt::Horizontal).toString() == QLatin1String("NET P&L"))
+            pnlColumn = c;
+    ASSERT_GE(pnlColumn, 0);
+    const auto shownPnl = [&](const char* contract) {
+        for (int row = 0; row < blotter->rowCount(); ++row)
+            if (blotter->tradeAt(row).symbol == QLatin1String(contract))
+                return blotter->data(blotter->index(row, pnlColumn)).toString();
+        return QStringLiteral("no row");
+    };
+    for (const auto& t : trips)
+        EXPECT_EQ(shownPnl(t.contract), QStringLiteral("$0.00")) << t.contract << " before any print";
+
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    for (const auto& t : trips)
+        core.feed()->invokeOnStream("subscribeSymbol", QString::fromLatin1(t.root));
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] {
+            const QString asked = gateway.frameTexts().join(QLatin1Char(' '));
+            return asked.contains(QLatin1String("trades:CL")) && asked.contains(QLatin1String("trades:GC"));
+        },
+        10000));
+    for (const auto& t : trips)
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:%1","data":{"symbol":"%1","price":%2,"size":1,"side":"buy"}})")
+                .arg(QLatin1String(t.root))
+                .arg(t.print, 0, 'f', 2));
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] {
+            for (const auto& t : trips)
+                if (shownPnl(t.contract) != QLatin1String(t.shown))
+                    return false;
+            return true;
+        },
+        20000))
+        << shownPnl("CLG27").toStdString() << " " << shownPnl("GCG27").toStdString() << " "
+        << shownPnl("ESH27").toStdString();
 }

@@ -279,7 +279,8 @@ TEST(TradeStoreRecording, RecordFillStampsThePinnedClock) {
 // An export leaves dated contracts open (ESH26, ESM26); the market's prints arrive under the
 // root ("ES"). While ESH26 is the front contract its root's prints price it, and ESM26 waits for
 // the roll; after the roll (Thursday 12 March 2026, a week before the third Friday) they change
-// places. A root without the quarterly roll (CL) prices only its own symbol.
+// places. CLH26 stopped trading on 20 February: in March CL's prints are CLJ26's, so CLH26 is
+// priced by its own symbol alone.
 TEST(TradeStoreRecording, AnImportedDatedContractIsPricedByItsRootWhileItIsTheFront) {
     StoreWorld w;
     const qint64 jan = QDateTime(QDate(2026, 1, 5), QTime(15, 0), QTimeZone::utc()).toMSecsSinceEpoch();

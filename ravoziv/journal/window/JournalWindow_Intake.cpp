@@ -4,6 +4,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "core/prompt.h"
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
@@ -83,8 +84,6 @@ void leaderLaggardLine(const QJsonObject& context, const char* key, const char* 
 bool clipboardSilenced() {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (env.contains(QStringLiteral("QUORVANE_SILENT")))
-        return true;
-    if (env.value(QStringLiteral("QT_QPA_PLATFORM")).toLower().contains(QLatin1String("offscreen")))
         return true;
     for (const QString& name : env.keys())
         if (name.startsWith(QLatin1String("QUORVANE_")) && name.endsWith(QLatin1String("SHOT")))
@@ -366,7 +365,7 @@ void JournalWindow::loadBlackBox(const RoundTripTrade* trade) {
         for (const QJsonValue& wall : gex.value(QLatin1String("walls")).toArray()) {
             const QJsonObject w = wall.toObject();
             parts << QStringLiteral("%1 %2").arg(tr_(w.value(QLatin1String("label")).toString()),
-                                                  QString::number(w.value(QLatin1String("price")).toDouble(), 'f', 2));
+                                                 numtext::number(w.value(QLatin1String("price")).toDouble(), 'f', 2));
         }
         if (!parts.isEmpty())
             lines << QStringLiteral("<b>GEX</b> %1").arg(parts.join(QStringLiteral(" · ")).toHtmlEscaped());

@@ -46,6 +46,14 @@ TEST(Instruments, EveryOfferedRootCarriesItsExchangesContractValues) {
         {"VX", 0.05, 50, 1000, "CFE"},           {"FDAX", 1, 25, 25, "EUREX"},
         {"FDXM", 1, 5, 5, "EUREX"},              {"FDXS", 1, 1, 1, "EUREX"},
         {"FESX", 1, 10, 10, "EUREX"},            {"FGBL", 0.01, 10, 1000, "EUREX"},
+        // The CME roots a trader meets beside them: the ultra ten-year note, three-month SOFR and
+        // thirty-day fed funds (their non-spot ticks), the micro currencies, micro bitcoin, Brent,
+        // hard red winter wheat and micro copper.
+        {"TN", 0.015625, 15.625, 1000, "CBOT"},  {"SR3", 0.005, 12.5, 2500, "CME"},
+        {"ZQ", 0.005, 20.835, 4167, "CBOT"},     {"M6E", 0.0001, 1.25, 12500, "CME"},
+        {"M6B", 0.0001, 0.625, 6250, "CME"},     {"M6A", 0.0001, 1, 10000, "CME"},
+        {"MBT", 5, 0.5, 0.1, "CME"},             {"BZ", 0.01, 10, 1000, "NYMEX"},
+        {"KE", 0.25, 12.5, 50, "CBOT"},          {"MHG", 0.0005, 1.25, 2500, "COMEX"},
     };
     ASSERT_EQ(std::size(roots), futuresContracts().size()) << "a row here for every row of the table";
     for (const Root& r : roots) {

@@ -57,7 +57,7 @@ TEST(WorldExchanges, StatusAtInstantsWorkedOutBeforehand) {
         {"London Stock Exchange", 1761319800, "Fri 2025-10-24 16:30 BST, over the autumn change", false, 3870},
         {"London Stock Exchange", 1761548400, "Mon 2025-10-27 07:00 GMT", false, 60},
         // The US stock markets keep the vocabulary's calendar: closed on its holidays, to 13:00
-        // on its half days; an exchange without a calendar trades its weekdays through them.
+        // on its half days.
         {"New York Stock Exchange", 1764190800, "Wed 2025-11-26 16:00, over Thanksgiving", false, 2490},
         {"New York Stock Exchange", 1764255600, "Thu 2025-11-27 10:00, Thanksgiving", false, 1410},
         {"New York Stock Exchange", 1764349200, "Fri 2025-11-28 12:00, the half day", true, 60},
@@ -75,12 +75,60 @@ TEST(WorldExchanges, StatusAtInstantsWorkedOutBeforehand) {
         const QDateTime at = QDateTime::fromSecsSinceEpoch(c.epochSeconds, QTimeZone::utc());
         const SessionStatus s = exchangeStatus(exchange(c.exchange), at);
         EXPECT_TRUE(s.known) << c.when;
+        // Riyadh has no calendar of the terminal's; every other row here has one.
+        if (exchange(c.exchange).calendar != ExchangeCalendar::None)
+            EXPECT_TRUE(s.holidaysKnown && s.changeKnown) << c.exchange << " " << c.when;
         EXPECT_EQ(s.open, c.open) << c.exchange << " " << c.when;
         EXPECT_EQ(s.nextIsOpen, !c.open) << c.when;
         EXPECT_EQ(s.minutesToChange, c.minutes) << c.exchange << " " << c.when;
         // The seconds of the instant are dropped, as the minute of the day is.
         const SessionStatus later = exchangeStatus(exchange(c.exchange), at.addSecs(59));
         EXPECT_EQ(later.minutesToChange, c.minutes) << c.when << " +59 s";
+    }
+}
+
+// Christmas Day and Easter Monday on the map's exchanges: a calendar closes its holidays and
+// counts over them to the next trading day; an exchange whose holidays the terminal does not know
+// is never called open on them, only in its hours, and its countdown is the regular hours'.
+TEST(WorldExchanges, ChristmasAndEasterMondayCloseWhereTheCalendarSaysAndAreUnknownElsewhere) {
+    const struct {
+        const char* exchange;
+        qint64 epochSeconds;
+        const char* when;
+        bool open;
+        int minutes;
+        bool holidaysKnown;
+        bool changeKnown;
+    } cases[] = {
+        {"London Stock Exchange", 1766656800, "Thu 2025-12-25 10:00 GMT, to Monday over Boxing Day", false, 5640, true,
+         true},
+        {"Xetra (Deutsche Boerse / Frankfurt)", 1766656800, "Thu 2025-12-25 11:00 CET", false, 5640, true, true},
+        {"Euronext Paris", 1766656800, "Thu 2025-12-25 11:00 CET", false, 5640, true, true},
+        {"Euronext Lisbon", 1766656800, "Thu 2025-12-25 10:00 WET", false, 5640, true, true},
+        {"Toronto Stock Exchange", 1766674800, "Thu 2025-12-25 10:00 EST", false, 5730, true, true},
+        {"Tokyo Stock Exchange", 1766624400, "Thu 2025-12-25 10:00 Tokyo, a trading day there", true, 90, true, true},
+        {"Bolsa de Valores de Lima", 1766674800, "Thu 2025-12-25 10:00 Lima, no calendar", true, 300, false, false},
+        {"SIX Swiss Exchange", 1766656800, "Thu 2025-12-25 11:00 Zurich, no calendar", true, 390, false, false},
+        // London's half day: 12:30, then over Christmas and Boxing Day.
+        {"London Stock Exchange", 1766577600, "Wed 2025-12-24 12:00 GMT", true, 30, true, true},
+        {"London Stock Exchange", 1766581200, "Wed 2025-12-24 13:00 GMT", false, 6900, true, true},
+        {"London Stock Exchange", 1775466000, "Mon 2026-04-06 10:00 BST, Easter Monday", false, 1320, true, true},
+        {"Xetra (Deutsche Boerse / Frankfurt)", 1775462400, "Mon 2026-04-06 10:00 CEST", false, 1380, true, true},
+        {"Australian Securities Exchange", 1775433600, "Mon 2026-04-06 10:00 AEST", false, 1440, true, true},
+        {"Toronto Stock Exchange", 1775484000, "Mon 2026-04-06 10:00 EDT, a trading day there", true, 360, true, true},
+        // Hong Kong's Easter Monday is a rule holiday; the day after it no rule decides (it is the
+        // Ching Ming holiday moved off Sunday), so the countdown to it is not a certain one.
+        {"Hong Kong Stock Exchange", 1775440800, "Mon 2026-04-06 10:00 HKT", false, 1410, true, false},
+    };
+    for (const auto& c : cases) {
+        const SessionStatus s =
+            exchangeStatus(exchange(c.exchange), QDateTime::fromSecsSinceEpoch(c.epochSeconds, QTimeZone::utc()));
+        EXPECT_TRUE(s.known) << c.when;
+        EXPECT_EQ(s.open, c.open) << c.exchange << " " << c.when;
+        EXPECT_EQ(s.minutesToChange, c.minutes) << c.exchange << " " << c.when;
+        EXPECT_EQ(s.holidaysKnown, c.holidaysKnown) << c.exchange << " " << c.when;
+        EXPECT_EQ(s.changeKnown, c.changeKnown) << c.exchange << " " << c.when;
+        EXPECT_EQ(s.openForCertain(), c.open && c.holidaysKnown) << c.exchange << " " << c.when;
     }
 }
 

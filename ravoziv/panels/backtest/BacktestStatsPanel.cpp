@@ -23,9 +23,11 @@ namespace {
 
 QRect edges(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); }
 
+// An infinite ratio is a real reading (a run that lost on no trade has an unbounded profit
+// factor) and shows as the window's own table shows it; "-" is kept for a ratio with no value.
 QString ratioText(double v) {
     if (std::isinf(v))
-        return QStringLiteral("inf");
+        return v > 0 ? QStringLiteral("\u221E") : QStringLiteral("\u2212\u221E");
     if (std::isnan(v))
         return QStringLiteral("-");
     return numtext::asprintf("%.2f", v);

@@ -25,18 +25,24 @@ class EngineHandle;
 class ServiceFeed;
 
 // The list under `key` of a reply object: empty when the key is missing; nothing when the key
-// holds anything but a list. A reply of that shape is a failure, never an empty list.
+// holds anything but a list of objects (`{"halts":[1,2]}` too). A reply of that shape is a
+// failure, never an empty list: its rows would all read as blanks and be left out.
 inline std::optional<QJsonArray> replyList(const QJsonObject& root, const QString& key) {
     const QJsonValue value = root.value(key);
     if (value.isUndefined())
         return QJsonArray();
     if (!value.isArray())
         return std::nullopt;
-    return value.toArray();
+    QJsonArray list = value.toArray();
+    for (const QJsonValue& element : std::as_const(list))
+        if (!element.isObject())
+            return std::nullopt;
+    return list;
 }
 
 // The rows of a reply object's array under `key`, each filled by `fill` from its element (false
-// leaves the element out); nothing when the body is not a JSON object or `key` is no list.
+// leaves the element out); nothing when the body is not a JSON object or `key` is no list of
+// objects.
 template <class Row, class Fill>
 std::optional<QList<Row>> readReplyRows(const QByteArray& body, const char* key, Fill fill) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);

@@ -65,8 +65,8 @@ const FeedSpec* feedSpec(const char* key);
 
 // The status words every panel of the family shares.
 inline const QString kFeedLive = QStringLiteral("LIVE");
-// The failure word of a reply that is JSON but not of the panel's shape (its list is a text or an
-// object): a broken reply is no all-clear.
+// The failure word of a reply that is JSON but not of the panel's shape (its list is a text, an
+// object, or a list of anything but objects): a broken reply is no all-clear.
 inline const QString kFeedBadReply = QStringLiteral("bad reply");
 inline constexpr int kFeedRetryBeforeFirstGoodMs = 60000;
 

@@ -42,7 +42,7 @@ float textWidth(const QString& text, float size) {
 }
 
 uint32_t sessionStatusColor(const market::SessionStatus& status) {
-    if (!status.known)
+    if (!status.known || status.inHoursHolidaysUnknown())
         return rgba(kTextDimmed);
     if (!status.open)
         return rgba(kShort);

@@ -29,8 +29,9 @@ SkPaint fillPaint(uint32_t color, bool aa = true);
 SkPaint strokePaint(uint32_t color, float width, bool aa = true);
 void drawText(SkCanvas* canvas, const QString& text, float x, float y, float size, uint32_t color);
 float textWidth(const QString& text, float size);
-// An exchange's colour: dimmed when its zone is unknown, short-red when closed, amber in its
-// last hour, live-green when open.
+// An exchange's colour: dimmed when its zone is unknown or it is in its hours on a day whose
+// holidays the terminal does not know, short-red when closed, amber in its last hour,
+// live-green when open.
 uint32_t sessionStatusColor(const market::SessionStatus& status);
 inline constexpr uint32_t kSessionLastHour = 0xFFF5C518;
 // A session countdown: "2h05m" from an hour on, else "45m".

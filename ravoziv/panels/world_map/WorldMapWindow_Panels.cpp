@@ -31,7 +31,7 @@ namespace {
 
 constexpr qint64 kPanelDayMs = 86400000;
 
-QString priceText(double v) { return QString::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
+QString priceText(double v) { return numtext::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
 
 // Draws `text` wrapped to `width` px in at most `lines` lines from (x, y), 13 px a line;
 // returns the y after the last line drawn.
@@ -68,16 +68,20 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
         if (!project(table[i].lon, table[i].lat, x, y))
             continue;
         const uint32_t color = sessionStatusColor(st);
-        if (st.open) {
+        if (st.openForCertain()) {
             canvas->drawCircle(x, y, 6.5f, fillPaint(withAlpha(color, 0x38)));
             canvas->drawCircle(x, y, 2.8f, fillPaint(color));
         } else {
             canvas->drawCircle(x, y, 2.2f, fillPaint(withAlpha(color, 0x9A)));
         }
     }
-    std::sort(rows.begin(), rows.end(), [](const ER& a, const ER& b) {
-        if (a.status.open != b.status.open)
-            return a.status.open;
+    // Open rows first, then those in their hours whose holidays are not known, then the closed.
+    const auto rank = [](const market::SessionStatus& st) {
+        return st.openForCertain() ? 0 : st.inHoursHolidaysUnknown() ? 1 : 2;
+    };
+    std::sort(rows.begin(), rows.end(), [&rank](const ER& a, const ER& b) {
+        if (rank(a.status) != rank(b.status))
+            return rank(a.status) < rank(b.status);
         return a.status.minutesToChange < b.status.minutesToChange;
     });
     std::vector<ER> kept;
@@ -86,7 +90,7 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
         if (cities.insert(QLatin1String(table[r.row].city)).second)
             kept.push_back(r);
     m_sessionsOpen =
-        int(std::count_if(kept.begin(), kept.end(), [](const ER& r) { return r.status.known && r.status.open; }));
+        int(std::count_if(kept.begin(), kept.end(), [](const ER& r) { return r.status.openForCertain(); }));
     m_sessionsTotal = int(kept.size());
 
     const float h = float(m_view.viewHeight);
@@ -116,14 +120,27 @@ void WorldMapWindow::drawSessions(SkCanvas* canvas) {
         const float base = top + 39 + 19.0f * j;
         const uint32_t color = sessionStatusColor(r.status);
         canvas->drawCircle(22, base - 3, 3, fillPaint(color));
-        // Cities are named in the trader's language; the exchanges keep their own names.
-        drawText(canvas, tr_(e.city), 30, base, 10.5f,
-                 r.status.open ? rgba(kTextPrimary) : rgba(kTextDimmed));
-        if (r.status.known && r.status.minutesToChange >= 0)
-            drawTextRight(
-                canvas,
-                (r.status.open ? tr_("closes %1") : tr_("opens %1")).arg(countdownText(r.status.minutesToChange)),
-                right, base, 9, color);
+        // In its hours on a day the terminal cannot tell from a holiday, an exchange is not
+        // called open; a countdown over such a day is the regular hours' guess and says so.
+        QString state;
+        if (r.status.inHoursHolidaysUnknown())
+            state = tr_("holidays unknown");
+        else if (r.status.known && r.status.minutesToChange >= 0)
+            state = (r.status.open ? tr_("closes %1") : tr_("opens %1"))
+                        .arg(countdownText(r.status.minutesToChange) +
+                             (r.status.changeKnown ? QString() : QStringLiteral("?")));
+        // Cities are named in the trader's language; the exchanges keep their own names. A long
+        // one gives way to the state beside it.
+        const float room = right - (state.isEmpty() ? 0.0f : textWidth(state, 9) + 6) - 30;
+        QString city = tr_(e.city);
+        if (textWidth(city, 10.5f) > room) {
+            while (!city.isEmpty() && textWidth(city + QStringLiteral("\u2026"), 10.5f) > room)
+                city.chop(1);
+            city = city.trimmed() + QStringLiteral("\u2026");
+        }
+        drawText(canvas, city, 30, base, 10.5f, r.status.openForCertain() ? rgba(kTextPrimary) : rgba(kTextDimmed));
+        if (!state.isEmpty())
+            drawTextRight(canvas, state, right, base, 9, color);
         m_sessionHits.push_back({base - 15, base + 5, e.lon, e.lat});
     }
     if (maxScroll > 0) {
@@ -239,7 +256,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
             drawText(canvas, q->symbol, x0, y, 11, rgba(kAccent));
             const QString change = numtext::orMissing(q->changePct * 100, [&] {
                 return (q->changePct >= 0 ? QStringLiteral("+") : QString()) +
-                       QString::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
+                       numtext::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
             });
             const float cw = textWidth(change, 11);
             drawText(canvas, change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));
@@ -253,7 +270,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     section(QT_TR_NOOP("GEOPOLITICAL RISK"));
     const double severity = m_data.eventSeverity.value(iso, -1.0);
     row(tr_("Severity"),
-        severity >= 0 ? QStringLiteral("%1%").arg(QString::number(severity * 100, 'f', 0)) : QStringLiteral("\u2014"),
+        severity >= 0 ? QStringLiteral("%1%").arg(numtext::number(severity * 100, 'f', 0)) : QStringLiteral("\u2014"),
         severity > 0.55 ? rgba(kShort) : rgba(kTextPrimary));
     const QString headline = m_data.eventHeadline.value(iso);
     if (!headline.isEmpty())
@@ -263,7 +280,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     if (macro != m_data.macroByCountry.constEnd() && macro->valid) {
         const auto money = [](double v) { return v > 0 ? dense::fmtCompactDollars(v) : QStringLiteral("\u2014"); };
         const auto pct = [](double v) {
-            return v != 0 ? QString::number(v, 'f', 1) + QLatin1Char('%') : QStringLiteral("\u2014");
+            return v != 0 ? numtext::number(v, 'f', 1) + QLatin1Char('%') : QStringLiteral("\u2014");
         };
         const uint32_t ink = rgba(kTextPrimary);
         row(tr_("GDP"), money(macro->gdpUsd), ink);

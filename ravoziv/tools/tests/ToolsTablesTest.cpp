@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -10,12 +11,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "JournalOfTrips.h"
 #include "LocaleScope.h"
 #include "GlyphRuns.h"
 #include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "journal/JournalDb.h"
+#include "journal/TradeStore.h"
 #include "render/PerfOverlay.h"
 #include "tools/CodexWindow.h"
 #include "tools/CommanderProfileWindow.h"
@@ -300,6 +304,47 @@ TEST(ContractSpecs, TickTextAndNotTabled) {
     EXPECT_EQ(ContractSpecsWindow::fmtMoney(0.5), "0.50");
 }
 
+// The roots a trader meets beyond the index and energy majors have their card; a dated contract
+// of a root the table does not hold (rough rice, one-month SOFR) reads as a future whose figures
+// are unknown, painted as such, never as a share at a cent a tick and a dollar a point.
+TEST(ContractSpecs, AnUnknownRootIsShownUnknownAndTheNewRootsAreTabled) {
+    const struct {
+        const char* symbol;
+        const char* tickValue; // null: unknown
+        const char* tick;
+        const char* exchange;
+    } cards[] = {
+        {"TNH7", "15.625", "0.015625", "CBOT"}, {"SR3M6", "12.50", "0.005", "CME"},
+        {"ZQF7", "20.835", "0.005", "CBOT"},    {"M6EZ6", "1.25", "0.0001", "CME"},
+        {"MBTF7", "0.50", "5", "CME"},          {"BZ", "10.00", "0.01", "NYMEX"},
+        {"KEN6", "12.50", "0.25", "CBOT"},      {"ZRH6", nullptr, nullptr, nullptr},
+        {"SR1H26", nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.symbol);
+        ContractSpecsWindow w;
+        w.resize(360, 300);
+        w.setSymbol(QString::fromLatin1(c.symbol));
+        QStringList runs;
+        for (const testkit::PaintedRun& run : testkit::paintedPage(&w).runs)
+            runs << run.text;
+        const QString all = runs.join(QLatin1Char('|'));
+        EXPECT_TRUE(all.contains(QStringLiteral("Futures"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Equity"))) << all.toStdString();
+        if (c.tickValue) {
+            EXPECT_TRUE(all.contains(QStringLiteral("$") + QLatin1String(c.tickValue))) << all.toStdString();
+            EXPECT_TRUE(runs.contains(QLatin1String(c.tick))) << all.toStdString();
+            EXPECT_TRUE(runs.contains(QLatin1String(c.exchange))) << all.toStdString();
+            continue;
+        }
+        EXPECT_GE(runs.count(QStringLiteral("unknown")), 4)
+            << "tick value, tick size, point value, exchange: " << all.toStdString();
+        EXPECT_FALSE(runs.contains(QStringLiteral("0.01")) || all.contains(QStringLiteral("$0.01")))
+            << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("$1.00"))) << all.toStdString();
+    }
+}
+
 TEST(Codex, ScoresAndSections) {
     EXPECT_EQ(CodexWindow::kShowThreshold, 58);
     struct Case {
@@ -457,7 +502,17 @@ TEST(FirstVoyageRules, EnvironmentForcesAndHarnessSessions) {
     }
     qunsetenv("QUORVANE_FIRST_VOYAGE");
     EXPECT_FALSE(FirstVoyage::forcedByEnvironment());
-    EXPECT_TRUE(FirstVoyage::harnessByEnvironment()) << "the tests run offscreen";
+    // A harness run is told by its own switch; these tests run offscreen, as a trader's start
+    // without a screen would, and that alone is no harness.
+    EXPECT_FALSE(FirstVoyage::harnessByEnvironment()) << "the tests run offscreen";
+    const char* switches[] = {"QUORVANE_SILENT", "QUORVANE_NO_LIVE_REFRESH", "QUORVANE_DOMSHOT",
+                              "QUORVANE_JOURNALTEST"};
+    for (const char* name : switches) {
+        testkit::Sandbox sandbox;
+        sandbox.setEnv(name, "1");
+        EXPECT_TRUE(FirstVoyage::harnessByEnvironment()) << name;
+    }
+    EXPECT_FALSE(FirstVoyage::harnessByEnvironment());
 }
 
 } // namespace
@@ -581,6 +636,34 @@ TEST(WelcomeChooserSwitches, PreselectClickAndAutoconfirmWriteThePrefs) {
     EXPECT_EQ(chooser.collect().instruments, QStringList{"NQ"});
     chooser.done(false);
     EXPECT_EQ(QSettings().value("prefs/trader_symbols").toString(), "NQ");
+}
+
+// The profile follows every store signal, an open trip's price ticks among them: on a journal
+// of years a tick reads nothing, a fill reads it again.
+TEST(CommanderProfile, APriceTickReadsNothingOfTheHistoryAFillDoes) {
+    testkit::Sandbox sandbox;
+    TradeStore& store = TradeStore::instance();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    testkit::TripRun history;
+    history.count = 5000;
+    history.symbol = QStringLiteral("XYZ");
+    history.firstCloseMs = now - qint64(400) * 86400000;
+    QString error;
+    ASSERT_TRUE(testkit::writeJournalOfTrips(store.database().dbPath(), history, &error)) << error.toStdString();
+    const QString key = QStringLiteral("commander-tick-%1").arg(now);
+    ASSERT_TRUE(store.recordFillAt(QStringLiteral("NQ"), QStringLiteral("BUY"), 1, 20000, 0, QString(), 0,
+                                   QStringLiteral("PAPER"), now - 60000, QString(), key + QStringLiteral(":in"), 0));
+    CommanderProfileWindow profile(nullptr);
+    const int trades = profile.metrics().roundTrips;
+    testkit::ClosedTradeReads read(store.database());
+    ASSERT_TRUE(read.counting());
+    store.onTick(QStringLiteral("NQ"), 20010);
+    profile.recomputeIfBookMoved();
+    EXPECT_EQ(read.rows(), 0) << "a tick of the open trip";
+    ASSERT_TRUE(store.recordFillAt(QStringLiteral("NQ"), QStringLiteral("SELL"), 1, 20020, 0, QString(), 0,
+                                   QStringLiteral("PAPER"), now - 1000, QString(), key + QStringLiteral(":out"), 0));
+    EXPECT_GT(read.rows(), 0) << "the close is read";
+    EXPECT_EQ(profile.metrics().roundTrips, trades + 1);
 }
 
 } // namespace

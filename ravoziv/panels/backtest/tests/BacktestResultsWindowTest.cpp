@@ -219,8 +219,9 @@ TEST(BacktestResultsWindow, FiguresAndColourThresholds) {
     t = textsOf(panel);
     EXPECT_TRUE(t.contains("-$1234")) << "-1234.4 shows -$1234";
     EXPECT_TRUE(t.contains("0.00%"));
-    EXPECT_TRUE(t.contains("inf"));
-    EXPECT_EQ(colourOf(t, "inf"), kLong);
+    EXPECT_TRUE(t.contains(QStringLiteral("\u221E"))) << "an infinite Sharpe reads as infinity";
+    EXPECT_FALSE(t.says(QStringLiteral("inf")));
+    EXPECT_EQ(colourOf(t, QStringLiteral("\u221E")), kLong);
     int dashes = 0;
     for (const RecordedText& r : t.texts())
         if (r.text == "-") {

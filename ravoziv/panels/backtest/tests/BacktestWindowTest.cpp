@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QPainter>
 #include <QTimeZone>
+
+#include <cmath>
 
 #include "BacktestWindowTestKit.h"
 #include "StandinServer.h"
+#include "panels/backtest/BacktestResultsWindow.h"
+#include "panels/backtest/BacktestStatsPanel.h"
+#include "render/tests/TextRecorder.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 
@@ -128,7 +134,8 @@ TEST(BacktestWindow, PositiveRunDrawsABlueCurveAndTheTable) {
 }
 
 // The profit factor as a trader reads it: the runner's figure, "∞" for a run that lost on no trade
-// (the runner sends no finite figure, or none at all), "—" for a run without trades.
+// (the runner sends no finite figure, or none at all), "—" for a run without trades. The results
+// panel the run lands on reads the same infinity, never "inf", and "-" where there is no figure.
 TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
     struct Case {
         const char* name;
@@ -137,19 +144,37 @@ TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
         QJsonArray pnls;
         double winRate;
         const char* shown;
+        const char* onResults; // the results panel's PROF FAC tile
     };
     const Case cases[] = {
-        {"a runner's figure", 1.8, 4, QJsonArray{120.0, -20.0}, 0.5, "1.80"},
-        {"no losing trade", QJsonValue::Null, 3, QJsonArray{50.0, 20.0, 5.0}, 1.0, "\u221E"},
-        {"no losing trade, no trade list", QJsonValue::Null, 3, QJsonArray{}, 1.0, "\u221E"},
-        {"no losing trade, the key left out", QJsonValue::Undefined, 2, QJsonArray{}, 1.0, "\u221E"},
-        {"only scratches", QJsonValue::Null, 2, QJsonArray{0.0, 0.0}, 1.0, "\u2014"},
-        {"no trades", QJsonValue::Null, 0, QJsonArray{}, 0.0, "\u2014"},
-        {"no trades, a zero figure", 0.0, 0, QJsonArray{}, 0.0, "\u2014"},
+        {"a runner's figure", 1.8, 4, QJsonArray{120.0, -20.0}, 0.5, "1.80", "1.80"},
+        {"no losing trade", QJsonValue::Null, 3, QJsonArray{50.0, 20.0, 5.0}, 1.0, "\u221E", "\u221E"},
+        {"no losing trade, no trade list", QJsonValue::Null, 3, QJsonArray{}, 1.0, "\u221E", "\u221E"},
+        {"no losing trade, the key left out", QJsonValue::Undefined, 2, QJsonArray{}, 1.0, "\u221E", "\u221E"},
+        {"only scratches", QJsonValue::Null, 2, QJsonArray{0.0, 0.0}, 1.0, "\u2014", "-"},
+        {"no trades", QJsonValue::Null, 0, QJsonArray{}, 0.0, "\u2014", "-"},
+        {"no trades, a zero figure", 0.0, 0, QJsonArray{}, 0.0, "\u2014", "-"},
     };
     ScriptedService service;
     WindowWorld world(service.http.baseUrl());
     BacktestWindow window(nullptr);
+    BacktestResultsWindow results(nullptr, nullptr);
+    // The tile's value is the text painted right under its caption.
+    const auto resultsTile = [&results](const char* caption) {
+        testing_support::TextRecorder recorder(640, 480);
+        {
+            QPainter p(&recorder);
+            results.statsPanel()->paintStats(p, 640, 480);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const testing_support::RecordedText* head = texts.find(QString::fromLatin1(caption));
+        if (!head)
+            return QStringLiteral("no %1 tile").arg(QLatin1String(caption));
+        for (const testing_support::RecordedText& t : texts.texts())
+            if (t.pos.y() > head->pos.y() && t.pos.y() < head->pos.y() + 30 && std::abs(t.pos.x() - head->pos.x()) < 4)
+                return t.text;
+        return QStringLiteral("no value under %1").arg(QLatin1String(caption));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         service.answer = [&c](const QJsonObject&) {
@@ -169,6 +194,7 @@ TEST(BacktestWindow, TheProfitFactorOfRunsWithoutLossesOrTrades) {
         ASSERT_TRUE(waitIdle(window));
         EXPECT_EQ(cell(window, 5, 0), "Profit Factor");
         EXPECT_EQ(cell(window, 5, 1), QString::fromUtf8(c.shown));
+        EXPECT_EQ(resultsTile("PROF FAC"), QString::fromUtf8(c.onResults));
     }
     child<QPushButton>(window, "clearButton")->click();
     EXPECT_EQ(cell(window, 5, 1), QStringLiteral("\u2014")) << "a cleared table has no factor";

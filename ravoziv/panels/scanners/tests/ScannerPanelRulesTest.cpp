@@ -478,6 +478,42 @@ TEST_F(ScannerPanelRulesTest, FeedWordsOfTheServicesListReadInTheTradersLanguage
     }
 }
 
+// `{"halts":[1,2]}` is a broken reply: the trading halts panel reads it as its failure, in the
+// trader's language, never as the all-clear of no halts.
+TEST_F(ScannerPanelRulesTest, AListOfNumbersReadsAsABrokenReplyInTheTradersLanguage) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const struct {
+        const char* locale;
+        const char* offline; // the failure's two words as the trader reads them
+        const char* broken;
+    } cases[] = {
+        {"en", "OFFLINE", "bad reply"},
+        {"de", "OFFLINE", "fehlerhafte Antwort"},
+        {"ja", "オフライン", "不正な応答"},
+    };
+    for (const auto& c : cases) {
+        setCurrentLocale(QString::fromLatin1(c.locale));
+        HaltsWindow panel(nullptr);
+        panel.resize(360, 220);
+        QMetaObject::invokeMethod(&panel, "onFetched", Qt::DirectConnection,
+                                  Q_ARG(QByteArray, QByteArray(R"({"halts":[1,2]})")));
+        EXPECT_EQ(panel.rowCount(), 0);
+        testing_support::TextRecorder recorder(panel.width(), panel.height());
+        {
+            QPainter p(&recorder);
+            panel.paintContentOnto(p);
+        }
+        const testing_support::RecordedTexts texts = recorder.snapshot();
+        const QString painted = texts.all().join(QLatin1Char('|'));
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.offline))) << c.locale << ": " << painted.toStdString();
+        EXPECT_TRUE(texts.says(QString::fromUtf8(c.broken))) << c.locale << ": " << painted.toStdString();
+        if (QLatin1String(c.locale) != QLatin1String("en"))
+            EXPECT_FALSE(texts.says(QStringLiteral("bad reply"))) << c.locale << ": " << painted.toStdString();
+        EXPECT_FALSE(texts.says(tr_("No active halts"))) << c.locale << ": " << painted.toStdString();
+        EXPECT_FALSE(texts.says(tr_("NO HALTS"))) << c.locale << ": " << painted.toStdString();
+    }
+}
+
 // A Japanese date ("12月30日") is wider than the English one: it keeps its column whole, neither
 // cut at the column's edge nor drawn over the ticker.
 TEST_F(ScannerPanelRulesTest, AListingsDateFitsItsColumnInJapanese) {

@@ -184,6 +184,19 @@ inline QByteArray wrongTypeReply(const FeedSpec& feed) {
     return json(root);
 }
 
+// A list that holds no objects, `{"halts":[1,2]}`: under the array key, or under every penny list.
+inline QByteArray numbersReply(const FeedSpec& feed) {
+    const QJsonArray numbers{1, 2};
+    QJsonObject root;
+    if (feed.arrayKey) {
+        root.insert(QLatin1String(feed.arrayKey), numbers);
+    } else {
+        for (const char* key : PennyScannerWindow::listKeys())
+            root.insert(QLatin1String(key), numbers);
+    }
+    return json(root);
+}
+
 inline QJsonObject pennyElement(int i) {
     return {{"symbol", tickerOf(i)}, {"price", 1.5 + i},       {"chg_pct", 30.0 - 7 * i},
             {"gap_pct", 12.0 - i},   {"float", 5e6 * (i + 1)}, {"rvol", 6.0 - i}};

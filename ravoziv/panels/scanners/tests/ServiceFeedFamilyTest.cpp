@@ -64,10 +64,12 @@ enum class Reply {
     NotAnObject,
     MissingKey,
     WrongType,
+    ListOfNumbers,
     Failure,
     FailureWithRows,
     NotAnObjectWithRows,
-    WrongTypeWithRows
+    WrongTypeWithRows,
+    ListOfNumbersWithRows
 };
 
 struct ReplyCase {
@@ -85,6 +87,8 @@ const ReplyCase kReplies[] = {
     {"not an object with rows", Reply::NotAnObjectWithRows},
     {"a list of the wrong type", Reply::WrongType},
     {"a list of the wrong type with rows", Reply::WrongTypeWithRows},
+    {"a list of numbers", Reply::ListOfNumbers},
+    {"a list of numbers with rows", Reply::ListOfNumbersWithRows},
 };
 
 constexpr int kGoodRows = 5;
@@ -180,7 +184,8 @@ TEST_F(ServiceFeedFamilyTest, EveryPanelAnswersEveryReplyAsItsRowSays) {
             Face face(panel.make());
             EXPECT_EQ(face.status(), QString::fromUtf8(spec.initialStatus));
             const bool withRows = reply.reply == Reply::FailureWithRows || reply.reply == Reply::NotAnObjectWithRows ||
-                                  reply.reply == Reply::WrongTypeWithRows;
+                                  reply.reply == Reply::WrongTypeWithRows ||
+                                  reply.reply == Reply::ListOfNumbersWithRows;
             QImage before;
             if (withRows) {
                 face.fetched(goodReply(spec, kGoodRows));
@@ -213,6 +218,12 @@ TEST_F(ServiceFeedFamilyTest, EveryPanelAnswersEveryReplyAsItsRowSays) {
             case Reply::WrongTypeWithRows:
                 // A broken reply is a failure of its own, never the all-clear of an empty list.
                 face.fetched(wrongTypeReply(spec));
+                error = kFeedBadReply;
+                break;
+            case Reply::ListOfNumbers:
+            case Reply::ListOfNumbersWithRows:
+                // Elements that are no rows: the reply is broken, not a list of nothing.
+                face.fetched(numbersReply(spec));
                 error = kFeedBadReply;
                 break;
             case Reply::Failure:

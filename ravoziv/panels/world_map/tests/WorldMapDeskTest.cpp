@@ -250,6 +250,67 @@ TEST(WorldMapDesk, SessionsPanelMergesCitiesAndCounts) {
     EXPECT_TRUE(shortMap->sessionHits().empty());
 }
 
+// The sessions panel on Christmas Day and on Easter Monday, as a trader opens the map: the
+// exchanges with a holiday calendar are closed (red) and counted out, those whose holidays the
+// terminal does not know are dimmed and never counted open, and only the markets that trade that
+// day for certain are green. A row's status is its dot, 19 px rows from the panel's top.
+TEST(WorldMapDesk, SessionsOnChristmasDayAndEasterMonday) {
+    MapService net;
+    WorldMapWindow map(nullptr);
+    map.resize(1440, 1700);
+    ASSERT_TRUE(settled(map));
+    const auto dotOf = [&map](const QImage& image, double lon, double lat) {
+        for (const auto& hit : map.sessionHits())
+            if (std::fabs(hit.lon - lon) < 1e-9 && std::fabs(hit.lat - lat) < 1e-9)
+                return QColor::fromRgb(image.pixel(22, int(hit.top + 15 - 3)));
+        return QColor();
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+    };
+    struct Exchange {
+        const char* city;
+        double lon, lat;
+    };
+    const Exchange london{"London", -0.0986, 51.5155}, frankfurt{"Frankfurt", 8.6821, 50.1109},
+        paris{"Paris", 2.3412, 48.8698}, zurich{"Zurich", 8.55, 47.3667}, newYork{"New York", -74.0113, 40.7069},
+        toronto{"Toronto", -79.3818, 43.6481}, sydney{"Sydney", 151.2073, -33.8678},
+        saoPaulo{"Sao Paulo", -46.6342, -23.5448};
+    const struct {
+        const char* when;
+        qint64 ms;
+        int open; // the header's count
+        std::vector<std::pair<Exchange, QColor>> dots;
+    } moments[] = {
+        // Thursday 25 December 2025, 10:00 in London: Europe's calendars keep it closed, Zurich
+        // has none; nothing on the map trades for certain.
+        {"christmas",
+         1766656800000,
+         0,
+         {{london, kShort}, {frankfurt, kShort}, {paris, kShort}, {zurich, kTextDimmed}}},
+        // Monday 6 April 2026, 10:00 in New York: London and Sydney keep Easter Monday, New York,
+        // Chicago, Toronto and Calgary trade, Sao Paulo's holidays are not known.
+        {"easter-monday",
+         1775484000000,
+         4,
+         {{london, kShort}, {sydney, kShort}, {newYork, kLedLive}, {toronto, kLedLive}, {saoPaulo, kTextDimmed}}},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.when);
+        map.pinClockForTest(m.ms);
+        const QImage image = map.renderToImage();
+        image.save(deskShot(QStringLiteral("sessions-%1.png").arg(QLatin1String(m.when))));
+        EXPECT_EQ(map.sessionsTotal(), 55);
+        ASSERT_EQ(map.sessionHits().size(), 55u) << "a tall map shows every row";
+        EXPECT_EQ(map.sessionsOpen(), m.open);
+        for (const auto& [exchange, colour] : m.dots) {
+            const QColor dot = dotOf(image, exchange.lon, exchange.lat);
+            EXPECT_TRUE(near(dot, colour))
+                << exchange.city << ": " << dot.name().toStdString() << " for " << colour.name().toStdString();
+        }
+    }
+}
+
 // The whole map with every pass on, flat and as a globe, in both themes.
 TEST(WorldMapDesk, FullMapWithEveryPassInBothThemes) {
     for (const bool light : {false, true}) {

@@ -1,5 +1,5 @@
-// The quant windows' asks of the bar feed; see QuantFeed.h.
-#include "quant/QuantFeed.h"
+// The panels' asks of the window's bar feed; see PanelBarFeed.h.
+#include "shell/feeds/PanelBarFeed.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -14,11 +14,11 @@
 
 namespace quorvane {
 
-void askBarFeedFor(MainShellWindow& window, QWidget* panel, NamedSymbols symbols, RunAgain runAgain) {
+std::function<void()> askBarFeedFor(MainShellWindow& window, QWidget* panel, NamedSymbols symbols, RunAgain runAgain) {
     WindowFeeds* feeds = WindowFeeds::of(&window);
     BarFeed* feed = feeds ? feeds->barFeed() : nullptr;
     if (!feed || !panel || !symbols)
-        return;
+        return {};
     // Each symbol is asked once per panel: once asked, the feed keeps it in its universe and
     // refreshes it with the rest, so a window's five-second recompute asks nothing again.
     auto asked = std::make_shared<QSet<QString>>();
@@ -36,14 +36,21 @@ void askBarFeedFor(MainShellWindow& window, QWidget* panel, NamedSymbols symbols
     };
     ask();
     // The panel's own handler of an edited field was connected first, so by the time this one
-    // runs the panel has taken the new symbol.
-    for (QLineEdit* field : panel->findChildren<QLineEdit*>())
+    // runs the panel has taken the new symbol. A field filled in for the trader (a stat-arb row
+    // opening the spread chart on its pair) is asked for at once; one being typed, when done.
+    for (QLineEdit* field : panel->findChildren<QLineEdit*>()) {
         QObject::connect(field, &QLineEdit::editingFinished, panel, ask);
+        QObject::connect(field, &QLineEdit::textChanged, panel, [field, ask] {
+            if (!field->hasFocus())
+                ask();
+        });
+    }
     if (runAgain)
         QObject::connect(feed, &BarFeed::barsIngested, panel, [symbols, runAgain](const QString& symbol, int) {
             if (symbols().contains(symbol))
                 runAgain();
         });
+    return ask;
 }
 
 } // namespace quorvane
