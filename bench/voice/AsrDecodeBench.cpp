@@ -1,144 +1,218 @@
-// The recogniser's cost per utterance: a 2-second command (espeak-ng says "open N Q dom",
-// padded with quiet to 2 s, dithered as the helper does) decoded by pocketsphinx through the
-// command search the helper builds from the phrase table; the wake grammar's second
-// reading that every utterance then gets (loading it with the command heard, and decoding); and,
-// as the peer, the same audio through the general language model that free speech takes. All on
-// the bundled US English acoustic model, one decoder, one thread.
+// The recogniser's cost with the terminal's real grammar: the hot words of the whole terminal's
+// phrase table (testing/voicetable writes its commands at build time), heard as the helper hears
+// them (Listening.h: the general model and the command search reading side by side as the audio
+// arrives). Commands said by espeak-ng voices the recogniser was never tuned on are fed up to
+// their last 100 ms chunk, as a microphone hands them over while the trader speaks; what is timed
+// is the rest, from the end of speech: the last chunk and everything the helper does to end the
+// utterance (both searches' end, the wake grammar's reading of a short burst, the choice of
+// words). The peer is the general model alone on the same audio from the same point. Beside
+// them: a whole utterance through both searches (which must keep up with speech on one core) and
+// the command search's load, which the helper does in the background. One decoder each, one thread.
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
 
-#include <espeak-ng/speak_lib.h>
 #include <pocketsphinx.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "SpeechKit.h"
+#include "TerminalVoiceTable.h"
 #include "voice/VoiceCommands.h"
 #include "voice/VoiceEngine.h"
-#include "voice/helper/AsrGrammar.h"
-#include "voice/helper/CommandSearch.h"
-#include "voice/helper/Dither.h"
+#include "voice/helper/Listening.h"
 
 using namespace quorvane;
 
 namespace {
 
-std::vector<short>* g_said = nullptr;
+constexpr size_t kChunk = 1600; // what the capture hands over at a time
 
-int collect(short* wav, int count, espeak_EVENT*) {
-    if (wav && g_said)
-        g_said->insert(g_said->end(), wav, wav + count);
-    return 0;
-}
+struct Said {
+    const char* text;
+    speechkit::Voice voice;
+};
+// Held-out voices and speeds, commands of several lengths.
+const Said kSaid[] = {
+    {"open N Q dom", {"en-gb-scotland", 160}},
+    {"chart E S one minute", {"en-us-nyc", 145}},
+    {"show hotkey cheat sheet", {"en-gb-x-rp+m7", 200}},
+    {"focus journal board", {"en-us+m5", 160}},
+};
 
-struct Decoder {
-    cmd_ln_t* config = nullptr;
-    ps_decoder_t* ps = nullptr;
-    std::vector<short> command; // 2 s at 16 kHz
-    asrgrammar::Grammar grammar;
-    std::string heardCommand; // what the command grammar hears in it
-    bool ok = false;
+struct Decoders {
+    asrgrammar::ModelFiles files;
+    ps_decoder_t* general = nullptr;
+    asrgrammar::CommandDecoder commands;
+    std::vector<std::vector<float>> audio;
+    std::string error;
+    std::vector<std::string> phrases;
 
-    Decoder() {
+    Decoders() {
         const std::string m = QUORVANE_ASR_MODEL;
-        config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (m + "/en-us").c_str(), "-lm",
-                             (m + "/en-us.lm.bin").c_str(), "-dict", (m + "/cmudict-en-us.dict").c_str(), "-logfn",
-                             "/dev/null", nullptr);
-        ps = config ? ps_init(config) : nullptr;
-        if (!ps)
+        files = {m + "/en-us", m + "/en-us.lm.bin", m + "/cmudict-en-us.dict"};
+        const testkit::TerminalVoiceTable table =
+            testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+        if (!table.error.isEmpty()) {
+            error = table.error.toStdString();
             return;
-        voicecommands::setSource([] { return voicecommands::selfCheckCommands(); });
-        VoiceEngine phrases;
-        phrases.setSymbolUniverse(voicecommands::selfCheckUniverse());
-        std::vector<std::string> lines;
-        for (const QString& p : phrases.recognitionPhrases())
-            lines.push_back(p.toStdString());
-        voicecommands::setSource({});
-        const asrgrammar::CommandSearch search = asrgrammar::loadCommandSearch(ps, lines, "commands", 2.0);
-        if (!search.ok)
-            return;
-        grammar = search.grammar;
-        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-        espeak_SetSynthCallback(collect);
-        espeak_SetVoiceByName("en-us");
-        std::vector<short> said;
-        g_said = &said;
-        const char* text = "open N Q dom";
-        espeak_Synth(text, std::strlen(text) + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr, nullptr);
-        espeak_Synchronize();
-        g_said = nullptr;
-        if (rate <= 0 || said.size() < 2)
-            return;
-        for (double p = 0; p + 1 < double(said.size()) && command.size() < 32000; p += double(rate) / 16000.0) {
-            const size_t i = size_t(p);
-            command.push_back(short(said[i] * (1 - (p - double(i))) + said[i + 1] * (p - double(i))));
         }
-        const size_t lead = (32000 - std::min<size_t>(command.size(), 32000)) / 2;
-        command.insert(command.begin(), lead, 0);
-        command.resize(32000, 0);
-        asrgrammar::Dither dither;
-        for (short& s : command)
-            s = dither(s);
-        heardCommand = decode("commands");
-        ok = true;
+        voicecommands::setSource([c = table.commands] { return c; });
+        VoiceEngine engine;
+        engine.setSymbolUniverse(table.universe);
+        engine.setTradeVerbsEnabled(table.tradeVerbs);
+        for (const QString& p : engine.recognitionPhrases())
+            phrases.push_back(p.toStdString());
+        voicecommands::setSource({});
+        general = asrgrammar::newDecoder(files, true);
+        commands = asrgrammar::loadCommandDecoder(files, phrases, 2.0);
+        if (!general || !commands.ok()) {
+            error = "the pocketsphinx model did not load";
+            return;
+        }
+        speechkit::Speaker speaker{QString()};
+        for (const Said& s : kSaid) {
+            audio.push_back(speaker.say(QString::fromLatin1(s.text), s.voice));
+            if (audio.back().empty()) {
+                error = speaker.error().toStdString();
+                return;
+            }
+        }
     }
-    ~Decoder() {
-        if (ps)
-            ps_free(ps);
-        if (config)
-            cmd_ln_free_r(config);
-    }
-    std::string decode(const char* search) {
-        ps_set_search(ps, search);
-        ps_start_utt(ps);
-        ps_process_raw(ps, command.data(), command.size(), FALSE, TRUE);
-        ps_end_utt(ps);
-        int32 score = 0;
-        const char* hyp = ps_get_hyp(ps, &score);
-        return hyp ? hyp : "";
-    }
-
-    // The wake grammar with the command heard as one of its branches, loaded as the helper does for
-    // each utterance, then read.
-    std::string decodeWake() {
-        const std::string jsgf = asrgrammar::wakeGrammar(grammar, heardCommand);
-        if (ps_set_jsgf_string(ps, "wake", jsgf.c_str()) < 0)
-            return "(no wake grammar)";
-        return decode("wake");
+    ~Decoders() {
+        asrgrammar::release(commands);
+        if (general)
+            ps_free(general);
     }
 };
 
-Decoder& decoder() {
-    static Decoder d;
+Decoders& decoders() {
+    static int argc = 1;
+    static char name[] = "bench_voice";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+    static Decoders d;
     return d;
 }
 
-void run(benchmark::State& state, const char* search) {
-    Decoder& d = decoder();
-    if (!d.ok) {
-        state.SkipWithError("the pocketsphinx model or espeak-ng is missing");
+// The audio's chunks up to the last, then the last one and the utterance's end, timed.
+template <typename Feed, typename End>
+void fromEndOfSpeech(benchmark::State& state, Feed feed, End end, std::string& heard) {
+    Decoders& d = decoders();
+    if (!d.error.empty()) {
+        state.SkipWithError(d.error.c_str());
         return;
     }
-    std::string heard;
+    const std::vector<float>& a = d.audio.at(size_t(state.range(0)));
+    const size_t last = (a.size() - 1) / kChunk * kChunk;
     for (auto _ : state) {
-        heard = search ? d.decode(search) : d.decodeWake();
-        benchmark::DoNotOptimize(heard.data());
+        for (size_t at = 0; at < last; at += kChunk)
+            feed(a.data() + at, std::min(kChunk, last - at), true);
+        const auto start = std::chrono::steady_clock::now();
+        feed(a.data() + last, a.size() - last, false);
+        heard = end();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    state.SetLabel(heard);
-    state.counters["audio_s"] = double(d.command.size()) / 16000.0;
+    state.SetLabel(std::string(kSaid[state.range(0)].text) + " -> " + heard);
+    state.counters["audio_s"] = double(a.size()) / 16000.0;
 }
 
-void BM_AsrCommandGrammar2sCommand(benchmark::State& state) { run(state, "commands"); }
-BENCHMARK(BM_AsrCommandGrammar2sCommand)->Unit(benchmark::kMillisecond);
+void BM_AsrHelperFromEndOfSpeech(benchmark::State& state) {
+    Decoders& d = decoders();
+    asrgrammar::Utterance u(d.general);
+    std::string heard;
+    fromEndOfSpeech(
+        state,
+        [&](const float* s, size_t n, bool before) {
+            if (before && !u.isOpen())
+                u.begin();
+            u.hear(s, n, &d.commands);
+        },
+        [&] { return u.finish(&d.commands).text; }, heard);
+}
+BENCHMARK(BM_AsrHelperFromEndOfSpeech)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_AsrWakeStage2sCommand(benchmark::State& state) { run(state, nullptr); }
-BENCHMARK(BM_AsrWakeStage2sCommand)->Unit(benchmark::kMillisecond);
+void BM_Peer_AsrGeneralModelFromEndOfSpeech(benchmark::State& state) {
+    Decoders& d = decoders();
+    std::vector<short> pcm;
+    bool open = false;
+    std::string heard;
+    asrgrammar::Dither dither;
+    fromEndOfSpeech(
+        state,
+        [&](const float* s, size_t n, bool) {
+            if (!open) {
+                ps_start_utt(d.general);
+                dither = asrgrammar::Dither();
+                open = true;
+            }
+            pcm.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                pcm[i] = dither(short(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s[i])) * 32767.0f)));
+            ps_process_raw(d.general, pcm.data(), n, FALSE, FALSE);
+        },
+        [&] {
+            ps_end_utt(d.general);
+            open = false;
+            int32 score = 0;
+            const char* hyp = ps_get_hyp(d.general, &score);
+            return std::string(hyp ? hyp : "");
+        },
+        heard);
+}
+BENCHMARK(BM_Peer_AsrGeneralModelFromEndOfSpeech)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_Peer_AsrGeneralModel2sCommand(benchmark::State& state) { run(state, "_default"); }
-BENCHMARK(BM_Peer_AsrGeneralModel2sCommand)->Unit(benchmark::kMillisecond);
+// A whole utterance through both searches: the helper keeps up with speech while its time per
+// utterance stays below the audio's length (audio_s).
+void BM_AsrHelperWholeUtterance(benchmark::State& state) {
+    Decoders& d = decoders();
+    if (!d.error.empty()) {
+        state.SkipWithError(d.error.c_str());
+        return;
+    }
+    const std::vector<float>& a = d.audio.at(size_t(state.range(0)));
+    asrgrammar::Utterance u(d.general);
+    std::string heard;
+    for (auto _ : state) {
+        u.begin();
+        for (size_t at = 0; at < a.size(); at += kChunk)
+            u.hear(a.data() + at, std::min(kChunk, a.size() - at), &d.commands);
+        heard = u.finish(&d.commands).text;
+    }
+    state.SetLabel(heard);
+    state.counters["audio_s"] = double(a.size()) / 16000.0;
+}
+BENCHMARK(BM_AsrHelperWholeUtterance)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The command search built from the whole terminal's hot words: what the helper loads in the
+// background after its ready frame.
+void BM_AsrCommandSearchLoad(benchmark::State& state) {
+    Decoders& d = decoders();
+    if (!d.error.empty()) {
+        state.SkipWithError(d.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        asrgrammar::CommandDecoder c = asrgrammar::loadCommandDecoder(d.files, d.phrases, 2.0);
+        benchmark::DoNotOptimize(c.ps);
+        asrgrammar::release(c);
+    }
+    state.counters["phrases"] = double(d.phrases.size());
+}
+BENCHMARK(BM_AsrCommandSearchLoad)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -173,26 +173,41 @@ bool numberKeys(const QString& token, QStringList& keys) {
     return true;
 }
 
+// The room tone before and after a clip's voice, cut with a margin. The voice is what rises well
+// above the clip's own room tone, and never less than 40 dB under its loudest 10 ms; not what
+// passes a fixed level: a clip recorded quietly would lose the soft ends of its words ("up"'s
+// release, "off"'s f, "seven"'s s) before the levelling lifts it.
 std::vector<float> trimSilence(const std::vector<float>& x, int rate) {
     if (x.empty())
         return {};
     const size_t n = x.size();
     const size_t w = size_t(std::max(1, rate / 100));
-    qint64 first = -1, lastEnd = -1;
+    std::vector<double> windows;
+    windows.reserve(n / w + 1);
     for (size_t start = 0; start < n; start += w) {
         const size_t stop = std::min(n, start + w);
         double sum = 0;
         for (size_t k = start; k < stop; ++k)
             sum += double(x[k]) * double(x[k]);
-        const double rms = std::sqrt(sum / double(stop - start));
-        if (rms >= 0.005) {
-            if (first < 0)
-                first = qint64(start);
-            lastEnd = qint64(stop);
-        }
+        windows.push_back(std::sqrt(sum / double(stop - start)));
     }
-    if (first < 0)
+    // A clip with nothing louder than this holds no voice: digital quiet or a dither.
+    constexpr double kNoVoice = 0.005;
+    const double loudest = *std::max_element(windows.begin(), windows.end());
+    if (loudest < kNoVoice)
         return {};
+    // The room tone: the level a tenth of the clip stays under (a recording starts and ends in it).
+    std::vector<double> sorted = windows;
+    std::nth_element(sorted.begin(), sorted.begin() + qsizetype(sorted.size() / 10), sorted.end());
+    const double roomTone = sorted[sorted.size() / 10];
+    const double level = std::clamp(roomTone * 3, loudest * 0.01, loudest * 0.1);
+    qint64 first = -1, lastEnd = -1;
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (windows[i] >= level) {
+            if (first < 0)
+                first = qint64(i * w);
+            lastEnd = qint64(std::min(n, (i + 1) * w));
+        }
     const qint64 margin = std::max(0, rate / 40);
     const qint64 from = std::max<qint64>(0, first - margin);
     const qint64 to = std::min<qint64>(lastEnd + margin, qint64(n));

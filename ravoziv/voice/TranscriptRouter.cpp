@@ -11,6 +11,7 @@
 
 #include <rapidfuzz/fuzz.hpp>
 
+#include "voice/VoiceCommands.h"
 #include "voice/VoiceEngine.h"
 
 namespace quorvane {
@@ -26,6 +27,14 @@ constexpr Synonym kSynonyms[] = {
     {"switch to", "focus"},      {"jump to", "focus"},    {"floating", "detached"}, {"watch lists", "watchlists"},
     {"watch list", "watchlist"}, {"heat map", "heatmap"},
 };
+
+// Words the recogniser hears for others: "dom" comes back as "dollar" in about one clean command
+// of twenty, "pound" as "bonds" and "bonds" as "pound". Heard, the first may have been the second.
+struct NearPair {
+    const char* heard;
+    const char* mayBe;
+};
+constexpr NearPair kNearPairs[] = {{"dollar", "dom"}, {"bonds", "pound"}, {"pound", "bonds"}};
 
 const QSet<QString>& fillers() {
     static const QSet<QString> words = {"uh",  "um",   "er",    "ah",    "please", "the", "a",   "an",
@@ -118,7 +127,35 @@ QString TranscriptRouter::normalize(const QString& input) {
     return withoutFillers(text);
 }
 
+bool TranscriptRouteResult::waitsForYes() const {
+    return matched && (!soundsLike.isEmpty() ||
+                       voicecommands::isDestructiveCommand(commandId, args.value(QStringLiteral("action")).toString()));
+}
+
 TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const {
+    TranscriptRouteResult result = resolveWords(transcript);
+    if (!result.matched)
+        return result;
+    // The same request with the word the recogniser may have heard for another: when that is
+    // another command, the trader may have asked for it.
+    const QStringList words = wordsOf(plainWords(transcript));
+    for (const NearPair& pair : kNearPairs) {
+        const qsizetype at = words.indexOf(QLatin1String(pair.heard));
+        if (at < 0)
+            continue;
+        QStringList other = words;
+        other[at] = QLatin1String(pair.mayBe);
+        const QString otherSaid = other.join(QLatin1Char(' '));
+        const TranscriptRouteResult alt = resolveWords(otherSaid);
+        if (alt.matched && (alt.commandId != result.commandId || alt.args != result.args)) {
+            result.soundsLike = otherSaid;
+            break;
+        }
+    }
+    return result;
+}
+
+TranscriptRouteResult TranscriptRouter::resolveWords(const QString& transcript) const {
     TranscriptRouteResult result;
     const VoiceEngine* engine = m_engine.data();
     if (!engine)
@@ -129,9 +166,10 @@ TranscriptRouteResult TranscriptRouter::resolve(const QString& transcript) const
 
     const QHash<QString, VoiceBinding>& table = engine->phraseTable();
     // The words as said come first: a command's own name may hold a word the synonyms rewrite
-    // ("show hotkey cheat sheet" is a title, not "open" and something that sounds like it).
-    const QString asSaid = withoutFillers(plainWords(transcript));
-    for (const QString& key : {asSaid, result.normalized}) {
+    // ("show hotkey cheat sheet" is a title, not "open" and something that sounds like it) or a
+    // word that is filler elsewhere ("go to symbol", "reset to defaults").
+    const QString asSaid = plainWords(transcript);
+    for (const QString& key : {asSaid, withoutFillers(asSaid), result.normalized}) {
         const auto hit = table.constFind(key);
         if (hit == table.constEnd())
             continue;

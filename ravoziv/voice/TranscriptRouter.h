@@ -24,6 +24,14 @@ struct TranscriptRouteResult {
     // 100 for exact and pattern hits, else the best token-set ratio (0 when nothing was scored).
     double score = 0;
     QString normalized;
+    // What the trader may have said instead when the words hold one the recogniser hears for
+    // another ("dollar" for "dom", "bonds" for "pound") and that request is another command:
+    // the transcript with the other word. Empty when the words are no such near pair.
+    QString soundsLike;
+
+    // Heard by voice, the command runs only after a yes: it loses work or money, or it sounds
+    // like another command.
+    bool waitsForYes() const;
 };
 
 class TranscriptRouter : public QObject {
@@ -52,6 +60,8 @@ signals:
     void escalateToLlm(const QString& text);
 
 private:
+    TranscriptRouteResult resolveWords(const QString& transcript) const;
+
     QPointer<const VoiceEngine> m_engine;
     double m_threshold = 82.0;
 };

@@ -460,8 +460,17 @@ QStringList VoiceEngine::recognitionPhrases() const {
     std::sort(keys.begin(), keys.end());
     for (const QString& key : keys) {
         const QString phrase = capitals(key);
-        offer(phrase);
-        if (m_table.value(key).args.contains(QStringLiteral("symbol")) && !key.startsWith(QLatin1String("chart ")))
+        const VoiceBinding& binding = m_table.constFind(key).value();
+        const bool symbolPhrase =
+            binding.args.contains(QStringLiteral("symbol")) && !key.startsWith(QLatin1String("chart "));
+        // A symbol before any panel but the chart and the ladder is heard only after its verb:
+        // the bare pairs are thousands of short phrases ("si replay", "cl eur aud") that ordinary
+        // speech falls onto.
+        const bool chartOrLadder = binding.commandId == QLatin1String("view.panel.chartCanvas") ||
+                                   binding.commandId == QLatin1String("view.panel.domV2");
+        if (!symbolPhrase || chartOrLadder)
+            offer(phrase);
+        if (symbolPhrase)
             for (const char* verb : {"open ", "focus "})
                 offer(QLatin1String(verb) + phrase);
     }

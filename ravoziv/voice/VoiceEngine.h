@@ -66,10 +66,11 @@ public:
     // trimmed, lower-cased and each once.
     QStringList hotwordPhrases() const;
     // Everything the recogniser's command grammar must hold, one phrase each: the wake phrase
-    // after each of its lead words, every phrase table key, the forms the router settles without
-    // scoring (a verb before a symbol phrase, a symbol or spoken alias alone or before a panel
-    // word), the hot words and the answers to "Say yes to …". Universe symbols are written in
-    // capitals, since they are said letter by letter.
+    // after each of its lead words, every phrase table key (a symbol before a panel other than
+    // the chart and the ladder only after "open" or "focus"), the forms the router settles
+    // without scoring (a verb before a symbol phrase, a symbol or spoken alias alone or before a
+    // panel word), the hot words and the answers to "Say yes to …". Universe symbols are written
+    // in capitals, since they are said letter by letter.
     QStringList recognitionPhrases() const;
 
     // The platform grammar recogniser, absent here.

@@ -173,7 +173,9 @@ bool WakeWord::matchesWakePhrase(const QString& transcript, QString* matchedForm
     QString hit;
     if (forms.contains(name))
         hit = name;
-    for (qsizetype i = 0; hit.isEmpty() && i < forms.size(); ++i)
+    // A near spelling is the recogniser's for the one word it heard ("quorvine"); words it heard
+    // apart that only run together near a form ("core vane") are ordinary speech.
+    for (qsizetype i = 0; hit.isEmpty() && words.size() == 2 && i < forms.size(); ++i)
         if (std::abs(forms[i].size() - name.size()) <= 1 && editDistance(forms[i], name) <= 1)
             hit = forms[i];
     if (hit.isEmpty())

@@ -310,6 +310,15 @@ void VoiceDesk::onFinalTranscript(const QString& text) {
             return;
         }
     }
+    // A request that sounds like another ("open es dollar" for "open es dom") runs on a yes; one
+    // that loses work asks for its own in the executor.
+    if (r.matched && !r.soundsLike.isEmpty() &&
+        !voicecommands::isDestructiveCommand(r.commandId, r.args.value(QStringLiteral("action")).toString())) {
+        logFormatted(LogLevel::Info, "Voice: '{}' sounds like '{}'", text.toStdString(), r.soundsLike.toStdString());
+        askYes(spokenRequest(r.commandId, r.args),
+               [this, id = r.commandId, args = r.args] { executeCommand(id, args); });
+        return;
+    }
     m_router->routeTranscript(text);
 }
 
@@ -387,6 +396,17 @@ QString VoiceDesk::spokenCommandName(const QString& id, const QString& action) c
             if (const QString said = VoiceEngine::cleanPhrase(c.title); !said.isEmpty())
                 return said;
     return id;
+}
+
+QString VoiceDesk::spokenRequest(const QString& id, const QVariantMap& args) const {
+    const QString action = args.value(QStringLiteral("action")).toString();
+    QString said = spokenCommandName(id, action);
+    if (voicecommands::isPanelCommand(id) && action != QLatin1String("close"))
+        said = (action == QLatin1String("focus") ? QStringLiteral("focus ") : QStringLiteral("open ")) + said;
+    const QString symbol = args.value(QStringLiteral("symbol")).toString();
+    if (!symbol.isEmpty() && action != QLatin1String("close"))
+        said += QStringLiteral(" on ") + symbol;
+    return said;
 }
 
 void VoiceDesk::askYes(const QString& what, std::function<void()> run) {

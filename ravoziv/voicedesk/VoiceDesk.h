@@ -153,6 +153,8 @@ private:
     bool takeYesAnswer(const QString& text);
     void endYesWait(bool spokenOff);
     QString spokenCommandName(const QString& id, const QString& action) const;
+    // The request as the yes prompt says it back ("open dollar on ES").
+    QString spokenRequest(const QString& id, const QVariantMap& args) const;
     QString noteFolder() const;
     qint64 noteSessionId() const;
     static bool textFieldHasFocus();

@@ -220,3 +220,38 @@ TEST_F(VoiceEndToEndTest, ADestructiveCommandWaitsForItsYes) {
     hear(*desk, "yes");
     EXPECT_EQ(voice->said.last(), "Closing the watchlist");
 }
+
+// A request with a word the recogniser hears for another ("dollar" comes back for "dom") asks for
+// its yes, since the trader may have asked for the ladder: the dollar panel opens only on the yes.
+// The ladder's own request runs at once.
+TEST_F(VoiceEndToEndTest, ARequestThatSoundsLikeAnotherWaitsForItsYes) {
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    window.resize(1400, 900);
+    window.show();
+    VoiceDesk* desk = VoiceDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    QStringList ran;
+    QObject::connect(&CommandRegistry::instance(), &CommandRegistry::commandExecuted, &window,
+                     [&ran](const QString& id) { ran << id; });
+
+    hear(*desk, "open NQ dollar");
+    EXPECT_EQ(desk->awaitingYes(), "open dollar on NQ");
+    ASSERT_FALSE(voice->said.isEmpty());
+    EXPECT_EQ(voice->said.last(), "Say yes to open dollar on NQ.");
+    EXPECT_FALSE(ran.contains("view.panel.dollarIndexAff")) << "not before the yes";
+    hear(*desk, "yes");
+    EXPECT_TRUE(desk->awaitingYes().isEmpty());
+    EXPECT_TRUE(ran.contains("view.panel.dollarIndexAff"));
+    EXPECT_EQ(window.symbolBus()->symbol(), "NQ");
+
+    hear(*desk, "open ES dollar");
+    hear(*desk, "no");
+    EXPECT_EQ(ran.count("view.panel.dollarIndexAff"), 1) << "a no drops it";
+    EXPECT_EQ(window.symbolBus()->symbol(), "NQ");
+
+    hear(*desk, "open ES dom");
+    EXPECT_TRUE(desk->awaitingYes().isEmpty()) << "the ladder's own request";
+    EXPECT_EQ(window.symbolBus()->symbol(), "ES");
+}

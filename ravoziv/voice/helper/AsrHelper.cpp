@@ -6,15 +6,17 @@
 // stop frame or the end of input ends it. The decoder is Debian's pocketsphinx with its US English
 // acoustic model, language model and dictionary ("pocketsphinx-en-us").
 //
-// What the terminal can be told comes in the hot-word file (one phrase a line): the helper listens
-// for those through a trigram model of them whose free-speech branch is the general model's most
-// common words (CommandSearch.h), decoded as the audio arrives, and an utterance is a command only
-// when that search hears one of the phrases whole. Anything else (a question for the co-pilot, a
-// journal note, a sentence to someone in the room) is decoded again with the general language
-// model from the same audio, so dictation keeps every word and ordinary speech is never forced
-// onto the nearest command. An utterance that calls the terminal by its name is read again by the
-// wake grammar, where the name competes with words that sound like it: a near miss ("hey
-// corvette") is free speech. The hot-word score weighs the phrases against free speech.
+// What the terminal can be told comes in the hot-word file (one phrase a line): the helper hears
+// each utterance through the general model and, beside it, a search of those phrases (a trigram
+// model of them whose free-speech branch is the general model's most common words), both read as
+// the audio arrives (Listening.h). An utterance is a command only when the search hears one of the
+// phrases whole; anything else (a question for the co-pilot, a journal note, a sentence to someone
+// in the room) keeps the general model's words, so ordinary speech is never forced onto the
+// nearest command. An utterance that calls the terminal by its name is read again by the wake
+// grammar, where the name competes with words that sound like it: a near miss ("hey corvette") is
+// free speech. The search is built while the first utterances may already arrive: the ready frame
+// follows the model, and an utterance that ends before the search is there waits for it. The
+// hot-word score weighs the phrases against free speech.
 #include <pocketsphinx.h>
 #include <unistd.h>
 
@@ -25,16 +27,16 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "voice/HelperFrames.h"
 #include "voice/helper/AsrGrammar.h"
-#include "voice/helper/CommandSearch.h"
-#include "voice/helper/Dither.h"
+#include "voice/helper/Listening.h"
 
 namespace {
 
@@ -42,8 +44,6 @@ namespace asrgrammar = quorvane::asrgrammar;
 
 constexpr quint32 kMagic = quorvane::helperframe::magicOf("QASR");
 constexpr quint32 kMaxPayload = 8388608;
-// The longest probe the wake word sends: its 2.6 s of history.
-constexpr int kProbeSamples = 2600 * 16;
 
 void writeAll(const QByteArray& bytes) {
     const char* p = bytes.constData();
@@ -79,13 +79,8 @@ QString layoutFault(const QString& dir) {
     return QString();
 }
 
-constexpr const char* kCommands = "commands";
-constexpr const char* kWake = "wake";
-constexpr const char* kGeneral = "_default"; // the language model given at start
-
-// The hot-word phrases as the command search (a language model of them with a free-speech
-// branch), and the wake phrases among them for the wake grammar.
-asrgrammar::CommandSearch loadCommands(ps_decoder_t* ps, const QString& path, double hotwordScore) {
+// The command search's decoder from the hot-word file, said about on standard error.
+asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, const QString& path, double hotwordScore) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
@@ -93,8 +88,8 @@ asrgrammar::CommandSearch loadCommands(ps_decoder_t* ps, const QString& path, do
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.trimmed().isEmpty())
             phrases.push_back(line.trimmed().toStdString());
-    asrgrammar::CommandSearch s = asrgrammar::loadCommandSearch(ps, phrases, kCommands, hotwordScore);
-    const asrgrammar::Grammar& g = s.grammar;
+    asrgrammar::CommandDecoder d = asrgrammar::loadCommandDecoder(files, phrases, hotwordScore);
+    const asrgrammar::Grammar& g = d.search.grammar;
     std::vector<std::string> named;
     std::string coined;
     for (const asrgrammar::Coined& c : g.coined)
@@ -104,31 +99,14 @@ asrgrammar::CommandSearch loadCommands(ps_decoder_t* ps, const QString& path, do
         }
     std::fprintf(stderr,
                  "hot words: %d phrases in the command search, %d left out, %d pronunciations coined%s%s; %d "
-                 "words of free speech\n",
+                 "words of free speech; loaded in %lld ms\n",
                  g.phrases, int(g.dropped.size()), int(g.coined.size()), coined.empty() ? "" : ": ", coined.c_str(),
-                 s.freeWords);
-    for (const std::string& d : g.dropped)
-        std::fprintf(stderr, "hot words: left out \"%s\" (a word nothing could pronounce)\n", d.c_str());
-    if (!s.ok)
+                 d.search.freeWords, d.loadMs);
+    for (const std::string& dropped : g.dropped)
+        std::fprintf(stderr, "hot words: left out \"%s\" (a word nothing could pronounce)\n", dropped.c_str());
+    if (!d.ok())
         std::fprintf(stderr, "hot words: no command search — every utterance goes to the general model\n");
-    return s;
-}
-
-QByteArray hypothesis(ps_decoder_t* ps) {
-    int32 score = 0;
-    const char* hyp = ps_get_hyp(ps, &score);
-    return hyp ? QByteArray(hyp) : QByteArray();
-}
-
-// The utterance's audio read again by another search; the command grammar is in use after.
-QByteArray readAgain(ps_decoder_t* ps, const char* search, const std::vector<short>& pcm) {
-    ps_set_search(ps, search);
-    ps_start_utt(ps);
-    ps_process_raw(ps, pcm.data(), pcm.size(), FALSE, TRUE);
-    ps_end_utt(ps);
-    const QByteArray text = hypothesis(ps);
-    ps_set_search(ps, kCommands);
-    return text;
+    return d;
 }
 
 } // namespace
@@ -149,25 +127,36 @@ int main(int argc, char** argv) {
         send(13, 0, fault.toUtf8());
         return 1;
     }
-    const QByteArray hmm = (modelDir + QStringLiteral("/en-us")).toLocal8Bit();
-    const QByteArray lm = (modelDir + QStringLiteral("/en-us.lm.bin")).toLocal8Bit();
-    const QByteArray dict = (modelDir + QStringLiteral("/cmudict-en-us.dict")).toLocal8Bit();
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
-                                   dict.constData(), "-logfn", "/dev/null", nullptr);
-    ps_decoder_t* ps = config ? ps_init(config) : nullptr;
-    if (!ps) {
+    const asrgrammar::ModelFiles files{(modelDir + QStringLiteral("/en-us")).toStdString(),
+                                       (modelDir + QStringLiteral("/en-us.lm.bin")).toStdString(),
+                                       (modelDir + QStringLiteral("/cmudict-en-us.dict")).toStdString()};
+    ps_decoder_t* general = asrgrammar::newDecoder(files, true);
+    if (!general) {
         send(13, 0, QStringLiteral("pocketsphinx could not load the model in %1").arg(modelDir).toUtf8());
         return 2;
     }
-    const asrgrammar::CommandSearch searches = loadCommands(ps, hotwords, hotwordScore);
+    // The terminal may speak as soon as the model is in: the command search loads beside it.
+    std::future<asrgrammar::CommandDecoder> loading =
+        std::async(std::launch::async, loadCommands, files, hotwords, hotwordScore);
+    asrgrammar::CommandDecoder commands;
+    bool loaded = false;
+    const auto ready = [&](bool wait) -> const asrgrammar::CommandDecoder* {
+        if (!loaded && (wait || loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+            commands = loading.get();
+            loaded = true;
+        }
+        return loaded && commands.ok() ? &commands : nullptr;
+    };
+    const auto release = [&] {
+        ready(true);
+        asrgrammar::release(commands);
+        ps_free(general);
+    };
     send(10, 0);
 
+    asrgrammar::Utterance utterance(general);
     QByteArray buffer;
-    std::vector<int16> pcm;
-    std::vector<short> heard; // the utterance so far, for a second reading by the general model
-    asrgrammar::Dither dither;
     quint32 current = 0;
-    bool open = false;
     std::string lastPartial;
     char chunk[65536];
     for (;;) {
@@ -178,76 +167,39 @@ int main(int argc, char** argv) {
         int desync = 0;
         for (const auto& f : quorvane::helperframe::take(buffer, kMagic, kMaxPayload, &desync)) {
             if (f.type == 3) {
-                ps_free(ps);
-                cmd_ln_free_r(config);
+                release();
                 return 0;
             }
             if (f.type == 1) {
-                if (!open || f.id != current) {
-                    if (open)
-                        ps_end_utt(ps); // an utterance the terminal never closed
-                    ps_start_utt(ps);
-                    open = true;
+                if (!utterance.isOpen() || f.id != current) {
+                    utterance.begin(); // closes one the terminal never ended
                     current = f.id;
                     lastPartial.clear();
-                    heard.clear();
-                    dither = asrgrammar::Dither();
                 }
-                const auto* samples = reinterpret_cast<const float*>(f.payload.constData());
-                const qsizetype count = f.payload.size() / 4;
-                pcm.resize(size_t(count));
-                for (qsizetype i = 0; i < count; ++i) {
-                    const float s = std::isfinite(samples[i]) ? samples[i] : 0.0f;
-                    pcm[size_t(i)] = dither(int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f)));
-                }
-                ps_process_raw(ps, pcm.data(), size_t(count), FALSE, FALSE);
-                heard.insert(heard.end(), pcm.begin(), pcm.end());
-                int32 score = 0;
-                const char* hyp = ps_get_hyp(ps, &score);
-                if (hyp && *hyp && lastPartial != hyp) {
+                utterance.hear(reinterpret_cast<const float*>(f.payload.constData()), size_t(f.payload.size() / 4),
+                               ready(false));
+                if (const std::string hyp = utterance.partial(); !hyp.empty() && hyp != lastPartial) {
                     lastPartial = hyp;
-                    send(11, current, QByteArray(hyp));
+                    send(11, current, QByteArray::fromStdString(hyp));
                 }
             } else if (f.type == 2) {
-                QByteArray text;
-                if (open && f.id == current) {
-                    ps_end_utt(ps);
-                    text = hypothesis(ps);
-                    open = false;
-                    // A command is a phrase heard whole; the wake phrase is told from what only
-                    // sounds like it by the wake grammar, read only when the search heard the name.
-                    bool command = searches.ok && asrgrammar::heardWhole(searches, text.toStdString());
-                    bool woke = false;
-                    // A burst as short as the wake word's probes is read by the wake grammar too,
-                    // against what the search heard: the search alone may hear the name as
-                    // anything.
-                    const bool calls = asrgrammar::callsTheTerminal(text.toStdString());
-                    const bool probeSized = heard.size() <= size_t(kProbeSamples);
-                    const std::string wakeGrammar =
-                        calls || probeSized
-                            ? asrgrammar::wakeGrammar(searches.grammar, command ? text.toStdString() : std::string())
-                            : std::string();
-                    if (!wakeGrammar.empty() && !heard.empty() && ps_set_jsgf_string(ps, kWake, wakeGrammar.c_str()) == 0) {
-                        const QByteArray wake = readAgain(ps, kWake, heard);
-                        woke = asrgrammar::callsTheTerminal(wake.toStdString());
-                        if (woke) {
-                            text = wake;
-                        } else if (calls) {
-                            command = false;
-                            std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
-                                         unsigned(current), text.constData(), wake.constData());
-                        }
-                    }
-                    if (searches.ok && !command && !woke && !heard.empty()) {
-                        // Free speech: the general model reads the same audio again.
+                std::string text;
+                if (utterance.isOpen() && f.id == current) {
+                    if (!loaded)
+                        std::fprintf(stderr, "utterance %u: waiting for the command search to load\n",
+                                     unsigned(current));
+                    const asrgrammar::Utterance::Result r = utterance.finish(ready(true));
+                    text = r.text;
+                    if (r.nearMissOfTheName)
+                        std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
+                                     unsigned(current), r.heardCommand.c_str(), r.wake.c_str());
+                    else if (!r.command && !r.woke && !r.heardCommand.empty())
                         std::fprintf(stderr, "utterance %u: not a command (\"%s\"), heard as free speech\n",
-                                     unsigned(current), text.constData());
-                        text = readAgain(ps, kGeneral, heard);
-                    }
-                    heard.clear();
+                                     unsigned(current), r.heardCommand.c_str());
                 }
                 // An utterance with no audio still gets its (empty) final, so the terminal can settle it.
-                send(12, f.id, text);
+                send(12, f.id, QByteArray::fromStdString(text));
+                utterance.settle();
             }
         }
         if (desync) {
@@ -255,7 +207,6 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    ps_free(ps);
-    cmd_ln_free_r(config);
+    release();
     return 0;
 }

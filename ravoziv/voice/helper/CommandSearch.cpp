@@ -21,10 +21,11 @@ std::string joined(const std::vector<std::string>& words) {
     return out;
 }
 
-// The general model's most likely words that the dictionary can say: what ordinary speech is
-// made of, for the free-speech branch.
-std::vector<std::string> commonWords(ps_decoder_t* ps, int count) {
-    ngram_model_t* lm = ps_get_lm(ps, "_default");
+} // namespace
+
+std::vector<std::string> commonWords(ps_decoder_t* ps, const char* lmPath, int count) {
+    logmath_t* math = logmath_retain(ps_get_logmath(ps));
+    ngram_model_t* lm = ngram_model_read(ps_get_config(ps), lmPath, NGRAM_AUTO, math);
     if (!lm)
         return {};
     std::vector<std::pair<int, std::string>> scored;
@@ -36,14 +37,13 @@ std::vector<std::string> commonWords(ps_decoder_t* ps, int count) {
         int32 used = 0;
         scored.emplace_back(ngram_ng_score(lm, wid, nullptr, 0, &used), w);
     }
+    ngram_model_free(lm);
     std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> out;
     for (size_t i = 0; i < scored.size() && int(i) < count; ++i)
         out.push_back(scored[i].second);
     return out;
 }
-
-} // namespace
 
 std::string dictionaryPhones(ps_decoder_t* ps, const std::string& word) {
     char* p = ps_lookup_word(ps, word.c_str());
@@ -53,7 +53,7 @@ std::string dictionaryPhones(ps_decoder_t* ps, const std::string& word) {
 }
 
 CommandSearch loadCommandSearch(ps_decoder_t* ps, const std::vector<std::string>& phrases, const char* name,
-                                double hotwordScore) {
+                                double hotwordScore, const std::vector<std::string>& free) {
     CommandSearch s;
     const auto lookup = [ps](const std::string& w) { return dictionaryPhones(ps, w); };
     s.grammar = build(phrases, lookup, synthesiserPronunciation);
@@ -67,7 +67,6 @@ CommandSearch loadCommandSearch(ps_decoder_t* ps, const std::vector<std::string>
         s.whole.insert(joined(ws));
     if (s.grammar.said.empty())
         return s;
-    const std::vector<std::string> free = commonWords(ps, kFreeSpeechWords);
     s.freeWords = int(free.size());
     const std::string arpa = commandLanguageModel(s.grammar.said, free, 0.1 / (1.0 + std::max(0.0, hotwordScore)));
     QTemporaryFile file;

@@ -25,11 +25,15 @@ struct CommandSearch {
 // How many of the general model's words make up the free-speech branch.
 inline constexpr int kFreeSpeechWords = 3000;
 
+// The general model's `count` most likely words that the decoder's dictionary can say: what
+// ordinary speech is made of, for the free-speech branch. The model is read from `lmPath`.
+std::vector<std::string> commonWords(ps_decoder_t* ps, const char* lmPath, int count = kFreeSpeechWords);
+
 // Builds the search `name` on the decoder from the phrases and makes it the current search.
-// `hotwordScore` weighs the phrases against free speech (2.0 leaves free speech 10 % of the
+// `hotwordScore` weighs the phrases against `freeWords` (2.0 leaves free speech 10 % of the
 // single-word mass). The model's text goes through a temporary file that is removed after.
 CommandSearch loadCommandSearch(ps_decoder_t* ps, const std::vector<std::string>& phrases, const char* name,
-                                double hotwordScore);
+                                double hotwordScore, const std::vector<std::string>& freeWords);
 
 // Whether a decoded answer is one of the search's phrases, whole.
 bool heardWhole(const CommandSearch& search, const std::string& hypothesis);

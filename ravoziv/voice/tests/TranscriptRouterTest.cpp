@@ -181,3 +181,64 @@ TEST(TranscriptRouter, RunsOnlyAPhraseItHeardWhole) {
     EXPECT_EQ(router.resolve("save workspace").commandId, "workspace.save");
     EXPECT_EQ(router.resolve("quit file").commandId, "file.quit");
 }
+
+// A title that holds a word the router takes for filler ("Go to Symbol", "Reset to defaults") is a
+// phrase as it was said: without the filler it matched no phrase and the command had no voice.
+TEST(TranscriptRouter, APhraseHoldingAFillerWordIsHeardAsSaid) {
+    QList<VoiceCommand> commands = voicecommands::selfCheckCommands();
+    commands.append({"workspace.reset", "Workspace: Reset to defaults", "Workspace", ""});
+    commands.append({"chart.copySnapshot", "Chart: Copy Snapshot to Clipboard", "Chart", ""});
+    testkit::VoiceCommandScope scope(commands);
+    VoiceEngine engine;
+    engine.setSymbolUniverse(voicecommands::selfCheckUniverse());
+    TranscriptRouter router(&engine);
+    const struct {
+        const char* said;
+        const char* command;
+    } cases[] = {
+        {"go to symbol", "nav.symbolSwitcher"},
+        {"Go to symbol.", "nav.symbolSwitcher"},
+        {"workspace reset to defaults", "workspace.reset"},
+        {"reset to defaults", "workspace.reset"},
+        {"copy snapshot to clipboard", "chart.copySnapshot"},
+    };
+    for (const auto& c : cases) {
+        const TranscriptRouteResult r = router.resolve(QString::fromUtf8(c.said));
+        EXPECT_TRUE(r.matched) << c.said;
+        EXPECT_EQ(r.commandId.toStdString(), c.command) << c.said;
+    }
+}
+
+// Words the recogniser hears for one another: a request holding the word heard for another
+// ("dollar" for "dom", "bonds" and "pound" for each other) that is another command with the other
+// word names it, so the voice desk asks for a yes before running it; the word it is heard for
+// runs as it is, and a sentence stays no command.
+TEST(TranscriptRouter, NearPairsNameWhatTheTraderMayHaveSaid) {
+    QList<VoiceCommand> commands = voicecommands::selfCheckCommands();
+    commands.append({"view.panel.dollarIndexAff", "Macro: Toggle Dollar (Advanced)", "Macro", ""});
+    testkit::VoiceCommandScope scope(commands);
+    VoiceEngine engine;
+    engine.setSymbolUniverse(voicecommands::selfCheckUniverse());
+    TranscriptRouter router(&engine);
+    const struct {
+        const char* said;
+        const char* command; // "" when none
+        const char* soundsLike;
+    } cases[] = {
+        {"open NQ dollar", "view.panel.dollarIndexAff", "open nq dom"},
+        {"dollar", "view.panel.dollarIndexAff", "dom"},
+        {"close dollar", "view.panel.dollarIndexAff", "close dom"},
+        {"open NQ dom", "view.panel.domV2", ""},
+        {"open pound chart", "view.panel.chartCanvas", "open bonds chart"},
+        {"open bonds chart", "view.panel.chartCanvas", "open pound chart"},
+        {"open watchlist", "view.panel.watchlist", ""},
+        {"the dollar is strong this morning", "", ""},
+    };
+    for (const auto& c : cases) {
+        const TranscriptRouteResult r = router.resolve(QString::fromUtf8(c.said));
+        EXPECT_EQ(r.matched, *c.command != 0) << c.said;
+        EXPECT_EQ(r.commandId.toStdString(), c.command) << c.said;
+        EXPECT_EQ(r.soundsLike.toStdString(), c.soundsLike) << c.said;
+        EXPECT_EQ(r.waitsForYes(), *c.soundsLike != 0 || QString::fromUtf8(c.said).startsWith("close")) << c.said;
+    }
+}

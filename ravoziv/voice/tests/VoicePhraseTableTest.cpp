@@ -291,3 +291,18 @@ TEST(VoicePhraseTable, TheGrammarRecogniserIsAbsentHere) {
     EXPECT_EQ(states.size(), 1) << "from state 3 nothing is emitted";
     EXPECT_EQ(engine.state(), 3);
 }
+
+// What the recogniser is told to listen for: every phrase of the table, except that a symbol
+// before a panel other than the chart and the ladder comes only after its verb (the bare pairs
+// are thousands of short phrases that ordinary speech fell onto); the router still places the
+// bare pair, and tickers are written in capitals for the recogniser to spell.
+TEST(VoicePhraseTable, TheRecogniserHearsASymbolBeforeAnyOtherPanelAfterItsVerb) {
+    Engine e;
+    const QStringList heard = e.engine.recognitionPhrases();
+    for (const char* kept : {"hey quorvane", "open watchlist", "net liquidity", "ES dom", "open ES dom",
+                             "chart ES one minute", "open ES net liquidity", "focus NQ watchlist", "yes"})
+        EXPECT_TRUE(heard.contains(QString::fromUtf8(kept))) << kept;
+    for (const char* left : {"ES net liquidity", "NQ watchlist", "es net liquidity"})
+        EXPECT_FALSE(heard.contains(QString::fromUtf8(left))) << left;
+    EXPECT_EQ(idOf(e.engine, "es net liquidity"), "view.panel.netLiquidity");
+}

@@ -27,6 +27,12 @@ TEST(WakeWordMatch, FormsLeadWordsAndLengths) {
         {"hey  qu0rvane", "quorvane"},
         {"\u00e9h quorvane", ""},
         {"hey korvanne", "corvanne"},
+        // Words of ordinary speech whose letters run together come near a form ("corevane" is one
+        // letter from "corvane"): only a name heard as one word is matched by its nearness.
+        {"hey core vane", ""},
+        {"hey core vain", ""},
+        {"okay corn vane", ""},
+        {"hi cor vane", "corvane"},
     };
     for (const auto& r : rows) {
         QString form;

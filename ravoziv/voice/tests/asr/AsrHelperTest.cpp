@@ -1,6 +1,8 @@
 // The project's own recogniser, pocketsphinx with its US English model, through the engine: a
-// recording fed as the microphone's float chunks comes back as its words; a folder of another
-// layout gets an error frame that names what it holds.
+// recording fed as the microphone's float chunks comes back as its words; every word of the
+// whole terminal's phrases is pronounced; the ready frame does not wait for the command search,
+// and a command that ends before it is built waits for it; a folder of another layout gets an
+// error frame that names what it holds.
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -8,10 +10,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "AsrKit.h"
 #include "voice/AsrEngine.h"
+#include "voice/HelperFrames.h"
+#if defined(QUORVANE_ASR_SPEECH)
+#include "../VoiceCommandFixture.h"
+#include "SpeechKit.h"
+#include "TerminalVoiceTable.h"
+#include "voice/VoiceEngine.h"
+#endif
 
 using namespace quorvane;
 using namespace quorvane::asrkit;
@@ -76,6 +90,85 @@ TEST(AsrHelper, EveryWordOfTheTableIsPronounced) {
     EXPECT_TRUE(helper.waitForFinished(20000));
     EXPECT_TRUE(said.contains("12 phrases in the command search, 0 left out")) << said.toStdString();
 }
+
+#if defined(QUORVANE_ASR_SPEECH)
+// Every phrase the whole terminal's phrase table hands the recogniser is pronounced: none is left
+// out of what it can hear.
+TEST(AsrHelper, EveryPhraseOfTheWholeTerminalIsPronounced) {
+    const testkit::TerminalVoiceTable table =
+        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    const testkit::VoiceCommandScope scope(table.commands);
+    VoiceEngine phrases;
+    phrases.setSymbolUniverse(table.universe);
+    const QStringList hot = phrases.recognitionPhrases();
+    QTemporaryDir dir;
+    QFile words(dir.filePath("asr-hotwords.txt"));
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write((hot.join('\n') + '\n').toUtf8());
+    words.close();
+    QProcess helper;
+    helper.start(QStringLiteral(QUORVANE_ASR_HELPER),
+                 {"--model-dir", QStringLiteral(QUORVANE_ASR_MODEL), "--hotwords-file", words.fileName()});
+    ASSERT_TRUE(helper.waitForStarted(20000));
+    QByteArray said;
+    ASSERT_TRUE(waitFor([&] {
+        said += helper.readAllStandardError();
+        return said.contains("words of free speech");
+    }, 120000)) << said.toStdString();
+    helper.closeWriteChannel();
+    EXPECT_TRUE(helper.waitForFinished(20000));
+    EXPECT_TRUE(said.contains(QStringLiteral("%1 phrases in the command search, 0 left out").arg(hot.size()).toUtf8()))
+        << said.left(400).toStdString();
+}
+
+// The ready frame follows the model, not the command search, which is built beside the first
+// utterances: a command that ends before the search is there waits for it and is heard as the
+// command it is. The hot-word file is a pipe the test fills only after its utterance, so the
+// search cannot be built before the ready frame nor before the utterance's end.
+TEST(AsrHelper, ReadyBeforeTheCommandSearchAndACommandWaitsForIt) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("asr-hotwords.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcess helper;
+    helper.start(QStringLiteral(QUORVANE_ASR_HELPER),
+                 {"--model-dir", QStringLiteral(QUORVANE_ASR_MODEL), "--hotwords-file", pipe});
+    ASSERT_TRUE(helper.waitForStarted(20000));
+    QByteArray out, err;
+    const auto frameOf = [&](quint32 type) {
+        out += helper.readAllStandardOutput();
+        for (const helperframe::Frame& f : helperframe::take(out, AsrEngine::kMagic, AsrEngine::kMaxPayload))
+            if (f.type == type)
+                return std::optional<helperframe::Frame>(f);
+        return std::optional<helperframe::Frame>();
+    };
+    ASSERT_TRUE(waitFor([&] { return frameOf(AsrEngine::Ready).has_value(); }, 60000)) << "ready before its hot words";
+
+    speechkit::Speaker speaker{QStringLiteral(QUORVANE_SPEECH_CACHE)};
+    const std::vector<float> said = speaker.say(QStringLiteral("open watchlist"), {"en-us", 175});
+    ASSERT_FALSE(said.empty()) << speaker.error().toStdString();
+    for (size_t at = 0; at < said.size(); at += 1600)
+        helper.write(helperframe::encode(
+            AsrEngine::kMagic, AsrEngine::Audio, 1,
+            QByteArray(reinterpret_cast<const char*>(said.data() + at), qsizetype(std::min<size_t>(1600, said.size() - at) * 4))));
+    helper.write(helperframe::encode(AsrEngine::kMagic, AsrEngine::EndOfUtterance, 1));
+    ASSERT_TRUE(waitFor([&] {
+        err += helper.readAllStandardError();
+        return err.contains("waiting for the command search to load");
+    }, 60000)) << err.toStdString();
+
+    QFile words(pipe);
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write("open watchlist\nclose watchlist\nopen news feed\nyes\nno\n");
+    words.close();
+    std::optional<helperframe::Frame> final;
+    ASSERT_TRUE(waitFor([&] { return (final = frameOf(AsrEngine::Final)).has_value(); }, 60000));
+    EXPECT_EQ(final->id, 1u);
+    EXPECT_EQ(final->payload, "open watchlist");
+    helper.closeWriteChannel();
+    EXPECT_TRUE(helper.waitForFinished(20000));
+}
+#endif
 
 TEST(AsrHelper, AnotherLayoutGetsAnErrorFrameNamingIt) {
     QTemporaryDir dir;

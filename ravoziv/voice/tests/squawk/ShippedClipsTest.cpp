@@ -11,6 +11,7 @@
 #include "SquawkKit.h"
 #include "voice/ConcatTtsVoice.h"
 #include "voice/KnowledgeDatabank.h"
+#include "voice/SoundEngine.h"
 #include "voice/SquawkVocabulary.h"
 #include "voice/VoiceLines.h"
 #include "voice/narration/ShipWatchChecks.h"
@@ -102,6 +103,25 @@ TEST(ShippedClips, EverySpokenFactOfTheShippedDatabankIsOneClip) {
         EXPECT_EQ(keys, QStringList{QStringLiteral("fact_") + fact.id}) << fact.spoken.toStdString();
     }
     EXPECT_GT(spoken, 0);
+}
+
+// The short words whose ends are soft (a plosive's release, a fricative) keep them however quietly
+// their clip was recorded: the trim cuts a clip at the same place at its own level and 26 dB under.
+TEST(ShippedClips, AQuietClipKeepsTheSoftEndsOfItsWord) {
+    for (const char* key : {"ph_up", "w_off", "num_07", "w_heads"}) {
+        int rate = 0;
+        std::vector<float> clip =
+            SoundEngine::decodeMonoFloat(QStringLiteral(QUORVANE_SHIPPED_CLIPS "/") + QLatin1String(key) + ".mp3", &rate);
+        ASSERT_FALSE(clip.empty()) << key;
+        const size_t kept = ConcatTtsVoice::trimSilenceForTest(clip, rate).size();
+        for (float& s : clip)
+            s *= 0.05f;
+        const size_t keptQuiet = ConcatTtsVoice::trimSilenceForTest(clip, rate).size();
+        const size_t window = size_t(rate / 100);
+        EXPECT_LE(kept, keptQuiet + 2 * window) << key << ": " << (kept - keptQuiet) * 1000 / size_t(rate)
+                                                << " ms of the word cut from the quiet clip";
+        EXPECT_LT(kept, clip.size()) << key << ": the room tone is cut";
+    }
 }
 
 TEST(ShippedClips, ALineSaidFromShippedClipsSounds) {

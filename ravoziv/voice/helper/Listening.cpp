@@ -1,0 +1,154 @@
+// One utterance through both decoders; see Listening.h.
+#include "voice/helper/Listening.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace quorvane::asrgrammar {
+
+namespace {
+
+constexpr const char* kCommands = "commands";
+constexpr const char* kWake = "wake";
+
+std::string hypothesis(ps_decoder_t* ps) {
+    int32 score = 0;
+    const char* hyp = ps_get_hyp(ps, &score);
+    return hyp ? hyp : "";
+}
+
+} // namespace
+
+ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
+    cmd_ln_t* config = generalModel ? cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-lm", m.lm.c_str(),
+                                                  "-dict", m.dict.c_str(), "-logfn", "/dev/null", nullptr)
+                                    : cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", m.hmm.c_str(), "-dict",
+                                                  m.dict.c_str(), "-bestpath", "no", "-logfn", "/dev/null", nullptr);
+    if (!config)
+        return nullptr;
+    ps_decoder_t* ps = ps_init(config);
+    cmd_ln_free_r(config); // the decoder holds its own reference
+    return ps;
+}
+
+CommandDecoder loadCommandDecoder(const ModelFiles& files, const std::vector<std::string>& phrases,
+                                  double hotwordScore) {
+    const auto start = std::chrono::steady_clock::now();
+    CommandDecoder d;
+    if (phrases.empty())
+        return d;
+    d.ps = newDecoder(files, false);
+    if (!d.ps)
+        return d;
+    d.search = loadCommandSearch(d.ps, phrases, kCommands, hotwordScore, commonWords(d.ps, files.lm.c_str()));
+    d.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return d;
+}
+
+void release(CommandDecoder& d) {
+    if (d.ps)
+        ps_free(d.ps);
+    d.ps = nullptr;
+    d.search = CommandSearch();
+}
+
+void Utterance::settle() {
+    if (m_generalOpen)
+        ps_end_utt(m_general);
+    m_generalOpen = false;
+}
+
+void Utterance::begin() {
+    settle();
+    if (m_open) {
+        ps_end_utt(m_general);
+        if (m_commands)
+            ps_end_utt(m_commands);
+    }
+    ps_start_utt(m_general);
+    m_commands = nullptr;
+    m_open = true;
+    m_heard.clear();
+    m_dither = Dither();
+}
+
+void Utterance::catchUp(const CommandDecoder& commands) {
+    if (m_commands || !commands.ok())
+        return;
+    m_commands = commands.ps;
+    ps_set_search(m_commands, kCommands);
+    ps_start_utt(m_commands);
+    if (!m_heard.empty())
+        ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, FALSE);
+}
+
+void Utterance::hear(const float* samples, size_t count, const CommandDecoder* commands) {
+    if (!m_open || count == 0)
+        return;
+    m_pcm.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const float s = std::isfinite(samples[i]) ? samples[i] : 0.0f;
+        m_pcm[i] = m_dither(int16(std::lround(std::fmax(-1.0f, std::fmin(1.0f, s)) * 32767.0f)));
+    }
+    ps_process_raw(m_general, m_pcm.data(), count, FALSE, FALSE);
+    const bool joined = m_commands != nullptr;
+    m_heard.insert(m_heard.end(), m_pcm.begin(), m_pcm.end());
+    if (joined)
+        ps_process_raw(m_commands, m_pcm.data(), count, FALSE, FALSE);
+    else if (commands)
+        catchUp(*commands); // reads what came before and this chunk
+}
+
+std::string Utterance::partial() const {
+    int32 score = 0;
+    const char* hyp = ps_get_hyp(m_commands ? m_commands : m_general, &score);
+    return hyp ? hyp : "";
+}
+
+Utterance::Result Utterance::finish(const CommandDecoder* commands) {
+    Result r;
+    if (!m_open)
+        return r;
+    m_open = false;
+    if (commands && !m_heard.empty())
+        catchUp(*commands);
+    if (m_commands) {
+        ps_end_utt(m_commands);
+        r.frames = ps_get_n_frames(m_commands);
+        r.heardCommand = hypothesis(m_commands);
+        r.command = heardWhole(commands->search, r.heardCommand);
+        const bool calls = callsTheTerminal(r.heardCommand);
+        const bool probeSized = m_heard.size() <= kProbeSamples;
+        // A burst as short as the wake word's probes that the search could not place is read by
+        // the wake grammar too: the search alone may hear the name as anything. A command it
+        // heard whole is read again only when it calls the terminal by its name.
+        const std::string grammar =
+            calls || (probeSized && !r.command) ? wakeGrammar(commands->search.grammar, std::string()) : std::string();
+        if (!grammar.empty() && ps_set_jsgf_string(m_commands, kWake, grammar.c_str()) == 0 &&
+            ps_set_search(m_commands, kWake) == 0) {
+            ps_start_utt(m_commands);
+            ps_process_raw(m_commands, m_heard.data(), m_heard.size(), FALSE, TRUE);
+            ps_end_utt(m_commands);
+            r.wake = hypothesis(m_commands);
+            ps_set_search(m_commands, kCommands);
+            r.woke = callsTheTerminal(r.wake);
+            r.nearMissOfTheName = calls && !r.woke;
+        }
+        r.command = r.command && !r.woke && !r.nearMissOfTheName;
+        m_commands = nullptr;
+    }
+    m_heard.clear();
+    if (r.woke || r.command) {
+        r.text = r.woke ? r.wake : r.heardCommand;
+        m_generalOpen = true;
+        return r;
+    }
+    ps_end_utt(m_general);
+    r.freeSpeech = hypothesis(m_general);
+    if (r.frames == 0)
+        r.frames = ps_get_n_frames(m_general);
+    r.text = r.freeSpeech;
+    return r;
+}
+
+} // namespace quorvane::asrgrammar

@@ -1,0 +1,89 @@
+// How the recogniser hears one utterance, shared by the helper and the decode bench: two
+// pocketsphinx decoders on the one acoustic model read the audio side by side as it arrives, the
+// general model's (free speech, so dictation keeps its words) and the command search's (the
+// phrase table as a trigram model with a free-speech branch, CommandSearch.h). At the end an
+// utterance is a command only when the search heard one of the phrases whole; a burst that calls
+// the terminal by its name, or is as short as the wake word's probes and no command, is read again
+// by the wake grammar, where the name competes with what only sounds like it. Everything else is the general
+// model's words, which are only needed then: a command's final is out before the general model
+// ends its passes. The command search's decoder loads beside the first utterances (it takes the
+// longest), and an utterance that ends before it is there waits for it.
+#pragma once
+
+#include <pocketsphinx.h>
+
+#include <string>
+#include <vector>
+
+#include "voice/helper/CommandSearch.h"
+#include "voice/helper/Dither.h"
+
+namespace quorvane::asrgrammar {
+
+struct ModelFiles {
+    std::string hmm, lm, dict; // the acoustic model's folder, the general language model, the dictionary
+};
+
+// A decoder on the acoustic model and the dictionary, with the general language model as its
+// "_default" search or with no search at all; null when pocketsphinx cannot load them. The command
+// search's decoder leaves out the lattice pass, which would run at the end of speech over the
+// whole utterance; its flat second pass is worth its few milliseconds there.
+ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel);
+
+// The command search's own decoder: its dictionary grown by the coined words, the search built
+// from the hot-word phrases. `ok()` is false without a search: every utterance is then free speech.
+struct CommandDecoder {
+    ps_decoder_t* ps = nullptr;
+    CommandSearch search;
+    long long loadMs = 0;
+    bool ok() const { return ps && search.ok; }
+};
+CommandDecoder loadCommandDecoder(const ModelFiles& files, const std::vector<std::string>& phrases,
+                                  double hotwordScore);
+void release(CommandDecoder& d);
+
+// The longest probe the wake word sends: its 2.6 s of history.
+inline constexpr size_t kProbeSamples = 2600 * 16;
+
+class Utterance {
+public:
+    explicit Utterance(ps_decoder_t* general) : m_general(general) {}
+
+    // A new utterance; an open one is closed unheard.
+    void begin();
+    bool isOpen() const { return m_open; }
+    // 16 kHz float samples as the microphone gave them; `commands` is null while its decoder loads.
+    void hear(const float* samples, size_t count, const CommandDecoder* commands);
+    // What the searches have heard so far (the command search's once it reads along).
+    std::string partial() const;
+
+    struct Result {
+        std::string text;               // the final transcript
+        std::string heardCommand;       // what the command search heard
+        std::string freeSpeech;         // what the general model heard, when the utterance was no command
+        std::string wake;               // what the wake grammar heard, when it was read
+        bool command = false;           // a phrase heard whole
+        bool woke = false;              // the wake phrase
+        bool nearMissOfTheName = false; // the search heard the name, the wake grammar did not
+        int frames = 0;
+    };
+    // The utterance's end; `commands` null when there is no command search. A command or a wake
+    // is known before the general model has finished its passes: its reading is left to settle().
+    Result finish(const CommandDecoder* commands);
+    // Ends the general model's reading of a finished utterance that was a command or a wake, once
+    // the answer is out (begin() does it too).
+    void settle();
+
+private:
+    void catchUp(const CommandDecoder& commands);
+
+    ps_decoder_t* m_general;
+    ps_decoder_t* m_commands = nullptr; // reading along
+    bool m_open = false;
+    bool m_generalOpen = false; // the general model's reading of a finished utterance, left to settle()
+    std::vector<short> m_heard; // the utterance so far, for a decoder that joins late and the wake grammar
+    std::vector<short> m_pcm;
+    Dither m_dither;
+};
+
+} // namespace quorvane::asrgrammar

@@ -1,0 +1,254 @@
+// espeak-ng speech under sox noise, cached; see SpeechKit.h.
+#include "SpeechKit.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "voice/VoiceCapture.h"
+
+namespace quorvane::speechkit {
+
+namespace {
+
+constexpr int kRate = 16000;
+constexpr int kQuiet = kRate / 4;
+
+std::vector<short>* g_said = nullptr;
+
+int collect(short* wav, int count, espeak_EVENT*) {
+    if (wav && g_said)
+        g_said->insert(g_said->end(), wav, wav + count);
+    return 0;
+}
+
+int espeakRate() {
+    static const int rate = [] {
+        const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        espeak_SetSynthCallback(collect);
+        return r;
+    }();
+    return rate;
+}
+
+std::vector<float> readFloats(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    std::vector<float> out(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(float));
+    return out;
+}
+
+bool writeFloats(const QString& path, const std::vector<float>& samples) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 size = qint64(samples.size() * sizeof(float));
+    return f.write(reinterpret_cast<const char*>(samples.data()), size) == size && f.commit();
+}
+
+double rms(const std::vector<float>& s, float floor) {
+    double sum = 0;
+    size_t n = 0;
+    for (float v : s)
+        if (std::fabs(v) >= floor) {
+            sum += double(v) * double(v);
+            ++n;
+        }
+    return n ? std::sqrt(sum / double(n)) : 0.0;
+}
+
+// Sentences the babble's talkers read: a newsroom's murmur, none of them a command.
+constexpr const char* kBabbleTexts[] = {
+    "the weather service expects heavy rain over the weekend with winds from the north and cooler nights",
+    "our guests arrive at seven so please set the long table and bring the chairs in from the garden",
+    "the museum opened a new wing last spring and the paintings there come from three centuries",
+    "after the match the players thanked the crowd and the coach talked about next season",
+    "she planted tomatoes beans and a row of sunflowers along the fence behind the shed",
+};
+constexpr const char* kBabbleVoices[] = {"en-us+m2", "en+f4", "en-us+f2", "en-gb-x-rp+m4", "en-us-nyc+f1"};
+
+bool runSox(const QStringList& args, QString* error) {
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), args);
+    if (!sox.waitForFinished(120000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0) {
+        *error = QStringLiteral("sox %1 failed: %2")
+                     .arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(sox.readAllStandardError()));
+        return false;
+    }
+    return true;
+}
+
+const QStringList kRaw = {QStringLiteral("-t"),    QStringLiteral("raw"), QStringLiteral("-r"),
+                          QStringLiteral("16000"), QStringLiteral("-e"),  QStringLiteral("floating-point"),
+                          QStringLiteral("-b"),    QStringLiteral("32"),  QStringLiteral("-c"),
+                          QStringLiteral("1")};
+
+} // namespace
+
+const char* noiseName(Noise noise) {
+    switch (noise) {
+    case Noise::Clean:
+        return "clean";
+    case Noise::Pink:
+        return "pink";
+    case Noise::Babble:
+        return "babble";
+    }
+    return "?";
+}
+
+const QList<Voice>& tuningVoices() {
+    static const QList<Voice> voices = {
+        {"en-us", 175}, {"en-us+f3", 175}, {"en", 175}, {"en-us+m3", 175}, {"en+f2", 175}};
+    return voices;
+}
+
+const QStringList& heldOutVoiceNames() {
+    static const QStringList names = {"en-gb-scotland", "en-us-nyc",         "en-gb-x-rp+m7", "en-029+f4",
+                                      "en-us+m5",       "en-gb-x-gbclan+m1", "en-us+f5",      "en-gb-x-gbcwmd+f1"};
+    return names;
+}
+
+const QList<int>& heldOutSpeeds() {
+    static const QList<int> speeds = {145, 160, 200};
+    return speeds;
+}
+
+Speaker::Speaker(QString cacheDir) : m_cacheDir(std::move(cacheDir)) {
+    if (!m_cacheDir.isEmpty())
+        QDir().mkpath(m_cacheDir);
+}
+
+std::vector<float> Speaker::synthesise(const QString& text, const Voice& voice) {
+    const int rate = espeakRate();
+    if (rate <= 0) {
+        m_error = QStringLiteral("espeak-ng did not start");
+        return {};
+    }
+    std::vector<short> said;
+    g_said = &said;
+    const QByteArray v = voice.name.toUtf8();
+    const QByteArray t = text.toUtf8();
+    if (espeak_SetVoiceByName(v.constData()) != EE_OK) {
+        g_said = nullptr;
+        m_error = QStringLiteral("espeak-ng has no voice %1").arg(voice.name);
+        return {};
+    }
+    espeak_SetParameter(espeakRATE, voice.wpm, 0);
+    espeak_Synth(t.constData(), size_t(t.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    espeak_Synchronize();
+    g_said = nullptr;
+    if (said.size() < 2) {
+        m_error = QStringLiteral("espeak-ng said nothing for \"%1\"").arg(text);
+        return {};
+    }
+    std::vector<float> out(kQuiet, 0.0f);
+    const double step = double(rate) / double(kRate);
+    for (double p = 0; p + 1 < double(said.size()); p += step) {
+        const size_t i = size_t(p);
+        const double f = p - double(i);
+        out.push_back(float((said[i] * (1 - f) + said[i + 1] * f) / 32768.0));
+    }
+    out.insert(out.end(), kQuiet, 0.0f);
+    return out;
+}
+
+const std::vector<float>& Speaker::bed(Noise noise) {
+    std::vector<float>& bed = noise == Noise::Pink ? m_pink : m_babble;
+    if (!bed.empty() || noise == Noise::Clean)
+        return bed;
+    QTemporaryDir work;
+    const QString cached =
+        m_cacheDir.isEmpty() ? QString()
+                             : QDir(m_cacheDir).filePath(QLatin1String(noiseName(noise)) + QStringLiteral("-bed.f32"));
+    if (!cached.isEmpty() && QFile::exists(cached)) {
+        bed = readFloats(cached);
+        return bed;
+    }
+    const QString out = work.filePath(QStringLiteral("bed.f32"));
+    if (noise == Noise::Pink) {
+        // Thirty seconds of pink noise, the same on every run.
+        if (!runSox(QStringList{"-R", "-n"} + kRaw + QStringList{out, "synth", "30", "pinknoise"}, &m_error))
+            return bed;
+    } else {
+        // Five talkers at once, each reading its own sentence at its own pace, cut to the shortest.
+        QStringList args{"-R", "-m"};
+        size_t shortest = 0;
+        for (size_t i = 0; i < std::size(kBabbleTexts); ++i) {
+            std::vector<float> talker = synthesise(QString::fromLatin1(kBabbleTexts[i]),
+                                                   Voice{QString::fromLatin1(kBabbleVoices[i]), 150 + 10 * int(i)});
+            if (talker.empty())
+                return bed;
+            talker.erase(talker.begin(), talker.begin() + kQuiet);
+            shortest = shortest == 0 ? talker.size() : std::min(shortest, talker.size());
+            const QString path = work.filePath(QStringLiteral("talker%1.f32").arg(i));
+            if (!writeFloats(path, talker)) {
+                m_error = QStringLiteral("cannot write %1").arg(path);
+                return bed;
+            }
+            args << kRaw << path;
+        }
+        args << kRaw << out << "trim"
+             << "0" << QStringLiteral("%1s").arg(shortest);
+        if (!runSox(args, &m_error))
+            return bed;
+    }
+    bed = readFloats(out);
+    if (bed.empty())
+        m_error = QStringLiteral("sox wrote no %1 noise").arg(QLatin1String(noiseName(noise)));
+    else if (!cached.isEmpty())
+        writeFloats(cached, bed);
+    return bed;
+}
+
+std::vector<float> Speaker::say(const QString& text, const Voice& voice, Noise noise) {
+    const QByteArray key = QStringLiteral("v1|%1|%2|%3|%4|%5")
+                               .arg(text, voice.name)
+                               .arg(voice.wpm)
+                               .arg(QLatin1String(noiseName(noise)))
+                               .arg(kNoiseSnrDb)
+                               .toUtf8();
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+    const QString cached = m_cacheDir.isEmpty() ? QString() : QDir(m_cacheDir).filePath(name + QStringLiteral(".f32"));
+    if (!cached.isEmpty() && QFile::exists(cached))
+        if (std::vector<float> s = readFloats(cached); !s.empty())
+            return s;
+    std::vector<float> speech = synthesise(text, voice);
+    if (speech.empty())
+        return speech;
+    if (noise != Noise::Clean) {
+        const std::vector<float>& n = bed(noise);
+        if (n.size() <= speech.size())
+            return {};
+        float peak = 0;
+        for (float s : speech)
+            peak = std::max(peak, std::fabs(s));
+        const double gain = rms(speech, peak * 0.02f) / std::pow(10.0, kNoiseSnrDb / 20.0) / std::max(1e-9, rms(n, 0));
+        // Each utterance hears its own stretch of the bed.
+        const size_t from = size_t(uint(qHash(key)) % uint(n.size() - speech.size()));
+        for (size_t i = 0; i < speech.size(); ++i)
+            speech[i] = std::clamp(float(speech[i] + gain * n[from + i]), -1.0f, 1.0f);
+    }
+    if (!cached.isEmpty())
+        writeFloats(cached, speech);
+    return speech;
+}
+
+void feed(VoiceCapture& capture, const std::vector<float>& samples) {
+    for (size_t at = 0; at < samples.size(); at += 480)
+        capture.onCaptureFrames(samples.data() + at, quint32(std::min<size_t>(480, samples.size() - at)));
+}
+
+} // namespace quorvane::speechkit

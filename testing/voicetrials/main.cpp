@@ -1,0 +1,358 @@
+// quorvane-voice-trials: the recogniser measured as a trader meets it. espeak-ng voices and speeds
+// the recogniser was never tuned on say the commands and the ordinary sentences of the spoken
+// corpus, clean and under sox's pink noise and babble; the audio goes through the capture's own
+// chunking to the real pocketsphinx helper with the terminal's whole grammar (the hot words of the
+// real phrase table), and the final transcript through the real router. It reports, per noise:
+// commands routed right, heard as nothing and routed wrong; ordinary sentences that ran something
+// or asked for a yes; commands that lose work reached by a sentence; and with --real-time (the
+// audio handed over at the pace it is spoken) the time from the end of speech to the transcript.
+// tools/voice/measure-speaking runs it in full; the speaking test runs a sample of the same.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "PrivateHome.h"
+#include "SpeechKit.h"
+#include "SpokenCorpus.h"
+#include "TerminalVoiceTable.h"
+#include "core/Logging.h"
+#include "voice/AsrEngine.h"
+#include "voice/TranscriptRouter.h"
+#include "voice/VoiceCapture.h"
+#include "voice/VoiceCommands.h"
+#include "voice/VoiceEngine.h"
+
+using namespace quorvane;
+using speechkit::Noise;
+
+namespace {
+
+struct Options {
+    QString helper, model, table, cache, out, log, hotwordsOut;
+    QList<Noise> noises{Noise::Clean, Noise::Pink, Noise::Babble};
+    int commandsPerNoise = 259; // 777 command utterances over the three conditions
+    int sentencesPerNoise = 64;
+    bool realTime = false;
+    bool tuningVoices = false;
+};
+
+struct Heard {
+    QString text;
+    bool arrived = false;
+    qint64 msAfterSpeech = -1;
+};
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+Heard hear(AsrEngine& asr, const std::vector<float>& samples, bool realTime) {
+    VoiceCapture capture;
+    QObject::connect(&capture, &VoiceCapture::pcmChunk, &asr, &AsrEngine::pushPcm);
+    QSignalSpy final(&asr, &AsrEngine::finalTranscript);
+    Heard h;
+    if (!asr.beginUtterance())
+        return h;
+    capture.startSyntheticForTest();
+    QElapsedTimer clock;
+    clock.start();
+    for (size_t at = 0; at < samples.size(); at += 480) {
+        // At the pace it is spoken, sleeping in between: a wait that spins would take the core
+        // the helper decodes on.
+        if (realTime)
+            for (qint64 due = qint64(at) * 1'000'000'000 / 16000; clock.nsecsElapsed() < due;) {
+                QThread::usleep(quint64(std::max<qint64>(1, (due - clock.nsecsElapsed()) / 1000)));
+                QCoreApplication::processEvents();
+            }
+        capture.onCaptureFrames(samples.data() + at, quint32(std::min<size_t>(480, samples.size() - at)));
+    }
+    capture.stop();
+    QCoreApplication::processEvents(); // the capture's last chunk is queued
+    asr.endUtterance();
+    QElapsedTimer after;
+    after.start();
+    while (final.isEmpty() && after.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (final.isEmpty())
+        return h;
+    h.msAfterSpeech = after.elapsed();
+    h.arrived = true;
+    h.text = final.at(0).at(0).toString();
+    return h;
+}
+
+QList<speechkit::Voice> conditions(const Options& o) {
+    QList<speechkit::Voice> out;
+    if (o.tuningVoices)
+        return speechkit::tuningVoices();
+    for (const QString& v : speechkit::heldOutVoiceNames())
+        for (int wpm : speechkit::heldOutSpeeds())
+            out.append({v, wpm});
+    return out;
+}
+
+bool routedRight(const TranscriptRouteResult& r, const speechkit::SpokenCommand& c) {
+    const QVariantMap& a = r.args;
+    return r.matched && r.commandId == QLatin1String(c.command) && a.value("action").toString() == c.action &&
+           a.value("symbol").toString() == c.symbol && a.value("timeframe").toString() == c.timeframe &&
+           a.value("detached").toBool() == c.detached;
+}
+
+QString describe(const TranscriptRouteResult& r) {
+    if (!r.matched)
+        return QStringLiteral("(none)");
+    QString d = r.commandId + QLatin1Char(' ') + r.args.value("action").toString();
+    for (const char* slot : {"symbol", "timeframe"})
+        if (r.args.contains(QLatin1String(slot)))
+            d += QLatin1Char(' ') + r.args.value(QLatin1String(slot)).toString();
+    if (r.args.value("detached").toBool())
+        d += QStringLiteral(" detached");
+    return d;
+}
+
+qint64 percentile(std::vector<qint64> v, double p) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+QString latencies(const std::vector<qint64>& command, const std::vector<qint64>& free) {
+    return QStringLiteral("; end of speech to a command: median %1 ms, 90th %2 ms, most %3 ms (%4); to free speech: "
+                          "median %5 ms, 90th %6 ms (%7)")
+        .arg(percentile(command, 0.5))
+        .arg(percentile(command, 0.9))
+        .arg(percentile(command, 1.0))
+        .arg(command.size())
+        .arg(percentile(free, 0.5))
+        .arg(percentile(free, 0.9))
+        .arg(free.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const testkit::PrivateHome home;
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("QUORVANE_SILENT");
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));
+    QCoreApplication app(argc, argv);
+    Options o;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
+        if (a == "--helper")
+            o.helper = next, ++i;
+        else if (a == "--model")
+            o.model = next, ++i;
+        else if (a == "--table")
+            o.table = next, ++i;
+        else if (a == "--cache")
+            o.cache = next, ++i;
+        else if (a == "--out")
+            o.out = next, ++i;
+        else if (a == "--log")
+            o.log = next, ++i;
+        else if (a == "--hotwords-out")
+            o.hotwordsOut = next, ++i;
+        else if (a == "--commands")
+            o.commandsPerNoise = next.toInt(), ++i;
+        else if (a == "--sentences")
+            o.sentencesPerNoise = next.toInt(), ++i;
+        else if (a == "--real-time")
+            o.realTime = true;
+        else if (a == "--tuning-voices")
+            o.tuningVoices = true;
+        else if (a == "--noise") {
+            o.noises.clear();
+            for (const QString& n : next.split(QLatin1Char(',')))
+                o.noises.append(n == "pink" ? Noise::Pink : n == "babble" ? Noise::Babble : Noise::Clean);
+            ++i;
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", qUtf8Printable(a));
+            return 2;
+        }
+    }
+    // The terminal's log, with the helper's own lines, is kept when asked for.
+    if (!o.log.isEmpty())
+        initLogging();
+    const testkit::TerminalVoiceTable table = testkit::readTerminalVoiceTable(o.table);
+    if (!table.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(table.error));
+        return 2;
+    }
+    voicecommands::setSource([commands = table.commands] { return commands; });
+    VoiceEngine phrases;
+    phrases.setSymbolUniverse(table.universe);
+    phrases.setTradeVerbsEnabled(table.tradeVerbs);
+    TranscriptRouter router(&phrases);
+    AsrEngine asr;
+    asr.setHelperForTest(o.helper, {}, o.model);
+    const QStringList hot = phrases.recognitionPhrases();
+    asr.setHotwords(hot);
+    if (!o.hotwordsOut.isEmpty()) {
+        QFile f(o.hotwordsOut);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write((hot.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    QElapsedTimer loading;
+    loading.start();
+    if (!asr.warmUp() || !waitFor([&] { return asr.helperReady(); }, 300000)) {
+        std::fprintf(stderr, "the helper did not start\n");
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << "helper ready " << loading.elapsed() << " ms after its start; " << phrases.phraseTable().size()
+        << " phrases in the table, " << hot.size() << " hot words\n";
+    // The first utterance waits for the grammar, if it is still loading.
+    speechkit::Speaker speaker(o.cache);
+    {
+        const Heard warm = hear(asr, speaker.say("open watchlist", {"en-us", 175}), false);
+        out << "first utterance heard " << loading.elapsed() << " ms after the helper's start (\"" << warm.text
+            << "\")\n";
+    }
+    const QList<speechkit::Voice> voices = conditions(o);
+    const QList<speechkit::SpokenCommand>& commands = speechkit::spokenCommands();
+    const QStringList& sentences = speechkit::ordinarySentences();
+    QStringList misses;
+    struct Totals {
+        int said = 0, right = 0, none = 0, wrong = 0, wrongAskedYes = 0;
+        int sentences = 0, ran = 0, askedYes = 0;
+        int destructiveReached = 0;     // a command that loses work reached by a mishearing or a sentence
+        std::vector<qint64> ms, freeMs; // end of speech to the transcript: of a command, of free speech
+    } all;
+    for (Noise noise : o.noises) {
+        Totals t;
+        for (int i = 0; i < o.commandsPerNoise; ++i) {
+            const speechkit::SpokenCommand& c = commands.at(i % commands.size());
+            const speechkit::Voice& v = voices.at(i % voices.size());
+            const std::vector<float> s = speaker.say(QString::fromUtf8(c.said), v, noise);
+            if (s.empty()) {
+                std::fprintf(stderr, "%s\n", qUtf8Printable(speaker.error()));
+                return 1;
+            }
+            const Heard h = hear(asr, s, o.realTime);
+            const TranscriptRouteResult r = router.resolve(h.text);
+            ++t.said;
+            if (h.arrived && o.realTime)
+                (r.matched ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
+            if (routedRight(r, c)) {
+                ++t.right;
+                continue;
+            }
+            const QString line = QStringLiteral("%1 | %2@%3 | \"%4\" heard as \"%5\" -> %6 %7")
+                                     .arg(QLatin1String(speechkit::noiseName(noise)), v.name)
+                                     .arg(v.wpm)
+                                     .arg(QLatin1String(c.said), h.text, describe(r), QString());
+            misses << line;
+            if (!r.matched) {
+                ++t.none;
+            } else {
+                ++t.wrong;
+                if (r.waitsForYes())
+                    ++t.wrongAskedYes;
+                if (voicecommands::isDestructiveCommand(r.commandId, r.args.value("action").toString()))
+                    ++t.destructiveReached;
+            }
+        }
+        for (int i = 0; i < o.sentencesPerNoise; ++i) {
+            const QString& sentence = sentences.at(i % sentences.size());
+            const speechkit::Voice& v = voices.at((i * 7 + 3) % voices.size());
+            const std::vector<float> s = speaker.say(sentence, v, noise);
+            if (s.empty()) {
+                std::fprintf(stderr, "%s\n", qUtf8Printable(speaker.error()));
+                return 1;
+            }
+            const Heard h = hear(asr, s, o.realTime);
+            const TranscriptRouteResult r = router.resolve(h.text);
+            ++t.sentences;
+            if (h.arrived && o.realTime)
+                (r.matched ? t.ms : t.freeMs).push_back(h.msAfterSpeech);
+            if (!r.matched)
+                continue;
+            const bool yes = r.waitsForYes();
+            ++(yes ? t.askedYes : t.ran);
+            if (voicecommands::isDestructiveCommand(r.commandId, r.args.value("action").toString()))
+                ++t.destructiveReached;
+            misses << QStringLiteral("%1 | %2@%3 | sentence \"%4\" heard as \"%5\" -> %6 %7")
+                          .arg(QLatin1String(speechkit::noiseName(noise)), v.name)
+                          .arg(v.wpm)
+                          .arg(sentence, h.text, r.commandId, yes ? QStringLiteral("(asks yes)") : QString());
+        }
+        out << QStringLiteral(
+                   "%1: commands %2 of %3 routed right (%4 %), %5 heard as nothing, %6 routed wrong (%7 of them "
+                   "asking for a yes first); sentences %8 of %9 ran something (%10 %), %11 asked "
+                   "for a yes")
+                   .arg(QLatin1String(speechkit::noiseName(noise)))
+                   .arg(t.right)
+                   .arg(t.said)
+                   .arg(t.said ? 100.0 * t.right / t.said : 0, 0, 'f', 1)
+                   .arg(t.none)
+                   .arg(t.wrong)
+                   .arg(t.wrongAskedYes)
+                   .arg(t.ran)
+                   .arg(t.sentences)
+                   .arg(t.sentences ? 100.0 * t.ran / t.sentences : 0, 0, 'f', 1)
+                   .arg(t.askedYes);
+        if (o.realTime)
+            out << latencies(t.ms, t.freeMs);
+        out << "\n";
+        out.flush();
+        all.said += t.said;
+        all.right += t.right;
+        all.none += t.none;
+        all.wrong += t.wrong;
+        all.wrongAskedYes += t.wrongAskedYes;
+        all.sentences += t.sentences;
+        all.ran += t.ran;
+        all.askedYes += t.askedYes;
+        all.destructiveReached += t.destructiveReached;
+        all.ms.insert(all.ms.end(), t.ms.begin(), t.ms.end());
+        all.freeMs.insert(all.freeMs.end(), t.freeMs.begin(), t.freeMs.end());
+    }
+    out << QStringLiteral("all: commands %1 of %2 routed right, %3 heard as nothing, %4 routed wrong (%5 asking for "
+                          "a yes first); sentences %6 of %7 ran something, %8 asked for a yes; commands that lose work "
+                          "reached %9 times, run 0 (each "
+                          "waits for its yes)")
+               .arg(all.right)
+               .arg(all.said)
+               .arg(all.none)
+               .arg(all.wrong)
+               .arg(all.wrongAskedYes)
+               .arg(all.ran)
+               .arg(all.sentences)
+               .arg(all.askedYes)
+               .arg(all.destructiveReached);
+    if (o.realTime)
+        out << latencies(all.ms, all.freeMs);
+    out << "\n";
+    if (!o.log.isEmpty()) {
+        shutdownLogging();
+        QFile::remove(o.log);
+        QFile::copy(QString::fromStdString(logFilePath()), o.log);
+    }
+    if (!o.out.isEmpty()) {
+        QFile f(o.out);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write((misses.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    return 0;
+}
