@@ -15,7 +15,6 @@
 #include "chart/ChartTheme.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
 
@@ -101,7 +100,6 @@ class ChartDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
         QSettings().setValue("chart/magnet_ohlc", false);
     }
     void TearDown() override {
@@ -110,14 +108,16 @@ protected:
         SnapshotStore::instance().clear();
     }
 
+    // A chart of these bars only: the store is emptied first, so the new chart builds no bars of
+    // an earlier chart's symbol before these land.
     std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200) {
+        SnapshotStore::instance().clear();
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(kDrawNowMs);
         chart->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QStringLiteral("1m"));
         chart->levelsEnabled = true;
-        SnapshotStore::instance().clear();
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
                                                               wavePayload(n, kDrawLastStartSec, 60, base)));
         EXPECT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));

@@ -67,7 +67,9 @@ protected:
         StudyPaneLayer::setFailSurfacesForTest(false);
         ChartStudyTest::TearDown();
     }
+    // The chart as it shows once its studies came back from the pool.
     static QImage frame(ChartCanvasV3& chart, float scale = 1) {
+        EXPECT_TRUE(poolSettled(chart));
         chart.scene().prepareFrame();
         return chart.scene().renderSceneToImage(scale);
     }

@@ -12,6 +12,7 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyLabelText.h"
 #include "core/Translation.h"
+#include "data/WorkspaceBuildService.h"
 #include "render/canvas/SkCanvas.h"
 
 #include <QJsonArray>
@@ -73,9 +74,9 @@ TEST_F(ChartStudyTest, ConfigurationHashStartsFromTheChartSeedAndFollowsTheCandl
 TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     auto chart = loadedChart(300);
     const uint64_t id = chart->studies().addStudy("rsi");
-    chart->scene().prepareFrame(); // inline: the frame computes
-    EXPECT_EQ(chart->studies().syncStudyComputes(), 1u);
-    WorkspaceBuildService::instance().setInlineModeForTest(false);
+    ASSERT_TRUE(poolSettled(*chart));
+    chart->scene().prepareFrame();
+    EXPECT_EQ(chart->studies().syncStudyComputes(), 0u) << "the pool computed it";
 
     // Two changes in a row: the first job's number no longer matches when it returns.
     QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
@@ -128,7 +129,6 @@ TEST_F(ChartStudyTest, TwoChartsOnThePoolEachSeeTheirOwnSymbol) {
     auto nq = loadedChart(400, QSize(900, 600), "NQ");
     const uint64_t a = es->studies().addStudy("test.boundsymbol");
     const uint64_t b = nq->studies().addStudy("test.boundsymbol");
-    WorkspaceBuildService::instance().setInlineModeForTest(false);
     for (int round = 1; round <= 3; ++round) {
         es->studies().setStudyInput(a, "n", studies::InputValue::ofInt(round));
         nq->studies().setStudyInput(b, "n", studies::InputValue::ofInt(round));

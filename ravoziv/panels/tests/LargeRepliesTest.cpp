@@ -10,7 +10,6 @@
 
 #include <cstdio>
 
-#include "BuildPoolThreads.h"
 #include "DataPanelTestKit.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/xasset/NewsFeedWindow.h"
@@ -49,7 +48,6 @@ TEST(LargeReplies, ASevenMegabyteNewswireIsReadOffTheWindowsThreadAndShown) {
     ASSERT_GT(body.size(), qsizetype(6) << 20);
     ASSERT_LT(body.size(), PanelDataFetcher::kDefaultMaxBodyBytes) << "under the cap, so it is delivered";
     backend.service.setReply(QString::fromLatin1(NewsFeedWindow::kPath), testkit::HttpReply::json(body));
-    testkit::BuildPoolThreads pool;
 
     NewsFeedWindow news(nullptr);
     news.resize(720, 480);
