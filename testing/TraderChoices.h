@@ -1,8 +1,9 @@
-// Choices a trader makes through the terminal's own dialogs, for the tests that need a desk other
-// than a new trader's: never a preference seeded behind the terminal's back.
+// Choices a trader makes through the terminal's own dialogs and controls, for the tests that need a
+// desk other than a new trader's: never a preference seeded behind the terminal's back.
 #pragma once
 
 class QString;
+class QVariant;
 class QWidget;
 
 namespace quorvane {
@@ -10,6 +11,12 @@ class ChartCanvasV3;
 }
 
 namespace quorvane::testkit {
+
+// Preferences ▸ the tab ▸ the control of that object name set to the value, then OK, through the
+// window's own Preferences command where it has one: a check box takes a bool, a spin box a
+// number, a combo box the item whose data (else whose text) is the value, a line edit the text.
+// False when the tab holds no such control or no such item (nothing is then changed).
+bool choosePreference(QWidget* window, const QString& tab, const char* control, const QVariant& value);
 
 // Preferences ▸ General ▸ Opening layout: "Restore my last layout", then OK. From the next start
 // on the terminal restores the desk it last left instead of the opening one.

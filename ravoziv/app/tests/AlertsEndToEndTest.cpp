@@ -91,7 +91,6 @@ protected:
         TerminalFixture::SetUp();
         SnapshotStore::instance().clear();
         LevelsStore::instance().clearForTest();
-        QSettings().setValue(QStringLiteral("prefs/alert_audio"), true);
     }
     void TearDown() override {
         LevelsStore::instance().clearForTest();

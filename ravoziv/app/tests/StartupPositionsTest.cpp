@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "core/GlobalStyleSheet.h"
 #include "shell/AppCore.h"
@@ -134,8 +135,13 @@ TEST_F(StartupPositionsTest, AStartBuildsWhatItsDeskShowsAndTheRestWhenFirstOpen
 }
 
 TEST_F(StartupPositionsTest, TheStoredInterfaceStyleIsAppliedAtTheNextStart) {
-    // The trader's larger text, chosen in an earlier run and kept on the same settings.
-    QSettings().setValue(QStringLiteral("ui/text_scale"), 1.3);
+    {
+        // An earlier run on the same settings: the trader picks the larger text in the preferences.
+        AppCore core(&engine, &dispatcher);
+        installSubsystems(core);
+        MainShellWindow window(&core, nullptr, false);
+        ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Appearance"), "appearanceTextSize", 1.3));
+    }
     qApp->setStyleSheet(QString());
     {
         AppCore core(&engine, &dispatcher);

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThreadPool>
 
 #include <cmath>
@@ -332,9 +333,15 @@ TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed.at(0).at(0).toString(), "ema");
 
-    QSettings().setValue("chart/trend_panel_hidden", true);
+    // The trader hides the Trend Architect table with its key on a chart; a chart made after
+    // keeps it hidden until Trend Architect is added to that chart anew.
+    auto shown = loadedChart(200);
+    shown->studies().addStudy("trendarchitect");
+    ASSERT_TRUE(shown->studies().trendArchitectActive());
+    QTest::keyClick(shown.get(), Qt::Key_I);
+    ASSERT_TRUE(shown->studies().isTrendPanelHidden());
     ChartCanvasV3 other(&engine);
-    EXPECT_FALSE(other.studies().trendArchitectActive());
+    EXPECT_TRUE(other.studies().isTrendPanelHidden());
     other.studies().addStudy("trendarchitect");
     EXPECT_TRUE(other.studies().trendArchitectActive());
     EXPECT_FALSE(QSettings().value("chart/trend_panel_hidden").toBool());
