@@ -50,11 +50,17 @@ bool setPreferenceControl(SettingsDialog& dialog, const char* control, const QVa
 } // namespace
 
 bool choosePreference(QWidget* window, const QString& tab, const char* control, const QVariant& value) {
+    return choosePreferences(window, tab, {{control, value}});
+}
+
+bool choosePreferences(QWidget* window, const QString& tab, std::initializer_list<PreferenceChoice> choices) {
     bool opened = false, chosen = false;
     const auto answer = [&](SettingsDialog& dialog) {
         opened = true;
         dialog.showTab(tab);
-        chosen = setPreferenceControl(dialog, control, value);
+        chosen = true;
+        for (const PreferenceChoice& choice : choices)
+            chosen = chosen && setPreferenceControl(dialog, choice.control, choice.value);
         if (chosen)
             dialog.onAccept();
         if (dialog.isVisible())

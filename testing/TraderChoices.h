@@ -2,8 +2,11 @@
 // desk other than a new trader's: never a preference seeded behind the terminal's back.
 #pragma once
 
-class QString;
-class QVariant;
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+
 class QWidget;
 
 namespace quorvane {
@@ -17,6 +20,12 @@ namespace quorvane::testkit {
 // number, a combo box the item whose data (else whose text) is the value, a line edit the text.
 // False when the tab holds no such control or no such item (nothing is then changed).
 bool choosePreference(QWidget* window, const QString& tab, const char* control, const QVariant& value);
+// Several controls of one tab set before the one OK (a choice that needs another beside it).
+struct PreferenceChoice {
+    const char* control;
+    QVariant value;
+};
+bool choosePreferences(QWidget* window, const QString& tab, std::initializer_list<PreferenceChoice> choices);
 
 // Preferences ▸ General ▸ Opening layout: "Restore my last layout", then OK. From the next start
 // on the terminal restores the desk it last left instead of the opening one.
