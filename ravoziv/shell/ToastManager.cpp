@@ -66,14 +66,15 @@ void ToastManager::relayout() {
         return;
     std::erase_if(m_toasts, [](const QPointer<ToastWidget>& t) { return t.isNull(); });
     const int w = m_anchor->width();
-    int y = m_anchor->height() - 80;
+    // Stacked upwards from 16 px above the bottom, 8 px apart, each card as tall as its words.
+    int bottom = m_anchor->height() - 16;
     for (auto it = m_toasts.rbegin(); it != m_toasts.rend(); ++it) {
         ToastWidget* card = it->data();
         if (!card || card->isHidden())
             continue;
-        card->move(w - 336, y);
+        card->move(w - 336, bottom - card->height());
         card->raise();
-        y -= 72;
+        bottom -= card->height() + 8;
     }
 }
 

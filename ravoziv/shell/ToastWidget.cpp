@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "shell/ShownText.h"
 
 namespace quorvane {
@@ -24,6 +26,9 @@ constexpr SeverityLook kLooks[] = {
     {"X", "#ef4444"}, // Error
 };
 
+constexpr int kToastMinHeight = 64;
+constexpr int kToastMaxHeight = 240;
+
 const SeverityLook& lookOf(ToastManager::Severity severity) {
     const int i = int(severity);
     return kLooks[(i >= 0 && i < 4) ? i : 0];
@@ -33,7 +38,7 @@ const SeverityLook& lookOf(ToastManager::Severity severity) {
 
 ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent)
     : QWidget(parent), m_severity(severity) {
-    setFixedSize(320, 64);
+    setFixedSize(320, kToastMinHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setAttribute(Qt::WA_StyledBackground, true);
     setObjectName(QStringLiteral("toastBox"));
@@ -69,6 +74,15 @@ ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, 
     texts->addWidget(titleLabel);
     texts->addWidget(msgLabel);
     row->addLayout(texts);
+    // As tall as its words: a sentence that runs past two lines grows the card, so nothing it
+    // says is cut off at the bottom (within reason: a card never takes the window).
+    ensurePolished();
+    titleLabel->ensurePolished();
+    msgLabel->ensurePolished();
+    const int textWidth = width() - key->width() - row->spacing() - row->contentsMargins().right();
+    const int need = texts->contentsMargins().top() + titleLabel->sizeHint().height() + texts->spacing() +
+                     msgLabel->heightForWidth(textWidth) + texts->contentsMargins().bottom();
+    setFixedHeight(std::clamp(need, kToastMinHeight, kToastMaxHeight));
 
     QTimer::singleShot(ToastManager::instance().lifetimeMs(severity), this, [this] { dismiss(); });
 }

@@ -131,8 +131,14 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     }
     EXPECT_EQ(killed, 1);
     EXPECT_TRUE(voice->said.isEmpty()) << "a trade command is never confirmed aloud";
-    QApplication::sendEvent(ladder, &press);
-    QApplication::sendEvent(ladder, &release);
+    // Where the switch is now: the ladder lays itself out again as its book and builds arrive.
+    const QPointF disarm = ladder->hitRect(DomV2Window::Hit::Arm).center();
+    QMouseEvent pressAgain(QEvent::MouseButtonPress, disarm, ladder->mapToGlobal(disarm), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent releaseAgain(QEvent::MouseButtonRelease, disarm, ladder->mapToGlobal(disarm), Qt::LeftButton,
+                             Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ladder, &pressAgain);
+    QApplication::sendEvent(ladder, &releaseAgain);
     ASSERT_FALSE(ladder->armed());
     desk->executeCommand("desk.flattenEverything", {{"action", "exec"}, {"detached", false}});
     EXPECT_EQ(killed, 1) << "and not at all without the armed ladder";
