@@ -581,6 +581,12 @@ void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
     m_surface->noteResize();
 }
 
+bool ChartCanvasV3::resizeSettled() const {
+    if (m_framePacing->gpuActive)
+        return true; // the GPU path resizes its surface at once
+    return m_surface->rasterSurface && m_surface->canvasWidth == width() && m_surface->canvasHeight == height();
+}
+
 
 
 } // namespace quorvane
