@@ -1,6 +1,8 @@
 // The chart's frame: the scene's keys of the layer caches and its frame preparation, the host's
 // composition of the passes (renderScene), presentation, resizing (onto the surface) and the GPU
 // path.
+#include <QScopeGuard>
+
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Scene.h"
@@ -554,8 +556,19 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
 QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
     const int w = std::max(1, int(std::lround(m_chart.width() * scale)));
     const int h = std::max(1, int(std::lround(m_chart.height() * scale)));
-    m_chart.m_surface->canvasWidth = m_chart.width();
-    m_chart.m_surface->canvasHeight = m_chart.height();
+    // The image is laid out at the widget's size; the window's own surface keeps the size it is
+    // composed at, so a resize held back stays pending and is applied on its clock, never marked
+    // done by a picture taken meanwhile.
+    Surface& live = *m_chart.m_surface;
+    const int liveWidth = live.canvasWidth;
+    const int liveHeight = live.canvasHeight;
+    live.canvasWidth = m_chart.width();
+    live.canvasHeight = m_chart.height();
+    const auto restore = qScopeGuard([&] {
+        live.canvasWidth = liveWidth;
+        live.canvasHeight = liveHeight;
+        m_chart.m_frameCaches->framePrepared = false;
+    });
     // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
     // is once the surface has gone.
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
