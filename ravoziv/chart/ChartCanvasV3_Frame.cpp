@@ -2,6 +2,7 @@
 // composition of the passes (renderScene), presentation, resizing (onto the surface) and the GPU
 // path.
 #include <QScopeGuard>
+#include <QTimer>
 
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
@@ -556,17 +557,20 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
 QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
     const int w = std::max(1, int(std::lround(m_chart.width() * scale)));
     const int h = std::max(1, int(std::lround(m_chart.height() * scale)));
-    // The image is laid out at the widget's size; the window's own surface keeps the size it is
-    // composed at, so a resize held back stays pending and is applied on its clock, never marked
-    // done by a picture taken meanwhile.
+    // The image is laid out at the widget's size. While a resize is held back the window's own
+    // surface keeps the size it is composed at, so the resize is applied on its clock, never
+    // marked done by a picture taken meanwhile (the chart went on painting its old-size frame in
+    // a corner of its dock).
     Surface& live = *m_chart.m_surface;
-    const int liveWidth = live.canvasWidth;
-    const int liveHeight = live.canvasHeight;
+    const bool resizeHeldBack = live.deferredResize && live.deferredResize->isActive();
+    const QSize liveSize(live.canvasWidth, live.canvasHeight);
     live.canvasWidth = m_chart.width();
     live.canvasHeight = m_chart.height();
     const auto restore = qScopeGuard([&] {
-        live.canvasWidth = liveWidth;
-        live.canvasHeight = liveHeight;
+        if (!resizeHeldBack)
+            return;
+        live.canvasWidth = liveSize.width();
+        live.canvasHeight = liveSize.height();
         m_chart.m_frameCaches->framePrepared = false;
     });
     // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
