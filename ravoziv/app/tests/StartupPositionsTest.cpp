@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -135,6 +136,14 @@ TEST_F(StartupPositionsTest, AStartBuildsWhatItsDeskShowsAndTheRestWhenFirstOpen
 }
 
 TEST_F(StartupPositionsTest, TheStoredInterfaceStyleIsAppliedAtTheNextStart) {
+    // The larger text the dialog applies to the whole process goes with this test: the windows of
+    // the tests after it open at their own sizes.
+    const QFont processFont = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        QSettings().remove(QStringLiteral("ui/text_scale"));
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(processFont);
+    });
     {
         // An earlier run on the same settings: the trader picks the larger text in the preferences.
         AppCore core(&engine, &dispatcher);
@@ -152,8 +161,6 @@ TEST_F(StartupPositionsTest, TheStoredInterfaceStyleIsAppliedAtTheNextStart) {
             << "the scaled sheet, not the default one";
         EXPECT_FALSE(qApp->styleSheet().isEmpty());
     }
-    QSettings().remove(QStringLiteral("ui/text_scale"));
-    qApp->setStyleSheet(QString());
 }
 
 TEST_F(StartupPositionsTest, EveryCommandRunCountsOnceInTheRecentList) {
