@@ -1,13 +1,39 @@
-// Choices a trader makes through the terminal's own dialogs, for the tests that need a desk other
-// than a new trader's: never a preference seeded behind the terminal's back.
+// Choices a trader makes through the terminal's own dialogs and controls, for the tests that need a
+// desk other than a new trader's: never a preference seeded behind the terminal's back.
 #pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
 
 class QWidget;
 
+namespace quorvane {
+class ChartCanvasV3;
+}
+
 namespace quorvane::testkit {
+
+// Preferences ▸ the tab ▸ the control of that object name set to the value, then OK, through the
+// window's own Preferences command where it has one: a check box takes a bool, a spin box a
+// number, a combo box the item whose data (else whose text) is the value, a line edit the text.
+// False when the tab holds no such control or no such item (nothing is then changed).
+bool choosePreference(QWidget* window, const QString& tab, const char* control, const QVariant& value);
+// Several controls of one tab set before the one OK (a choice that needs another beside it).
+struct PreferenceChoice {
+    const char* control;
+    QVariant value;
+};
+bool choosePreferences(QWidget* window, const QString& tab, std::initializer_list<PreferenceChoice> choices);
 
 // Preferences ▸ General ▸ Opening layout: "Restore my last layout", then OK. From the next start
 // on the terminal restores the desk it last left instead of the opening one.
 void chooseRestoreLastLayout(QWidget* window);
+
+// The chart's study of this type taken off with the × of its legend row: the pointer goes down
+// the rows over the plot until that row shows its buttons, then clicks the cross. The chart needs
+// bars (the legend reads its values at the bar under the pointer). False when no row offered it.
+bool removeStudyWithItsLegendCross(ChartCanvasV3& chart, const QString& typeId);
 
 } // namespace quorvane::testkit

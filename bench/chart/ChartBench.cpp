@@ -25,7 +25,6 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 
 #include <QJsonArray>
@@ -44,7 +43,7 @@ struct BenchChart {
     std::unique_ptr<ChartCanvasV3> chart;
     BenchChart() {
         chartbench::ensureApp();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
         chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kW, kH);
@@ -293,7 +292,7 @@ struct PanBenchChart {
     QList<LevelObject> drawings;
     PanBenchChart() {
         chartbench::ensureApp();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
         chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kW, kH);

@@ -19,7 +19,6 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 
 using namespace quorvane;
@@ -66,7 +65,7 @@ struct DrawingBenchChart {
     QList<LevelObject> drawings;
     DrawingBenchChart() {
         chartbench::ensureApp();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
         chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kDrwW, kDrwH);

@@ -16,7 +16,6 @@
 #include "chart/grid/ChartGridPanel.h"
 #include "chart/perf/ChartPerfScenarios.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 
 using namespace quorvane;
@@ -30,7 +29,7 @@ void ingestWallHistory() {
     if (done)
         return;
     done = true;
-    WorkspaceBuildService::instance().setInlineModeForTest(true);
+    qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
     for (const char* s : kWallSymbols)
         SnapshotStore::instance().ingestChartJson(QLatin1String(s), QStringLiteral("1m"),
                                                   chartbench::minuteBarsPayload(600));

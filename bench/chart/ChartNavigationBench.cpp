@@ -30,7 +30,6 @@
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 
 using namespace quorvane;
@@ -46,7 +45,7 @@ struct NavChart {
 
     explicit NavChart(bool dressed) {
         chartbench::ensureApp();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
         chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(kNavNowMs);
         chart->resize(kNavW, kNavH);

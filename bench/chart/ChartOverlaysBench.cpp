@@ -26,7 +26,6 @@
 #include "chart/VolumeProfileLayer.h"
 #include "data/DepthBook.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPicture.h"
@@ -43,7 +42,7 @@ struct OverlayChart {
     std::unique_ptr<ChartCanvasV3> chart;
     explicit OverlayChart(bool overlays) {
         chartbench::ensureApp();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
         chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(kOvNowMs);
         chart->resize(kOvW, kOvH);

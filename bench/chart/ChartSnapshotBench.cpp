@@ -12,7 +12,6 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartSnapshot.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 
 using namespace quorvane;
@@ -26,7 +25,7 @@ struct SnapshotBenchChart {
     std::unique_ptr<ChartCanvasV3> chart;
     SnapshotBenchChart() {
         chartbench::ensureApp();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
         chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kSnapW, kSnapH);

@@ -65,7 +65,7 @@ struct StudyBenchChart {
     StudyBenchChart() {
         chartbench::ensureApp();
         qputenv("QUORVANE_SHOT_NO_NET", "1");
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
         chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kStW, kStH);
@@ -151,7 +151,7 @@ StudyJobInput& studyJobInput() {
 void BM_StudyJobOnPool(benchmark::State& state) {
     StudyJobInput& in = studyJobInput();
     WorkspaceBuildService& service = WorkspaceBuildService::instance();
-    service.setInlineModeForTest(false);
+    qunsetenv("QUORVANE_FORCE_SINGLETHREAD"); // this one measures the pool
     uint64_t waiting = 0;
     bool done = false;
     const auto connection =
@@ -170,7 +170,7 @@ void BM_StudyJobOnPool(benchmark::State& state) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     QObject::disconnect(connection);
-    service.setInlineModeForTest(true);
+    qputenv("QUORVANE_FORCE_SINGLETHREAD", "1");
 }
 BENCHMARK(BM_StudyJobOnPool)->Unit(benchmark::kMillisecond);
 
@@ -258,7 +258,7 @@ struct LiveStudyChart {
     std::unique_ptr<ChartCanvasV3> chart;
     LiveStudyChart() {
         chartbench::ensureApp();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
+        qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
         chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(chartbench::kLastStartSec * 1000 + 30000);
         chart->resize(kStW, kStH);

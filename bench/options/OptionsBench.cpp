@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
 #include "options/windows/OptionsChainModel.h"
 #include "options/windows/OptionsChainWindow.h"
@@ -59,9 +58,6 @@ QByteArray optionsChainDocument(const char* underlying, int strikes) {
 void BM_ChainRowsOffGuiThread(benchmark::State& state) {
     ensureOptionsApp();
     const int strikes = int(state.range(0));
-    WorkspaceBuildService& pool = WorkspaceBuildService::instance();
-    const bool wasInline = pool.isInline();
-    pool.setInlineModeForTest(false);
     SnapshotStore::instance().ingestOptionsChainJson("BENCHCHAIN", optionsChainDocument("BENCHCHAIN", strikes));
     OptionsChainWindow window(nullptr);
     window.setSymbol("BENCHCHAIN");
@@ -77,7 +73,6 @@ void BM_ChainRowsOffGuiThread(benchmark::State& state) {
         state.SkipWithError("the window did not show the chain");
     state.counters["rows_per_ms"] =
         benchmark::Counter(double(strikes) / 1000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
-    pool.setInlineModeForTest(wasInline);
     SnapshotStore::instance().clear();
 }
 BENCHMARK(BM_ChainRowsOffGuiThread)->Arg(200)->Unit(benchmark::kMicrosecond)->UseRealTime();

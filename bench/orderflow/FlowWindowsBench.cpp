@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "engine_bridge/TpoV2Workspace.h"
 #include "market/GexRecords.h"
@@ -58,7 +57,7 @@ std::vector<FlowPrint> flowPrints() {
 template <typename Window>
 std::unique_ptr<Window> builtWindow(int sessions, int w, int h) {
     ensureFlowApp();
-    WorkspaceBuildService::instance().setInlineModeForTest(true);
+    qputenv("QUORVANE_FORCE_SINGLETHREAD", "1"); // frames measured with their builds inline
     SnapshotStore::instance().clear();
     SnapshotStore::instance().ingestChartJson("ES", "tpo", buildOrderflowHistoryJson(sessions, 78));
     auto win = std::make_unique<Window>(nullptr);

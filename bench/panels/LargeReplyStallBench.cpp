@@ -16,7 +16,6 @@
 #include <functional>
 #include <vector>
 
-#include "BuildPoolThreads.h"
 #include "Deadlines.h"
 #include "GuiGaps.h"
 #include "HttpService.h"
@@ -36,7 +35,6 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 struct Backend {
     testkit::Sandbox sandbox;
     testkit::HttpService service;
-    testkit::BuildPoolThreads pool;
     bool started = false;
     Backend() {
         panelbench::ensureApp();

@@ -27,11 +27,9 @@
 #include "core/SettingsFileGuard.h"
 #include "core/workspace.h"
 #include "ui/SplashVideoWindow.h"
-#include "core/Theme.h"
 #include "render/gpu/GpuProbe.h"
 #include "services/UpdateChecker.h"
 #include "shell/AppCore.h"
-#include "shell/terminal_polish.h"
 
 namespace quorvane {
 
@@ -119,8 +117,7 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
         return *code;
 
     // The start-up look, so the last switches render as the real start looks.
-    applyDarkTheme(&app);
-    installTerminalPolish(&app);
+    applyStartupLook(&app);
     if (const auto code = runSwitchStage(SwitchStage::AfterLook, &app))
         return *code;
 

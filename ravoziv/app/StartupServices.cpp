@@ -24,6 +24,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "shell/activation.h"
+#include "shell/terminal_polish.h"
 
 namespace quorvane {
 
@@ -118,9 +119,18 @@ void runStartupServices(QApplication* app, bool selfTestRun) {
     if (shouldImportCrashReports(selfTestRun || qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH"),
                                  qEnvironmentVariableIsSet("QUORVANE_GPU_PROBE")))
         importPlatformCrashReports();
+    applyApplicationFonts();
+}
+
+void applyApplicationFonts() {
     const FontRegistration fonts = registerApplicationFonts();
     QApplication::setFont(buildApplicationFont(fonts.b612Available, uiTextScale(), currentLocale()));
     applyLocaleShaping(); // the stored language's reading direction
+}
+
+QObject* applyStartupLook(QApplication* app) {
+    applyDarkTheme(app);
+    return installTerminalPolish(app);
 }
 
 FirstRunOutcome runFirstRunServices(QApplication* app) {

@@ -24,9 +24,19 @@ FontRegistration registerApplicationFonts();
 // pitch, without text shaping unless the language needs it.
 QFont buildApplicationFont(bool b612Available, double textScale, const QString& locale);
 
+// The resource and system faces registered, the application font built from them and the stored
+// language's reading direction applied.
+void applyApplicationFonts();
+
 // Logging, crash logger, crash-report import (not in a self-test run), fonts and the application
 // font.
 void runStartupServices(QApplication* app, bool selfTestRun);
+
+// The start-up look every window of the process is drawn with: the style, the palette, the
+// interface font and the application style sheet, and the terminal's polish of its widgets. The
+// entry applies it after the services; a test of what the trader sees applies it too (the kit's
+// TraderLook). Returns the polish's filter.
+QObject* applyStartupLook(QApplication* app);
 
 // What the first-run services leave the normal start to do.
 enum class FirstRunOutcome {

@@ -115,6 +115,9 @@ public:
     // (ChartCanvasV3FramePacing.h).
     class FramePacing;
     FramePacing& framePacing() const { return *m_framePacing; }
+    // Whether the frame is composed at the widget's size: false while a resize that came close
+    // on another is held back and the last frame is shown stretched over the widget meanwhile.
+    bool resizeSettled() const;
     // The chart's private state as its tests set it where a frame or gesture would; only the
     // tests define it (tests/ChartCanvasV3TestAccess.h).
     struct TestAccess;

@@ -1,6 +1,9 @@
 // The chart's frame: the scene's keys of the layer caches and its frame preparation, the host's
 // composition of the passes (renderScene), presentation, resizing (onto the surface) and the GPU
 // path.
+#include <QScopeGuard>
+#include <QTimer>
+
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Scene.h"
@@ -554,8 +557,22 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
 QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
     const int w = std::max(1, int(std::lround(m_chart.width() * scale)));
     const int h = std::max(1, int(std::lround(m_chart.height() * scale)));
-    m_chart.m_surface->canvasWidth = m_chart.width();
-    m_chart.m_surface->canvasHeight = m_chart.height();
+    // The image is laid out at the widget's size. While a resize is held back the window's own
+    // surface keeps the size it is composed at, so the resize is applied on its clock, never
+    // marked done by a picture taken meanwhile (the chart went on painting its old-size frame in
+    // a corner of its dock).
+    Surface& live = *m_chart.m_surface;
+    const bool resizeHeldBack = live.deferredResize && live.deferredResize->isActive();
+    const QSize liveSize(live.canvasWidth, live.canvasHeight);
+    live.canvasWidth = m_chart.width();
+    live.canvasHeight = m_chart.height();
+    const auto restore = qScopeGuard([&] {
+        if (!resizeHeldBack)
+            return;
+        live.canvasWidth = liveSize.width();
+        live.canvasHeight = liveSize.height();
+        m_chart.m_frameCaches->framePrepared = false;
+    });
     // The scene clears every pixel first, so the buffer needs no fill; it is handed out as it
     // is once the surface has gone.
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -579,6 +596,12 @@ QImage ChartCanvasV3::Scene::renderSceneToImage(float scale) {
 void ChartCanvasV3::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_surface->noteResize();
+}
+
+bool ChartCanvasV3::resizeSettled() const {
+    if (m_framePacing->gpuActive)
+        return true; // the GPU path resizes its surface at once
+    return m_surface->rasterSurface && m_surface->canvasWidth == width() && m_surface->canvasHeight == height();
 }
 
 

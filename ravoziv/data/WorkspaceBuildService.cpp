@@ -29,7 +29,7 @@ int WorkspaceBuildService::poolSizeFor(int c) {
     return 6;
 }
 
-bool WorkspaceBuildService::inlineByEnvironment() {
+bool WorkspaceBuildService::isInline() {
     // Only the explicit switch runs jobs inline: a start without a screen builds on the pool as
     // any other start does.
     return qEnvironmentVariableIsSet("QUORVANE_FORCE_SINGLETHREAD");
@@ -46,12 +46,11 @@ WorkspaceBuildService::WorkspaceBuildService() {
     // even when the first caller happens to be a worker.
     if (auto* app = QCoreApplication::instance(); app && thread() != app->thread())
         moveToThread(app->thread());
-    m_inlineMode = inlineByEnvironment();
     const int ideal = QThread::idealThreadCount();
     m_pool.setObjectName(QStringLiteral("workspace-build"));
     m_pool.setMaxThreadCount(poolSizeFor(ideal));
     logFormatted(LogLevel::Info, "WorkspaceBuildService: {} (pool={} threads, ideal={})",
-                 m_inlineMode ? "INLINE (QUORVANE_FORCE_SINGLETHREAD)" : "off-thread", m_pool.maxThreadCount(), ideal);
+                 isInline() ? "INLINE (QUORVANE_FORCE_SINGLETHREAD)" : "off-thread", m_pool.maxThreadCount(), ideal);
 }
 
 WorkspaceBuildService::~WorkspaceBuildService() { m_pool.waitForDone(); }
@@ -63,7 +62,7 @@ void WorkspaceBuildService::deliver(uint64_t jobId, std::shared_ptr<void> result
 
 uint64_t WorkspaceBuildService::submit(Job job) {
     const uint64_t n = m_nextJobId.fetch_add(1, std::memory_order_relaxed);
-    if (m_inlineMode) {
+    if (isInline()) {
         deliver(n, runGuarded(job));
         return n;
     }

@@ -22,15 +22,14 @@ public:
     // Schedules the job and returns its number at once; the result arrives later by `built`.
     uint64_t submit(Job job);
 
-    bool isInline() const { return m_inlineMode; }
-    // Switches between inline and pool mode; for tests of both modes in one process.
-    void setInlineModeForTest(bool inlineMode) { m_inlineMode = inlineMode; }
+    // Whether jobs run on the caller's thread: only with QUORVANE_FORCE_SINGLETHREAD set. The
+    // switch is read at every job, so a harness run or a benchmark that sets or clears it for
+    // itself gets the mode it chose, and nothing else can choose one.
+    static bool isInline();
     int poolSize() const { return m_pool.maxThreadCount(); }
 
     // Pool size for a machine with the given ideal thread count: 1 below 4, c - 3 up to 8, else 6.
     static int poolSizeFor(int idealThreads);
-    // Whether jobs run on the caller's thread: only with QUORVANE_FORCE_SINGLETHREAD set.
-    static bool inlineByEnvironment();
 
 signals:
     void built(quint64 jobId, std::shared_ptr<void> result);
@@ -41,7 +40,6 @@ private:
     void deliver(uint64_t jobId, std::shared_ptr<void> result);
 
     QThreadPool m_pool;
-    bool m_inlineMode = false;
     std::atomic<uint64_t> m_nextJobId{1};
 };
 

@@ -116,10 +116,12 @@ private:
 
 } // namespace
 
-void installTerminalPolish(QApplication* app) {
+QObject* installTerminalPolish(QApplication* app) {
     if (!app)
-        return;
-    app->installEventFilter(new TerminalPolishFilter(app));
+        return nullptr;
+    auto* filter = new TerminalPolishFilter(app);
+    app->installEventFilter(filter);
+    return filter;
 }
 
 QString tableSelectionTsv(const QAbstractItemModel* model, const QModelIndexList& indexes) {

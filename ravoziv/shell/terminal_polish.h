@@ -11,10 +11,13 @@
 class QAbstractItemModel;
 class QAbstractItemView;
 class QApplication;
+class QObject;
 
 namespace quorvane {
 
-void installTerminalPolish(QApplication* app);
+// Installs the polish on every widget of the application; returns the filter that does it (owned
+// by the application), so a caller that drew with it for a while can take it off again.
+QObject* installTerminalPolish(QApplication* app);
 
 // The selected cells as rows of tab-joined cells; a tab or line break inside a cell
 // becomes a blank so columns never shift.

@@ -10,7 +10,6 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 #include "selftest/HarnessSandbox.h"
 #include "selftest/TemporarySettingsStore.h"
@@ -250,15 +249,18 @@ bool gateCase(EngineHandle& engine, int index) {
 
 int runStudyRecomputeGateChecks(QCoreApplication* app) {
     const auto store = enterHarnessRun(app, QStringLiteral("studyver"), HarnessIsolation::TemporarySettings);
-    WorkspaceBuildService& pool = WorkspaceBuildService::instance();
-    const bool wasInline = pool.isInline();
-    pool.setInlineModeForTest(false); // the gate only exists for results that come back later
+    // The gate only exists for results that come back later: this run builds on the pool even
+    // where the process was started with its jobs inline.
+    const QByteArray forced = qgetenv("QUORVANE_FORCE_SINGLETHREAD");
+    const bool wasForced = qEnvironmentVariableIsSet("QUORVANE_FORCE_SINGLETHREAD");
+    qunsetenv("QUORVANE_FORCE_SINGLETHREAD");
     EngineHandle engine;
     SnapshotStore::instance().ingestChartJson(QStringLiteral("ES"), QStringLiteral("1m"), gateHistory(300));
     const int failures = studies::testStudyRecomputeGate([&](int index) { return gateCase(engine, index); });
     QThreadPool::globalInstance()->waitForDone();
     gateWait([] { return false; }, 20);
-    pool.setInlineModeForTest(wasInline);
+    if (wasForced)
+        qputenv("QUORVANE_FORCE_SINGLETHREAD", forced);
     return failures;
 }
 

@@ -27,7 +27,6 @@
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartDock.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "levels/LevelsStore.h"
 #include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertsModel.h"
@@ -89,9 +88,7 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
         LevelsStore::instance().clearForTest();
-        QSettings().setValue(QStringLiteral("prefs/alert_audio"), true);
     }
     void TearDown() override {
         LevelsStore::instance().clearForTest();

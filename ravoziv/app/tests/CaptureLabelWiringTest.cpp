@@ -166,7 +166,6 @@ protected:
         CaptureLabel::SetUp();
         setCurrentLocale(QStringLiteral("en"));
         setHideTradeModeLabels(false);
-        QSettings().setValue(QStringLiteral("ui/stream_live_label"), false);
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
         menus::registerMenus(*core);

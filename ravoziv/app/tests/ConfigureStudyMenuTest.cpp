@@ -16,6 +16,7 @@
 
 #include "ModalAnswers.h"
 #include "TerminalWorld.h"
+#include "TrendArchitectOff.h"
 
 #include <QSettings>
 #include <QAction>
@@ -41,8 +42,15 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         setCurrentLocale(QStringLiteral("en"));
-        // A trader who took Trend Architect off: the chart holds only what the cases put on it.
-        QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), true);
+        // A trader who took Trend Architect off its chart and started again: the chart holds only
+        // what the cases put on it.
+        open();
+        apptest::takeTrendArchitectOff(*window);
+        window.reset();
+        core.reset();
+        open();
+    }
+    void open() {
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
         menus::registerMenus(*core);

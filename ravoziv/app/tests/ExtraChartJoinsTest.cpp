@@ -25,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,7 +67,6 @@ TEST_F(ExtraChartJoinsTest, AnExtraChartJoinsWhatThePrimaryChartJoins) {
             {"date", today.addDays(2).toString(Qt::ISODate)}, {"name", "Retail Sales"}, {"importance", "medium"}}};
     service.setReply("/api/panels/econ-calendar",
                      HttpReply::json(QJsonDocument(QJsonObject{{"events", events}}).toJson()));
-    QSettings().setValue("overlays/heatmap", true);
 
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);

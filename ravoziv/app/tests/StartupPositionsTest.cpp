@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "core/GlobalStyleSheet.h"
 #include "shell/AppCore.h"
@@ -134,8 +136,21 @@ TEST_F(StartupPositionsTest, AStartBuildsWhatItsDeskShowsAndTheRestWhenFirstOpen
 }
 
 TEST_F(StartupPositionsTest, TheStoredInterfaceStyleIsAppliedAtTheNextStart) {
-    // The trader's larger text, chosen in an earlier run and kept on the same settings.
-    QSettings().setValue(QStringLiteral("ui/text_scale"), 1.3);
+    // The larger text the dialog applies to the whole process goes with this test: the windows of
+    // the tests after it open at their own sizes.
+    const QFont processFont = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        QSettings().remove(QStringLiteral("ui/text_scale"));
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(processFont);
+    });
+    {
+        // An earlier run on the same settings: the trader picks the larger text in the preferences.
+        AppCore core(&engine, &dispatcher);
+        installSubsystems(core);
+        MainShellWindow window(&core, nullptr, false);
+        ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Appearance"), "appearanceTextSize", 1.3));
+    }
     qApp->setStyleSheet(QString());
     {
         AppCore core(&engine, &dispatcher);
@@ -146,8 +161,6 @@ TEST_F(StartupPositionsTest, TheStoredInterfaceStyleIsAppliedAtTheNextStart) {
             << "the scaled sheet, not the default one";
         EXPECT_FALSE(qApp->styleSheet().isEmpty());
     }
-    QSettings().remove(QStringLiteral("ui/text_scale"));
-    qApp->setStyleSheet(QString());
 }
 
 TEST_F(StartupPositionsTest, EveryCommandRunCountsOnceInTheRecentList) {

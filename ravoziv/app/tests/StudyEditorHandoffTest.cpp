@@ -16,6 +16,7 @@
 #include "studies/StudyManager.h"
 
 #include "TerminalWorld.h"
+#include "TrendArchitectOff.h"
 
 #include <QSettings>
 #include <QAction>
@@ -30,10 +31,18 @@ namespace {
 
 class StudyEditorHandoffTest : public testkit::TerminalFixture {
 protected:
+    // The window of a trader who took Trend Architect off its chart and started again: the chart
+    // holds only what the cases put on it.
     std::unique_ptr<MainShellWindow> window() {
         setCurrentLocale(QStringLiteral("en"));
-        // A trader who took Trend Architect off: the chart holds only what the cases put on it.
-        QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), true);
+        {
+            std::unique_ptr<MainShellWindow> before = open();
+            apptest::takeTrendArchitectOff(*before);
+        }
+        return open();
+    }
+    std::unique_ptr<MainShellWindow> open() {
+        core.reset();
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         buildPanelCatalog(*core);
         menus::registerMenus(*core);

@@ -28,6 +28,7 @@
 
 #include "ModalAnswers.h"
 #include "TerminalWorld.h"
+#include "TrendArchitectOff.h"
 
 #include <QAction>
 
@@ -64,10 +65,11 @@ protected:
         TerminalFixture::SetUp();
         setCurrentLocale(QStringLiteral("en"));
         QSettings().clear();
-        // The preset cases start from a trader who took Trend Architect off; its seeding has
-        // cases of its own below.
-        QSettings().setValue(QLatin1String(kTrendArchitectDismissedKey), true);
+        // The preset cases start from a trader who took Trend Architect off its chart and started
+        // the terminal again; its seeding has cases of its own below.
         open();
+        apptest::takeTrendArchitectOff(*window);
+        restart();
     }
     void TearDown() override {
         close();
@@ -377,7 +379,7 @@ void registerWelcomeTpoStandIn() {
 // through a restart, for the primary chart and the extra charts alike, and adding it back from
 // the Add Study submenu starts the seeding again.
 TEST_F(StudyPresetsTest, TrendArchitectIsSeededUntilTheTraderRemovesIt) {
-    QSettings().remove(QLatin1String(kTrendArchitectDismissedKey));
+    QSettings().clear(); // a new trader's profile
     restart();
     ChartCanvasV3* c = bringUpPrimaryChart(*window);
     ASSERT_NE(c, nullptr);

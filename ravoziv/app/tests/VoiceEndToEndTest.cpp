@@ -14,6 +14,7 @@
 
 #include "RecordingVoice.h"
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "app/Subsystems.h"
 #include "core/MessageLog.h"
 #include "orderflow/DomV2Window.h"
@@ -103,8 +104,8 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     QApplication::sendEvent(ladder, &release);
     ASSERT_TRUE(ladder->armed());
     EXPECT_TRUE(desk->wakeWord()->ladderArmed()) << "the ladder's arming reached the wake word";
-    QSettings().setValue("voice/trade_verbs_enabled", true);
-    desk->applyVoicePreferences();
+    // The trader lets trades be spoken: Preferences ▸ Voice, then OK.
+    ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Voice"), "voiceTradeVerbs", true));
     MessageLog::instance().clear();
     voice->said.clear();
     hear(*desk, "flatten all positions");

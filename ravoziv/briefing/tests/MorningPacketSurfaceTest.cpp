@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ShownPicture.h"
 #include "TerminalWorld.h"
 #include "TraderChoices.h"
+#include "TraderLook.h"
 #include "WsGateway.h"
 #include "app/Subsystems.h"
 #include "briefing/MorningPacketDayWatch.h"
@@ -80,8 +82,10 @@ protected:
     static void keepPicture(Start& start, const char* name) {
         const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
         if (!dir.isEmpty())
-            start.window->grab().save(QDir(dir).filePath(QLatin1String(name)));
+            testkit::shownPicture(*start.window).save(QDir(dir).filePath(QLatin1String(name)));
     }
+    // The desk drawn as the trader's screen draws it: its faces and chrome set the docks' sizes.
+    testkit::TraderLook look;
 };
 
 // A new trader's first start on a Tuesday morning: the opening desk, and the packet on it.

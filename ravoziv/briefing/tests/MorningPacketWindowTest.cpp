@@ -21,6 +21,7 @@
 #include "JournalOfTrips.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "briefing/BriefingPanels.h"
 #include "briefing/MorningPacketFixture.h"
 #include "briefing/MorningPacketWindow.h"
@@ -159,7 +160,8 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
 TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
     testkit::Sandbox sandbox;
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    QSettings().setValue(QStringLiteral("prefs/marquee_symbols"), QStringLiteral("WHOLEBARS"));
+    // The trader's own symbol in Preferences ▸ General ▸ the marquee, which the recap follows.
+    ASSERT_TRUE(testkit::choosePreference(nullptr, QStringLiteral("General"), "prefMarquee", QStringLiteral("WHOLEBARS")));
     const int64_t today = QDateTime::currentMSecsSinceEpoch() / 1000 / 86400;
     std::vector<QuorvaneBar> bars;
     // Two days of minute bars and the night up to 10:00: 3480 bars, the night's first at 2880.

@@ -18,7 +18,6 @@
 #include "chart/VolumeProfileLayer.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/SkImage.h"
@@ -111,10 +110,7 @@ int differingPixels(const QImage& a, const QImage& b, QRect area) {
 
 class ChartCanvasV3Test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
-    }
+    void SetUp() override { SnapshotStore::instance().clear(); }
     void TearDown() override { SnapshotStore::instance().clear(); }
 
     // A chart of `n` one-minute ES bars at the test clock, sized and with a frame prepared.

@@ -530,7 +530,6 @@ TEST_F(ChartContextMenuTest, SwitchesLinkGroupAndDrawingsEntries) {
 
     // "Hide Trend Panel" only with the trend study on the chart; the choice is kept in the settings.
     EXPECT_EQ(menuEntry(*menu, "Hide Trend Panel"), nullptr);
-    QSettings().setValue("chart/trend_panel_hidden", false);
     chart->studies().addStudy("trendarchitect");
     auto trend = menuAt(*chart, mid);
     QAction* hide = menuEntry(*trend, "Hide Trend Panel");

@@ -23,7 +23,6 @@
 #include "data/FeedReceivers.h"
 #include "data/MarketFeed.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
@@ -68,7 +67,6 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
     }
     void TearDown() override { SnapshotStore::instance().clear(); }
 

@@ -3,6 +3,7 @@
 // every drawing kind with its handles, badges and hover card.
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "ChartMenuAccess.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "ChartCanvasV3TestAccess.h"
@@ -13,9 +14,9 @@
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartTheme.h"
+#include "chart/menus/ChartContextMenu.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
 
@@ -99,30 +100,39 @@ LevelObject drawLevel(qint64 id, LevelKind kind, double p1, double p2 = 0, int64
 
 class ChartDrawingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
-        QSettings().setValue("chart/magnet_ohlc", false);
-    }
+    void SetUp() override { SnapshotStore::instance().clear(); }
     void TearDown() override {
         setMods(Qt::NoModifier);
         ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
         SnapshotStore::instance().clear();
     }
 
+    // A chart of these bars only: the store is emptied first, so the new chart builds no bars of
+    // an earlier chart's symbol before these land.
     std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200) {
+        SnapshotStore::instance().clear();
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(kDrawNowMs);
         chart->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QStringLiteral("1m"));
         chart->levelsEnabled = true;
-        SnapshotStore::instance().clear();
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), "1m",
                                                               wavePayload(n, kDrawLastStartSec, 60, base)));
         EXPECT_TRUE(drawWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
         chart->scene().renderSceneToImage();
+        if (chart->drawings().magnetOn() != magnet)
+            toggleMagnet(*chart);
         return chart;
+    }
+    // The chart menu's "Drawings ▸ Magnet to O/H/L/C", as the trader turns the magnet on or off.
+    static void toggleMagnet(ChartCanvasV3& chart) {
+        const QPoint at(int(chart.view().plotLeft + chart.view().plotWidth / 2),
+                        int(chart.view().plotTop + chart.view().plotHeight / 2));
+        const auto menu = ChartContextMenu::build(chart, ChartContextMenu::measure(chart, at, chart.mapToGlobal(at)));
+        QAction* entry = charttest::menuEntry(*menu, QStringLiteral("Drawings/Magnet to O/H/L/C"));
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
     }
     CoordinateMapper mapper(const ChartCanvasV3& c) const {
         return c.view().mapperFor(c.view().viewport, c.view().shownPriceLo, c.view().shownPriceHi);
@@ -135,6 +145,9 @@ protected:
         return -1;
     }
 
+    // Whether the charts made hold the magnet on: the cases place points exactly where they
+    // click, as a trader who turned it off in the chart menu does, unless they are about it.
+    bool magnet = false;
     Sandbox sandbox;
     EngineHandle engine;
 };
@@ -248,7 +261,7 @@ TEST_F(ChartDrawingTest, ShiftConstrainsTheSecondAnchorOfALineOnly) {
 }
 
 TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
-    QSettings().setValue("chart/magnet_ohlc", true);
+    magnet = true; // as a new trader's charts have it
     auto chart = chartOn();
     ASSERT_EQ(chart->series().candleStyle(), ChartCanvasV3::Candles); // plain candles are drawn
     const auto* r = ChartDrawingAccess::rows(*chart);
@@ -290,12 +303,15 @@ TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
     EXPECT_TRUE(snapped);
     EXPECT_TRUE(matched);
 
-    // The setting is read once per chart: turning it off afterwards changes nothing here, and a
-    // chart made with it off never snaps nor shows the indicator.
-    QSettings().setValue("chart/magnet_ohlc", false);
+    // The setting is read once per chart: turning it off on another chart changes nothing here,
+    // and a chart made with it off never snaps nor shows the indicator.
+    magnet = false;
+    auto other = chartOn();
+    ASSERT_FALSE(QSettings().value("chart/magnet_ohlc", true).toBool()) << "the menu's choice is kept";
     ASSERT_TRUE(chart->drawings().magnetSnapsToBarHighForTest(row, price, snapped, matched));
     EXPECT_TRUE(snapped);
     auto off = chartOn();
+    EXPECT_FALSE(off->drawings().magnetOn());
     ASSERT_TRUE(off->drawings().magnetSnapsToBarHighForTest(row, price, snapped, matched));
     EXPECT_FALSE(snapped);
     EXPECT_FALSE(off->drawings().magnetSnapShown());

@@ -10,7 +10,6 @@
 #include "levels/DrawingHistory.h"
 #include "levels/LevelsStore.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
@@ -40,7 +39,6 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
         LevelsStore::instance().clearForTest();
         window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
         dock = new ads::CDockWidget(QStringLiteral("Chart"));

@@ -16,7 +16,6 @@
 #include "chart/perf/ChartPerfScenarios.h"
 #include "market/LevelObject.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkSurface.h"
 
@@ -51,7 +50,6 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
     }
     void TearDown() override { SnapshotStore::instance().clear(); }
 

@@ -19,7 +19,6 @@
 #include "core/Theme.h"
 #include "data/FeedReceivers.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/LinkGroupManager.h"
@@ -77,7 +76,6 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
     }
     void TearDown() override { SnapshotStore::instance().clear(); }
 };

@@ -75,8 +75,10 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     auto chart = loadedChart(300);
     const uint64_t rsi = chart->studies().addStudy("rsi");
     const uint64_t vwap = chart->studies().addStudy("vwap");
-    chart->scene().prepareFrame(); // inline pool: the frame computes in full once
-    ASSERT_EQ(chart->studies().syncStudyComputes(), 1u);
+    ASSERT_TRUE(poolSettled(*chart));
+    chart->scene().prepareFrame();
+    ASSERT_TRUE(chart->studies().studiesCurrent()) << "computed on the pool";
+    ASSERT_EQ(chart->studies().syncStudyComputes(), 0u);
     ASSERT_TRUE(chart->series().liveBar().foldGate());
     const uint64_t full = chart->studies().studyManager()->fullPasses();
     const uint64_t live = chart->studies().studyManager()->livePasses();
@@ -92,7 +94,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     expectFullPassValues(*chart, "after the prints");
     EXPECT_EQ(chart->studies().studyManager()->fullPasses(), full) << "resumed, not computed over again";
     EXPECT_EQ(chart->studies().studyManager()->livePasses(), live + 1);
-    EXPECT_EQ(chart->studies().syncStudyComputes(), 1u);
+    EXPECT_EQ(chart->studies().syncStudyComputes(), 0u);
 
     // The RSI pane shows it at the newest bar.
     const QImage after = chart->scene().renderSceneToImage();
@@ -124,7 +126,6 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
 
 TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAClosingBar) {
     auto chart = loadedChart(2000);
-    WorkspaceBuildService::instance().setInlineModeForTest(false);
     std::vector<uint64_t> ids;
     for (const char* type : {"trendarchitect", "swings", "srzones", "sessions", "rsi"})
         ids.push_back(chart->studies().addStudy(type));

@@ -11,7 +11,6 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 
 #include <QCoreApplication>
@@ -102,10 +101,7 @@ inline bool menuWaitUntil(const std::function<bool()>& done, int timeoutMs = 600
 
 class ChartMenusTestBase : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
-    }
+    void SetUp() override { SnapshotStore::instance().clear(); }
     void TearDown() override {
         ChartCanvasV3::Drawings::setPromptSeamForTest(nullptr);
         SnapshotStore::instance().clear();
@@ -113,12 +109,12 @@ protected:
     // A 900 x 520 chart of `n` one-minute bars (or `stepSec`) around `base`, painted once.
     std::unique_ptr<ChartCanvasV3> chartOn(const char* symbol = "ES", double base = 5000.0, int n = 200,
                                            const char* tf = "1m", int stepSec = 60) {
+        SnapshotStore::instance().clear(); // no bars of an earlier chart land on this one
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(kMenuNowMs);
         chart->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QString::fromLatin1(tf));
-        SnapshotStore::instance().clear();
         EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf),
                                                               wavePayload(n, kMenuLastStartSec, stepSec, base)));
         EXPECT_TRUE(menuWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));
@@ -127,12 +123,12 @@ protected:
     }
 
     std::unique_ptr<ChartCanvasV3> chartWith(const char* symbol, const char* tf, const QByteArray& payload, int n) {
+        SnapshotStore::instance().clear(); // no bars of an earlier chart land on this one
         auto chart = std::make_unique<ChartCanvasV3>(&engine);
         chart->series().setNowForTest(kMenuNowMs);
         chart->resize(900, 520);
         chart->setSymbol(QString::fromLatin1(symbol));
         chart->setTimeframe(QString::fromLatin1(tf));
-        SnapshotStore::instance().clear();
         EXPECT_TRUE(
             SnapshotStore::instance().ingestChartJson(QString::fromLatin1(symbol), QString::fromLatin1(tf), payload));
         EXPECT_TRUE(menuWaitUntil([&] { return chart->series().barCountForTest() == uint64_t(n); }));

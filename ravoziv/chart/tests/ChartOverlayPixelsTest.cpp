@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <cmath>
 #include <cstring>
@@ -67,7 +68,9 @@ protected:
         StudyPaneLayer::setFailSurfacesForTest(false);
         ChartStudyTest::TearDown();
     }
+    // The chart as it shows once its studies came back from the pool.
     static QImage frame(ChartCanvasV3& chart, float scale = 1) {
+        EXPECT_TRUE(poolSettled(chart));
         chart.scene().prepareFrame();
         return chart.scene().renderSceneToImage(scale);
     }
@@ -401,7 +404,11 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     const float* stats = chart->overlays().sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
-    QSettings().setValue("chart/trend_panel_hidden", true);
+    // Its key hides it; the next chart made restores Trend Architect with the table hidden.
+    QTest::keyClick(chart.get(), Qt::Key_I);
+    frame(*chart);
+    EXPECT_FALSE(chart->studies().trendArchitectActive());
+    EXPECT_TRUE(chart->studies().trendPanelRect().isEmpty());
     auto hidden = loadedChart(400);
     hidden->studies().restoreStudies(R"([{"type":"trendarchitect"}])");
     frame(*hidden);

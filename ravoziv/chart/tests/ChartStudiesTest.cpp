@@ -12,12 +12,14 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyLabelText.h"
 #include "core/Translation.h"
+#include "data/WorkspaceBuildService.h"
 #include "render/canvas/SkCanvas.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThreadPool>
 
 #include <cmath>
@@ -73,9 +75,9 @@ TEST_F(ChartStudyTest, ConfigurationHashStartsFromTheChartSeedAndFollowsTheCandl
 TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     auto chart = loadedChart(300);
     const uint64_t id = chart->studies().addStudy("rsi");
-    chart->scene().prepareFrame(); // inline: the frame computes
-    EXPECT_EQ(chart->studies().syncStudyComputes(), 1u);
-    WorkspaceBuildService::instance().setInlineModeForTest(false);
+    ASSERT_TRUE(poolSettled(*chart));
+    chart->scene().prepareFrame();
+    EXPECT_EQ(chart->studies().syncStudyComputes(), 0u) << "the pool computed it";
 
     // Two changes in a row: the first job's number no longer matches when it returns.
     QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);
@@ -128,7 +130,6 @@ TEST_F(ChartStudyTest, TwoChartsOnThePoolEachSeeTheirOwnSymbol) {
     auto nq = loadedChart(400, QSize(900, 600), "NQ");
     const uint64_t a = es->studies().addStudy("test.boundsymbol");
     const uint64_t b = nq->studies().addStudy("test.boundsymbol");
-    WorkspaceBuildService::instance().setInlineModeForTest(false);
     for (int round = 1; round <= 3; ++round) {
         es->studies().setStudyInput(a, "n", studies::InputValue::ofInt(round));
         nq->studies().setStudyInput(b, "n", studies::InputValue::ofInt(round));
@@ -332,9 +333,15 @@ TEST_F(ChartStudyTest, RemoveReloadAndTheTrendPanelSetting) {
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed.at(0).at(0).toString(), "ema");
 
-    QSettings().setValue("chart/trend_panel_hidden", true);
+    // The trader hides the Trend Architect table with its key on a chart; a chart made after
+    // keeps it hidden until Trend Architect is added to that chart anew.
+    auto shown = loadedChart(200);
+    shown->studies().addStudy("trendarchitect");
+    ASSERT_TRUE(shown->studies().trendArchitectActive());
+    QTest::keyClick(shown.get(), Qt::Key_I);
+    ASSERT_TRUE(shown->studies().isTrendPanelHidden());
     ChartCanvasV3 other(&engine);
-    EXPECT_FALSE(other.studies().trendArchitectActive());
+    EXPECT_TRUE(other.studies().isTrendPanelHidden());
     other.studies().addStudy("trendarchitect");
     EXPECT_TRUE(other.studies().trendArchitectActive());
     EXPECT_FALSE(QSettings().value("chart/trend_panel_hidden").toBool());

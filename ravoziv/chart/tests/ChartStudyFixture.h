@@ -1,15 +1,15 @@
 // Shared set-up of the chart study tests: a sandbox, the engine, a chart of one-minute bars and
 // two test-only study types (every input kind, and one that records the symbol bound to the
-// thread that computes it).
+// thread that computes it). The studies compute on the build pool as on a trader's chart.
 #pragma once
 
+#include "ChartCanvasV3TestAccess.h"
 #include "ChartTestBars.h"
 #include "Sandbox.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 #include "studies/Study.h"
 #include "studies/StudyManager.h"
@@ -69,6 +69,13 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
         QThreadPool::globalInstance()->waitForDone(5);
     }
     return done();
+}
+
+// Waits until nothing of the chart is on the build pool: its bars built and its studies' job
+// back, as a trader's chart stands a moment after a change.
+inline bool poolSettled(const ChartCanvasV3& chart) {
+    return waitFor(
+        [&] { return ChartCanvasV3::TestAccess::workspaceJobId(chart) == 0 && chart.studies().studiesJobId() == 0; });
 }
 
 // Every input kind, so the saved forms can be checked kind by kind.
@@ -134,12 +141,10 @@ protected:
     void SetUp() override {
         registerTestStudies();
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
     }
     void TearDown() override {
         QThreadPool::globalInstance()->waitForDone();
         waitFor([] { return false; }, 30);
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
         SnapshotStore::instance().clear();
     }
 

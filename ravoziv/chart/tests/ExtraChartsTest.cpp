@@ -12,7 +12,6 @@
 #include "data/MarketFeed.h"
 #include "data/SnapshotStore.h"
 #include "data/TradeBus.h"
-#include "data/WorkspaceBuildService.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -48,7 +47,6 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
     }
     void TearDown() override { SnapshotStore::instance().clear(); }
 

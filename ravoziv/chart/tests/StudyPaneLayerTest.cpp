@@ -112,7 +112,9 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                 chart->show();
                 ASSERT_TRUE(waitFor([chart] { return chart->isVisible(); }));
             }
+        // Each step as the chart shows it once what it asked of the pool came back.
         const auto render = [scale](ChartCanvasV3& chart) {
+            EXPECT_TRUE(poolSettled(chart));
             if (scale == 0) {
                 chart.repaint();
                 return chart.grab().toImage();

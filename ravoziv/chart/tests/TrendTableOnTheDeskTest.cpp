@@ -15,7 +15,9 @@
 
 #include "ChartBoxInk.h"
 #include "ChartTestBars.h"
+#include "ShownPicture.h"
 #include "TerminalWorld.h"
+#include "TraderLook.h"
 #include "WsGateway.h"
 #include "app/Subsystems.h"
 #include "chart/ChartCanvasV3.h"
@@ -51,6 +53,8 @@ protected:
         chart.scene().prepareFrame();
         return chart.scene().renderSceneToImage();
     }
+    // The desk drawn as the trader's screen draws it: its faces and chrome set the docks' sizes.
+    testkit::TraderLook look;
 };
 
 // The desk of a first start: a Saturday's, and a weekday's once the trader has read the morning
@@ -121,9 +125,16 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
             EXPECT_GE(ink.textLines, 5) << "the title and its rows";
         }
         EXPECT_EQ(differingClearly(first, second, trend.toAlignedRect()), 0);
+        // The desk as the screen shows it once it has relaid itself: the chart's frame fills its
+        // dock at its size, the table in it, not the frame of the size it had before the packet
+        // closed (the pictures taken above leave the chart's own resize to its clock).
+        const QImage shown = testkit::shownPicture(window);
+        ASSERT_FALSE(shown.isNull()) << "the desk's panels never composed at their sizes";
+        const QImage onDesk = shown.copy(QRect(chart->mapTo(&window, QPoint(0, 0)), chart->size()));
+        EXPECT_LT(differingClearly(second, onDesk, onDesk.rect()), onDesk.width() * onDesk.height() / 20);
         if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty()) {
             second.save(QDir(dir).filePath(QLatin1String(start.picture)));
-            window.grab().save(QDir(dir).filePath(QStringLiteral("window-") + QLatin1String(start.picture)));
+            shown.save(QDir(dir).filePath(QStringLiteral("window-") + QLatin1String(start.picture)));
         }
         fixedNowMsRef() = 0;
         SnapshotStore::instance().clear();

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "CopilotKit.h"
+#include "TraderChoices.h"
 #include "copilot/ShipChat.h"
 #include "core/Theme.h"
 #include "journal/gallery/JournalDictationDialog.h"
@@ -79,8 +80,8 @@ TEST_F(CopilotChatTest, TypedLinesTakeTheRoadOfASpokenOne) {
     EXPECT_EQ(VoiceDesk::of(*window)->assistant()->state(), VoiceAssistant::Idle);
     copilot->dictationDialog()->close();
 
-    // A chart request: the reply line, spoken only when the chat speaks.
-    QSettings().setValue("voice/chat_speak", false);
+    // A chart request: the reply line, spoken only when the chat speaks (a new trader's chat is
+    // silent).
     type("open the ES chart");
     EXPECT_TRUE(transcript().contains("Opened the ES chart."));
     EXPECT_EQ(window->symbolBus()->symbol(), "ES");
@@ -184,7 +185,7 @@ TEST_F(CopilotChatTest, TheAssistantsStateReachesTheTileAndTheStatusLine) {
 
     // A chat turn that fails says so in the chat; a spoken one only in the toast.
     copilot->startShipThinkingBubble();
-    QSettings().setValue("voice/assistant_enabled", true);
+    ASSERT_TRUE(testkit::choosePreference(window.get(), QStringLiteral("Voice"), "voiceAssistant", true));
     emit a->unavailable("  ");
     EXPECT_FALSE(transcript().contains("I couldn't answer")) << "not a chat turn";
     EXPECT_TRUE(toasted("Say again?"));
@@ -291,7 +292,7 @@ TEST_F(CopilotChatTest, BoardsByIntentAndTheBasketOnTheOverview) {
 
 TEST_F(CopilotChatTest, ASpokenSentenceNoCommandTakesWithoutAModelIsAskedAgain) {
     makeWindow();
-    QSettings().setValue("voice/assistant_enabled", true);
+    ASSERT_TRUE(testkit::choosePreference(window.get(), QStringLiteral("Voice"), "voiceAssistant", true));
     VoiceDesk* desk = VoiceDesk::of(*window);
     desk->asr()->feedHelperBytesForTest(
         helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "am I long"));

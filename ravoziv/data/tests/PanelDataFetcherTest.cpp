@@ -6,7 +6,6 @@
 #include "data/WorkspaceBuildService.h"
 #include "services/AuthToken.h"
 
-#include "BuildPoolThreads.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 
@@ -456,7 +455,6 @@ QString markerOf(const QJsonDocument& doc) { return doc.object().value(QStringLi
 // A body past the threshold reaches the slot with the document read on the pool beside it; a
 // smaller one is parsed where the panel asks, as before. Either way replyDocument reads it.
 TEST_F(PanelDataFetcherTest, ALargeBodyIsReadOnThePoolAndDeliveredWithItsDocument) {
-    testkit::BuildPoolThreads pool;
     const QByteArray large = documentOf(PanelDataFetcher::kPoolParseBytes + 1024, "large");
     const QByteArray small = documentOf(4096, "small");
     service.setReply("/api/panels/large", HttpReply::json(large));
@@ -493,7 +491,6 @@ TEST_F(PanelDataFetcherTest, ALargeBodyIsReadOnThePoolAndDeliveredWithItsDocumen
 // A body still being read when the panel asks again, gives up its request or goes away is
 // dropped: the panel hears only the newer answer, or nothing, and never a stale one late.
 TEST_F(PanelDataFetcherTest, ABodyStillBeingReadIsDroppedByANewerRequestAbandonAndClose) {
-    testkit::BuildPoolThreads pool;
     service.setReply("/api/panels/large", HttpReply::json(documentOf(PanelDataFetcher::kPoolParseBytes * 2, "old")));
     service.setReply("/api/panels/small", HttpReply::json(documentOf(1024, "new")));
     QSignalSpy built(&WorkspaceBuildService::instance(), &WorkspaceBuildService::built);

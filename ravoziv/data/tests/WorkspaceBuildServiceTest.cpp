@@ -16,11 +16,11 @@ using namespace quorvane;
 
 namespace {
 
-// Restores the service's mode after a test switches it.
+// The service's mode for one test, chosen as a harness chooses it: by the explicit switch, set
+// for inline jobs and cleared for the pool, and cleared again afterwards.
 struct ModeGuard {
-    bool saved = WorkspaceBuildService::instance().isInline();
-    explicit ModeGuard(bool inlineMode) { WorkspaceBuildService::instance().setInlineModeForTest(inlineMode); }
-    ~ModeGuard() { WorkspaceBuildService::instance().setInlineModeForTest(saved); }
+    testkit::Sandbox sandbox;
+    explicit ModeGuard(bool inlineMode) { sandbox.setEnv("QUORVANE_FORCE_SINGLETHREAD", inlineMode ? "1" : ""); }
 };
 
 // Where one job ran and where its result came back.
@@ -61,7 +61,7 @@ TEST(WorkspaceBuildService, PoolSizeAndInlineRules) {
     testkit::Sandbox sandbox;
     for (const char* force : {"1", "0", ""}) {
         sandbox.setEnv("QUORVANE_FORCE_SINGLETHREAD", force);
-        EXPECT_EQ(WorkspaceBuildService::inlineByEnvironment(), force[0] != '\0') << "'" << force << "'";
+        EXPECT_EQ(WorkspaceBuildService::isInline(), force[0] != '\0') << "'" << force << "'";
     }
 }
 

@@ -129,7 +129,7 @@ protected:
 } // namespace
 
 TEST_F(RiskDash, NoDataSafeCautionAndBreach) {
-    QSettings().setValue(QStringLiteral("risk/daily_loss_limit"), 500.0);
+    // A new trader's daily loss limit: $500.
     {
         RiskDashboardWindow none(nullptr, nullptr, &store());
         none.resize(560, 460);

@@ -92,8 +92,7 @@ TEST(GameFilmDrill, AnOpenAndACloseMakeOneSimTripWithBothTags) {
 TEST(GameFilmDrill, ADrillsLossStaysOffTheTradersOwnRiskAndResults) {
     FilmWorld world;
     const int64_t noon = kNowMs + 12 * 3600000; // mid-day in any zone the suite runs in
-    fixedNowMsRef() = noon;
-    QSettings().setValue(QStringLiteral("risk/daily_loss_limit"), 500.0);
+    fixedNowMsRef() = noon; // the daily loss limit is a new trader's $500
     std::vector<Print> tape;
     for (int i = 0; i < 120; ++i)
         tape.push_back({kFrom + 500 * i, i < 60 ? 5000.0 : 4987.5, 1, i % 2 == 0});

@@ -18,6 +18,7 @@
 #include "Deadlines.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "core/MessageLog.h"
 #include "core/Translation.h"
 #include "orderflow/DomClock.h"
@@ -218,7 +219,7 @@ TEST_F(DomOrderEntryTest, QuantityFollowsTheCapAtEveryEmission) {
         const char* action;
         int expectedQty;
     };
-    QSettings().setValue("risk/max_order_qty", 4);
+    ASSERT_TRUE(testkit::choosePreference(nullptr, QStringLiteral("Risk"), "riskMaxOrder", 4));
     dom->renderRasterFrame();
     const QPointF qtyChip = dom->hitRect(DomV2Window::Hit::Qty).center();
     for (int expected : {2, 3, 4, 1}) {
@@ -231,7 +232,7 @@ TEST_F(DomOrderEntryTest, QuantityFollowsTheCapAtEveryEmission) {
     // The cap drops after the quantity was chosen: every way an order leaves the ladder goes
     // out at the cap.
     arm();
-    QSettings().setValue("risk/max_order_qty", 2);
+    ASSERT_TRUE(testkit::choosePreference(nullptr, QStringLiteral("Risk"), "riskMaxOrder", 2));
     ASSERT_TRUE(dom->renderRasterFrame());
     QSignalSpy stops(dom.get(), &DomV2Window::stopOrderRequested);
     OeSpies spies(dom.get());

@@ -29,7 +29,6 @@
 #include "chart/tests/ChartTestBars.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/EngineHandle.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
@@ -568,6 +567,12 @@ int feedChart(QWidget* w, const Hostility& h) {
     return count;
 }
 
+// The chart reads as a trader's does once its history is off the build pool and in its frame.
+bool chartBuilt(QWidget* w) {
+    const auto* chart = static_cast<ChartCanvasV3*>(w);
+    return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && chart->resizeSettled();
+}
+
 // Only the numbers under the given keys made hostile (a footprint's volumes, not its prices).
 QJsonValue hostileUnder(const QJsonValue& value, const QStringList& keys, const Hostility& h, int& index) {
     if (value.isArray()) {
@@ -627,7 +632,8 @@ const Road kRoads[] = {
          return feedTwice(panel, "onQuotes", quotesFor(symbols), h);
      }},
     {"ladder", QSize(420, 600), [] { return new DomV2Window(nullptr, nullptr); }, feedLadder},
-    {"chart", QSize(900, 520), [] { return new ChartCanvasV3(&hostileEngine()); }, feedChart},
+    {"chart", QSize(900, 520), [] { return new ChartCanvasV3(&hostileEngine()); }, feedChart, {},
+     chartBuilt},
     {"footprint", QSize(1100, 700), [] { return new FootprintV2Window(nullptr); },
      [](QWidget* w, const Hostility& h) {
          return feedFootprint(w, h, {"bv", "sv", "volume", "buy_volume", "sell_volume"});
@@ -647,11 +653,9 @@ protected:
         applyDomPalette(false);
         hdr::applyHeaderPalette(false);
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(true);
     }
     ~HostileRoads() override {
         SnapshotStore::instance().clear();
-        WorkspaceBuildService::instance().setInlineModeForTest(false);
         fixedNowMsRef() = 0;
     }
     testkit::Sandbox sandbox;

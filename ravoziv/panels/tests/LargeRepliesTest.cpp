@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "BuildPoolThreads.h"
 #include "Deadlines.h"
 #include "DataPanelTestKit.h"
 #include "data/PanelDataFetcher.h"
@@ -49,7 +48,6 @@ TEST(LargeReplies, ASevenMegabyteNewswireIsReadOffTheWindowsThreadAndShown) {
     ASSERT_GT(body.size(), qsizetype(6) << 20);
     ASSERT_LT(body.size(), PanelDataFetcher::kDefaultMaxBodyBytes) << "under the cap, so it is delivered";
     backend.service.setReply(QString::fromLatin1(NewsFeedWindow::kPath), testkit::HttpReply::json(body));
-    testkit::BuildPoolThreads pool;
 
     NewsFeedWindow news(nullptr);
     news.resize(720, 480);

@@ -16,6 +16,7 @@
 #include "shell/commands/ActionTargets.h"
 
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "WsGateway.h"
 
 #include <QDateTime>
@@ -193,7 +194,7 @@ TEST_F(CockpitVitalsWatchTest, TooLittleHistoryOrTheSwitchOffStatesNothing) {
 
     fill("SELL", 3, 4991, e + 80000);
     bookHistory(2, 4); // enough history now, but the trader switched the vitals off
-    QSettings().setValue(QStringLiteral("risk/vitals_enabled"), false);
+    ASSERT_TRUE(testkit::choosePreference(nullptr, QStringLiteral("Risk"), "riskVitals", false));
     fill("BUY", 1, 5000, e + 90000);
     fill("SELL", 1, 4990, e + 95000);
     fill("BUY", 3, 4990, e + 100000);

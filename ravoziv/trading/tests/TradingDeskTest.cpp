@@ -4,6 +4,7 @@
 #include "FixTestWorld.h"
 #include "GlyphRuns.h"
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 
 #include "core/MessageLog.h"
 #include "core/Translation.h"
@@ -100,10 +101,7 @@ TEST_F(TradingDeskTest, EachGateRefusesALadderOrderWithItsOwnAnswer) {
     } cases[] = {
         {"nothing in the way: the paper step's answer", [] {}, "No broker connected — nothing was sent."},
         {"order cap",
-         [] {
-             QSettings().setValue("risk/max_order_qty", 0);
-             QSettings().setValue("risk/max_order_qty", 1);
-         },
+         [] { EXPECT_TRUE(testkit::choosePreference(nullptr, QStringLiteral("Risk"), "riskMaxOrder", 1)); },
          "RISK CAP — Order of 2 refused — max order size is 1 (Settings → Risk)."},
         {"lockout before the caps", [this] { desk->lockout().enter(-600, 500, false); },
          "RISK LOCKED — Ladder order refused — daily loss limit hit."},

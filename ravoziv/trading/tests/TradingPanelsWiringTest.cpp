@@ -26,6 +26,7 @@
 
 #include "FixTestWorld.h"
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "WsGateway.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartDock.h"
@@ -393,10 +394,11 @@ TEST_F(TradingPanelsWiring, DisplayZoneChangeRerendersTheTape) {
     setDisplayClock(DisplayTzMode::Custom, QByteArrayLiteral("America/New_York"));
     const QString before = tape->model()->index(0, 0).data().toString();
     QSignalSpy changed(tape->model(), &QAbstractItemModel::dataChanged);
-    // The table's first position sets the clock from the stored preference, as after the
-    // preferences dialog's OK.
-    QSettings().setValue(QStringLiteral("prefs/display_tz_mode"), QStringLiteral("custom"));
-    QSettings().setValue(QStringLiteral("prefs/display_tz_iana"), QStringLiteral("Asia/Tokyo"));
+    // The trader picks Tokyo's clock in the preferences; the table's first position, which the
+    // window runs after their OK, sets the clock from it.
+    ASSERT_TRUE(testkit::choosePreferences(nullptr, QStringLiteral("General"),
+                                           {{"prefTzMode", QStringLiteral("custom")},
+                                            {"prefTzIana", QStringLiteral("Asia/Tokyo")}}));
     core.tables().displayTimezone.call(window);
     EXPECT_GE(changed.count(), 1) << "the time column is re-rendered";
     const QString after = tape->model()->index(0, 0).data().toString();

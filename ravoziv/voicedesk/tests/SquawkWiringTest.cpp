@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "core/Theme.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
@@ -122,7 +123,8 @@ TEST_F(SquawkWiringTest, ChipMarksCatalogPanelAndJump) {
     registerSquawk(core);
     MainShellWindow window(&core, nullptr, true);
     SquawkEngine* squawk = SquawkEngine::instance();
-    QSettings().setValue(QStringLiteral("squawk/enabled"), false);
+    // The trader turns the callouts off: Preferences ▸ Voice, then OK.
+    ASSERT_TRUE(testkit::choosePreference(&window, QStringLiteral("Voice"), "squawkEnabled", false));
     squawk->reloadConfig();
 
     auto* chip = window.statusBar()->findChild<QPushButton*>(QStringLiteral("squawkChip"));

@@ -14,7 +14,6 @@
 #include "StandinServer.h"
 #include "WsGateway.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "services/AuthToken.h"
@@ -91,8 +90,6 @@ TEST(StandinVolumeLevels, TheFootprintWindowBuildsCellsFromTheStandinsHistory) {
     sandbox.setEnv("QUORVANE_BACKEND_URL", server.backendUrl().toUtf8());
     setCurrentAuthToken({});
     SnapshotStore::instance().clear();
-    const bool wasInline = WorkspaceBuildService::instance().isInline();
-    WorkspaceBuildService::instance().setInlineModeForTest(false);
 
     FootprintV2Window win(nullptr);
     win.resize(1100, 700);
@@ -109,6 +106,5 @@ TEST(StandinVolumeLevels, TheFootprintWindowBuildsCellsFromTheStandinsHistory) {
     EXPECT_GT(rows, ws->bars().size()) << "bars with per-price rows, not bare candles";
     EXPECT_GT(ws->totalVolume(), 0.0);
 
-    WorkspaceBuildService::instance().setInlineModeForTest(wasInline);
     SnapshotStore::instance().clear();
 }

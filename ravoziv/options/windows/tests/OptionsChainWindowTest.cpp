@@ -6,7 +6,6 @@
 #include "OptionsWindowsTestKit.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "options/windows/OptionsChainModel.h"
 
 #include "HttpService.h"
@@ -68,10 +67,7 @@ protected:
         for (const char* name : {"QUORVANE_PANEL_FIXTURES", "QUORVANE_PANEL_FIXTURES_RECORD", "QUORVANE_SHOT_NO_NET"})
             sandbox.setEnv(name, {});
     }
-    void TearDown() override {
-        WorkspaceBuildService::instance().setInlineModeForTest(m_wasInline);
-        SnapshotStore::instance().clear();
-    }
+    void TearDown() override { SnapshotStore::instance().clear(); }
     void startService() {
         ASSERT_TRUE(service.start());
         sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
@@ -81,13 +77,11 @@ protected:
     }
 
     testkit::HttpService service;
-    bool m_wasInline = WorkspaceBuildService::instance().isInline();
 };
 
 } // namespace
 
 TEST_F(OptionsChainWindowTest, RowsAreBuiltOnThePoolAndOnlyTheLatestResultIsApplied) {
-    WorkspaceBuildService::instance().setInlineModeForTest(false);
     OptionsChainWindow w(&engine);
     w.resize(900, 500);
     w.setSymbol("AAPL");

@@ -5,7 +5,6 @@
 #include "orderflow/footprint/FootprintV2Window.h"
 
 #include "data/SnapshotStore.h"
-#include "data/WorkspaceBuildService.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "orderflow/flowkit/TpoFixture.h"
 
@@ -44,15 +43,8 @@ QString flowShotPath(const char* name) {
 
 class FootprintWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SnapshotStore::instance().clear();
-        wasInline = WorkspaceBuildService::instance().isInline();
-        WorkspaceBuildService::instance().setInlineModeForTest(false);
-    }
-    void TearDown() override {
-        WorkspaceBuildService::instance().setInlineModeForTest(wasInline);
-        SnapshotStore::instance().clear();
-    }
+    void SetUp() override { SnapshotStore::instance().clear(); }
+    void TearDown() override { SnapshotStore::instance().clear(); }
     static std::unique_ptr<FootprintV2Window> makeWindow(int w = 1100, int h = 700) {
         auto win = std::make_unique<FootprintV2Window>(nullptr);
         win->setLivePollEnabled(false);
@@ -64,7 +56,6 @@ protected:
         return QTest::qWaitFor([&] { return w.pendingJobId() == 0 && w.hasWorkspace(); }, 5000);
     }
     Sandbox sandbox;
-    bool wasInline = false;
 };
 
 int fpCount(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& pred) {

@@ -45,18 +45,11 @@ QString flowShotPath(const char* name) {
     return dir + QLatin1Char('/') + QLatin1String(name);
 }
 
-// Pool mode on for the whole fixture, so builds really run off the GUI thread.
+// Builds run on the pool, off the GUI thread, as in a trader's window.
 class TpoWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SnapshotStore::instance().clear();
-        wasInline = WorkspaceBuildService::instance().isInline();
-        WorkspaceBuildService::instance().setInlineModeForTest(false);
-    }
-    void TearDown() override {
-        WorkspaceBuildService::instance().setInlineModeForTest(wasInline);
-        SnapshotStore::instance().clear();
-    }
+    void SetUp() override { SnapshotStore::instance().clear(); }
+    void TearDown() override { SnapshotStore::instance().clear(); }
     static std::unique_ptr<TpoV2Window> makeWindow(int w = 900, int h = 500) {
         auto win = std::make_unique<TpoV2Window>(nullptr);
         win->setLivePollEnabled(false);
@@ -68,7 +61,6 @@ protected:
         return QTest::qWaitFor([&] { return w.pendingJobId() == 0 && w.hasProfile(); }, ms);
     }
     Sandbox sandbox;
-    bool wasInline = false;
 };
 
 double profileLow(const TpoV2Window& w) { return w.workspace()->raw()->price_low; }

@@ -12,7 +12,6 @@
 
 #include <vector>
 
-#include "BuildPoolThreads.h"
 #include "Deadlines.h"
 #include "HttpService.h"
 #include "Sandbox.h"
@@ -128,7 +127,6 @@ TEST(ChartReplies, TwoHundredCompareSeriesAreBoundedAndPaintWithoutAStall) {
     ASSERT_GE(body.size(), FredIndicatorWindow::kInlineParseBytes) << "the reply must take the pool's road";
     served.service.setReply(QStringLiteral("/api/panels/many"), testkit::HttpReply::json(body));
 
-    testkit::BuildPoolThreads pool;
     FredIndicatorWindow chart{nullptr, QStringLiteral("/api/panels/many"), QStringLiteral("MANY")};
     PanelDataFetcher* fetcher = chart.findChild<PanelDataFetcher*>();
     ASSERT_NE(fetcher, nullptr);

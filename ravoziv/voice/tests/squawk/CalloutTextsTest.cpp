@@ -16,17 +16,11 @@ using namespace quorvane;
 using namespace quorvane::squawktest;
 
 namespace {
-// Says one announcement through the rig and returns what the voice was given.
+// What the voice was given for one announcement, "<nothing>" when it said nothing.
 template <typename F>
 QString say(SquawkRig& rig, F announce) {
-    const size_t before = rig.voice->said.size();
-    announce(*rig.squawk);
-    rig.pumpUntilSaid(before + 1);
-    if (rig.voice->said.size() == before)
-        return QStringLiteral("<nothing>");
-    rig.voice->finish();
-    rig.now += 20000;
-    return rig.lastSaid();
+    const QString said = rig.say(announce);
+    return said.isEmpty() ? QStringLiteral("<nothing>") : said;
 }
 } // namespace
 

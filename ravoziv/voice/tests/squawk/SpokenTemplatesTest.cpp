@@ -39,18 +39,6 @@ struct DeskLocale {
     ~DeskLocale() { setCurrentLocale(QStringLiteral("en")); }
 };
 
-template <typename F>
-QString say(SquawkRig& rig, F announce) {
-    const size_t before = rig.voice->said.size();
-    announce(*rig.squawk);
-    rig.pumpUntilSaid(before + 1);
-    if (rig.voice->said.size() == before)
-        return QString();
-    rig.voice->finish();
-    rig.now += 20000;
-    return rig.lastSaid();
-}
-
 // English words of the call-out, greeting and tape templates. A desk's own trading jargon ("Stop",
 // "Flat", "Fill", "Bid", "Lots", "Ticks") is not among them; names spoken as they are ("S and P" in a Romance sentence, tickers)
 // are taken out first.
@@ -88,16 +76,16 @@ tape::Event tapeEvent(int kind, bool buyer, double size, double price, int ticks
 TEST(SpokenTemplates, AGermanFillIsSaidInGermanWords) {
     SquawkRig rig;
     DeskLocale de("de");
-    EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceFill("ESZ5", true, 2, 6048.75, 0.25); }),
+    EXPECT_EQ(rig.say([](SquawkEngine& s) { s.announceFill("ESZ5", true, 2, 6048.75, 0.25); }),
               QString::fromUtf8("Sauberer Fill. Der S und P, zwei bei sechstausendachtundvierzig Komma sieben fünf."));
     // Composed in English from a template without a lookup of its own: said through the row.
-    EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }),
+    EXPECT_EQ(rig.say([](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }),
               QString::fromUtf8("ES durch sechstausendfünfzig."));
-    EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceFeedState("ibkr", 1); }), QString::fromUtf8("IBKR getrennt."));
+    EXPECT_EQ(rig.say([](SquawkEngine& s) { s.announceFeedState("ibkr", 1); }), QString::fromUtf8("IBKR getrennt."));
     // The narrator's book line, once glued from pieces ("the S and P - groß Bid ruht bei ...").
     ShipWatch watch;
     const QString imbalance = watch.feedImbalancePure(QStringLiteral("ES"), narrationcheck::fixtureBook(60, 10, false), 1000);
-    EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("imbalance", "ES", imbalance, SquawkEngine::P1); }),
+    EXPECT_EQ(rig.say([&](SquawkEngine& s) { s.announceShipWatch("imbalance", "ES", imbalance, SquawkEngine::P1); }),
               QString::fromUtf8("Der S und P, Bids überwiegen Offers, sechs zu eins."));
 }
 
@@ -124,7 +112,7 @@ TEST(SpokenTemplates, ACrossedLevelIsNamedWithTheArticleItsSentenceNeeds) {
         w.feedLevelCrossPure(es, c.up ? 4990 : 5010, 0);
         const QString line = w.feedLevelCrossPure(es, c.up ? 5010 : 4990, 100000);
         EXPECT_TRUE(line.endsWith(QString::fromUtf8(c.named))) << c.label << ": " << line.toStdString();
-        const QString said = say(rig, [&](SquawkEngine& s) { s.announceShipWatch("level", "ES", line, SquawkEngine::P1); });
+        const QString said = rig.say([&](SquawkEngine& s) { s.announceShipWatch("level", "ES", line, SquawkEngine::P1); });
         EXPECT_TRUE(said.endsWith(QString::fromUtf8(c.named))) << c.label << ": " << said.toStdString();
     }
     EXPECT_EQ(tr_("the gamma flip"), QStringLiteral("Gamma-Flip")) << "the caption keeps its row";
@@ -162,7 +150,7 @@ TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
     for (const auto& r : rows) {
         SquawkRig rig;
         DeskLocale desk(r.code);
-        EXPECT_EQ(say(rig, r.announce), QString::fromUtf8(r.said)) << r.code;
+        EXPECT_EQ(rig.say(r.announce), QString::fromUtf8(r.said)) << r.code;
     }
 }
 
@@ -192,7 +180,7 @@ TEST(SpokenTemplates, EverySentenceOfADeskLineStartsWithACapital) {
     SquawkRig rig;
     DeskLocale es("es");
     const QString absorbed = tape::composeLine(tapeEvent(tape::Event::Absorption, false, 98, 30824.25), 0.25, false);
-    EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("tape", "NQ", absorbed, SquawkEngine::P2); }),
+    EXPECT_EQ(rig.say([&](SquawkEngine& s) { s.announceShipWatch("tape", "NQ", absorbed, SquawkEngine::P2); }),
               QString::fromUtf8("Noventa y ocho contratos golpean la demanda en veinticuatro coma dos cinco, y no la rompen."));
 }
 
@@ -204,7 +192,7 @@ TEST(SpokenTemplates, ALineLeftInEnglishKeepsItsDigits) {
     ShipWatch watch;
     const QString line = watch.feedNewsHeadlinePure(QStringLiteral("h1"), QStringLiteral("Fed cuts rates by 25 basis points"));
     ASSERT_FALSE(line.isEmpty());
-    EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("news", QString(), line, SquawkEngine::P1); }), line);
+    EXPECT_EQ(rig.say([&](SquawkEngine& s) { s.announceShipWatch("news", QString(), line, SquawkEngine::P1); }), line);
 }
 
 TEST(SpokenTemplates, TheClipVoiceKeepsDigitsForItsNumberClips) {
@@ -217,7 +205,7 @@ TEST(SpokenTemplates, TheClipVoiceKeepsDigitsForItsNumberClips) {
     rig.squawk->setVoice(v);
     rig.voice = v;
     DeskLocale de("de");
-    EXPECT_EQ(say(rig, [](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }), QStringLiteral("ES durch 6050.00."));
+    EXPECT_EQ(rig.say([](SquawkEngine& s) { s.announceAlertBreak("ES", 6050, 0.25); }), QStringLiteral("ES durch 6050.00."));
 }
 
 TEST(SpokenTemplates, EveryLibraryLineHasARowInEveryLanguage) {
@@ -299,7 +287,7 @@ TEST(SpokenTemplates, ATapeLineIsSaidInTheDeskLanguageWords) {
     };
     for (const auto& r : rows) {
         DeskLocale desk(r.code);
-        EXPECT_EQ(say(rig, [&](SquawkEngine& s) { s.announceShipWatch("tape", "ES", r.line, SquawkEngine::P2); }),
+        EXPECT_EQ(rig.say([&](SquawkEngine& s) { s.announceShipWatch("tape", "ES", r.line, SquawkEngine::P2); }),
                   QString::fromUtf8(r.said))
             << r.code;
     }
@@ -337,7 +325,7 @@ TEST(SpokenTemplates, NoCallOutMixesEnglishIntoTheDeskLanguage) {
         DeskLocale desk(code);
         QStringList said;
         for (const auto& e : events)
-            said << say(rig, e);
+            said << rig.say(e);
         ShipWatch watch;
         // A crossing of yesterday's range, as the narrator hears of it from the chart's bars.
         watch.setTrackedLevels(QStringLiteral("ES"), {TrackedLevel{5000, QStringLiteral("yesterday's high")}});
@@ -350,7 +338,7 @@ TEST(SpokenTemplates, NoCallOutMixesEnglishIntoTheDeskLanguage) {
         };
         for (const QString& line : narrated) {
             ASSERT_FALSE(line.isEmpty()) << code;
-            said << say(rig, [&](S& s) { s.announceShipWatch("narrate", "ES", line, S::P1); });
+            said << rig.say([&](S& s) { s.announceShipWatch("narrate", "ES", line, S::P1); });
         }
         for (const QString& line : said) {
             QString word;
@@ -570,16 +558,16 @@ TEST(SpokenTemplates, NoSpeakerSaysALineWithoutItsRow) {
         DeskLocale desk(code);
         QStringList said;
         for (const auto& callOut : callOuts)
-            said << say(rig, callOut);
+            said << rig.say(callOut);
         for (const QString& line : narratorLines() + tape) {
             EXPECT_FALSE(line.isEmpty()) << code << ": a detector of the table said nothing";
-            said << say(rig, [&](S& s) { s.announceShipWatch("narrate", "ES", line, S::P1); });
+            said << rig.say([&](S& s) { s.announceShipWatch("narrate", "ES", line, S::P1); });
         }
         QStringList spokenByPersona = copilotAnswers() + VoiceAssistant::fixedReplies() + deskAndDebriefLines();
         for (const char* line : kPersonaLines)
             spokenByPersona << QString::fromUtf8(line);
         for (const QString& line : spokenByPersona)
-            said << say(rig, [&](S& s) { s.announceShipSpeak(line); });
+            said << rig.say([&](S& s) { s.announceShipSpeak(line); });
         for (const QByteArray& missed : testkit::Sandbox::readFile(misses).split('\n'))
             EXPECT_TRUE(missed.isEmpty()) << code << ": said without a row: \"" << missed.toStdString() << "\"";
         for (const QString& line : said) {

@@ -93,6 +93,19 @@ struct SquawkRig {
         return voice->said.size() >= count;
     }
     QString lastSaid() const { return voice->said.empty() ? QString() : voice->said.back().text; }
+    // Says one announcement through the rig and returns what the voice was given, the voice done
+    // speaking and the clock 20 s on; empty when nothing was said.
+    template <typename F>
+    QString say(F announce) {
+        const size_t before = voice->said.size();
+        announce(*squawk);
+        pumpUntilSaid(before + 1);
+        if (voice->said.size() == before)
+            return QString();
+        voice->finish();
+        now += 20000;
+        return lastSaid();
+    }
 };
 
 } // namespace quorvane::squawktest

@@ -1,0 +1,33 @@
+// See ShownPicture.h.
+#include "ShownPicture.h"
+
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+
+#include "chart/ChartCanvasV3.h"
+#include "orderflow/DomV2Window.h"
+
+namespace quorvane::testkit {
+
+namespace {
+
+bool panelsSettled(const QWidget& window) {
+    for (const ChartCanvasV3* chart : window.findChildren<ChartCanvasV3*>())
+        if (chart->isVisible() && !chart->resizeSettled())
+            return false;
+    for (const DomV2Window* ladder : window.findChildren<DomV2Window*>())
+        if (ladder->isVisible() && !ladder->resizeSettled())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QImage shownPicture(QWidget& window, int boundMs) {
+    if (!QTest::qWaitFor([&] { return panelsSettled(window); }, boundMs))
+        return {};
+    return window.grab().toImage();
+}
+
+} // namespace quorvane::testkit
