@@ -43,6 +43,12 @@ UwTiming& uwTiming() {
     return timing;
 }
 
+// The automatic check offers a download nobody at a start without a screen could take: it waits
+// for a start on one (Help > Check for Updates still answers).
+bool uwNoScreenForAutomaticChecks() {
+    return qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("offscreen"), Qt::CaseInsensitive);
+}
+
 std::function<bool(const QUrl&)>& uwBrowser() {
     static std::function<bool(const QUrl&)> opener;
     return opener;
@@ -224,7 +230,7 @@ void uwWire(MainShellWindow& w) {
     else if (version.contains(QLatin1String("dev")) || version == QLatin1String("0.0.0"))
         logFormatted(LogLevel::Info, "update check: no automatic checks for development build {}",
                      version.toStdString());
-    else if (isHeadlessOrHarnessRun())
+    else if (isHarnessRun() || uwNoScreenForAutomaticChecks())
         logFormatted(LogLevel::Info, "update check: no automatic checks in a headless or harness run");
     else
         QTimer::singleShot(uwTiming().silentCheckMs, checker, [checker] { checker->checkForUpdates(true); });

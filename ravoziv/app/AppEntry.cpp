@@ -84,8 +84,14 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
     if (mode == ProcessMode::Splash)
         return runSplashChild(arguments);
 
-    if (const auto refused = refuseSwitches(fullSelfTestChain(), selfTestChain(), processEnvironmentNames()))
+    const QStringList environmentNames = processEnvironmentNames();
+    if (const auto refused = refuseSwitches(fullSelfTestChain(), selfTestChain(), environmentNames))
         return *refused;
+    // A self-test or shot run is a harness run by its own switch: it leaves the trader's pending
+    // crash reports alone.
+    const bool selfTestRun = firstSetChainSwitch(fullSelfTestChain(), [&environmentNames](const char* name) {
+                                 return environmentNames.contains(QLatin1String(name));
+                             }) != nullptr;
     // Before anything makes a QSettings: Qt reads the whole file at that moment, unbounded.
     const QStringList setAside = setAsideUnreadableSettingsFiles(
         {nativeSettingsFilePath(QCoreApplication::organizationName(), QCoreApplication::applicationName()),
@@ -103,7 +109,7 @@ int runMode(TimedApplication& app, const QStringList& arguments) {
     firststart::noteProcessStart();
     if (const auto code = runSwitchStage(SwitchStage::BeforeServices, &app))
         return *code;
-    runStartupServices(&app);
+    runStartupServices(&app, selfTestRun);
     for (const QString& line : setAside)
         logFormatted(LogLevel::Error, "settings: {}", line.toStdString());
     if (!safetyRestored.isEmpty())

@@ -1,11 +1,12 @@
-// Under the offscreen platform the lock, the activation server and the crash-loop guard are
-// left out, so headless instances can run side by side; the splash child still runs.
+// The normal start, the same with or without a screen: the single-instance lock and its
+// activation channel, the splash child, the crash-loop guard, then the main window. Terminals
+// meant to run side by side each get a runtime folder of their own, as two traders on one
+// machine have.
 #include "app/NormalStart.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSettings>
@@ -42,8 +43,6 @@
 namespace quorvane {
 
 namespace {
-
-bool offscreenPlatform() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 // QUORVANE_QUIT_AFTER_MS: lets tests and scripts start the terminal and have it quit on its
 // own; negative or not a number when unset.
@@ -136,8 +135,6 @@ void writeSplashSentinel(const QString& sentinel) {
 } // namespace
 
 int runNormalStart(TimedApplication& app, const QStringList& arguments) {
-    const bool offscreen = offscreenPlatform();
-
     // Installed before the first-run services: a SIGTERM while the agreement waits for an
     // answer closes it through the quit path instead of killing the process with nothing synced.
     installTerminationSignals();
@@ -159,24 +156,20 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     UpdateChecker::waitForReplacedProcess();
 
     // Held until the process ends; released on a clean exit so no lock file is left behind.
-    std::unique_ptr<SingleInstance> instance;
-    bool channelOwner = false;
-    if (!offscreen) {
-        instance = std::make_unique<SingleInstance>();
-        const SingleInstance::State state = instance->acquire();
-        if (state == SingleInstance::State::AlreadyRunning) {
-            SingleInstance::sendToRunningInstance(SingleInstance::activationMessageFor(arguments));
-            logFormatted(LogLevel::Info,
-                         "another Quorvane Ravoziv instance is already running (pid={}) — this launch exits after "
-                         "asking it to raise (single-instance: no second 808, no workspace clobber)",
-                         instance->ownerPid());
-            return 0;
-        }
-        // Without the lock no launch can tell which instance owns the channel; taking it over
-        // would cut off an instance that does.
-        channelOwner = state == SingleInstance::State::Primary;
-        UpdateChecker::sweepStaleTempFiles();
+    auto instance = std::make_unique<SingleInstance>();
+    const SingleInstance::State state = instance->acquire();
+    if (state == SingleInstance::State::AlreadyRunning) {
+        SingleInstance::sendToRunningInstance(SingleInstance::activationMessageFor(arguments));
+        logFormatted(LogLevel::Info,
+                     "another Quorvane Ravoziv instance is already running (pid={}) — this launch exits after "
+                     "asking it to raise (single-instance: no second 808, no workspace clobber)",
+                     instance->ownerPid());
+        return 0;
     }
+    // Without the lock no launch can tell which instance owns the channel; taking it over
+    // would cut off an instance that does.
+    const bool channelOwner = state == SingleInstance::State::Primary;
+    UpdateChecker::sweepStaleTempFiles();
 
     // In this user's private temporary folder (empty when there is none: the child then ends
     // on its own when this process does).
@@ -199,7 +192,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     if (splash)
         splash->step(tr_("Building workspace…"));
 
-    if (!offscreen) {
+    {
         QSettings settings;
         checkDirtyBoot(settings);
     }
@@ -220,8 +213,7 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     logFirstFrame(window.get(), msSinceLaunch() - buildStarted);
     startupprofile::timed("entry", "show", [&] { window->show(); });
 
-    if (!offscreen)
-        activation::markBootPhase("shell");
+    activation::markBootPhase("shell");
     // The recorded clips of the interface language are fetched when missing.
     startupprofile::timed("entry", "voicePack", [] { voicepacks::Manager::instance().ensure(currentLocale()); });
     activation::mark(QStringLiteral("boot_done"));
@@ -230,15 +222,13 @@ int runNormalStart(TimedApplication& app, const QStringList& arguments) {
     if (const auto panel = firstPanelArgument(arguments))
         requestPanel(window.get(), panel->toUtf8());
 
-    if (!offscreen) {
-        // Runs at the first turn of the event loop, so only a start that got a live window clears it.
-        QTimer::singleShot(0, &app, [] {
-            QSettings settings;
-            clearDirtyBootSentinel(settings);
-            activation::markBootPhase("live");
-            logFormatted(LogLevel::Info, "clean boot: dirty-boot sentinel cleared");
-        });
-    }
+    // Runs at the first turn of the event loop, so only a start that got a live window clears it.
+    QTimer::singleShot(0, &app, [] {
+        QSettings settings;
+        clearDirtyBootSentinel(settings);
+        activation::markBootPhase("live");
+        logFormatted(LogLevel::Info, "clean boot: dirty-boot sentinel cleared");
+    });
     if (channelOwner) {
         auto* server = new ActivationServer(window.get());
         // In the user's own runtime folder, beside the lock, never in the shared temporary one.

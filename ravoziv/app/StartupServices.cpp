@@ -60,9 +60,7 @@ bool platformIsOffscreen() { return QGuiApplication::platformName() == QLatin1St
 
 } // namespace
 
-bool shouldImportCrashReports(const QString& platformVariable, bool noLiveRefresh, bool gpuProbe) {
-    return !platformVariable.contains(QLatin1String("offscreen")) && !noLiveRefresh && !gpuProbe;
-}
+bool shouldImportCrashReports(bool harnessRun, bool gpuProbe) { return !harnessRun && !gpuProbe; }
 
 FontRegistration registerApplicationFonts() {
     FontRegistration result;
@@ -111,14 +109,13 @@ QFont buildApplicationFont(bool b612Available, double textScale, const QString& 
     return font;
 }
 
-void runStartupServices(QApplication* app) {
+void runStartupServices(QApplication* app, bool selfTestRun) {
     Q_UNUSED(app);
     initLogging();
     logFormatted(LogLevel::Info, "Quorvane Ravoziv starting up");
     logFormatted(LogLevel::Info, "App: quorvane-ravoziv {} (Qt {})", QUORVANE_APP_VERSION, qVersion());
     installCrashLogger();
-    if (shouldImportCrashReports(qEnvironmentVariable("QT_QPA_PLATFORM"),
-                                 qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH"),
+    if (shouldImportCrashReports(selfTestRun || qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH"),
                                  qEnvironmentVariableIsSet("QUORVANE_GPU_PROBE")))
         importPlatformCrashReports();
     const FontRegistration fonts = registerApplicationFonts();
@@ -128,7 +125,8 @@ void runStartupServices(QApplication* app) {
 
 FirstRunOutcome runFirstRunServices(QApplication* app) {
     Q_UNUSED(app);
-    const bool quiet = platformIsOffscreen() || qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH");
+    // A harness run says so by its switch; a start without a screen is a trader's first start too.
+    const bool quiet = qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH");
     if (!quiet) {
         activation::launchPing();
         const QString seeded = seedLocaleOnFirstRun();
@@ -145,8 +143,9 @@ FirstRunOutcome runFirstRunServices(QApplication* app) {
                      EulaDialog::kCurrentVersion);
         return FirstRunOutcome::Continue;
     }
-    // The screenshot run renders the dialog off screen; any other offscreen start has no one to
-    // show it to.
+    // The screenshot run renders the dialog off screen; any other start without a screen has no
+    // one to show it to. The one place a start asks the platform: there is no screen to put the
+    // dialog on.
     if (platformIsOffscreen() && qEnvironmentVariableIsEmpty("QUORVANE_EULASHOT")) {
         const std::string message = fmt::format(
             "EULA: the agreement (version {}) has not been accepted on this profile, and its dialog cannot be "

@@ -10,9 +10,9 @@ class QApplication;
 
 namespace quorvane {
 
-// QT_QPA_PLATFORM containing "offscreen", QUORVANE_NO_LIVE_REFRESH or QUORVANE_GPU_PROBE skip
-// the import: a harness run must not consume the user's pending reports.
-bool shouldImportCrashReports(const QString& platformVariable, bool noLiveRefresh, bool gpuProbe);
+// A harness run (a self-test or shot switch, QUORVANE_NO_LIVE_REFRESH) or the graphics probe child
+// (QUORVANE_GPU_PROBE) skips the import: it must not consume the user's pending reports.
+bool shouldImportCrashReports(bool harnessRun, bool gpuProbe);
 
 struct FontRegistration {
     int registered = 0; // of the six resource faces
@@ -24,8 +24,9 @@ FontRegistration registerApplicationFonts();
 // pitch, without text shaping unless the language needs it.
 QFont buildApplicationFont(bool b612Available, double textScale, const QString& locale);
 
-// Logging, crash logger, crash-report import, fonts and the application font.
-void runStartupServices(QApplication* app);
+// Logging, crash logger, crash-report import (not in a self-test run), fonts and the application
+// font.
+void runStartupServices(QApplication* app, bool selfTestRun);
 
 // What the first-run services leave the normal start to do.
 enum class FirstRunOutcome {
@@ -36,8 +37,7 @@ enum class FirstRunOutcome {
     AgreementNotShown,
 };
 
-// Launch report and first-run language (not under offscreen or QUORVANE_NO_LIVE_REFRESH), then
-// the agreement.
+// Launch report and first-run language (not under QUORVANE_NO_LIVE_REFRESH), then the agreement.
 FirstRunOutcome runFirstRunServices(QApplication* app);
 
 } // namespace quorvane

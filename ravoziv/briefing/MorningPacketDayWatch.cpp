@@ -15,7 +15,6 @@
 #include "selftest/HarnessSandbox.h"
 #include "shell/MainShellWindow.h"
 #include "shell/workspace/WorkspacePresetApply.h"
-#include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
 
@@ -66,10 +65,8 @@ void MorningPacketDayWatch::onTick() {
 
 void MorningPacketDayWatch::surfaceIfDue(int64_t now) {
     // Screenshot and self-test runs keep the desk they were asked to picture or check.
+    // The opening desk is a new trader's desk: the packet opens on it as on a restored one.
     if (briefing::screenshotRun() || inHarnessRun() || !MorningPacketWindow::shouldAutoOpenToday(now))
-        return;
-    const WorkspaceSession* session = WorkspaceSession::find(m_window);
-    if (session && session->openingLayoutActive)
         return;
     ads::CDockWidget* dock = m_window.openPanel(QStringLiteral("morningPacket"));
     if (!dock)

@@ -23,6 +23,7 @@
 #include <vector>
 
 class SkCanvas;
+struct SkRect;
 
 namespace quorvane {
 
@@ -30,6 +31,7 @@ namespace studies {
 class StudyManager;
 struct InputRow;
 struct StudyBench;
+struct TrendArchitectPanel;
 } // namespace studies
 
 class ChartOptionsChain;
@@ -156,6 +158,8 @@ public:
     void restoreStudies(const QByteArray& bytes);
 
 private:
+    // Where the Trend Architect table goes on this frame, drawn there; empty where no room holds it.
+    SkRect placeTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel) const;
     void ensureStudyManager();
     void noteStudiesChanged();
     uint64_t studyBarsKey() const;

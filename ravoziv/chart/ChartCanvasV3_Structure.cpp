@@ -107,6 +107,44 @@ StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
     return f;
 }
 
+SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel) const {
+    const ChartCanvasV3& c = m_chart;
+    const float L = c.m_view->plotLeft, T = c.m_view->plotTop, W = c.m_view->plotWidth, H = c.m_view->plotHeight;
+    const bool folded = isBoxFolded(FoldingBox::TrendTable);
+    // Its corner of the plot, at most its share of the height so the candles stay the chart's.
+    // The session statistics box (placed earlier in the frame) may hold the other top corner:
+    // the table then takes the room beside it, else the room under it, never the box itself.
+    struct Room {
+        float x, y, w, h, share;
+    };
+    Room rooms[3] = {{L, T, W, H, kChartCornerShare}};
+    int count = 1;
+    const float* stats = c.m_overlays->sessionStatsBox();
+    const bool statsShown = stats[2] > stats[0];
+    const QRectF statsBox(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]));
+    if (statsShown) {
+        rooms[count++] = {L, T, stats[0] - kChartBoxGap - L + 6, H, kChartCornerShare};
+        const float below = stats[3] + kChartBoxGap - 6;
+        const float room = T + H - below;
+        if (room > 0)
+            rooms[count++] = {L, below, W, room, std::min(kChartCornerShare * H / room, 0.999f)};
+    }
+    const sk_sp<SkTypeface> face = monoTypeface();
+    for (int i = 0; i < count; ++i) {
+        const Room& room = rooms[i];
+        const SkRect box =
+            trendArchitectPanelBox(c.m_theme, face, room.x, room.y, room.w, room.h, panel, room.share, folded);
+        if (box.isEmpty())
+            continue;
+        const QRectF rect(box.fLeft, box.fTop, box.width(), box.height());
+        if (statsShown && rect.adjusted(-kChartBoxGap, -kChartBoxGap, kChartBoxGap, kChartBoxGap).intersects(statsBox))
+            continue;
+        return drawTrendArchitectPanel(canvas, c.m_theme, face, room.x, room.y, room.w, room.h, panel, room.share,
+                                       folded);
+    }
+    return SkRect::MakeEmpty();
+}
+
 void ChartCanvasV3::Studies::drawStudyOverlays(SkCanvas* canvas) {
     if (!m_studyManager)
         return;
@@ -126,17 +164,7 @@ void ChartCanvasV3::Studies::drawStudyOverlays(SkCanvas* canvas) {
         if (std::strcmp(st.typeId(), "trendarchitect") == 0) {
             const auto* trend = dynamic_cast<const studies::TrendArchitectStudy*>(&st);
             if (trend && trendArchitectActive()) {
-                // Its corner of the plot at most, so the candles stay the chart's; narrower where
-                // the session statistics box (placed earlier in the frame) reaches into that
-                // corner, so the two never overlap.
-                float share = kChartCornerShare;
-                if (const float* stats = c.m_overlays->sessionStatsBox(); stats[2] > stats[0] && c.m_view->plotWidth > 0) {
-                    const float room = stats[0] - kChartBoxGap - (c.m_view->plotLeft + kChartBoxGap);
-                    share = std::clamp(room / c.m_view->plotWidth, 0.0f, share);
-                }
-                const SkRect r =
-                    drawTrendArchitectPanel(canvas, c.m_theme, monoTypeface(), c.m_view->plotLeft, c.m_view->plotTop, c.m_view->plotWidth,
-                                            c.m_view->plotHeight, trend->panel, share, isBoxFolded(FoldingBox::TrendTable));
+                const SkRect r = placeTrendTable(canvas, trend->panel);
                 if (r.fRight > r.fLeft) {
                     const QRectF panel(r.fLeft, r.fTop, r.fRight - r.fLeft, r.fBottom - r.fTop);
                     setTrendPanelRect(panel,

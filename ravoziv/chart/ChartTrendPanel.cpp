@@ -2,7 +2,6 @@
 // not fit are dropped from the end rather than squeezed, and a section title is never left last.
 #include "chart/ChartTrendPanel.h"
 
-#include "chart/ChartCornerBox.h"
 #include "chart/ChartTheme.h"
 #include "core/Translation.h"
 #include "render/canvas/SkCanvas.h"
@@ -155,34 +154,43 @@ float trendWidth(const SkFont& font, const QByteArray& text) {
     return f.measureText(visual.data(), visual.size(), SkTextEncoding::kUTF8);
 }
 
-} // namespace
+float trendRowWidth(const SkFont& font, const TrendRow& r) {
+    return r.header ? trendWidth(font, r.label) : trendWidth(font, r.label) + 14 + trendWidth(font, r.value);
+}
 
-SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x,
-                               float y, float w, float h, const studies::TrendArchitectPanel& panel,
-                               float maxShare, bool collapsed) {
-    if (!canvas || !panel.valid)
-        return SkRect::MakeEmpty();
-    SkFont font(typeface, 11);
-    font.setEdging(SkFont::Edging::kAntiAlias);
-    SkFontMetrics metrics;
-    const float spacing = font.getMetrics(&metrics);
-    const float L = std::max(spacing + 3, 15.0f);
+// The rows the table shows in a room and the box they take there.
+struct TrendLayout {
+    std::vector<TrendRow> rows;
+    SkRect box = SkRect::MakeEmpty();
+    SkFont font;
+    SkFontMetrics metrics{};
+    float step = 15;
+};
+
+TrendLayout layOutTrendPanel(const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x, float y, float w,
+                             float h, const studies::TrendArchitectPanel& panel, float maxShare, bool collapsed) {
+    TrendLayout out;
+    out.font = SkFont(typeface, 11);
+    out.font.setEdging(SkFont::Edging::kAntiAlias);
+    const float spacing = out.font.getMetrics(&out.metrics);
+    const float L = out.step = std::max(spacing + 3, 15.0f);
     std::vector<TrendRow> rows = trendRows(theme, panel);
     if (collapsed && rows.size() > 1)
         rows.resize(1);
-    // Over a chart the box keeps to its corner (a share of the plot each way): fewer rows on a
-    // short plot, and nothing at all where not even the kept rows' width fits, rather than a
-    // table over most of a small chart. The width is that of the rows shown: a row dropped for
-    // the height must not keep the others off a chart they fit.
+    // Over a chart the box keeps to its corner: at most its share of the plot's height, so the
+    // candles below stay the chart's, and no wider than the room (a narrow chart beside the ladder,
+    // or the room left of the session statistics). A row that does not fit either way ends the
+    // table there: rows are dropped from the end, never squeezed.
     const bool corner = maxShare < 1.0f;
-    float available = std::max(h - 12, 60.0f);
-    if (corner)
-        available = std::min(available, maxShare * h);
+    const float available = corner ? std::min(h - 12, maxShare * h) : std::max(h - 12, 60.0f);
+    const float widthCap = std::max(w - 12, 120.0f);
     float used = 0;
     size_t keep = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const float step = (i == 0 ? L + 6 : L) + (rows[i].header && i > 0 ? 4 : 0);
         if (used + step + 6 > available)
+            break;
+        if (corner && trendRowWidth(out.font, rows[i]) + 16 > widthCap)
             break;
         used += step;
         keep = i + 1;
@@ -191,20 +199,44 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
     while (!collapsed && !rows.empty() && rows.back().header)
         rows.pop_back();
     if (rows.empty())
-        return SkRect::MakeEmpty();
+        return out;
     float content = 0;
     for (const TrendRow& r : rows)
-        content = std::max(content, r.header ? trendWidth(font, r.label)
-                                             : trendWidth(font, r.label) + 14 + trendWidth(font, r.value));
-    const float need = std::max(content, 190.0f) + 16;
-    if (corner && !fitsChartCorner(need, 0, w, h, maxShare))
-        return SkRect::MakeEmpty();
-    const float boxW = std::min(std::max(w - 12, 120.0f), need);
+        content = std::max(content, trendRowWidth(out.font, r));
+    // The table is at least 190 wide where the room allows it; in a narrower room it is as wide as
+    // the rows it shows.
+    const float least = corner && 190 + 16 > widthCap ? 0.0f : 190.0f;
+    const float boxW = std::min(widthCap, std::max(content, least) + 16);
     float boxH = 0;
     for (size_t i = 0; i < rows.size(); ++i)
         boxH += (i == 0 ? L + 6 : L) + (rows[i].header && i > 0 ? 4 : 0);
     boxH += 6;
-    const SkRect box = SkRect::MakeXYWH(x + 6, y + 6, boxW, boxH);
+    out.box = SkRect::MakeXYWH(x + 6, y + 6, boxW, boxH);
+    out.rows = std::move(rows);
+    return out;
+}
+
+} // namespace
+
+SkRect trendArchitectPanelBox(const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x, float y, float w,
+                              float h, const studies::TrendArchitectPanel& panel, float maxShare, bool collapsed) {
+    if (!panel.valid)
+        return SkRect::MakeEmpty();
+    return layOutTrendPanel(theme, typeface, x, y, w, h, panel, maxShare, collapsed).box;
+}
+
+SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x,
+                               float y, float w, float h, const studies::TrendArchitectPanel& panel, float maxShare,
+                               bool collapsed) {
+    if (!canvas || !panel.valid)
+        return SkRect::MakeEmpty();
+    const TrendLayout layout = layOutTrendPanel(theme, typeface, x, y, w, h, panel, maxShare, collapsed);
+    if (layout.rows.empty())
+        return SkRect::MakeEmpty();
+    const SkRect& box = layout.box;
+    const SkFont& font = layout.font;
+    const SkFontMetrics& metrics = layout.metrics;
+    const float L = layout.step;
     SkPaint fill(theme.bgPanel | 0xFF000000u);
     fill.setAntiAlias(true);
     canvas->drawRoundRect(box, 2, 2, fill);
@@ -215,8 +247,8 @@ SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const 
     canvas->drawRoundRect(SkRect::MakeLTRB(box.fLeft + 0.5f, box.fTop + 0.5f, box.fRight - 0.5f, box.fBottom - 0.5f), 2,
                           2, edge);
     float base = box.fTop + 6 - metrics.fAscent;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const TrendRow& r = rows[i];
+    for (size_t i = 0; i < layout.rows.size(); ++i) {
+        const TrendRow& r = layout.rows[i];
         if (i > 0)
             base += L + (r.header ? 4 : 0);
         SkPaint ink(r.color);

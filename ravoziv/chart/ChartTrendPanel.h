@@ -16,11 +16,16 @@ struct TrendArchitectPanel;
 
 // Paints the panel inside the box (x, y, w, h) and returns the rectangle drawn; an empty
 // rectangle at 0, and nothing drawn, without a canvas or for a record that is not valid.
-// Below 1, maxShare is the most of the box's width and height the panel may take (over a chart,
-// its corner); where it cannot be read in that room it is not drawn. Collapsed, only its title
-// row is drawn.
+// Below 1, maxShare is the most of the box's height the panel may take (over a chart, its
+// corner), and the panel shows the rows that fit that height and the box's width, dropping the
+// rest from the end; where not one row fits it is not drawn. Collapsed, only its title row is
+// drawn.
 SkRect drawTrendArchitectPanel(SkCanvas* canvas, const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x,
                                float y, float w, float h, const studies::TrendArchitectPanel& panel,
                                float maxShare = 1.0f, bool collapsed = false);
+// The rectangle drawTrendArchitectPanel would draw with the same arguments, drawing nothing.
+SkRect trendArchitectPanelBox(const ChartTheme& theme, const sk_sp<SkTypeface>& typeface, float x, float y, float w,
+                              float h, const studies::TrendArchitectPanel& panel, float maxShare = 1.0f,
+                              bool collapsed = false);
 
 } // namespace quorvane

@@ -216,8 +216,8 @@ void installCrashLogger() {
         g_version[n] = sanitize(static_cast<unsigned char>(version[static_cast<qsizetype>(n)]));
     g_version[n] = 0;
 
-    g_harness = qEnvironmentVariable("QT_QPA_PLATFORM").contains(QStringLiteral("offscreen")) ||
-                qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH");
+    // A harness run says so by its switch; a start without a screen crashes as a trader's does.
+    g_harness = qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH");
 
     crash::warmRing();
     std::set_terminate(terminateHandler);

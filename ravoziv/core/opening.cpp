@@ -1,5 +1,5 @@
-// Opening-preset choice: stored in "shell/opening_preset"; harness runs (offscreen) skip
-// it unless QUORVANE_OPENING_LAYOUT says otherwise.
+// Opening-preset choice: stored in "shell/opening_preset"; a run that sets
+// QUORVANE_OPENING_LAYOUT=0 skips it. A start without a screen opens on it as any other does.
 #include "core/opening.h"
 
 #include "core/WorkspacePresets.h"
@@ -38,11 +38,8 @@ void setStoredValue(QSettings& settings, const QString& name) { settings.setValu
 
 bool suppressedForThisProcess() {
     const QByteArray choice = qgetenv("QUORVANE_OPENING_LAYOUT");
-    if (choice == "0")
-        return true;
-    if (choice == "1")
-        return false;
-    return qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("offscreen"));
+    // "1" allows it, as does any other value or none: only the explicit switch turns it off.
+    return choice == "0";
 }
 
 bool fixedLayoutActive(QSettings& settings) {

@@ -1,5 +1,5 @@
 // The opening layout: which built-in workspace preset the application opens on, and when
-// that is skipped for this process.
+// that is skipped for this process (only QUORVANE_OPENING_LAYOUT=0 skips it).
 #pragma once
 
 #include <QString>

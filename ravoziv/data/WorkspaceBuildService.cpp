@@ -4,7 +4,6 @@
 #include "core/Logging.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QRunnable>
 #include <QThread>
@@ -30,9 +29,10 @@ int WorkspaceBuildService::poolSizeFor(int c) {
     return 6;
 }
 
-bool WorkspaceBuildService::inlineFor(const QString& platformName, bool forceSingleThread) {
-    return forceSingleThread || platformName.compare(QLatin1String("offscreen"), Qt::CaseInsensitive) == 0 ||
-           platformName.compare(QLatin1String("minimal"), Qt::CaseInsensitive) == 0;
+bool WorkspaceBuildService::inlineByEnvironment() {
+    // Only the explicit switch runs jobs inline: a start without a screen builds on the pool as
+    // any other start does.
+    return qEnvironmentVariableIsSet("QUORVANE_FORCE_SINGLETHREAD");
 }
 
 WorkspaceBuildService& WorkspaceBuildService::instance() {
@@ -46,12 +46,12 @@ WorkspaceBuildService::WorkspaceBuildService() {
     // even when the first caller happens to be a worker.
     if (auto* app = QCoreApplication::instance(); app && thread() != app->thread())
         moveToThread(app->thread());
-    m_inlineMode = inlineFor(QGuiApplication::platformName(), qEnvironmentVariableIsSet("QUORVANE_FORCE_SINGLETHREAD"));
+    m_inlineMode = inlineByEnvironment();
     const int ideal = QThread::idealThreadCount();
     m_pool.setObjectName(QStringLiteral("workspace-build"));
     m_pool.setMaxThreadCount(poolSizeFor(ideal));
     logFormatted(LogLevel::Info, "WorkspaceBuildService: {} (pool={} threads, ideal={})",
-                 m_inlineMode ? "INLINE (offscreen/forced)" : "off-thread", m_pool.maxThreadCount(), ideal);
+                 m_inlineMode ? "INLINE (QUORVANE_FORCE_SINGLETHREAD)" : "off-thread", m_pool.maxThreadCount(), ideal);
 }
 
 WorkspaceBuildService::~WorkspaceBuildService() { m_pool.waitForDone(); }

@@ -23,14 +23,14 @@ public:
     uint64_t submit(Job job);
 
     bool isInline() const { return m_inlineMode; }
-    // Switches between inline and pool mode; for tests of the pool on a headless platform.
+    // Switches between inline and pool mode; for tests of both modes in one process.
     void setInlineModeForTest(bool inlineMode) { m_inlineMode = inlineMode; }
     int poolSize() const { return m_pool.maxThreadCount(); }
 
     // Pool size for a machine with the given ideal thread count: 1 below 4, c - 3 up to 8, else 6.
     static int poolSizeFor(int idealThreads);
-    // Whether jobs run on the caller's thread for the given platform name and force switch.
-    static bool inlineFor(const QString& platformName, bool forceSingleThread);
+    // Whether jobs run on the caller's thread: only with QUORVANE_FORCE_SINGLETHREAD set.
+    static bool inlineByEnvironment();
 
 signals:
     void built(quint64 jobId, std::shared_ptr<void> result);

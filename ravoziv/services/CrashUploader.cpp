@@ -150,7 +150,7 @@ std::optional<CrashUploader::Report> CrashUploader::buildReport(const QString& p
 
 QList<CrashUploader::Pending> CrashUploader::pendingCrashes(bool includeDismissed) {
     QList<Pending> result;
-    if (isHeadlessOrHarnessRun() || !QDir(crashLogDir()).exists())
+    if (isHarnessRun() || !QDir(crashLogDir()).exists())
         return result;
     const QStringList dismissedList = rememberedList(kCuDismissedKey);
     const QSet<QString> dismissed(dismissedList.cbegin(), dismissedList.cend());
@@ -196,7 +196,7 @@ QString CrashUploader::payloadPreview(const QList<Pending>& entries, const QStri
 QString CrashUploader::uploadUrl() { return serviceBaseUrl() + QStringLiteral("/api/support/ravoziv-crash"); }
 
 void CrashUploader::scanAndUpload() {
-    if (isHeadlessOrHarnessRun())
+    if (isHarnessRun())
         return;
     const QFileInfoList logs = cuCrashLogs();
     for (qsizetype i = 0; i < logs.size(); ++i) {

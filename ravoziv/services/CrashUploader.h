@@ -4,7 +4,7 @@
 // 14 stack frames, scrubbed of the user's name and home folder. They are sent without asking
 // when the trader switched automatic sending on, otherwise only after the consent dialog that
 // shows exactly what would be sent. Answers are remembered per crash log; a log is deleted once
-// the service has accepted it. Nothing is listed or sent in a headless or harness run.
+// the service has accepted it. Nothing is listed or sent in a harness run.
 #pragma once
 
 #include <QList>

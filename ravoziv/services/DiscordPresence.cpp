@@ -133,7 +133,7 @@ bool DiscordPresence::isConfigured() {
     return true;
 }
 
-bool DiscordPresence::mayRun() { return sharingEnabled() && isConfigured() && !isHeadlessOrHarnessRun(); }
+bool DiscordPresence::mayRun() { return sharingEnabled() && isConfigured() && !isHarnessRun(); }
 
 QString DiscordPresence::sanitizeSymbol(const QString& symbol) {
     static const QRegularExpression shape(QStringLiteral("\\A[A-Z0-9][A-Z0-9._\\-]{0,15}\\z"));

@@ -3,7 +3,7 @@
 // context, which kind of panel is in focus and which symbol is selected. Never money, size,
 // accounts or orders: a symbol that does not look like a ticker is never published. Off unless
 // switched on, unless an application id is supplied through QUORVANE_DISCORD_APP_ID, and in
-// every headless or harness run; one activity update per 15 s at most; a missing client is
+// every harness run; one activity update per 15 s at most; a missing client is
 // retried with growing pauses. Talks to the client's local IPC socket ("discord-ipc-0" to
 // "-9"); everything runs on the GUI thread.
 #pragma once
@@ -49,7 +49,7 @@ public:
     // The trimmed QUORVANE_DISCORD_APP_ID; configured when it is 17 to 20 decimal digits.
     static QString applicationId();
     static bool isConfigured();
-    // Whether presence may run now: switched on, configured, not a headless or harness run.
+    // Whether presence may run now: switched on, configured, not a harness run.
     static bool mayRun();
 
     // Pure rules of what may be published.

@@ -4,6 +4,7 @@
 #include "core/Logging.h"
 #include "data/ServiceRequest.h"
 #include "services/AuthToken.h"
+#include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -38,10 +39,9 @@ QString version() { return QCoreApplication::applicationVersion(); }
 
 QString backendBaseUrl() { return serviceBaseUrl(); }
 
-QNetworkAccessManager* nam() {
-    static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
+// The thread's shared manager: a manager of its own would start a network thread of its own at
+// the launch ping.
+QNetworkAccessManager* nam() { return sharedNetworkAccess(); }
 
 QString installId() {
     QSettings settings;

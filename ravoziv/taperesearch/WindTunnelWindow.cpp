@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDoubleSpinBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -50,12 +49,6 @@ const studies::StudyConfigItem* benchItem(const studies::StudyBench& bench, quin
             return &bench.config[i];
         }
     return nullptr;
-}
-
-bool headlessPlatform() {
-    const QString name = QGuiApplication::platformName();
-    return name.compare(QLatin1String("offscreen"), Qt::CaseInsensitive) == 0 ||
-           name.compare(QLatin1String("minimal"), Qt::CaseInsensitive) == 0;
 }
 
 struct TunnelJob {
@@ -450,10 +443,6 @@ void WindTunnelWindow::startCompute() {
     job.done = m_progressDone;
     job.total = m_progressTotal;
 
-    if (headlessPlatform() && !m_poolOnHeadless) {
-        onComputed(run, job());
-        return;
-    }
     QPointer<WindTunnelWindow> guard(this);
     QThreadPool::globalInstance()->start(
         [job = std::move(job), guard, run] {

@@ -77,8 +77,6 @@ public:
     int firingsForTest() const;
     QString verdictForTest() const;
     int lookAheadDifferedForTest() const;
-    // Runs the study on the thread pool even on a headless platform (tests of the hand-over).
-    void setPoolOnHeadlessForTest(bool pool) { m_poolOnHeadless = pool; }
 
     State state() const { return m_state; }
     QString errorText() const { return m_error; }
@@ -170,7 +168,6 @@ private:
     std::shared_ptr<std::atomic<int>> m_progressTotal;
     QTimer* m_repaintTimer = nullptr;
     OutcomePtr m_outcome;
-    bool m_poolOnHeadless = false;
     Snapshot m_snapshot;
     // The firing list.
     int m_firstRow = 0;

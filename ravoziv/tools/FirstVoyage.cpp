@@ -231,9 +231,8 @@ bool FirstVoyage::forcedByEnvironment() {
 }
 
 bool FirstVoyage::harnessByEnvironment() {
+    // The explicit switches of a harness run; a start without a screen is a trader's start.
     if (qEnvironmentVariableIsSet("QUORVANE_SILENT") || qEnvironmentVariableIsSet("QUORVANE_NO_LIVE_REFRESH"))
-        return true;
-    if (QString::fromUtf8(qgetenv("QT_QPA_PLATFORM")).toLower().contains(QLatin1String("offscreen")))
         return true;
     for (const QString& name : QProcessEnvironment::systemEnvironment().keys())
         if (name.startsWith(QLatin1String("QUORVANE_")) &&

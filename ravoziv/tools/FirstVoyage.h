@@ -94,8 +94,9 @@ public:
     // The tour for this launch, or null (not the first launch, a harness run, minimal mode).
     static FirstVoyage* maybeStart(QWidget* parent, const FirstVoyageHooks& hooks);
     static bool isHarnessSession();
-    // Offscreen test runs count as harness sessions; a window test of the real first-launch path
-    // sets the answer (nullopt: the environment's again).
+    // Runs with a harness switch (QUORVANE_SILENT, QUORVANE_NO_LIVE_REFRESH, a switch ending in
+    // SHOT or TEST) count as harness sessions; a test may set the answer (nullopt: the
+    // environment's again).
     static void setHarnessSessionForTesting(std::optional<bool> harness);
     // The extras question once, for those who used the terminal before the tour existed.
     static void maybeAskExtrasOnce(QWidget* parent);

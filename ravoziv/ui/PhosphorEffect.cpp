@@ -178,8 +178,6 @@ bool PhosphorEffect::harnessSuppressionFromEnvironment() {
         return false;
     if (qEnvironmentVariableIsSet("QUORVANE_SILENT"))
         return true;
-    if (qEnvironmentVariable("QT_QPA_PLATFORM").toLower().contains(QLatin1String("offscreen")))
-        return true;
     const QStringList names = QProcessEnvironment::systemEnvironment().keys();
     for (const QString& name : names)
         if (name.startsWith(QLatin1String("QUORVANE_")) && name.endsWith(QLatin1String("SHOT")))

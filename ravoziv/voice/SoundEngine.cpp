@@ -227,8 +227,6 @@ qint64 SoundEngine::now() const { return clockOverride ? clockOverride() : clock
 bool SoundEngine::headlessGuardFrom(const QProcessEnvironment& env) {
     if (env.contains(QStringLiteral("QUORVANE_SILENT")))
         return true;
-    if (env.value(QStringLiteral("QT_QPA_PLATFORM")).toLower().contains(QLatin1String("offscreen")))
-        return true;
     const QStringList names = env.keys();
     for (const QString& name : names)
         if (name.startsWith(QLatin1String("QUORVANE_")) && name.endsWith(QLatin1String("SHOT")))
@@ -241,7 +239,20 @@ bool SoundEngine::headlessAudioSilenced() {
     return silenced;
 }
 
-bool SoundEngine::silenced() const { return !offline && !deviceBackendsOverridden && headlessAudioSilenced(); }
+bool SoundEngine::deviceWithheldFrom(const QProcessEnvironment& env) {
+    // Without a screen there is no one at the speakers: no device is opened and nothing plays,
+    // as on a machine without one. What the voice layer decides stays as on a screen.
+    return env.value(QStringLiteral("QT_QPA_PLATFORM")).toLower().contains(QLatin1String("offscreen"));
+}
+
+bool SoundEngine::soundDeviceWithheld() {
+    static const bool withheld = deviceWithheldFrom(QProcessEnvironment::systemEnvironment());
+    return withheld;
+}
+
+bool SoundEngine::silenced() const {
+    return !offline && !deviceBackendsOverridden && (headlessAudioSilenced() || soundDeviceWithheld());
+}
 
 bool SoundEngine::deviceLostSinceStart() const {
     return impl && impl->engineStarted && impl->core && impl->core->deviceLost.load(std::memory_order_acquire) != 0;
@@ -259,7 +270,8 @@ bool SoundEngine::ensureBackend() {
     if (backendDisabled)
         return false;
     if (silenced()) {
-        logFormatted(LogLevel::Info, "SoundEngine: headless/harness run — audio backend disabled");
+        logFormatted(LogLevel::Info, "SoundEngine: {} — audio backend disabled",
+                     headlessAudioSilenced() ? "headless/harness run" : "no screen, no sound device");
         backendDisabled = true;
         return false;
     }

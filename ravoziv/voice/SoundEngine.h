@@ -134,10 +134,15 @@ public:
     bool muted() const { return soundMuted; }
     void setNightDamping(float value);
 
-    // True for a headless or harness run: no device is ever opened and nothing sounds.
+    // True for a silent or screenshot run (QUORVANE_SILENT, a switch ending in SHOT): no device
+    // is ever opened, nothing sounds, and the voice layer starts no helper program.
     static bool headlessAudioSilenced();
     // The rule behind it, for a given environment.
     static bool headlessGuardFrom(const QProcessEnvironment& env);
+    // True on a platform without a screen (offscreen): no device is opened and nothing plays,
+    // as on a machine without one; everything else behaves as on a screen.
+    static bool soundDeviceWithheld();
+    static bool deviceWithheldFrom(const QProcessEnvironment& env);
 
     static QStringList outputDevices();
     void setOutputDevice(const QString& name);

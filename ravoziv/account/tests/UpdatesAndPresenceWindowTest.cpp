@@ -253,7 +253,7 @@ TEST(UpdatesWindow, HelpChecksTheStandinAndTheFirstStartOfANewVersionGreetsIt) {
 
 TEST(UpdatesWindow, TheSilentCheckOffersANewerBuildAndAFailedChecksumIsReported) {
     Sandbox sandbox;
-    // Not a headless run as far as the window can tell: the silent check is scheduled.
+    // The automatic check waits for a start on a screen; this one says it is on one.
     sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
     sandbox.setEnv("QUORVANE_NO_SELF_UPDATE", QByteArray());
@@ -359,7 +359,6 @@ TEST(UpdatesWindow, AKeptBuildIsOfferedAndTheRollbackSavesTheWorkspaceAndStartsI
 
 TEST(UpdatesWindow, TheCrashPassSendsALogToTheStandin) {
     Sandbox sandbox;
-    sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
     sandbox.setEnv("QUORVANE_NO_SELF_UPDATE", "1"); // no silent check in this run
     const auto server = standin::startStandinService(sandbox);
@@ -420,7 +419,6 @@ struct PlayedDiscord {
 void presenceBesideAPlayedDiscord(Sandbox& sandbox) {
     QDir().mkpath(sandbox.path("run"));
     sandbox.setEnv("XDG_RUNTIME_DIR", sandbox.path("run").toUtf8());
-    sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
     sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
     sandbox.setEnv("QUORVANE_NO_SELF_UPDATE", "1");
     sandbox.setEnv("QUORVANE_DISCORD_APP_ID", "123456789012345678");

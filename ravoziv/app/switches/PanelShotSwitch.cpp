@@ -590,6 +590,14 @@ int runPanelShot(const SelfTestRun& run) {
     auto isolation = enterHarnessRun(run.app, QStringLiteral("panelshot"), HarnessIsolation::Sandbox);
     Q_UNUSED(isolation);
 
+    // A shot of one panel (or a batch of them, one after another) pictures that panel on its
+    // own: the run lays out no opening desk beside it, whose panels would fetch and compute
+    // while it waits for its own data. A shot of the window keeps the desk a trader opens on.
+    if (!qEnvironmentVariableIsSet("QUORVANE_OPENING_LAYOUT") &&
+        (!qEnvironmentVariableIsEmpty("QUORVANE_PANELSHOT_PANEL") ||
+         qEnvironmentVariableIsSet("QUORVANE_PANELSHOT_BATCH")))
+        qputenv("QUORVANE_OPENING_LAYOUT", "0");
+
     PsTerminal t;
     t.trace.path = qEnvironmentVariable("QUORVANE_PANELSHOT_TRACE");
     qputenv("QUORVANE_CAPTURE", "1");

@@ -280,6 +280,11 @@ int runWindTunnelTest(const SelfTestRun& run) {
     panel.setBarsForTest(q);
     panel.setSpecForTest(0, 0, 70, -1, true);
     panel.run();
+    // The study runs on the pool, as on any start; its outcome lands on a later turn.
+    QElapsedTimer computing;
+    computing.start();
+    while (panel.state() == WindTunnelWindow::Computing && computing.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     check(panel.firingsForTest() == int(fired.size()),
           QStringLiteral("the panel finds the core's firings (%1 vs %2, '%3')")
               .arg(panel.firingsForTest())

@@ -31,7 +31,8 @@
 
 #include "TerminalProcess.h"
 #include "TerminalWorld.h"
-#include "briefing/MorningPacketWindow.h"
+#include "TraderChoices.h"
+#include "app/Subsystems.h"
 #include "core/workspace.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -97,20 +98,22 @@ void expectSameDesk(const Desk& got, const Desk& want, const char* when) {
 class DeskRestart : public TerminalFixture {
 protected:
     // The desk a trader arranged in an earlier run, as that run saved it, put on the
-    // terminal's own settings file; returns what a restart must give back.
+    // terminal's own settings file; returns what a restart must give back. The run is a new
+    // trader's first start: they put away what it greeted them with, choose in the preferences
+    // to have their own desk back at each start, and arrange it.
     Desk seedDesk() {
         Desk want;
-        QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
-        // This desk has had its briefing today: on a weekday the morning packet would otherwise
-        // open itself on top of the restored desk at the first start.
-        QSettings().setValue(QLatin1String(MorningPacketWindow::kLastShownKey),
-                             QDate::currentDate().toString(Qt::ISODate));
         AppCore core(&engine, &dispatcher);
-        registerWorkspace(core);
+        installSubsystems(core);
         MainShellWindow w(&core, nullptr, false);
-        w.setGeometry(40, 40, 1400, 900);
         w.show();
+        QCoreApplication::processEvents();
         ads::CDockManager* manager = w.dockManager();
+        // A weekday's morning packet and the voice dock's introduction.
+        for (const char* greeting : {"morning-packet-panel", "voice-dock"})
+            if (ads::CDockWidget* dock = manager->findDockWidget(QLatin1String(greeting)); dock && !dock->isClosed())
+                dock->closeDockWidget();
+        testkit::chooseRestoreLastLayout(&w);
         w.dispatchOpenPanel(QStringLiteral("domV2"));
         w.dispatchOpenPanel(QStringLiteral("sessionStats"));
         w.dispatchOpenPanel(QStringLiteral("journal"));
@@ -133,8 +136,6 @@ protected:
         want = deskOf(mine);
         for (const QString& key : mine.allKeys())
             seeded.insert(key, mine.value(key));
-        // The earlier run was this version's: it had already shown the voice dock once.
-        seeded.insert(QStringLiteral("voice/dock_introduced_v1"), true);
         putSeededDesk();
         w.hide();
         return want;

@@ -39,7 +39,7 @@ bool waitForLog(const char* text, int timeoutMs = 30000) {
 TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
     Sandbox sandbox;
     const QProcessEnvironment env =
-        terminalEnvironment("minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+        terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
                                         {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
     QProcess first;
     startTerminal(first, env);
@@ -83,7 +83,7 @@ TEST(EntryProcess, CrashLoopBacksUpThenDropsTheDockLayoutFromTheSecondStrike) {
     }
     // This start gets its window up and quits at once.
     const ProcessResult result =
-        runTerminal(terminalEnvironment("minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+        runTerminal(terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
                                                     {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("0")}}));
     ASSERT_EQ(result.exitCode, 0) << result.standardError.constData();
 
@@ -385,7 +385,7 @@ TEST(EntryProcess, LockThatCannotBeCreatedDoesNotStopTheStart) {
     ASSERT_TRUE(QDir().mkpath(runtime));
     ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const ProcessResult result =
-        runTerminal(terminalEnvironment("minimal", {{"XDG_RUNTIME_DIR", runtime},
+        runTerminal(terminalEnvironment("offscreen", {{"XDG_RUNTIME_DIR", runtime},
                                                     {"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
                                                     {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("300")}}));
     EXPECT_EQ(result.exitCode, 0) << result.standardError.constData();
@@ -406,7 +406,7 @@ struct MachineUser {
         // Accepted agreement and closed market sources, as the sandbox gives its own user.
         QDir().mkpath(home + QStringLiteral("/config/Quorvane Trading"));
         QFile::copy(terminalSettingsPath(), home + QStringLiteral("/config/Quorvane Trading/Quorvane Ravoziv.conf"));
-        env = terminalEnvironment("minimal", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
+        env = terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
                                               {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
         for (const auto& [variable, folder] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/config"},
                                                std::pair{"XDG_DATA_HOME", "/data"}, std::pair{"XDG_CACHE_HOME", "/cache"},

@@ -56,7 +56,6 @@ TEST_F(JournalBoardFilmTest, ReplayOnTheBoardIsLiveAndOpensTheFilm) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     MainShellWindow window(&core, nullptr, false);
-    window.resize(1600, 1000);
     window.show();
     QApplication::processEvents();
 

@@ -137,9 +137,7 @@ Shown showIn(AppCore& core, const char* code) {
 }
 
 TEST_F(LocaleLayoutTest, TheWindowKeepsItsSizeInEveryLanguage) {
-    // The window a new trader gets: the opening desk's panels, which an offscreen run leaves
-    // out unless asked.
-    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
+    // The window a new trader gets: the opening desk's panels.
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     const Shown english = showIn(core, "en");

@@ -84,7 +84,6 @@ TEST_F(ShortLadderDockTest, AShortDockShowsBidAskAndLastWithoutScrolling) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     MainShellWindow window(&core, nullptr, false);
-    window.resize(1600, 1000);
     window.show();
     QApplication::processEvents();
 

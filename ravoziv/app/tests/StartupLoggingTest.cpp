@@ -1,5 +1,6 @@
-// The terminal logs its start and exit, installs the crash logger, imports a pending platform
-// crash report once on an interactive platform, and leaves the reports alone under offscreen.
+// The terminal logs its start and exit, installs the crash logger and imports a pending platform
+// crash report once, with or without a screen; a harness run, told by its switch, leaves the
+// reports alone.
 #include <QDir>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -17,8 +18,11 @@ const QByteArray kReportBody =
     "{\"app_name\":\"quorvane-ravoziv\",\"timestamp\":\"2026-09-10 06:59:26.00 +0200\"}\n"
     "{\"termination\":{\"namespace\":\"SIGNAL\",\"indicator\":\"Segmentation fault: 11\"}}\n";
 
-int runQuitting(const char* platform) {
-    return runTerminal(terminalEnvironment(platform, {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("200")}})).exitCode;
+int runQuitting(bool harness = false) {
+    QProcessEnvironment env = terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("200")}});
+    if (harness)
+        env.insert(QStringLiteral("QUORVANE_NO_LIVE_REFRESH"), QStringLiteral("1"));
+    return runTerminal(env).exitCode;
 }
 
 } // namespace
@@ -28,8 +32,8 @@ TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
     sandbox.writeFile(kReport, kReportBody);
     const QString logs = QFileInfo(terminalLogPath()).absolutePath();
 
-    // "minimal" is an interactive platform as far as the start is concerned.
-    ASSERT_EQ(runQuitting("minimal"), 0);
+    // Without a screen, as a trader's start: the report is the trader's.
+    ASSERT_EQ(runQuitting(), 0);
     const QByteArray log = terminalLog();
     const char* inOrder[] = {"logging initialized; file=",
                              "Quorvane Ravoziv starting up",
@@ -52,23 +56,21 @@ TEST(StartupLogging, LogsStartAndExitAndImportsCrashReportsOnce) {
 
     // The next launch remembers the report and writes nothing new.
     QFile::remove(logs + QStringLiteral("/crash-2026-09-10T06-59-26.log"));
-    ASSERT_EQ(runQuitting("minimal"), 0);
+    ASSERT_EQ(runQuitting(), 0);
     EXPECT_TRUE(QDir(logs).entryList({QStringLiteral("crash-*.log")}, QDir::Files).isEmpty());
     EXPECT_EQ(terminalLog().count("imported macOS crash report"), 1);
 }
 
-TEST(StartupLogging, OffscreenRunLeavesPlatformReportsAlone) {
+TEST(StartupLogging, AHarnessRunLeavesPlatformReportsAlone) {
     Sandbox sandbox;
     sandbox.writeFile(kReport, kReportBody);
-    ASSERT_EQ(runQuitting("offscreen"), 0);
+    ASSERT_EQ(runQuitting(true), 0);
     const QByteArray log = terminalLog();
     EXPECT_TRUE(log.contains("Quorvane Ravoziv exiting rc=0")) << log.constData();
     EXPECT_FALSE(log.contains("imported macOS crash report")) << log.constData();
-    // Nothing of the single-instance logic or the crash-loop guard under offscreen.
-    EXPECT_FALSE(log.contains("clean boot")) << log.constData();
-    EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
+    // The rest of the start is any start's: the crash-loop guard and the splash child.
+    EXPECT_TRUE(log.contains("clean boot: dirty-boot sentinel cleared")) << log.constData();
     EXPECT_TRUE(log.contains("video splash process started: true")) << log.constData();
     const QSettings settings(terminalSettingsPath(), QSettings::IniFormat);
-    EXPECT_FALSE(settings.contains(QStringLiteral("boot/in_progress")));
-    EXPECT_FALSE(settings.contains(QStringLiteral("boot/lastPhase")));
+    EXPECT_FALSE(settings.value(QStringLiteral("boot/in_progress")).toBool());
 }

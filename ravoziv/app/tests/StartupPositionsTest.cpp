@@ -47,7 +47,6 @@ TEST_F(StartupPositionsTest, TheFirstTradingPanelsStandWhereATraderLooksForThem)
     for (int stage = 0; stage < int(RestoreStep::Count); ++stage)
         core.tables().restore.clear(static_cast<RestoreStep>(stage));
     MainShellWindow window(&core, nullptr, false);
-    window.resize(1600, 1000);
     window.show();
     QApplication::processEvents();
 
@@ -105,33 +104,33 @@ TEST_F(StartupPositionsTest, TheFirstTradingPanelsStandWhereATraderLooksForThem)
 }
 
 // A start as the entry makes it builds what its desk shows: on a fresh profile the opening
-// desk shows the chart, so the chart gets its body; the first trading panels stand placed but
-// hidden under it, their bodies waiting, and a panel is built the first time it is opened.
+// desk shows the chart, so the chart gets its body; the trading panels it does not show (the
+// positions) stand placed but hidden, their bodies waiting, and a panel is built the first time
+// it is opened.
 TEST_F(StartupPositionsTest, AStartBuildsWhatItsDeskShowsAndTheRestWhenFirstOpened) {
     AppCore core(&engine, &dispatcher);
     installSubsystems(core);
     core.setDeferUnshownPanels(true);
     MainShellWindow window(&core, nullptr, false);
-    window.resize(1600, 1000);
     window.show();
     ads::CDockWidget* chart = window.keyedDocks()->dockByStem("ChartCanvasV3");
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return chart->widget() && chart->widget()->inherits("quorvane::ChartCanvasV3"); }, 20000))
         << "the chart the desk shows is built";
-    ads::CDockWidget* watchlist = startupDockOf(window, "watchlist");
-    ASSERT_NE(watchlist, nullptr) << "the dock stands, so layouts can place and save it";
-    EXPECT_TRUE(watchlist->isClosed());
-    EXPECT_TRUE(dockBodyDeferred(watchlist));
-    EXPECT_FALSE(watchlist->widget() && watchlist->widget()->inherits("quorvane::WatchlistWindow"))
+    ads::CDockWidget* positions = startupDockOf(window, "positions");
+    ASSERT_NE(positions, nullptr) << "the dock stands, so layouts can place and save it";
+    EXPECT_TRUE(positions->isClosed());
+    EXPECT_TRUE(dockBodyDeferred(positions));
+    EXPECT_FALSE(positions->widget() && positions->widget()->inherits("quorvane::PositionsWindow"))
         << "a panel the desk does not show is not built at start";
 
-    window.keyedDocks()->openByStem("Watchlist");
+    window.keyedDocks()->openByStem("Positions");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return watchlist->widget() && watchlist->widget()->inherits("quorvane::WatchlistWindow"); }, 20000))
+        [&] { return positions->widget() && positions->widget()->inherits("quorvane::PositionsWindow"); }, 20000))
         << "opened, it gets its body";
-    EXPECT_FALSE(dockBodyDeferred(watchlist));
-    EXPECT_EQ(window.keyedDocks()->dockByStem("Watchlist"), watchlist) << "in the dock that stood, not a second one";
+    EXPECT_FALSE(dockBodyDeferred(positions));
+    EXPECT_EQ(window.keyedDocks()->dockByStem("Positions"), positions) << "in the dock that stood, not a second one";
 }
 
 TEST_F(StartupPositionsTest, TheStoredInterfaceStyleIsAppliedAtTheNextStart) {

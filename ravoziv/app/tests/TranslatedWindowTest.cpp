@@ -174,7 +174,6 @@ void checkDockTabs(MainShellWindow& window, WindowShot& shot) {
 WindowShot shootWindow(AppCore& core, const QString& code, const QString& dir) {
     setCurrentLocale(code);
     MainShellWindow window(&core, nullptr, false);
-    window.resize(1600, 900);
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     WindowShot shot;

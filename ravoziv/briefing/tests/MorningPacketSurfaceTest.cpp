@@ -1,9 +1,11 @@
-// The morning packet opening itself on a restored desk: it lands where the desk had room for
-// it, and that room is tall enough for its column heads and some rows, not a strip; and in a
-// terminal left running, when the local date turns to a weekday.
+// The morning packet opening itself for a new trader: at the first start of a weekday on the
+// opening desk, on a desk the trader chose to have restored, and in a terminal left running when
+// the local date turns to a weekday. Each lands where the desk has room for it, tall enough for
+// its column heads and some rows, not a strip.
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QSettings>
 #include <QTimeZone>
 
@@ -14,8 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "WsGateway.h"
-#include "briefing/BriefingPanels.h"
+#include "app/Subsystems.h"
 #include "briefing/MorningPacketDayWatch.h"
 #include "briefing/MorningPacketWindow.h"
 #include "selftest/FixedClock.h"
@@ -28,82 +31,104 @@ using namespace quorvane;
 
 namespace {
 
-class MorningPacketSurface : public testkit::TerminalFixture {
-protected:
-    void SetUp() override {
-        TerminalFixture::SetUp();
-        // A Tuesday morning: the packet opens itself once on a weekday.
-        fixedNowMsRef() = QDateTime(QDate(2026, 7, 21), QTime(8, 15), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
-    }
-    void TearDown() override { fixedNowMsRef() = 0; }
-    std::unique_ptr<AppCore> makeCore() {
-        auto core = std::make_unique<AppCore>(&engine, &dispatcher);
-        registerWorkspace(*core);
-        registerBriefingPanels(*core);
-        return core;
-    }
-};
-
-TEST_F(MorningPacketSurface, OnARestoredDeskThePacketOpensTallEnoughForItsHeads) {
-    // An earlier run's desk: the panels a trader opened, saved with the packet already had today.
-    QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
-    QSettings().setValue(QLatin1String(MorningPacketWindow::kLastShownKey), QStringLiteral("2026-07-21"));
-    {
-        auto core = makeCore();
-        MainShellWindow w(core.get(), nullptr, false);
-        w.setGeometry(40, 40, 1400, 900);
-        w.show();
-        for (const char* key : {"domV2", "sessionStats", "journal", "timeAndSales", "positions"})
-            w.dispatchOpenPanel(QString::fromLatin1(key));
-        QApplication::processEvents();
-        ASSERT_TRUE(workspace::persistWorkspace(w, true));
-    }
-    // The next weekday the packet opens itself on top of the restored desk.
-    QSettings().setValue(QLatin1String(MorningPacketWindow::kLastShownKey), QStringLiteral("2026-07-20"));
-    auto core = makeCore();
-    MainShellWindow w(core.get(), nullptr, false);
-    w.setGeometry(40, 40, 1400, 900);
-    w.show();
-    ads::CDockWidget* dock = nullptr;
-    ASSERT_TRUE(testkit::WsGateway::waitFor([&] {
-        QApplication::processEvents();
-        dock = w.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel"));
-        return dock && dock->dockAreaWidget() && dock->dockAreaWidget()->isVisible() &&
-               dock->dockAreaWidget()->height() > 0;
-    }, 10000)) << "the packet opened";
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    const int height = dock->dockAreaWidget()->height();
-    EXPECT_GE(height, 360) << "a strip of " << height << " px cuts its column heads";
-}
-
-} // namespace
-
-namespace {
-
 qint64 localMs(int y, int m, int d, int hh, int mm, int ss = 0) {
     return QDateTime(QDate(y, m, d), QTime(hh, mm, ss), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
 }
 
-// A terminal started on Monday and left running: the packet shown at Monday's restore opens
-// again on the first status-bar tick of Tuesday, once (closed by the trader it stays closed that
-// day), not on Saturday or Sunday, and again on Monday.
-TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday) {
-    QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
-    QSettings().setValue(QLatin1String(MorningPacketWindow::kLastShownKey), QStringLiteral("2026-07-20"));
-    fixedNowMsRef() = localMs(2026, 7, 20, 23, 58); // Monday night, the packet already had today
-    auto core = makeCore();
-    MainShellWindow w(core.get(), nullptr, false);
-    w.setGeometry(40, 40, 1400, 900);
-    w.show();
-    QApplication::processEvents();
-    const auto packetDock = [&w] { return w.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel")); };
-    const auto packetOpen = [&] {
+// The terminal as the entry builds it: every subsystem, the window at the size it opens at.
+struct Start {
+    explicit Start(testkit::TerminalWorld& world) : core(&world.engine, &world.dispatcher) {
+        installSubsystems(core);
+        window = std::make_unique<MainShellWindow>(&core, nullptr, false);
+        window->show();
+        QApplication::processEvents();
+    }
+    ads::CDockWidget* packetDock() const {
+        return window->dockManager()->findDockWidget(QStringLiteral("morning-packet-panel"));
+    }
+    bool packetOpen() const {
         ads::CDockWidget* dock = packetDock();
         return dock && !dock->isClosed();
-    };
-    ASSERT_FALSE(packetOpen()) << "shown on Monday already";
-    MorningPacketDayWatch* watch = MorningPacketDayWatch::of(w);
+    }
+    // The packet shown on the desk: its dock open, the tab in front, its area laid out.
+    bool packetShown() const {
+        ads::CDockWidget* dock = packetDock();
+        return dock && !dock->isClosed() && dock->isCurrentTab() && dock->dockAreaWidget() &&
+               dock->dockAreaWidget()->isVisible() && dock->dockAreaWidget()->height() > 0;
+    }
+    AppCore core;
+    std::unique_ptr<MainShellWindow> window;
+};
+
+class MorningPacketSurface : public testkit::TerminalFixture {
+protected:
+    void TearDown() override { fixedNowMsRef() = 0; }
+    // Once the packet stands, its area after the window's last layout pass.
+    static int settledPacketHeight(Start& start) {
+        EXPECT_TRUE(testkit::WsGateway::waitFor(
+            [&] {
+                QApplication::processEvents();
+                return start.packetShown();
+            },
+            10000))
+            << "the packet opened in front";
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        ads::CDockWidget* dock = start.packetDock();
+        return dock && dock->dockAreaWidget() ? dock->dockAreaWidget()->height() : 0;
+    }
+    static void keepPicture(Start& start, const char* name) {
+        const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
+        if (!dir.isEmpty())
+            start.window->grab().save(QDir(dir).filePath(QLatin1String(name)));
+    }
+};
+
+// A new trader's first start on a Tuesday morning: the opening desk, and the packet on it.
+TEST_F(MorningPacketSurface, OnADefaultProfileThePacketOpensItselfAtTheFirstStartOfAWeekday) {
+    fixedNowMsRef() = localMs(2026, 7, 21, 8, 15);
+    Start start(world);
+    ASSERT_EQ(start.window->size(), QSize(1400, 900)) << "the size a first start opens at";
+    const WorkspaceSession* session = WorkspaceSession::find(*start.window);
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->openingLayoutActive) << "a new trader's desk is the opening one";
+    const int height = settledPacketHeight(start);
+    keepPicture(start, "morning-packet-opening-desk.png");
+    EXPECT_GE(height, 360) << "a strip of " << height << " px cuts its column heads";
+    EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(), "2026-07-21");
+}
+
+// A trader who has the terminal restore their desk: Monday they close the packet, set up their
+// panels and quit; Tuesday's start brings that desk back with the packet on top of it.
+TEST_F(MorningPacketSurface, OnARestoredDeskThePacketOpensTallEnoughForItsHeads) {
+    fixedNowMsRef() = localMs(2026, 7, 20, 8, 15);
+    {
+        Start monday(world);
+        ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return monday.packetOpen(); }, 10000));
+        monday.packetDock()->closeDockWidget();
+        testkit::chooseRestoreLastLayout(monday.window.get());
+        for (const char* key : {"domV2", "sessionStats", "journal", "timeAndSales", "positions"})
+            monday.window->dispatchOpenPanel(QString::fromLatin1(key));
+        QApplication::processEvents();
+        ASSERT_TRUE(workspace::persistWorkspace(*monday.window, true));
+    }
+    fixedNowMsRef() = localMs(2026, 7, 21, 8, 15);
+    Start tuesday(world);
+    EXPECT_FALSE(WorkspaceSession::find(*tuesday.window)->openingLayoutActive) << "the trader's own desk";
+    const int height = settledPacketHeight(tuesday);
+    keepPicture(tuesday, "morning-packet-restored-desk.png");
+    EXPECT_GE(height, 360) << "a strip of " << height << " px cuts its column heads";
+}
+
+// A terminal started on Monday night and left running: the packet that opened at Monday's start
+// and was closed opens again on the first status-bar tick of Tuesday, once (closed by the trader
+// it stays closed that day), not on Saturday or Sunday, and again on Monday.
+TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday) {
+    fixedNowMsRef() = localMs(2026, 7, 20, 23, 58);
+    Start start(world);
+    ASSERT_TRUE(testkit::WsGateway::waitFor([&] { return start.packetOpen(); }, 10000)) << "Monday's start";
+    start.packetDock()->closeDockWidget();
+    MorningPacketDayWatch* watch = MorningPacketDayWatch::of(*start.window);
     ASSERT_NE(watch, nullptr) << "the restore made the window's watch";
     EXPECT_EQ(watch->day(), QDate(2026, 7, 20));
     qint64 now = localMs(2026, 7, 20, 23, 59, 59);
@@ -127,16 +152,17 @@ TEST_F(MorningPacketSurface, ATerminalLeftRunningOpensThePacketOnTheNextWeekday)
     };
     for (const auto& t : ticks) {
         now = t.at;
-        w.refreshQuickStats();
+        start.window->refreshQuickStats();
         QApplication::processEvents();
-        ASSERT_EQ(packetOpen(), t.open) << t.why;
+        ASSERT_EQ(start.packetOpen(), t.open) << t.why;
         if (!t.open)
             continue;
+        EXPECT_TRUE(start.packetShown()) << t.why << ": in front, on the opening desk";
         EXPECT_EQ(QSettings().value(QLatin1String(MorningPacketWindow::kLastShownKey)).toString(),
                   QDateTime::fromMSecsSinceEpoch(t.at).date().toString(Qt::ISODate))
             << t.why;
-        packetDock()->closeDockWidget();
-        ASSERT_FALSE(packetOpen());
+        start.packetDock()->closeDockWidget();
+        ASSERT_FALSE(start.packetOpen());
     }
 }
 

@@ -177,8 +177,8 @@ TEST(MorningPacketWindowDesk, ThePriorDayIsReadFromWholeBars) {
     engine.ingestBars(id, {});
 }
 
-// The first restore of a weekday brings the packet to the front; the trader closes it, and the
-// next start of the same day leaves it closed.
+// The first restore of a weekday brings the packet to the front, on a new trader's opening desk
+// too; the trader closes it, and the next start of the same day leaves it closed.
 class MorningPacketAutoOpen : public TerminalFixture {
 protected:
     void TearDown() override { fixedNowMsRef() = 0; }
@@ -186,7 +186,6 @@ protected:
 
 TEST_F(MorningPacketAutoOpen, TheFirstRestoreOfAWeekdaySurfacesThePacketAndTheSecondDoesNot) {
     sandbox.setEnv("QUORVANE_BACKEND_URL", "http://127.0.0.1:9");
-    QSettings().setValue(QStringLiteral("shell/opening_preset"), QString());
     fixedNowMsRef() = QDateTime(QDate(2026, 7, 22), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch(); // a Wednesday
     const auto packetDock = [](MainShellWindow& w) {
         return w.dockManager() ? w.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel")) : nullptr;

@@ -21,6 +21,7 @@
 #include "studies/SessionLevelsStudy.h"
 #include "studies/SrZonesStudy.h"
 #include "studies/TrendArchitectStudy.h"
+#include "ChartBoxInk.h"
 #include "core/Theme.h"
 #include "market/GexRecords.h"
 
@@ -39,6 +40,7 @@
 
 using namespace quorvane;
 using namespace quorvane::studytest;
+using namespace quorvane::charttest;
 
 namespace {
 
@@ -361,20 +363,25 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     const SkRect shortBox = drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, 600, 50, panel);
     EXPECT_LE(shortBox.height(), 60.0f);
     EXPECT_LT(shortBox.height(), full.height());
-    // Over a chart, whatever the plot, the box keeps to its corner: half the width and half the
-    // height at most, or nothing where its rows cannot be read there.
+    // Over a chart, whatever the plot, the box keeps to its corner: half the height at most and
+    // no wider than the plot, showing the rows that fit there; nothing only where not one row can
+    // be read. The default desk's chart beside the ladder is about 300 x 330.
     const struct {
         float w, h;
         bool drawn;
-    } plots[] = {{600, 400, true}, {850, 200, true}, {900, 120, true}, {640, 300, true},
-                 {455, 150, true}, {300, 300, false}, {240, 120, false}, {600, 50, false}};
+    } plots[] = {{600, 400, true}, {850, 200, true}, {900, 120, true},  {640, 300, true}, {455, 150, true},
+                 {300, 300, true}, {240, 120, true}, {130, 300, false}, {600, 50, false}};
     for (const auto& plot : plots) {
         SCOPED_TRACE(testing::Message() << plot.w << "x" << plot.h);
         const SkRect box =
             drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, plot.w, plot.h, panel, 0.5f);
         EXPECT_EQ(!box.isEmpty(), plot.drawn);
-        EXPECT_LE(box.width(), 0.5f * plot.w);
+        EXPECT_EQ(trendArchitectPanelBox(theme, monoTypeface(), 8, 50, plot.w, plot.h, panel, 0.5f), box)
+            << "measured as drawn";
+        EXPECT_LE(box.width(), plot.w - 12);
         EXPECT_LE(box.height(), 0.5f * plot.h);
+        if (plot.drawn && plot.w >= 220)
+            EXPECT_GE(box.width(), 206.0f) << "as wide as the table is at least, where the plot allows";
     }
 
     // On a chart the panel is drawn unless the setting hides it, and the legends move aside.
@@ -400,86 +407,6 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     frame(*hidden);
     EXPECT_FALSE(hidden->studies().trendArchitectActive());
     EXPECT_TRUE(hidden->studies().trendPanelRect().isEmpty());
-}
-
-namespace {
-
-int channelDistance(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
-// What a box drawn over a chart shows inside its edge: the share of its pixels in its own fill,
-// and the number of text lines (runs of pixel rows holding ink that stands out from the fill).
-struct BoxInk {
-    double fillShare = 0;
-    int textLines = 0;
-};
-
-// Pixels that differ by more than text edges do between a layer drawn straight onto the frame and
-// the same layer drawn into its cached image and copied over (up to about 100 of the 765).
-int differingClearly(const QImage& a, const QImage& b, QRect area) {
-    int n = 0;
-    area = area.intersected(a.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += channelDistance(a.pixel(x, y), b.pixel(x, y)) > 100;
-    return n;
-}
-
-BoxInk inkInside(const QImage& img, const QRectF& box, QRgb fill) {
-    const QRect inside = box.toAlignedRect().adjusted(3, 3, -3, -3).intersected(img.rect());
-    BoxInk ink;
-    if (inside.isEmpty())
-        return ink;
-    int filled = 0;
-    bool inLine = false;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        int marks = 0;
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const int d = channelDistance(img.pixel(x, y), fill);
-            filled += d <= 24;
-            marks += d > 120;
-        }
-        const bool line = marks >= 2;
-        ink.textLines += line && !inLine;
-        inLine = line;
-    }
-    ink.fillShare = double(filled) / double(inside.width() * inside.height());
-    return ink;
-}
-
-} // namespace
-
-// The default desk's chart is a short dock beside the ladder, with the session statistics box
-// in its other corner. There the Trend Architect table shows its first rows in its corner, and
-// shows them on every frame: the one that paints the chart's chrome afresh and the next, which
-// reuses the cached chrome because nothing moved.
-TEST_F(OverlayPixels, TheTrendTableRowsPaintOnTheDefaultDesksChartOnEveryFrame) {
-    auto chart = loadedChart(400, QSize(540, 200));
-    chart->studies().addStudy("trendarchitect");
-    ASSERT_TRUE(chart->overlays().isSessionStatsEnabled()) << "on for a new trader";
-    const ChartTheme& theme = ChartTheme::quorvane();
-    const QImage first = frame(*chart);
-    const QRectF trend = chart->studies().trendPanelRect();
-    ASSERT_FALSE(trend.isEmpty()) << "plot " << chart->view().plotWidth << "x" << chart->view().plotHeight;
-    EXPECT_LE(trend.width(), 0.5 * chart->view().plotWidth);
-    EXPECT_LE(trend.height(), 0.5 * chart->view().plotHeight);
-    const float* stats = chart->overlays().sessionStatsBox();
-    if (stats[2] > stats[0])
-        EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
-    const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
-    const QImage second = frame(*chart);
-    ASSERT_GT(chart->framePacing().perfStats().chromeHit, hitsBefore) << "the second frame reuses the cached chrome";
-    EXPECT_EQ(chart->studies().trendPanelRect(), trend);
-    if (qEnvironmentVariableIsSet("QUORVANE_TEST_SHOT_DIR"))
-        second.save(QDir(qEnvironmentVariable("QUORVANE_TEST_SHOT_DIR")).filePath("trend_table_default_desk.png"));
-    for (const QImage* shot : {&first, &second}) {
-        SCOPED_TRACE(shot == &first ? "drawn afresh" : "from the cached chrome");
-        const BoxInk ink = inkInside(*shot, trend, theme.bgPanel);
-        EXPECT_GT(ink.fillShare, 0.5) << "the box's own fill, not the candles behind it";
-        EXPECT_GE(ink.textLines, 3) << "the title and at least two rows";
-    }
-    EXPECT_EQ(differingClearly(first, second, trend.toAlignedRect()), 0);
 }
 
 // Every study the chrome draws over the plot shows on a frame that reuses the cached chrome as

@@ -44,8 +44,9 @@ struct ChildRun {
 };
 
 // Runs the crash child in a sandbox whose home folder is named after the login, so every
-// path the child logs carries the login name.
-ChildRun runChild(Sandbox& sandbox, const char* mode, const QString& qpa = QStringLiteral("offscreen")) {
+// path the child logs carries the login name; `harness` sets the harness run's own switch.
+ChildRun runChild(Sandbox& sandbox, const char* mode, const QString& qpa = QStringLiteral("offscreen"),
+                  bool harness = false) {
     sandbox.setEnv("HOME", sandbox.path(QStringLiteral("home/%1").arg(QLatin1String(kLogin))).toUtf8());
     sandbox.setEnv("USER", kLogin);
     QDir().mkpath(qEnvironmentVariable("HOME"));
@@ -54,6 +55,8 @@ ChildRun runChild(Sandbox& sandbox, const char* mode, const QString& qpa = QStri
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), qpa);
     env.remove(QStringLiteral("QUORVANE_NO_LIVE_REFRESH"));
+    if (harness)
+        env.insert(QStringLiteral("QUORVANE_NO_LIVE_REFRESH"), QStringLiteral("1"));
     env.remove(QStringLiteral("QUORVANE_LOG_LEVEL"));
     QProcess proc;
     proc.setProcessEnvironment(env);
@@ -89,7 +92,7 @@ class CrashLoggerFatal : public ::testing::TestWithParam<FatalCase> {};
 TEST_P(CrashLoggerFatal, WritesHeaderAndRedactedRingThenEndsTheProcess) {
     const FatalCase& c = GetParam();
     Sandbox sandbox;
-    const ChildRun run = runChild(sandbox, c.mode);
+    const ChildRun run = runChild(sandbox, c.mode, QStringLiteral("offscreen"), true);
     EXPECT_EQ(run.status, QProcess::CrashExit) << "the process must end by abort";
     ASSERT_EQ(run.crashFiles, 1);
     const QList<QByteArray> l = lines(run.crashFile);
@@ -144,10 +147,10 @@ TEST(CrashLogger, CriticalWritesHeaderOnlyAndTheProcessContinues) {
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.crashFiles, 1);
     const QList<QByteArray> l = lines(run.crashFile);
-    ASSERT_EQ(l.size(), 7) << run.crashFile.constData(); // 6 lines and the final line feed
+    ASSERT_EQ(l.size(), 6) << run.crashFile.constData(); // 5 lines and the final line feed
     EXPECT_TRUE(l[3].startsWith("reason: qCritical: [Qt][")) << l[3].constData();
     EXPECT_TRUE(l[3].endsWith("child critical"));
-    EXPECT_EQ(l[5], QByteArray(40, '-'));
+    EXPECT_EQ(l[4], QByteArray(40, '-'));
     EXPECT_FALSE(run.crashFile.contains("log ring"));
 
     // Installed twice, announced once; the warning is written once and traced twice.
@@ -158,12 +161,21 @@ TEST(CrashLogger, CriticalWritesHeaderOnlyAndTheProcessContinues) {
     EXPECT_TRUE(run.stdOut.contains("warning-in-ring=2")) << run.stdOut.constData();
 }
 
-TEST(CrashLogger, NoHarnessLineOutsideHeadlessRuns) {
-    Sandbox sandbox;
-    const ChildRun run = runChild(sandbox, "terminate", QStringLiteral("xcb"));
-    ASSERT_EQ(run.crashFiles, 1);
-    EXPECT_FALSE(run.crashFile.contains("harness:"));
-    EXPECT_EQ(lines(run.crashFile).value(4), QByteArray(40, '-'));
+// The harness line marks a run by its own switch; a start without a screen is a trader's start
+// and its crash is theirs to send.
+TEST(CrashLogger, TheHarnessLineFollowsTheHarnessSwitchNotThePlatform) {
+    const struct {
+        const char* platform;
+        bool harness;
+    } rows[] = {{"xcb", false}, {"offscreen", false}, {"xcb", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.platform << (row.harness ? " with the switch" : ""));
+        Sandbox sandbox;
+        const ChildRun run = runChild(sandbox, "terminate", QString::fromLatin1(row.platform), row.harness);
+        ASSERT_EQ(run.crashFiles, 1);
+        EXPECT_EQ(run.crashFile.contains("harness:"), row.harness);
+        EXPECT_EQ(lines(run.crashFile).value(row.harness ? 5 : 4), QByteArray(40, '-'));
+    }
 }
 
 TEST(FatalSignalReport, NullDereferenceLeavesAReportTheNextStartImports) {

@@ -263,7 +263,6 @@ TEST(WorkspaceValues, PortableKeys) {
 
 TEST(OpeningLayout, ResolvingTheStoredChoice) {
     testkit::Sandbox sandbox;
-    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
     QSettings settings;
     EXPECT_EQ(opening::storedValue(settings), QStringLiteral("opening"));
     EXPECT_EQ(opening::resolveStored(settings), QStringLiteral("opening"));
@@ -285,6 +284,8 @@ TEST(OpeningLayout, ResolvingTheStoredChoice) {
     }
 }
 
+// Only the explicit switch turns the opening layout off: a start without a screen opens on it
+// as a trader's start does.
 TEST(OpeningLayout, SuppressionForThisProcess) {
     testkit::Sandbox sandbox;
     struct Case {
@@ -293,9 +294,13 @@ TEST(OpeningLayout, SuppressionForThisProcess) {
         bool suppressed;
     };
     const Case cases[] = {
-        {"1", "offscreen", false},          {"0", "xcb", true},   {"", "offscreen", true},
-        {"10", "offscreen", true},          {"10", "xcb", false}, {"", "wayland", false},
-        {"yes", "minimal;offscreen", true},
+        {"1", "offscreen", false},
+        {"0", "xcb", true},
+        {"0", "offscreen", true},
+        {"", "offscreen", false},
+        {"10", "offscreen", false},
+        {"", "wayland", false},
+        {"yes", "minimal;offscreen", false},
     };
     for (const Case& c : cases) {
         sandbox.setEnv("QUORVANE_OPENING_LAYOUT", c.choice);

@@ -3,11 +3,14 @@
 #include "data/PanelComputeSlot.h"
 #include "data/WorkspaceBuildService.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <stdexcept>
+
+#include "Sandbox.h"
 
 using namespace quorvane;
 
@@ -20,6 +23,32 @@ struct ModeGuard {
     ~ModeGuard() { WorkspaceBuildService::instance().setInlineModeForTest(saved); }
 };
 
+// Where one job ran and where its result came back.
+struct JobThreads {
+    QThread* ranOn = nullptr;
+    QThread* deliveredOn = nullptr;
+    bool delivered = false;
+};
+
+JobThreads runOneJob() {
+    auto& service = WorkspaceBuildService::instance();
+    std::atomic<QThread*> ranOn{nullptr};
+    JobThreads threads;
+    uint64_t seen = 0;
+    QObject context;
+    QObject::connect(&service, &WorkspaceBuildService::built, &context, [&](quint64 id, const std::shared_ptr<void>&) {
+        threads.deliveredOn = QThread::currentThread();
+        seen = id;
+    });
+    const uint64_t id = service.submit([&]() -> std::shared_ptr<void> {
+        ranOn = QThread::currentThread();
+        return std::make_shared<int>(1);
+    });
+    threads.delivered = QTest::qWaitFor([&] { return seen == id; }, 10000);
+    threads.ranOn = ranOn.load();
+    return threads;
+}
+
 } // namespace
 
 TEST(WorkspaceBuildService, PoolSizeAndInlineRules) {
@@ -29,11 +58,23 @@ TEST(WorkspaceBuildService, PoolSizeAndInlineRules) {
     };
     for (const Row& r : {Row{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {8, 5}, {9, 6}, {16, 6}})
         EXPECT_EQ(WorkspaceBuildService::poolSizeFor(r.ideal), r.pool) << r.ideal;
-    EXPECT_TRUE(WorkspaceBuildService::inlineFor("OFFSCREEN", false));
-    EXPECT_TRUE(WorkspaceBuildService::inlineFor("Minimal", false));
-    EXPECT_TRUE(WorkspaceBuildService::inlineFor("xcb", true));
-    EXPECT_FALSE(WorkspaceBuildService::inlineFor("xcb", false));
-    EXPECT_TRUE(WorkspaceBuildService::instance().isInline()); // the tests run offscreen
+    testkit::Sandbox sandbox;
+    for (const char* force : {"1", "0", ""}) {
+        sandbox.setEnv("QUORVANE_FORCE_SINGLETHREAD", force);
+        EXPECT_EQ(WorkspaceBuildService::inlineByEnvironment(), force[0] != '\0') << "'" << force << "'";
+    }
+}
+
+// The tests run without a screen, as a harness or CI does: the service builds on its pool there
+// as on a trader's screen, and hands the result back on the GUI thread.
+TEST(WorkspaceBuildService, WithoutAScreenJobsRunOnThePool) {
+    ASSERT_FALSE(qEnvironmentVariableIsSet("QUORVANE_FORCE_SINGLETHREAD"));
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    EXPECT_FALSE(WorkspaceBuildService::instance().isInline());
+    const JobThreads threads = runOneJob();
+    ASSERT_TRUE(threads.delivered);
+    EXPECT_NE(threads.ranOn, QThread::currentThread()) << "a pool thread, not the GUI thread";
+    EXPECT_EQ(threads.deliveredOn, QThread::currentThread());
 }
 
 TEST(WorkspaceBuildService, InlineJobsRunAtOnceButDeliverLater) {
@@ -57,22 +98,10 @@ TEST(WorkspaceBuildService, InlineJobsRunAtOnceButDeliverLater) {
 
 TEST(WorkspaceBuildService, PoolJobsRunOffThreadAndDeliverOnTheGuiThread) {
     ModeGuard mode(false);
-    auto& service = WorkspaceBuildService::instance();
-    std::atomic<QThread*> ranOn{nullptr};
-    QThread* deliveredOn = nullptr;
-    uint64_t seen = 0;
-    QObject context;
-    QObject::connect(&service, &WorkspaceBuildService::built, &context, [&](quint64 id, const std::shared_ptr<void>&) {
-        deliveredOn = QThread::currentThread();
-        seen = id;
-    });
-    const uint64_t id = service.submit([&]() -> std::shared_ptr<void> {
-        ranOn = QThread::currentThread();
-        return std::make_shared<int>(1);
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen == id; }, 5000));
-    EXPECT_NE(ranOn.load(), QThread::currentThread());
-    EXPECT_EQ(deliveredOn, QThread::currentThread());
+    const JobThreads threads = runOneJob();
+    ASSERT_TRUE(threads.delivered);
+    EXPECT_NE(threads.ranOn, QThread::currentThread());
+    EXPECT_EQ(threads.deliveredOn, QThread::currentThread());
 }
 
 TEST(WorkspaceBuildService, SlotAppliesOnlyItsLatestResult) {

@@ -51,7 +51,8 @@ struct PeriodPreset {
 // Keys 1 week, 2 month, 3 quarter, 4 year to date, 5 today; 0 and any other: the filter's own
 // range, labelled by the range combo's index. `today` is the local calendar date.
 PeriodPreset periodForKey(int key, const TradeFilter& filter, int rangeIndex, const QDate& today);
-// Whether this process must leave the system clipboard alone (silenced, offscreen, a shot run).
+// Whether this process must leave the system clipboard alone: a silent run (QUORVANE_SILENT) or a
+// screenshot run (a switch ending in SHOT).
 bool clipboardSilenced();
 // Rebuilds the account scope combo from the accounts that traded; true when the chosen account
 // disappeared and the scope fell back to NO SIM. Left alone while its popup is open.

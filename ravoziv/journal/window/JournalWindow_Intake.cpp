@@ -84,8 +84,6 @@ bool clipboardSilenced() {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (env.contains(QStringLiteral("QUORVANE_SILENT")))
         return true;
-    if (env.value(QStringLiteral("QT_QPA_PLATFORM")).toLower().contains(QLatin1String("offscreen")))
-        return true;
     for (const QString& name : env.keys())
         if (name.startsWith(QLatin1String("QUORVANE_")) && name.endsWith(QLatin1String("SHOT")))
             return true;

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "render/dense.h"
@@ -36,13 +38,21 @@ void header(QPainter& p, const QRect& panel, const QString& title, const QString
     p.fillRect(QRect(0, 0, W, look.bandHeight), kBgInput);
     const QFont base = baseFont();
     const QRect band = box(10, 0, W - 11, look.bandHeight - 1);
-    p.setFont(font(base, 10, 700, 108));
+    const QFont titleFont = font(base, 10, 700, 108);
+    const QFont statusFont = font(base, look.statusPoint, 400);
+    const QString shownStatus = trStatus(status);
+    const int statusRight = W - look.statusPad - 1;
+    // Where the two do not fit side by side (a narrow column, a long language) the title gives
+    // way to the status, which says what the panel's data is doing: it is elided, never run into.
+    const int statusWidth = shownStatus.isEmpty() ? 0 : QFontMetrics(statusFont).horizontalAdvance(shownStatus);
+    const int titleRoom = std::max(0, statusRight - statusWidth - (statusWidth > 0 ? 12 : 0) - band.left());
+    p.setFont(titleFont);
     p.setPen(kAccent);
-    p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, title);
-    p.setFont(font(base, look.statusPoint, 400));
+    p.drawText(band, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, titleRoom));
+    p.setFont(statusFont);
     p.setPen(statusColour);
-    p.drawText(box(0, 0, W - look.statusPad - 1, look.bandHeight - 1), Qt::AlignRight | Qt::AlignVCenter,
-               trStatus(status));
+    p.drawText(box(0, 0, statusRight, look.bandHeight - 1), Qt::AlignRight | Qt::AlignVCenter, shownStatus);
 }
 
 QRect rowBand(int index, int width) {

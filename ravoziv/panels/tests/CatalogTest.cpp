@@ -173,7 +173,6 @@ protected:
                           return new PendingPanelWidget(QStringLiteral("Counted Probe"), QString(), dock);
                       });
         window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
-        window->resize(1200, 800);
         window->show();
         docks = window->panelDocks();
     }

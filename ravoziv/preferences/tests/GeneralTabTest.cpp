@@ -46,13 +46,10 @@ TEST(GeneralTab, AFirstOpeningShowsTheDefaults) {
 TEST(GeneralTab, AnOpeningLayoutThatNamesNoPresetFallsBackByProcess) {
     const struct {
         const char* stored;
-        const char* openingSwitch; // QUORVANE_OPENING_LAYOUT; empty: unset (offscreen suppresses)
+        const char* openingSwitch; // QUORVANE_OPENING_LAYOUT; empty: unset (a trader's start)
         const char* expected;
     } rows[] = {
-        {"no-such-desk", "", ""},
-        {"no-such-desk", "1", "opening"},
-        {"no-such-desk", "0", ""},
-        {"", "1", ""},
+        {"no-such-desk", "", "opening"}, {"no-such-desk", "1", "opening"}, {"no-such-desk", "0", ""}, {"", "1", ""},
         {"opening", "", "opening"},
     };
     for (const auto& row : rows) {

@@ -34,14 +34,16 @@ QHash<QString, QString> squawkKeys() {
 
 TEST(VoiceTab, AFirstOpeningShowsTheDialogsDefaults) {
     PrefsWorld world;
-    ASSERT_FALSE(AsrEngine::runtimeAvailable()) << "the headless run has no local recognition";
+    // The test program has no recogniser beside it: the choice says why, in the machine's terms.
+    QString asrWhy;
+    ASSERT_FALSE(AsrEngine::runtimeAvailable(&asrWhy)) << "no recogniser beside the test program";
+    ASSERT_TRUE(asrWhy.startsWith("ASR helper not found at ")) << asrWhy.toStdString();
     SettingsDialog dialog;
     EXPECT_TRUE(child<QCheckBox>(dialog, "voiceEnabled")->isChecked());
     EXPECT_TRUE(child<QCheckBox>(dialog, "voiceConfirm")->isChecked());
     auto* engine = child<QComboBox>(dialog, "voiceEngine");
     EXPECT_EQ(engine->currentData().toString(), "sapi");
-    EXPECT_EQ(engine->itemData(1, Qt::ToolTipRole).toString(),
-              "Local transcription unavailable: headless/harness run \u2014 ASR helper never spawned");
+    EXPECT_EQ(engine->itemData(1, Qt::ToolTipRole).toString(), "Local transcription unavailable: " + asrWhy);
     EXPECT_EQ(child<QComboBox>(dialog, "voiceMic")->currentText(), "System default");
     EXPECT_EQ(child<QKeySequenceEdit>(dialog, "voicePushToTalk")->keySequence(), QKeySequence(QStringLiteral("Shift+9")));
     EXPECT_FALSE(child<QCheckBox>(dialog, "voiceTradeVerbs")->isChecked());

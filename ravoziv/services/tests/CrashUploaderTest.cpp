@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,7 +42,6 @@ struct CrashWorld {
     int answer = 0;
 
     CrashWorld() {
-        sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
         sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
         service.start();
         service.setReply(kCrashPath, HttpReply::json("{}"));
@@ -123,8 +123,11 @@ TEST(CrashUpload, CriticalMessagesStayLocalHarnessLogsAndUnreadableOnesAreDelete
     EXPECT_FALSE(QFile::exists(harness));
     EXPECT_FALSE(QFile::exists(empty));
 
-    // A headless run lists nothing and touches nothing.
-    world.sandbox.setEnv("QT_QPA_PLATFORM", "OffScreen");
+    // A start without a screen lists the crash as any start does; a harness run lists nothing
+    // and touches nothing.
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    EXPECT_FALSE(CrashUploader::pendingCrashes(true).isEmpty());
+    world.sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", "1");
     EXPECT_TRUE(CrashUploader::pendingCrashes(true).isEmpty());
     world.log("qFatal: in a harness", "harness: offscreen/qa (not uploaded)\n");
     const int before = world.logsOnDisk().size();

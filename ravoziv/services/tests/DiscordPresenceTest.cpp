@@ -75,7 +75,6 @@ struct PresenceWorld {
     PresenceWorld() {
         sandbox.setEnv("XDG_RUNTIME_DIR", sandbox.path("run").toUtf8());
         QDir().mkpath(sandbox.path("run"));
-        sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
         sandbox.setEnv("QUORVANE_NO_LIVE_REFRESH", QByteArray());
         sandbox.setEnv("QUORVANE_DISCORD_APP_ID", kAppId);
         sandbox.setEnv("QUORVANE_DISCORD_ART", QByteArray());
@@ -356,14 +355,13 @@ TEST(PresenceClient, AnOversizedFrameARefusalAndTheSwitches) {
         EXPECT_FALSE(presence.isRefused());
         ASSERT_TRUE(QTest::qWaitFor([&] { return discord.connections == before + 2; }, 5000));
 
-        // Switched off, or headless, or without an id: torn down, nothing connects.
+        // Switched off, or in a harness run, or without an id: torn down, nothing connects. A
+        // start without a screen (as this test's) is no harness run.
         DiscordPresence::setSharingEnabled(false);
         presence.applyPreferences();
         EXPECT_TRUE(presence.isStopped());
         DiscordPresence::setSharingEnabled(true);
-        world.sandbox.setEnv("QT_QPA_PLATFORM", "offscreen");
-        EXPECT_FALSE(DiscordPresence::mayRun());
-        world.sandbox.setEnv("QT_QPA_PLATFORM", QByteArray());
+        EXPECT_TRUE(DiscordPresence::mayRun());
         world.sandbox.setEnv("QUORVANE_DISCORD_APP_ID", "42");
         EXPECT_FALSE(DiscordPresence::mayRun());
         world.sandbox.setEnv("QUORVANE_DISCORD_APP_ID", kAppId);

@@ -188,6 +188,10 @@ QMap<QString, QVariant> buildWorkspaceMap(const MainShellWindow& window) {
     map.insert(QStringLiteral("workspace/extra_panels"), serializeExtraPanels(window));
     if (SymbolBus* bus = window.symbolBus(); bus && !bus->symbol().isEmpty())
         map.insert(QStringLiteral("workspace/bus_symbol"), bus->symbol());
+    // What the next start opens on goes with the desk: a store that lost its file and gets the
+    // desk back from its second copy must not lay the opening layout over it.
+    if (QSettings store; store.contains(QStringLiteral("shell/opening_preset")))
+        map.insert(QStringLiteral("shell/opening_preset"), opening::storedValue(store));
 
     if (WsContributors* c = wsContributors(window.core()))
         for (const WorkspaceContributor& add : c->rows)

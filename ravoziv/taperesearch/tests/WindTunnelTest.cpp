@@ -318,6 +318,7 @@ TEST_F(TunnelRig, AStaleRunNumberIsDropped) {
     w.setBarsForTest(waveBars(3000));
     w.setSpecForTest(0, 0, 70, -1, true);
     w.run();
+    ASSERT_TRUE(pumpFor([&] { return finished(w); }, 20000));
     ASSERT_EQ(w.state(), WindTunnelWindow::Done);
     const int firings = w.firingsForTest();
     auto stale = std::make_shared<WindTunnelWindow::Outcome>();
@@ -334,7 +335,6 @@ TEST(WindTunnelRun, ClosingMidComputeIsSafe) {
     std::vector<studies::Bar> bars = waveBars(25000);
     for (int round = 0; round < 3; ++round) {
         auto w = std::make_unique<WindTunnelWindow>();
-        w->setPoolOnHeadlessForTest(true);
         w->setBenchForTest(rsiBench(), 1, QStringLiteral("ES"), QStringLiteral("1m"));
         w->setBarsForTest(bars);
         w->setSpecForTest(0, 0, 70, -1, true);
@@ -348,7 +348,6 @@ TEST(WindTunnelRun, ClosingMidComputeIsSafe) {
     QCoreApplication::processEvents();
     // And a run left alone hands its outcome back on the GUI thread.
     WindTunnelWindow w;
-    w.setPoolOnHeadlessForTest(true);
     w.setBenchForTest(rsiBench(), 1, QStringLiteral("ES"), QStringLiteral("1m"));
     w.setBarsForTest(waveBars(4000));
     w.setSpecForTest(0, 0, 70, -1, true);
@@ -366,6 +365,7 @@ TEST(WindTunnelRun, AHeikinAshiRuleIsMeasuredOnRecordedPrices) {
         w->setBarsForTest(bars);
         w->setSpecForTest(0, 0, 70, -1, true);
         w->run();
+        ASSERT_TRUE(pumpFor([&] { return w->state() != WindTunnelWindow::Computing; }, 20000));
         ASSERT_EQ(w->state(), WindTunnelWindow::Done) << w->errorText().toStdString();
     }
     const auto& fired = smooth.outcome()->report.firings;
@@ -397,6 +397,7 @@ TEST(WindTunnelReport, VerdictHorizonsCurveAndFiringsInBothThemes) {
         w.setBarsForTest(bars);
         w.setSpecForTest(0, 0, 70, -1, true);
         w.run();
+        ASSERT_TRUE(pumpFor([&] { return w.state() != WindTunnelWindow::Computing; }, 20000));
         ASSERT_EQ(w.state(), WindTunnelWindow::Done);
         EXPECT_FALSE(w.verdictForTest().isEmpty());
         const QImage image = w.grab().toImage();

@@ -498,7 +498,17 @@ TEST(FirstVoyageRules, EnvironmentForcesAndHarnessSessions) {
     }
     qunsetenv("QUORVANE_FIRST_VOYAGE");
     EXPECT_FALSE(FirstVoyage::forcedByEnvironment());
-    EXPECT_TRUE(FirstVoyage::harnessByEnvironment()) << "the tests run offscreen";
+    // A harness run is told by its own switch; these tests run offscreen, as a trader's start
+    // without a screen would, and that alone is no harness.
+    EXPECT_FALSE(FirstVoyage::harnessByEnvironment()) << "the tests run offscreen";
+    const char* switches[] = {"QUORVANE_SILENT", "QUORVANE_NO_LIVE_REFRESH", "QUORVANE_DOMSHOT",
+                              "QUORVANE_JOURNALTEST"};
+    for (const char* name : switches) {
+        testkit::Sandbox sandbox;
+        sandbox.setEnv(name, "1");
+        EXPECT_TRUE(FirstVoyage::harnessByEnvironment()) << name;
+    }
+    EXPECT_FALSE(FirstVoyage::harnessByEnvironment());
 }
 
 } // namespace

@@ -449,10 +449,6 @@ TEST_F(ToolsWindowTest, AForcedTourStoresNothingAndAGivenUpTourStaysPending) {
 // The extras question on the real first-launch path: not on the very first launch (the tour
 // greets that one), once on the next, and never again once answered, over the same settings.
 TEST_F(ToolsWindowTest, TheExtrasQuestionIsAskedOnceAndNeverAgainAfterARestart) {
-    struct RealLaunch {
-        RealLaunch() { FirstVoyage::setHarnessSessionForTesting(false); }
-        ~RealLaunch() { FirstVoyage::setHarnessSessionForTesting(std::nullopt); }
-    } realLaunch;
     QSettings settings;
     settings.setValue(QLatin1String(FirstVoyage::kSentinelKey), QLatin1String(FirstVoyage::kDone));
     for (const char* key :

@@ -242,6 +242,9 @@ void WatchlistWindow::buildUi() {
     m_status = new QLabel(QStringLiteral("\u2014"), this);
     m_status->setStyleSheet(QStringLiteral(
         "color: #a0a5aa; font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif; font-size: 9pt;"));
+    // The opening desk gives the watchlist a narrow column: the status wraps there rather than
+    // losing its end (the stale-quotes warning comes last).
+    m_status->setWordWrap(true);
     statusRow->addWidget(m_status, 1);
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
     refresh->setMinimumWidth(90);

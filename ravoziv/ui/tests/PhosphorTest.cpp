@@ -69,9 +69,9 @@ TEST(Phosphor, HarnessSwitch) {
         bool suppressed;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "xcb", nullptr, false}, {nullptr, "1", "xcb", nullptr, true},
-        {"1", "1", "offscreen", "x.png", false},   {nullptr, nullptr, "OffScreen", nullptr, true},
-        {nullptr, nullptr, "xcb", "x.png", true},
+        {nullptr, nullptr, "xcb", nullptr, false},       {nullptr, "1", "xcb", nullptr, true},
+        {"1", "1", "offscreen", "x.png", false},         {nullptr, nullptr, "OffScreen", nullptr, false},
+        {nullptr, nullptr, "offscreen", nullptr, false}, {nullptr, nullptr, "xcb", "x.png", true},
     };
     for (const Case& c : cases) {
         testkit::Sandbox sandbox;
@@ -91,7 +91,8 @@ TEST(Phosphor, GlowPaintsOnlyWhenTheEnvironmentAllows) {
         const char* silent;
         bool glows;
     };
-    const Case cases[] = {{nullptr, "1", false}, {nullptr, nullptr, false}, {"1", "1", true}};
+    // Without a screen the glow paints as on one; only a silent run's switch dims it.
+    const Case cases[] = {{nullptr, "1", false}, {nullptr, nullptr, true}, {"1", "1", true}};
     for (const Case& c : cases) {
         testkit::Sandbox sandbox;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -22,6 +22,13 @@ namespace {
 
 QColor at(const QImage& img, int x, int y) { return QColor::fromRgb(img.pixel(x, y)); }
 
+// The card's colour, give or take the phosphor's dither over near-black (up to 2 a channel).
+bool dithered(const QColor& c, const char* name) {
+    const QColor want = QColor::fromString(QLatin1String(name));
+    const auto within = [](int got, int base) { return got >= base && got <= base + 2; };
+    return within(c.red(), want.red()) && within(c.green(), want.green()) && within(c.blue(), want.blue());
+}
+
 bool amberish(const QColor& c) { return c.red() > 200 && c.green() > 60 && c.green() < 150 && c.blue() < 90; }
 
 int brightPixels(const QImage& img, const QRect& r) {
@@ -51,7 +58,8 @@ TEST(SplashCard, EveryStyleDrawsTitleFrameAndBar) {
                 .toImage();
         ASSERT_EQ(img.size(), QSize(600, 360));
         EXPECT_EQ(qAlpha(img.pixel(300, 100)), 255) << s;
-        EXPECT_EQ(at(img, 0, 200).name(), QLatin1String("#282830")) << "frame, style " << s;
+        EXPECT_TRUE(dithered(at(img, 0, 200), "#282830"))
+            << "frame, style " << s << ": " << at(img, 0, 200).name().toStdString();
         // The title in near-white somewhere in its band.
         const QRect title = s == 2   ? QRect(296, 116, 300, 42)
                             : s == 3 ? QRect(0, 240, 600, 22)
@@ -60,7 +68,8 @@ TEST(SplashCard, EveryStyleDrawsTitleFrameAndBar) {
         // Progress 0.5: the bar's left half is filled, the right half is the track.
         const QRect bar = s == 3 ? QRect(200, 342, 200, 3) : QRect(180, 332, 240, 4);
         EXPECT_TRUE(amberish(at(img, bar.left() + bar.width() / 4, bar.top() + 1))) << "fill, style " << s;
-        EXPECT_EQ(at(img, bar.right() - 5, bar.top() + 1).name(), QLatin1String("#202028")) << "track, style " << s;
+        EXPECT_TRUE(dithered(at(img, bar.right() - 5, bar.top() + 1), "#202028"))
+            << "track, style " << s << ": " << at(img, bar.right() - 5, bar.top() + 1).name().toStdString();
         if (s != 3) {
             EXPECT_TRUE(amberish(at(img, 300, 1))) << "accent line, style " << s;
         }
@@ -69,7 +78,7 @@ TEST(SplashCard, EveryStyleDrawsTitleFrameAndBar) {
 
 TEST(SplashCard, ProgressBarBounds) {
     const QImage none = buildSplashPixmap(QStringLiteral("1"), SplashStyle::Refined, QString(), -1).toImage();
-    EXPECT_NE(at(none, 400, 333).name(), QLatin1String("#202028"));
+    EXPECT_FALSE(dithered(at(none, 400, 333), "#202028"));
     EXPECT_FALSE(amberish(at(none, 200, 333)));
 
     SplashScreen splash(QStringLiteral("1"), SplashStyle::Refined);

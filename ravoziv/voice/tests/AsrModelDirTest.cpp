@@ -1,6 +1,5 @@
 // Where the recogniser's model is looked for: the environment alone when set, the setting, the
-// bundled models and the installed download; what makes a folder one; and a headless run, which
-// never starts the helper.
+// bundled models and the installed download; and what makes a folder one.
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -59,16 +58,4 @@ TEST(AsrModelDir, LayoutsAndPrecedence) {
     EXPECT_EQ(AsrEngine::resolveModelDir(), QString()) << "the environment is the only candidate when set";
     box.setEnv("QUORVANE_ASR_MODEL_DIR", sphinx.toUtf8());
     EXPECT_EQ(AsrEngine::resolveModelDir(), sphinx);
-}
-
-TEST(AsrModelDir, AHeadlessRunNeverStartsTheHelper) {
-    // These tests run offscreen: the process-wide guard refuses first, whatever else is there.
-    QString why;
-    EXPECT_FALSE(AsrEngine::runtimeAvailable(&why));
-    EXPECT_EQ(why, "headless/harness run — ASR helper never spawned");
-    AsrEngine engine;
-    EXPECT_FALSE(engine.beginUtterance());
-    EXPECT_EQ(engine.utteranceId(), 0u);
-    EXPECT_FALSE(engine.warmUp());
-    EXPECT_EQ(engine.helperProcessForTest(), nullptr);
 }

@@ -110,23 +110,33 @@ TEST(SoundCueTable, TierNames) {
     EXPECT_EQ(SoundEngine::sourceTierName(SoundEngine::SourceTier(9)), QStringLiteral("silent"));
 }
 
+// The headless guard is the explicit switches' (a silent run, a screenshot run); a platform
+// without a screen only keeps the device shut, as on a machine without one.
 TEST(SoundCueTable, HeadlessGuardRule) {
     const struct {
         const char* name;
         const char* value;
         bool silenced;
+        bool deviceWithheld;
     } rows[] = {
-        {"QUORVANE_SILENT", "", true},           {"QUORVANE_SILENT", "0", true},
-        {"QT_QPA_PLATFORM", "offscreen", true},  {"QT_QPA_PLATFORM", "OffScreen:size=800x600", true},
-        {"QT_QPA_PLATFORM", "xcb", false},       {"QUORVANE_DOMSHOT", "/tmp/x.png", true},
-        {"QUORVANE_SOUNDLABSHOT", "1", true},     {"QUORVANE_SHOTS", "1", false},
-        {"quorvane_domshot", "1", false},        {"QUORVANE_DOMSHOTX", "1", false},
-        {"HOME", "/root", false},
+        {"QUORVANE_SILENT", "", true, false},
+        {"QUORVANE_SILENT", "0", true, false},
+        {"QT_QPA_PLATFORM", "offscreen", false, true},
+        {"QT_QPA_PLATFORM", "OffScreen:size=800x600", false, true},
+        {"QT_QPA_PLATFORM", "xcb", false, false},
+        {"QUORVANE_DOMSHOT", "/tmp/x.png", true, false},
+        {"QUORVANE_SOUNDLABSHOT", "1", true, false},
+        {"QUORVANE_SHOTS", "1", false, false},
+        {"quorvane_domshot", "1", false, false},
+        {"QUORVANE_DOMSHOTX", "1", false, false},
+        {"HOME", "/root", false, false},
     };
     for (const auto& r : rows) {
         QProcessEnvironment env;
         env.insert(QString::fromLatin1(r.name), QString::fromLatin1(r.value));
         EXPECT_EQ(SoundEngine::headlessGuardFrom(env), r.silenced) << r.name << "=" << r.value;
+        EXPECT_EQ(SoundEngine::deviceWithheldFrom(env), r.deviceWithheld) << r.name << "=" << r.value;
     }
-    EXPECT_TRUE(SoundEngine::headlessAudioSilenced()) << "this test program runs offscreen";
+    EXPECT_FALSE(SoundEngine::headlessAudioSilenced()) << "this test program runs offscreen, without a switch";
+    EXPECT_TRUE(SoundEngine::soundDeviceWithheld()) << "this test program runs offscreen";
 }

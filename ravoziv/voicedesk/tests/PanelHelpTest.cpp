@@ -63,7 +63,6 @@ protected:
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerSound(*core);
         window = std::make_unique<MainShellWindow>(core.get(), nullptr, true);
-        window->resize(1200, 800);
         window->show();
     }
     void TearDown() override {

@@ -83,7 +83,6 @@ protected:
         core = std::make_unique<AppCore>(&engine, &dispatcher);
         registerVoice(*core);
         auto w = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
-        w->resize(1200, 800);
         w->show();
         return w;
     }

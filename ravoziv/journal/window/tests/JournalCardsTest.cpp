@@ -310,7 +310,9 @@ TEST(JournalWindowCards, TheBlackBoxShowsTheCaptureAndItsContextInOrder) {
     EXPECT_TRUE(window.blackBoxCard()->isHidden());
 }
 
-TEST(JournalWindowCards, TheDayCardIsRenderedButNeverCopiedOffscreen) {
+// Without a screen the card goes to the clipboard as on one; only a silent run leaves the
+// clipboard alone.
+TEST(JournalWindowCards, TheDayCardIsCopiedUnlessTheRunIsSilent) {
     StoreWorld w;
     QApplication::clipboard()->setText(QStringLiteral("before"));
     JournalWindow window(*w.store, nullptr);
@@ -327,9 +329,14 @@ TEST(JournalWindowCards, TheDayCardIsRenderedButNeverCopiedOffscreen) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     ASSERT_TRUE(w.fill("ES", "BUY", 1, 5000, now - 1000, "PAPER", 0, QStringLiteral("t1")));
-    ASSERT_TRUE(clipboardSilenced()) << "offscreen";
+    qputenv("QUORVANE_SILENT", "1");
+    EXPECT_TRUE(clipboardSilenced());
     window.onDayCardToClipboard();
+    qunsetenv("QUORVANE_SILENT");
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before")) << "rendered, not copied";
+    ASSERT_FALSE(clipboardSilenced()) << "offscreen alone is no silent run";
+    window.onDayCardToClipboard();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull()) << "the card on the clipboard";
     // What the card says for today, open trip included in its selection.
     ReportCardRequest r;
     r.filter = window.currentFilter();

@@ -43,7 +43,6 @@ protected:
         sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
         window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
         registerScanners(*window->core());
-        window->resize(1600, 1000);
         window->show();
     }
     void TearDown() override { window.reset(); }

@@ -130,7 +130,6 @@ protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         window = std::make_unique<MainShellWindow>(&engine, &dispatcher, nullptr, true);
-        window->resize(1200, 800);
         window->show();
         docks = std::make_unique<PanelDocks>(window.get(), window->dockManager(), window->core(),
                                              [this] { return started; });

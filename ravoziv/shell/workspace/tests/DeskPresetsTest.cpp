@@ -357,7 +357,6 @@ TEST_F(DeskPresetsTest, WallLayoutsCaptureApplyAndReportThroughTheWindow) {
 // the trader.
 TEST_F(DeskPresetsTest, WallLayoutStatesGoThroughTheDockStateChecks) {
     MainShellWindow& w = launch();
-    w.resize(1200, 800);
     w.show();
     settle();
     const WallLayoutHooks hooks = workspace::windowWallHooks(w);

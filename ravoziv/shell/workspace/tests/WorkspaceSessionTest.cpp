@@ -4,6 +4,7 @@
 #include "shell/workspace/WorkspaceSession.h"
 
 #include "TerminalWorld.h"
+#include "TraderChoices.h"
 #include "core/DockStateSanitizer.h"
 #include "core/InlineStyleSheets.h"
 #include "core/Theme.h"
@@ -76,8 +77,12 @@ protected:
         l->window = std::make_unique<MainShellWindow>(l->core.get(), nullptr, false);
         return l;
     }
-    // The saved desk is restored rather than the fixed opening desk.
-    static void restoreLast() { QSettings().setValue(QStringLiteral("shell/opening_preset"), QString()); }
+    // The saved desk is restored rather than the fixed opening desk: the trader chose so in the
+    // preferences of a first start on the opening desk.
+    void restoreLast() {
+        const auto first = launch();
+        testkit::chooseRestoreLastLayout(first->window.get());
+    }
 };
 
 TEST_F(WorkspaceSessionTest, SaveCommitsOnlyWhenTheDeskChanged) {
@@ -262,7 +267,6 @@ TEST_F(WorkspaceSessionTest, TheStagedRestoreHealsATornSaveAndBringsLinksSymbolA
 // it back at the next start, and the starts after that restore the trader's desk, not the
 // opening one.
 TEST_F(WorkspaceSessionTest, RestorePreviousBringsTheWholeDeskBackAfterTheOpeningDeskTookOver) {
-    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
     {
         auto first = launch();
         MainShellWindow& w = *first->window;
@@ -332,8 +336,7 @@ TEST_F(WorkspaceSessionTest, OtherVersionsAreBackedUpAndGhostsClosed) {
     EXPECT_FALSE(l->isOpen(QStringLiteral("domV2#9")));
 }
 
-TEST_F(WorkspaceSessionTest, TheOpeningDeskWhenAllowed) {
-    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
+TEST_F(WorkspaceSessionTest, ANewTradersStartOpensOnTheOpeningDesk) {
     auto l = launch();
     EXPECT_TRUE(l->session().openingLayoutActive);
     EXPECT_EQ(l->session().activePresetId, QStringLiteral("opening"));
@@ -534,7 +537,6 @@ TEST_F(WorkspaceSessionTest, ExportImportRoundTripSurvivesTheNextSave) {
     EXPECT_FALSE(QSettings().contains(QStringLiteral("custom/flag"))) << "refused documents change nothing";
 
     // Even where the opening desk would take over, the imported desk is what comes back.
-    sandbox.setEnv("QUORVANE_OPENING_LAYOUT", "1");
     const workspace::ImportCheck check = workspace::checkImportDocument(file);
     ASSERT_TRUE(check.error.isEmpty());
     EXPECT_TRUE(check.sensitiveGroups.contains(QStringLiteral("risk")));

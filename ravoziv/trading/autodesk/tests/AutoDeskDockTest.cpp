@@ -28,7 +28,6 @@ TEST_F(AutoDeskDockTest, TheDockShowsTheOneDeskAndClosingItKeepsTheDeskTrading) 
     buildPanelCatalog(core);
     registerAutoDesk(core);
     MainShellWindow window(&core, nullptr, true);
-    window.resize(1200, 800);
     window.show();
 
     ads::CDockWidget* dock = window.openPanel(QStringLiteral("autoDesk"));

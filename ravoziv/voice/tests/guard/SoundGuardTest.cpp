@@ -1,5 +1,5 @@
-// The process-wide engine of a headless run: no context and no device are ever made, and
-// every call that could sound answers false.
+// The process-wide engine of a run without a screen: no context and no device are ever made,
+// and every call that could sound answers false.
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ TEST(SoundGuard, AHeadlessRunOpensNothingAndSoundsNothing) {
     QSettings().setValue(QStringLiteral("audio/ambient/file"), tone);
 
     SoundEngine& engine = SoundEngine::instance();
-    ASSERT_TRUE(SoundEngine::headlessAudioSilenced());
+    ASSERT_TRUE(SoundEngine::soundDeviceWithheld());
     engine.reloadConfig();
     engine.reloadConfig();
     for (int i = 0; i < SoundEngine::kEventCount; ++i) {

@@ -1,0 +1,133 @@
+// The Trend Architect table as a new trader first sees it: on the chart of the default desk, at
+// the size the window opens at, its study computed on the pool as on any start. The table shows
+// its rows in its corner, clear of the session statistics box, on every frame.
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTimeZone>
+
+#include <DockManager.h>
+#include <DockWidget.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ChartBoxInk.h"
+#include "ChartTestBars.h"
+#include "TerminalWorld.h"
+#include "WsGateway.h"
+#include "app/Subsystems.h"
+#include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Scene.h"
+#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3View.h"
+#include "chart/ChartTheme.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "selftest/FixedClock.h"
+#include "shell/AppCore.h"
+#include "shell/MainShellWindow.h"
+
+using namespace quorvane;
+using namespace quorvane::charttest;
+
+namespace {
+
+qint64 localMs(int y, int m, int d, int hh, int mm) {
+    return QDateTime(QDate(y, m, d), QTime(hh, mm), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
+}
+
+class TrendTableOnTheDesk : public testkit::TerminalFixture {
+protected:
+    void TearDown() override {
+        fixedNowMsRef() = 0;
+        SnapshotStore::instance().clear();
+    }
+    static QImage frame(ChartCanvasV3& chart) {
+        chart.scene().prepareFrame();
+        return chart.scene().renderSceneToImage();
+    }
+};
+
+// The desk of a first start: a Saturday's, and a weekday's once the trader has read the morning
+// packet that opened over the bottom of the window and closed it.
+TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
+    const struct {
+        const char* when;
+        qint64 nowMs;
+        bool packetOpens;
+        const char* picture;
+    } starts[] = {
+        {"a Saturday", localMs(2025, 6, 14, 10, 0), false, "trend-table-default-desk.png"},
+        {"a weekday, the morning packet read and closed", localMs(2025, 6, 11, 10, 0), true,
+         "trend-table-default-desk-weekday.png"},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.when);
+        fixedNowMsRef() = start.nowMs;
+        AppCore core(&engine, &dispatcher);
+        installSubsystems(core);
+        MainShellWindow window(&core, nullptr, false);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(WorkspaceBuildService::instance().isInline()) << "studies compute on the pool";
+        auto* chart = window.findChild<ChartCanvasV3*>();
+        ASSERT_NE(chart, nullptr) << "the desk's chart";
+        ASSERT_TRUE(chart->studies().hasStudyType(QStringLiteral("trendarchitect"))) << "on for a new trader";
+        ASSERT_TRUE(chart->overlays().isSessionStatsEnabled()) << "on for a new trader";
+        ads::CDockWidget* packet = window.dockManager()->findDockWidget(QStringLiteral("morning-packet-panel"));
+        ASSERT_EQ(packet && !packet->isClosed(), start.packetOpens);
+        if (packet)
+            packet->closeDockWidget();
+        // The chart's history, as the service sends it, ending at the start.
+        chart->series().setNowForTest(start.nowMs);
+        const int bars = 400;
+        ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(chart->symbol(), chart->timeframe(),
+                                                              wavePayload(bars, start.nowMs / 1000 / 60 * 60 - 60)));
+        QImage first;
+        ASSERT_TRUE(testkit::WsGateway::waitFor(
+            [&] {
+                QApplication::processEvents();
+                first = frame(*chart);
+                return !chart->studies().trendPanelRect().isEmpty();
+            },
+            30000))
+            << "the table is drawn on a plot of " << chart->view().plotWidth << "x" << chart->view().plotHeight;
+        const QRectF plot(chart->view().plotLeft, chart->view().plotTop, chart->view().plotWidth,
+                          chart->view().plotHeight);
+        const QRectF trend = chart->studies().trendPanelRect();
+        EXPECT_LE(plot.width(), 320) << "the default desk's chart is a narrow dock beside the ladder";
+        EXPECT_TRUE(plot.contains(trend)) << "inside the plot";
+        EXPECT_LE(trend.left() - plot.left(), 8) << "in its corner";
+        EXPECT_LE(trend.height(), 0.5 * plot.height()) << "the candles below stay the chart's";
+        const float* stats = chart->overlays().sessionStatsBox();
+        if (stats[2] > stats[0])
+            EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))))
+                << "clear of the session statistics";
+        // The next frame reuses the cached chrome: the table shows there as on the frame that drew it.
+        const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
+        const QImage second = frame(*chart);
+        ASSERT_GT(chart->framePacing().perfStats().chromeHit, hitsBefore);
+        EXPECT_EQ(chart->studies().trendPanelRect(), trend);
+        const ChartTheme& theme = ChartTheme::quorvane();
+        for (const QImage* shot : {static_cast<const QImage*>(&first), &second}) {
+            SCOPED_TRACE(shot == &first ? "drawn afresh" : "from the cached chrome");
+            const BoxInk ink = inkInside(*shot, trend, theme.bgPanel);
+            EXPECT_GT(ink.fillShare, 0.5) << "the box's own fill, not the candles behind it";
+            EXPECT_GE(ink.textLines, 5) << "the title and its rows";
+        }
+        EXPECT_EQ(differingClearly(first, second, trend.toAlignedRect()), 0);
+        if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty()) {
+            second.save(QDir(dir).filePath(QLatin1String(start.picture)));
+            window.grab().save(QDir(dir).filePath(QStringLiteral("window-") + QLatin1String(start.picture)));
+        }
+        fixedNowMsRef() = 0;
+        SnapshotStore::instance().clear();
+    }
+}
+
+} // namespace
