@@ -172,8 +172,9 @@ private:
     double pathLogAt(int64_t minute) const;
     // Walks one path day: every active minute with its log price before and after it, the day
     // running from its anchor to the next day's (the minute draws bent to meet it).
-    void walkPathDay(int64_t day, const std::function<void(int64_t minute, double activity, double fromLog,
-                                                           double toLog)>& sink) const;
+    void
+    walkPathDay(int64_t day,
+                const std::function<void(int64_t minute, double activity, double fromLog, double toLog)>& sink) const;
     // The synthetic day's volume against an average day (log-normal, one draw per day).
     static int64_t volumeDayOf(int64_t minute);
     static int64_t firstMinuteOfDay(int64_t day);
@@ -192,6 +193,9 @@ private:
     int m_priceDecimals;
     int m_sizeDecimals;
     uint64_t m_key;
+    // A symbol with a level rule of its own (the volatility index) trades at that level: the
+    // service's bars and quote of it are the rule's, and its prints must be of the same level.
+    bool m_followsLevel;
     ZiBook m_book;
     SplitMix m_clockRng;
     int64_t m_clockNs;
