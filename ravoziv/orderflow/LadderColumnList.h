@@ -30,8 +30,10 @@ public:
     const std::vector<std::unique_ptr<LadderColumn>>& columns() const { return m_columns; }
 
     // Places the columns from `x0` without gaps; returns the right edge of the last one. With a
-    // `room` (> 0) narrower than the widths the columns ask for, every column is narrowed in the
-    // same proportion so that the last one ends within it.
+    // `room` (> 0) narrower than the widths the columns ask for, the columns that give way step
+    // aside (width 0), the highest rank first, until the rest fit; what still lacks room is
+    // shared, every shown column narrowed in the same proportion so that the last one ends within
+    // it. Price, bid and ask never step aside.
     float layout(const LadderFrameView& view, float x0, float room = 0);
     // The width the columns ask for, side by side, before any narrowing.
     float wantedWidth(const LadderFrameView& view) const;

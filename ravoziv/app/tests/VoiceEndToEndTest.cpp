@@ -130,8 +130,15 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     }
     EXPECT_EQ(killed, 1);
     EXPECT_TRUE(voice->said.isEmpty()) << "a trade command is never confirmed aloud";
-    QApplication::sendEvent(ladder, &press);
-    QApplication::sendEvent(ladder, &release);
+    // The chip where the ladder draws it now: the floating dock lays the ladder out at its own
+    // width once the events run, and the chip moves with the header.
+    const QPointF armNow = ladder->hitRect(DomV2Window::Hit::Arm).center();
+    QMouseEvent pressAgain(QEvent::MouseButtonPress, armNow, ladder->mapToGlobal(armNow), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent releaseAgain(QEvent::MouseButtonRelease, armNow, ladder->mapToGlobal(armNow), Qt::LeftButton,
+                             Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ladder, &pressAgain);
+    QApplication::sendEvent(ladder, &releaseAgain);
     ASSERT_FALSE(ladder->armed());
     desk->executeCommand("desk.flattenEverything", {{"action", "exec"}, {"detached", false}});
     EXPECT_EQ(killed, 1) << "and not at all without the armed ladder";
