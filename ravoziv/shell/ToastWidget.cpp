@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "shell/ShownText.h"
 
 namespace quorvane {
@@ -31,8 +33,9 @@ const SeverityLook& lookOf(ToastManager::Severity severity) {
 
 } // namespace
 
-ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent)
-    : QWidget(parent), m_severity(severity) {
+ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent,
+                         bool untilRead)
+    : QWidget(parent), m_severity(severity), m_untilRead(untilRead) {
     setFixedSize(320, 64);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setAttribute(Qt::WA_StyledBackground, true);
@@ -70,7 +73,11 @@ ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, 
     texts->addWidget(msgLabel);
     row->addLayout(texts);
 
-    QTimer::singleShot(ToastManager::instance().lifetimeMs(severity), this, [this] { dismiss(); });
+    // A card that stays until read shows its whole text, however many lines it takes.
+    if (untilRead)
+        setFixedSize(320, std::max(64, row->heightForWidth(320)));
+    if (!untilRead)
+        QTimer::singleShot(ToastManager::instance().lifetimeMs(severity), this, [this] { dismiss(); });
 }
 
 void ToastWidget::dismiss() {
