@@ -39,6 +39,14 @@ using namespace dom_draw;
 
 namespace {
 
+// The left edge of the first cell a trader clicks to trade (the bid area): what lies left of it
+// (the footprint and value-area panes, the delta and indicator bands) may be covered by the
+// session stats box; a ladder too narrow for the box there shows the stats on its bottom strip.
+float orderCellsLeft(const LadderColumnList& columns, const LadderFrameView& f) {
+    const QRectF bid = columns.areaRect(LadderClickArea::Bid, f);
+    return bid.isEmpty() ? f.coreX0 : float(bid.left());
+}
+
 // Reports the frame's paint time however the frame ends.
 struct DomPaintSample {
     QElapsedTimer timer;
@@ -124,7 +132,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->bands.paint(LadderBandStage::Footer, canvas, f);
         m_d->statsBox.hide();
         if (m_d->tradingUiEnabled)
-            m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowsTop, m_d->symbol);
+            m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowsTop, m_d->symbol, orderCellsLeft(m_d->columns, f));
     }
 }
 
@@ -154,10 +162,15 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     in.streamMasked = streamMasked;
     header.paint(canvas, float(f.W), f.now, in);
     using Item = LadderHeaderStrip::Item;
-    static constexpr std::pair<Item, Hit> kItems[] = {
-        {Item::Follow, Hit::Center}, {Item::TickGroup, Hit::TickGroup}, {Item::DeltaReset, Hit::DeltaReset},
-        {Item::Basket, Hit::Session}, {Item::Arm, Hit::Arm},             {Item::Sl, Hit::Sl},
-        {Item::Tp, Hit::Tp},          {Item::Bracket, Hit::Bracket},     {Item::Qty, Hit::Qty}};
+    static constexpr std::pair<Item, Hit> kItems[] = {{Item::Follow, Hit::Center},
+                                                      {Item::TickGroup, Hit::TickGroup},
+                                                      {Item::DeltaReset, Hit::DeltaReset},
+                                                      {Item::Basket, Hit::Session},
+                                                      {Item::Arm, Hit::Arm},
+                                                      {Item::Sl, Hit::Sl},
+                                                      {Item::Tp, Hit::Tp},
+                                                      {Item::Bracket, Hit::Bracket},
+                                                      {Item::Qty, Hit::Qty}};
     hits[size_t(Hit::Symbol)] = header.symbolRect();
     for (const auto& [item, hit] : kItems)
         hits[size_t(hit)] = header.itemRect(item);
@@ -220,8 +233,8 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
             drawFittedText(canvas, header.text.constData(), col.x, col.w - header.inset, y, font, paint,
                            CaptionAlign::Right);
         else
-            drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font,
-                           paint, CaptionAlign::Left);
+            drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font, paint,
+                           CaptionAlign::Left);
     }
     canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowsTop - 1, f.coreEnd, rowsTop), SkPaint(pal(6)));
 }
@@ -339,6 +352,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     }
     const float end = columns.layout(f, f.coreX0, f.C);
     f.coreEnd = end;
+    columns.labelLane(f.labelX0, f.labelX1);
     // The side column takes what the traded-volume column leaves of the remainder.
     const LadderColumn* traded = columns.find("tapeDelta");
     const DomCol tradedPlace = traded ? traded->place() : DomCol{end, 0};

@@ -42,6 +42,10 @@ struct LadderFrameView {
     double baseTick = 0;
     float C = 0;                   // the core width the columns share
     float coreX0 = 0, coreEnd = 0; // the core's left and right edges
+    // The lane the labels of price lines and levels stand in: the widest run of shown columns
+    // that take no clicks (the price column, the indicator bands), never a cell a trader clicks
+    // to trade. Empty (labelX1 <= labelX0) when no such column shows.
+    float labelX0 = 0, labelX1 = 0;
     bool light = false;
     // Display switches.
     bool minimalMode = false, cumDepthEnabled = false, mag7Enabled = false, reconTapeEnabled = false,

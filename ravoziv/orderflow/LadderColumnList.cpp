@@ -173,6 +173,29 @@ LadderClickArea LadderColumnList::areaAt(const QPointF& pos, const LadderFrameVi
     return column ? column->clickArea() : LadderClickArea::None;
 }
 
+void LadderColumnList::labelLane(float& x0, float& x1) const {
+    x0 = x1 = 0;
+    float runX0 = 0, runX1 = 0;
+    bool inRun = false;
+    for (const auto& c : m_columns) {
+        const DomCol& place = c->place();
+        if (place.w <= 0)
+            continue;
+        if (c->clickArea() != LadderClickArea::None) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            runX0 = place.x;
+        runX1 = place.right();
+        inRun = true;
+        if (runX1 - runX0 > x1 - x0) {
+            x0 = runX0;
+            x1 = runX1;
+        }
+    }
+}
+
 LadderColumn* LadderColumnList::firstOfArea(LadderClickArea area) const {
     for (const auto& c : m_columns)
         if (c->clickArea() == area && c->place().w > 0)

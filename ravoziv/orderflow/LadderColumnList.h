@@ -44,6 +44,9 @@ public:
     QRectF areaRect(LadderClickArea area, const LadderFrameView& view) const;
     LadderClickArea areaAt(const QPointF& pos, const LadderFrameView& view) const;
     LadderColumn* firstOfArea(LadderClickArea area) const;
+    // The widest run of adjacent shown columns that take no clicks, as laid out last: where
+    // labels may cover cells. Sets x1 <= x0 when there is none.
+    void labelLane(float& x0, float& x1) const;
 
 private:
     std::vector<std::unique_ptr<LadderColumn>> m_columns;
