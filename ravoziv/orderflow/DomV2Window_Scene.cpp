@@ -162,15 +162,10 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     in.streamMasked = streamMasked;
     header.paint(canvas, float(f.W), f.now, in);
     using Item = LadderHeaderStrip::Item;
-    static constexpr std::pair<Item, Hit> kItems[] = {{Item::Follow, Hit::Center},
-                                                      {Item::TickGroup, Hit::TickGroup},
-                                                      {Item::DeltaReset, Hit::DeltaReset},
-                                                      {Item::Basket, Hit::Session},
-                                                      {Item::Arm, Hit::Arm},
-                                                      {Item::Sl, Hit::Sl},
-                                                      {Item::Tp, Hit::Tp},
-                                                      {Item::Bracket, Hit::Bracket},
-                                                      {Item::Qty, Hit::Qty}};
+    static constexpr std::pair<Item, Hit> kItems[] = {
+        {Item::Follow, Hit::Center}, {Item::TickGroup, Hit::TickGroup}, {Item::DeltaReset, Hit::DeltaReset},
+        {Item::Basket, Hit::Session}, {Item::Arm, Hit::Arm},             {Item::Sl, Hit::Sl},
+        {Item::Tp, Hit::Tp},          {Item::Bracket, Hit::Bracket},     {Item::Qty, Hit::Qty}};
     hits[size_t(Hit::Symbol)] = header.symbolRect();
     for (const auto& [item, hit] : kItems)
         hits[size_t(hit)] = header.itemRect(item);
@@ -233,8 +228,8 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
             drawFittedText(canvas, header.text.constData(), col.x, col.w - header.inset, y, font, paint,
                            CaptionAlign::Right);
         else
-            drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font, paint,
-                           CaptionAlign::Left);
+            drawFittedText(canvas, header.text.constData(), col.x + header.inset, col.w - header.inset, y, font,
+                           paint, CaptionAlign::Left);
     }
     canvas->drawRect(SkRect::MakeLTRB(f.coreX0, rowsTop - 1, f.coreEnd, rowsTop), SkPaint(pal(6)));
 }
