@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -22,6 +23,7 @@
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
 #include "desk/IndexMarqueeWidget.h"
+#include "journal/TradeStore.h"
 #include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -155,6 +157,45 @@ TEST_F(ScreenFitWindowTest, TheDefaultDeskGoesDownTo1024x640) {
     expectLadderStripShown(*window);
     expectMarqueeWhole(*window);
     keepPicture(*window, "screen-fit-1024x640");
+}
+
+// The journal's warning chip is one more widget in the status bar: it shows whole and never
+// widens the window (it took a 1400 px window to 1464 px, and the window stayed wide), even at
+// the smallest size the desk goes to; the bar's chips that give way step aside for it and come
+// back when it goes.
+TEST_F(ScreenFitWindowTest, TheJournalWarningChipNeverWidensTheWindow) {
+    start();
+    window->showNormal();
+    window->resize(1024, 640);
+    settle();
+    const QSize size(1024, 640);
+    ASSERT_EQ(window->size(), size);
+    QStatusBar* bar = window->statusBar();
+    const auto shownChips = [&] {
+        QStringList names;
+        for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                names << QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName();
+        return names;
+    };
+    const QStringList before = shownChips();
+    emit TradeStore::instance().journalSavingChanged(false, QStringLiteral("the disk is full"));
+    QPushButton* chip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (chip = bar->findChild<QPushButton*>(QStringLiteral("journal-saving-chip"))) && chip->isVisible();
+        },
+        5000));
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), size) << "the window keeps its width";
+    EXPECT_EQ(seenPart(chip, window.get()).size(), chip->size()) << "the chip shows whole";
+    const QStringList cut = cutControls(*window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    emit TradeStore::instance().journalSavingChanged(true, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip->isHidden(); }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(shownChips(), before) << "what gave way for the chip is back";
 }
 
 } // namespace
