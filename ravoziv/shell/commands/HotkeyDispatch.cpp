@@ -21,6 +21,7 @@ namespace quorvane {
 
 namespace {
 constexpr char kHdName[] = "hotkeyDispatch";
+constexpr char kQuitCommand[] = "file.quit";
 
 bool hdTextFocus() {
     QWidget* focus = QApplication::focusWidget();
@@ -58,9 +59,12 @@ HotkeyDispatch* HotkeyDispatch::of(const MainShellWindow& window) {
 
 QString HotkeyDispatch::commandFor(QKeyEvent* event) const {
     KeyboardBindings* bindings = m_window.keyboardBindings();
-    if (!bindings || bindings->hotkeyMap().isEmpty() || QApplication::activeModalWidget() || hdTextFocus())
+    if (!bindings || bindings->hotkeyMap().isEmpty())
         return QString();
     if (hdModifierOnly(event->key()) || event->isAutoRepeat())
+        return QString();
+    const bool modal = QApplication::activeModalWidget() != nullptr;
+    if (!modal && hdTextFocus())
         return QString();
     const Qt::KeyboardModifiers mods = event->modifiers();
     const auto lookup = [&](Qt::KeyboardModifiers m) {
@@ -70,6 +74,9 @@ QString HotkeyDispatch::commandFor(QKeyEvent* event) const {
     QStringList ids = lookup(mods);
     if (ids.isEmpty() && (mods & Qt::KeypadModifier))
         ids = lookup(mods & ~Qt::KeypadModifier);
+    // A modal dialog keeps every key but Quit: the trader can always leave the terminal.
+    if (modal)
+        return ids.contains(QLatin1String(kQuitCommand)) ? QString::fromLatin1(kQuitCommand) : QString();
     const ActionTargets* targets = ActionTargets::find(m_window.core());
     for (const QString& id : ids) {
         // Ladder keys are plain letters and digits: they trade only where the trader is looking.

@@ -2,7 +2,8 @@
 // every widget above it left unused runs the command the window's key map binds to it, the one
 // of the panel in the focus chain where several share the key (a "trade.dom." command only while
 // a depth ladder is in the focus chain), unless a text field has the focus, a modal window is up
-// or the key repeats. The focused panel always sees its keys first.
+// or the key repeats. The focused panel always sees its keys first. Quit runs from a modal dialog
+// too.
 #pragma once
 
 #include <QObject>
