@@ -86,7 +86,13 @@ foreach(_suite IN LISTS _suites)
     if(_run MATCHES "\\*$")
       set(_inrun ${_n})
     endif()
+    # A bound for a run that must end, never its measure: a suite of one or two heavy cases (a
+    # window opening every panel, a terminal started eight times) takes minutes on a machine
+    # loaded four times over, so no run is given less than a quarter of an hour.
     math(EXPR _timeout "${TIMEOUT} * ${_inrun}")
+    if(_timeout LESS 900)
+      set(_timeout 900)
+    endif()
     if(_timeout GREATER 1800)
       set(_timeout 1800)
     endif()

@@ -2,8 +2,11 @@
 # with the real group functions. `data` plants every spelling of an upward include that the
 # compiler really opens, each in a source of its own, beside sources that are allowed; the
 # #include line reader is off, so the compile check alone must fail each planted unit and let
-# the others build. Then two configures plant an upward target_link_libraries, directly and
-# through a target in between, and must stop.
+# the others build. `core` takes a shared precompiled header, as the application's groups do:
+# one that includes a header of shell must fail core's unit, and so must one written past the
+# check, whose headers nobody recorded. Then configures plant an upward target_link_libraries,
+# directly, through a target in between, through generator expressions and as an archive's path,
+# and must stop.
 #   cmake -DREPO=<project source> -DWORK=<empty folder of this test> -DGENERATOR=<generator>
 #         -DCXX=<compiler> -P this
 cmake_minimum_required(VERSION 3.25)
@@ -19,6 +22,10 @@ list(APPEND CMAKE_MODULE_PATH ${REPO}/cmake)
 include(QuorvaneBuild)
 find_package(Qt6 REQUIRED COMPONENTS Core)
 set(QUORVANE_INCLUDE_LINE_CHECK OFF)
+set(FIXTURE_PCH Pch.h)
+if(PLANT STREQUAL "pch")
+  set(FIXTURE_PCH PchUpward.h)
+endif()
 add_subdirectory(app)
 if(PLANT STREQUAL "direct")
   target_link_libraries(ravoziv_core PUBLIC ravoziv_shell)
@@ -26,15 +33,32 @@ elseif(PLANT STREQUAL "between")
   add_library(between INTERFACE)
   target_link_libraries(between INTERFACE ravoziv_shell)
   target_link_libraries(ravoziv_core PRIVATE between)
+elseif(PLANT STREQUAL "link_only")
+  target_link_libraries(ravoziv_core PRIVATE "$<LINK_ONLY:ravoziv_shell>")
+elseif(PLANT STREQUAL "target_file")
+  target_link_libraries(ravoziv_core INTERFACE $<TARGET_FILE:ravoziv_shell>)
+elseif(PLANT STREQUAL "condition")
+  target_link_libraries(ravoziv_core PRIVATE "$<$<CONFIG:>:ravoziv_shell>")
+elseif(PLANT STREQUAL "archive")
+  target_link_libraries(ravoziv_core PRIVATE ${CMAKE_BINARY_DIR}/app/libravoziv_shell.a)
+elseif(PLANT STREQUAL "unrecorded")
+  set_property(TARGET ravoziv_pch PROPERTY CXX_COMPILER_LAUNCHER "")
 endif()
 ]=])
 file(WRITE ${_app}/CMakeLists.txt [=[
 add_library(ravoziv INTERFACE)
 include(QuorvaneGroups)
-quorvane_add_group(core QT_CORE_ONLY)
+# What the groups that are not Qt-Core-only build against, and the precompiled header they share.
+add_library(ravoziv_deps INTERFACE)
+target_include_directories(ravoziv_deps INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(ravoziv_deps INTERFACE Qt6::Core)
+add_library(ravoziv_pch OBJECT pch.cpp)
+target_link_libraries(ravoziv_pch PRIVATE ravoziv_deps)
+target_precompile_headers(ravoziv_pch PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${FIXTURE_PCH})
+quorvane_add_group(core)
 quorvane_add_group(data QT_CORE_ONLY DEPENDS core TEMPORARILY_ALLOWED shell/Allowed.h)
 quorvane_add_group(shell QT_CORE_ONLY DEPENDS data)
-set(QUORVANE_FLOOR_ROOT_HEADERS Shared.h)
+set(QUORVANE_FLOOR_ROOT_HEADERS Shared.h Pch.h PchUpward.h)
 set(QUORVANE_FLOOR_OUTSIDE engine/public/)
 quorvane_check_group_table()
 ]=])
@@ -54,6 +78,9 @@ target_include_directories(ravoziv_shell PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/gen)
 foreach(_header core/Core.h data/Own.h shell/Shell.h shell/Shell.hpp shell/Allowed.h Shared.h Top.h)
   file(WRITE ${_app}/${_header} "#pragma once\n")
 endforeach()
+file(WRITE ${_app}/pch.cpp "// Compiles the shared precompiled header.\n")
+file(WRITE ${_app}/Pch.h "#pragma once\n#include <vector>\n")
+file(WRITE ${_app}/PchUpward.h "#pragma once\n#include <vector>\n#include \"shell/Shell.h\"\n")
 file(WRITE ${_app}/core/Core.cpp "#include \"core/Core.h\"\nint core() { return 1; }\n")
 file(WRITE ${_app}/shell/Shell.cpp "#include \"shell/Shell.h\"\n#include \"data/Own.h\"\nint shell() { return 3; }\n")
 file(WRITE ${_src}/engine/private.h "#pragma once\n")
@@ -149,7 +176,29 @@ if(_problems)
   message(FATAL_ERROR "The compile check let these through:\n${_problems}--- build output\n${_out}")
 endif()
 
-foreach(_plant direct between)
+# core's unit takes the precompiled header; the compiler's list then names neither it nor what it
+# holds. A header of shell inside it, and a precompiled header whose headers were not recorded,
+# each fail that unit.
+set(_pch_plants
+    "pch|  shell/Shell.h \\("
+    "unrecorded|  \\(precompiled\\) [^\n]*/cmake_pch.hxx \\(taken precompiled")
+foreach(_case IN LISTS _pch_plants)
+  string(REPLACE "|" ";" _parts "${_case}")
+  list(GET _parts 0 _plant)
+  list(GET _parts 1 _named)
+  execute_process(COMMAND ${_configure} -B ${WORK}/${_plant} -DPLANT=${_plant}
+                  RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "The fixture with the ${_plant} plant does not configure:\n${_out}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/${_plant} --target ravoziv_core
+                  RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(_rc EQUAL 0 OR NOT _out MATCHES "opened these headers for [^\n]*/core/Core\\.cpp:\n(  [^\n]*\n)*${_named}")
+    message(FATAL_ERROR "core built through a precompiled header (${_plant}) that reaches upward:\n${_out}")
+  endif()
+endforeach()
+
+foreach(_plant direct between link_only target_file condition archive)
   execute_process(COMMAND ${_configure} -B ${WORK}/link-${_plant} -DPLANT=${_plant}
                   RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
   if(_rc EQUAL 0 OR NOT _out MATCHES "A group links a group above it:" OR

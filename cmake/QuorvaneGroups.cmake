@@ -16,12 +16,15 @@
 # Every unit of a group compiles through tools/floorcheck, which runs the compile and then
 # reads the dependency list the compiler wrote (-MD): a header that resolves, after symlinks,
 # into a floor the group may not reach fails the compile, however the #include was spelt or
-# whichever header brought it in. Beside it, before a group compiles, a script reads its
-# sources' #include lines and names the line of a plain upward include (`#include "g/..."` of a
-# group g that is neither the group itself nor reachable through DEPENDS); it reruns only when
-# one of those sources changes. At the end of the configure the target graph is walked: a group
-# that links, directly or through other targets, a group outside its DEPENDS stops the
-# configure. Tests link the whole sum and are not checked.
+# whichever header brought it in; what a precompiled header holds counts as opened by every unit
+# that takes it (the check records it when the header is precompiled, since GCC leaves it out of
+# the list). Beside it, before a group compiles, a script reads its sources' #include lines and
+# names the line of a plain upward include (`#include "g/..."` of a group g that is neither the
+# group itself nor reachable through DEPENDS); it reruns only when one of those sources changes.
+# At the end of the configure the target graph is walked: a group that links, directly or through
+# other targets, a group outside its DEPENDS stops the configure; a generator expression is read
+# for every target it names, and an archive's path for the group it belongs to. Tests link the
+# whole sum and are not checked.
 #
 # What the compile check allows besides the floors below: the root headers named in
 # QUORVANE_FLOOR_ROOT_HEADERS (the shared precompiled header) and, elsewhere in the project,
@@ -157,6 +160,7 @@ function(quorvane_check_group_table)
   endforeach()
 
   string(REPLACE ";" "," _all "${_names}")
+  string(REPLACE ";" "|" _all_re "${_names}")
   set(_common --groups ${_all} --src ${CMAKE_CURRENT_SOURCE_DIR} --bin ${CMAKE_CURRENT_BINARY_DIR}
               --project ${PROJECT_SOURCE_DIR} --project-bin ${CMAKE_BINARY_DIR})
   if(QUORVANE_FLOOR_ROOT_HEADERS)
@@ -183,6 +187,15 @@ function(quorvane_check_group_table)
       set_target_properties(ravoziv_${_name} PROPERTIES ${_lang}_COMPILER_LAUNCHER
                             "${_check};--;${CMAKE_${_lang}_COMPILER_LAUNCHER}")
     endforeach()
+    # A precompiled header a group takes from a target of no floor (the shared Qt header) is
+    # written through the check too, which records the headers it holds for the units that read
+    # it; a group's own precompiled header is recorded by the group's launcher.
+    get_target_property(_from ravoziv_${_name} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(_from AND NOT _from MATCHES "^ravoziv_(${_all_re})$")
+      set_target_properties(${_from} PROPERTIES CXX_COMPILER_LAUNCHER
+                            "${QUORVANE_FLOORCHECK};--precompiled;--;${CMAKE_CXX_COMPILER_LAUNCHER}")
+      add_dependencies(${_from} quorvane_floorcheck)
+    endif()
   endforeach()
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quorvane_check_group_links)
 endfunction()
@@ -215,8 +228,18 @@ function(_quorvane_linked_closure target out)
       endif()
     endforeach()
     foreach(_l IN LISTS _links)
-      string(REGEX MATCHALL "[A-Za-z0-9_.+:-]+" _names "${_l}")
-      foreach(_n IN LISTS _names)
+      # A generator expression is read for every name it holds, whatever it evaluates to
+      # ($<LINK_ONLY:x>, $<TARGET_FILE:x>, $<$<CONFIG:y>:x>): it is split at its delimiters, with
+      # the "::" of a namespaced target kept whole. A path names the target whose archive it is.
+      string(REPLACE "::" "\n" _text "${_l}")
+      string(REGEX REPLACE "\\$<|[>,:]" " " _text "${_text}")
+      string(REGEX MATCHALL "[^ ]+" _pieces "${_text}")
+      foreach(_piece IN LISTS _pieces)
+        string(REPLACE "\n" "::" _n "${_piece}")
+        if(_n MATCHES "/")
+          get_filename_component(_n "${_n}" NAME)
+          string(REGEX REPLACE "^lib(.+)\\.(a|so)$" "\\1" _n "${_n}")
+        endif()
         if(TARGET ${_n} AND NOT _n IN_LIST _seen)
           list(APPEND _todo ${_n})
         endif()
@@ -323,5 +346,8 @@ function(quorvane_add_direction_tests)
            COMMAND ${CMAKE_COMMAND} -DREPO=${PROJECT_SOURCE_DIR} -DWORK=${_dir}/floors
                    -DGENERATOR=${CMAKE_GENERATOR} -DCXX=${CMAKE_CXX_COMPILER}
                    -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuorvaneFloorsTest.cmake)
-  set_tests_properties(build.floors_refuse_what_the_compiler_opens PROPERTIES TIMEOUT 240)
+  # Its few units build faster than a cache lookup pays for, and a test writes nothing into the
+  # developer's own compiler cache.
+  set_tests_properties(build.floors_refuse_what_the_compiler_opens PROPERTIES TIMEOUT 240
+                       ENVIRONMENT "CCACHE_DISABLE=1")
 endfunction()

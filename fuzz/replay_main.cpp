@@ -1,6 +1,7 @@
 // Replays one fuzz target over every file of its corpus folders (or files named on the command
 // line), so the targets run as ordinary tests where libFuzzer is not used:
 //   quorvane-fuzz-replay <target> <corpus folder or file>...
+#include "PrivateHome.h"
 #include "replay_entries.h"
 
 #include <cstdint>
@@ -32,6 +33,9 @@ Entry entryNamed(const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The targets build real windows and stores: they keep their settings, data and temporary
+    // files in a home of the run's own, removed at its end, never in the trader's.
+    const quorvane::testkit::PrivateHome home;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <target> [corpus folder or file]...\n", argv[0]);
         return 2;

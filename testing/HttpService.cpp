@@ -9,6 +9,8 @@
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -57,7 +59,12 @@ QString HttpRequestRecord::queryItem(const QString& name) const {
 
 HttpService::HttpService(QObject* parent) : QObject(parent) { m_clock.start(); }
 
-HttpService::~HttpService() { stop(); }
+HttpService::~HttpService() {
+    stop();
+    // A computed answer still being made goes with the service; its posted result is dropped.
+    if (m_workers)
+        m_workers->waitForDone();
+}
 
 void HttpService::setTls(const QByteArray& certPem, const QByteArray& keyPem) {
     m_tlsCert = certPem;
@@ -179,6 +186,48 @@ void HttpService::onReadyRead(QTcpSocket* socket) {
     }
 }
 
+void HttpService::sendGenerated(QTcpSocket* socket, const HttpReply& reply, QByteArray head) {
+    QPointer<QTcpSocket> guard(socket);
+    const bool endless = reply.generatedBytes < 0;
+    if (reply.announceLength && !endless)
+        head +=
+            "Content-Length: " + QByteArray::number(reply.body.size() + reply.generatedBytes + reply.suffix.size()) +
+            "\r\n";
+    head += "Connection: close\r\n\r\n";
+    guard->write(head + reply.body);
+    // A slice is whole patterns, so the body stays well formed wherever it stops.
+    const qint64 perSlice = std::max<qint64>(1, reply.sliceBytes / reply.pattern.size());
+    const QByteArray slice = reply.pattern.repeated(perSlice);
+    auto left = std::make_shared<qint64>(reply.generatedBytes);
+    auto more = [this, guard, slice, left, endless, suffix = reply.suffix, trickle = reply.trickleMs > 0] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        // A few slices in flight at a time, or one per tick while trickling.
+        do {
+            if (!endless && *left <= 0)
+                break;
+            const QByteArray piece = endless || *left >= slice.size() ? slice : slice.left(*left);
+            guard->write(piece);
+            m_generatedSent += piece.size();
+            if (!endless)
+                *left -= piece.size();
+        } while (!trickle && guard->bytesToWrite() < 1024 * 1024);
+        if (!endless && *left <= 0 && !guard->property("httpServiceEnded").toBool()) {
+            guard->setProperty("httpServiceEnded", true);
+            guard->write(suffix);
+            guard->disconnectFromHost();
+        }
+    };
+    if (reply.trickleMs > 0) {
+        auto* tick = new QTimer(guard);
+        QObject::connect(tick, &QTimer::timeout, guard, more);
+        tick->start(reply.trickleMs);
+    } else {
+        QObject::connect(guard, &QTcpSocket::bytesWritten, guard, more);
+    }
+    more();
+}
+
 HttpReply HttpService::replyFor(const HttpRequestRecord& request) {
     auto it = m_scripts.find(request.target);
     if (it == m_scripts.end())
@@ -193,9 +242,35 @@ HttpReply HttpService::replyFor(const HttpRequestRecord& request) {
 }
 
 void HttpService::answer(QTcpSocket* socket, const HttpRequestRecord& request) {
-    const HttpReply reply = replyFor(request);
+    HttpReply reply = replyFor(request);
+    if (!reply.computed) {
+        send(socket, reply);
+        return;
+    }
+    if (!m_workers) {
+        m_workers = new QThreadPool(this);
+        m_workers->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 4));
+    }
     QPointer<QTcpSocket> guard(socket);
-    auto send = [guard, reply] {
+    const int delayMs = reply.delayMs;
+    m_workers->start([this, guard, delayMs, make = std::move(reply.computed)] {
+        HttpReply made = make();
+        if (made.delayMs <= 0)
+            made.delayMs = delayMs;
+        // Sent from the service's own thread; dropped if the service went meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard, made] {
+                if (guard)
+                    send(guard, made);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void HttpService::send(QTcpSocket* socket, const HttpReply& reply) {
+    QPointer<QTcpSocket> guard(socket);
+    auto write = [this, guard, reply] {
         if (!guard)
             return;
         if (reply.dropConnection) {
@@ -210,6 +285,10 @@ void HttpService::answer(QTcpSocket* socket, const HttpRequestRecord& request) {
         }
         if (!hasType)
             out += "Content-Type: application/json\r\n";
+        if (!reply.pattern.isEmpty()) {
+            sendGenerated(guard, reply, out);
+            return;
+        }
         if (!reply.bodyFile.isEmpty()) {
             auto* file = new QFile(reply.bodyFile, guard);
             if (!file->open(QIODevice::ReadOnly)) {
@@ -246,9 +325,9 @@ void HttpService::answer(QTcpSocket* socket, const HttpRequestRecord& request) {
         guard->disconnectFromHost();
     };
     if (reply.delayMs > 0)
-        QTimer::singleShot(reply.delayMs, this, send);
+        QTimer::singleShot(reply.delayMs, this, write);
     else
-        send();
+        write();
 }
 
 } // namespace quorvane::testkit

@@ -9,8 +9,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 
+#include "Deadlines.h"
+
+class QThreadPool;
 class QTcpServer;
 class QTcpSocket;
 
@@ -28,11 +32,35 @@ struct HttpReply {
     // With a body file: stop sending after this many body bytes and keep the connection open
     // (a download that stalls); negative sends everything.
     qint64 stallAfterBytes = -1;
+    // A body made as it is sent, never held whole: `body` first, then `pattern` again and again
+    // for `generatedBytes` bytes (negative: without end), then `suffix`. Without `announceLength`
+    // no Content-Length is sent (the end is the close). As fast as the client takes it or, with
+    // `trickleMs` above 0, one slice of `sliceBytes` every trickleMs.
+    QByteArray pattern;
+    qint64 generatedBytes = 0;
+    QByteArray suffix;
+    bool announceLength = false;
+    int trickleMs = 0;
+    qint64 sliceBytes = 64 * 1024;
+    // Set, the answer is this function's, run on a worker thread of the service's own and sent
+    // when it is done (then after delayMs): an answer that takes long to make (a stand-in's
+    // years of minutes) holds up neither the other answers nor the thread the test runs on. It
+    // must touch nothing that thread changes meanwhile.
+    std::function<HttpReply()> computed;
 
     static HttpReply json(const QByteArray& body, int status = 200) {
         HttpReply r;
         r.status = status;
         r.body = body;
+        return r;
+    }
+    static HttpReply generated(const QByteArray& prefix, const QByteArray& pattern, qint64 bytes,
+                               const QByteArray& suffix = {}) {
+        HttpReply r;
+        r.body = prefix;
+        r.pattern = pattern;
+        r.generatedBytes = bytes;
+        r.suffix = suffix;
         return r;
     }
     static HttpReply withStatus(int status) {
@@ -93,8 +121,11 @@ public:
     int requestCount() const { return int(m_requests.size()); }
     void clearRequests() { m_requests.clear(); }
     // Runs the event loop until at least n requests have arrived or the time is up.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = kMustHappenMs);
     qint64 elapsedMs() const { return m_clock.elapsed(); }
+    // Body bytes of generated replies written so far, all connections together: a client that
+    // hung up early leaves this far below what it was offered.
+    qint64 generatedBytesSent() const { return m_generatedSent.load(); }
 
 signals:
     void requestReceived(const quorvane::testkit::HttpRequestRecord& request);
@@ -107,6 +138,8 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const HttpRequestRecord& request);
+    void sendGenerated(QTcpSocket* socket, const HttpReply& reply, QByteArray head);
+    void send(QTcpSocket* socket, const HttpReply& reply);
     HttpReply replyFor(const HttpRequestRecord& request);
 
     QTcpServer* m_server = nullptr;
@@ -120,6 +153,8 @@ private:
     QElapsedTimer m_clock;
     QByteArray m_tlsCert;
     QByteArray m_tlsKey;
+    std::atomic<qint64> m_generatedSent{0};
+    QThreadPool* m_workers = nullptr; // made for the first computed answer
 };
 
 } // namespace quorvane::testkit

@@ -65,7 +65,7 @@ Ended runTerminal(const PanelShotRequest& request, const QProcessEnvironment& en
     proc.setProcessEnvironment(env);
     proc.start(request.executable, {});
     Ended run;
-    if (!proc.waitForStarted(10000))
+    if (!proc.waitForStarted(kPanelShotWaitMs))
         return run;
     run.ended = QTest::qWaitFor([&] { return proc.state() == QProcess::NotRunning; }, waitMs);
     if (!run.ended) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/workspace.h"
+#include "selftest/TemporarySettingsStore.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,8 +16,16 @@ namespace quorvane::testkit {
 
 Sandbox::Sandbox() {
     QStandardPaths::setTestModeEnabled(true);
+    m_previousIniFolder = userSettingsFolder(QSettings::IniFormat);
+    m_previousNativeFolder = userSettingsFolder(QSettings::NativeFormat);
     // Redirect every standard location into the sandbox so tests stay independent.
     setEnv("HOME", m_dir.path().toUtf8());
+    // Qt settles the settings folder once per process, from the home of the first use: without
+    // this, every later sandbox of the process wrote into the first one's folder, long removed,
+    // and made it again in the temporary folder.
+    const QString settingsFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder);
     setEnv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
     setEnv("XDG_DATA_HOME", path(QStringLiteral("data")).toUtf8());
     setEnv("XDG_CACHE_HOME", path(QStringLiteral("cache")).toUtf8());
@@ -42,6 +51,8 @@ Sandbox::Sandbox() {
 Sandbox::~Sandbox() {
     QSettings().clear();
     workspace::forgetSecondCopy(QSettings());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_previousIniFolder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_previousNativeFolder);
     for (auto it = m_savedEnv.cbegin(); it != m_savedEnv.cend(); ++it) {
         if (it.value().first)
             qputenv(it.key().constData(), it.value().second);

@@ -37,6 +37,9 @@ public:
 private:
     QTemporaryDir m_dir;
     QHash<QByteArray, std::pair<bool, QByteArray>> m_savedEnv;
+    // Where the process's settings lived before, put back at the end.
+    QString m_previousIniFolder;
+    QString m_previousNativeFolder;
 };
 
 } // namespace quorvane::testkit

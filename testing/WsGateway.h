@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <functional>
 
+#include "Deadlines.h"
+
 class QWebSocket;
 class QWebSocketServer;
 class QTcpServer;
@@ -71,8 +73,8 @@ public:
 
     // Waits (spinning the event loop) until the predicate holds or the time runs out.
     static bool waitFor(const std::function<bool()>& predicate, int timeoutMs);
-    bool waitForFrames(int count, int timeoutMs = 5000) const;
-    bool waitForConnections(int count, int timeoutMs = 5000) const;
+    bool waitForFrames(int count, int timeoutMs = kMustHappenMs) const;
+    bool waitForConnections(int count, int timeoutMs = kMustHappenMs) const;
 
 signals:
     void frameReceived(int connection, const QString& text);

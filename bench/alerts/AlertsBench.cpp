@@ -2,14 +2,17 @@
 // and a window's first fire, its cues loaded with it), against a print no rule watches; prints
 // through 500 rules and 50 drawn levels, against the bare fan-out of the same batch; and the
 // touch picture of a symbol with 10 000 levels and 100 000 touches on a real journal file.
+#include "app/Subsystems.h"
 #include "journal/JournalDb.h"
 #include "levels/LevelTouchEngine.h"
 #include "levels/LevelsStore.h"
 #include "levels/alerts/AlertsModel.h"
 #include "levels/alerts/AlertsWindow.h"
+#include "shell/AppCore.h"
 #include "voice/SoundEngine.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -164,6 +167,11 @@ BENCHMARK(BM_SummariesForSymbol_10kLevels_100kTouches)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the terminal's entry does: the real window built for the frame figure knows its panels.
+    quorvane::AppCore::setWindowPanelRows(&quorvane::installWindowPanelRows);
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv Bench"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -25,7 +25,7 @@ QString signedDollars(double v) {
     if (!numtext::finite(v))
         return numtext::missing();
     return QStringLiteral("%1$%2").arg(v < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                                       QString::number(std::fabs(v), 'f', 0));
+                                       numtext::number(std::fabs(v), 'f', 0));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include "core/numtext.h"
+
 namespace quorvane::analyticspaint {
 
 // The rectangle from x1 to x2 and y1 to y2, both edges included.
@@ -29,7 +31,7 @@ inline QColor withAlpha(QColor c, int alpha) {
 
 // Rounded to whole dollars without grouping; an amount that rounds to nothing reads 0.
 inline QString wholeDollars(double v) {
-    QString text = QString::number(v, 'f', 0);
+    QString text = numtext::number(v, 'f', 0);
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");
     return text;

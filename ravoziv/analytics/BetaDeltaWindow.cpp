@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "market/Instruments.h"
 #include "market/PairedSeries.h"
 #include "render/dense.h"
@@ -138,7 +139,7 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
                      tr_("%1 %2 SPY @ $%3 to neutralize")
                          .arg(shares < 0 ? tr_("LONG") : tr_("SHORT"))
                          .arg(std::llabs(shares))
-                         .arg(QString::number(m_referenceLast, 'f', 2)),
+                         .arg(numtext::number(m_referenceLast, 'f', 2)),
                      kAccentMag);
     } else {
         dense::kvRow(p, span(10, w - 11, h + 4, 17), tr_("Neutralize"), tr_("SPY reference unavailable"), kTextMuted);
@@ -183,7 +184,7 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
         // A beta taken as 1 for want of history says so.
         p.setPen(l.betaEstimated ? kTextPrimary : kWarning);
         p.drawText(span(c + 120, 2 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(l.beta, 'f', 2) + (l.betaEstimated ? QString() : QStringLiteral("*")));
+                   numtext::number(l.beta, 'f', 2) + (l.betaEstimated ? QString() : QStringLiteral("*")));
         p.setPen(betaSignColour(l.dollarDelta));
         p.drawText(span(2 * c + 120, 3 * c + 115, y, 17), Qt::AlignRight | Qt::AlignVCenter, money(l.dollarDelta));
         dense::divergingBar(p, span(3 * c + 120, 4 * c + 119, y, 17), l.betaDollars / scale);

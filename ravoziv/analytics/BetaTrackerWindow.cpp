@@ -177,10 +177,10 @@ void BetaTrackerWindow::paintEvent(QPaintEvent*) {
         cell(152, 233, numtext::asprintf("%+.2f%%", r.alpha), r.alpha >= 0 ? kLong : kShort, Qt::AlignRight);
         dense::heatCell(p, edges(238, 307, y, y + 16), std::clamp(r.r2, 0.0, 1.0));
         p.setFont(r.r2 >= 0.6 ? bold : body);
-        cell(238, 303, QString::asprintf("%.2f", r.r2), kTextPrimary, Qt::AlignRight);
+        cell(238, 303, numtext::asprintf("%.2f", r.r2), kTextPrimary, Qt::AlignRight);
         p.setFont(body);
         dense::dataBar(p, edges(310, 401, y, y + 16), std::clamp(r.volRatio / volScale, 0.0, 1.0), kTextMuted);
-        cell(308, 399, QString::asprintf("%.2fx", r.volRatio), r.volRatio >= 1.25 ? kAccent : kTextMuted,
+        cell(308, 399, numtext::asprintf("%.2fx", r.volRatio), r.volRatio >= 1.25 ? kAccent : kTextMuted,
              Qt::AlignRight);
         cell(404, 469, numtext::asprintf("%+.2f", r.hedge), r.hedge >= 0 ? kLong : kShort, Qt::AlignRight);
         p.setFont(profile);

@@ -14,6 +14,7 @@
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "market/Instruments.h"
 #include "render/dense.h"
 #include "trading/panels/PositionsModel.h"
@@ -177,9 +178,9 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     // An empty value shows as "—": a book too small to weigh has none of these measures.
     const auto measure = [this](const QString& text) { return m_weighed ? text : QString(); };
     const int h = dense::securityHeader(p, w, title, QString(),
-                                        {{tr_("HHI"), measure(QString::number(points, 'f', 0)), hhiColour},
-                                         {tr_("EFF N"), measure(QString::number(effectiveN(), 'f', 1)), QColor()},
-                                         {tr_("TOP-5"), measure(QString::asprintf("%.1f%%", top5)), top5Colour}},
+                                        {{tr_("HHI"), measure(numtext::number(points, 'f', 0)), hhiColour},
+                                         {tr_("EFF N"), measure(numtext::number(effectiveN(), 'f', 1)), QColor()},
+                                         {tr_("TOP-5"), measure(numtext::asprintf("%.1f%%", top5)), top5Colour}},
                                         verdict(), verdictColour);
     if (w < 140)
         return;
@@ -190,8 +191,8 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextMuted);
     p.drawText(span(10, (w - 20) / 2 + 9, h, 14), Qt::AlignLeft | Qt::AlignVCenter,
                tr_("GINI  %1   ·   TOP NAME  %2  (%3%)")
-                   .arg(m_weighed ? QString::number(m_gini, 'f', 3) : QStringLiteral("—"), m_holdings.front().symbol,
-                        m_weighed ? QString::number(top, 'f', 1) : QStringLiteral("—")));
+                   .arg(m_weighed ? numtext::number(m_gini, 'f', 3) : QStringLiteral("—"), m_holdings.front().symbol,
+                        m_weighed ? numtext::number(top, 'f', 1) : QStringLiteral("—")));
     dense::sectionBanner(p, 10, h + 18, w - 20, tr_("LARGEST WEIGHTS"));
     const int y0 = h + 33;
     p.setFont(bold);
@@ -226,7 +227,7 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(bold);
         p.setPen(wc);
         p.drawText(span(362, 478, y, 17), Qt::AlignRight | Qt::AlignVCenter,
-                   m_weighed ? QString::asprintf("%.2f%%", weight * 100.0) : QStringLiteral("—"));
+                   m_weighed ? numtext::asprintf("%.2f%%", weight * 100.0) : QStringLiteral("—"));
     }
     dense::legendFooter(p, rect,
                         tr_("HHI = Σw² (>2500 concentrated) · effective-N = 1/Σw² · top-5 weight · per-name "

@@ -15,6 +15,7 @@
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 #include "trading/panels/PositionsModel.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int kSlideN = portfolio::kSlidePoints;
 
-QString percentText(double fraction) { return QString::number(fraction * 100.0, 'f', 2); }
+QString percentText(double fraction) { return numtext::number(fraction * 100.0, 'f', 2); }
 
 } // namespace
 
@@ -153,7 +154,7 @@ void GreeksSlideWindow::recompute() {
 
     const double chosen = m_shock->value();
     const double at = portfolio::slidePnl(legs, chosen / 100.0);
-    m_pnlAt->setText(tr_("P&L at %1%: $%2").arg(QString::number(chosen, 'f', 1), analyticspaint::wholeDollars(at)));
+    m_pnlAt->setText(tr_("P&L at %1%: $%2").arg(numtext::number(chosen, 'f', 1), analyticspaint::wholeDollars(at)));
     m_pnlAt->setStyleSheet(
         QStringLiteral("color:%1; font-weight:bold; font-size:14pt;").arg((at >= 0 ? kLong : kShort).name()));
     m_maxGain->setText(tr_("Max gain in range: $%1").arg(analyticspaint::wholeDollars(hi)));
@@ -169,7 +170,7 @@ void GreeksSlideWindow::recompute() {
     } else if (m_refSpot > 0) {
         QStringList parts;
         for (double b : roots)
-            parts.append(tr_("B/E: %1 (%2%)").arg(QString::number(m_refSpot * (1 + b), 'f', 2), percentText(b)));
+            parts.append(tr_("B/E: %1 (%2%)").arg(numtext::number(m_refSpot * (1 + b), 'f', 2), percentText(b)));
         m_breakeven->setText(parts.join(QStringLiteral("  ")));
     } else {
         QStringList parts;
@@ -296,7 +297,7 @@ void GreeksSlideWindow::paintEvent(QPaintEvent*) {
             p.drawEllipse(QPointF(x, zeroY), 3.0, 3.0);
             if (m_refSpot > 0) {
                 p.setPen(kAccent);
-                p.drawText(QPointF(x + 5, zeroY - 4), QString::number((1 + b) * m_refSpot, 'f', 2));
+                p.drawText(QPointF(x + 5, zeroY - 4), numtext::number((1 + b) * m_refSpot, 'f', 2));
             }
         }
 
@@ -307,7 +308,7 @@ void GreeksSlideWindow::paintEvent(QPaintEvent*) {
         if (m_refSpot > 0) {
             QFont bold = uiFont(8, QFont::Bold);
             p.setFont(bold);
-            const QString text = QString::number(m_refSpot, 'f', 2);
+            const QString text = numtext::number(m_refSpot, 'f', 2);
             const int tw = QFontMetrics(bold).horizontalAdvance(text) + 8;
             int tx = nowX - tw / 2;
             tx = std::clamp(tx, left, std::max(left, right - tw));
@@ -328,8 +329,8 @@ void GreeksSlideWindow::paintEvent(QPaintEvent*) {
         p.setPen(kTextDimmed);
         p.drawText(QPointF(left + 4, top + 14), tr_("portfolio P&L vs underlying"));
         if (m_refSpot > 0) {
-            p.drawText(QPointF(left + 4, bottom + 14), QString::number(m_refSpot * 0.9, 'f', 2));
-            p.drawText(QPointF(right - 52, bottom + 14), QString::number(m_refSpot * 1.1, 'f', 2));
+            p.drawText(QPointF(left + 4, bottom + 14), numtext::number(m_refSpot * 0.9, 'f', 2));
+            p.drawText(QPointF(right - 52, bottom + 14), numtext::number(m_refSpot * 1.1, 'f', 2));
         } else {
             p.drawText(QPointF(left + 4, bottom + 14), QStringLiteral("-10%"));
             p.drawText(QPointF(right - 26, bottom + 14), QStringLiteral("+10%"));

@@ -19,6 +19,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 #include "shell/TabularNumericDelegate.h"
 #include "ui/graph.h"
@@ -153,8 +154,8 @@ void OptionsPayoffWindow::rebuildLegsForPreset(int preset) {
             stock ? trCountArg("%1 sh", "%1 sh", leg.qty * int(portfolio::kSharesPerContract)) : QString::number(leg.qty);
         // A spot of cents has strikes and premiums of hundredths of a cent: at two decimals every
         // strike of a spot of 0.01 would read 0.01.
-        const QString cells[] = {kindText(leg.kind), QString::number(leg.strike, 'f', m_grid.strikeDecimals),
-                                 QString::number(leg.premium, 'f', m_grid.fineDecimals), qty};
+        const QString cells[] = {kindText(leg.kind), numtext::number(leg.strike, 'f', m_grid.strikeDecimals),
+                                 numtext::number(leg.premium, 'f', m_grid.fineDecimals), qty};
         for (int c = 0; c < 4; ++c)
             m_table->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
@@ -170,7 +171,7 @@ void OptionsPayoffWindow::refreshSummary() {
                                        : tr_("Max Loss: $%1").arg(wholeDollars(s.maxLoss)));
     QStringList bes;
     for (double b : s.breakevens)
-        bes.append(QString::number(b, 'f', m_grid.fineDecimals));
+        bes.append(numtext::number(b, 'f', m_grid.fineDecimals));
     m_breakevens->setText(bes.isEmpty() ? tr_("B/E: —") : tr_("B/E: %1").arg(bes.join(QStringLiteral(", "))));
 }
 
@@ -294,7 +295,7 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     for (double be : diagramBreakevens()) {
         const QPointF at(xOf(be), zeroY);
         marker(at, kAccent);
-        pillAt(at.x(), zeroY + 6, kAccent, QString::number(be, 'f', m_grid.fineDecimals));
+        pillAt(at.x(), zeroY + 6, kAccent, numtext::number(be, 'f', m_grid.fineDecimals));
     }
     const auto maxIt = std::max_element(values.begin(), values.end());
     const auto minIt = std::min_element(values.begin(), values.end());
@@ -316,10 +317,10 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
     for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
         const double x = plot.x + f * plot.w;
         p.drawText(QRectF(x - 28, plot.y + plot.h + 3, 56, 12), Qt::AlignHCenter | Qt::AlignTop,
-                   QString::number(lo + f * (hi - lo), 'f', m_grid.strikeDecimals));
+                   numtext::number(lo + f * (hi - lo), 'f', m_grid.strikeDecimals));
     }
     p.setPen(kAccent);
-    const QString caption = tr_("spot %1").arg(QString::number(m_spot, 'f', 2));
+    const QString caption = tr_("spot %1").arg(numtext::number(m_spot, 'f', 2));
     const int cw = fm.horizontalAdvance(caption);
     double cx = spotX + 4;
     if (cx + cw > plot.x + plot.w)
@@ -340,7 +341,7 @@ void OptionsPayoffWindow::paintEvent(QPaintEvent*) {
         p.drawEllipse(at, 2.6, 2.6);
         p.restore();
         graph::hoverCard(p, plot, at, dense::fmtCompactDollars(v),
-                         tr_("@ %1").arg(QString::number(price, 'f', m_grid.fineDecimals)), QColor(160, 165, 170));
+                         tr_("@ %1").arg(numtext::number(price, 'f', m_grid.fineDecimals)), QColor(160, 165, 170));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineError.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
@@ -197,9 +198,9 @@ void RiskParityWindow::recompute() {
     std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row& x, const Row& y) { return x.weight > y.weight; });
     m_avgLegSigma = a.avgLegSigma;
     m_basketSigma = a.basketSigma;
-    m_basketLabel->setText(QString::asprintf("%.2f%%", m_basketSigma * 100.0));
+    m_basketLabel->setText(numtext::asprintf("%.2f%%", m_basketSigma * 100.0));
     const double d = a.diversification;
-    m_diversificationLabel->setText(QString::asprintf("%.2fx", d));
+    m_diversificationLabel->setText(numtext::asprintf("%.2fx", d));
     const char* colour = d >= 1.5 ? "#3b82f6" : (d >= 1.2 ? "#ff6b35" : "#e09a6f");
     m_diversificationLabel->setStyleSheet(
         QStringLiteral("color:%1; font-size:11pt; font-weight:700;").arg(QLatin1String(colour)));
@@ -226,11 +227,11 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
     const int tile = (width - 36) / 3;
     const double d = diversification();
     dense::statTile(p, QRect(12, 139, tile, 38), tr_("BASKET SIGMA (ANN)"),
-                    QString::asprintf("%.2f%%", m_basketSigma * 100.0), kTextPrimary);
-    dense::statTile(p, QRect(12 + tile + 6, 139, tile, 38), tr_("DIVERSIFICATION"), QString::asprintf("%.2fx", d),
+                    numtext::asprintf("%.2f%%", m_basketSigma * 100.0), kTextPrimary);
+    dense::statTile(p, QRect(12 + tile + 6, 139, tile, 38), tr_("DIVERSIFICATION"), numtext::asprintf("%.2fx", d),
                     d >= 1.5 ? kLong : (d >= 1.2 ? kAccent : kShort));
     dense::statTile(p, QRect(12 + 2 * (tile + 6), 139, tile, 38), tr_("AVG LEG SIGMA"),
-                    QString::asprintf("%.2f%%", m_avgLegSigma * 100.0), kTextMuted);
+                    numtext::asprintf("%.2f%%", m_avgLegSigma * 100.0), kTextMuted);
     dense::sectionBanner(p, 12, 181, width - 24, tr_("INVERSE-VOL ALLOCATION"));
 
     QFont head = p.font();
@@ -276,14 +277,14 @@ void RiskParityWindow::paintContent(QPainter& p, const QRect& rect) {
         cell(12, 76, r.symbol.left(7), kAccent, Qt::AlignLeft);
         p.setFont(body);
         dense::heatCell(p, edges(80, 157, y, y + 15), std::clamp(1.0 - r.sigma / maxSigma, 0.0, 1.0));
-        cell(80, 154, QString::asprintf("%.1f%%", r.sigma * 100.0), kTextPrimary, Qt::AlignRight);
-        cell(158, 218, QString::asprintf("%.3f", r.invSigma), kTextMuted, Qt::AlignRight);
+        cell(80, 154, numtext::asprintf("%.1f%%", r.sigma * 100.0), kTextPrimary, Qt::AlignRight);
+        cell(158, 218, numtext::asprintf("%.3f", r.invSigma), kTextMuted, Qt::AlignRight);
         dense::dataBar(p, edges(224, 335, y + 2, y + 13), maxWeight > 0 ? r.weight / maxWeight : 0.0, kAccent);
         p.setFont(head);
-        cell(222, 334, QString::asprintf("%.1f%%", r.weight * 100.0), kTextPrimary, Qt::AlignRight);
+        cell(222, 334, numtext::asprintf("%.1f%%", r.weight * 100.0), kTextPrimary, Qt::AlignRight);
         cell(338, 452, dense::fmtCompactDollars(r.alloc), kLong, Qt::AlignRight);
         p.setFont(body);
-        cell(456, 544, r.shares >= 100 ? QString::asprintf("%.0f", r.shares) : QString::asprintf("%.2f", r.shares),
+        cell(456, 544, r.shares >= 100 ? numtext::asprintf("%.0f", r.shares) : numtext::asprintf("%.2f", r.shares),
              kTextSecondary, Qt::AlignRight);
     }
     dense::legendFooter(p, rect,

@@ -22,7 +22,7 @@ using analyticspaint::edges;
 
 namespace {
 
-QString signedMoney(double v) { return QString::asprintf("%s$%.2f", v < 0 ? "-" : "+", std::fabs(v)); }
+QString signedMoney(double v) { return numtext::asprintf("%s$%.2f", v < 0 ? "-" : "+", std::fabs(v)); }
 
 QColor dragColour(double v) { return v > 0 ? kShort : (v < 0 ? kLong : kTextMuted); }
 
@@ -33,21 +33,32 @@ SlippageAnalyzerWindow::SlippageAnalyzerWindow(QWidget* parent, TradeStore* stor
       m_flashes(this, [this] { update(); }) {
     setMinimumSize(820, 360);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const auto again = [this](qint64) { recompute(); };
+    const auto again = [this](qint64) { recomputeIfBookMoved(); };
     connect(m_store, &TradeStore::tradeOpened, this, again);
     connect(m_store, &TradeStore::tradeUpdated, this, again);
     connect(m_store, &TradeStore::tradeClosed, this, again);
-    connect(m_store, &TradeStore::storeReset, this, &SlippageAnalyzerWindow::recompute);
+    connect(m_store, &TradeStore::storeReset, this, &SlippageAnalyzerWindow::recomputeIfBookMoved);
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (isVisible())
-            recompute();
+            recomputeIfBookMoved();
     });
     m_timer->start(kPeriodMs);
     recompute();
 }
 
+void SlippageAnalyzerWindow::recomputeIfBookMoved() {
+    if (m_store && m_recomputes > 0 && m_store->bookVersion() == m_bookVersion) {
+        m_lastComputedMs = fixedOrWallNowMs();
+        update();
+        return;
+    }
+    recompute();
+}
+
 void SlippageAnalyzerWindow::recompute() {
     ++m_recomputes;
+    if (m_store)
+        m_bookVersion = m_store->bookVersion();
     m_rows.clear();
     m_totalDrag = 0.0;
     m_fillCount = 0;
@@ -94,7 +105,7 @@ void SlippageAnalyzerWindow::paintEvent(QPaintEvent*) {
         return;
     }
     const dense::StatusText fresh = dense::freshnessStatus(m_lastComputedMs, true, QString(), now);
-    const QString drag = QString::asprintf("%s$%.2f", m_totalDrag < 0 ? "-" : "", std::fabs(m_totalDrag));
+    const QString drag = numtext::asprintf("%s$%.2f", m_totalDrag < 0 ? "-" : "", std::fabs(m_totalDrag));
     const int h = dense::securityHeader(
         p, width, title, QString(),
         {{tr_("TOTAL DRAG"), drag, m_totalDrag > 0 ? kShort : (m_totalDrag < 0 ? kLong : QColor())},

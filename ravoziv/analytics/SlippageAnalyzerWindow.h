@@ -1,8 +1,8 @@
 // What slippage costs: every fill of the journal against the price its order was submitted
 // at, in basis points and dollars, summed per symbol and largest drag first, with the overall
 // drag in the header. Positive is worse than submitted. Follows every change of the trade store
-// at once, shown or not, and recomputes each second while shown; a symbol's row flashes when its
-// total moves.
+// at once, shown or not, and looks each second while shown; the journal is read again only when
+// the book moved (a price tick moves nothing). A symbol's row flashes when its total moves.
 #pragma once
 
 #include <QList>
@@ -49,6 +49,9 @@ public:
 
 public slots:
     void recompute();
+    // The clock's and every store signal's way in: the whole journal is read again only when
+    // the book moved (a tick moves nothing); otherwise the figures stand, as fresh as they are.
+    void recomputeIfBookMoved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +64,7 @@ private:
     int m_fillCount = 0;
     int64_t m_lastComputedMs = 0;
     int m_recomputes = 0;
+    quint64 m_bookVersion = 0;
     FlashTable<QString> m_flashes;
 };
 

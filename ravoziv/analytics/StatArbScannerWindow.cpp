@@ -160,19 +160,19 @@ void StatArbScannerWindow::paintEvent(QPaintEvent*) {
         p.setFont(body);
         cell(96, 161, numtext::asprintf("%+.2f", r.spread), kTextPrimary, Qt::AlignRight);
         cell(166, 231, numtext::asprintf("%+.2f", r.mean), kTextMuted, Qt::AlignRight);
-        cell(236, 295, QString::asprintf("%.3f", r.sd), kTextMuted, Qt::AlignRight);
+        cell(236, 295, numtext::asprintf("%.3f", r.sd), kTextMuted, Qt::AlignRight);
         dense::heatCellSigned(p, edges(300, 371, y + 1, y + 15), r.z, 3);
         cell(300, 373, numtext::asprintf("%+.2f", r.z), kTextPrimary, Qt::AlignRight);
         dense::sparkline(p, QRectF(QPointF(380, y + 3), QPointF(467, y + 13)),
                          QList<double>(r.series.begin(), r.series.end()), az >= 1 ? zc : kTextDimmed,
                          std::numeric_limits<double>::quiet_NaN(), false, az >= 1 ? zc : kTextDimmed);
         cell(474, 549,
-             r.halfLife > 0 && r.halfLife < 1000000 ? QString::asprintf("%.1f", r.halfLife) : QStringLiteral("-"),
+             r.halfLife > 0 && r.halfLife < 1000000 ? numtext::asprintf("%.1f", r.halfLife) : QStringLiteral("-"),
              kTextSecondary, Qt::AlignRight);
         const double c = std::fabs(r.corr);
         const QColor cc = c >= 0.7 ? kLong : kTextMuted;
         dense::dataBar(p, edges(554, 605, y + 1, y + 15), std::min(c, 1.0), cc);
-        cell(554, 605, QString::asprintf("%.2f", c), cc, Qt::AlignRight);
+        cell(554, 605, numtext::asprintf("%.2f", c), cc, Qt::AlignRight);
         const QString signal = r.z >= 2    ? tr_("SHORT A / LONG B")
                                : r.z <= -2 ? tr_("LONG A / SHORT B")
                                : az >= 1   ? tr_("watch")

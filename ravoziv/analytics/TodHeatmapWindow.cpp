@@ -27,7 +27,7 @@ TodHeatmapWindow::TodHeatmapWindow(QWidget* parent, TradeStore* store)
     connect(m_store, &TradeStore::storeReset, this, &TodHeatmapWindow::recompute);
     connect(m_recomputeTimer, &QTimer::timeout, this, [this] {
         if (isVisible())
-            recompute();
+            refreshIfBookMoved();
     });
     m_recomputeTimer->start(kPeriodMs);
     connect(m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -50,8 +50,21 @@ QString TodHeatmapWindow::dayLabel(int weekday) {
     return QLocale(code).dayName(weekday + 1, QLocale::ShortFormat);
 }
 
+void TodHeatmapWindow::refreshIfBookMoved() {
+    // The whole journal is read again only when the book moved; otherwise the grid stands, as
+    // fresh as it is.
+    if (m_store && m_recomputes > 0 && m_store->bookVersion() == m_bookVersion) {
+        m_lastComputedMs = fixedOrWallNowMs();
+        update();
+        return;
+    }
+    recompute();
+}
+
 void TodHeatmapWindow::recompute() {
     ++m_recomputes;
+    if (m_store)
+        m_bookVersion = m_store->bookVersion();
     m_grid = {};
     if (m_store) {
         TradeFilter closedOnly;

@@ -1,7 +1,7 @@
 // Where in the week the trader's closed P&L is made: every closed round trip of the journal
 // summed into a grid of seven weekdays by 24 hours of its local close time, with a total per
 // weekday and per hour; today's row and the current hour are outlined. Rebuilt when a trade
-// closes or the store is reloaded, shown or not, and every 2 s while shown.
+// closes or the store is reloaded, shown or not, and every 2 s while shown when the book moved.
 #pragma once
 
 #include <QPointer>
@@ -37,6 +37,8 @@ public:
 
 public slots:
     void recompute();
+    // The clock's way in: the grid is rebuilt only when the book moved since the last build.
+    void refreshIfBookMoved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +51,7 @@ private:
     journalstats::TodGrid m_grid;
     int64_t m_lastComputedMs = 0;
     int m_recomputes = 0;
+    quint64 m_bookVersion = 0;
 };
 
 } // namespace quorvane

@@ -6,6 +6,7 @@
 #include "chart/TradeMarkLayer.h"
 #include "chart/ChartDock.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "journal/JournalWiring.h"
 #include "journal/TradeStore.h"
 #include "shell/MainShellWindow.h"
@@ -75,7 +76,7 @@ bool showTradeOnChart(MainShellWindow& w, qint64 tradeId) {
     ToastManager::instance().push(ToastManager::Info, tr_("Show on Chart"), message);
     const QString caption = QStringLiteral("%1 %2 · %3")
                                 .arg(t.direction > 0 ? QStringLiteral("LONG") : QStringLiteral("SHORT"), t.symbol)
-                                .arg(t.netPnl, 0, 'f', 2);
+                                .arg(numtext::number(t.netPnl, 'f', 2));
     w.openGameFilm(t.symbol, t.openMs - 60000, endMs + 60000, false, caption, false, 0);
     return false;
 }

@@ -73,7 +73,7 @@ QList<sheet::Row> CorrelationNetworkWindow::sheetRows(const Matrix& m, int a, co
             row.series = m.rolling[pair];
         const double beta = m.beta[a][s];
         row.cells = {std::isnan(beta) ? QStringLiteral("--") : numtext::asprintf("%+.2f", beta),
-                     QString::asprintf("%.2f", rho * rho), QString::number(obs)};
+                     numtext::asprintf("%.2f", rho * rho), QString::number(obs)};
         row.muted = std::fabs(rho) < noiseBand(obs);
         rows.append(row);
     }
@@ -333,8 +333,8 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
         regime.value = QStringLiteral("-");
         regime.colour = kTextMuted;
     } else {
-        regime.label = QString::asprintf("%.2f", m.coupling.last());
-        regime.note = tr_("was %1").arg(QString::number(m.coupling.first(), 'f', 2));
+        regime.label = numtext::asprintf("%.2f", m.coupling.last());
+        regime.note = tr_("was %1").arg(numtext::number(m.coupling.first(), 'f', 2));
         const double d = m.coupling.last() - m.coupling.first();
         regime.value = d > 0.04 ? tr_("COUPLING UP") : (d < -0.04 ? tr_("DECOUPLING") : tr_("STEADY"));
         regime.colour = d > 0.04 ? kShort : (d < -0.04 ? kLong : kTextMuted);
@@ -368,7 +368,7 @@ void CorrelationNetworkWindow::paintContent(QPainter& p, const QRect& rect) {
         const int pair = pairIndex(a, s, n);
         const QString was =
             pair >= 0 && pair < m.rolling.size() && !m.rolling[pair].isEmpty()
-                ? QStringLiteral(", was %1 four months ago").arg(QString::number(m.rolling[pair].first(), 'f', 2))
+                ? QStringLiteral(", was %1 four months ago").arg(numtext::number(m.rolling[pair].first(), 'f', 2))
                 : QString();
         caption = QStringLiteral("%1 vs %2 %3 over %4 sessions%5 - click to anchor on %1")
                       .arg(m.symbols[s], m.symbols[a], numtext::asprintf("%+.2f", m.rho[a][s]))

@@ -99,7 +99,7 @@ QList<DailyBriefingWindow::EarningRow> DailyBriefingWindow::earningsOf(const QJs
             continue;
         r.when = briefing::reportSlot(o.value(QLatin1String("time_of_day")).toString(), QStringLiteral("\u2014"));
         const QJsonValue eps = o.value(QLatin1String("eps_estimate"));
-        r.estimate = eps.isNull() ? QStringLiteral("est \u2014") : QString::asprintf("est %.2f", eps.toDouble(0));
+        r.estimate = eps.isNull() ? QStringLiteral("est \u2014") : numtext::asprintf("est %.2f", eps.toDouble(0));
         rows.append(r);
         if (rows.size() == kListed)
             break;
@@ -322,7 +322,7 @@ void DailyBriefingWindow::paintEvent(QPaintEvent*) {
                 p.fillRect(r, tint);
             }
             // The tile's label is its symbol: shown as the desks write it, never looked up.
-            dense::statTile(p, r, tile.symbol, QString::asprintf(tile.format.toLatin1().constData(), tile.last),
+            dense::statTile(p, r, tile.symbol, numtext::asprintf(tile.format.toLatin1().constData(), tile.last),
                             kTextPrimary, true);
             p.setFont(changeFont);
             p.setPen(tile.changePct >= 0 ? kLong : kShort);

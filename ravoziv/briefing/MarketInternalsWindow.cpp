@@ -240,7 +240,7 @@ void MarketInternalsWindow::evaluateAlerts(int64_t now) {
                                           trCount("Arms %1 \u2014 %2 (%3 large cap, not the NYSE-wide index)",
                                                   "Arms %1 \u2014 %2 (%3 large caps, not the NYSE-wide index)",
                                                   m_priced)
-                                              .arg(QString::number(m_arms, 'f', 2), tr_(word))
+                                              .arg(numtext::number(m_arms, 'f', 2), tr_(word))
                                               .arg(m_priced));
         }
         m_armsZone = z;
@@ -368,7 +368,7 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
         const QColor c = m_arms < kRiskOn ? kLong : (m_arms > kRiskOff ? kShort : kTextSecondary);
         const int zone = armsZone(m_arms);
         rows.append(
-            {QStringLiteral("ARMS"), QString::asprintf("%.2f", m_arms),
+            {QStringLiteral("ARMS"), numtext::asprintf("%.2f", m_arms),
              zone < 0 ? QStringLiteral("RISK-ON") : (zone > 0 ? QStringLiteral("RISK-OFF") : QStringLiteral("NEUTRAL")),
              tr_("(A/D) / (up/dn vol), n=%1").arg(m_volumeCount), c,
              zone < 0 ? kLong : (zone > 0 ? kShort : kTextSecondary), &m_armsHistory, m_armsFlashEnd, m_armsFlashDir});
@@ -414,7 +414,7 @@ void MarketInternalsWindow::paintEvent(QPaintEvent*) {
     dense::legendFooter(p, r,
                         tr_("Arms risk-on <= %1, risk-off >= %2 \u00b7 derived from my equity screener universe, not "
                             "an exchange breadth index")
-                            .arg(QString::number(kRiskOn, 'f', 2), QString::number(kRiskOff, 'f', 2)),
+                            .arg(numtext::number(kRiskOn, 'f', 2), numtext::number(kRiskOff, 'f', 2)),
                         {{tr_("risk-on"), kLong}, {tr_("risk-off"), kShort}}, true);
 }
 

@@ -17,10 +17,12 @@
 
 #include "briefing/BriefingKit.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "journal/TradeStore.h"
+#include "market/LocalDayCursor.h"
 #include "levels/LevelsStore.h"
 #include "levels/alerts/AlertEntry.h"
 #include "levels/alerts/AlertsModel.h"
@@ -531,36 +533,59 @@ void MorningPacketWindow::recomputeTraderState() {
     TradeFilter filter;
     filter.excludeDrills = true;
     TradeStore& store = TradeStore::instance();
-    const QList<RoundTripTrade> trips = store.trades(filter);
     PacketData& p = m_packet;
     p.positions.clear();
     p.openPositions = 0;
     p.openNet = 0;
-    for (const RoundTripTrade& t : trips) {
-        if (!t.isOpen())
+    for (const TradeStore::OpenTrade& o : store.openTrips()) {
+        if (!filter.matches(o.trade))
             continue;
-        p.positions.append(positionOf(t));
+        p.positions.append(positionOf(o.trade));
         ++p.openPositions;
-        p.openNet += t.netPnl;
+        p.openNet += o.trade.netPnl;
     }
-    p.streak = streakOf(trips);
 
+    // This runs every few seconds while the packet shows: the closed trips are walked from the
+    // newest only as far as the streak and the last day before today reach, never the whole
+    // history.
     const QDate today = localDateOf(fixedOrWallNowMs());
-    const QMap<QDate, DayAggregate> days = store.dayAggregates(filter);
-    p.yesterday = QDate();
-    p.yesterdayNet = kNaN;
-    p.yesterdayTrades = p.yesterdayWins = p.yesterdayLosses = 0;
-    for (auto it = days.cend(); it != days.cbegin();) {
-        --it;
-        if (it.key() >= today)
-            continue;
-        p.yesterday = it.key();
-        p.yesterdayNet = it->net;
-        p.yesterdayTrades = it->trades;
-        p.yesterdayWins = it->wins;
-        p.yesterdayLosses = it->losses;
-        break;
-    }
+    QList<RoundTripTrade> streakTrips;
+    int firstSign = 0;
+    bool streakEnded = false;
+    DayAggregate last;
+    QDate lastDay;
+    bool lastDayEnded = false;
+    LocalDayCursor days;
+    store.forEachClosed(filter, true, [&](const RoundTripTrade& t) {
+        if (!streakEnded) {
+            streakTrips.append(t);
+            const int sign = t.netPnl > 0 ? 1 : (t.netPnl < 0 ? -1 : 0);
+            if (sign != 0 && firstSign == 0)
+                firstSign = sign;
+            else if (sign != 0 && sign != firstSign)
+                streakEnded = true;
+        }
+        const QDate day = days.dateOf(t.closeMs);
+        if (day < today) {
+            if (!lastDay.isValid())
+                lastDay = day;
+            if (day == lastDay) {
+                last.net += t.netPnl;
+                ++last.trades;
+                last.wins += t.netPnl > 0 ? 1 : 0;
+                last.losses += t.netPnl < 0 ? 1 : 0;
+            } else {
+                lastDayEnded = true;
+            }
+        }
+        return !(streakEnded && lastDayEnded);
+    });
+    p.streak = streakOf(streakTrips);
+    p.yesterday = lastDay;
+    p.yesterdayNet = lastDay.isValid() ? last.net : kNaN;
+    p.yesterdayTrades = last.trades;
+    p.yesterdayWins = last.wins;
+    p.yesterdayLosses = last.losses;
 
     p.orders.clear();
     if (!m_paper) {
@@ -603,7 +628,7 @@ void MorningPacketWindow::recomputeTraderState() {
             a.description = QStringLiteral("rule (%1 cond)").arg(e->conditions.size());
         } else {
             a.description =
-                QStringLiteral("%1 %2").arg(AlertEntry::opLabel(e->op), QString::asprintf("%.2f", e->threshold));
+                QStringLiteral("%1 %2").arg(AlertEntry::opLabel(e->op), numtext::asprintf("%.2f", e->threshold));
             for (const RecapRow& r : p.recap)
                 if (r.hasData && r.symbol.compare(e->symbol, Qt::CaseInsensitive) == 0) {
                     a.distance = std::fabs(e->threshold - r.last);

@@ -34,7 +34,7 @@ void put(QPainter& p, const QRect& box, const QString& text, const QColor& colou
                QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, std::max(box.width(), 0)));
 }
 
-QString priceOrDash(double v) { return std::isnan(v) ? QStringLiteral("\u2014") : QString::asprintf("%.2f", v); }
+QString priceOrDash(double v) { return std::isnan(v) ? QStringLiteral("\u2014") : numtext::asprintf("%.2f", v); }
 
 // "+" or "-" and the compact amount; two en dashes for every amount while trade-mode labels hide.
 QString signedDollars(double x) {
@@ -236,7 +236,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
         put(p, cellBox(512, 72), dist(r.pdh, r.last), kTextMuted, Qt::AlignRight);
         put(p, cellBox(594, 90), priceOrDash(r.pdl), kTextSecondary, Qt::AlignRight);
         put(p, cellBox(684, 72), dist(r.pdl, r.last), kTextMuted, Qt::AlignRight);
-        put(p, cellBox(768, 56), std::isnan(r.vx) ? QStringLiteral("\u2014") : QString::asprintf("%.1fx", r.vx),
+        put(p, cellBox(768, 56), std::isnan(r.vx) ? QStringLiteral("\u2014") : numtext::asprintf("%.1fx", r.vx),
             std::isnan(r.vx) ? kTextMuted : (r.vx >= 1.5 ? kAccent : kTextSecondary), Qt::AlignRight);
         if (rangeBars && !std::isnan(r.pdh) && !std::isnan(r.pdl) && r.pdh > r.pdl && !std::isnan(r.last))
             dense::rangeBar(p, span(836, top + 3, W - 27, top + 16), std::min(r.last, r.pdl), std::max(r.pdh, r.last),
@@ -276,7 +276,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                     break;
                 dense::zebraRow(p, span(10, y, W - 11, y + 19), zebra++);
                 put(p, span(14, y, 71, y + 19), l.symbol, kAccent, Qt::AlignLeft, &k.bold);
-                put(p, span(74, y, 147, y + 19), QString::asprintf("%.2f", l.price), kTextPrimary, Qt::AlignLeft,
+                put(p, span(74, y, 147, y + 19), numtext::asprintf("%.2f", l.price), kTextPrimary, Qt::AlignLeft,
                     &k.body);
                 const QString word = l.status == 2 ? tr_("BROKE") : (l.status == 1 ? tr_("HELD") : tr_("tested"));
                 put(p, span(152, y, 211, y + 19), word, l.status == 2 ? kShort : (l.status == 1 ? kLong : kTextMuted),
@@ -284,7 +284,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                 QString details = trCountArg("%1 test", "%1 tests", l.touches);
                 if (!std::isnan(l.maxReaction))
                     details +=
-                        QStringLiteral(" \u00b7 ") + tr_("%1t react").arg(QString::asprintf("%.0f", l.maxReaction));
+                        QStringLiteral(" \u00b7 ") + tr_("%1t react").arg(numtext::asprintf("%.0f", l.maxReaction));
                 if (l.retested)
                     details += QStringLiteral(" \u00b7 ") + tr_("retest");
                 if (l.partialCover)
@@ -386,7 +386,7 @@ void MorningPacketWindow::paintContent(QPainter& p, const QRect& rect) {
                         Qt::AlignRight, &k.body);
                 else
                     put(p, span(3 * cw - 48, ry, 3 * cw + 21, ry + 15),
-                        tr_("%.2f pts").replace(QLatin1String("%.2f"), QString::asprintf("%.2f", a.distance)),
+                        tr_("%.2f pts").replace(QLatin1String("%.2f"), numtext::asprintf("%.2f", a.distance)),
                         kTextPrimary, Qt::AlignRight, &k.body);
                 ry += 16;
                 ++painted;

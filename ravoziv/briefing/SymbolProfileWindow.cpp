@@ -37,7 +37,7 @@ QString textOf(const QJsonObject& section, const char* key) {
 }
 
 QString fixed(const SymbolProfileWindow::Figure& f, const char* format) {
-    return f.present ? QString::asprintf(format, f.value) : QStringLiteral("-");
+    return f.present ? numtext::asprintf(format, f.value) : QStringLiteral("-");
 }
 
 } // namespace symbol_profile
@@ -146,7 +146,7 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     QList<dense::HeaderField> fields;
     if (m_hasData) {
         fields.append(
-            {QStringLiteral("LAST"), f.price.present ? QString::number(f.price.value, 'f', 2) : QString(), {}});
+            {QStringLiteral("LAST"), f.price.present ? numtext::number(f.price.value, 'f', 2) : QString(), {}});
         fields.append({QStringLiteral("MKT CAP"),
                        f.marketCap.present ? dense::fmtCompactDollars(f.marketCap.value) : QString(),
                        {}});
@@ -180,13 +180,13 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(uiFont(8));
         const QRect line = briefing::edges(12, b + 2, w - 13, b + 15);
         p.setPen(kShort);
-        p.drawText(line, int(Qt::AlignLeft | Qt::AlignVCenter), QString::asprintf("%.2f", f.low52.value));
+        p.drawText(line, int(Qt::AlignLeft | Qt::AlignVCenter), numtext::asprintf("%.2f", f.low52.value));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(kTextPrimary);
-        p.drawText(line, int(Qt::AlignHCenter | Qt::AlignVCenter), QString::asprintf("%.2f", f.price.value));
+        p.drawText(line, int(Qt::AlignHCenter | Qt::AlignVCenter), numtext::asprintf("%.2f", f.price.value));
         p.setFont(uiFont(8));
         p.setPen(kLong);
-        p.drawText(line, int(Qt::AlignRight | Qt::AlignVCenter), QString::asprintf("%.2f", f.high52.value));
+        p.drawText(line, int(Qt::AlignRight | Qt::AlignVCenter), numtext::asprintf("%.2f", f.high52.value));
         const double where = (f.price.value - f.low52.value) / (f.high52.value - f.low52.value);
         dense::rangeBar(p, briefing::edges(12, b + 16, w - 13, b + 25), f.low52.value, f.high52.value, f.price.value, 0,
                         where >= 0.5 ? kLong : kShort);
@@ -241,7 +241,7 @@ void SymbolProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         QString target = QStringLiteral("-");
         QColor targetColour = kTextPrimary;
         if (f.target.present) {
-            target = QString::number(f.target.value, 'f', 2);
+            target = numtext::number(f.target.value, 'f', 2);
             if (f.price.present && f.price.value > 0) {
                 const double upside = (f.target.value / f.price.value - 1) * 100;
                 target += numtext::asprintf("  (%+.0f%%)", upside);

@@ -348,7 +348,7 @@ void TradeIdeaWindow::paintContent(QPainter& p, const QRect& rect) {
             bool bold;
         } cells[] = {
             {QString::number(i + 1), i == 0 ? kAccent : themed(kTextMuted, "#808892"), i == 0},
-            {QString::asprintf("%.0f", idea.score),
+            {numtext::asprintf("%.0f", idea.score),
              idea.score >= 80 ? kLong : (idea.score >= 60 ? kAccent : themed(kTextSecondary, "#c8ccd2")), true},
             {idea.symbol, kAccent, true},
             {knownKind ? tr_(kKinds[idea.kind]) : QStringLiteral("?"),

@@ -19,6 +19,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "market/FuturesMonthCodes.h"
 #include "panels/kit/FeedStatus.h"
@@ -422,10 +423,10 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(kTextDimmed);
     const QPointF first = project(-0.6, R - 0.4, 0);
     const QRectF firstBox(first.x() - 40, first.y() + 2, 80, 12);
-    p.drawText(firstBox, Qt::AlignCenter, QString::number(s.strikes[selected.first()], 'f', 0));
+    p.drawText(firstBox, Qt::AlignCenter, numtext::number(s.strikes[selected.first()], 'f', 0));
     const QPointF last = project(C - 0.4, R - 0.4, 0);
     const QRectF lastBox(last.x() - 40, last.y() + 2, 80, 12);
-    p.drawText(lastBox, Qt::AlignCenter, QString::number(s.strikes[selected.last()], 'f', 0));
+    p.drawText(lastBox, Qt::AlignCenter, numtext::number(s.strikes[selected.last()], 'f', 0));
     // The far expiry's caption belongs to the back corner, which the columns stand in front of:
     // it is set out from that corner, away from the surface's middle, where nothing covers it,
     // clear of the range line under the header and of the footer.
@@ -442,11 +443,11 @@ void VolSurface3DWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(uiFont(8, QFont::Bold));
     p.setPen(kTextMuted);
     const QString spotPart =
-        s.spot > 0 ? QStringLiteral("  \u00b7  ") + tr_("spot %1").arg(s.spot, 0, 'f', 2) : QString();
+        s.spot > 0 ? QStringLiteral("  \u00b7  ") + tr_("spot %1").arg(numtext::number(s.spot, 'f', 2)) : QString();
     p.drawText(QRect(QPoint(rect.left() + 10, H + 2), QPoint(rect.right() - 10, H + 14)),
                int(Qt::AlignLeft | Qt::AlignVCenter),
                tr_("IV %1%\u2013%2%  \u00b7  %3 \u00d7 %4%5")
-                   .arg(QString::number(lo, 'f', 1), QString::number(hi, 'f', 1),
+                   .arg(numtext::number(lo, 'f', 1), numtext::number(hi, 'f', 1),
                         trCountArg("%1 strike near the money", "%1 strikes near the money", C),
                         trCountArg("%1 expiry", "%1 expiries", R), spotPart));
     dense::legendFooter(

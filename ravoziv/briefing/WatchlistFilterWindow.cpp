@@ -18,6 +18,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "shell/SymbolBus.h"
@@ -193,7 +194,7 @@ void WatchlistFilterWindow::onAddPredicate() {
     const QString label = p.metric >= 0 && p.metric < 6 ? QString::fromLatin1(kMetrics[p.metric].label) : QString();
     m_list->addItem(QStringLiteral("%1 %2 %3")
                         .arg(label, p.comparison != 0 ? QStringLiteral(">") : QStringLiteral("<"),
-                             QString::number(p.threshold, 'f', 2)));
+                             numtext::number(p.threshold, 'f', 2)));
 }
 
 void WatchlistFilterWindow::onRemovePredicate() {
@@ -252,12 +253,12 @@ void WatchlistFilterWindow::onScan() {
         const QColor grey(0xa0, 0xa4, 0xaa);
         const QColor light(0xd0, 0xd0, 0xd0);
         cell(0, symbol, QColor(kAccentSheet));
-        cell(1, QString::number(rsi, 'f', 1), rsi < 30 ? kLong : (rsi > 70 ? kShort : grey));
-        cell(2, QStringLiteral("%1%").arg(QString::number(m.values[1], 'f', 2)), m.values[1] >= 0 ? kLong : kShort);
-        cell(3, QString::number(m.values[2], 'f', 2), std::fabs(m.values[2]) > 2 ? QColor(kAccentSheet) : grey);
-        cell(4, QStringLiteral("%1%").arg(QString::number(m.values[3], 'f', 1)), light);
-        cell(5, QStringLiteral("%1%").arg(QString::number(m.values[4], 'f', 1)), light);
-        cell(6, QStringLiteral("%1%").arg(QString::number(m.values[5], 'f', 2)), light);
+        cell(1, numtext::number(rsi, 'f', 1), rsi < 30 ? kLong : (rsi > 70 ? kShort : grey));
+        cell(2, QStringLiteral("%1%").arg(numtext::number(m.values[1], 'f', 2)), m.values[1] >= 0 ? kLong : kShort);
+        cell(3, numtext::number(m.values[2], 'f', 2), std::fabs(m.values[2]) > 2 ? QColor(kAccentSheet) : grey);
+        cell(4, QStringLiteral("%1%").arg(numtext::number(m.values[3], 'f', 1)), light);
+        cell(5, QStringLiteral("%1%").arg(numtext::number(m.values[4], 'f', 1)), light);
+        cell(6, QStringLiteral("%1%").arg(numtext::number(m.values[5], 'f', 2)), light);
     }
     m_resultsLabel->setText(QStringLiteral("<b style='color:#FF6B35'>%1</b> \u00b7 <span style='color:#888'>%2</span>")
                                 .arg(trCount("%1 / %2 match", "%1 / %2 match", matches).arg(matches).arg(scanned).toHtmlEscaped(),

@@ -126,8 +126,9 @@ int64_t ChartCanvasV3::Series::effectiveBarLengthMs(int64_t startMs) const {
     int64_t len = m_tfDurationMs;
     const QString tf = m_chart.m_timeframe.toLower();
     if (tf == QLatin1String("1d") || tf == QLatin1String("1w")) {
+        // A day on the exchange's wall clock, 23 or 25 hours across a clock change.
         const int64_t s = startMs / 1000;
-        len += int64_t(easternOffsetSec(s) - easternOffsetSec(s + len / 1000)) * 1000;
+        len = (newYorkDaysLater(s, int(len / 86400000)) - s) * 1000;
     }
     return len;
 }

@@ -11,6 +11,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "levels/DrawingStylePresets.h"
 #include "core/prompt.h"
 #include "engine_bridge/ChartV2Workspace.h"
@@ -604,7 +605,7 @@ bool ChartCanvasV3::Drawings::press(QMouseEvent* event, const QPoint& at) {
             obj.price1 = price;
             obj.alertArmed = false;
             if (m_drawTool == DrawTool::PriceLabel)
-                obj.note = QString::number(price, 'f', m_chart.decimalsForTick(m_chart.series().tickSize()));
+                obj.note = numtext::number(price, 'f', m_chart.decimalsForTick(m_chart.series().tickSize()));
             break;
         case DrawTool::Vertical:
             if (t < 1)

@@ -13,6 +13,7 @@
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
@@ -316,7 +317,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                 break;
             const float y = lvSnap(m.priceToY(p));
             hline(L, R, y, ruled(wA));
-            std::snprintf(buf, sizeof buf, "%.*f", d, p);
+            numtext::format(buf, sizeof buf, "%.*f", d, p);
             labelBox(R - lvWidth(labelFont, buf) - 14, y - 13, buf, lineC, muted);
             badge(L + 4, y - 6);
             addRect(o.id, 0, L, y - 5, W, 10);
@@ -337,7 +338,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                 hline(L, R, ye1, edge);
             if (lo < o.price2 && o.price2 < hi)
                 hline(L, R, ye2, edge);
-            std::snprintf(buf, sizeof buf, "%.*f\xE2\x80\x93%.*f", d, top, d, bottom);
+            numtext::format(buf, sizeof buf, "%.*f\xE2\x80\x93%.*f", d, top, d, bottom);
             labelBox(R - lvWidth(labelFont, buf) - 14, std::min(yT, yB) - 1, buf, lineC, muted);
             badge(L + 6, std::min(yT, yB) + 2);
             addRect(o.id, 0, L, std::min(yT, yB), W, std::abs(yB - yT));
@@ -514,7 +515,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                     continue;
                 const float y = lvSnap(m.priceToY(q));
                 canvas->drawLine(left, y, right, y, p);
-                std::snprintf(buf, sizeof buf, "%.1f%%  %.*f", ratio * 100, d, q);
+                numtext::format(buf, sizeof buf, "%.1f%%  %.*f", ratio * 100, d, q);
                 labelBox(right - lvWidth(labelFont, buf) - 12, y - 12, buf, lvA(c, muted ? 0x88 : 0xE0), muted);
             }
             handle(x1, y1, in1);
@@ -670,7 +671,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             if (!started)
                 break;
             canvas->drawPath(path, lvStroke(lineC, wA));
-            std::snprintf(buf, sizeof buf, "aVWAP %.*f", d, lastV);
+            numtext::format(buf, sizeof buf, "aVWAP %.*f", d, lastV);
             labelBox(std::max(L, lastX - lvWidth(labelFont, buf) - 12), lastY - 13, buf, lvA(c, muted ? 0x88 : 0xE0),
                      muted);
             if (a >= m_chart.m_view->visibleFirst) {
@@ -793,7 +794,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
         const double change = m_measureEndPrice - m_measureStartPrice;
         const double pct = m_measureStartPrice != 0 ? change / m_measureStartPrice * 100 : 0;
         char line1[96];
-        std::snprintf(line1, sizeof line1, "%+.*f  (%+.2f%%)", d, change, pct);
+        numtext::format(line1, sizeof line1, "%+.*f  (%+.2f%%)", d, change, pct);
         const QByteArray barsText =
             (bars == 1 ? tr_("1 bar") : trCountArg("1 bar", "%1 bars", bars)).toUtf8() + "  " + QByteArray(dur);
         const char* line2 = barsText.constData();
@@ -908,42 +909,42 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
     switch (obj.kind) {
     case LevelKind::Horizontal:
         titleWord = QT_TR_NOOP("LEVEL");
-        std::snprintf(numbers, sizeof numbers, "  %.*f", d, p1);
+        numtext::format(numbers, sizeof numbers, "  %.*f", d, p1);
         break;
     case LevelKind::Zone:
         titleWord = QT_TR_NOOP("ZONE");
-        std::snprintf(numbers, sizeof numbers, "  %.*f-%.*f", d, std::max(p1, p2), d, std::min(p1, p2));
+        numtext::format(numbers, sizeof numbers, "  %.*f-%.*f", d, std::max(p1, p2), d, std::min(p1, p2));
         break;
     case LevelKind::Trendline:
         titleWord = QT_TR_NOOP("TREND");
-        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
+        numtext::format(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
         break;
     case LevelKind::Fib:
         titleWord = QT_TR_NOOP("FIB");
-        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
+        numtext::format(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
         break;
     case LevelKind::Rect:
         titleWord = QT_TR_NOOP("BOX");
-        std::snprintf(numbers, sizeof numbers, "  %.*f-%.*f", d, std::max(p1, p2), d, std::min(p1, p2));
+        numtext::format(numbers, sizeof numbers, "  %.*f-%.*f", d, std::max(p1, p2), d, std::min(p1, p2));
         break;
     case LevelKind::Avwap:
         titleWord = QT_TR_NOOP("aVWAP");
         break;
     case LevelKind::Pitchfork:
         titleWord = QT_TR_NOOP("FORK");
-        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f/%.*f", d, p1, d, p2, d, p3);
+        numtext::format(numbers, sizeof numbers, "  %.*f->%.*f/%.*f", d, p1, d, p2, d, p3);
         break;
     case LevelKind::Channel:
         titleWord = QT_TR_NOOP("CHAN");
-        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
+        numtext::format(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
         break;
     case LevelKind::GannFan:
         titleWord = QT_TR_NOOP("GANN 1x1");
         break;
     case LevelKind::RiskReward:
         titleWord = QT_TR_NOOP("R:R");
-        std::snprintf(numbers, sizeof numbers, "  %.2f",
-                      std::abs(p1 - p2) <= 1e-9 ? 0.0 : std::abs((p3 - p1) / (p1 - p2)));
+        numtext::format(numbers, sizeof numbers, "  %.2f",
+                        std::abs(p1 - p2) <= 1e-9 ? 0.0 : std::abs((p3 - p1) / (p1 - p2)));
         break;
     case LevelKind::VolumeProfile:
         titleWord = QT_TR_NOOP("VPVR");
@@ -951,14 +952,14 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
         break;
     case LevelKind::ZigZag:
         titleWord = QT_TR_NOOP("ZIGZAG");
-        std::snprintf(numbers, sizeof numbers, "  %.1f%%", params.value(QStringLiteral("reversalPct")).toDouble(3));
+        numtext::format(numbers, sizeof numbers, "  %.1f%%", params.value(QStringLiteral("reversalPct")).toDouble(3));
         break;
     case LevelKind::Vertical:
         titleWord = QT_TR_NOOP("VERT");
         break;
     case LevelKind::Arrow:
         titleWord = QT_TR_NOOP("ARROW");
-        std::snprintf(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
+        numtext::format(numbers, sizeof numbers, "  %.*f->%.*f", d, p1, d, p2);
         break;
     default:
         titleWord = QT_TR_NOOP("LEVEL");
@@ -995,7 +996,7 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
             char when[16];
             std::strftime(when, sizeof when, "%H:%M", &rt);
             char value[24];
-            std::snprintf(value, sizeof value, "%.1ft", r.reactionTicks);
+            numtext::format(value, sizeof value, "%.1ft", r.reactionTicks);
             rowsOut.push_back({QByteArray(when) + "  " + tr_(kTouchWords[k]).toUtf8(), value,
                                r.kind == TouchKind::Respected ? m_chart.m_theme.accent : lvA(m_chart.m_theme.fgMuted, 0xD0)});
         }

@@ -26,6 +26,7 @@
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "core/Logging.h"
 #include "market/CryptoSymbols.h"
@@ -506,7 +507,8 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
     char buf[48];
     const auto put = [&](double price) {
         const float y = m.priceToY(price);
-        if (y < view.plotTop + 6 || y > view.plotTop + view.plotHeight - 2)
+        // Asked the other way round, a price the mapping cannot place (NaN) is left out too.
+        if (!(y >= view.plotTop + 6 && y <= view.plotTop + view.plotHeight - 2))
             return;
         drawCachedText(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
     };
@@ -523,9 +525,9 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
         int guard = 0;
         for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
             if (pct)
-                std::snprintf(buf, sizeof buf, "%+.2f%%", v);
+                numtext::format(buf, sizeof buf, "%+.2f%%", v);
             else
-                std::snprintf(buf, sizeof buf, "%.1f", v);
+                numtext::format(buf, sizeof buf, "%.1f", v);
             put(pct ? base * (v / 100 + 1) : base * v / 100);
         }
         return;
@@ -535,7 +537,7 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
     if (step > 0) {
         int guard = 0;
         for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
-            std::snprintf(buf, sizeof buf, "%.*f", d, v);
+            numtext::format(buf, sizeof buf, "%.*f", d, v);
             put(v);
         }
     }
@@ -617,7 +619,7 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
             SkPaint pill(pills[i].color);
             pill.setAntiAlias(true);
             canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
-            std::snprintf(buf, sizeof buf, "%.*f", d, pills[i].price);
+            numtext::format(buf, sizeof buf, "%.*f", d, pills[i].price);
             const ChartShapedText::ShapedText& text = m_chart.m_text.shaped(font, 0, buf);
             if (text.blob)
                 canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
@@ -704,6 +706,7 @@ void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
         in.forming = &m_chart.m_series->liveBar().formingBar();
         in.theme = &m_chart.m_theme;
         in.themeSignature = m_chart.m_themeSignature;
+        in.timeLabelSpans = &timeLabelSpans;
         m_chart.m_crosshair->paint(canvas, in, m_chart.m_text);
     }
 

@@ -16,6 +16,7 @@
 #include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
 
+#include "core/numtext.h"
 #include "quorvane_engine.h"
 
 #include <QByteArray>
@@ -90,11 +91,11 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     const double q = m.yToPrice(my);
     canvas->drawRect(SkRect::MakeLTRB(float(W - 64), my - 7, float(W), my + 7), SkPaint(theme.borderStrong));
     if (in.percentScale && in.percentBase > 0)
-        std::snprintf(buf, sizeof buf, "%+.2f%%", (q / in.percentBase - 1) * 100);
+        numtext::format(buf, sizeof buf, "%+.2f%%", (q / in.percentBase - 1) * 100);
     else if (in.indexedScale && in.percentBase > 0)
-        std::snprintf(buf, sizeof buf, "%.1f", q / in.percentBase * 100);
+        numtext::format(buf, sizeof buf, "%.1f", q / in.percentBase * 100);
     else
-        std::snprintf(buf, sizeof buf, "%.*f", d, q);
+        numtext::format(buf, sizeof buf, "%.*f", d, q);
     SkPaint fgInk(theme.fg);
     fgInk.setAntiAlias(true);
     const ShapedText pricePill = text.shaped(font, 0, buf);
@@ -124,7 +125,17 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     if (in.plotWidth > timeText.width + 12) {
         const float left =
             std::clamp(cx - (timeText.width + 10) / 2, in.plotLeft, in.plotLeft + in.plotWidth - timeText.width - 10);
-        canvas->drawRect(SkRect::MakeLTRB(left, bottom + 2, left + timeText.width + 10, bottom + 16),
+        // An axis label the pill only half hides would read as part of its time ("09:37 ET 0"):
+        // the pill's ground takes in every label it meets.
+        float groundLeft = left, groundRight = left + timeText.width + 10;
+        if (in.timeLabelSpans)
+            for (const QPair<float, float>& span : *in.timeLabelSpans)
+                if (span.first < groundRight && span.second > groundLeft) {
+                    groundLeft = std::min(groundLeft, span.first);
+                    groundRight = std::max(groundRight, span.second);
+                }
+        // Down to the axis labels' descenders, so the ground hides every stroke of one it meets.
+        canvas->drawRect(SkRect::MakeLTRB(groundLeft, bottom + 2, groundRight, bottom + 17),
                          SkPaint(theme.borderStrong));
         if (timeText.blob)
             canvas->drawTextBlob(timeText.blob, left + 5, bottom + 13, fgInk);
@@ -139,12 +150,12 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     const double pc = idx > 0 ? (real ? r[idx - 1].close : r[idx - 1].ha_close) : o;
     const uint32_t cc = c >= pc ? theme.up : theme.down;
     char texts[7][48];
-    std::snprintf(texts[0], 24, "%.*f", d, o);
-    std::snprintf(texts[1], 24, "%.*f", d, h);
-    std::snprintf(texts[2], 24, "%.*f", d, l);
-    std::snprintf(texts[3], 24, "%.*f", d, c);
-    std::snprintf(texts[4], 40, "%+.*f (%+.2f%%)", d, c - pc, pc != 0 ? (c - pc) / pc * 100 : 0.0);
-    std::snprintf(texts[5], 24, "%.0f", v);
+    numtext::format(texts[0], 24, "%.*f", d, o);
+    numtext::format(texts[1], 24, "%.*f", d, h);
+    numtext::format(texts[2], 24, "%.*f", d, l);
+    numtext::format(texts[3], 24, "%.*f", d, c);
+    numtext::format(texts[4], 40, "%+.*f (%+.2f%%)", d, c - pc, pc != 0 ? (c - pc) / pc * 100 : 0.0);
+    numtext::format(texts[5], 24, "%.0f", v);
     const bool formingRow = idx + 1 == count && in.forming && in.forming->seeded;
     const double buy = formingRow ? in.forming->buyVolume : r[idx].buy_volume;
     const double sell = formingRow ? in.forming->sellVolume : r[idx].sell_volume;
@@ -158,7 +169,7 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     } else if (zero) {
         std::snprintf(texts[6], 24, "0");
     } else {
-        std::snprintf(texts[6], 24, "%+.*f", fractional ? 2 : 0, delta);
+        numtext::format(texts[6], 24, "%+.*f", fractional ? 2 : 0, delta);
         if (split)
             dc = delta > 0 ? theme.up : theme.down;
     }

@@ -3,6 +3,9 @@
 // rendered once per content into an image kept here; the chart hands the rest for the frame.
 #pragma once
 
+#include <QList>
+#include <QPair>
+
 #include "chart/ChartLiveBar.h"
 #include "render/canvas/SkRefCnt.h"
 
@@ -37,6 +40,8 @@ struct ChartCrosshairInputs {
     const ChartLiveBar::FormingBar* forming = nullptr;
     const ChartTheme* theme = nullptr;
     uint64_t themeSignature = 0;
+    // The time axis's labels as painted, left and right: the time pill covers a label it meets.
+    const QList<QPair<float, float>>* timeLabelSpans = nullptr;
 };
 
 class ChartCrosshair {

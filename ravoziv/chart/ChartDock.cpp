@@ -13,6 +13,7 @@
 #include "chart/ChartTheme.h"
 #include "chart/ChartThemeSettings.h"
 #include "chart/VolumeProfileLayer.h"
+#include "data/MarketFeed.h"
 #include "core/PreferenceReaders.h"
 #include "core/Translation.h"
 #include "core/Theme.h"
@@ -143,6 +144,9 @@ QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) 
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     AppCore* core = window.core();
     auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);
+    // The chart's symbol is kept by the feed's per-symbol memories whatever else prints.
+    if (core && core->feed())
+        core->feed()->symbolsInUse().add(chart, [chart](QSet<QString>& out) { out.insert(chart->symbol()); });
     registry->chart = chart;
     registry->dock = dock;
     // Economic calendar events are handed over here once the calendar feeds charts.

@@ -6,6 +6,7 @@
 #include "chart/ChartDock.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "levels/DrawingHistory.h"
 #include "levels/LevelBackfiller.h"
 #include "levels/LevelTouchEngine.h"
@@ -227,8 +228,7 @@ void moveChartAlert(MainShellWindow& window, const QString& alertId, double pric
         return;
     model->setThreshold(row, price);
     pushAlertLinesToChart(window);
-    ToastManager::instance().push(ToastManager::Info,
-                                  tr_("Alert moved to %1").arg(QString::number(price, 'f', 2)),
+    ToastManager::instance().push(ToastManager::Info, tr_("Alert moved to %1").arg(numtext::number(price, 'f', 2)),
                                   tr_("Still armed \u2014 drag it again to adjust."));
 }
 
@@ -241,7 +241,7 @@ void disarmChartAlert(MainShellWindow& window, const QString& alertId) {
     model->setArmed(row, false);
     pushAlertLinesToChart(window);
     ToastManager::instance().push(ToastManager::Info,
-                                  tr_("Alert at %1 disarmed").arg(QString::number(threshold, 'f', 2)),
+                                  tr_("Alert at %1 disarmed").arg(numtext::number(threshold, 'f', 2)),
                                   tr_("Still in the Alerts panel \u2014 re-arm it there."));
 }
 

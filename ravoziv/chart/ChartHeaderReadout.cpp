@@ -15,6 +15,7 @@
 #include "render/canvas/skia_text.h"
 #include "selftest/FixedClock.h"
 
+#include "core/numtext.h"
 #include "quorvane_engine.h"
 
 #include <QByteArray>
@@ -81,7 +82,7 @@ void ChartHeaderReadout::paint(SkCanvas* canvas, const ChartHeaderInputs& in, Ch
         ink.setAntiAlias(true);
         canvas->drawTextBlob(t.blob, at, baseline, ink);
     };
-    std::snprintf(buf, sizeof buf, "%.*f", d, p);
+    numtext::format(buf, sizeof buf, "%.*f", d, p);
     const ShapedText price = text.shaped(font, 0, buf);
     draw(price, x, y, theme.fg);
     x += price.width + 8;
@@ -112,7 +113,7 @@ void ChartHeaderReadout::paint(SkCanvas* canvas, const ChartHeaderInputs& in, Ch
         pillText = text.shaped(pillFont, 1, pill.constData());
         e = pillText.width + 12;
     }
-    std::snprintf(buf, sizeof buf, "%+.*f (%+.2f%%)", d, c, pct);
+    numtext::format(buf, sizeof buf, "%+.*f (%+.2f%%)", d, c, pct);
     const ShapedText change = text.shaped(font, 0, buf);
     if (x + change.width + (pill.isEmpty() ? 0 : e + 12) <= R) {
         draw(change, x, y, c >= 0 ? theme.up : theme.down);

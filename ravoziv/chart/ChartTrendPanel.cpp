@@ -4,6 +4,7 @@
 
 #include "chart/ChartTheme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/skia_text.h"
@@ -37,7 +38,7 @@ QByteArray trendTr(const char* english) { return tr_(english).toUtf8(); }
 
 QByteArray trendNum(const char* format, double a, double b = 0, double c = 0) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, format, a, b, c);
+    numtext::format(buf, sizeof buf, format, a, b, c);
     return QByteArray(buf);
 }
 

@@ -8,6 +8,7 @@
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/skia_text.h"
 
+#include "core/numtext.h"
 #include "quorvane_engine.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ QByteArray ClusterBubblesLayer::label(double volume) {
     const long long n = std::llround(volume);
     char text[32];
     if (n > 999)
-        std::snprintf(text, sizeof text, "%.1fk", volume / 1000.0);
+        numtext::format(text, sizeof text, "%.1fk", volume / 1000.0);
     else
         std::snprintf(text, sizeof text, "%lld", n);
     return QByteArray(text);

@@ -12,6 +12,7 @@
 #include "render/canvas/SkPaint.h"
 #include "render/canvas/skia_text.h"
 
+#include "core/numtext.h"
 #include "quorvane_engine.h"
 
 #include <QJsonArray>
@@ -195,7 +196,7 @@ void CompareLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     }
     if (last > 0) {
         char text[64];
-        std::snprintf(text, sizeof text, "%s %+.2f%%", sym.constData(), (last / C0 - 1) * 100);
+        numtext::format(text, sizeof text, "%s %+.2f%%", sym.constData(), (last / C0 - 1) * 100);
         const SkFont font(monoTypeface(), 8);
         const float tw = measureAscii(font, text, std::strlen(text));
         SkPaint ink(kColor);

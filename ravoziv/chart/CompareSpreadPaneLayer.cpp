@@ -13,6 +13,7 @@
 #include "render/canvas/SkPathEffect.h"
 #include "render/canvas/skia_text.h"
 
+#include "core/numtext.h"
 #include "quorvane_engine.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ void CompareSpreadPaneLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     c->restore();
     if (drawn) {
         char text[32];
-        std::snprintf(text, sizeof text, "%+.2f", last);
+        numtext::format(text, sizeof text, "%+.2f", last);
         SkPaint ink(CompareLayer::kColor);
         ink.setAntiAlias(true);
         drawCachedText(c, text, W - 58, yOf(last) + 3, font, ink);

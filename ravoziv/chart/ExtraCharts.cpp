@@ -75,6 +75,8 @@ private:
 ChartCanvasV3* fillExtraChartDock(MainShellWindow& window, ads::CDockWidget* dock, const QString& symbol) {
     AppCore* core = window.core();
     auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);
+    if (core && core->feed())
+        core->feed()->symbolsInUse().add(chart, [chart](QSet<QString>& out) { out.insert(chart->symbol()); });
     chart->setSymbol(symbol);
     // A restore makes the dock as a bare "Chart"; a saved symbol equal to this one announces no
     // change, so the tab is named here.

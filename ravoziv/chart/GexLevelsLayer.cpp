@@ -12,6 +12,7 @@
 #include "chart/VolumeProfileLayer.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/gamma/GexPayload.h"
 #include "market/PriceText.h"
 #include "render/GexEdgeMarker.h"
@@ -164,7 +165,7 @@ void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
         // marker say it in the trader's words.
         const QString caption = gexLevelCaption(l.label);
         if (l.price > lo && l.price < hi) {
-            QByteArray text = caption.toUtf8() + ' ' + QByteArray::number(l.price, 'f', std::max(decimals, 0));
+            QByteArray text = caption.toUtf8() + ' ' + numtext::fixed(l.price, std::max(decimals, 0)).toUtf8();
             Plate p{m.priceToY(l.price), gexLevelColor(l.kind), std::move(text), agreeFor(l, profile, shelves), 0};
             if (p.agree > 1) {
                 p.baseLen = int(p.text.size());

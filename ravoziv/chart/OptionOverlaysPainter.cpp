@@ -15,6 +15,7 @@
 #include "chart/Viewport.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPath.h"
@@ -310,14 +311,13 @@ void OptionOverlaysPainter::drawPayoffOverlay(SkCanvas* canvas, const Coordinate
     be.setStrokeWidth(1);
     be.setPathEffect(dashFx34());
     double P0 = m.yToPrice(B), pl0 = optPnl(legs, pts, P0);
-    char buf[64];
     for (float y = B - 2; y >= T; y -= 2) {
         const double P1 = m.yToPrice(y), pl1 = optPnl(legs, pts, P1);
         if ((pl0 < 0 && pl1 >= 0) || (pl0 > 0 && pl1 <= 0)) {
             const double b = pl1 == pl0 ? P0 : P0 + (0 - pl0) / (pl1 - pl0) * (P1 - P0);
             const float yb = std::round(m.priceToY(b)) + 0.5f;
             canvas->drawLine(L + S, yb, R, yb, be);
-            optText(canvas, tr_("BE %1").arg(QString::number(b, 'f', D)), L + S + 4, yb - 3, 8.5f,
+            optText(canvas, tr_("BE %1").arg(numtext::number(b, 'f', D)), L + S + 4, yb - 3, 8.5f,
                     optAlpha(theme.accent, 0xD8));
         }
         P0 = P1;
@@ -335,14 +335,14 @@ void OptionOverlaysPainter::drawPayoffOverlay(SkCanvas* canvas, const Coordinate
         canvas->drawCircle(xs, ys, 3.4f, dot);
         dot.setColor(theme.accent | 0xFF000000u);
         canvas->drawCircle(xs, ys, 2.6f, dot);
-        std::snprintf(buf, sizeof buf, "%+.*f", std::abs(v) >= 100 ? 1 : 2, v);
-        const QString t = QString::fromLatin1(buf);
+        const QString t = numtext::asprintf("%+.*f", std::abs(v) >= 100 ? 1 : 2, v);
         optText(canvas, t, std::max(L, xs - optWidth(t, 8.5f) / 2), ys - 5, 8.5f, v >= 0 ? theme.up : theme.down);
     }
     optText(canvas, tr_(name), L, title, 9, theme.accent | 0xFF000000u);
-    std::snprintf(buf, sizeof buf, "%.*f", std::abs(net) >= 100 ? 1 : 2, std::abs(net));
-    optText(canvas, (net >= 0 ? tr_("DR %1") : tr_("CR %1")).arg(QString::fromLatin1(buf)), L, title + 12, 8.5f,
-            theme.fgMuted);
+    optText(canvas,
+            (net >= 0 ? tr_("DR %1") : tr_("CR %1"))
+                .arg(numtext::asprintf("%.*f", std::abs(net) >= 100 ? 1 : 2, std::abs(net))),
+            L, title + 12, 8.5f, theme.fgMuted);
     optText(canvas, tr_("WHAT-IF / AT EXPIRY"), L, title + 23, 8.5f, optAlpha(theme.accent, 0x80));
 }
 
@@ -469,7 +469,6 @@ void optDrawCone(const ChartOptionsChain& chain, SkCanvas* canvas, const Coordin
     optStrikeTicks(canvas, legs, pts, lo, hi, m, L, theme.accent);
     const double atSpot = value(spot, Tyears);
     const bool spotShown = spot > lo && spot < hi;
-    char buf[64];
     if (spotShown) {
         const float ys = std::round(m.priceToY(spot));
         const float xs = x0 + H * float(std::clamp(atSpot / cache.maxAbs, -1.0, 1.0));
@@ -483,8 +482,7 @@ void optDrawCone(const ChartOptionsChain& chain, SkCanvas* canvas, const Coordin
         dot.setColor(style.vega ? 0xFF84CC16u : (theme.up | 0xFF000000u));
         canvas->drawCircle(xs, ys, 2.6f, dot);
         if (!style.vega) {
-            std::snprintf(buf, sizeof buf, "%+.2f", atSpot);
-            const QString t = QString::fromLatin1(buf);
+            const QString t = numtext::asprintf("%+.2f", atSpot);
             optText(canvas, t, std::max(L, xs - optWidth(t, 8.5f) / 2), ys - 5, 8.5f, theme.up | 0xFF000000u);
         }
     }
@@ -495,8 +493,7 @@ void optDrawCone(const ChartOptionsChain& chain, SkCanvas* canvas, const Coordin
                       .arg(spotShown ? int(std::lround(100 * std::abs(atSpot) / cache.maxAbs)) : 0)
                       .arg(dte);
     } else {
-        std::snprintf(buf, sizeof buf, "%+.2f", atSpot);
-        reading = tr_("delta %1  %2DTE").arg(QString::fromLatin1(buf)).arg(dte);
+        reading = tr_("delta %1  %2DTE").arg(numtext::asprintf("%+.2f", atSpot)).arg(dte);
     }
     optText(canvas, reading, L, title + 12, 8.5f, theme.fgMuted);
     optText(canvas, tr_(style.vega ? "MODEL / SHAPE, DECAYS->EXPIRY" : "MODEL / NOW vs EXPIRY"), L, title + 23, 8.5f,
@@ -625,9 +622,9 @@ void OptionOverlaysPainter::drawRrOverlay(SkCanvas* canvas, const CoordinateMapp
     const auto label = [&](float y, SkColor c, const QString& text) {
         optText(canvas, text, Rt - optWidth(text, 8.5f) - 4, std::clamp(y - 2.5f, T + 9, B - 2), 8.5f, c);
     };
-    const auto price = [D](double v) { return QString::number(v, 'f', D); };
+    const auto price = [D](double v) { return numtext::number(v, 'f', D); };
     label(yT, optAlpha(f.theme->up, 0xE6),
-          tr_("TGT %1  +%2  %3R").arg(price(t), price(std::abs(t - a)), QString::number(R, 'f', 1)));
+          tr_("TGT %1  +%2  %3R").arg(price(t), price(std::abs(t - a)), numtext::number(R, 'f', 1)));
     label(yE, f.theme->accent | 0xFF000000u, tr_("ENTRY %1").arg(price(a)));
     label(yB, optAlpha(f.theme->down, 0xE6), tr_("STOP %1  -%2  1.0R").arg(price(b), price(std::abs(a - b))));
 }

@@ -4,6 +4,7 @@
 
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
+#include "core/numtext.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -110,7 +111,7 @@ void PaperTradingLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     float tagLimit = -1e9f;
     const auto priceTag = [&](double price, float y, uint32_t color) {
         char text[24];
-        std::snprintf(text, sizeof text, "%.*f", d, price);
+        numtext::format(text, sizeof text, "%.*f", d, price);
         const float tw = measureAscii(tagFont, text, std::strlen(text));
         const float top = std::max(y - 6.5f, tagLimit);
         const float left = R - tw - 10;
@@ -207,7 +208,7 @@ void PaperTradingLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         }
         if (reference > 0) {
             char text[24];
-            std::snprintf(text, sizeof text, "%+*.*f", d < 5 ? 8 : d + 4, d, price - reference);
+            numtext::format(text, sizeof text, "%+*.*f", d < 5 ? 8 : d + 4, d, price - reference);
             paperCell(cells[n++], text, 0xf0061418, refInk);
         }
         char qty[24];
@@ -229,10 +230,10 @@ void PaperTradingLayer::paint(SkCanvas* c, const ChartLayerView& view) {
         PaperCell cells[3];
         paperCell(cells[0], pos.quantity > 0 ? "L" : "S", side, theme.fg, true);
         char text[24];
-        std::snprintf(text, sizeof text, "%d @ %.*f", std::abs(pos.quantity), d, pos.averagePrice);
+        numtext::format(text, sizeof text, "%d @ %.*f", std::abs(pos.quantity), d, pos.averagePrice);
         paperCell(cells[1], text, 0xf0061418, 0xffb8c0cc);
         const double pnl = pos.markPrice > 0 ? (pos.markPrice - pos.averagePrice) * pos.quantity : 0.0;
-        std::snprintf(text, sizeof text, "%+.*fpt", d, pnl);
+        numtext::format(text, sizeof text, "%+.*fpt", d, pnl);
         paperCell(cells[2], text, 0xf0061418, pnl >= 0 ? 0xff3b82f6 : 0xffff7a9a);
         const float W = rows.widthOf(cells, 3);
         rows.draw(cells, 3, L + view.plotWidth / 2 - W / 2, posY - 9.5f, W);

@@ -14,6 +14,7 @@
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/skia_text.h"
 
+#include "core/numtext.h"
 #include "quorvane_engine.h"
 
 #include <QImage>
@@ -47,7 +48,7 @@ uint64_t sessionBoxFnv(const QByteArray& bytes) {
 // ("1,5 tick" in French); a form that says a whole count in words keeps no place for it.
 QString sessionAverageRange(double ticks) {
     const QString form = trCountDecimal("%1 tick", "%1 ticks", ticks, 1);
-    return form.contains(QLatin1String("%1")) ? form.arg(QString::number(ticks, 'f', 1)) : form;
+    return form.contains(QLatin1String("%1")) ? form.arg(numtext::number(ticks, 'f', 1)) : form;
 }
 
 } // namespace
@@ -156,10 +157,10 @@ SessionStatsLayer::Figures SessionStatsLayer::computeFigures(const QuorvaneChart
 
 QStringList SessionStatsLayer::values(const Figures& f, double vix) {
     const QString& dash = sessionBoxDash();
-    return {f.relativeVolume >= 0 ? QString::number(f.relativeVolume, 'f', 0) : dash,
-            vix > 0 ? QString::number(vix, 'f', 2) : dash,
+    return {f.relativeVolume >= 0 ? numtext::number(f.relativeVolume, 'f', 0) : dash,
+            vix > 0 ? numtext::number(vix, 'f', 2) : dash,
             f.averageRangeTicks >= 0 ? sessionAverageRange(f.averageRangeTicks) : dash,
-            f.volatilityPct >= 0 ? QStringLiteral("%1%").arg(QString::number(f.volatilityPct, 'f', 2)) : dash};
+            f.volatilityPct >= 0 ? QStringLiteral("%1%").arg(numtext::number(f.volatilityPct, 'f', 2)) : dash};
 }
 
 void SessionStatsLayer::paint(SkCanvas* c, const ChartLayerView& view) {

@@ -12,6 +12,7 @@
 #include "chart/Viewport.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkImageInfo.h"
@@ -48,7 +49,7 @@ std::string paneValues(const studies::StudyOutput& out, uint64_t f, const char* 
     for (const studies::Subgraph& g : out.subgraphs) {
         char buf[48];
         if (f < g.values.size() && std::isfinite(g.values[f]))
-            std::snprintf(buf, sizeof buf, format, g.values[f]);
+            numtext::format(buf, sizeof buf, format, g.values[f]);
         else
             std::snprintf(buf, sizeof buf, "--");
         const size_t len = std::strlen(buf);

@@ -4,6 +4,7 @@
 #include "chart/ChartTheme.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/Viewport.h"
+#include "core/numtext.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -90,7 +91,7 @@ void TradeMarkLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     if (std::isnan(xOpen) || t.fills.isEmpty())
         return;
     char text[40];
-    std::snprintf(text, sizeof text, "%s$%.0f", t.netPnl >= 0 ? "+" : "-", std::abs(t.netPnl));
+    numtext::format(text, sizeof text, "%s$%.0f", t.netPnl >= 0 ? "+" : "-", std::abs(t.netPnl));
     const SkFont font(monoTypeface(), 9.5f);
     const float tw = measureAscii(font, text, std::strlen(text));
     const float x = std::clamp(xOpen - tw / 2, L + 2, std::max(L + 2, R - tw - 2));

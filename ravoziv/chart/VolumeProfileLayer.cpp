@@ -16,6 +16,7 @@
 #include "render/canvas/SkPathEffect.h"
 #include "render/canvas/skia_text.h"
 
+#include "core/numtext.h"
 #include "quorvane_engine.h"
 
 #include <QColor>
@@ -444,7 +445,7 @@ void VolumeProfileLayer::drawSessionPocOverlays(SkCanvas* c, const CoordinateMap
         if (ray.y < lastY + 9)
             continue;
         char text[40];
-        std::snprintf(text, sizeof text, "nPOC %.*f", decimals, ray.price);
+        numtext::format(text, sizeof text, "nPOC %.*f", decimals, ray.price);
         drawCachedText(c, text, ray.startX + 4, ray.y - 3, font, ink);
         lastY = ray.y;
     }

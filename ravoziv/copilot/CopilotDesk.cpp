@@ -18,7 +18,6 @@
 #include "core/UiPreferences.h"
 #include "market/SessionClock.h"
 #include "market/SymbolUniverse.h"
-#include "market/UsMarketCalendar.h"
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -184,11 +183,8 @@ QString CopilotDesk::composeVoiceShipStateLine() const {
     QStringList parts;
     if (const QString symbol = currentSymbol(); !symbol.isEmpty())
         parts << QStringLiteral("CURRENT SYMBOL: %1.").arg(symbol);
-    const NewYorkTime ny = newYorkTime(nowMs() / 1000);
-    const int phase = usEquityPhase(int(ny.date.year()), int(unsigned(ny.date.month())), int(unsigned(ny.date.day())),
-                                    int(ny.weekday.iso_encoding()), ny.minute / 60, ny.minute % 60);
     parts << QStringLiteral("US CASH SESSION: %1.")
-                 .arg(phase == UsRegular ? QStringLiteral("open") : QStringLiteral("closed"));
+                 .arg(isCashSessionAt(nowMs() / 1000) ? QStringLiteral("open") : QStringLiteral("closed"));
     return QStringLiteral("SHIP STATE: ") + parts.join(QLatin1Char(' '));
 }
 

@@ -15,7 +15,6 @@
 #include "levels/alerts/AlertsWiring.h"
 #include "market/FuturesSymbols.h"
 #include "market/SessionClock.h"
-#include "market/UsMarketCalendar.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
 #include "options/gex/ShipWatchWiring.h"
@@ -164,10 +163,7 @@ QString CopilotDesk::toolGammaRead(const QString& symbol) {
                 // The spot stays unknown.
             }
         }
-    const NewYorkTime ny = newYorkTime(nowMs() / 1000);
-    snapshot.marketClosed =
-        usEquityPhase(int(ny.date.year()), int(unsigned(ny.date.month())), int(unsigned(ny.date.day())),
-                      int(ny.weekday.iso_encoding()), ny.minute / 60, ny.minute % 60) != UsRegular;
+    snapshot.marketClosed = !isCashSessionAt(nowMs() / 1000);
     return voicetools::composeGammaReadContext(instrument, snapshot);
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/numtext.h"
 #include "market/CryptoSymbols.h"
 #include "market/FuturesSymbols.h"
 #include "market/NormalizedSymbol.h"
@@ -49,7 +50,7 @@ bool marketOpenNow(const QString& instrument, qint64 nowUtcMs) {
     const int hour = ny.minute / 60, minute = ny.minute % 60;
     if (futuresKind(instrument, qdateOf(ny.date)))
         return usFuturesSessionOpen(y, mo, d, wd, hour, minute);
-    return usEquityPhase(y, mo, d, wd, hour, minute) == UsRegular;
+    return isCashSessionAt(ny);
 }
 
 QString quotePanelKey(const QString& tool, const QString& metric, const QString& instrument) {
@@ -96,17 +97,17 @@ QString composeQuoteFacts(const QString& instrument, const std::vector<QuorvaneB
         const double pct = prev > 0 ? change / prev * 100.0 : 0.0;
         line("prev_close", voicetools::priceStr(prev));
         line("change_abs", voicetools::priceStr(change));
-        line("change_pct", QString::number(pct, 'f', 2));
+        line("change_pct", numtext::number(pct, 'f', 2));
         line("direction", change >= 0 ? QStringLiteral("up") : QStringLiteral("down"));
     }
     line("window_high", voicetools::priceStr(high));
     line("window_low", voicetools::priceStr(low));
-    line("session_volume", QString::number(volume, 'f', 0));
-    line("net_delta", QString::number(delta, 'f', 0));
-    line("last_bar_delta", QString::number(lastDelta, 'f', 0));
+    line("session_volume", numtext::number(volume, 'f', 0));
+    line("net_delta", numtext::number(delta, 'f', 0));
+    line("last_bar_delta", numtext::number(lastDelta, 'f', 0));
     if (high > low) {
         const double p = (last.close - low) / (high - low) * 100.0;
-        line("day_range_position_pct", QString::number(p, 'f', 0));
+        line("day_range_position_pct", numtext::number(p, 'f', 0));
         line("regime", p >= 70   ? QStringLiteral("near session highs")
                        : p <= 30 ? QStringLiteral("near session lows")
                                  : QStringLiteral("mid-range"));
@@ -123,7 +124,7 @@ QString composeQuoteFacts(const QString& instrument, const std::vector<QuorvaneB
 QString setAlertReply(const QString& instrument, bool levelRead, double level) {
     if (levelRead && level > 0)
         return QStringLiteral("I've opened the alert dialog for %1 at %2 — confirm it to arm the alert.")
-            .arg(instrument, QString::number(level, 'f', level < 100 ? 2 : 0));
+            .arg(instrument, numtext::number(level, 'f', level < 100 ? 2 : 0));
     return QStringLiteral("I've opened the alert dialog for %1 — set your level and confirm to arm it.")
         .arg(instrument);
 }

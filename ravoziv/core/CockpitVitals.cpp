@@ -1,5 +1,6 @@
 // The cockpit vitals model; see CockpitVitals.h.
 #include "core/CockpitVitals.h"
+#include "core/numtext.h"
 #include "market/JournalRecords.h"
 
 #include <QMap>
@@ -25,7 +26,7 @@ QString num(double x) {
     const double whole = std::round(x); // half away from zero
     if (std::fabs(x - whole) < 1e-9)
         return QString::number(qint64(whole));
-    return QString::number(x, 'f', 1);
+    return numtext::number(x, 'f', 1);
 }
 
 } // namespace vitals_detail

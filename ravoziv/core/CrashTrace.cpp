@@ -95,17 +95,24 @@ const UserCache& user() {
 }
 
 // --- character classes ------------------------------------------------------------------
+// Inline so that even an unoptimised build scans a record without a call per byte.
 
-bool isWord(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isRun(unsigned char c) { return isWord(c) || c == '+' || c == '-' || c == '/' || c == '=' || c == '_'; }
-bool isToken(unsigned char c) { return isRun(c) || c == '.'; }
-bool isGap(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\'' || c == '=' || c == ':'; }
-bool isStop(unsigned char c) { return c == ')' || c == ',' || c == ';' || c == ']' || c == '|' || c == '}'; }
-bool isTrim(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\''; }
-bool isHex(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+constexpr bool isWord(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool isRun(unsigned char c) { return isWord(c) || c == '+' || c == '-' || c == '/' || c == '=' || c == '_'; }
+constexpr bool isToken(unsigned char c) { return isRun(c) || c == '.'; }
+constexpr bool isGap(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\'' || c == '=' || c == ':'; }
+constexpr bool isStop(unsigned char c) { return c == ')' || c == ',' || c == ';' || c == ']' || c == '|' || c == '}'; }
+constexpr bool isTrim(unsigned char c) { return c == '\t' || c == ' ' || c == '"' || c == '\''; }
+constexpr bool isUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool isHex(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+constexpr unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
-bool startsWithCI(std::string_view s, std::size_t at, std::string_view word) {
+inline bool startsWithCI(std::string_view s, std::size_t at, std::string_view word) {
     if (s.size() - at < word.size())
         return false;
     for (std::size_t k = 0; k < word.size(); ++k)
@@ -195,6 +202,40 @@ constexpr auto kKeywordsByLetter = [] {
     return masks;
 }();
 
+// The gap after a key that ends at `after`: where the value starts and the first "=" or ":"
+// passed over (0 when there is none).
+struct Gap {
+    std::size_t valueStart;
+    char separator;
+};
+
+Gap scanGap(std::string_view s, std::size_t after) {
+    Gap g{after, 0};
+    while (g.valueStart < s.size() && isGap(static_cast<unsigned char>(s[g.valueStart]))) {
+        if (!g.separator && (s[g.valueStart] == '=' || s[g.valueStart] == ':'))
+            g.separator = s[g.valueStart];
+        ++g.valueStart;
+    }
+    return g;
+}
+
+// Masks the value behind a key's gap; returns where to continue.
+std::size_t maskValue(Out& out, std::string_view s, Gap g) {
+    const std::size_t j = g.valueStart;
+    std::size_t end = j;
+    while (end < s.size() && !isStop(static_cast<unsigned char>(s[end])))
+        ++end;
+    while (end > j && isTrim(static_cast<unsigned char>(s[end - 1])))
+        --end;
+    out.put(g.separator ? g.separator : ' ');
+    if (end > j) {
+        out.marker(end - j);
+        return end;
+    }
+    out.text("<redacted>");
+    return j;
+}
+
 std::size_t keywordRule(Out& out, std::string_view s, std::size_t i) {
     const unsigned char first = lower(static_cast<unsigned char>(s[i]));
     if (first < 'a' || first > 'z')
@@ -209,28 +250,93 @@ std::size_t keywordRule(Out& out, std::string_view s, std::size_t i) {
             if (isWord(b) || b == '+' || b == '-' || b == '/' || b == '_')
                 continue;
         }
-        char sep = 0;
-        std::size_t j = after;
-        while (j < s.size() && isGap(static_cast<unsigned char>(s[j]))) {
-            if (!sep && (s[j] == '=' || s[j] == ':'))
-                sep = s[j];
-            ++j;
-        }
+        const Gap gap = scanGap(s, after);
         out.text(s.substr(i, kw.word.size()));
-        if (!sep && !kw.masksWithoutSeparator)
+        if (!gap.separator && !kw.masksWithoutSeparator)
             return after;
-        std::size_t end = j;
-        while (end < s.size() && !isStop(static_cast<unsigned char>(s[end])))
-            ++end;
-        while (end > j && isTrim(static_cast<unsigned char>(s[end - 1])))
-            --end;
-        out.put(sep ? sep : ' ');
-        if (end > j) {
-            out.marker(end - j);
-            return end;
+        return maskValue(out, s, gap);
+    }
+    return std::string_view::npos;
+}
+
+// --- keys that name a secret ------------------------------------------------------------
+
+// How a key made of several words ends when it names a secret: "aws_secret_access_key",
+// "X-Api-Key", "clientSecret", "db.password", "X-Amz-Signature". `before` is the word in front
+// of the last one where it takes two ("api" "key"); `inQuery` endings name a secret only as a
+// parameter of an address ("?key=", "&sig="), where a bare "key" is an API key.
+struct SecretKeyEnding {
+    std::string_view last;
+    std::string_view before = {};
+    bool inQuery = false;
+};
+
+constexpr SecretKeyEnding kSecretKeyEndings[] = {
+    {"password"},       {"passwd"},        {"passphrase"},     {"secret"},         {"token"},
+    {"credential"},     {"credentials"},   {"signature"},      {"authorization"},  {"cookie"},
+    {"apikey"},         {"accesskey"},     {"secretkey"},      {"privatekey"},     {"key", "api"},
+    {"key", "access"},  {"key", "secret"}, {"key", "private"}, {"key", "signing"}, {"key", "license"},
+    {"key", "licence"}, {"key", {}, true}, {"sig", {}, true},
+};
+
+// The lengths of the endings' last words (bit n = some last word has n letters): a key whose
+// last word has another length names no secret, and the table is not read for it.
+constexpr std::uint32_t kEndingLengths = [] {
+    std::uint32_t mask = 0;
+    for (const SecretKeyEnding& e : kSecretKeyEndings)
+        mask |= 1u << e.last.size();
+    return mask;
+}();
+
+bool isKeyChar(unsigned char c) { return isWord(c) || c == '_' || c == '-' || c == '.'; }
+
+bool equalsCI(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithCI(a, 0, b); }
+
+// A key at i whose ending names a secret, followed by "=" or ":": the key stays, its value is
+// masked. A word that merely ends in a secret's name ("mytoken") names none.
+std::size_t secretKeyRule(Out& out, std::string_view s, std::size_t i) {
+    std::size_t keyEnd = i;
+    while (keyEnd < s.size() && isKeyChar(static_cast<unsigned char>(s[keyEnd])))
+        ++keyEnd;
+    if (keyEnd < s.size() && isRun(static_cast<unsigned char>(s[keyEnd])) && s[keyEnd] != '=')
+        return std::string_view::npos; // "+" or "/": part of a longer run, not a key
+    // Most words are followed by no "=" or ":": they name nothing, whatever their words.
+    const Gap gap = scanGap(s, keyEnd);
+    if (!gap.separator)
+        return std::string_view::npos;
+    // The key's words: split at "_", "-", "." and where lower case turns to upper case
+    // ("apiKey", "APIKey"). Only the last two matter.
+    std::string_view last, before;
+    std::size_t wordStart = i;
+    const auto endWord = [&](std::size_t at) {
+        if (at > wordStart) {
+            before = last;
+            last = s.substr(wordStart, at - wordStart);
         }
-        out.text("<redacted>");
-        return j;
+    };
+    for (std::size_t k = i; k < keyEnd; ++k) {
+        const unsigned char c = static_cast<unsigned char>(s[k]);
+        if (c == '_' || c == '-' || c == '.') {
+            endWord(k);
+            wordStart = k + 1;
+            continue;
+        }
+        const unsigned char p = k > wordStart ? static_cast<unsigned char>(s[k - 1]) : 0;
+        const unsigned char n = k + 1 < keyEnd ? static_cast<unsigned char>(s[k + 1]) : 0;
+        if (k > wordStart && isUpper(c) && (isLower(p) || (isUpper(p) && isLower(n)))) {
+            endWord(k);
+            wordStart = k;
+        }
+    }
+    endWord(keyEnd);
+    if (last.size() >= 32 || !(kEndingLengths >> last.size() & 1u))
+        return std::string_view::npos;
+    const bool inQuery = i > 0 && (s[i - 1] == '?' || s[i - 1] == '&');
+    for (const SecretKeyEnding& e : kSecretKeyEndings) {
+        if ((!e.inQuery || inQuery) && equalsCI(last, e.last) && (e.before.empty() || equalsCI(before, e.before))) {
+            out.text(s.substr(i, keyEnd - i));
+            return maskValue(out, s, gap);
+        }
     }
     return std::string_view::npos;
 }
@@ -254,24 +360,57 @@ std::size_t jwtRule(Out& out, std::string_view s, std::size_t i) {
     return end;
 }
 
+// A random-looking run: long, with capitals, small letters and digits, or long and all hex.
+bool looksSecret(std::string_view run) {
+    bool upper = false, low = false, digit = false, allHex = true;
+    for (const char ch : run) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        upper |= isUpper(c);
+        low |= isLower(c);
+        digit |= (c >= '0' && c <= '9');
+        allHex &= isHex(c);
+    }
+    return (run.size() > 23 && upper && low && digit) || (run.size() > 31 && allHex);
+}
+
+// A long run is judged whole, as a key or token stands. A path or an address
+// ("/tmp/Run1-X9tmp/Quorvane", "file=/home/...", what follows the blank in "Run 2 X9tmp/logs")
+// gets its length from joining short names and words ("crash-2026-09-10T06-59-26"), so it is
+// judged word by word between its "/", "=", "-" and "_": folders with digits and capitals stay
+// readable, a random name inside one is still masked. Standard base64 ("+" or "=" padding)
+// holds "/" as a letter and stays whole.
 std::size_t longTokenRule(Out& out, const UserCache& u, std::string_view s, std::size_t i) {
     if (!isRun(static_cast<unsigned char>(s[i])))
         return std::string_view::npos;
     std::size_t end = i;
-    bool upper = false, low = false, digit = false, allHex = true;
-    while (end < s.size() && isRun(static_cast<unsigned char>(s[end]))) {
-        const unsigned char c = static_cast<unsigned char>(s[end]);
-        upper |= (c >= 'A' && c <= 'Z');
-        low |= (c >= 'a' && c <= 'z');
-        digit |= (c >= '0' && c <= '9');
-        allHex &= isHex(c);
+    while (end < s.size() && isRun(static_cast<unsigned char>(s[end])))
         ++end;
-    }
-    const std::size_t len = end - i;
-    if ((len > 23 && upper && low && digit) || (len > 31 && allHex))
-        out.marker(len);
-    else
+    const std::string_view run = s.substr(i, end - i);
+    if (run.size() <= 23) { // too short to be taken for a secret, whole or in pieces
         copyMasked(out, u, s, i, end);
+        return end;
+    }
+    const bool path =
+        run.find('/') != std::string_view::npos && run.find('+') == std::string_view::npos && run.back() != '=';
+    if (!path) {
+        if (looksSecret(run))
+            out.marker(run.size());
+        else
+            copyMasked(out, u, s, i, end);
+        return end;
+    }
+    for (std::size_t from = i; from < end;) {
+        std::size_t to = from;
+        while (to < end && s[to] != '/' && s[to] != '=' && s[to] != '-' && s[to] != '_')
+            ++to;
+        if (looksSecret(s.substr(from, to - from)))
+            out.marker(to - from);
+        else
+            copyMasked(out, u, s, from, to);
+        if (to < end)
+            out.put(s[to]);
+        from = to + 1;
+    }
     return end;
 }
 
@@ -297,6 +436,8 @@ std::size_t redactInto(char* dest, std::size_t capacity, std::string_view s) noe
             continue;
         }
         std::size_t next = keywordRule(out, s, i);
+        if (next == std::string_view::npos)
+            next = secretKeyRule(out, s, i);
         if (next == std::string_view::npos)
             next = jwtRule(out, s, i);
         if (next == std::string_view::npos && u.length && startsWithCI(s, i, {u.name, u.length}) &&

@@ -4,26 +4,33 @@
 
 #include <QHash>
 
+#include <functional>
 #include <utility>
 
 namespace quorvane {
 
 // Two generations of at most `cap` keys each. When the current one is full it becomes the old
 // one and the older is dropped, so a key written within the last `cap` distinct keys is always
-// found, at most 2 × cap keys are held, and every call stays O(1).
+// found, at most 2 × cap keys are held (and the kept ones), and every call stays O(1) but the
+// rotation. A keeper, when set, is asked once a rotation which of the keys about to be dropped
+// stay: those move into the new generation, however long ago they were written.
 template <typename K, typename V>
 class RecentTable {
 public:
+    // Made once a rotation: whether a key about to be dropped stays.
+    using Keeper = std::function<std::function<bool(const K&)>()>;
+
     explicit RecentTable(qsizetype cap) : m_cap(cap > 0 ? cap : 1) {}
+
+    void setKeeper(Keeper keeper) { m_keeper = std::move(keeper); }
 
     void insert(const K& key, const V& value) {
         if (auto it = m_current.find(key); it != m_current.end()) {
             *it = value;
             return;
         }
-        if (m_current.size() >= m_cap) {
-            m_old = std::exchange(m_current, {});
-        }
+        if (m_current.size() >= m_cap)
+            rotate();
         m_old.remove(key);
         m_current.insert(key, value);
     }
@@ -43,7 +50,18 @@ public:
     }
 
 private:
+    void rotate() {
+        QHash<K, V> dropped = std::exchange(m_old, std::exchange(m_current, {}));
+        if (!m_keeper || dropped.isEmpty())
+            return;
+        const std::function<bool(const K&)> keep = m_keeper();
+        for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
+            if (keep(it.key()))
+                m_current.insert(it.key(), it.value());
+    }
+
     qsizetype m_cap;
+    Keeper m_keeper;
     QHash<K, V> m_current;
     QHash<K, V> m_old;
 };

@@ -11,10 +11,21 @@
 #include <QUrlQuery>
 
 #include "data/ServiceRequest.h"
+#include "services/ReplyReader.h"
 
 #include <cmath>
 
 namespace quorvane {
+namespace {
+
+// A window as the reader's pool read it.
+struct TickWindow {
+    QList<HistoricalTick> ticks;
+    bool truncated = false;
+    bool clamped = false;
+};
+
+} // namespace
 
 HistoricalTickFetcher::HistoricalTickFetcher(QObject* parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
@@ -24,9 +35,7 @@ HistoricalTickFetcher::~HistoricalTickFetcher() { abort(); }
 void HistoricalTickFetcher::abort() {
     if (QNetworkReply* reply = m_reply.data()) {
         m_reply.clear();
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+        replyreader::drop(reply);
     }
 }
 
@@ -55,23 +64,23 @@ void HistoricalTickFetcher::fetchWindow(const QString& symbolIn, qint64 fromMs, 
     attachBearer(request);
     QNetworkReply* reply = m_manager->get(request);
     m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, symbol, fromMs, toMs] { onFinished(reply, symbol, fromMs, toMs); });
-}
-
-void HistoricalTickFetcher::onFinished(QNetworkReply* reply, const QString& symbol, qint64 fromMs, qint64 toMs) {
-    reply->deleteLater();
-    if (m_reply != reply)
-        return;
-    m_reply.clear();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        emit windowFailed(symbol, fromMs, toMs, status, reply->errorString());
-        return;
-    }
-    bool truncated = false, clamped = false;
-    const QList<HistoricalTick> ticks = parseTicksJson(symbol, reply->readAll(), &truncated, &clamped);
-    emit windowReady(symbol, fromMs, toMs, ticks, truncated, clamped);
+    replyreader::readParsed(
+        reply, ReplyKind::HistoricalTicks, this,
+        [symbol](const QByteArray& body) {
+            TickWindow window;
+            window.ticks = parseTicksJson(symbol, body, &window.truncated, &window.clamped);
+            return window;
+        },
+        [this, reply, symbol, fromMs, toMs](const ReplyEnd& end, const TickWindow& window) {
+            if (m_reply != reply)
+                return;
+            m_reply.clear();
+            if (!end.ok()) {
+                emit windowFailed(symbol, fromMs, toMs, end.httpStatus, end.errorText);
+                return;
+            }
+            emit windowReady(symbol, fromMs, toMs, window.ticks, window.truncated, window.clamped);
+        });
 }
 
 QList<HistoricalTick> HistoricalTickFetcher::parseTicksJson(const QString&, const QByteArray& body, bool* truncated,

@@ -48,8 +48,6 @@ signals:
     void windowFailed(const QString& symbol, qint64 fromMs, qint64 toMs, int httpStatus, const QString& error);
 
 private:
-    void onFinished(QNetworkReply* reply, const QString& symbol, qint64 fromMs, qint64 toMs);
-
     QNetworkAccessManager* m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
 };

@@ -6,28 +6,36 @@
 
 namespace quorvane {
 
-QString sourceMixLabelForTrades(const QList<RoundTripTrade>& trades) {
-    bool live = false;
-    bool imported = false;
-    bool paper = false;
-    bool simulated = false;
-    for (const RoundTripTrade& t : trades) {
-        if (t.account.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0) {
-            simulated = true;
-            continue;
-        }
-        for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
-            for (const TradeFill& f : *list) {
-                if (f.source.compare(QLatin1String("SIM_THEO"), Qt::CaseInsensitive) == 0)
-                    simulated = true;
-                else if (!f.source.isEmpty())
-                    imported = true;
-                else if (t.account.compare(QLatin1String("LIVE"), Qt::CaseInsensitive) == 0)
-                    live = true;
-                else
-                    paper = true;
-            }
+void SourceMix::add(const RoundTripTrade& t) {
+    if (t.account.compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0) {
+        simulated_ = true;
+        return;
     }
+    for (const QList<TradeFill>* list : {&t.entryFills, &t.exitFills})
+        for (const TradeFill& f : *list) {
+            if (f.source.compare(QLatin1String("SIM_THEO"), Qt::CaseInsensitive) == 0)
+                simulated_ = true;
+            else if (!f.source.isEmpty())
+                imported_ = true;
+            else if (t.account.compare(QLatin1String("LIVE"), Qt::CaseInsensitive) == 0)
+                live_ = true;
+            else
+                paper_ = true;
+        }
+}
+
+QString sourceMixLabelForTrades(const QList<RoundTripTrade>& trades) {
+    SourceMix mix;
+    for (const RoundTripTrade& t : trades)
+        mix.add(t);
+    return mix.label();
+}
+
+QString SourceMix::label() const {
+    const bool live = live_;
+    const bool imported = imported_;
+    const bool paper = paper_;
+    const bool simulated = simulated_;
     const bool sim = simulated || paper;
     const bool real = live || imported;
     if (!sim && !real)
@@ -50,6 +58,10 @@ QString feeHonestyLabel(const QList<RoundTripTrade>& trades) {
         else if (t.feesEstimated)
             ++estimated;
     }
+    return feeHonestyLabel(unverified, estimated);
+}
+
+QString feeHonestyLabel(int unverified, int estimated) {
     if (unverified > 0 && estimated > 0)
         return tr_("Commissions: %1, %2 (those nets are gross)")
             .arg(trCountArg("%1 estimated", "%1 estimated", estimated),

@@ -7,6 +7,7 @@
 #include "market/CryptoSymbols.h"
 #include "market/Timeframe.h"
 #include "market/FuturesSymbols.h"
+#include "services/ReplyReader.h"
 #include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
@@ -237,14 +238,12 @@ void LiveChartFetcher::send(const QString& symbol, const QString& tf, const QLis
         reply->setProperty("expectBarMode", expectBarMode);
     if (pageBefore > 0)
         reply->setProperty("pageBeforeSec", QVariant::fromValue<qlonglong>(pageBefore));
-    connect(reply, &QNetworkReply::finished, this, &LiveChartFetcher::onReplyFinished);
+    // Streamed under the history's cap on this thread; the body is parsed on "chart-ingest".
+    replyreader::read(reply, ReplyKind::ChartHistory, this, [this](const ReplyEnd& end) { onReplyEnded(end); });
 }
 
-void LiveChartFetcher::onReplyFinished() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
-        return;
-    reply->deleteLater();
+void LiveChartFetcher::onReplyEnded(const ReplyEnd& end) {
+    QNetworkReply* reply = end.reply;
     const QString symbol = reply->property("symbol").toString();
     QString tf = reply->property("tf").toString();
     if (tf.isEmpty())
@@ -254,18 +253,18 @@ void LiveChartFetcher::onReplyFinished() {
     const bool isPage = pageProp.isValid();
     const qint64 before = pageProp.toLongLong();
 
-    if (reply->error() != QNetworkReply::NoError) {
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401)
+    if (!end.ok()) {
+        if (end.httpStatus == 401)
             raiseAuthStale();
         if (isPage) {
             onPageDone(symbol, tf, -1);
         } else {
             m_pending.remove(pendingKey(symbol, tf));
-            emit historyFailed(symbol, reply->errorString());
+            emit historyFailed(symbol, end.errorText);
         }
         return;
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray& body = end.body;
     if (body.isEmpty()) {
         if (isPage) {
             onPageDone(symbol, tf, -1);

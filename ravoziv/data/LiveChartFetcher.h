@@ -17,6 +17,7 @@ class QThread;
 namespace quorvane {
 
 class ChartIngestWorker;
+struct ReplyEnd;
 
 class LiveChartFetcher : public QObject {
     Q_OBJECT
@@ -55,12 +56,12 @@ signals:
     void authStale();
 
 private slots:
-    void onReplyFinished();
     void onIngestDone(const QString& symbol, const QString& timeframe, bool ok);
     void onScreened(const QString& symbol, const QString& timeframe, int code);
     void onPageDone(const QString& symbol, const QString& timeframe, int added);
 
 private:
+    void onReplyEnded(const ReplyEnd& end);
     static QString backendBaseUrl();
     bool beginFetch(const QString& symbol, const QString& timeframe);
     static QString pendingKey(const QString& symbol, const QString& timeframe);

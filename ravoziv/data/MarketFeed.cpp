@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "core/Logging.h"
 #include "data/TickBatch.h"
@@ -42,6 +44,14 @@ TickEvent noticeEvent(const QByteArray& text, int64_t timeNs) {
 } // namespace
 
 MarketFeed::MarketFeed(TickCoalescer* coalescer, QObject* parent) : QObject(parent), m_coalescer(coalescer) {
+    // A rotation of either table keeps the symbols the trader holds or shows: a held position's
+    // mark, the risk limit reads it, must not go because a feed named thousands of others.
+    const auto inUse = [this] {
+        auto symbols = std::make_shared<const QSet<QString>>(m_symbolsInUse.collect());
+        return std::function<bool(const QString&)>([symbols](const QString& key) { return symbols->contains(key); });
+    };
+    m_lastTradeBySymbol.setKeeper(inUse);
+    m_bookSnaps.setKeeper(inUse);
     // The factor is the nominal drain rate, not the coalescer's configured one.
     m_receivers.drains.fill(DrainReceiver::FeedRate,
                             [](int events, int) { g_feedRate += 0.05 * (events * 60.0 - g_feedRate); });

@@ -14,6 +14,7 @@
 
 #include "core/RecentTable.h"
 #include "data/FeedReceivers.h"
+#include "data/SymbolsInUse.h"
 
 class QThread;
 
@@ -69,8 +70,11 @@ public:
 
     double lastTradePrice(const QString& symbol) const;
     bool bookSnap(const QString& symbol, BookImbalanceSnap* out) const;
+    // The symbols the trader holds or shows: their last price and book are kept whatever else
+    // prints. Each subsystem adds its source from its own folder.
+    SymbolsInUse& symbolsInUse() { return m_symbolsInUse; }
     // The last price and book are held for at least this many of the most recent symbols, and
-    // for no more than twice as many.
+    // for no more than twice as many besides the symbols in use.
     static constexpr qsizetype kRecentSymbols = 4096;
     qsizetype lastTradeEntries() const { return m_lastTradeBySymbol.size(); }
     qsizetype bookSnapEntries() const { return m_bookSnaps.size(); }
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<TradeBus> m_tradeBus;
     // The symbols printed and booked most recently, bounded: a stream of ever-new symbols
     // (thousands a second) would otherwise keep one entry for every symbol it ever named.
+    SymbolsInUse m_symbolsInUse;
     RecentTable<QString, double> m_lastTradeBySymbol{kRecentSymbols};
     RecentTable<QString, BookImbalanceSnap> m_bookSnaps{kRecentSymbols};
 };

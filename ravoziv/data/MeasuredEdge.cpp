@@ -26,18 +26,22 @@ bool meNearAny(double price, const QList<double>& levels, double tolerance) {
     return false;
 }
 
-// One side counted over a sample of its own (the trades entered at a scored level).
-MeasuredEdge meSample(const QList<RoundTripTrade>& sample) {
+// One side counted a trip at a time. The plain count treats an R as the store's statistics do
+// (any number), the count at scored levels as the sample of those trips did (a finite one).
+struct EdgeCount {
+    bool finiteR = false;
     MeasuredEdge e;
-    double net = 0, sumR = 0;
-    for (const RoundTripTrade& t : sample) {
+    double net = 0;
+    double sumR = 0;
+
+    void add(const RoundTripTrade& t) {
         ++e.trades;
         net += t.netPnl;
         if (t.netPnl > 0)
             ++e.wins;
         else if (t.netPnl < 0)
             ++e.losses;
-        if (std::isfinite(t.rMultiple)) {
+        if (finiteR ? std::isfinite(t.rMultiple) : !std::isnan(t.rMultiple)) {
             sumR += t.rMultiple;
             ++e.rTrades;
         }
@@ -46,43 +50,17 @@ MeasuredEdge meSample(const QList<RoundTripTrade>& sample) {
         else if (t.feesEstimated)
             ++e.estimatedFeeCount;
     }
-    if (e.wins + e.losses >= 1)
-        e.winRatePct = e.wins * 100.0 / (e.wins + e.losses);
-    if (e.trades >= 5)
-        e.expectancy = net / e.trades;
-    if (e.rTrades >= 5)
-        e.avgR = sumR / e.rTrades;
-    return e;
-}
-
-MeasuredEdge meSide(const TradeJournalStore& store, const QString& symbol, int direction,
-                    QList<RoundTripTrade>* sample) {
-    TradeFilter f;
-    f.symbol = symbol;
-    f.excludeDrills = true;
-    f.direction = direction;
-    f.includeOpen = false;
-    *sample = store.trades(f);
-    const TradeStats st = store.stats(f);
-    MeasuredEdge e;
-    e.trades = st.trades;
-    e.wins = st.wins;
-    e.losses = st.losses;
-    e.rTrades = st.countR;
-    if (e.wins + e.losses >= 1)
-        e.winRatePct = e.wins * 100.0 / (e.wins + e.losses);
-    if (e.trades >= 5)
-        e.expectancy = st.net / e.trades;
-    if (e.rTrades >= 5)
-        e.avgR = st.sumR / e.rTrades;
-    for (const RoundTripTrade& t : *sample) {
-        if (t.feesUnverified)
-            ++e.noFeeCount;
-        else if (t.feesEstimated)
-            ++e.estimatedFeeCount;
+    MeasuredEdge finish() const {
+        MeasuredEdge out = e;
+        if (out.wins + out.losses >= 1)
+            out.winRatePct = out.wins * 100.0 / (out.wins + out.losses);
+        if (out.trades >= 5)
+            out.expectancy = net / out.trades;
+        if (out.rTrades >= 5)
+            out.avgR = sumR / out.rTrades;
+        return out;
     }
-    return e;
-}
+};
 
 } // namespace
 
@@ -104,34 +82,39 @@ MeasuredEdgeSet measureEdge(const MeasuredEdgeQuery& query, const TradeJournalSt
         scored = meScoredSource()(set.symbol);
         set.atScoredLevels = tolerance > 0 && meNearAny(query.price, scored, tolerance);
     }
-    const auto atLevels = [&](QList<RoundTripTrade>& trades) {
-        trades.removeIf([&](const RoundTripTrade& t) { return !meNearAny(t.avgEntryPx(), scored, tolerance); });
-        return meSample(trades);
-    };
-    QList<RoundTripTrade> longs;
-    QList<RoundTripTrade> shorts;
-    if (query.side >= 0) {
-        set.longEdge = meSide(*store, set.symbol, 1, &longs);
-        if (set.atScoredLevels)
-            set.longEdge = atLevels(longs);
-    }
-    if (query.side <= 0) {
-        set.shortEdge = meSide(*store, set.symbol, -1, &shorts);
-        if (set.atScoredLevels)
-            set.shortEdge = atLevels(shorts);
-    }
+    // One walk over the symbol's closed trips, a page at a time: the sides counted as they
+    // pass (drills never), the source mix over all of them. The history is never held.
+    EdgeCount longs{set.atScoredLevels};
+    EdgeCount shorts{set.atScoredLevels};
+    SourceMix mix;
+    TradeFilter all;
+    all.symbol = set.symbol;
+    all.direction = query.side;
+    all.includeOpen = false;
+    store->forEachClosed(all, true, [&](const RoundTripTrade& t) {
+        mix.add(t);
+        if (isDrillTrade(t) || (set.atScoredLevels && !meNearAny(t.avgEntryPx(), scored, tolerance)))
+            return true;
+        if (t.direction > 0 && query.side >= 0)
+            longs.add(t);
+        else if (t.direction < 0 && query.side <= 0)
+            shorts.add(t);
+        return true;
+    });
+    if (query.side >= 0)
+        set.longEdge = longs.finish();
+    if (query.side <= 0)
+        set.shortEdge = shorts.finish();
     if (set.longEdge.trades >= 5 || set.shortEdge.trades >= 5) {
-        TradeFilter all;
-        all.symbol = set.symbol;
-        all.direction = query.side;
-        all.includeOpen = false;
-        set.sourceLabel = sourceMixLabelForTrades(store->trades(all));
-        QList<RoundTripTrade> measured;
-        if (set.longEdge.trades >= 5)
-            measured += longs;
-        if (set.shortEdge.trades >= 5)
-            measured += shorts;
-        set.feeHonesty = feeHonestyLabel(measured);
+        set.sourceLabel = mix.label();
+        int unverified = 0;
+        int estimated = 0;
+        for (const MeasuredEdge* side : {&set.longEdge, &set.shortEdge})
+            if (side->trades >= 5) {
+                unverified += side->noFeeCount;
+                estimated += side->estimatedFeeCount;
+            }
+        set.feeHonesty = feeHonestyLabel(unverified, estimated);
     }
     return set;
 }

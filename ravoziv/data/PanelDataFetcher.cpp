@@ -10,6 +10,7 @@
 
 #include "data/ServiceRequest.h"
 #include "data/WorkspaceBuildService.h"
+#include "services/ReplyReader.h"
 #include "services/SharedNetworkAccess.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,6 @@ namespace {
 
 constexpr char kGenProperty[] = "quorvaneGen";
 constexpr qsizetype kErrorBodyLimit = 16384;
-constexpr char kTooLargeProperty[] = "quorvaneTooLarge";
-constexpr qint64 kReadAheadBytes = 256 * 1024;
 
 // A network failure as a status line names it.
 QString failureWord(QNetworkReply::NetworkError error, int status, const QString& reason) {
@@ -163,77 +162,40 @@ void PanelDataFetcher::send(uint64_t generation) {
     m_running.insert(reply);
     connect(reply, &QObject::destroyed, this, [this, reply] { m_running.remove(reply); });
     reply->setProperty(kGenProperty, QVariant::fromValue<qulonglong>(generation));
-    connect(reply, &QNetworkReply::finished, this, &PanelDataFetcher::onReplyFinished);
-    watchBodySize(reply);
+    replyreader::read(
+        reply, ReplyKind::PanelReply, this, [this](const ReplyEnd& end) { onReplyEnded(end); },
+        ReplyBounds{m_maxBodyBytes});
 }
 
-QString PanelDataFetcher::tooLargeText(qint64 maxBodyBytes) {
-    return QStringLiteral("reply too large (over %1 MB)").arg(std::max<qint64>(1, maxBodyBytes >> 20));
-}
+QString PanelDataFetcher::tooLargeText(qint64 maxBodyBytes) { return replyTooLargeText(maxBodyBytes); }
 
-bool PanelDataFetcher::isTooLargeText(const QString& reason) {
-    return reason.startsWith(QLatin1String("reply too large (over "));
-}
-
-void PanelDataFetcher::watchBodySize(QNetworkReply* reply) {
-    // The network layer would otherwise read the whole body ahead into the reply, however large:
-    // it reads no more than this ahead, the fetcher takes the bytes over as they come and counts
-    // them, and refuses the reply (before holding more than the cap) once they pass the cap or a
-    // Content-Length announces more.
-    reply->setReadBufferSize(kReadAheadBytes);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        QByteArray& body = m_bodies[reply];
-        body += reply->readAll();
-        if (body.size() > m_maxBodyBytes)
-            refuseTooLarge(reply);
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64, qint64 total) {
-        if (total > m_maxBodyBytes)
-            refuseTooLarge(reply);
-    });
-}
-
-void PanelDataFetcher::refuseTooLarge(QNetworkReply* reply) {
-    if (reply->property(kTooLargeProperty).toBool())
-        return;
-    reply->setProperty(kTooLargeProperty, true);
-    m_bodies.remove(reply);
-    m_running.remove(reply);
-    // The abort's own finished must not pass as a transient failure to be retried: the same
-    // path would answer the same body again.
-    disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
-    if (reply->property(kGenProperty).toULongLong() != m_generation || m_shuttingDown)
-        return;
-    m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_lastErrorBody.clear();
-    m_lastFailureWord = tooLargeText(m_maxBodyBytes);
-    emit failed(m_lastFailureWord);
-}
+bool PanelDataFetcher::isTooLargeText(const QString& reason) { return isReplyTooLargeText(reason); }
 
 void PanelDataFetcher::scheduleRetry(int delayMs, Qt::TimerType type) {
     const uint64_t generation = m_generation;
     QTimer::singleShot(delayMs, type, this, [this, generation] { send(generation); });
 }
 
-void PanelDataFetcher::onReplyFinished() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
-        return;
+void PanelDataFetcher::onReplyEnded(const ReplyEnd& end) {
+    QNetworkReply* reply = end.reply;
     m_running.remove(reply);
-    reply->deleteLater();
-    // What the fetcher took over while the body streamed, then the rest.
-    const QByteArray body = m_bodies.take(reply) + reply->readAll();
+    const QByteArray& body = end.body;
     if (reply->property(kGenProperty).toULongLong() != m_generation)
         return;
     // Aborted at shutdown: the panel is going away and nothing is to be re-sent.
     if (m_shuttingDown)
         return;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = end.httpStatus;
     m_lastHttpStatus = status;
+    // A refused body is not retried: the same path would answer the same body again.
+    if (end.refused) {
+        m_lastErrorBody.clear();
+        m_lastFailureWord = end.errorText;
+        emit failed(m_lastFailureWord);
+        return;
+    }
 
-    if (reply->error() == QNetworkReply::NoError) {
+    if (end.error == QNetworkReply::NoError) {
         m_lastErrorBody.clear();
         if (body.isEmpty()) {
             m_lastFailureWord = QStringLiteral("empty body");
@@ -253,7 +215,7 @@ void PanelDataFetcher::onReplyFinished() {
         return;
     }
 
-    const QNetworkReply::NetworkError error = reply->error();
+    const QNetworkReply::NetworkError error = end.error;
     if (isTransient(error, status)) {
         if (m_retryCount < m_policy.maxTransientRetries && !m_currentPath.isEmpty()) {
             const int n = m_retryCount++;
@@ -268,8 +230,8 @@ void PanelDataFetcher::onReplyFinished() {
         }
     }
     m_lastErrorBody = body.left(kErrorBodyLimit);
-    m_lastFailureWord = failureWord(error, status, reply->errorString());
-    emit failed(reply->errorString());
+    m_lastFailureWord = failureWord(error, status, end.errorText);
+    emit failed(end.errorText);
 }
 
 QJsonDocument PanelDataFetcher::replyDocument(const QByteArray& body, QJsonParseError* error) {

@@ -19,6 +19,8 @@ struct QJsonParseError;
 
 namespace quorvane {
 
+struct ReplyEnd;
+
 // Fixture file name for a service path: "/api/panels/cot?range=1y" -> "panels_cot_range_1y.json".
 QString fixtureNameFor(const QString& path);
 
@@ -96,14 +98,10 @@ signals:
     void fetched(const QByteArray& bytes);
     void failed(const QString& reason);
 
-private slots:
-    void onReplyFinished();
-
 private:
+    void onReplyEnded(const ReplyEnd& end);
     // Emits `fetched` with the body, once it is read when it is large.
     void deliver(const QByteArray& body);
-    void watchBodySize(QNetworkReply* reply);
-    void refuseTooLarge(QNetworkReply* reply);
     void send(uint64_t generation);
     void scheduleRetry(int delayMs, Qt::TimerType type);
 
@@ -121,8 +119,6 @@ private:
     RetryPolicy m_policy;
     bool m_shuttingDown = false;
     qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
-    // The body taken over so far, per running reply.
-    QHash<QNetworkReply*, QByteArray> m_bodies;
     // The build-pool job reading the body to be delivered (0: none), and whether the fetcher
     // listens to the pool yet (only once a large body first arrives).
     quint64 m_readingJob = 0;

@@ -87,6 +87,9 @@ SymbolSessionStats computeSymbolSessionStats(const SessionStatsRequest& request,
         // The ladder's session is the trader's own: no drill of any kind counts in it.
         f.excludeDrills = true;
         f.includeOpen = false;
+        // The session's trips only: each has its last fill in the session.
+        if (request.sessionStartMs > 0)
+            f.fillsSinceMs = request.sessionStartMs;
         for (const RoundTripTrade& t : store->trades(f))
             if (t.closeMs >= request.sessionStartMs)
                 session << t;

@@ -1,6 +1,8 @@
 // Money arithmetic of the desk; see DeskMoney.h.
 #include "desk/DeskMoney.h"
 
+#include "core/numtext.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QStringList>
@@ -84,7 +86,7 @@ RDistribution rDistribution(const QList<RoundTripTrade>& closedNewestFirst) {
     if (closedNewestFirst.isEmpty())
         return d;
     d.bins.assign(8, 0);
-    const qsizetype n = std::min<qsizetype>(closedNewestFirst.size(), 20);
+    const qsizetype n = std::min<qsizetype>(closedNewestFirst.size(), kRDistributionTrades);
     for (qsizetype i = 0; i < n; ++i) {
         const RoundTripTrade& t = closedNewestFirst[i];
         if (std::isfinite(t.rMultiple) && t.initialRisk > 0) {
@@ -109,7 +111,7 @@ RiskSeverity riskSeverity(bool hasData, double limit, double realisedToday) {
 
 QString riskMoneyText(double value) {
     return QStringLiteral("%1$%2").arg(value < 0 ? QStringLiteral("-") : QString(),
-                                       QString::number(std::fabs(value), 'f', 2));
+                                       numtext::number(std::fabs(value), 'f', 2));
 }
 
 } // namespace quorvane

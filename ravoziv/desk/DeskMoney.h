@@ -47,6 +47,7 @@ struct RDistribution {
     std::vector<int> bins;
     int withoutStops = 0;
 };
+inline constexpr int kRDistributionTrades = 20;
 RDistribution rDistribution(const QList<RoundTripTrade>& closedNewestFirst);
 
 enum class RiskSeverity { NoData, Safe, Caution, Breach };

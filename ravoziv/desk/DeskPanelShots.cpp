@@ -98,7 +98,7 @@ void tradeARoundTripForAShot(MainShellWindow& window, PnlStripWindow& strip) {
             return;
         work->finish(
             QStringLiteral("booked a paper %1 round trip, bought at %2, day P&L %3")
-                .arg(symbol, QString::number(*entry, 'f', 2), numtext::asprintf("%+.2f", strip.rows().first().dayPnl)));
+                .arg(symbol, numtext::number(*entry, 'f', 2), numtext::asprintf("%+.2f", strip.rows().first().dayPnl)));
     });
     if (!desk.submitMarketOrder(QStringLiteral("BUY"), 1, symbol, false))
         work->finish(QStringLiteral("the paper desk refused the %1 entry").arg(symbol));

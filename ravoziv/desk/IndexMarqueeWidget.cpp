@@ -44,12 +44,25 @@ int IndexMarqueeWidget::cellWidth() const {
 
 void IndexMarqueeWidget::setSymbols(const QStringList& symbols) {
     m_symbols = symbols;
+    // A symbol no cell shows any more takes its live price with it.
+    for (auto it = m_livePrices.begin(); it != m_livePrices.end();) {
+        if (!m_symbols.contains(it.key(), Qt::CaseInsensitive)) {
+            m_liveTimes.remove(it.key());
+            it = m_livePrices.erase(it);
+        } else {
+            ++it;
+        }
+    }
     updateGeometry();
     update();
 }
 
 void IndexMarqueeWidget::setLivePrice(const QString& symbol, double price) {
     if (price <= 0 || symbol.isEmpty())
+        return;
+    // The cells' own symbols only: the feed hands over every symbol it prints, and a price kept
+    // for each would grow the terminal with every new name a feed ever sends.
+    if (!m_symbols.contains(symbol, Qt::CaseInsensitive))
         return;
     const QString key = symbol.toUpper();
     m_livePrices[key] = price;
@@ -118,7 +131,7 @@ void IndexMarqueeWidget::paintSurface(SkCanvas* c, int width, int height) {
             }
             const QString change = numtext::orMissing(q->percent, [&] {
                 return QStringLiteral("%1%2%").arg(q->change >= 0 ? QStringLiteral("+") : QString(),
-                                                   QString::number(q->percent, 'f', 2));
+                                                   numtext::number(q->percent, 'f', 2));
             });
             deskText(c, change, x0 + 140 - deskTextWidth(change, 8.5f), baseline, 8.5f,
                      deskSkColour(q->change >= 0 ? kLong : kShort));

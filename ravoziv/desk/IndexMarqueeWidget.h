@@ -36,7 +36,9 @@ public:
 
     void setSymbols(const QStringList& symbols);
     QStringList symbols() const { return m_symbols; }
+    // Kept for the cells' own symbols only.
     void setLivePrice(const QString& symbol, double price);
+    qsizetype livePriceEntries() const { return m_livePrices.size(); }
     // The cell's quote now; none without bars.
     std::optional<MarqueeQuote> quoteOf(const QString& symbol) const;
 

@@ -13,6 +13,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "desk/DeskPaint.h"
 #include "data/PanelDataFetcher.h"
 #include "market/ChartFetchSymbol.h"
@@ -187,7 +188,7 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         p.fillRect(tag, lastColour);
         p.setFont(deskFont(base, 9, QFont::Bold));
         p.setPen(currentThemeRef() == Theme::Light ? kTextPrimary : kBgCard);
-        p.drawText(tag, Qt::AlignCenter, QString::number(c.closes.back(), 'f', 2));
+        p.drawText(tag, Qt::AlignCenter, numtext::number(c.closes.back(), 'f', 2));
         if (m_crosshair >= 0 && m_crosshair <= 1) {
             QColor accent = kAccent;
             accent.setAlpha(176);
@@ -198,7 +199,7 @@ void MultiChartWindow::paintEvent(QPaintEvent*) {
         title();
         p.setFont(deskFont(base, 8.5, QFont::Normal));
         p.setPen(deskThemed(0x808892, kTextMuted));
-        p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter, tr_("rng %1").arg(QString::number(hi - lo, 'f', 2)));
+        p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter, tr_("rng %1").arg(numtext::number(hi - lo, 'f', 2)));
     }
 }
 

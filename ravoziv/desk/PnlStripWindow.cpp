@@ -55,7 +55,10 @@ void PnlStripWindow::refresh() {
 void PnlStripWindow::recompute() {
     TradeFilter filter;
     filter.excludeDrills = true;
-    m_rows = sessionPnlRows(m_store->trades(filter), localMidnightMs(fixedOrWallNowMs()));
+    // Every open trip's tick comes here: today's trips only, found by their last fill.
+    const qint64 midnight = localMidnightMs(fixedOrWallNowMs());
+    filter.fillsSinceMs = std::max<qint64>(1, midnight);
+    m_rows = sessionPnlRows(m_store->trades(filter), midnight);
     m_hasRows = !m_rows.isEmpty();
 }
 

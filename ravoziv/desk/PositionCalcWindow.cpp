@@ -13,6 +13,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -119,14 +120,14 @@ void PositionCalcWindow::recompute() {
     m_outputs[0]->setText(tr_("%1 ctr").arg(s.contracts));
     // Ticks are written with one decimal: the form of a written fraction ("1,5 tick", "2.0 ticks").
     m_outputs[1]->setText(trCountDecimal("$%1 (%2 tick \u00D7 $%3)", "$%1 (%2 ticks \u00D7 $%3)", s.ticks, 1)
-                              .arg(QString::number(s.riskPerContract * s.contracts, 'f', 2),
-                                   QString::number(s.ticks, 'f', 1), QString::number(tickValue, 'f', 2)));
+                              .arg(numtext::number(s.riskPerContract * s.contracts, 'f', 2),
+                                   numtext::number(s.ticks, 'f', 1), numtext::number(tickValue, 'f', 2)));
     m_outputs[2]->setText(trCountDecimal("%1 pts (%2 tick)", "%1 pts (%2 ticks)", s.ticks, 1)
-                              .arg(QString::number(s.distance, 'f', 2), QString::number(s.ticks, 'f', 1)));
+                              .arg(numtext::number(s.distance, 'f', 2), numtext::number(s.ticks, 'f', 1)));
     for (int k = 1; k <= 3; ++k)
         m_outputs[2 + k]->setText(tr_("%1  ($%2 profit)")
-                                      .arg(QString::number(s.targets[k - 1], 'f', 2),
-                                           QString::number(k * s.contracts * s.riskPerContract, 'f', 2)));
+                                      .arg(numtext::number(s.targets[k - 1], 'f', 2),
+                                           numtext::number(k * s.contracts * s.riskPerContract, 'f', 2)));
     m_lastContracts = s.contracts;
     m_send->setEnabled(s.contracts > 0);
     // Every edit is kept at once: a crash would otherwise lose the whole session's inputs.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -77,17 +78,24 @@ RiskDashboardWindow::RiskDashboardWindow(PositionsModel* model, QWidget* parent,
 
 void RiskDashboardWindow::recompute() {
     m_exposure = exposureOf(m_model);
-    // The trader's own risk: a drill's loss is not today's loss.
+    // The trader's own risk: a drill's loss is not today's loss. This runs every second and on
+    // every tick of a position, so it reads today's trips and the last few closed, never the
+    // whole history: today's found by their last fill, the newest walked from the newest.
     TradeFilter filter;
     filter.includeOpen = false;
     filter.excludeDrills = true;
-    const QList<RoundTripTrade> closed = m_store->trades(filter);
-    m_day = dayRealised(closed, localMidnightMs(fixedOrWallNowMs()));
-    m_r = rDistribution(closed);
+    const qint64 midnight = localMidnightMs(fixedOrWallNowMs());
+    TradeFilter today = filter;
+    today.fillsSinceMs = std::max<qint64>(1, midnight);
+    m_day = dayRealised(m_store->trades(today), midnight);
+    QList<RoundTripTrade> newest;
+    m_store->forEachClosed(filter, true, [&newest](const RoundTripTrade& t) {
+        newest.append(t);
+        return newest.size() < kRDistributionTrades;
+    });
+    m_r = rDistribution(newest);
     m_limit = QSettings().value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble();
-    TradeFilter own;
-    own.excludeDrills = true;
-    m_hasData = m_model != nullptr || !m_store->trades(own).isEmpty();
+    m_hasData = m_model != nullptr || !newest.isEmpty() || !m_store->openTrips().isEmpty();
     update();
 }
 
@@ -133,10 +141,10 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     // What is held.
     int y = dense::sectionBanner(p, 10, h + 4, R - 19, tr_("PORTFOLIO EXPOSURE"), 15);
     const bool hidden = hideTradeModeLabels();
-    const QString drawdownText =
-        hidden ? kMaskedMoneyGlyph
-               : QStringLiteral("%1$%2").arg(m_day.drawdown > 0 ? QStringLiteral("-") : QString(),
-                                             QString::number(std::fabs(m_day.drawdown), 'f', 2));
+    const QString drawdownText = hidden
+                                     ? kMaskedMoneyGlyph
+                                     : QStringLiteral("%1$%2").arg(m_day.drawdown > 0 ? QStringLiteral("-") : QString(),
+                                                                   numtext::number(std::fabs(m_day.drawdown), 'f', 2));
     const struct {
         QString label;
         QString value;
@@ -164,7 +172,7 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
     p.setFont(deskFont(font(), 8, font().weight()));
     p.setPen(kTextMuted);
     p.drawText(QRect(QPoint(10, y + 4), QPoint(R - 14, g - 1)), Qt::AlignRight | Qt::AlignVCenter,
-               tr_("limit $%1").arg(QString::number(L, 'f', 0)));
+               tr_("limit $%1").arg(numtext::number(L, 'f', 0)));
     p.fillRect(QRect(QPoint(10, g), QPoint(R - 10, g + 45)), kBgChart);
     if (L > 0) {
         const int x0 = 18;
@@ -185,10 +193,10 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
         p.drawLine(zx, g + 10, zx, g + 42);
         p.setFont(deskFont(font(), 8.5, font().weight()));
         p.setPen(kTextMuted);
-        p.drawText(QPoint(x0, g + 14), QString::asprintf("-$%.0f", L));
+        p.drawText(QPoint(x0, g + 14), numtext::asprintf("-$%.0f", L));
         p.drawText(QRect(zx - 20, g + 38, 40, 13), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("0"));
         p.drawText(QRect(QPoint((R - 10) - 70, g + 14), QPoint((R - 10) - 11, g + 25)),
-                   Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("+$%.0f", 2 * L));
+                   Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("+$%.0f", 2 * L));
     }
 
     // R multiples of the last 20 closed trades.

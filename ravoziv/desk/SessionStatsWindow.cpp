@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
@@ -192,7 +193,7 @@ void SessionStatsWindow::paintEvent(QPaintEvent*) {
             p.setFont(isBold ? bold : normal);
             p.setPen(pen);
             p.drawText(cell(kColumns[column], y, 16), kColumns[column].align | Qt::AlignVCenter,
-                       QString::number(v, 'f', 2));
+                       numtext::number(v, 'f', 2));
         };
         p.setFont(s.today ? bold : normal);
         p.setPen(s.today ? kAccent : kTextSecondary);

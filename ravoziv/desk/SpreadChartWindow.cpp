@@ -330,7 +330,7 @@ void SpreadChartWindow::recompute() {
         return;
     m_values[0]->setText(numtext::asprintf("%+.2f", s->values.back()));
     m_values[1]->setText(numtext::asprintf("%+.2f", s->mean));
-    m_values[2]->setText(QString::asprintf("%.3f", s->stdDev));
+    m_values[2]->setText(numtext::asprintf("%.3f", s->stdDev));
     m_values[3]->setText(numtext::asprintf("%+.2f\u03C3", s->z));
     m_values[3]->setStyleSheet(QStringLiteral("color:%1;font-size:11pt;font-weight:%2;")
                                    .arg(spreadZColour(s->z).name())

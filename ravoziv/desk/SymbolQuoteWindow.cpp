@@ -144,7 +144,7 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     deskText(c,
              numtext::finite(change, percent)
                  ? QStringLiteral("%1%2  (%3%4%)")
-                       .arg(sign, priceStrForSymbol(change, m_symbol), sign, QString::number(percent, 'f', 2))
+                       .arg(sign, priceStrForSymbol(change, m_symbol), sign, numtext::number(percent, 'f', 2))
                  : numtext::missing(),
              10, y + 13, 13, trend);
     y += 22;
@@ -157,7 +157,7 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     const int alpha = int(judged.alpha * 255 + 0.5);
     const int decimals = quotePriceDecimals(m_symbol);
     const auto valueText = [decimals](double v) {
-        return v > 0 ? QString::number(v, 'f', decimals) : QStringLiteral("\u2014");
+        return v > 0 ? numtext::number(v, 'f', decimals) : QStringLiteral("\u2014");
     };
     deskText(c, valueText(m_bid), 34, rowBase, 13, m_bid > 0 ? deskSkColour(kLong, alpha) : muted);
     const QString askText = valueText(m_ask);
@@ -228,7 +228,7 @@ void SymbolQuoteWindow::paintSurface(SkCanvas* c, int width, int height) {
     c->drawCircle(w - 12, yOf(last), 2.5f, dot);
     deskText(
         c,
-        trCount("Vol %1  -  %2 bar", "Vol %1  -  %2 bars", qint64(n)).arg(QString::number(volume, 'f', 0)).arg(int(n)),
+        trCount("Vol %1  -  %2 bar", "Vol %1  -  %2 bars", qint64(n)).arg(numtext::number(volume, 'f', 0)).arg(int(n)),
         10, h - 8, 9, deskSkColour(kTextDimmed));
 }
 

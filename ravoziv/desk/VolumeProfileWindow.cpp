@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "desk/DeskPaint.h"
 #include "core/Translation.h"
 #include "desk/DeskBars.h"
@@ -153,7 +154,7 @@ void VolumeProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setFont(small);
     p.drawText(QRect(56, H - 20, W - 68, 18), Qt::AlignLeft | Qt::AlignVCenter,
                tr_(QStringLiteral("\u03A3V %1  \u00B7  %2 bars  \u00B7  %3 buckets"))
-                   .arg(QString::number(vp.total, 'f', 0))
+                   .arg(numtext::number(vp.total, 'f', 0))
                    .arg(80)
                    .arg(VolumeProfile::kBuckets));
 }

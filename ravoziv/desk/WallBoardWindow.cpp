@@ -283,7 +283,7 @@ void WallBoardWindow::paintEvent(QPaintEvent*) {
                 p.setPen(pct >= 0 ? kLong : kShort);
                 p.drawText(band, Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(pct, [&] {
                                return QStringLiteral("%1%2%").arg(pct >= 0 ? QStringLiteral("+") : QString(),
-                                                                  QString::number(pct, 'f', 2));
+                                                                  numtext::number(pct, 'f', 2));
                            }));
             } else {
                 p.setPen(kTextDimmed);

@@ -21,6 +21,7 @@
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
 #include "market/NormalizedSymbol.h"
+#include "services/ReplyReader.h"
 #include "voice/SoundEngine.h"
 
 namespace quorvane {
@@ -66,36 +67,38 @@ void GameFilmWindow::seedChartWindow(int64_t fromMs, int64_t toMs) {
     query.addQueryItem(QStringLiteral("to"), QString::number(paddedTo));
     QNetworkReply* reply = m_net->get(film::filmRequest(QStringLiteral("/api/chart"), query));
     const int64_t gen = ++m_chartSeedGen;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, gen, paddedFrom, paddedTo] {
-        reply->deleteLater();
-        if (gen != m_chartSeedGen || reply->error() != QNetworkReply::NoError)
-            return;
-        const QByteArray body = reply->readAll();
-        if (body.isEmpty())
-            return;
-        m_filmBars.clear();
+    // The window's bars are picked out of the answer on the reader's pool.
+    auto parse = [paddedFrom, paddedTo](const QByteArray& body) {
+        QList<QJsonObject> bars;
         for (const QJsonValue& v : QJsonDocument::fromJson(body).object().value(QStringLiteral("ohlc")).toArray()) {
             const QJsonObject bar = v.toObject();
             const int64_t t = barTimeOf(bar);
             if (t >= paddedFrom && t <= paddedTo)
-                m_filmBars.append(bar);
+                bars.append(bar);
         }
-        if (m_filmBars.isEmpty())
-            return;
-        m_revealedMinute = -1;
-        int64_t at = m_fromMs;
-        if (m_barReplayActive)
-            at = m_barClockMs >= 1 ? m_barClockMs : m_fromMs;
-        else if (m_feed->cursorUs() >= 1000)
-            at = m_feed->cursorUs() / 1000;
-        // Bars that land after the tape began playing take the minute's prints up to the clock,
-        // as a seek to where it stands would.
-        if (!m_barReplayActive && !m_feed->ticks().isEmpty())
-            rewindToTape(at);
-        else
-            revealChartThrough(at);
-        armBarReplay();
-    });
+        return bars;
+    };
+    replyreader::readParsed(reply, ReplyKind::FilmBars, this, parse,
+                            [this, gen](const ReplyEnd& end, const QList<QJsonObject>& bars) {
+                                if (gen != m_chartSeedGen || !end.ok() || end.body.isEmpty())
+                                    return;
+                                m_filmBars = bars;
+                                if (m_filmBars.isEmpty())
+                                    return;
+                                m_revealedMinute = -1;
+                                int64_t at = m_fromMs;
+                                if (m_barReplayActive)
+                                    at = m_barClockMs >= 1 ? m_barClockMs : m_fromMs;
+                                else if (m_feed->cursorUs() >= 1000)
+                                    at = m_feed->cursorUs() / 1000;
+                                // Bars that land after the tape began playing take the minute's prints up to the clock,
+                                // as a seek to where it stands would.
+                                if (!m_barReplayActive && !m_feed->ticks().isEmpty())
+                                    rewindToTape(at);
+                                else
+                                    revealChartThrough(at);
+                                armBarReplay();
+                            });
 }
 
 // The chart never shows hindsight: the bars of the minutes the clock has finished, and for the

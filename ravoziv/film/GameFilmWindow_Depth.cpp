@@ -15,9 +15,11 @@
 #include "core/Translation.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "core/numtext.h"
 #include "film/FilmKit.h"
 #include "market/Instruments.h"
 #include "orderflow/DomV2Window.h"
+#include "services/ReplyReader.h"
 
 namespace quorvane {
 
@@ -105,7 +107,7 @@ void GameFilmWindow::applyDomBookBanner() {
     else if (m_depthStepMs < 1000)
         cadence = QStringLiteral("book steps ~%1 ms").arg(m_depthStepMs);
     else
-        cadence = QStringLiteral("book steps ~%1 s").arg(double(m_depthStepMs) / 1000.0, 0, 'f', 1);
+        cadence = QStringLiteral("book steps ~%1 s").arg(numtext::number(double(m_depthStepMs) / 1000.0, 'f', 1));
     QString text = QStringLiteral("HISTORICAL BOOK · %1 · executed flow live").arg(cadence);
     if (m_feed->isDepthTruncated())
         text += QStringLiteral(" · PARTIAL");
@@ -135,25 +137,29 @@ void GameFilmWindow::seedChartHeat() {
     query.addQueryItem(QStringLiteral("to"), QString::number(to));
     QNetworkReply* reply = m_net->get(film::filmRequest(QStringLiteral("/replay/depth/episodes"), query));
     const int64_t gen = m_heatGen;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, gen, from, to] {
-        reply->deleteLater();
-        if (gen != m_heatGen || !m_bookLoaded || reply->error() != QNetworkReply::NoError)
-            return;
-        const QJsonObject o = QJsonDocument::fromJson(reply->readAll()).object();
-        if (o.contains(QLatin1String("error")))
-            return;
+    // The episodes overlapping the window are picked out on the reader's pool.
+    auto parse = [from, to](const QByteArray& body) {
         QJsonArray overlapping;
+        const QJsonObject o = QJsonDocument::fromJson(body).object();
+        if (o.contains(QLatin1String("error")))
+            return overlapping;
         for (const QJsonValue& v : o.value(QStringLiteral("episodes")).toArray()) {
             const QJsonObject e = v.toObject();
             if (int64_t(e.value(QStringLiteral("t1")).toDouble()) >= from &&
                 int64_t(e.value(QStringLiteral("t0")).toDouble()) <= to)
                 overlapping.append(e);
         }
-        if (m_chart && !overlapping.isEmpty()) {
-            m_chart->overlays().seedHeatHistory(overlapping);
-            m_heatEpisodesSeeded += int(overlapping.size());
-        }
-    });
+        return overlapping;
+    };
+    replyreader::readParsed(reply, ReplyKind::ReplayDepth, this, parse,
+                            [this, gen](const ReplyEnd& end, const QJsonArray& overlapping) {
+                                if (gen != m_heatGen || !m_bookLoaded || !end.ok())
+                                    return;
+                                if (m_chart && !overlapping.isEmpty()) {
+                                    m_chart->overlays().seedHeatHistory(overlapping);
+                                    m_heatEpisodesSeeded += int(overlapping.size());
+                                }
+                            });
 }
 
 // One pass over the snapshots, one lookup per level: a price that shows again within five

@@ -17,6 +17,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
 
@@ -25,7 +26,7 @@ namespace quorvane {
 namespace {
 
 QString scoreMoney(double v) {
-    return (v < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(std::fabs(v), 'f', 2);
+    return (v < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + numtext::number(std::fabs(v), 'f', 2);
 }
 
 const char* signColour(double v) { return v > 0.005 ? film::kBlue : (v < -0.005 ? film::kRed : film::kGrey); }
@@ -75,7 +76,7 @@ void GameFilmWindow::refreshScorecard() {
         cell(row, 3, hidden ? QStringLiteral("––") : scoreMoney(t.grossPnl), signColour(t.grossPnl), false);
         if (std::isfinite(t.initialRisk) && t.initialRisk > 0) {
             const double r = t.grossPnl / t.initialRisk;
-            cell(row, 4, QStringLiteral("%1R").arg(r, 0, 'f', 2), signColour(r), false);
+            cell(row, 4, QStringLiteral("%1R").arg(numtext::number(r, 'f', 2)), signColour(r), false);
         } else {
             cell(row, 4, none, film::kGrey, false);
         }
@@ -109,7 +110,8 @@ void GameFilmWindow::refreshScorecard() {
             cell(row, 2, QString::number(fills), film::kGrey, false);
             cell(row, 3, scoreMoney(stats.net), signColour(stats.net), current);
             if (stats.countR > 0)
-                cell(row, 4, QStringLiteral("%1R").arg(stats.sumR, 0, 'f', 2), signColour(stats.sumR), false);
+                cell(row, 4, QStringLiteral("%1R").arg(numtext::number(stats.sumR, 'f', 2)), signColour(stats.sumR),
+                     false);
             else
                 cell(row, 4, none, film::kGrey, false);
             const double dd = m_store.analyticsStats(filter).maxDrawdown;

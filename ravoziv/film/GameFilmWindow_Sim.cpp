@@ -14,6 +14,7 @@
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Marks.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "film/FilmKit.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
@@ -176,12 +177,12 @@ void GameFilmWindow::writePositionLabel(const QString& symbol) {
                                      .arg(pos.quantity > 0 ? QStringLiteral("+") : QString())
                                      .arg(pos.quantity)
                                      .arg(priceStrForSymbol(pos.averagePrice, symbol))
-                                     .arg(open, 0, 'f', d));
+                                     .arg(numtext::number(open, 'f', d)));
         m_positionLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px; font-weight:600;")
                                            .arg(QLatin1String(pos.quantity > 0 ? film::kBlue : film::kRed)));
         return;
     }
-    m_positionLabel->setText(tr_("FLAT · r %1pt").arg(pos.realized, 0, 'f', d));
+    m_positionLabel->setText(tr_("FLAT · r %1pt").arg(numtext::number(pos.realized, 'f', d)));
     m_positionLabel->setStyleSheet(QStringLiteral("color:%1; font-size:9px;").arg(QLatin1String(film::kGrey)));
 }
 

@@ -25,6 +25,7 @@
 #include "core/prompt.h"
 #include "film/DrillMetaDialog.h"
 #include "film/FilmKit.h"
+#include "market/SessionClock.h"
 #include "selftest/FixedClock.h"
 #include "shell/commands/DrillScenarioStore.h"
 
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int64_t kMinuteMs = 60000;
 constexpr int64_t kDayMs = 86400000;
-constexpr int kMaxDrillMinutes = 390;
+constexpr int kMaxDrillMinutes = kRegularSessionMinutes; // a full cash session
 constexpr int kHistoryDays = 365;
 
 QDate todayByNow() { return QDateTime::fromMSecsSinceEpoch(fixedOrWallNowMs()).date(); }

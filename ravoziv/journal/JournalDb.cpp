@@ -7,6 +7,7 @@
 #include "journal/archive/JournalBackup.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QtEndian>
 #include <QDir>
@@ -18,10 +19,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <QVariant>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -31,24 +36,42 @@ namespace {
 
 QAtomicInt journalDbSerial;
 
-// The tables of an SQLite file, read through a read-only, immutable handle: nothing is written,
-// not even a lock or a shared-memory file. False when the file cannot be read that way.
-bool jdbTablesOf(const QString& path, QStringList* tables) {
+// The first column of every row of one statement on an SQLite file, read through a read-only,
+// immutable handle: nothing is written, not even a lock or a shared-memory file. False when
+// the file cannot be read that way.
+bool jdbColumnOf(const QString& path, const char* sql, QStringList* out) {
     QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
     uri += QStringLiteral("?immutable=1");
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     bool ok = rc == SQLITE_OK;
     sqlite3_stmt* st = nullptr;
-    ok = ok && sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr) ==
-                   SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK;
     int step = SQLITE_DONE;
     while (ok && (step = sqlite3_step(st)) == SQLITE_ROW)
-        tables->append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        out->append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
     ok = ok && step == SQLITE_DONE;
     sqlite3_finalize(st);
     sqlite3_close_v2(h);
     return ok;
+}
+
+// The columns every journal's trades table has had from its first step on: an unmarked file
+// whose trades table lacks one of them is someone else's.
+const char* const kJdbTradeColumns[] = {"id",        "account", "symbol",  "direction", "qty_max", "multiplier",
+                                        "gross_pnl", "fees",    "net_pnl", "open_ms",   "close_ms"};
+
+// The window's connection never waits for a lock: the statement fails at once and a thread of
+// the journal's waits for the lock instead.
+int jdbRefuseToWait(void* journal, int attempt) {
+    if (attempt == 0)
+        QMetaObject::invokeMethod(static_cast<JournalDb*>(journal), &JournalDb::waitForWriteLock, Qt::QueuedConnection);
+    return 0;
+}
+
+bool jdbOnWindowThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 // A name beside the file that no earlier set-aside file holds.
@@ -156,6 +179,7 @@ JournalDb::JournalDb(const QString& path, QObject* parent)
       statements_(std::make_unique<Statements>()) {}
 
 JournalDb::~JournalDb() {
+    stopLockWait();
     statements_.reset();
     if (!openAttempted_)
         return;
@@ -201,26 +225,40 @@ QString JournalDb::refusalOf(const QString& path) {
     if (head.size() < 100 || !head.startsWith(kMagic))
         return QStringLiteral("it is not an SQLite database");
     const qint32 version = qFromBigEndian<qint32>(head.constData() + 60);
+    const qint32 mark = qFromBigEndian<qint32>(head.constData() + 68);
+    if (mark != 0 && mark != kApplicationId)
+        return QStringLiteral("it is another program's SQLite database (application id %1)").arg(mark);
     if (version > kSchemaVersion)
         return QStringLiteral("it is a journal of a newer version (%1; this version reads up to %2)")
             .arg(version)
             .arg(kSchemaVersion);
     if (version < 0)
         return QStringLiteral("it is another program's SQLite database (version %1)").arg(version);
+    if (mark == kApplicationId)
+        return QString();
     QStringList tables;
     // Unreadable pages: the file is the journal's as far as its header says; the store reports
     // what it cannot read or write.
-    if (!jdbTablesOf(path, &tables))
+    if (!jdbColumnOf(path, "SELECT name FROM sqlite_master WHERE type='table'", &tables))
         return QString();
     tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
-    // The journal's own file holds its trades table from the first step on (files older than
-    // the counter too); a file with tables but not that one belongs to someone else, and so
-    // does a counted file without it.
-    if (tables.contains(QStringLiteral("trades")))
+    const QString named = tables.mid(0, 3).join(QStringLiteral(", "));
+    // A journal made before the mark holds its trades table from the first step on (files
+    // older than the counter too), with the journal's own columns; a table of that name with
+    // other columns is another program's, and so is a file with tables but not that one.
+    if (tables.contains(QStringLiteral("trades"))) {
+        QStringList columns;
+        if (!jdbColumnOf(path, "SELECT name FROM pragma_table_info('trades')", &columns))
+            return QString();
+        for (const char* c : kJdbTradeColumns)
+            if (!columns.contains(QLatin1String(c)))
+                return QStringLiteral("it is another program's SQLite database (tables %1; its trades table is "
+                                      "not the journal's)")
+                    .arg(named);
         return QString();
+    }
     if (version == 0 && !tables.isEmpty())
-        return QStringLiteral("it is another program's SQLite database (tables %1)")
-            .arg(tables.mid(0, 3).join(QStringLiteral(", ")));
+        return QStringLiteral("it is another program's SQLite database (tables %1)").arg(named);
     if (version > 0)
         return QStringLiteral("it is an SQLite database without the journal's tables");
     return QString();
@@ -281,11 +319,22 @@ bool JournalDb::open() {
     // are damaged, keeps its history readable and takes no write (a write into a damaged
     // b-tree can spread the damage to pages that were sound).
     checkWritable();
-    // A committed booking survives a power cut; a writer that finds the file busy waits a
-    // moment before its statement fails.
+    if (folderRefused_) {
+        // Not a byte of it is touched: it is opened again once its folder can be written.
+        open_ = false;
+        statements_ = std::make_unique<Statements>();
+        db.close();
+        lastError_ = writeRefusal_;
+        return false;
+    }
+    // A committed booking survives a power cut. A writer on another thread that finds the
+    // file busy waits a moment before its statement fails; the window's thread never waits.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    exec(QStringLiteral("PRAGMA busy_timeout=3000"));
+    if (sqlite3* h = jdbOnWindowThread() ? handle() : nullptr)
+        sqlite3_busy_handler(h, &jdbRefuseToWait, this);
+    else
+        exec(QStringLiteral("PRAGMA busy_timeout=3000"));
     if (!migrate()) {
         // Half a schema would take writes it cannot read back: the session runs from memory
         // and the next start tries the step again.
@@ -306,13 +355,20 @@ bool JournalDb::open() {
     return true;
 }
 
+sqlite3* JournalDb::handle() const {
+    // Qt's SQLite driver hands out the connection it opened.
+    const QSqlDatabase db = database();
+    const QVariant h = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(h.constData());
+    return nullptr;
+}
+
 void JournalDb::checkWritable() {
-    sqlite3* h = nullptr;
-    const QVariant handle = database().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        h = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* h = handle();
     QSqlQuery check(database());
     QStringList problems;
+    bool unread = false;
     // The quick check reads every page once (no index cross-check): a few milliseconds for a
     // journal of some thousand trades.
     if (check.exec(QStringLiteral("PRAGMA quick_check(3)"))) {
@@ -320,6 +376,22 @@ void JournalDb::checkWritable() {
             problems << check.value(0).toString();
     } else {
         problems << check.lastError().databaseText();
+        unread = true;
+    }
+    // A journal in write-ahead mode keeps its log and index beside it: in a folder this
+    // process cannot write, SQLite cannot even read it. That is the folder's doing, not damage.
+    const QString folder = QFileInfo(path_).absolutePath();
+    const int code = unread ? check.lastError().nativeErrorCode().toInt() & 0xff : SQLITE_OK;
+    if (unread && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN) &&
+        ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0) {
+        folderRefused_ = true;
+        writeRefusal_ = QStringLiteral("the folder that holds journal.db (%1) cannot be written, so the journal can "
+                                       "neither read nor keep anything there; journal.db itself was left as it is. "
+                                       "What you book is held and written once the folder can be written")
+                            .arg(QDir::toNativeSeparators(folder));
+        logFormatted(LogLevel::Warn, "Journal DB: {} not opened — {} ({})", jdbStd(path_), jdbStd(writeRefusal_),
+                     jdbStd(problems.join(QStringLiteral("; "))));
+        return;
     }
     if (!(problems.size() == 1 && problems.first() == QLatin1String("ok"))) {
         QSqlQuery(database()).exec(QStringLiteral("PRAGMA query_only=1"));
@@ -351,12 +423,8 @@ bool JournalDb::exec(const QString& sql) {
 SqliteStatement& JournalDb::raw(const char* sql) {
     auto it = statements_->raw.find(sql);
     if (it == statements_->raw.end()) {
-        if (!statements_->handle) {
-            // Qt's SQLite driver hands out the connection it opened.
-            const QVariant h = database().driver()->handle();
-            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-                statements_->handle = *static_cast<sqlite3* const*>(h.constData());
-        }
+        if (!statements_->handle)
+            statements_->handle = handle();
         it = statements_->raw.insert(sql, std::make_shared<SqliteStatement>(statements_->handle, sql));
     }
     return **it;
@@ -456,7 +524,75 @@ bool JournalDb::migrate() {
         }
         version = step.number;
     }
+    // The file is a journal now: it carries the journal's mark from here on.
+    QSqlQuery mark(db);
+    if (!mark.exec(QStringLiteral("PRAGMA application_id")) || !mark.next() || mark.value(0).toInt() != kApplicationId)
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
     return true;
+}
+
+bool JournalDb::openOnceFolderWritable() {
+    if (open_ || !folderRefused_)
+        return open_;
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    QSqlDatabase::removeDatabase(connection_);
+    openAttempted_ = false;
+    folderRefused_ = false;
+    writeRefusal_.clear();
+    lastError_.clear();
+    if (!open())
+        return false;
+    logFormatted(LogLevel::Info, "Journal DB: the folder of {} can be written again — the journal is open",
+                 jdbStd(path_));
+    return true;
+}
+
+void JournalDb::waitForWriteLock() {
+    if (!open_ || (lockWaiter_ && lockWaiter_->isRunning()))
+        return;
+    stopLockWait();
+    const QByteArray path = QFile::encodeName(path_);
+    lockWaiter_ = QThread::create([this, path] {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            // A short wait at a time, so a quit is never held longer than that.
+            sqlite3_busy_timeout(h, 200);
+            while (!stopLockWait_.load()) {
+                const int rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                if (rc == SQLITE_OK) {
+                    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+                    break;
+                }
+                if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+                    break; // not a lock: the writes themselves say what it is
+            }
+        }
+        sqlite3_close_v2(h);
+    });
+    lockWaiter_->setObjectName(QStringLiteral("journal-lock-wait"));
+    connect(lockWaiter_, &QThread::finished, this, [this] {
+        if (stopLockWait_.load())
+            return;
+        logFormatted(LogLevel::Info, "Journal DB: the lock on {} is free — the waiting writes go now", jdbStd(path_));
+        emit writeLockReleased();
+    });
+    logFormatted(LogLevel::Warn,
+                 "Journal DB: another connection holds {} locked — the window's writes wait in memory, the "
+                 "journal-lock-wait thread waits for the lock",
+                 jdbStd(path_));
+    lockWaiter_->start();
+}
+
+void JournalDb::stopLockWait() {
+    if (!lockWaiter_)
+        return;
+    stopLockWait_.store(true);
+    lockWaiter_->wait();
+    delete lockWaiter_;
+    lockWaiter_ = nullptr;
+    stopLockWait_.store(false);
 }
 
 void JournalDb::defaultTaxonomy(QList<TagGroup>* groups, QList<JournalTag>* tags) {

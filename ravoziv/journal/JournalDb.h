@@ -14,10 +14,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class QSqlDatabase;
 class QSqlQuery;
+class QThread;
+struct sqlite3;
 
 namespace quorvane {
 
@@ -42,6 +45,10 @@ public:
     enum class RowCount { Trades, Fills, OpenTrips, Playbooks, Levels, ArmedLevels, LevelTouches };
 
     static constexpr int kSchemaVersion = 11;
+    // The journal's own mark in SQLite's application_id header field ("QRVJ"), set when a file
+    // becomes a journal: another program's SQLite file is never taken for one, whatever its
+    // tables are called. Journals made before the mark are known by their columns.
+    static constexpr qint32 kApplicationId = 0x5152564A;
 
     // A journal at `path` (tests, the crash children); nothing is opened until open().
     explicit JournalDb(const QString& path, QObject* parent = nullptr);
@@ -129,12 +136,26 @@ public:
     // a new journal: the sentence that says so, for the trader. Empty otherwise.
     QString setAsideNotice() const { return setAsideNotice_; }
     // Why the file at `path` is not a journal this build may open, read without changing a
-    // byte of it; empty when it may be opened (absent, empty, or a journal of version 1 to 11).
+    // byte of it; empty when it may be opened (absent, empty, a file with the journal's mark of
+    // version 1 to 11, or an unmarked one whose trades table has the journal's columns).
     static QString refusalOf(const QString& path);
     // Why the file that opened takes no write this session (it is read-only to this process,
     // or its pages are damaged and writing into it would spread the damage); empty when it
     // takes writes. A damaged file is opened for reading only, so its history still shows.
     QString writeRefusal() const { return writeRefusal_; }
+    // The folder that holds the file could not be written when it opened (a journal in
+    // write-ahead mode cannot even be read then): nothing was opened and the file was left as
+    // it is. Once the folder can be written, this opens the journal as a start would; true when
+    // the journal is open afterwards.
+    bool folderRefused() const { return folderRefused_; }
+    bool openOnceFolderWritable();
+
+    // The connection of the window's thread never waits for a lock another connection holds:
+    // a statement that meets one fails at once and this thread ("journal-lock-wait") waits for
+    // the lock instead, on a connection of its own, and says when it is free. Null while no
+    // wait runs.
+    QThread* writeLockWaiter() const { return lockWaiter_; }
+    void waitForWriteLock();
 
 signals:
     // The outermost transaction reached the file.
@@ -143,6 +164,8 @@ signals:
     void transactionReleased(int depth);
     // A savepoint, or the whole transaction, was abandoned (depth after the rollback).
     void transactionRolledBack(int depth);
+    // The lock that made a write of the window's connection fail is free: what waits may go.
+    void writeLockReleased();
 
 private:
     // A statement of the hot paths (savepoints, a closed trade's rows, checkpoints), prepared
@@ -152,6 +175,8 @@ private:
     SqliteStatement& raw(const char* sql);
     bool migrate();
     void checkWritable();
+    sqlite3* handle() const;
+    void stopLockWait();
     void seedTaxonomyIfEmpty();
     void convertLeastFormFile();
     // The index the readers of the closing order walk, added to a file made without it.
@@ -166,6 +191,9 @@ private:
     QString writeRefusal_;
     bool openAttempted_ = false;
     bool open_ = false;
+    bool folderRefused_ = false;
+    QThread* lockWaiter_ = nullptr;
+    std::atomic<bool> stopLockWait_{false};
     // The trader's journal (not a test's or a crash child's): a staged restore is applied to it
     // and its backups are armed.
     bool processJournal_ = false;

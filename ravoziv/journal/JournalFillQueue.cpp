@@ -2,6 +2,7 @@
 #include "journal/JournalFillQueue.h"
 
 #include "core/Logging.h"
+#include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 
 #include <QSet>
@@ -21,6 +22,10 @@ std::string fqStd(const QString& s) { return s.toStdString(); }
 JournalFillQueue::JournalFillQueue(TradeStore& store, QObject* parent) : QObject(parent), store_(store) {
     retryTimer_.setInterval(kRetryMs);
     connect(&retryTimer_, &QTimer::timeout, this, &JournalFillQueue::retry);
+    connect(&store.database(), &JournalDb::writeLockReleased, this, [this] {
+        if (!waiting_.isEmpty())
+            retry();
+    });
 }
 
 JournalFillQueue::Outcome JournalFillQueue::tryBook(const Fill& f) {

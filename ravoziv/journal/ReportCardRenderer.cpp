@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/JournalLabels.h"
 #include "journal/TradeStore.h"
 #include "render/dense.h"
@@ -109,14 +110,14 @@ Headline computeHeadline(const ReportCardRequest& r, const TradeStore& store) {
     if (h.smallSample) {
         h.winText = h.expectancyText = h.profitFactorText = kDash;
     } else {
-        h.winText = std::isnan(h.winPct) ? kDash : QString::asprintf("%.0f%%", h.winPct);
-        h.expectancyText = std::isnan(h.expectancyR) ? kDash : QString::asprintf("%+.2fR", h.expectancyR);
+        h.winText = std::isnan(h.winPct) ? kDash : numtext::asprintf("%.0f%%", h.winPct);
+        h.expectancyText = std::isnan(h.expectancyR) ? kDash : numtext::asprintf("%+.2fR", h.expectancyR);
         if (std::isinf(h.profitFactor))
             h.profitFactorText = kInfinity;
         else if (std::isnan(h.profitFactor))
             h.profitFactorText = h.anyWin ? kInfinity : kDash;
         else
-            h.profitFactorText = QString::asprintf("%.2f", h.profitFactor);
+            h.profitFactorText = numtext::asprintf("%.2f", h.profitFactor);
     }
     return h;
 }
@@ -360,7 +361,7 @@ QImage ReportCardRenderer::render(const ReportCardRequest& r, const TradeStore* 
         if (r.showDollars)
             opts.format = [](double v) { return dense::fmtCompactDollars(v); };
         else
-            opts.format = [](double v) { return QString::asprintf("%.0f", v); };
+            opts.format = [](double v) { return numtext::asprintf("%.0f", v); };
         opts.baseline = r.showDollars ? 0.0 : kNone;
         opts.endPill = r.showDollars;
         opts.markExtremes = false;

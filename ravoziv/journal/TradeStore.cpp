@@ -49,6 +49,21 @@ TradeStore::TradeStore(JournalDb& db, QObject* parent, bool oneBatch)
     connect(&db_, &JournalDb::transactionCommitted, this, &TradeStore::onCommitted);
     connect(&db_, &JournalDb::transactionReleased, this, &TradeStore::onReleased);
     connect(&db_, &JournalDb::transactionRolledBack, this, &TradeStore::onRolledBack);
+    // What waited for a lock another program held goes the moment it is free, not at the
+    // next turn of the retry timer.
+    connect(&db_, &JournalDb::writeLockReleased, this, &TradeStore::retryPendingCloseWrites);
+    // Whole-history figures (the ladders' measured edge, the analytics windows) are worked out
+    // again when this moves; connected first, so every other receiver sees it moved.
+    const auto moved = [this] { ++bookVersion_; };
+    connect(this, &TradeStore::tradeOpened, this, moved);
+    connect(this, &TradeStore::tradeClosed, this, moved);
+    connect(this, &TradeStore::storeReset, this, moved);
+    connect(this, &TradeStore::tagsChanged, this, moved);
+    connect(this, &TradeStore::tradeIdChanged, this, moved);
+    connect(this, &TradeStore::tradeUpdated, this, [this] {
+        if (!tickUpdate_)
+            ++bookVersion_;
+    });
     load();
     if (!db_.isOpen())
         noteWrite(false, whyNotOpen());
@@ -297,10 +312,15 @@ void TradeStore::releaseFillsAfterBackgroundImport() {
         return;
     writeHeld();
     const QList<HeldFill> held = std::exchange(heldFills_, {});
-    for (const HeldFill& f : held)
+    for (const HeldFill& f : held) {
+        // A fill delivered twice while it waited is booked once: its repeat is no failure.
+        if (!f.importKey.isEmpty() && holdsFill(f.source, f.importKey))
+            continue;
         if (!recordFillAt(f.symbol, f.side, f.qty, f.price, f.fee, f.orderId, f.intentPrice, f.account, f.timeMs,
                           f.source, f.importKey, f.feeSource, f.scope))
-            logFormatted(LogLevel::Warn, "Journal DB: held fill on {} not booked after the import", tsStd(f.symbol));
+            logFormatted(LogLevel::Warn, "Journal DB: held fill on {} not booked after the import — {}",
+                         tsStd(f.symbol), tsStd(db_.lastError()));
+    }
 }
 
 void TradeStore::writeHeld() {
@@ -429,6 +449,12 @@ bool TradeStore::bookNewFill(const QString& symbol, const QString& side, int qty
     // Only practice trips live in memory alone; any other fill is booked once it is in the
     // file, so with no file it is not booked at all and its caller keeps it for a later try.
     const bool toFile = !batchMode_ && account.trimmed().compare(QLatin1String("SIM"), Qt::CaseInsensitive) != 0;
+    if (toFile && !db_.isOpen() && db_.folderRefused() && db_.openOnceFolderWritable()) {
+        // The journal's folder can be written again: the book it holds comes in first, so the
+        // fills that waited net against the trips the file had open.
+        load();
+        emit storeReset();
+    }
     if (toFile && !db_.isOpen()) {
         noteWrite(false, whyNotOpen());
         return false;
@@ -722,6 +748,11 @@ void TradeStore::noteWrite(bool ok, const QString& why) {
         else if (e.contains(QLatin1String("readonly"), Qt::CaseInsensitive) ||
                  e.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
             reason = QStringLiteral("journal.db is read-only to this terminal (%1)").arg(e);
+        else if (e.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+                 e.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+            reason = QStringLiteral("another program holds journal.db locked (%1); what you book waits and is "
+                                    "written as soon as it lets go")
+                         .arg(e);
         else if (e.contains(QLatin1String("malformed"), Qt::CaseInsensitive) ||
                  e.contains(QLatin1String("not a database"), Qt::CaseInsensitive))
             reason = QStringLiteral("journal.db is damaged (%1)").arg(e);
@@ -885,7 +916,9 @@ void TradeStore::markTick(const QString& symbol, double price, const QString& ac
         t.netPnl = e - t.fees;
         if (now - o.lastTickEmitMs > 499) {
             o.lastTickEmitMs = now;
+            tickUpdate_ = true;
             emit tradeUpdated(t.id);
+            tickUpdate_ = false;
         }
     }
 }

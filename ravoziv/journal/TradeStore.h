@@ -139,11 +139,12 @@ public:
     // The closed trades the filter takes (open trips never), newest close first or oldest
     // first, handed one at a time while `visit` answers true: a reader of the whole book holds
     // one page of it, never all of it.
-    void forEachClosed(const TradeFilter& filter, bool newestFirst, const ClosedVisitor& visit) const;
+    void forEachClosed(const TradeFilter& filter, bool newestFirst, const ClosedVisitor& visit) const override;
     // The closed trades this store holds in memory: the recent ones, those waiting for the
     // file and the one kept for an undo. Bounded, whatever the size of the history.
     qsizetype closedTradesHeld() const;
     TradeStats stats(const TradeFilter& filter) const override;
+    quint64 bookVersion() const override { return bookVersion_; }
     bool trade(qint64 id, RoundTripTrade* out) const;
     RoundTripTrade* findMutable(qint64 id);
     int countTrades(const TradeFilter& filter) const;
@@ -435,6 +436,8 @@ private:
     QTimer retryTimer_;
     bool failCloseWrites_ = false;
     QString notSaving_;
+    quint64 bookVersion_ = 0;
+    bool tickUpdate_ = false; // a tradeUpdated of a price tick: the book's version stays
     QList<UndoStep> undo_;
     QList<UndoStep> announcements_;
 };

@@ -18,6 +18,8 @@
 
 #include <utility>
 
+#include "services/ReplyReader.h"
+
 namespace quorvane {
 
 namespace {
@@ -274,45 +276,29 @@ void AlertWebhook::dispatch(const QByteArray& body, const QString& url) {
         return;
     }
     m_inFlight.insert(reply);
-    // Qt would otherwise buffer whatever the receiver sends until the 2 s are up: an endless
-    // body grows the terminal by hundreds of megabytes a post.
-    reply->setReadBufferSize(kReplyBodyCap);
-    connect(reply, &QNetworkReply::readyRead, this, [reply] {
-        qint64 seen = reply->property("awhBodyBytes").toLongLong();
-        while (reply->bytesAvailable() > 0) {
-            const qint64 skipped = reply->skip(reply->bytesAvailable());
-            if (skipped <= 0)
-                break;
-            seen += skipped;
-        }
-        reply->setProperty("awhBodyBytes", seen);
-        if (seen > kReplyBodyCap && !reply->property("awhAnswered").isValid()) {
-            reply->setProperty("awhAnswered", reply->attribute(QNetworkRequest::HttpStatusCodeAttribute));
-            reply->abort();
-        }
-    });
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     timer->start(kPostTimeoutMs);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onReplyFinished(reply); });
+    // Only the answer's status counts: past a few kilobytes the reader ends the post, and the
+    // status it came with stands as the answer. An endless body costs neither memory nor time.
+    replyreader::read(
+        reply, ReplyKind::Acknowledgement, this, [this](const ReplyEnd& end) { onReplyEnded(end); },
+        ReplyBounds{kReplyBodyCap});
 }
 
-void AlertWebhook::onReplyFinished(QNetworkReply* reply) {
-    m_inFlight.remove(reply);
-    // A post cut short after the cap had its answer already.
-    const QVariant answered = reply->property("awhAnswered");
-    const int status = (answered.isValid() ? answered : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)).toInt();
-    const QNetworkReply::NetworkError error = answered.isValid() ? QNetworkReply::NoError : reply->error();
-    if (error != QNetworkReply::NoError || status < 200 || status > 299) {
+void AlertWebhook::onReplyEnded(const ReplyEnd& end) {
+    m_inFlight.remove(end.reply);
+    const bool answered = end.refused && end.httpStatus > 0;
+    const int status = end.httpStatus;
+    if ((!end.ok() && !answered) || status < 200 || status > 299) {
         ++m_failed;
-        m_lastError = status < 1 ? QStringLiteral("Couldn't reach your receiver — %1.").arg(reply->errorString())
+        m_lastError = status < 1 ? QStringLiteral("Couldn't reach your receiver — %1.").arg(end.errorText)
                                  : QStringLiteral("Your receiver answered %1.").arg(status);
     } else {
         ++m_sent;
         m_lastError.clear();
     }
-    reply->deleteLater();
     emit statusChanged();
     pump();
 }

@@ -21,6 +21,7 @@ class QNetworkReply;
 namespace quorvane {
 
 class LocalMarketCache;
+struct ReplyEnd;
 
 class AlertWebhook : public QObject {
     Q_OBJECT
@@ -62,7 +63,7 @@ private:
     AlertWebhook() = default;
     void pump();
     void dispatch(const QByteArray& body, const QString& url);
-    void onReplyFinished(QNetworkReply* reply);
+    void onReplyEnded(const ReplyEnd& end);
 
     QNetworkAccessManager* m_nam = nullptr;
     QQueue<QByteArray> m_queue;

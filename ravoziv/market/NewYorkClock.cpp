@@ -4,6 +4,8 @@
 #include "market/FloorDiv.h"
 #include "market/SessionClock.h"
 
+#include <QTimeZone>
+
 #include <chrono>
 
 namespace quorvane {
@@ -19,6 +21,10 @@ QTime newYorkClockTime(int64_t utcMs) {
     return QTime(minute / 60, minute % 60);
 }
 
+QDateTime newYorkDateTime(int64_t utcMs) {
+    return QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone(easternOffsetSec(floorDiv(utcMs, int64_t(1000)))));
+}
+
 int64_t newYorkMs(const QDate& date, const QTime& time) {
     using namespace std::chrono;
     const year_month_day d{year{date.year()}, month{unsigned(date.month())}, day{unsigned(date.day())}};
@@ -29,6 +35,10 @@ int64_t newYorkMs(const QDate& date, const QTime& time) {
 QTime regularOpenTime() { return QTime(kRegularOpenMinute / 60, kRegularOpenMinute % 60); }
 
 QTime regularCloseTime() { return QTime(kRegularCloseMinute / 60, kRegularCloseMinute % 60); }
+
+CashSessionSpan regularSessionOn(const QDate& date) {
+    return {newYorkMs(date, regularOpenTime()), newYorkMs(date, regularCloseTime())};
+}
 
 QTime usReleaseTime(const QString& name) {
     const auto has = [&name](const char* word) { return name.contains(QLatin1String(word)); };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -16,11 +17,22 @@ namespace quorvane {
 QDate newYorkDate(int64_t utcMs);
 // The New York wall-clock time of an instant, to the minute.
 QTime newYorkClockTime(int64_t utcMs);
+// The instant itself, on New York's wall clock: its date, time and text (toString) are New
+// York's, in a zone of the offset the exchange-time rule gives that instant.
+QDateTime newYorkDateTime(int64_t utcMs);
 // The instant (ms since the epoch) at which New York's wall clock shows that date and minute.
 int64_t newYorkMs(const QDate& date, const QTime& time);
 // The regular cash session's open and close on the New York wall clock (09:30 and 16:00).
 QTime regularOpenTime();
 QTime regularCloseTime();
+// The regular cash session of a New York date as instants (ms since the epoch): 09:30 to 16:00
+// on New York's wall clock, which is 13:30 to 20:00 UTC in summer time and 14:30 to 21:00 UTC in
+// winter. Whether the date trades at all (a weekend, a holiday) is the caller's question.
+struct CashSessionSpan {
+    int64_t openMs = 0;
+    int64_t closeMs = 0;
+};
+CashSessionSpan regularSessionOn(const QDate& date);
 // The New York wall-clock time a scheduled US release comes out, by its name: the Fed's statement
 // and the Beige Book at 14:00, industrial production at 09:15, surveys, housing and job openings
 // at 10:00, everything else at 08:30. The calendar and the narrator's countdown read this one rule.

@@ -1,8 +1,10 @@
+// Prices as text; see PriceText.h.
 #include "market/PriceText.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "market/FigureText.h"
 #include "market/Instruments.h"
 
 namespace quorvane {
@@ -24,9 +26,16 @@ PriceStyle priceStyleForSymbol(const QString& symbol) {
 }
 
 QString priceStr32nds(double price, double tick) {
+    // A price that is no number, or too large for its whole points to fit a 64-bit count, has no
+    // 32nds to show: the figure rule writes it (and the casts below stay defined).
+    if (!numtext::fitsFixed(price))
+        return numtext::fixed(price, 0);
     double a = std::fabs(price);
-    if (tick > 0)
-        a = std::round(a / tick) * tick;
+    if (tick > 0) {
+        const double snapped = std::round(a / tick) * tick;
+        if (std::isfinite(snapped))
+            a = snapped;
+    }
     long long whole = static_cast<long long>(std::floor(a));
     const double thirtyTwos = (a - double(whole)) * 32.0;
     long long n = static_cast<long long>(std::floor(thirtyTwos + 1e-9));
@@ -57,7 +66,7 @@ QString priceStrForSymbol(double price, const QString& symbol) {
             }
         }
     }
-    return QString::number(price, 'f', decimals);
+    return numtext::fixed(price, decimals);
 }
 
 } // namespace quorvane

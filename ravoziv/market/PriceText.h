@@ -17,10 +17,12 @@ int tickDecimals(double tick);
 // ThirtySeconds for "ZB" and "ZN" (trimmed, any case; a dated contract is decimal), Decimal
 // for every other symbol.
 PriceStyle priceStyleForSymbol(const QString& symbol);
-// "112'08", "112'08+" (a quarter of a 32nd or more left over), "-0'16".
+// "112'08", "112'08+" (a quarter of a 32nd or more left over), "-0'16"; a price that is no
+// number or too large for whole points shows as the figure rule writes it ("—", "1.2e308").
 QString priceStr32nds(double price, double tick);
 // A price as every panel prints it for the symbol: 32nds for the bond roots, else fixed-point
-// with the decimals its tick needs (at least 2 for ticks from 0.01 up to 1).
+// with the decimals its tick needs (at least 2 for ticks from 0.01 up to 1); never "inf" or a
+// row of digits past its cell (market/FigureText.h).
 QString priceStrForSymbol(double price, const QString& symbol);
 
 } // namespace quorvane

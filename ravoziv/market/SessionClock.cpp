@@ -130,22 +130,17 @@ int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday) {
     return sessionPhaseAt(newYorkTime(utcSec), futures, holiday);
 }
 
-UsDayPart usDayPartAt(int64_t utcSec) {
+bool isCashSessionAt(const NewYorkTime& t) { return sessionPhaseAt(t, false, isUsMarketHoliday) == PhaseRegular; }
+
+bool isCashSessionAt(int64_t utcSec) { return isCashSessionAt(newYorkTime(utcSec)); }
+
+SessionPhase usDayPartAt(int64_t utcSec) {
     const NewYorkTime t = newYorkTime(utcSec);
     if (isWeekendClose(t))
-        return UsDayPart::Weekend;
+        return PhaseWeekend;
     if (isUsMarketHoliday(t.date))
-        return UsDayPart::Holiday;
-    switch (sessionPhaseAt(t, false, nullptr)) {
-    case PhasePreMarket:
-        return UsDayPart::PreMarket;
-    case PhaseRegular:
-        return UsDayPart::Regular;
-    case PhaseAfterHours:
-        return UsDayPart::AfterHours;
-    default:
-        return UsDayPart::Closed;
-    }
+        return PhaseHoliday;
+    return SessionPhase(sessionPhaseAt(t, false, nullptr));
 }
 
 bool isStandardTimeWeekend(int64_t utcMs) {
@@ -171,5 +166,12 @@ int64_t newYorkInstant(int64_t dayNumber, int minuteOfDay) {
 }
 
 int64_t newYorkDayNumber(int64_t utcSec) { return sys_days{newYorkTime(utcSec).date}.time_since_epoch().count(); }
+
+int64_t newYorkDaysLater(int64_t utcSec, int count) {
+    const NewYorkTime t = newYorkTime(utcSec);
+    const int64_t secondOfMinute =
+        utcSec - floor<minutes>(sys_seconds{seconds{utcSec}}).time_since_epoch().count() * 60;
+    return newYorkInstant(year_month_day{sys_days{t.date} + days{count}}, t.minute) + secondOfMinute;
+}
 
 } // namespace quorvane

@@ -10,13 +10,18 @@ namespace quorvane {
 
 using HolidayTest = bool (*)(int year, int month, int day);
 
-// The one numbering of market-session phases; the status bar and every caller index by it.
+// The one numbering of where a trading day stands on the New York clock. A session clock
+// (sessionPhaseAt, the status bar's) answers with the first five; a day part (usDayPartAt, the
+// welcome's and the assistant's) also tells the futures weekend and a US market holiday apart
+// from a closed night. Every caller indexes by it; no other enumeration of the day's phases exists.
 enum SessionPhase : int32_t {
     PhaseClosed = 0,
     PhasePreMarket = 1,
     PhaseRegular = 2,
     PhaseAfterHours = 3,
     PhaseOvernight = 4,
+    PhaseWeekend = 5,
+    PhaseHoliday = 6,
 };
 
 // An instant read on the New York wall clock.
@@ -28,25 +33,33 @@ struct NewYorkTime {
 
 // The marks of the trading day on the New York clock, in minutes after midnight: the futures
 // desk's London session from 03:00 (the Asia session before it runs from the 18:00 reopen),
-// US pre-market from 04:00, the regular cash session of US equities from 09:30 to 16:00,
-// after-hours to 20:00, and the futures' daily break from 17:00 to the 18:00 reopen.
+// US pre-market from 04:00, the regular cash session of US equities from 09:30 to 16:00 with
+// its lunch from 12:00 to 13:00 and its last hour from 15:00, after-hours to 20:00, and the
+// futures' daily break from 17:00 to the 18:00 reopen, whose first half hour sets the night's
+// opening range. Tokyo's and Hong Kong's opens are called at fixed New York times, 20:00 and
+// 21:30. The guard of market rules reads these values: written as numbers elsewhere, they are
+// marks written by hand.
 inline constexpr int kLondonSessionOpenMinute = 180; // 03:00
 inline constexpr int kPreMarketOpenMinute = 240;     // 04:00
 inline constexpr int kRegularOpenMinute = 570;       // 09:30
+inline constexpr int kLunchOpenMinute = 720;         // 12:00
+inline constexpr int kLunchCloseMinute = 780;        // 13:00
+inline constexpr int kLastHourMinute = 900;          // 15:00
 inline constexpr int kRegularCloseMinute = 960;      // 16:00
 inline constexpr int kFuturesBreakMinute = 1020;     // 17:00
 inline constexpr int kFuturesReopenMinute = 1080;    // 18:00
+inline constexpr int kOpeningRangeSetMinute = 1110;  // 18:30
 inline constexpr int kAfterHoursCloseMinute = 1200;  // 20:00
+inline constexpr int kTokyoOpenMinute = 1200;        // 20:00
+inline constexpr int kHongKongOpenMinute = 1290;     // 21:30
+// The regular session's length: 390 minutes, 6 h 30 min (23,400 s).
+inline constexpr int kRegularSessionMinutes = kRegularCloseMinute - kRegularOpenMinute;
 
 // Whether a New York minute of the day lies in the regular cash session (the weekday and the
 // holiday calendar are the caller's, or sessionPhaseAt's).
 constexpr bool isRegularSessionMinute(int minuteOfDay) {
     return kRegularOpenMinute <= minuteOfDay && minuteOfDay < kRegularCloseMinute;
 }
-
-// Where a day stands for a US equity trader: the futures weekend close, a US market holiday,
-// or else the cash session's phase of the day (Closed overnight and on a Sunday evening).
-enum class UsDayPart : int { Closed = 0, PreMarket = 1, Regular = 2, AfterHours = 3, Weekend = 4, Holiday = 5 };
 
 int32_t easternOffsetSec(int64_t utcSec);
 // New York's offset as its wall clocks showed it, for displaying old times: the current rule
@@ -87,7 +100,14 @@ int32_t sessionPhaseAt(int64_t utcSec, bool futures, HolidayTest holiday);
 bool isWeekendClose(const NewYorkTime& t);
 bool isDailyBreak(const NewYorkTime& t);
 int32_t sessionPhaseAt(const NewYorkTime& t, bool futures, HolidayTest holiday);
-UsDayPart usDayPartAt(int64_t utcSec);
+// Whether the US cash session trades: a weekday that is no US market holiday, from 09:30 to
+// 16:00 on the New York clock. A wall clock without a valid date is never a holiday.
+bool isCashSessionAt(int64_t utcSec);
+bool isCashSessionAt(const NewYorkTime& t);
+// Where a day stands for a US equity trader: PhaseWeekend in the futures weekend close,
+// PhaseHoliday on a US market holiday, else the cash session's phase of the day (PhaseClosed
+// overnight and on a Sunday evening).
+SessionPhase usDayPartAt(int64_t utcSec);
 
 // Whether an instant (ms) falls on a Saturday or Sunday of UTC less five hours, New York's
 // standard time kept all year: the day the stale marks colour by (orange on a quiet weekend,
@@ -107,5 +127,8 @@ int64_t newYorkInstant(std::chrono::year_month_day date, int minuteOfDay);
 // that count, for callers that keep day numbers.
 int64_t newYorkInstant(int64_t dayNumber, int minuteOfDay);
 int64_t newYorkDayNumber(int64_t utcSec);
+// The instant that many New York wall-clock days after `utcSec`, at the same wall time: a day
+// bar that spans a daylight-saving change lasts 23 or 25 hours.
+int64_t newYorkDaysLater(int64_t utcSec, int days);
 
 } // namespace quorvane

@@ -76,17 +76,17 @@ int usMarketEarlyCloseMinute(int yearNumber, int monthNumber, int dayNumber) {
     return -1;
 }
 
-int usEquityPhase(int year, int month, int day, int weekday, int hour, int minute) {
+SessionPhase usEquityPhase(int year, int month, int day, int weekday, int hour, int minute) {
     if (weekday > 5)
-        return UsWeekend;
+        return PhaseWeekend;
     if (isUsMarketHoliday(year, month, day))
-        return UsHoliday;
+        return PhaseHoliday;
     const int m = hour * 60 + minute;
     if (m < kRegularOpenMinute)
-        return UsBeforeOpen;
+        return PhasePreMarket;
     if (m < kRegularCloseMinute)
-        return UsRegular;
-    return UsAfterClose;
+        return PhaseRegular;
+    return PhaseAfterHours;
 }
 
 bool usFuturesSessionOpen(int year, int month, int day, int weekday, int hour, int minute) {

@@ -1,6 +1,7 @@
 // "Now" for the ladder: the pinned test clock when it is set, else the wall clock, in ms.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,22 @@ inline int64_t domNowMs() { return fixedOrWallNowMs(); }
 inline int64_t domSteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The clock the resize gesture reads (two resizes closer than its window are one gesture): ms on
+// the steady clock since its first reading, or the clock a self-test sets (null puts it back) to
+// prove the window without racing the machine's.
+inline std::atomic<int64_t (*)()>& domResizeTestClock() {
+    static std::atomic<int64_t (*)()> clock{nullptr};
+    return clock;
+}
+inline void setDomResizeClockForTest(int64_t (*clock)()) { domResizeTestClock().store(clock); }
+inline int64_t domResizeClockMs() {
+    if (const auto clock = domResizeTestClock().load())
+        return clock();
+    using namespace std::chrono;
+    static const steady_clock::time_point origin = steady_clock::now();
+    return duration_cast<milliseconds>(steady_clock::now() - origin).count();
 }
 
 // Price key of every per-price map: the price in millionths, halves away from zero.

@@ -143,6 +143,9 @@ QWidget* buildDomDock(AppCore& core, MainShellWindow& window, ads::CDockWidget* 
         return nullptr;
     auto* dom = new DomV2Window(core.engine(), dock);
     dock->setWidget(dom);
+    // The ladder's symbol is kept by the feed's per-symbol memories whatever else prints.
+    if (core.feed())
+        core.feed()->symbolsInUse().add(dom, [dom](QSet<QString>& out) { out.insert(dom->symbol()); });
     if (dock->property("minimalDom").toBool())
         dom->setMinimalMode(true);
     // An extra ladder made from a menu names its symbol on the dock, so its depth is held for

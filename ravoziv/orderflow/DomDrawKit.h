@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/numtext.h"
 #include "market/PriceText.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkColor.h"
@@ -77,15 +78,15 @@ inline int domPriceDecimals(double tick) {
 inline void domCompactVolume(char* buf, size_t size, const char* sign, double v, bool adaptive) {
     const double a = std::fabs(v);
     if (a >= 1000000)
-        std::snprintf(buf, size, "%s%.1fM", sign, v / 1000000.0);
+        numtext::format(buf, size, "%s%.1fM", sign, v / 1000000.0);
     else if (a >= 10000)
-        std::snprintf(buf, size, "%s%.0fK", sign, v / 1000.0);
+        numtext::format(buf, size, "%s%.0fK", sign, v / 1000.0);
     else if (a >= 1000)
-        std::snprintf(buf, size, "%s%.1fK", sign, v / 1000.0);
+        numtext::format(buf, size, "%s%.1fK", sign, v / 1000.0);
     else if (a < 100 && v != 0 && adaptive)
-        std::snprintf(buf, size, "%s%.2f", sign, v);
+        numtext::format(buf, size, "%s%.2f", sign, v);
     else
-        std::snprintf(buf, size, "%s%.0f", sign, v);
+        numtext::format(buf, size, "%s%.0f", sign, v);
 }
 
 inline void drawMatteDepthBar(SkCanvas* canvas, const SkRect& r, uint32_t base, uint32_t highlight, int alpha) {

@@ -23,6 +23,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomRowGeometry.h"
@@ -117,8 +118,10 @@ QString DomV2Window::profSummary() const {
         if (m_d->profCounts[i] == 0)
             continue;
         const double meanMs = double(m_d->profTotalNs[i]) / 1000000.0 / double(m_d->profCounts[i]);
-        out +=
-            QStringLiteral("%1=%2ms/%3 ").arg(QLatin1String(kName[i])).arg(meanMs, 0, 'f', 3).arg(m_d->profCounts[i]);
+        out += QStringLiteral("%1=%2ms/%3 ")
+                   .arg(QLatin1String(kName[i]))
+                   .arg(numtext::number(meanMs, 'f', 3))
+                   .arg(m_d->profCounts[i]);
     }
     return out.trimmed();
 }

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 
@@ -53,7 +54,7 @@ void DomV2Window::openFlowDetectorEditor() {
             .arg(std::lround(cfg.ibRefillFrac * 100))
             .arg(std::lround(cfg.ibTradedFrac * 100))
             .arg(cfg.ibMinRefills)
-            .arg(cfg.ibConsumedMult, 0, 'f', 1)
+            .arg(numtext::number(cfg.ibConsumedMult, 'f', 1))
             .arg(cfg.srMinLevels)
             .arg(cfg.srWindowMs)
             .arg(cfg.srPulledPct),
@@ -108,15 +109,15 @@ void DomV2Window::openFlowDetectorEditor() {
             "mostly did NOT print resets instead\nof counting: I read that one as a quote pulled and re-posted, "
             "which\nis the opposite call. A swept level counts toward the share above\nwhen under %2% of the size "
             "resting there printed.")
-            .arg(cfg.ibRefillGapMs / 1000.0, 0, 'f', 1)
+            .arg(numtext::number(cfg.ibRefillGapMs / 1000.0, 'f', 1))
             .arg(std::lround(cfg.srFilledFrac * 100)) +
         QLatin1Char('\n') +
         tr_("A confirmed iceberg fades after %1 s with no new cycle; a confirmed\nstop run fades after %2 s without "
             "extending. Both clear %3 s after\nthat. At most %4 marks at once. %5 depth frames of evidence\nminimum, "
             "always.")
-            .arg(cfg.ibHoldMs / 1000.0, 0, 'f', 1)
-            .arg(cfg.srHoldMs / 1000.0, 0, 'f', 1)
-            .arg(cfg.fadeMs / 1000.0, 0, 'f', 1)
+            .arg(numtext::number(cfg.ibHoldMs / 1000.0, 'f', 1))
+            .arg(numtext::number(cfg.srHoldMs / 1000.0, 'f', 1))
+            .arg(numtext::number(cfg.fadeMs / 1000.0, 'f', 1))
             .arg(cfg.maxMarks)
             .arg(3);
     layout->addWidget(new QLabel(fixed, &dialog));

@@ -1,7 +1,6 @@
 // The ladder's geometry: the order strip along the bottom edge, the raster surface and how it
 // follows resizes without reallocating during a drag, the GPU canvas with its crash flag and
 // first-frame watchdog, and the row window that maps rows to prices.
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -29,15 +28,6 @@ namespace {
 constexpr const char* kDomNeutralSheet =
     "QPushButton { background:transparent; color:#8a8a92; border:1px solid #26262e; padding:1px 8px; "
     "border-radius:0; font-size:9px; } QPushButton:hover { background:#1a1a22; }";
-
-int64_t domMonotonicMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
 
 } // namespace
 
@@ -144,7 +134,7 @@ void DomV2Window::resizeEvent(QResizeEvent* e) {
             m_d->resizeTimer->stop();
         return;
     }
-    const int64_t nowMono = domMonotonicMs();
+    const int64_t nowMono = domResizeClockMs();
     const int64_t gap = nowMono - m_d->lastResizeElapsedMs;
     m_d->lastResizeElapsedMs = nowMono;
     if (gap > 199 || !m_d->rasterSurface || !m_d->surfacePainted || (m_d->gpuCanvas && m_d->gpuActive)) {

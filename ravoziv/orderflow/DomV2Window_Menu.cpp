@@ -10,6 +10,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "market/PriceText.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
@@ -52,7 +53,7 @@ QString DomV2Window::alertPriceText(double price) const {
     if (priceStyleForSymbol(m_d->symbol) == 1)
         return priceStr32nds(price, tick);
     const int d = tickDecimals(tick);
-    return QString::number(price, 'f', d < 0 ? 2 : d);
+    return numtext::number(price, 'f', d < 0 ? 2 : d);
 }
 
 bool DomV2Window::tryRightClickStop(const QPointF& pos) {

@@ -4,10 +4,9 @@
 #include <QTimer>
 
 #include "market/CryptoSymbols.h"
-#include "market/FloorDiv.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
-#include "market/SessionClock.h"
+#include "market/NewYorkClock.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
@@ -15,18 +14,7 @@
 
 namespace quorvane {
 
-int64_t DomLadderRules::sessionStartMsFor(int64_t nowMs) {
-    const int64_t utcSec = floorDiv(nowMs, 1000);
-    const int64_t localSec = utcSec + easternOffsetSec(utcSec);
-    int64_t day = floorDiv(localSec, 86400);
-    if (localSec - day * 86400 < 18 * 3600)
-        --day;
-    const int64_t openLocal = day * 86400 + 18 * 3600;
-    // The clocks change at 02:00, so 18:00 is never ambiguous: the offset an hour either side
-    // of the guess is the offset at the open.
-    const int64_t guess = openLocal - easternOffsetSec(utcSec);
-    return (openLocal - easternOffsetSec(guess)) * 1000;
-}
+int64_t DomLadderRules::sessionStartMsFor(int64_t nowMs) { return futuresTradeDayStartMs(nowMs); }
 
 void DomV2Window::State::applySymbolConstants() {
     const QString s = symbol;

@@ -1,7 +1,7 @@
 // The ladder's session results: pushed by the window once a second, with the trader's edge
-// measured again when it is due. The box itself paints in LadderStatsBox.
+// measured again when the journal's history changed. The box itself paints in LadderStatsBox.
 #include "data/MeasuredEdge.h"
-#include "orderflow/DomClock.h"
+#include "data/TradeJournalStore.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
 
@@ -17,12 +17,13 @@ void DomV2Window::setSessionStats(const SymbolSessionStats& stats) {
 void DomV2Window::maybeRefreshMeasuredEdge() {
     if (!m_d->tradingUiEnabled || m_d->statsBox.placement() == 0 || !isVisible() || m_d->symbol.isEmpty())
         return;
-    const int64_t t = domNowMs();
-    if (!m_d->statsBox.edgeDue(m_d->symbol, t))
+    const TradeJournalStore* journal = TradeJournalStore::process();
+    const quint64 version = journal ? journal->bookVersion() : 0;
+    if (!m_d->statsBox.edgeDue(m_d->symbol, version))
         return;
     MeasuredEdgeQuery query;
     query.symbol = m_d->symbol;
-    m_d->statsBox.noteEdgeMeasured(measureEdge(query, nullptr), t);
+    m_d->statsBox.noteEdgeMeasured(measureEdge(query, journal), version);
     m_d->needsRepaint = true;
     update();
 }

@@ -9,6 +9,7 @@
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "market/FuturesSymbols.h"
 #include "orderflow/DomLadderRules.h"
 #include "orderflow/DomPalette.h"
@@ -53,7 +54,7 @@ void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const 
     seg.rightSelected = isEurexSymbol(*in.symbol) ? 1 : 0;
     if (in.hasBook && in.lastBookChangeMs > 0) {
         const int64_t age = now - in.lastBookChangeMs;
-        const QString seconds = age < 10000 ? QString::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
+        const QString seconds = age < 10000 ? numtext::number(double(std::max<int64_t>(age, 0)) / 1000.0, 'f', 1)
                                             : QString::number(static_cast<long long>(age / 1000));
         m_age = tr_("DD %1s").arg(seconds).toUtf8();
         add(12, hdr::Chip, m_age.constData(), age <= 2500 ? hdr::kMuted : age <= 5000 ? pal(61) : pal(52), false);

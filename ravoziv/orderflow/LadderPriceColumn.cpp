@@ -10,6 +10,7 @@
 
 #include "core/Translation.h"
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkPath.h"
@@ -59,10 +60,10 @@ void LadderPriceColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const L
         DomPriceCellText& pt = m_texts[cell.index];
         if (!(pt.price == price)) {
             if (f.priceStyle == 1) {
-                const QByteArray t = priceStr32nds(price, f.baseTick).toLatin1();
+                const QByteArray t = priceStr32nds(price, f.baseTick).toUtf8();
                 std::snprintf(pt.text, sizeof pt.text, "%s", t.constData());
             } else {
-                std::snprintf(pt.text, sizeof pt.text, "%.*f", f.priceDecimals, price);
+                numtext::format(pt.text, sizeof pt.text, "%.*f", f.priceDecimals, price);
             }
             pt.price = price;
             pt.length = uint8_t(std::strlen(pt.text));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/numtext.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkCanvas.h"
@@ -46,7 +47,7 @@ void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double pri
     if (yLine < view.rowsTop || yLine > view.rowsTop + availH)
         return;
     char text[80];
-    std::snprintf(text, sizeof text, format, price);
+    numtext::format(text, sizeof text, format, price);
     const size_t len = std::strlen(text);
     if (suffix && *suffix && len >= 1 && len <= 78)
         std::snprintf(text + len, sizeof text - len, "  %s", suffix);

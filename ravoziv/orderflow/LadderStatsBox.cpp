@@ -9,6 +9,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/MeasuredEdge.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomLadderRules.h"
@@ -83,11 +84,11 @@ void domAddEdgeRows(const MeasuredEdgeSet& e, DomStatsRows& rows, QByteArray not
             return;
         }
         char money[24];
-        std::snprintf(money, sizeof money, "%s$%.2f",
-                      m.expectancy > 0   ? "+"
-                      : m.expectancy < 0 ? "-"
-                                         : "",
-                      std::fabs(m.expectancy));
+        numtext::format(money, sizeof money, "%s$%.2f",
+                        m.expectancy > 0   ? "+"
+                        : m.expectancy < 0 ? "-"
+                                           : "",
+                        std::fabs(m.expectancy));
         char value[48];
         std::snprintf(value, sizeof value, "%s  n=%d", money, m.trades);
         char starred[14];
@@ -141,14 +142,15 @@ DomEdgeRowsText domMeasuredEdgeRows(const MeasuredEdgeSet& edge) {
     return out;
 }
 
-bool LadderStatsBox::edgeDue(const QString& symbol, int64_t nowMs) const {
-    return m_edgeMs == 0 || m_edge.symbol != symbol || (m_stats.valid && m_stats.trades != m_edgeTradeCount) ||
-           nowMs - m_edgeMs > 59999;
+bool LadderStatsBox::edgeDue(const QString& symbol, quint64 bookVersion) const {
+    return !m_edgeMeasured || m_edge.symbol != symbol || m_edgeVersion != bookVersion ||
+           (m_stats.valid && m_stats.trades != m_edgeTradeCount);
 }
 
-void LadderStatsBox::noteEdgeMeasured(const MeasuredEdgeSet& edge, int64_t nowMs) {
+void LadderStatsBox::noteEdgeMeasured(const MeasuredEdgeSet& edge, quint64 bookVersion) {
     m_edge = edge;
-    m_edgeMs = nowMs;
+    m_edgeMeasured = true;
+    m_edgeVersion = bookVersion;
     m_edgeTradeCount = m_stats.valid ? m_stats.trades : -1;
 }
 
@@ -165,7 +167,7 @@ void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const 
 
     char buf[64];
     const auto money = [&](double v) -> uint32_t {
-        std::snprintf(buf, sizeof buf, "%s$%.2f", v > 0 ? "+" : v < 0 ? "-" : "", std::fabs(v));
+        numtext::format(buf, sizeof buf, "%s$%.2f", v > 0 ? "+" : v < 0 ? "-" : "", std::fabs(v));
         return v > 0 ? longC : v < 0 ? shortC : muted;
     };
 
@@ -189,7 +191,7 @@ void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const 
         rows.add(s.feesAllReported ? "NET" : "NET *", buf, c);
         c = money(s.grossPnl);
         rows.add("GROSS", buf, c);
-        std::snprintf(buf, sizeof buf, "$%.2f", std::fabs(s.fees));
+        numtext::format(buf, sizeof buf, "$%.2f", std::fabs(s.fees));
         rows.add(s.feesAllReported ? "COMM" : "COMM *", buf, secondary);
         std::snprintf(buf, sizeof buf, "%d", s.trades);
         rows.add(QT_TR_NOOP("TRADES"), buf, secondary);
@@ -200,7 +202,7 @@ void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const 
         else if (s.profitFactorState == 1)
             rows.add(QT_TR_NOOP("PF"), domStatsTr("NO LOSSES").constData(), muted);
         else if (s.profitFactorState == 2) {
-            std::snprintf(buf, sizeof buf, "%.2f", s.profitFactor);
+            numtext::format(buf, sizeof buf, "%.2f", s.profitFactor);
             rows.add(QT_TR_NOOP("PF"), buf, secondary);
         }
         if (s.winners >= 1) {
@@ -216,18 +218,18 @@ void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const 
             rows.add(QT_TR_NOOP("AVG LOSS"), "\u2014", dim);
         }
         if (s.winners + s.losers >= 1)
-            std::snprintf(buf, sizeof buf, "%d / %d  %.1f%%", s.winners, s.losers, s.winRatePct);
+            numtext::format(buf, sizeof buf, "%d / %d  %.1f%%", s.winners, s.losers, s.winRatePct);
         else
             std::snprintf(buf, sizeof buf, "\u2014");
         rows.add(QT_TR_NOOP("W / L"), buf, secondary);
         if (s.drawdownValid) {
             if (s.maxDrawdown > 1e-9) {
-                std::snprintf(buf, sizeof buf, "-$%.2f", s.maxDrawdown);
+                numtext::format(buf, sizeof buf, "-$%.2f", s.maxDrawdown);
                 rows.add(QT_TR_NOOP("DRAWDOWN"), buf, shortC);
             } else {
                 rows.add(QT_TR_NOOP("DRAWDOWN"), "$0.00", muted);
             }
-            std::snprintf(buf, sizeof buf, "$%.2f", std::fabs(s.maxRunUp));
+            numtext::format(buf, sizeof buf, "$%.2f", std::fabs(s.maxRunUp));
             rows.add(QT_TR_NOOP("RUNUP"), buf, s.maxRunUp > 1e-9 ? longC : muted);
         } else {
             rows.add(QT_TR_NOOP("DD / RUNUP"),

@@ -24,10 +24,10 @@ public:
     void setStats(const SymbolSessionStats& stats) { m_stats = stats; }
     const MeasuredEdgeSet& edge() const { return m_edge; }
     void setEdge(const MeasuredEdgeSet& edge) { m_edge = edge; }
-    // The edge is measured again when the symbol or the session's trade count changed, and at
-    // most a minute after the last measurement.
-    bool edgeDue(const QString& symbol, int64_t nowMs) const;
-    void noteEdgeMeasured(const MeasuredEdgeSet& edge, int64_t nowMs);
+    // The edge is measured over the symbol's whole history: again only when the symbol, the
+    // session's trade count or the journal's book (its version) changed, never on the clock.
+    bool edgeDue(const QString& symbol, quint64 bookVersion) const;
+    void noteEdgeMeasured(const MeasuredEdgeSet& edge, quint64 bookVersion);
 
     // Paints the box for a frame; a left panel that does not fit left of `orderLeft` (the first
     // cell a trader clicks to trade, which it never covers) falls to the bottom strip.
@@ -41,7 +41,8 @@ private:
     int m_placement = 1;
     SymbolSessionStats m_stats;
     MeasuredEdgeSet m_edge;
-    int64_t m_edgeMs = 0;
+    bool m_edgeMeasured = false;
+    quint64 m_edgeVersion = 0;
     int32_t m_edgeTradeCount = -1;
     int m_shownPlacement = 0;
     int m_stripRows = 0;

@@ -16,6 +16,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
 #include "render/canvas/SkCanvas.h"
@@ -109,10 +110,12 @@ void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
                     c->drawRect(SkRect::MakeLTRB(gx + 1, ym, gx + 26, ym + hs), SkPaint(colour));
                     c->drawRect(SkRect::MakeLTRB(gx + 1, ym + hs - 1, gx + 26, ym + hs), SkPaint(pal(46)));
                 }
-                const long long d = std::llround(buy - sell);
+                // Whole contracts, kept as a double: a slot's delta from outside can be beyond any
+                // integer (1e308), and its figure then shows compact rather than a wrapped count.
+                const double d = std::round(buy - sell);
                 const float h = buy >= sell ? hb : hs;
                 if (h >= 11 && d != 0) {
-                    std::snprintf(buf, sizeof buf, "%+lld", d);
+                    numtext::format(buf, sizeof buf, "%+.0f", d);
                     const SkFont& font = spike ? bold : regular;
                     const float w = measureAscii(font, buf, std::strlen(buf));
                     if (w <= 23) {
@@ -124,19 +127,19 @@ void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
                 }
             }
             // Cumulative delta from the oldest slot to the newest.
-            long long cum = 0, lo = 0, hi = 0;
-            std::vector<std::pair<float, long long>> points;
+            double cum = 0, lo = 0, hi = 0;
+            std::vector<std::pair<float, double>> points;
             for (int i = n - 1; i >= 0; --i) {
                 if (newest - i < start)
                     continue;
-                cum += std::llround(buys[size_t(i)] - sells[size_t(i)]);
+                cum += std::round(buys[size_t(i)] - sells[size_t(i)]);
                 points.emplace_back(R - 26.0f * (float(i) + 0.5f), cum);
                 lo = std::min(lo, cum);
                 hi = std::max(hi, cum);
             }
-            if (points.size() >= 2) {
-                const double range = double(std::max(hi - lo, 1LL));
-                const auto py = [&](long long v) {
+            if (points.size() >= 2 && std::isfinite(hi - lo)) {
+                const double range = std::max(hi - lo, 1.0);
+                const auto py = [&](double v) {
                     return (y1 - 4) - float(double(v - lo) / range) * ((y1 - 4) - (y0 + 4));
                 };
                 SkPath path;
@@ -153,7 +156,7 @@ void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
                 c->drawCircle(points.back().first, py(points.back().second), 2, dot);
             }
             char total[24];
-            std::snprintf(total, sizeof total, "\xCE\x94 %+lld", cum);
+            numtext::format(total, sizeof total, "\xCE\x94 %+.0f", cum);
             const SkFont tf = makeMonoFontCrisp(10, true);
             const float tw = tf.measureText(total, std::strlen(total), SkTextEncoding::kUTF8);
             SkPaint tp(toSk(cum < 0 ? kShort : kLong, 255));
@@ -176,9 +179,9 @@ void LadderTsDeltaBand::paint(SkCanvas* c, const LadderFrameView& f) {
     const double bidPct = bid + ask != 0 ? double(bid) * 100.0 / double(bid + ask) : 50.0;
     const double askPct = 100.0 - bidPct;
     const QByteArray bidBytes =
-        tr_("BID %1 \u00b7 %2%").arg(qulonglong(bid)).arg(QString::number(bidPct, 'f', 0)).toUtf8();
+        tr_("BID %1 \u00b7 %2%").arg(qulonglong(bid)).arg(numtext::number(bidPct, 'f', 0)).toUtf8();
     const QByteArray askBytes =
-        tr_("%1% \u00b7 ASK %2").arg(QString::number(askPct, 'f', 0)).arg(qulonglong(ask)).toUtf8();
+        tr_("%1% \u00b7 ASK %2").arg(numtext::number(askPct, 'f', 0)).arg(qulonglong(ask)).toUtf8();
     const char* bidText = bidBytes.constData();
     const char* askText = askBytes.constData();
     const float wb = measureAscii(font, bidText, std::strlen(bidText));

@@ -13,6 +13,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderColumn.h"
@@ -286,7 +287,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
         char dist[24];
         uint32_t distColour = pal(21);
         if (refPrice > 0) {
-            std::snprintf(dist, sizeof dist, "%+.2f", o.price - refPrice);
+            numtext::format(dist, sizeof dist, "%+.2f", o.price - refPrice);
             const bool good = o.buy ? o.price <= refPrice : o.price >= refPrice;
             distColour = good ? pal(36) : pal(37);
         } else {
@@ -458,9 +459,9 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
         else
             std::snprintf(letter, sizeof letter, "%s", q > 0 ? "L" : "S");
         char at[48];
-        std::snprintf(at, sizeof at, "%+d @ %.2f", q, paperPosition.averagePrice);
+        numtext::format(at, sizeof at, "%+d @ %.2f", q, paperPosition.averagePrice);
         char pts[24];
-        std::snprintf(pts, sizeof pts, "%+.2fpt", points);
+        numtext::format(pts, sizeof pts, "%+.2fpt", points);
         const float top = rowTop(posRow);
         float cx = f.coreX0 + 2;
         const uint32_t bg = withAlpha(pal(29), 0xF0);

@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
@@ -115,9 +116,9 @@ QList<dense::HeaderField> AnomalyDetectorWindow::fields() const {
         peak = std::max(peak, f.peak);
     const bool any = !m_scan.flags.empty();
     return {{tr_("ANOMALIES"), QString::number(m_scan.flags.size()), any ? kShort : kTextMuted},
-            {tr_("PEAK |z|"), any ? QString::asprintf("%.2f", peak) : QString(), kAccentMag},
+            {tr_("PEAK |z|"), any ? numtext::asprintf("%.2f", peak) : QString(), kAccentMag},
             {tr_("SCANNED"), QString::number(m_scan.scanned), QColor()},
-            {QStringLiteral("|z| >="), QString::asprintf("%.2f", m_threshold), kTextMuted}};
+            {QStringLiteral("|z| >="), numtext::asprintf("%.2f", m_threshold), kTextMuted}};
 }
 
 QString AnomalyDetectorWindow::emptyText() const {
@@ -166,7 +167,7 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(calm);
         p.setPen(kAccentMag);
         p.drawText(QRect(QPoint(10, y), QPoint(width - 11, y + 15)), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("MARKET CALM · no bars breach |z| >= %1.").arg(QString::number(m_threshold, 'f', 2)));
+                   tr_("MARKET CALM · no bars breach |z| >= %1.").arg(numtext::number(m_threshold, 'f', 2)));
         y += 16;
     }
     int index = 0;
@@ -187,11 +188,11 @@ void AnomalyDetectorWindow::paintContent(QPainter& p, const QRect& rect) {
         dense::heatCellSigned(p, QRect(QPoint(166, y), QPoint(247, y + 15)), it->peak, 6);
         p.setPen(kTextPrimary);
         p.drawText(QRect(QPoint(166, y), QPoint(243, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.2f", it->peak));
+                   numtext::asprintf("%.2f", it->peak));
         f.setBold(false);
         p.setFont(f);
         p.drawText(QRect(QPoint(250, y), QPoint(329, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%.2f", it->close));
+                   numtext::asprintf("%.2f", it->close));
         p.setPen(kTextMuted);
         p.drawText(QRect(QPoint(334, y), QPoint(width - 15, y + 15)), Qt::AlignRight | Qt::AlignVCenter,
                    dense::fmtCompactCount(it->volume));

@@ -14,6 +14,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantNotes.h"
@@ -97,7 +98,7 @@ void CointegrationWindow::onRun() {
         markContentDirty();
         return;
     case TwoLegState::LowCoverage:
-        m_status = tr_("ONLY %1% OF BARS SHARED").arg(QString::number(legs.coverage * 100.0, 'f', 1));
+        m_status = tr_("ONLY %1% OF BARS SHARED").arg(numtext::number(legs.coverage * 100.0, 'f', 1));
         markContentDirty();
         return;
     case TwoLegState::EmptyLeg:
@@ -155,14 +156,14 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor zColour = z >= 0.5 ? kLong : z <= -0.5 ? kShort : kTextMuted;
     QList<dense::HeaderField> fields;
     if (m_hasResult) {
-        fields << dense::HeaderField{tr_("HEDGE β"), QString::number(m_beta, 'f', 4), QColor()}
-               << dense::HeaderField{tr_("ADF t-STAT"), QString::number(m_t, 'f', 3), m_statusColour}
+        fields << dense::HeaderField{tr_("HEDGE β"), numtext::number(m_beta, 'f', 4), QColor()}
+               << dense::HeaderField{tr_("ADF t-STAT"), numtext::number(m_t, 'f', 3), m_statusColour}
                << dense::HeaderField{tr_("HALF-LIFE"),
                                      std::isfinite(m_halfLife) ? trCountDecimal("%1 bar", "%1 bars", m_halfLife, 1)
-                                                                     .arg(QString::number(m_halfLife, 'f', 1))
+                                                                     .arg(numtext::number(m_halfLife, 'f', 1))
                                                                : QString(),
                                      QColor()}
-               << dense::HeaderField{tr_("SPREAD Z"), QString::number(z, 'f', 2), zColour};
+               << dense::HeaderField{tr_("SPREAD Z"), numtext::number(z, 'f', 2), zColour};
     }
     p.save();
     p.translate(0, 28);
@@ -176,7 +177,7 @@ void CointegrationWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const QRect row0(QPoint(10, H + 4), QPoint(w - 11, H + 19));
     dense::zebraRow(p, row0, 0);
-    dense::kvRow(p, row0, tr_("α (INTERCEPT)"), QString::number(m_alpha, 'f', 4), kTextPrimary);
+    dense::kvRow(p, row0, tr_("α (INTERCEPT)"), numtext::number(m_alpha, 'f', 4), kTextPrimary);
     const QRect row1(QPoint(10, H + 20), QPoint(w - 11, H + 35));
     dense::zebraRow(p, row1, 1);
     dense::kvRow(p, row1, tr_("SIGNIFICANCE"), m_significance.isEmpty() ? QStringLiteral("—") : m_significance,

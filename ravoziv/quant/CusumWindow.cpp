@@ -15,6 +15,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
@@ -116,14 +117,14 @@ QString CusumWindow::status(QColor* colour) const {
             ? tr_("no CP")
             : tr_("CP %1 (%2 ago)").arg(m_run.points.size()).arg(int(m_closes.size()) - 1 - m_run.points.back());
     return tr_("%1 · %2 · %3% of h · σ̂ %4 · %5")
-        .arg(m_symbol, word, QString::number(m / std::max(m_run.threshold, 1e-9) * 100, 'f', 0),
-             QString::number(m_run.sigma, 'f', 4), points);
+        .arg(m_symbol, word, numtext::number(m / std::max(m_run.threshold, 1e-9) * 100, 'f', 0),
+             numtext::number(m_run.sigma, 'f', 4), points);
 }
 
 QString CusumWindow::caption() const {
     const QString sep = QStringLiteral(" · ");
     return tr_("CUSUM(k=%1, h=%2, win=%3)")
-               .arg(QString::number(m_k, 'f', 2), QString::number(m_h, 'f', 2))
+               .arg(numtext::number(m_k, 'f', 2), numtext::number(m_h, 'f', 2))
                .arg(m_window) +
            sep + trCountArg("%1 bar", "%1 bars", qint64(m_closes.size())) + sep +
            trCountArg("%1 change point", "%1 change points", qint64(m_run.points.size()));
@@ -199,7 +200,7 @@ void CusumWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(QPen(kAccentMag, 2));
         p.drawLine(sums.left(), y, sums.right(), y);
         dense::endLabelPill(p, QRect(QPoint(sums.right() - 90, y - 7), QPoint(sums.right(), y + 6)), kAccentMag,
-                            tr_("h·σ̂ %1").arg(QString::number(m_run.threshold, 'f', 4)));
+                            tr_("h·σ̂ %1").arg(numtext::number(m_run.threshold, 'f', 4)));
     }
     p.setFont(monoFont(8, false));
     p.setPen(kTextDimmed);

@@ -15,6 +15,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
@@ -100,8 +101,8 @@ QString FftPeriodogramWindow::status(QColor* colour) const {
     const double cycle = periodogram::period(s.n, s.peak);
     const QString sep = QStringLiteral(" · ");
     return m_symbol + sep + verdict + sep +
-           trCountDecimal("%1 bar (k=%2)", "%1 bars (k=%2)", cycle, 1).arg(QString::number(cycle, 'f', 1)).arg(s.peak) +
-           sep + tr_("%1% power").arg(QString::number(s.share, 'f', 1)) + sep + QStringLiteral("N=%1").arg(s.n);
+           trCountDecimal("%1 bar (k=%2)", "%1 bars (k=%2)", cycle, 1).arg(numtext::number(cycle, 'f', 1)).arg(s.peak) +
+           sep + tr_("%1% power").arg(numtext::number(s.share, 'f', 1)) + sep + QStringLiteral("N=%1").arg(s.n);
 }
 
 void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -152,7 +153,7 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
     const QFont bold = monoFont(8, true);
     const QFont plain = monoFont(8, false);
     const double peak = periodogram::period(s.n, s.peak);
-    const QString label = trCountDecimal("%1 bar", "%1 bars", peak, 1).arg(QString::number(peak, 'f', 1));
+    const QString label = trCountDecimal("%1 bar", "%1 bars", peak, 1).arg(numtext::number(peak, 'f', 1));
     p.setFont(bold);
     const int tw = QFontMetrics(bold).horizontalAdvance(label);
     p.setPen(kAccentMag);
@@ -167,7 +168,7 @@ void FftPeriodogramWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(QPoint(chart.left() + 5, chart.top() + 26),
                    // The period is written with one decimal, so it takes the form of a written fraction.
                    trCountDecimal("2nd: %1 bar (k=%2)", "2nd: %1 bars (k=%2)", periodogram::period(s.n, s.second), 1)
-                       .arg(QString::number(periodogram::period(s.n, s.second), 'f', 1))
+                       .arg(numtext::number(periodogram::period(s.n, s.second), 'f', 1))
                        .arg(s.second));
     }
     p.setPen(kTextDimmed);

@@ -18,6 +18,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantNotes.h"
@@ -101,7 +102,7 @@ void GrangerCausalityWindow::onRun() {
     case TwoLegState::NoOverlap:
         return fail(tr_("NO SHARED BARS"));
     case TwoLegState::LowCoverage:
-        return fail(tr_("ONLY %1% OF BARS SHARED").arg(QString::number(legs.coverage * 100.0, 'f', 1)));
+        return fail(tr_("ONLY %1% OF BARS SHARED").arg(numtext::number(legs.coverage * 100.0, 'f', 1)));
     case TwoLegState::EmptyLeg:
     case TwoLegState::Paired:
         break;
@@ -220,11 +221,11 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor yxColour = m_fYX.f > m_crit ? kLong : kShort;
     QList<dense::HeaderField> fields;
     if (m_hasResult)
-        fields << dense::HeaderField{QStringLiteral("%1→%2 F").arg(m_x, m_y), QString::number(m_fXY.f, 'f', 3),
+        fields << dense::HeaderField{QStringLiteral("%1→%2 F").arg(m_x, m_y), numtext::number(m_fXY.f, 'f', 3),
                                      xyColour}
-               << dense::HeaderField{QStringLiteral("%1→%2 F").arg(m_y, m_x), QString::number(m_fYX.f, 'f', 3),
+               << dense::HeaderField{QStringLiteral("%1→%2 F").arg(m_y, m_x), numtext::number(m_fYX.f, 'f', 3),
                                      yxColour}
-               << dense::HeaderField{QStringLiteral("CRIT"), QString::number(m_crit, 'f', 2), QColor()}
+               << dense::HeaderField{QStringLiteral("CRIT"), numtext::number(m_crit, 'f', 2), QColor()}
                << dense::HeaderField{tr_("BEST LAG"), QString::number(bestLag()), QColor()};
     p.save();
     p.translate(0, 28);
@@ -266,9 +267,9 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     dense::zebraRow(p, row1, 1);
     dense::kvRow(p, row1, tr_("%1→%2  df").arg(m_y, m_x), QStringLiteral("(%1, %2)").arg(m_fYX.dfNum).arg(m_fYX.dfDen),
                  yxColour);
-    const int B =
-        dense::sectionBanner(p, 10, Hh + 106, W - 20,
-                             tr_("F-STAT BY LAG  (max direction · crit %1)").arg(QString::number(m_crit, 'f', 2)), 15, true);
+    const int B = dense::sectionBanner(
+        p, 10, Hh + 106, W - 20, tr_("F-STAT BY LAG  (max direction · crit %1)").arg(numtext::number(m_crit, 'f', 2)),
+        15, true);
     const QRect box(QPoint(10, B + 2), QPoint(W - 11, H - 22));
     if (W >= 80 && box.height() >= 40)
         paintBars(p, box);

@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
@@ -100,15 +101,15 @@ QString HmmRegimeWindow::status(QColor* colour) const {
     const int s = m_states.back();
     *colour = hmmStateColour(s);
     return tr_("%1 · %2 · steady %3% · persist %4 · %5 ret")
-        .arg(m_symbol, s == 0 ? tr_("CALM") : tr_("STRESSED"), QString::number(steady(s) * 100, 'f', 1),
-             QString::number(m_model.A[3 * s], 'f', 3))
+        .arg(m_symbol, s == 0 ? tr_("CALM") : tr_("STRESSED"), numtext::number(steady(s) * 100, 'f', 1),
+             numtext::number(m_model.A[3 * s], 'f', 3))
         .arg(m_returns);
 }
 
 QString HmmRegimeWindow::stateRow(int s) const {
     return tr_("μ %1  σ %2  ·  steady %3%  ·  stay %4")
-        .arg(QString::number(m_model.mu[s], 'f', 5), QString::number(m_model.sigma[s], 'f', 5),
-             QString::number(steady(s) * 100, 'f', 1), QString::number(m_model.A[3 * s], 'f', 3));
+        .arg(numtext::number(m_model.mu[s], 'f', 5), numtext::number(m_model.sigma[s], 'f', 5),
+             numtext::number(steady(s) * 100, 'f', 1), numtext::number(m_model.A[3 * s], 'f', 3));
 }
 
 void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {

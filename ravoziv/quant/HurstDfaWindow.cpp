@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
@@ -125,10 +126,10 @@ QList<dense::HeaderField> HurstDfaWindow::fields() const {
     const double h = (m_e.hRs + m_e.hDfa) / 2;
     QColor colour;
     const QString word = verdict(h, &colour);
-    return {{QStringLiteral("H"), QString::number(h, 'f', 3), colour},
+    return {{QStringLiteral("H"), numtext::number(h, 'f', 3), colour},
             {QString(), word, colour},
-            {QStringLiteral("R/S"), QString::number(m_e.hRs, 'f', 3), QColor()},
-            {QStringLiteral("DFA"), QString::number(m_e.hDfa, 'f', 3), QColor()}};
+            {QStringLiteral("R/S"), numtext::number(m_e.hRs, 'f', 3), QColor()},
+            {QStringLiteral("DFA"), numtext::number(m_e.hDfa, 'f', 3), QColor()}};
 }
 
 QString HurstDfaWindow::emptyText() const {

@@ -15,6 +15,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantNotes.h"
@@ -115,7 +116,7 @@ void KalmanHedgeWindow::onRun() {
         return fail(tr_("%1 and %2 have no overlapping bars — different session calendars.").arg(m_a, m_b));
     case TwoLegState::LowCoverage:
         return fail(tr_("%1 / %2 share only %3% of their bars — no hedge ratio to fit.")
-                        .arg(m_a, m_b, QString::number(legs.coverage * 100.0, 'f', 1)));
+                        .arg(m_a, m_b, numtext::number(legs.coverage * 100.0, 'f', 1)));
     case TwoLegState::EmptyLeg:
     case TwoLegState::Paired:
         break;
@@ -155,9 +156,9 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
     zColour.setAlpha(255);
     QList<dense::HeaderField> fields;
     if (m_hasResult)
-        fields << dense::HeaderField{tr_("HEDGE β"), QString::number(m_beta, 'f', 4), QColor()}
-               << dense::HeaderField{tr_("SPREAD Z"), QString::number(m_z, 'f', 2), zColour}
-               << dense::HeaderField{tr_("t-STAT"), QString::number(m_t, 'f', 2), QColor()};
+        fields << dense::HeaderField{tr_("HEDGE β"), numtext::number(m_beta, 'f', 4), QColor()}
+               << dense::HeaderField{tr_("SPREAD Z"), numtext::number(m_z, 'f', 2), zColour}
+               << dense::HeaderField{tr_("t-STAT"), numtext::number(m_t, 'f', 2), QColor()};
     p.save();
     p.translate(0, 28);
     const int headerH = dense::securityHeader(p, w, tr_("KALMAN HEDGE"), QStringLiteral("%1 / %2").arg(m_a, m_b),
@@ -171,10 +172,10 @@ void KalmanHedgeWindow::paintContent(QPainter& p, const QRect& rect) {
     const int half = (w - 20) / 2;
     const QRect left(QPoint(10, H + 6), QPoint(half + 6, H + 21));
     dense::zebraRow(p, left, 0);
-    dense::kvRow(p, left, tr_("α̂  INTERCEPT"), QString::number(m_alpha, 'f', 5), kTextMuted);
+    dense::kvRow(p, left, tr_("α̂  INTERCEPT"), numtext::number(m_alpha, 'f', 5), kTextMuted);
     const QRect right(QPoint(half + 13, H + 6), QPoint(2 * half + 9, H + 21));
     dense::zebraRow(p, right, 1);
-    dense::kvRow(p, right, tr_("σ(β̂)  STD"), QString::number(m_betaSd, 'f', 4), kTextMuted);
+    dense::kvRow(p, right, tr_("σ(β̂)  STD"), numtext::number(m_betaSd, 'f', 4), kTextMuted);
     const int avail = h - 45 - H;
     if (avail < 100) {
         dense::legendFooter(p, rect, quantnotes::withDroppedDays(tr_("β(t) ±2σ · filtered spread mean ±1σ"), m_dropped),

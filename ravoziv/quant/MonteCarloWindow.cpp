@@ -17,6 +17,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
 #include "ui/graph.h"
@@ -32,7 +33,7 @@ QColor mcAlpha(QColor c, int alpha) {
 
 QList<double> mcList(const std::vector<double>& v) { return QList<double>(v.begin(), v.end()); }
 
-QString mcDollars(double v) { return QStringLiteral("$%1").arg(QString::number(v, 'f', 2)); }
+QString mcDollars(double v) { return QStringLiteral("$%1").arg(numtext::number(v, 'f', 2)); }
 
 } // namespace
 
@@ -147,7 +148,7 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
                << dense::HeaderField{QStringLiteral("P50"), mcDollars(last50), kAccentMag}
                << dense::HeaderField{QStringLiteral("P10"), mcDollars(m_fan.p10.back()), kShort}
                << dense::HeaderField{tr_("P(TOUCH)"),
-                                     QStringLiteral("%1%").arg(QString::number(m_fan.touch * 100.0, 'f', 1)), kShort};
+                                     QStringLiteral("%1%").arg(numtext::number(m_fan.touch * 100.0, 'f', 1)), kShort};
     }
     p.save();
     p.translate(0, 28);
@@ -250,7 +251,7 @@ void MonteCarloWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setFont(small);
         p.setPen(kShort);
         p.drawText(QRectF(plot.x + 4, by - 12, 140, 11), Qt::AlignLeft | Qt::AlignVCenter,
-                   tr_("barrier %1").arg(QString::number(barrier, 'f', 2)));
+                   tr_("barrier %1").arg(numtext::number(barrier, 'f', 2)));
     }
     QPen spotPen(mcAlpha(kSpark, 192), 1.2);
     spotPen.setDashPattern({2, 3});

@@ -16,6 +16,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantNotes.h"
@@ -161,7 +162,7 @@ void PairSpreadWindow::recompute() {
         return;
     case TwoLegState::LowCoverage:
         m_message = tr_("%1 / %2 share only %3% of their bars — no spread to compute.")
-                        .arg(m_long, m_short, QString::number(legs.coverage * 100.0, 'f', 1));
+                        .arg(m_long, m_short, numtext::number(legs.coverage * 100.0, 'f', 1));
         return;
     case TwoLegState::Paired:
         break;
@@ -233,12 +234,12 @@ void PairSpreadWindow::paintEvent(QPaintEvent*) {
     }
     QList<dense::HeaderField> fields;
     if (data) {
-        fields << dense::HeaderField{tr_("Z-SCORE"), QString::number(m_latestZ, 'f', 2), zColour}
-               << dense::HeaderField{tr_("HEDGE BETA"), QString::number(m_beta, 'f', 3), kChart4}
+        fields << dense::HeaderField{tr_("Z-SCORE"), numtext::number(m_latestZ, 'f', 2), zColour}
+               << dense::HeaderField{tr_("HEDGE BETA"), numtext::number(m_beta, 'f', 3), kChart4}
                << dense::HeaderField{
                       tr_("HALF-LIFE"),
                       m_halfLife > 0
-                          ? trCountDecimal("%1 bar", "%1 bars", m_halfLife, 1).arg(QString::number(m_halfLife, 'f', 1))
+                          ? trCountDecimal("%1 bar", "%1 bars", m_halfLife, 1).arg(numtext::number(m_halfLife, 'f', 1))
                           : QString(),
                       QColor()};
     }
@@ -284,7 +285,7 @@ void PairSpreadWindow::paintHeatStrip(QPainter& p, int w) {
     p.setFont(bold);
     p.setPen(kTextPrimary);
     p.drawText(QRect(QPoint(10, 102), QPoint(5 + cells * cw, 127)), Qt::AlignRight | Qt::AlignVCenter,
-               QString::number(m_latestZ, 'f', 2));
+               numtext::number(m_latestZ, 'f', 2));
     p.restore();
 }
 

@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
@@ -114,7 +115,7 @@ QString RegimeClassifierWindow::status(QColor* colour) const {
     for (auto it = m_c.regimes.rbegin(); it != m_c.regimes.rend() && *it == newest && run < P; ++it)
         ++run;
     *colour = colourOf(newest);
-    return tr_("conf %1%").arg(QString::number(100.0 * run / P, 'f', 0));
+    return tr_("conf %1%").arg(numtext::number(100.0 * run / P, 'f', 0));
 }
 
 QString RegimeClassifierWindow::emptyText() const {
@@ -133,12 +134,12 @@ void RegimeClassifierWindow::paintContent(QPainter& p, const QRect& rect) {
         const regime::Regime newest = m_c.regimes.back();
         const double adx = m_c.adx.back(), atr = m_c.atr.back(), pct = m_c.percentile.back();
         fields << dense::HeaderField{tr_("REGIME"), nameOf(newest), colourOf(newest)}
-               << dense::HeaderField{QStringLiteral("ADX"), QString::number(adx, 'f', 1),
+               << dense::HeaderField{QStringLiteral("ADX"), numtext::number(adx, 'f', 1),
                                      adx > 25   ? kLong
                                      : adx > 15 ? kAccentMag
                                                 : QColor()}
-               << dense::HeaderField{QStringLiteral("ATR"), QString::number(atr, 'f', 3), QColor()}
-               << dense::HeaderField{tr_("ATR %ILE"), QString::number(pct, 'f', 0) + QStringLiteral("%"),
+               << dense::HeaderField{QStringLiteral("ATR"), numtext::number(atr, 'f', 3), QColor()}
+               << dense::HeaderField{tr_("ATR %ILE"), numtext::number(pct, 'f', 0) + QStringLiteral("%"),
                                      pct > 80 ? kShort : QColor()};
     }
     p.save();

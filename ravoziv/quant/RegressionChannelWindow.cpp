@@ -17,6 +17,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
@@ -97,8 +98,8 @@ QString RegressionChannelWindow::subtitle(QColor* colour) const {
     *colour = m_fit.b > 0 ? kLong : m_fit.b < 0 ? kShort : kAccentMag;
     return trCount("%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bar", "%1 · %2 · %3 bps/bar · R² %4 · %5σ · %6 bars",
                    m_lookback)
-        .arg(m_symbol, QLatin1String(direction), QString::number(m_fit.bps, 'f', 1), QString::number(m_fit.r2, 'f', 3),
-             QString::number(m_fit.z, 'f', 2))
+        .arg(m_symbol, QLatin1String(direction), numtext::number(m_fit.bps, 'f', 1), numtext::number(m_fit.r2, 'f', 3),
+             numtext::number(m_fit.z, 'f', 2))
         .arg(m_lookback);
 }
 

@@ -15,6 +15,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "quant/QuantChart.h"
 #include "quant/QuantStrip.h"
 #include "render/dense.h"
@@ -112,7 +113,7 @@ void RiskOfRuinWindow::onResult(const std::shared_ptr<ruin::Result>& result) {
 }
 
 QString RiskOfRuinWindow::pct(double value, int decimals) {
-    return QStringLiteral("%1%").arg(QString::number(value * 100.0, 'f', decimals));
+    return QStringLiteral("%1%").arg(numtext::number(value * 100.0, 'f', decimals));
 }
 
 QString RiskOfRuinWindow::statusFor(const ruin::Result& r) {
@@ -148,7 +149,8 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     if (shown)
         fields << dense::HeaderField{tr_("P(RUIN) VINCE"), pct(r.closedForm, 3), ruinColour}
                << dense::HeaderField{tr_("WIN RATE"), pct(r.edge.winRate, 1), QColor()}
-               << dense::HeaderField{tr_("EDGE / TRADE"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3), edgeColour};
+               << dense::HeaderField{tr_("EDGE / TRADE"), QStringLiteral("%1R").arg(numtext::number(r.g, 'f', 3)),
+                                     edgeColour};
     p.save();
     p.translate(0, 28);
     const int H = dense::securityHeader(p, w, QStringLiteral("Risk of Ruin"), QString(), fields,
@@ -160,23 +162,24 @@ void RiskOfRuinWindow::paintContent(QPainter& p, const QRect& rect) {
     }
     const int top = H + 28;
     int y = dense::sectionBanner(p, 10, top + 4, w - 20, tr_("RUIN PROBABILITY"), 15);
-    y = paintRows(
-        p, 10, y, w - 20, 0,
-        {{tr_("P(ruin) · closed-form Vince"), pct(r.closedForm, 3), ruinColour},
-         {tr_("P(ruin) · Monte Carlo (10k)"), pct(r.mcRuin, 2), r.mcRuin >= 0.05 ? kShort : kLong},
-         {trCount("P(reach %1R target / %2 trade)", "P(reach %1R target / %2 trades)", r.edge.horizon)
-              .arg(QString::number(r.edge.targetR, 'f', 0))
-              .arg(r.edge.horizon),
-          pct(r.mcTarget, 2), kLong}});
+    y = paintRows(p, 10, y, w - 20, 0,
+                  {{tr_("P(ruin) · closed-form Vince"), pct(r.closedForm, 3), ruinColour},
+                   {tr_("P(ruin) · Monte Carlo (10k)"), pct(r.mcRuin, 2), r.mcRuin >= 0.05 ? kShort : kLong},
+                   {trCount("P(reach %1R target / %2 trade)", "P(reach %1R target / %2 trades)", r.edge.horizon)
+                        .arg(numtext::number(r.edge.targetR, 'f', 0))
+                        .arg(r.edge.horizon),
+                    pct(r.mcTarget, 2), kLong}});
     const int col = (w - 30) / 2;
     const int colTop = y + 4;
     int left = dense::sectionBanner(p, 10, colTop, col, tr_("EDGE PROFILE"), 15);
-    left = paintRows(p, 10, left, col, 0,
-                     {{tr_("Edge / trade"), QStringLiteral("%1R").arg(r.g, 0, 'f', 3), edgeColour},
-                      {tr_("Per-trade sigma"), QStringLiteral("%1R").arg(r.sigma, 0, 'f', 3), kTextPrimary},
-                      {tr_("Avg win / Avg loss"),
-                       tr_("%1R / %2R").arg(r.edge.winR, 0, 'f', 2).arg(r.edge.lossR, 0, 'f', 2), kTextPrimary},
-                      {tr_("Risk per trade"), pct(r.edge.risk, 2), kTextPrimary}});
+    left = paintRows(
+        p, 10, left, col, 0,
+        {{tr_("Edge / trade"), QStringLiteral("%1R").arg(numtext::number(r.g, 'f', 3)), edgeColour},
+         {tr_("Per-trade sigma"), QStringLiteral("%1R").arg(numtext::number(r.sigma, 'f', 3)), kTextPrimary},
+         {tr_("Avg win / Avg loss"),
+          tr_("%1R / %2R").arg(numtext::number(r.edge.winR, 'f', 2)).arg(numtext::number(r.edge.lossR, 'f', 2)),
+          kTextPrimary},
+         {tr_("Risk per trade"), pct(r.edge.risk, 2), kTextPrimary}});
     const auto mean = [](std::int64_t v, const QColor& colour) {
         return v < 0 ? std::pair{tr_("none in 10k"), kTextMuted} : std::pair{QString::number(v), colour};
     };

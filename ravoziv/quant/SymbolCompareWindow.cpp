@@ -34,7 +34,7 @@ QString signedPercent(double change) {
     if (!numtext::finite(change))
         return numtext::missing();
     return QStringLiteral("%1%2%").arg(change < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                                       QString::number(std::abs(change), 'f', 2));
+                                       numtext::number(std::abs(change), 'f', 2));
 }
 
 } // namespace
@@ -142,7 +142,7 @@ QList<dense::HeaderField> SymbolCompareWindow::fields() const {
     if (s.laggard >= 0 && s.laggard != s.leader)
         out.append({tr_("REL SPREAD %1 vs %2").arg(m_symbols[std::size_t(s.leader)], m_symbols[std::size_t(s.laggard)]),
                     tr_("%1 pp").arg(
-                        QString::number(m_changes[std::size_t(s.leader)] - m_changes[std::size_t(s.laggard)], 'f', 2)),
+                        numtext::number(m_changes[std::size_t(s.leader)] - m_changes[std::size_t(s.laggard)], 'f', 2)),
                     QColor(), true});
     else
         out.append({tr_("REL SPREAD"), QString(), QColor()});
@@ -150,7 +150,7 @@ QList<dense::HeaderField> SymbolCompareWindow::fields() const {
         out.append(
             {tr_("MIN CORR %1")
                  .arg(m_symbols[std::size_t(s.pair.first)] + QLatin1Char('/') + m_symbols[std::size_t(s.pair.second)]),
-             QString::number(*s.minCorr, 'f', 2), *s.minCorr < 0 ? kAccentMag : kLong, true});
+             numtext::number(*s.minCorr, 'f', 2), *s.minCorr < 0 ? kAccentMag : kLong, true});
     else
         out.append({tr_("MIN CORR"), QString(), kLong});
     return out;
@@ -284,7 +284,7 @@ void SymbolCompareWindow::paintContent(QPainter& p, const QRect& rect) {
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const int c = centres[i];
         dense::endLabelPill(p, QRect(QPoint(R + 2, c - 9), QPoint(R + 55, c + 8)), slotColour(ends[i].slot),
-                            QString::number(m_curves[std::size_t(ends[i].slot)].back(), 'f', 1));
+                            numtext::number(m_curves[std::size_t(ends[i].slot)].back(), 'f', 1));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/QuantStrip.h"
@@ -96,9 +97,9 @@ QString VolForecastWindow::subtitle(QColor* colour) const {
     const double median = ewma::percentile(m_forecast.history, 0.5);
     *colour = sigma > 1.1 * median ? kShort : sigma < 0.9 * median ? kLong : kAccentMag;
     return tr_("%1 · σ %2%/d · %3%/yr · %4d→%5% · λ=%6")
-        .arg(m_symbol, QString::number(100 * sigma, 'f', 2), QString::number(100 * sigma * std::sqrt(252.0), 'f', 1))
+        .arg(m_symbol, numtext::number(100 * sigma, 'f', 2), numtext::number(100 * sigma * std::sqrt(252.0), 'f', 1))
         .arg(m_horizon)
-        .arg(QString::number(100 * sigma * std::sqrt(double(m_horizon)), 'f', 2), QString::number(m_lambda, 'f', 3));
+        .arg(numtext::number(100 * sigma * std::sqrt(double(m_horizon)), 'f', 2), numtext::number(m_lambda, 'f', 3));
 }
 
 void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -148,7 +149,7 @@ void VolForecastWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(QPen(kTextDimmed, 1, Qt::DotLine));
         p.drawLine(x1, y(level), x2, y(level));
         p.setPen(kTextDimmed);
-        p.drawText(QPoint(x1 + 4, y(level) - 2), text.arg(QString::number(100 * level, 'f', 2)));
+        p.drawText(QPoint(x1 + 4, y(level) - 2), text.arg(numtext::number(100 * level, 'f', 2)));
     }
     const int G = int(0.6 * double(x2 - x1 + 1));
     const std::size_t m = hist.size();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -42,7 +43,7 @@ FittedCaption fitMarkerText(const char* text, const QByteArray& name, double pri
     if (whole.text == text)
         return whole;
     char tail[40];
-    std::snprintf(tail, sizeof tail, " %.*f", decimals, price);
+    numtext::format(tail, sizeof tail, " %.*f", decimals, price);
     const float tailWidth = measureAscii(whole.font, tail, std::strlen(tail));
     const FittedCaption head = fitCaption(name.constData(), room - tailWidth, whole.font, 1.0f);
     FittedCaption out{head.text.empty() ? std::string(tail + 1) : head.text + tail, whole.font, 0};
@@ -70,7 +71,7 @@ void drawGexEdgeMarker(SkCanvas* canvas, const SkFont& font, const QString& labe
 
     char text[96];
     const QByteArray name = label.toUtf8();
-    std::snprintf(text, sizeof text, "%s %.*f", name.constData(), decimals, price);
+    numtext::format(text, sizeof text, "%s %.*f", name.constData(), decimals, price);
     const FittedCaption fitted = fitMarkerText(text, name, price, decimals, right - 3 - (left + kArrowRoom), font);
     const float tw = fitted.width;
     const float ty = above ? y + s + 1 : y - 3;

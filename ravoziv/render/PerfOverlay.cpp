@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "core/Translation.h"
@@ -185,7 +186,9 @@ void PerfOverlay::paintEvent(QPaintEvent*) {
     p.setFont(head);
     const double rate = frameRate();
     p.setPen(rate >= 30 ? QColor(0x46, 0xc8, 0xd0) : (rate >= 15 ? QColor(0xff, 0xc0, 0x4a) : QColor(0xff, 0x5a, 0x5a)));
-    p.drawText(8, 30, QStringLiteral("%1 ms   %2 fps").arg(m_smoothedMs, 0, 'f', 1).arg(rate, 0, 'f', 0));
+    p.drawText(
+        8, 30,
+        QStringLiteral("%1 ms   %2 fps").arg(numtext::number(m_smoothedMs, 'f', 1)).arg(numtext::number(rate, 'f', 0)));
 
     p.setFont(small);
     const std::array<double, kChartSamples> chart = chartPaintSamples();
@@ -195,7 +198,9 @@ void PerfOverlay::paintEvent(QPaintEvent*) {
     } else {
         const Percentiles c = percentiles(chart.data(), chartPaintCount());
         p.setPen(longC);
-        p.drawText(8, 44, tr_("chart %1/%2ms p50/p95").arg(c.p50, 0, 'f', 1).arg(c.p95, 0, 'f', 1));
+        p.drawText(
+            8, 44,
+            tr_("chart %1/%2ms p50/p95").arg(numtext::number(c.p50, 'f', 1)).arg(numtext::number(c.p95, 'f', 1)));
     }
     const std::array<double, kDomSamples> dom = domPaintSamples();
     if (domPaintCount() == 0) {
@@ -204,10 +209,12 @@ void PerfOverlay::paintEvent(QPaintEvent*) {
     } else {
         const Percentiles d = percentiles(dom.data(), domPaintCount());
         p.setPen(d.p95 > kDomWarnMs ? kAccent : longC);
-        p.drawText(8, 58, tr_("DOM   %1/%2ms p50/p95").arg(d.p50, 0, 'f', 1).arg(d.p95, 0, 'f', 1));
+        p.drawText(
+            8, 58,
+            tr_("DOM   %1/%2ms p50/p95").arg(numtext::number(d.p50, 'f', 1)).arg(numtext::number(d.p95, 'f', 1)));
     }
     p.setPen(secondary);
-    p.drawText(8, 72, QStringLiteral("%1 MB  RSS").arg(double(m_rssKib) / 1024.0, 0, 'f', 1));
+    p.drawText(8, 72, QStringLiteral("%1 MB  RSS").arg(numtext::number(double(m_rssKib) / 1024.0, 'f', 1)));
     p.drawText(8, 86, tr_("heartbeats: %1").arg(m_heartbeats));
     if (m_engine) {
         QString version;

@@ -316,15 +316,18 @@ QString fmtCompactDollars(double value) {
         return numtext::missing();
     const char* sign = value < 0 ? "-" : "";
     const double m = std::fabs(value);
+    // Past a thousand trillion no unit word helps: the compact figure says how large it is.
+    if (!numtext::fitsFixed(m))
+        return QLatin1String(sign) + QLatin1Char('$') + numtext::compact(m);
     if (m >= 1e12)
-        return QString::asprintf("%s$%.2fT", sign, m / 1e12);
+        return numtext::asprintf("%s$%.2fT", sign, m / 1e12);
     if (m >= 1e9)
-        return trimDotZero(QString::asprintf("%s$%.1fB", sign, m / 1e9));
+        return trimDotZero(numtext::asprintf("%s$%.1fB", sign, m / 1e9));
     if (m >= 1e6)
-        return trimDotZero(QString::asprintf("%s$%.1fM", sign, m / 1e6));
+        return trimDotZero(numtext::asprintf("%s$%.1fM", sign, m / 1e6));
     if (m >= 1000)
-        return QString::asprintf("%s$%.0fK", sign, m / 1000);
-    return QString::asprintf("%s$%.0f", sign, m);
+        return numtext::asprintf("%s$%.0fK", sign, m / 1000);
+    return numtext::asprintf("%s$%.0f", sign, m);
 }
 
 QString fmtCompactCount(double value) {
@@ -332,13 +335,15 @@ QString fmtCompactCount(double value) {
         return numtext::missing();
     const char* sign = value < 0 ? "-" : "";
     const double m = std::fabs(value);
+    if (!numtext::fitsFixed(m))
+        return numtext::compact(value);
     if (m >= 1e9)
-        return trimDotZero(QString::asprintf("%s%.1fB", sign, m / 1e9));
+        return trimDotZero(numtext::asprintf("%s%.1fB", sign, m / 1e9));
     if (m >= 1e6)
-        return trimDotZero(QString::asprintf("%s%.1fM", sign, m / 1e6));
+        return trimDotZero(numtext::asprintf("%s%.1fM", sign, m / 1e6));
     if (m >= 1000)
-        return trimDotZero(QString::asprintf("%s%.1fK", sign, m / 1000));
-    return QString::asprintf("%s%.0f", sign, m);
+        return trimDotZero(numtext::asprintf("%s%.1fK", sign, m / 1000));
+    return numtext::asprintf("%s%.0f", sign, m);
 }
 
 int cadenceOrdinal(const QString& cadence) {

@@ -170,7 +170,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
     const auto fmt = [&o](double x) {
         if (!numtext::finite(x))
             return numtext::missing();
-        return o.format ? o.format(x) : QString::number(x, 'f', 2);
+        return o.format ? o.format(x) : numtext::number(x, 'f', 2);
     };
     const bool hasSeries = !o.series.isEmpty();
     const double W = rect.width();
@@ -271,6 +271,12 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
         widen(fcAt(H, 0));
         widen(fcAt(H, 1));
     }
+    // Values wider apart than a double can span (1e308 against -1e308) have no scale: the range is
+    // held within a sixteenth of the largest double either way, so its nice step, the grid and
+    // every point's height stay numbers; a value beyond lies past the plot's edge.
+    constexpr double kReach = std::numeric_limits<double>::max() / 16;
+    lo = std::clamp(lo, -kReach, kReach);
+    hi = std::clamp(hi, -kReach, kReach);
     if (hi - lo < 1e-9)
         hi = lo + std::max(std::fabs(lo) * 0.01, 1.0);
 
@@ -317,7 +323,12 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
     const double pBottom = P.top() + P.height();
     const double S = fcShown ? P.left() + 0.63 * P.width() : pRight;
     auto X = [&](double i) { return P.left() + i / static_cast<double>(n - 1) * (S - P.left()); };
-    auto Y = [&](double val) { return P.top() + P.height() - (val - lo) / (hi - lo) * P.height(); };
+    // A finite value far outside the range (past the held reach) lands a bounded way off the plot:
+    // the clip hides it and no coordinate overflows the painter's integers. A gap stays NaN.
+    auto Y = [&](double val) {
+        const double y = P.top() + P.height() - (val - lo) / (hi - lo) * P.height();
+        return std::isnan(y) ? y : std::clamp(y, P.top() - 16 * P.height(), pBottom + 16 * P.height());
+    };
     const QRectF lineClip = P.adjusted(-2, -2, 2, 2);
 
     if (!hoverOnly) {
@@ -605,8 +616,10 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 const double adv = fm.horizontalAdvance(text);
                 const double bw = adv + 2;
                 const double left = std::clamp(pt.x() - adv / 2, P.left(), std::max(P.left(), pRight - bw));
+                // An extreme past the held reach (see the range above) is marked at the plot's edge.
+                const double y = std::clamp(pt.y(), P.top(), pBottom);
                 p.setPen(kTextMuted);
-                p.drawText(QRectF(left, above ? pt.y() - 11 : pt.y() + 1, bw, 10), Qt::AlignCenter, text);
+                p.drawText(QRectF(left, above ? y - 11 : y + 1, bw, 10), Qt::AlignCenter, text);
             };
             if (iMax != lastIdx)
                 mark(iMax, true);
@@ -686,7 +699,8 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
         if (!hasSeries) {
             dot(p, endPt, 8, kBgChart);
             dot(p, endPt, 5.2, o.color);
-            if (labelsOn && o.endPill) {
+            // A pill whose point has no height (a series of gaps) has nowhere to stand.
+            if (labelsOn && o.endPill && !std::isnan(endPt.y())) {
                 const double y = std::clamp(endPt.y(), top9, bottom9);
                 endLabelPill(p, QRectF(pRight + 2, y - 9, labelCol - 2, 18).toRect(), o.color, fmt(last));
             }
@@ -706,6 +720,9 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 pills.append({seriesEnds.at(k).y(), ser.color, fmt(ser.values.at(end))});
             }
             if (labelsOn && o.endPill) {
+                // A pill whose point has no height (a series of gaps) has nowhere to stand, and
+                // would leave the sort without an order.
+                pills.removeIf([](const Pill& pill) { return std::isnan(pill.y); });
                 std::stable_sort(pills.begin(), pills.end(), [](const Pill& a, const Pill& b) { return a.y < b.y; });
                 double prev = -std::numeric_limits<double>::infinity();
                 for (const Pill& pill : pills) {

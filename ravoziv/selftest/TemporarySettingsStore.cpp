@@ -28,21 +28,20 @@ void pointDefaultSettingsAt(const QString& folder) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
 }
 
-// The folder user-scope settings of `format` live in now. Qt has no getter for it; a settings
-// object that is never written tells it through its file name.
-QString userFolder(QSettings::Format format) {
+} // namespace
+
+// A settings object that is never written tells the folder through its file name.
+QString userSettingsFolder(QSettings::Format format) {
     const QString org = QStringLiteral("quorvane-folder-probe");
     const QString file = QSettings(format, QSettings::UserScope, org, QStringLiteral("probe")).fileName();
     const qsizetype at = file.lastIndexOf(QLatin1Char('/') + org + QLatin1Char('/'));
     return at < 0 ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : file.left(at);
 }
 
-} // namespace
-
 TemporarySettingsStore::TemporarySettingsStore()
     : m_dir(makeFolder()), m_previousFormat(QSettings::defaultFormat()),
-      m_previousIniFolder(userFolder(QSettings::IniFormat)),
-      m_previousNativeFolder(userFolder(QSettings::NativeFormat)) {
+      m_previousIniFolder(userSettingsFolder(QSettings::IniFormat)),
+      m_previousNativeFolder(userSettingsFolder(QSettings::NativeFormat)) {
     QSettings::setDefaultFormat(QSettings::IniFormat);
     pointDefaultSettingsAt(m_dir ? m_dir->path() : QString::fromLatin1(kRefusedSettingsPath));
 }

@@ -13,6 +13,10 @@ class QTemporaryDir;
 
 namespace quorvane {
 
+// The folder user-scope settings of `format` live in now (Qt has no getter for it): what to put
+// back after pointing the default settings elsewhere for a while.
+QString userSettingsFolder(QSettings::Format format);
+
 class TemporarySettingsStore {
 public:
     TemporarySettingsStore();

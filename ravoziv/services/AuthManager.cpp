@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/Logging.h"
 #include "services/AuthToken.h"
+#include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 #include "services/keychain.h"
 
@@ -274,7 +276,15 @@ void AuthManager::refreshNow() {
     request.setRawHeader("Cookie", cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
     request.setTransferTimeout(kTransferTimeoutMs);
     m_inFlight = m_network->post(request, QByteArray());
-    connect(m_inFlight, &QNetworkReply::finished, this, &AuthManager::onRefreshFinished);
+    // The token is read out of the answer on the reader's pool; an empty text when there is none.
+    replyreader::readParsed(
+        m_inFlight, ReplyKind::SignIn, this,
+        [](const QByteArray& body) {
+            const QJsonDocument doc = QJsonDocument::fromJson(body);
+            return doc.isObject() ? std::optional<QString>(doc.object().value(QLatin1String("access_token")).toString())
+                                  : std::nullopt;
+        },
+        [this](const ReplyEnd& end, const std::optional<QString>& access) { onRefreshEnded(end, access); });
 }
 
 void AuthManager::abandonInFlight() {
@@ -282,22 +292,17 @@ void AuthManager::abandonInFlight() {
         return;
     QNetworkReply* reply = m_inFlight;
     m_inFlight = nullptr;
-    disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
+    replyreader::drop(reply);
 }
 
-void AuthManager::onRefreshFinished() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
-        return;
-    reply->deleteLater();
+void AuthManager::onRefreshEnded(const ReplyEnd& end, const std::optional<QString>& parsedAccess) {
+    QNetworkReply* reply = end.reply;
     // Only the reply of the refresh this session sent counts; an abandoned one changes nothing.
     if (reply != m_inFlight)
         return;
     m_inFlight = nullptr;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    const int status = end.httpStatus;
+    if (!end.ok() || status != 200) {
         if (status == 401) {
             const int before = m_rejections++;
             if (before >= 1) {
@@ -317,9 +322,8 @@ void AuthManager::onRefreshFinished() {
         return;
     }
     m_rejections = 0;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-    if (doc.isObject()) {
-        const QString access = doc.object().value(QLatin1String("access_token")).toString();
+    if (parsedAccess) {
+        const QString& access = *parsedAccess;
         const auto cookies = reply->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
         for (const QNetworkCookie& c : cookies) {
             if (c.name() == "refresh_token") {

@@ -10,11 +10,14 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 class QTimer;
 
 namespace quorvane {
+
+struct ReplyEnd;
 
 class AuthManager : public QObject {
     Q_OBJECT
@@ -62,9 +65,9 @@ public slots:
     void clearToken();
     void loadFromKeychain();
     void refreshNow();
-    void onRefreshFinished();
 
 private:
+    void onRefreshEnded(const ReplyEnd& end, const std::optional<QString>& parsedAccess);
     qint64 nowMs() const;
     void ensureTimer();
     void armTimer(int ms);

@@ -19,6 +19,7 @@
 #include "core/CrashLogger.h"
 #include "core/StoredFile.h"
 #include "services/HeadlessRun.h"
+#include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 #include "services/crash_prompt.h"
 
@@ -261,11 +262,9 @@ void CrashUploader::uploadOne(const Pending& entry) {
     ++m_inFlight;
     const QString path = entry.path;
     const QString name = entry.fileName;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, path, name] {
-        reply->deleteLater();
+    replyreader::read(reply, ReplyKind::Acknowledgement, this, [this, path, name](const ReplyEnd& end) {
         --m_inFlight;
-        const bool accepted = reply->error() == QNetworkReply::NoError &&
-                              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        const bool accepted = end.ok() && end.httpStatus == 200;
         // Anything but an acceptance leaves the log for the next start.
         if (accepted)
             QFile::remove(path);

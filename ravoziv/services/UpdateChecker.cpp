@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "core/Logging.h"
+#include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 #include "services/UpdateInstaller.h"
 #include "services/UpdateManifest.h"
@@ -90,21 +91,22 @@ void UpdateChecker::checkForUpdates(bool silent) {
     QNetworkRequest request = ucRequest(QUrl(manifestUrl()), m_currentVersion);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(kUcCheckTimeoutMs);
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, silent] { onCheckFinished(reply, silent); });
+    replyreader::readParsed(
+        m_network->get(request), ReplyKind::UpdateManifest, this,
+        [](const QByteArray& body) { return update::readManifest(body, QString::fromLatin1(update::kPlatformKey)); },
+        [this, silent](const ReplyEnd& end, const update::ManifestReading& manifest) {
+            onCheckEnded(end, manifest, silent);
+        });
 }
 
-void UpdateChecker::onCheckFinished(QNetworkReply* reply, bool silent) {
-    reply->deleteLater();
+void UpdateChecker::onCheckEnded(const ReplyEnd& end, const update::ManifestReading& manifest, bool silent) {
     m_checkInFlight = false;
-    if (reply->error() != QNetworkReply::NoError) {
-        logFormatted(LogLevel::Warn, "update check failed: {}", ucStd(reply->errorString()));
+    if (!end.ok()) {
+        logFormatted(LogLevel::Warn, "update check failed: {}", ucStd(end.errorText));
         if (!silent)
-            emit checkFailed(reply->errorString());
+            emit checkFailed(end.errorText);
         return;
     }
-    const update::ManifestReading manifest =
-        update::readManifest(reply->readAll(), QString::fromLatin1(update::kPlatformKey));
     switch (manifest.outcome) {
     case update::ManifestRead::Malformed:
         logFormatted(LogLevel::Warn, "update manifest parse error: {}", ucStd(manifest.error));
@@ -202,26 +204,26 @@ void UpdateChecker::downloadAndApply(const UpdateInfo& info) {
     QNetworkReply* reply = m_network->get(request);
     m_download = reply;
     connect(reply, &QNetworkReply::downloadProgress, this, &UpdateChecker::downloadProgress);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (m_saveFile)
-            m_saveFile->write(reply->readAll());
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, info, target] { onDownloadFinished(info, target); });
+    replyreader::stream(
+        reply, ReplyKind::Download, this,
+        [this](const QByteArray& chunk) {
+            if (m_saveFile)
+                m_saveFile->write(chunk);
+        },
+        [this, info, target](const ReplyEnd& end) { onDownloadEnded(end, info, target); });
 }
 
-void UpdateChecker::onDownloadFinished(const UpdateInfo& info, const QString& target) {
-    QNetworkReply* reply = m_download;
+void UpdateChecker::onDownloadEnded(const ReplyEnd& end, const UpdateInfo& info, const QString& target) {
     m_download = nullptr;
-    if (reply)
-        reply->deleteLater();
     QString failure;
-    if (!reply || reply->error() != QNetworkReply::NoError) {
-        if (reply && reply->error() == QNetworkReply::OperationCanceledError && !m_cancelRequested)
+    if (end.refused) {
+        failure = end.errorText;
+    } else if (end.error != QNetworkReply::NoError) {
+        if (end.error == QNetworkReply::OperationCanceledError && !m_cancelRequested)
             failure = QStringLiteral("the server sent nothing for %1 s").arg(m_stallMs / 1000.0);
         else
-            failure = reply ? reply->errorString() : QStringLiteral("the request was lost");
+            failure = end.errorText;
     } else if (m_saveFile) {
-        m_saveFile->write(reply->readAll());
         if (!m_saveFile->commit())
             failure = QStringLiteral("couldn't save the file");
     }
@@ -263,30 +265,27 @@ void UpdateChecker::fetchSignature(const UpdateInfo& info, const QString& target
     request.setTransferTimeout(m_stallMs);
     QNetworkReply* reply = m_network->get(request);
     m_download = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [reply] {
-        // A signature is a few hundred bytes; anything far larger is not one.
-        if (reply->bytesAvailable() > update::kMaxSignatureBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, info, target] {
-        m_download = nullptr;
-        reply->deleteLater();
-        if (cancelledNow()) {
-            QFile::remove(target);
-            return;
-        }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray signature = reply->readAll();
-        if (reply->error() != QNetworkReply::NoError || status != 200 || signature.isEmpty() ||
-            signature.size() > update::kMaxSignatureBytes) {
-            logFormatted(LogLevel::Warn, "update: no signature for the download ({}) — refusing the artifact",
-                         reply->error() != QNetworkReply::NoError ? ucStd(reply->errorString())
-                                                                  : "HTTP " + std::to_string(status));
-            failAttempt(QStringLiteral("Update signature could not be verified. Nothing was installed."), target);
-            return;
-        }
-        verifySignature(info, target, signature);
-    });
+    // A signature is a few hundred bytes; anything far larger is not one.
+    const ReplyBounds bounds{update::kMaxSignatureBytes};
+    replyreader::read(
+        reply, ReplyKind::UpdateSignature, this,
+        [this, info, target](const ReplyEnd& end) {
+            m_download = nullptr;
+            if (cancelledNow()) {
+                QFile::remove(target);
+                return;
+            }
+            const int status = end.httpStatus;
+            const QByteArray& signature = end.body;
+            if (!end.ok() || status != 200 || signature.isEmpty()) {
+                logFormatted(LogLevel::Warn, "update: no signature for the download ({}) — refusing the artifact",
+                             !end.ok() ? ucStd(end.errorText) : "HTTP " + std::to_string(status));
+                failAttempt(QStringLiteral("Update signature could not be verified. Nothing was installed."), target);
+                return;
+            }
+            verifySignature(info, target, signature);
+        },
+        bounds);
 }
 
 void UpdateChecker::verifySignature(const UpdateInfo& info, const QString& target, const QByteArray& signature) {

@@ -24,6 +24,10 @@ namespace quorvane {
 
 class BundleInstaller;
 struct BundleTools;
+struct ReplyEnd;
+namespace update {
+struct ManifestReading;
+}
 
 struct TempSweepStats {
     int removedFiles = 0;
@@ -105,8 +109,8 @@ public slots:
     bool rollbackToPrevious(QString* errorOut);
 
 private:
-    void onCheckFinished(QNetworkReply* reply, bool silent);
-    void onDownloadFinished(const UpdateInfo& info, const QString& target);
+    void onCheckEnded(const ReplyEnd& end, const update::ManifestReading& manifest, bool silent);
+    void onDownloadEnded(const ReplyEnd& end, const UpdateInfo& info, const QString& target);
     void verifyDigest(const UpdateInfo& info, const QString& target);
     void fetchSignature(const UpdateInfo& info, const QString& target);
     void verifySignature(const UpdateInfo& info, const QString& target, const QByteArray& signature);

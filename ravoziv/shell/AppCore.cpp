@@ -37,6 +37,12 @@ AppCore::AppCore(EngineHandle* engine, EventDispatcher* dispatcher, QObject* par
     m_crosshairBus = new CrosshairBus(this);
     m_coalescer = new TickCoalescer(65536, 60, this);
     m_feed = new MarketFeed(m_coalescer, this);
+    // The symbol every following panel shows, and each link group's.
+    m_feed->symbolsInUse().add(this, [bus = m_symbolBus, groups = m_linkGroups](QSet<QString>& out) {
+        out.insert(bus->symbol());
+        for (const QString& symbol : std::as_const(groups->groupSymbols))
+            out.insert(symbol);
+    });
 }
 
 AppCore::~AppCore() {

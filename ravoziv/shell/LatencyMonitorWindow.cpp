@@ -3,6 +3,7 @@
 #include "shell/LatencyMonitorWindow.h"
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 #include "selftest/FixedClock.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 int64_t nowMs() { return fixedOrWallNowMs(); }
 
-QString ms(double v) { return QStringLiteral("%1 ms").arg(v, 0, 'f', 1); }
+QString ms(double v) { return QStringLiteral("%1 ms").arg(numtext::number(v, 'f', 1)); }
 
 QPen dashed(const QColor& c) {
     QPen pen(c, 1, Qt::CustomDashLine, Qt::FlatCap);
@@ -145,7 +146,7 @@ void LatencyMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
     else if (any && s.maxFeedGapSec > 0.5)
         gapColour = kWarning;
     dense::kvRow(p, QRect(colW + 15, 43, colW, 16), QStringLiteral("Max feed gap"),
-                 any ? QStringLiteral("%1 s").arg(s.maxFeedGapSec, 0, 'f', 2) : dash, gapColour);
+                 any ? QStringLiteral("%1 s").arg(numtext::number(s.maxFeedGapSec, 'f', 2)) : dash, gapColour);
 
     const int left = 10;
     const int top = 65;

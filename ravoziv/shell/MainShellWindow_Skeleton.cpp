@@ -21,6 +21,7 @@
 #include "data/LiveChartFetcher.h"
 #include "shell/AppCore.h"
 #include "shell/LinkGroupManager.h"
+#include "shell/RefusedReplyNotices.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
 #include "shell/TimeframeBus.h"
@@ -93,6 +94,7 @@ void MainShellWindow::buildSkeleton() {
         });
     });
     t.skeleton.fill(SkeletonStep::ToastAnchor, [](W& w) { ToastManager::instance().setAnchor(&w); });
+    t.skeleton.fill(SkeletonStep::RefusedReplyNotices, [](W& w) { showRefusedReplyNotices(w); });
     t.skeleton.fill(SkeletonStep::SymbolSessionEvent, [](W& w) {
         connect(w.symbolBus(), &SymbolBus::symbolChanged, &w, [window = &w](const QString& symbol) {
             window->recordSessionEvent(static_cast<int>(SessionEventKind::SymbolSwitch), symbol,

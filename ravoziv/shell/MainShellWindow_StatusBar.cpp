@@ -194,8 +194,12 @@ void MainShellWindow::buildStatusBar() {
     m_openPnlLabel = makeReadout(tr_("OPEN $0"), bar, 8);
     m_dayPnlLabel = makeReadout(tr_("DAY $0"), bar, 8);
     m_drawdownLabel = makeReadout(tr_("DD $0"), bar, 0);
-    for (QLabel* l : {m_posLabel, m_openPnlLabel, m_dayPnlLabel, m_drawdownLabel})
+    // The broker connections and the money stay in sight under a long message.
+    m_connectionBar->setProperty(StatusMessageLabel::kKeptVisible, true);
+    for (QLabel* l : {m_posLabel, m_openPnlLabel, m_dayPnlLabel, m_drawdownLabel}) {
+        l->setProperty(StatusMessageLabel::kKeptVisible, true);
         bar->addPermanentWidget(l);
+    }
 
     m_quickStatsTimer = new QTimer(this);
     connect(m_quickStatsTimer, &QTimer::timeout, this, &MainShellWindow::refreshQuickStats);

@@ -103,6 +103,8 @@ enum class SkeletonStep {
     Resize,
     ChartFetcherLog,
     ToastAnchor,
+    // The reply reader's refusals become notices on the window.
+    RefusedReplyNotices,
     LightThemeReapply,
     StyleSheet,
     SymbolSessionEvent,

@@ -2,6 +2,7 @@
 #include "shell/StatusMessageBar.h"
 
 #include <QChildEvent>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QPainter>
@@ -142,21 +143,98 @@ void StatusMessageBar::paintEvent(QPaintEvent*) {
     style()->drawPrimitive(QStyle::PE_PanelStatusBar, &opt, &p, this);
 }
 
+namespace {
+
+// The message laid over the bar's middle: the bar's own panel colour under the label's text.
+class StatusMessageOverlay : public QWidget {
+public:
+    StatusMessageOverlay(StatusMessageLabel* label, QStatusBar* bar) : QWidget(bar), m_label(label) {
+        setObjectName(QStringLiteral("statusMessageOverlay"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QPalette& bar = parentWidget()->palette();
+        p.fillRect(rect(), bar.color(QPalette::Window));
+        p.setPen(bar.color(QPalette::WindowText));
+        p.setFont(m_label->font());
+        p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                   m_label->shownText());
+    }
+
+private:
+    StatusMessageLabel* m_label;
+};
+
+} // namespace
+
 StatusMessageLabel::StatusMessageLabel(QStatusBar* bar, QWidget* parent) : QWidget(parent), m_bar(bar) {
     setObjectName(QStringLiteral("statusMessage"));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connect(bar, &QStatusBar::messageChanged, this, &StatusMessageLabel::setMessage);
+    m_overlay = new StatusMessageOverlay(this, bar);
+    bar->installEventFilter(this);
 }
 
 void StatusMessageLabel::setMessage(const QString& text) {
     m_message = text;
     setToolTip(shellShownText(text));
     updateGeometry();
+    placeOverlay();
     update();
 }
 
+void StatusMessageLabel::placeOverlay() {
+    if (!m_bar || !m_overlay)
+        return;
+    const QString text = shellShownText(m_message);
+    // A pixel more than the advance: eliding measures fractional advances, and an exact fit
+    // was cut by its last letter.
+    const int need = fontMetrics().horizontalAdvance(text) + 9;
+    if (text.isEmpty() || need <= width() || !isVisible()) {
+        m_overlay->hide();
+        return;
+    }
+    // From the label to the first widget of the bar a message must leave in sight.
+    const QPoint at = mapTo(m_bar, QPoint(0, 0));
+    int limit = m_bar->width();
+    for (QWidget* w : m_bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != m_overlay && w->isVisible() && w->property(kKeptVisible).toBool() && w->x() > at.x())
+            limit = std::min(limit, w->x());
+    const int room = limit - at.x();
+    if (room <= width()) {
+        m_overlay->hide();
+        return;
+    }
+    m_overlay->setGeometry(at.x(), 0, std::min(need, room), m_bar->height());
+    m_overlay->raise();
+    m_overlay->show();
+    m_overlay->update();
+}
+
+void StatusMessageLabel::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    placeOverlay();
+}
+
+void StatusMessageLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeOverlay();
+}
+
+bool StatusMessageLabel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_bar &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
+        QMetaObject::invokeMethod(this, &StatusMessageLabel::placeOverlay, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
 QString StatusMessageLabel::shownText() const {
-    const int room = std::max(0, width() - 8);
+    const int shownWidth = m_overlay && m_overlay->isVisible() ? m_overlay->width() : width();
+    const int room = std::max(0, shownWidth - 8);
     return fontMetrics().elidedText(shellShownText(m_message), Qt::ElideRight, room);
 }
 
@@ -165,7 +243,8 @@ QSize StatusMessageLabel::sizeHint() const {
 }
 
 void StatusMessageLabel::paintEvent(QPaintEvent*) {
-    if (m_message.isEmpty())
+    // Laid over the bar's middle, the message is the overlay's to paint.
+    if (m_message.isEmpty() || (m_overlay && m_overlay->isVisible()))
         return;
     QPainter p(this);
     // The bar's own text colour (its style sheet sets it on the bar, not on its children).

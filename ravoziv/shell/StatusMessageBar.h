@@ -56,7 +56,10 @@ private:
 };
 
 // The bar's current message, on one line, elided at the right to the width it is given; the
-// whole text is its tool tip.
+// whole text is its tool tip. A crowded bar leaves the place beside the lamps a few pixels
+// wide: a message that does not fit there is laid over the bar's middle (its chips and keys,
+// never the lamps, nor the widgets marked keptVisibleUnderMessages) for as long as it shows,
+// and nothing in the bar moves for it.
 class StatusMessageLabel : public QWidget {
     Q_OBJECT
 public:
@@ -65,14 +68,21 @@ public:
     // The text as painted at the current width.
     QString shownText() const;
     QSize sizeHint() const override;
+    // The dynamic property that keeps a widget of the bar uncovered by a long message.
+    static constexpr const char* kKeptVisible = "keptVisibleUnderMessages";
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setMessage(const QString& text);
+    void placeOverlay();
     QPointer<QStatusBar> m_bar;
     QString m_message;
+    QWidget* m_overlay = nullptr;
 };
 
 } // namespace quorvane

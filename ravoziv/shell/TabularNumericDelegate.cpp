@@ -1,6 +1,8 @@
 // Fixed-format numeric delegate; see TabularNumericDelegate.h.
 #include "shell/TabularNumericDelegate.h"
 
+#include "core/numtext.h"
+
 #include <QLocale>
 
 namespace quorvane {
@@ -27,7 +29,7 @@ QString TabularNumericDelegate::displayText(const QVariant& value, const QLocale
         return usLocale().toString(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return usLocale().toString(value.toDouble(), 'f', m_decimals);
+        return numtext::fixed(usLocale(), value.toDouble(), m_decimals);
     default:
         return QStyledItemDelegate::displayText(value, usLocale());
     }

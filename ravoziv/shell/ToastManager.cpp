@@ -74,7 +74,8 @@ void ToastManager::relayout() {
         return;
     std::erase_if(m_toasts, [](const QPointer<ToastWidget>& t) { return t.isNull(); });
     const int w = m_anchor->width();
-    // Newest at the bottom, 16 px above the window's edge, each card 8 px above the next.
+    // Newest at the bottom, 16 px above the window's edge, each card 8 px above the next and as tall
+    // as its words.
     int bottom = m_anchor->height() - 16;
     for (auto it = m_toasts.rbegin(); it != m_toasts.rend(); ++it) {
         ToastWidget* card = it->data();

@@ -26,6 +26,9 @@ constexpr SeverityLook kLooks[] = {
     {"X", "#ef4444"}, // Error
 };
 
+constexpr int kToastMinHeight = 64;
+constexpr int kToastMaxHeight = 240;
+
 const SeverityLook& lookOf(ToastManager::Severity severity) {
     const int i = int(severity);
     return kLooks[(i >= 0 && i < 4) ? i : 0];
@@ -36,7 +39,7 @@ const SeverityLook& lookOf(ToastManager::Severity severity) {
 ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent,
                          bool untilRead)
     : QWidget(parent), m_severity(severity), m_untilRead(untilRead) {
-    setFixedSize(320, 64);
+    setFixedSize(320, kToastMinHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setAttribute(Qt::WA_StyledBackground, true);
     setObjectName(QStringLiteral("toastBox"));
@@ -72,10 +75,16 @@ ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, 
     texts->addWidget(titleLabel);
     texts->addWidget(msgLabel);
     row->addLayout(texts);
-
+    // As tall as its words: a sentence that runs past two lines grows the card, so nothing it
+    // says is cut off at the bottom (within reason: a card never takes the window).
+    ensurePolished();
+    titleLabel->ensurePolished();
+    msgLabel->ensurePolished();
+    const int textWidth = width() - key->width() - row->spacing() - row->contentsMargins().right();
+    const int need = texts->contentsMargins().top() + titleLabel->sizeHint().height() + texts->spacing() +
+                     msgLabel->heightForWidth(textWidth) + texts->contentsMargins().bottom();
     // A card that stays until read shows its whole text, however many lines it takes.
-    if (untilRead)
-        setFixedSize(320, std::max(64, row->heightForWidth(320)));
+    setFixedHeight(untilRead ? std::max(need, kToastMinHeight) : std::clamp(need, kToastMinHeight, kToastMaxHeight));
     if (!untilRead)
         QTimer::singleShot(ToastManager::instance().lifetimeMs(severity), this, [this] { dismiss(); });
 }

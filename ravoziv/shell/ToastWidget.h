@@ -1,5 +1,6 @@
-// One toast card: a coloured key letter, a title and a message; dismissed by its timer (none for
-// a card that stays until read) or a left click.
+// One toast card: a coloured key letter, a title and a message, 320 px wide and as tall as its
+// words (64 px for two lines); dismissed by its timer (none for a card that stays until read) or
+// a left click.
 #pragma once
 
 #include <QWidget>

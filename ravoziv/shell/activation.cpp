@@ -5,6 +5,7 @@
 #include "data/ServiceRequest.h"
 #include "services/AuthToken.h"
 #include "services/SharedNetworkAccess.h"
+#include "services/ReplyReader.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -81,11 +82,10 @@ void mark(const QString& event, const QString& detail) {
     if (!detail.isEmpty())
         body.insert(QStringLiteral("detail"), detail.left(kDetailLimit));
     QNetworkReply* reply = nam()->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, event] {
-        if (reply->error() != QNetworkReply::NoError)
+    replyreader::read(reply, ReplyKind::Acknowledgement, nam(), [event](const ReplyEnd& end) {
+        if (!end.ok())
             logFormatted(LogLevel::Info, "activation: {} not delivered ({})", event.toStdString(),
-                         reply->errorString().toStdString());
-        reply->deleteLater();
+                         end.errorText.toStdString());
     });
 }
 
@@ -106,13 +106,12 @@ void launchPing() {
     };
     QNetworkReply* reply =
         nam()->post(baseRequest("QuorvaneRavoziv/Launch"), QJsonDocument(body).toJson(QJsonDocument::Compact));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, previous] {
-        if (reply->error() != QNetworkReply::NoError)
-            logFormatted(LogLevel::Info, "launch ping not delivered ({})", reply->errorString().toStdString());
+    replyreader::read(reply, ReplyKind::Acknowledgement, nam(), [previous](const ReplyEnd& end) {
+        if (!end.ok())
+            logFormatted(LogLevel::Info, "launch ping not delivered ({})", end.errorText.toStdString());
         else
             logFormatted(LogLevel::Info, "launch ping delivered (previous launch reached: {})",
                          previous.isEmpty() ? std::string("n/a") : previous.toStdString());
-        reply->deleteLater();
     });
 }
 

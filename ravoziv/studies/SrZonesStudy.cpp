@@ -1,6 +1,7 @@
 // Zones from clustered swing prices of the closed bars.
 #include "studies/SrZonesStudy.h"
 
+#include "market/FigureText.h"
 #include "studies/BuiltinStudies.h"
 #include "studies/StudyKit.h"
 #include "studies/SwingStructureStudy.h"
@@ -47,8 +48,8 @@ int SrZonesStudy::maxZones() const { return int(std::clamp<int64_t>(input("max_z
 
 std::string SrZonesStudy::label() const {
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%s(k=%d, %.2f%%)", QT_TR_NOOP("S/R Zones"), zonesWindow(input("k").intValue),
-                  zonesMerge(input("merge").realValue));
+    numtext::format(buffer, sizeof buffer, "%s(k=%d, %.2f%%)", QT_TR_NOOP("S/R Zones"),
+                    zonesWindow(input("k").intValue), zonesMerge(input("merge").realValue));
     return buffer;
 }
 

@@ -13,6 +13,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/gamma/GexPayload.h"
 #include "market/FuturesSymbols.h"
 #include "render/dense.h"
@@ -150,9 +151,8 @@ QString HedgeTapeWindow::rowForTest(int n) const {
     const Row& r = m_rows[m_rows.size() - 1 - n];
     return QStringLiteral("%1 | %2 | %3 | %4 | %5")
         .arg(QDateTime::fromMSecsSinceEpoch(r.minuteMs, Qt::UTC).toString(QStringLiteral("HH:mm")),
-             QString::number(r.lastPrice, 'f', 2), research::signedPts(r.lastPrice - r.openPrice),
-             r.offGridPrints > 0 ? tr_("OFF GRID") : plainRounded(r.contracts),
-             plainRounded(m_runningTotal));
+             numtext::number(r.lastPrice, 'f', 2), research::signedPts(r.lastPrice - r.openPrice),
+             r.offGridPrints > 0 ? tr_("OFF GRID") : plainRounded(r.contracts), plainRounded(m_runningTotal));
 }
 
 void HedgeTapeWindow::paintContent(QPainter& p, const QRect& rect) {
@@ -198,7 +198,7 @@ int HedgeTapeWindow::paintModelLines(QPainter& p, int W, int h) {
         p.setPen(kTextSecondary);
         p.drawText(hedgeEdges(10, h + 5, W - 11, h + 18), Qt::AlignLeft | Qt::AlignVCenter,
                    tr_("%1 at %2: on +1 pt the book %3 %4 %1, on \u22121 pt the reverse")
-                       .arg(m_root, QString::number(m_lastPrint, 'f', 2), r < 0 ? tr_("sells") : tr_("buys"),
+                       .arg(m_root, numtext::number(m_lastPrint, 'f', 2), r < 0 ? tr_("sells") : tr_("buys"),
                             research::englishGrouped(qint64(std::floor(std::fabs(r) + 0.5)))));
         const bool longGamma = P >= 0;
         p.setPen(longGamma ? kLong : kShort);
@@ -210,8 +210,8 @@ int HedgeTapeWindow::paintModelLines(QPainter& p, int W, int h) {
     p.setPen(kTextMuted);
     p.drawText(hedgeEdges(10, h + 5, W - 11, h + 18), Qt::AlignLeft | Qt::AlignVCenter,
                m_lastPrint > 0 ? tr_("Price is outside the model grid (%1 to %2)")
-                                     .arg(QString::number(m_curve.spotAxis.front(), 'f', 0),
-                                          QString::number(m_curve.spotAxis.back(), 'f', 0))
+                                     .arg(numtext::number(m_curve.spotAxis.front(), 'f', 0),
+                                          numtext::number(m_curve.spotAxis.back(), 'f', 0))
                                : tr_("Waiting for the first print"));
     return h + 23;
 }
@@ -269,13 +269,13 @@ int HedgeTapeWindow::paintCurveChart(QPainter& p, int W, int y) {
     p.drawText(hedgeEdges(box.left() + 4, box.bottom() - 12, box.left() + 123, box.bottom() - 1),
                Qt::AlignLeft | Qt::AlignBottom, tr_("sells on +1 pt"));
     p.drawText(hedgeEdges(box.left(), box.bottom() + 1, box.left() + 59, box.bottom() + 12),
-               Qt::AlignLeft | Qt::AlignTop, QString::number(first, 'f', 0));
+               Qt::AlignLeft | Qt::AlignTop, numtext::number(first, 'f', 0));
     p.drawText(hedgeEdges(box.right() - 60, box.bottom() + 1, box.right() - 1, box.bottom() + 12),
-               Qt::AlignRight | Qt::AlignTop, QString::number(last, 'f', 0));
+               Qt::AlignRight | Qt::AlignTop, numtext::number(last, 'f', 0));
     if (flipInside) {
         const int fx = int(xOf(m_curve.flip));
         p.drawText(hedgeEdges(fx - 60, box.bottom() + 1, fx + 59, box.bottom() + 12), Qt::AlignCenter,
-                   tr_("\u03b3 flips %1").arg(QString::number(m_curve.flip, 'f', 1)));
+                   tr_("\u03b3 flips %1").arg(numtext::number(m_curve.flip, 'f', 1)));
     }
     p.restore();
     return b;
@@ -301,7 +301,7 @@ void HedgeTapeWindow::paintTape(QPainter& p, int W, int H, int y0) {
             cell(0), Qt::AlignLeft | Qt::AlignVCenter,
             displayDateTime(QDateTime::fromMSecsSinceEpoch(row.minuteMs, Qt::UTC)).toString(QStringLiteral("HH:mm")));
         p.setPen(kTextPrimary);
-        p.drawText(cell(1), Qt::AlignRight | Qt::AlignVCenter, QString::number(row.lastPrice, 'f', 2));
+        p.drawText(cell(1), Qt::AlignRight | Qt::AlignVCenter, numtext::number(row.lastPrice, 'f', 2));
         const double move = row.lastPrice - row.openPrice;
         p.setPen(research::signColour(move, kTextMuted));
         p.drawText(cell(2), Qt::AlignRight | Qt::AlignVCenter, research::signedPts(move));

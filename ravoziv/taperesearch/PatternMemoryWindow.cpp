@@ -22,6 +22,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "render/dense.h"
 #include "taperesearch/ResearchText.h"
@@ -251,7 +252,7 @@ void PatternMemoryWindow::paintContent(QPainter& p, const QRect& rect) {
                                 displaySuffixQ(long(m_momentMs / 1000)));
         if (m_phase == Ready && m_queryClose > 0)
             line +=
-                QStringLiteral(" \u00b7 ") + tr_("moves in points at %1").arg(QString::number(m_queryClose, 'f', 2));
+                QStringLiteral(" \u00b7 ") + tr_("moves in points at %1").arg(numtext::number(m_queryClose, 'f', 2));
         p.setPen(kTextSecondary);
         p.drawText(memoryEdges(10, H0 + 5, W - 11, H0 + 18), Qt::AlignLeft | Qt::AlignVCenter, line);
         M = H0 + 20;
@@ -436,7 +437,7 @@ void PatternMemoryWindow::paintMatchList(QPainter& p, int W, int H, int top) {
         p.setPen(kTextSecondary);
         p.drawText(cell(0), Qt::AlignLeft | Qt::AlignVCenter, whenText(m.t * 1000, QStringLiteral("ddd dd MMM HH:mm")));
         p.setPen(kTextMuted);
-        p.drawText(cell(1), Qt::AlignRight | Qt::AlignVCenter, QString::number(m.score, 'f', 2));
+        p.drawText(cell(1), Qt::AlignRight | Qt::AlignVCenter, numtext::number(m.score, 'f', 2));
         const double moves[4] = {m.fwd15, m.fwd60, m.best60, m.worst60};
         for (int c = 2; c < 6; ++c) {
             p.setPen(research::signColour(moves[c - 2], kTextMuted));

@@ -20,8 +20,6 @@
 namespace quorvane {
 namespace {
 
-constexpr int64_t kSessionSeconds = 23400; // 14:30 to 21:00
-
 // The transport's symbol, or a plain stand-in when the button's font has no such glyph: a
 // box where "jump to start" should be tells the trader nothing.
 QString replayGlyph(const QWidget* parent, char32_t glyph, const char* fallback) {
@@ -40,17 +38,18 @@ QPushButton* replayButton(QHBoxLayout* row, const QString& text, const QString& 
 
 } // namespace
 
-QDateTime demoSessionStartAt(int64_t nowMs) {
-    // A local-clock day back lands an hour off after a daylight-saving change; the session is
-    // a UTC day, so the arithmetic stays in UTC.
+CashSessionSpan demoSessionAt(int64_t nowMs) {
+    // A local-clock day back lands an hour off after a daylight-saving change: the day is the UTC
+    // day before, and its session the exchange's own, whose hours in UTC follow New York's clock.
     const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC).date();
-    return QDateTime(today.addDays(-1), QTime(14, 30), Qt::UTC);
+    return regularSessionOn(today.addDays(-1));
 }
 
 ReplayWindow::ReplayWindow(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_engine(engine), m_tickTimer(new QTimer(this)) {
-    m_sessionStart = demoSessionStartAt(fixedOrWallNowMs());
-    m_sessionEnd = m_sessionStart.addSecs(kSessionSeconds);
+    const CashSessionSpan session = demoSessionAt(fixedOrWallNowMs());
+    m_sessionStart = QDateTime::fromMSecsSinceEpoch(session.openMs, Qt::UTC);
+    m_sessionEnd = QDateTime::fromMSecsSinceEpoch(session.closeMs, Qt::UTC);
     m_currentTime = m_sessionStart;
     buildLayout();
     refreshTimeDisplay();

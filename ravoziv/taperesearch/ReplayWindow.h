@@ -1,12 +1,14 @@
-// The demo replay transport: a replay clock over a fixed demo session of ES (the previous day,
-// 14:30 to 21:00 UTC) with play, pause, stop, steps, jumps, speed and a scrubber. It loads no
-// data and feeds nothing; it only shows where the clock stands.
+// The demo replay transport: a replay clock over a fixed demo session of ES (the previous day's
+// cash session) with play, pause, stop, steps, jumps, speed and a scrubber. It loads no data and
+// feeds nothing; it only shows where the clock stands.
 #pragma once
 
 #include <QDateTime>
 #include <QWidget>
 
 #include <cstdint>
+
+#include "market/NewYorkClock.h"
 
 class QComboBox;
 class QLabel;
@@ -18,9 +20,9 @@ namespace quorvane {
 
 class EngineHandle;
 
-// 14:30:00 UTC of the UTC day before `nowMs`, by UTC date arithmetic: the local clock and its
-// daylight-saving changes play no part.
-QDateTime demoSessionStartAt(int64_t nowMs);
+// The cash session of the UTC day before `nowMs`, 09:30 to 16:00 New York time (14:30 to 21:00
+// UTC in winter, an hour earlier in summer time): the local clock plays no part.
+CashSessionSpan demoSessionAt(int64_t nowMs);
 
 class ReplayWindow : public QWidget {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 
 namespace quorvane::research {
 
@@ -14,7 +15,7 @@ QString signedPts(double x) {
         return QStringLiteral("\u2014");
     if (std::fabs(x) < 0.005)
         return QStringLiteral("0.00");
-    return (x > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + QString::number(std::fabs(x), 'f', 2);
+    return (x > 0 ? QStringLiteral("+") : QStringLiteral("\u2212")) + numtext::number(std::fabs(x), 'f', 2);
 }
 
 QString pctWhole(double x) {
@@ -26,7 +27,7 @@ QString pctWhole(double x) {
 QString pctOneDecimal(double x) {
     if (!std::isfinite(x))
         return QStringLiteral("\u2014");
-    return QString::number(x * 100, 'f', 1) + QLatin1Char('%');
+    return numtext::number(x * 100, 'f', 1) + QLatin1Char('%');
 }
 
 QColor signColour(double x, const QColor& notFinite) {

@@ -18,6 +18,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 #include "taperesearch/ResearchText.h"
 
@@ -221,7 +222,7 @@ int WindTunnelWindow::paintHorizonTable(QPainter& p, int W, int y3) {
                              widths, -1, false, aligns);
     tunnelFont(p, QFont::Normal);
     const auto twoDecimals = [](double x) {
-        return std::isfinite(x) ? QString::number(x, 'f', 2) : QStringLiteral("\u2014");
+        return std::isfinite(x) ? numtext::number(x, 'f', 2) : QStringLiteral("\u2014");
     };
     for (int j = 0; j < 3; ++j) {
         const int y = y0 + 15 * j;
@@ -353,7 +354,7 @@ void WindTunnelWindow::paintFiringList(QPainter& p, int W, int H, int t) {
                    whenText(f.time, QStringLiteral("ddd dd MMM yyyy HH:mm")) + QLatin1Char(' ') +
                        displaySuffixQ(long(f.time)));
         p.drawText(tunnelCell(widths, 1, y, 14, W), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(f.close, 'f', 2));
+                   numtext::number(f.close, 'f', 2));
         const double moves[3] = {f.move5, f.move15, f.move60};
         for (int c = 0; c < 3; ++c) {
             p.setPen(tunnelSign(moves[c]));

@@ -27,6 +27,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "services/CrashUploader.h"
+#include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 
 #ifndef QUORVANE_APP_VERSION
@@ -222,12 +223,11 @@ void BugReportDialog::onSendReport() {
     m_send->setEnabled(false);
     QNetworkReply* reply = m_network->post(request, requestBody());
     QPointer<BugReportDialog> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply] {
-        reply->deleteLater();
+    replyreader::read(reply, ReplyKind::Acknowledgement, this, [self](const ReplyEnd& end) {
         if (!self)
             return;
         self->m_send->setEnabled(true);
-        if (reply->error() != QNetworkReply::NoError) {
+        if (!end.ok()) {
             // Nothing written is lost: the whole report waits on the clipboard.
             QGuiApplication::clipboard()->setText(self->buildFullReport());
             emit self->sendFinished(false);

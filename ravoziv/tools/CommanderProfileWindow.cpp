@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "core/prompt.h"
 #include "journal/TradeStore.h"
 #include "market/JournalRecords.h"
@@ -23,15 +24,23 @@ namespace quorvane {
 CommanderProfileWindow::CommanderProfileWindow(QWidget* parent) : PerfPanel(parent) {
     setMinimumSize(320, 390);
     TradeStore& store = TradeStore::instance();
-    connect(&store, &TradeStore::tradeClosed, this, &CommanderProfileWindow::recompute);
-    connect(&store, &TradeStore::tradeUpdated, this, &CommanderProfileWindow::recompute);
-    connect(&store, &TradeStore::tagsChanged, this, &CommanderProfileWindow::recompute);
-    connect(&store, &TradeStore::storeReset, this, &CommanderProfileWindow::recompute);
+    const auto again = [this] { recomputeIfBookMoved(); };
+    connect(&store, &TradeStore::tradeClosed, this, again);
+    connect(&store, &TradeStore::tradeUpdated, this, again);
+    connect(&store, &TradeStore::tagsChanged, this, again);
+    connect(&store, &TradeStore::storeReset, this, again);
     recompute();
-    startGatedRecompute(30000, [this] { recompute(); });
+    startGatedRecompute(30000, again);
+}
+
+void CommanderProfileWindow::recomputeIfBookMoved() {
+    if (!m_computed || TradeStore::instance().bookVersion() != m_bookVersion)
+        recompute();
 }
 
 void CommanderProfileWindow::recompute() {
+    m_computed = true;
+    m_bookVersion = TradeStore::instance().bookVersion();
     TradeFilter filter;
     filter.excludeDrills = true;
     filter.minRating = 0;
@@ -178,7 +187,7 @@ void CommanderProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     } tiles[] = {
         {tr_("ROUND TRIPS"), QString::number(m.roundTrips), kTextPrimary},
         {tr_("DAYS ON TAPE"), QString::number(m.daysOnTape), kTextPrimary},
-        {tr_("HOURS ON TAPE"), QString::number(m.hoursOnTape, 'f', 1) + QLatin1Char('h'), kTextPrimary},
+        {tr_("HOURS ON TAPE"), numtext::number(m.hoursOnTape, 'f', 1) + QLatin1Char('h'), kTextPrimary},
         {tr_("AVG HOLD"), fmtHold(m.avgHoldMs), kTextPrimary},
         {tr_("PLAYBOOK"), fmtPct(m.playbookTagged, m.roundTrips), kTextPrimary},
         {tr_("RISK PLAN"), fmtPct(m.riskPlanned, m.roundTrips), kTextPrimary},

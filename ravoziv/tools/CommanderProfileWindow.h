@@ -40,6 +40,9 @@ public:
 
 public slots:
     void recompute();
+    // The store's signals' and the clock's way in: the whole journal is read again only when
+    // the book moved (a price tick of an open trip moves nothing the profile counts).
+    void recomputeIfBookMoved();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -48,6 +51,8 @@ protected:
 private:
     CommanderMetrics m_metrics;
     bool m_hasTrades = false;
+    bool m_computed = false;
+    quint64 m_bookVersion = 0;
     QRect m_callsignRect;
 };
 

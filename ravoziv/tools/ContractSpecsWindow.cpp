@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "market/CryptoSymbols.h"
 #include "market/FuturesSymbols.h"
 #include "market/Instruments.h"
@@ -46,14 +47,14 @@ ContractSpecsWindow::Spec ContractSpecsWindow::specFor(const QString& symbol) {
 }
 
 QString ContractSpecsWindow::fmtMoney(double value) {
-    QString text = QString::number(value, 'f', 4);
+    QString text = numtext::number(value, 'f', 4);
     while (text.endsWith(QLatin1Char('0')) && text.indexOf(QLatin1Char('.')) < text.size() - 3)
         text.chop(1);
     return text;
 }
 
 QString ContractSpecsWindow::fmtTick(double tick) {
-    QString text = QString::number(tick, 'f', 8);
+    QString text = numtext::number(tick, 'f', 8);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);
@@ -110,7 +111,7 @@ void ContractSpecsWindow::paintContent(QPainter& p, const QRect& rect) {
     if (s.notTabled)
         row(r + 44, tr_("POINT VALUE"), unknown, true);
     else
-        row(r + 44, tr_("POINT VALUE"), s.money + QString::number(s.multiplier, 'f', 2) + QStringLiteral(" / 1.00"),
+        row(r + 44, tr_("POINT VALUE"), s.money + numtext::number(s.multiplier, 'f', 2) + QStringLiteral(" / 1.00"),
             false);
     row(r + 62, tr_("CURRENCY"), s.currency == QLatin1String("unknown") ? unknown : s.currency, plain(s.currency));
     row(r + 80, tr_("SESSION"), s.session == QLatin1String("unknown") ? unknown : s.session, plain(s.session));

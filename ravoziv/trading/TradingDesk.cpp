@@ -100,6 +100,18 @@ TradingDesk::TradingDesk(MainShellWindow& window, JournalDb& db, TradeStore& sto
     // session in order: the broker sees a Logout, not a dropped socket it may read as a fault.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { logoutForQuit(kQuitLogoutMs); });
+    // What the trader holds or has working, live and on paper: the feed keeps their marks (the
+    // risk limit prices the open positions with them) whatever else a feed names.
+    if (AppCore* core = window.core(); core && core->feed())
+        core->feed()->symbolsInUse().add(this, [this](QSet<QString>& out) {
+            const LiveBookMap& book = route_->liveBook();
+            for (auto it = book.constBegin(); it != book.constEnd(); ++it)
+                out.insert(it.key());
+            if (const PaperDesk* paper = PaperDesk::of(window_))
+                if (const PaperTradingEngine* engine = paper->engine())
+                    for (const QString& key : engine->bookKeys())
+                        out.insert(key);
+        });
 }
 
 bool TradingDesk::logoutForQuit(int timeoutMs) {
@@ -253,11 +265,12 @@ QString TradingDesk::brokerFilePath() {
 
 void TradingDesk::setupFixSessionFromFile() {
     QString problem;
-    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem);
+    QString brief;
+    const auto fromFile = FixSessionConfig::loadFromFile(brokerFilePath(), &problem, &brief);
     // A file set aside unread (a pipe, something far too large) is said where the trader looks.
     if (!problem.isEmpty()) {
         ToastManager::instance().push(ToastManager::Warn, tr_("Broker settings"), problem);
-        statusMessage(problem, 8000);
+        statusMessage(brief.isEmpty() ? problem : brief, 8000);
     }
     const bool fixTest = qEnvironmentVariable("QUORVANE_FIX_TEST") == QLatin1String("1");
     setupFixSession(fromFile.value_or(FixSessionConfig{}), fromFile.has_value() || fixTest);
@@ -546,7 +559,10 @@ TradingDesk::BookFigures TradingDesk::bookFigures() const {
     f.dayPnl = RiskLockout::realizedThisSession(store_, now) + f.openPnl;
     // Drawdown over today's closed trips in close order: the largest fall from a running peak.
     const qint64 midnight = QDateTime(QDateTime::fromMSecsSinceEpoch(now).date(), QTime(0, 0)).toMSecsSinceEpoch();
-    const QList<RoundTripTrade> trips = store_.closedAscending(TradeFilter{});
+    // Today's trips only, found by their last fill: the history is never read for them.
+    TradeFilter today;
+    today.fillsSinceMs = std::max<qint64>(1, midnight);
+    const QList<RoundTripTrade> trips = store_.closedAscending(today);
     double run = 0;
     double peak = 0;
     for (const RoundTripTrade& t : trips) {
@@ -567,7 +583,7 @@ void TradingDesk::refreshAccountReadouts() {
     // The captions in the trader's language, the figure as the terminal writes money.
     const auto money = [](const char* head, double v) {
         return tr_(head) + QLatin1Char(' ') +
-               numtext::leftToRight(QString::asprintf("%s$%.2f", v >= 0 ? "+" : "-", std::fabs(v)));
+               numtext::leftToRight(numtext::asprintf("%s$%.2f", v >= 0 ? "+" : "-", std::fabs(v)));
     };
     const auto colour = [](QLabel* l, const QColor& c) {
         QPalette p = l->palette();
@@ -584,7 +600,7 @@ void TradingDesk::refreshAccountReadouts() {
         colour(day, f.dayPnl >= 0 ? kLong : kShort);
     }
     if (QLabel* dd = window_.drawdownReadout()) {
-        dd->setText(tr_("DD") + QLatin1Char(' ') + numtext::leftToRight(QString::asprintf("-$%.2f", f.drawdown)));
+        dd->setText(tr_("DD") + QLatin1Char(' ') + numtext::leftToRight(numtext::asprintf("-$%.2f", f.drawdown)));
         colour(dd, f.drawdown > 1e-9 ? kShort : kTextMuted);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/EventDispatcher.h"
@@ -31,7 +32,7 @@ int tick = 0;
 const QString kFontFamily = QStringLiteral("font-family:'Tahoma','Verdana','Segoe UI','Arial',sans-serif;");
 const QByteArray kEmptyDocument = QByteArrayLiteral("{}");
 
-QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+QString fixed(double value, int decimals) { return numtext::number(value, 'f', decimals); }
 
 QGroupBox* makeGroup(const QString& title, QGridLayout** grid) {
     auto* box = new QGroupBox(title);

@@ -1,4 +1,5 @@
 #include "graph.h"
+#include "core/numtext.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -148,7 +149,7 @@ void drawValueLabels(QPainter& painter, const Plot& p, const QList<double>& valu
         const double y = p.pixelOf(v);
         if (y < p.y - 1 || y > p.y + p.h + 1)
             continue;
-        const QString text = QString::number(v, 'f', decimals);
+        const QString text = numtext::number(v, 'f', decimals);
         const double left = p.x + p.w + kGutterWidth - 6 - fm.horizontalAdvance(text);
         painter.drawText(QPointF(left, y + fm.ascent() / 2 - 1), text);
     }

@@ -38,11 +38,11 @@ QStringList welcomeVariants() {
 
 QList<int> welcomePhaseExtras(WelcomePhase phase) {
     switch (phase) {
-    case WelcomePhase::PreOpen:
+    case PhasePreMarket:
         return {6, 7, 8};
-    case WelcomePhase::Open:
+    case PhaseRegular:
         return {9};
-    case WelcomePhase::AfterHours:
+    case PhaseAfterHours:
         return {10};
     default:
         return {};

@@ -10,9 +10,12 @@
 #include <functional>
 #include <utility>
 
+#include "market/SessionClock.h"
+
 namespace quorvane::bootvoice {
 
-enum class WelcomePhase : int { Closed = 0, PreOpen = 1, Open = 2, AfterHours = 3, Weekend = 4, Holiday = 5 };
+// The day part a start is greeted by (usDayPartAt): the market's one numbering of the day.
+using WelcomePhase = SessionPhase;
 
 QStringList welcomeClipIds();
 QStringList welcomeVariants();
@@ -31,7 +34,7 @@ QStringList volatilityLines();
 QStringList allOverviewSentences();
 
 // The day phase of an instant on the New York clock (weekend first, then holiday, then the
-// windows of the trading day).
+// windows of the trading day): usDayPartAt's.
 WelcomePhase welcomePhaseAt(qint64 utcMs);
 // This start's welcome clip: the first-run clip when the settings store held nothing as the start
 // began (`firstStart`: by now the start has written its own settings) and no welcome was played

@@ -31,23 +31,7 @@ QString localisedClipRelPath(const QString& clipId) {
     return QStringLiteral("voice/frag/%1.mp3").arg(file);
 }
 
-WelcomePhase welcomePhaseAt(qint64 utcMs) {
-    switch (usDayPartAt(utcMs / 1000)) {
-    case UsDayPart::Weekend:
-        return WelcomePhase::Weekend;
-    case UsDayPart::Holiday:
-        return WelcomePhase::Holiday;
-    case UsDayPart::PreMarket:
-        return WelcomePhase::PreOpen;
-    case UsDayPart::Regular:
-        return WelcomePhase::Open;
-    case UsDayPart::AfterHours:
-        return WelcomePhase::AfterHours;
-    case UsDayPart::Closed:
-        break;
-    }
-    return WelcomePhase::Closed;
-}
+WelcomePhase welcomePhaseAt(qint64 utcMs) { return usDayPartAt(utcMs / 1000); }
 
 int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs, bool firstStart) {
     QSettings settings;
@@ -56,9 +40,9 @@ int nextWelcomeIndex(WelcomePhase phase, qint64 nowMs, bool firstStart) {
         settings.setValue(key, -1);
         return 4;
     }
-    if (phase == WelcomePhase::Weekend)
+    if (phase == PhaseWeekend)
         return 5;
-    if (phase == WelcomePhase::Holiday)
+    if (phase == PhaseHoliday)
         return 11;
     const int last = settings.value(key, -1).toInt();
     const int seed = int(QDateTime::fromMSecsSinceEpoch(nowMs).date().toJulianDay());

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "core/Logging.h"
+#include "services/ReplyReader.h"
 
 namespace quorvane::modelinstall {
 
@@ -252,32 +253,24 @@ void fetchAndInstall(QObject* owner, QNetworkReply* reply, qint64 ceiling, const
         }
     });
     idle->start();
-    QObject::connect(
-        reply, &QNetworkReply::downloadProgress, reply, [reply, idle, ceiling, component](qint64 received, qint64) {
-            idle->start();
-            if (received > ceiling && reply->isRunning()) {
-                logFormatted(LogLevel::Warn,
-                             "{}: archive exceeds size ceiling ({} > {} bytes) — aborting, keeping prior model",
-                             component, received, ceiling);
-                reply->abort();
-            }
-        });
-    QObject::connect(
-        reply, &QNetworkReply::finished, owner,
-        [owner, reply, component, &worker, threadName, install = std::move(install), failed = std::move(failed),
-         done = std::move(done)] {
-            reply->deleteLater();
-            if (reply->error() != QNetworkReply::NoError) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [idle](qint64, qint64) { idle->start(); });
+    // Past the ceiling the reader refuses the archive (and logs it); the prior model stays.
+    replyreader::read(
+        reply, ReplyKind::Download, owner,
+        [owner, component, &worker, threadName, install = std::move(install), failed = std::move(failed),
+         done = std::move(done)](const ReplyEnd& end) {
+            if (!end.ok()) {
                 logFormatted(LogLevel::Info, "{}: archive fetch failed ({}) — keeping prior model", component,
-                             reply->errorString().toStdString());
+                             end.errorText.toStdString());
                 failed();
                 return;
             }
-            const QByteArray body = reply->readAll();
+            const QByteArray body = end.body;
             worker.start(
                 owner, threadName,
                 [install, body](QString* why, std::atomic<bool>* cancel) { return install(body, why, cancel); }, done);
-        });
+        },
+        ReplyBounds{ceiling, 0});
 }
 
 void Worker::start(QObject* owner, const QString& threadName, Routine routine,

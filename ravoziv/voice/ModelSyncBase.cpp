@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/Logging.h"
+#include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 #include "services/StreamSha256.h"
 #include "services/SharedNetworkAccess.h"
@@ -48,15 +49,14 @@ void ModelSyncBase::fetchManifest(const QString& path, const char* unavailableTa
         m_running = false;
         return;
     }
-    connect(reply, &QNetworkReply::finished, this, [this, reply, unavailableTail] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            logFormatted(LogLevel::Info, "{}: manifest unavailable ({}) — {}", m_component,
-                         reply->errorString().toStdString(), unavailableTail);
+    replyreader::read(reply, ReplyKind::AssetManifest, this, [this, unavailableTail](const ReplyEnd& end) {
+        if (!end.ok()) {
+            logFormatted(LogLevel::Info, "{}: manifest unavailable ({}) — {}", m_component, end.errorText.toStdString(),
+                         unavailableTail);
             m_running = false;
             return;
         }
-        onManifest(reply->readAll());
+        onManifest(end.body);
     });
 }
 
@@ -77,34 +77,21 @@ void ModelSyncBase::streamToFile(QNetworkReply* reply, QIODevice* file, const St
         reply->abort();
     });
     idle->start();
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, file, hash] {
-        const QByteArray chunk = reply->readAll();
-        file->write(chunk);
-        hash->add(chunk);
-    });
-    const qint64 ceiling = limits.ceiling;
     connect(reply, &QNetworkReply::downloadProgress, this,
-            [reply, idle, ceiling, component, sayWhy, progress = std::move(progress)](qint64 received, qint64 total) {
+            [idle, progress = std::move(progress)](qint64 received, qint64 total) {
                 idle->start();
                 if (progress)
                     progress(received, total);
-                if (received > ceiling && reply->isRunning()) {
-                    if (sayWhy)
-                        logFormatted(LogLevel::Warn, "{}: download exceeds ceiling ({} > {}) — aborting", component,
-                                     received, ceiling);
-                    reply->abort();
-                }
             });
-    connect(reply, &QNetworkReply::finished, this, [reply, file, hash, done = std::move(done)] {
-        reply->deleteLater();
-        if (reply->error() == QNetworkReply::NoError) {
-            // What is left in the reply's buffer belongs to the file too.
-            const QByteArray rest = reply->readAll();
-            file->write(rest);
-            hash->add(rest);
-        }
-        done(reply, hash->hex());
-    });
+    // Past the ceiling the reader aborts the file, and says so in the log.
+    replyreader::stream(
+        reply, ReplyKind::Download, this,
+        [file, hash](const QByteArray& chunk) {
+            file->write(chunk);
+            hash->add(chunk);
+        },
+        [hash, done = std::move(done)](const ReplyEnd& end) { done(end.reply, hash->hex()); },
+        ReplyBounds{limits.ceiling, 0});
 }
 
 } // namespace quorvane

@@ -39,8 +39,8 @@ protected:
     void fetchManifest(const QString& path, const char* unavailableTail);
     virtual void onManifest(const QByteArray& bytes) = 0;
 
-    // How one streamed file may go: past `ceiling` bytes, or `idleMs` without progress, it is
-    // aborted (logged when `sayWhy`).
+    // How one streamed file may go: past `ceiling` bytes it is refused by the reply reader (which
+    // logs it), `idleMs` without progress it is aborted (logged when `sayWhy`).
     struct StreamLimits {
         qint64 ceiling = 0;
         int idleMs = kIdleTimeoutMs;

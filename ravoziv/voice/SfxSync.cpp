@@ -19,6 +19,7 @@
 #include "core/Logging.h"
 #include "core/StoredFile.h"
 #include "data/ServiceRequest.h"
+#include "services/ReplyReader.h"
 #include "services/SharedNetworkAccess.h"
 
 namespace quorvane {
@@ -63,15 +64,14 @@ void SfxSync::start() {
         return;
     m_running = true;
     QNetworkReply* reply = sharedGet(this, sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/manifest.json"), 15000));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
+    replyreader::read(reply, ReplyKind::AssetManifest, this, [this](const ReplyEnd& end) {
+        if (!end.ok()) {
             logFormatted(LogLevel::Info, "SfxSync: manifest unavailable ({}) — keeping cached/factory cues",
-                         reply->errorString().toStdString());
+                         end.errorText.toStdString());
             m_running = false;
             return;
         }
-        onManifest(reply->readAll());
+        onManifest(end.body);
     });
 }
 
@@ -144,31 +144,28 @@ void SfxSync::fetchNext() {
         return;
     }
     const Pending pending = m_queue.takeFirst();
-    QNetworkReply* reply = sharedGet(this, sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/") + pending.file, 20000));
+    QNetworkReply* reply =
+        sharedGet(this, sfxRequest(serviceBaseUrl() + QStringLiteral("/sfx/") + pending.file, 20000));
     // A cue is a short file: a body past the ceiling is cut off rather than held in memory.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxCueBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, pending] {
-        reply->deleteLater();
-        if (reply->error() == QNetworkReply::NoError) {
-            // Bounded by what arrived: read(n) reserves n bytes up front, the ceiling's 64 MiB
-            // for every cue.
-            const QByteArray body = reply->read(std::min(reply->bytesAvailable(), kMaxCueBytes + 1));
-            if (body.size() > kMaxCueBytes) {
+    replyreader::read(
+        reply, ReplyKind::Download, this,
+        [this, pending](const ReplyEnd& end) {
+            if (end.refused) {
                 logFormatted(LogLevel::Warn, "SfxSync: {} is larger than a cue may be — dropped",
                              pending.key.toStdString());
-            } else if (sfxHex(body) == pending.sha256) {
-                QSaveFile out(hostedDir() + QStringLiteral("/%1.wav").arg(pending.key));
-                if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit())
-                    ++m_changed;
-            } else {
-                logFormatted(LogLevel::Warn, "SfxSync: hash mismatch for {} — dropped", pending.key.toStdString());
+            } else if (end.ok()) {
+                const QByteArray& body = end.body;
+                if (sfxHex(body) == pending.sha256) {
+                    QSaveFile out(hostedDir() + QStringLiteral("/%1.wav").arg(pending.key));
+                    if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit())
+                        ++m_changed;
+                } else {
+                    logFormatted(LogLevel::Warn, "SfxSync: hash mismatch for {} — dropped", pending.key.toStdString());
+                }
             }
-        }
-        fetchNext();
-    });
+            fetchNext();
+        },
+        ReplyBounds{kMaxCueBytes});
 }
 
 } // namespace quorvane

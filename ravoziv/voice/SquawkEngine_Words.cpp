@@ -8,7 +8,9 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "market/FuturesMonthCodes.h"
+#include "market/Instruments.h"
 #include "voice/SquawkVocabulary.h"
 
 namespace quorvane {
@@ -58,16 +60,6 @@ QString digitWords(const QString& s) {
     return out.join(QLatin1Char(' '));
 }
 
-struct TickRow {
-    const char* prefix;
-    double tick;
-};
-const TickRow kTicks[] = {{"MES", 0.25},      {"MNQ", 0.25},       {"ES", 0.25},       {"NQ", 0.25},
-                          {"YM", 1},          {"RTY", 0.1},        {"GC", 0.1},        {"CL", 0.01},
-                          {"NG", 0.001},      {"SI", 0.005},       {"HG", 0.0005},     {"ZB", 0.03125},
-                          {"ZN", 0.015625},   {"ZF", 0.0078125},   {"ZT", 0.00390625}, {"6E", 0.00005},
-                          {"6B", 0.0001},     {"6J", 0.0000005}};
-
 QString spokenSymbolForVoice(const QString& symbol) {
     // A dated contract is spoken by its root, whatever the year's length ("ESZ5", "ESZ2025").
     const QString s = withoutContractTail(symbol.toUpper().trimmed(), 4);
@@ -114,7 +106,7 @@ QString SquawkEngine::spokenPrice(double price, double tick) {
         // The desk's own number words read these digits; past the cents, the zeros a fine tick
         // leaves are dropped as the English reading drops them ("112.25" at a 1/64 tick, not
         // "112.250000").
-        QString digits = QString::number(price, 'f', decimals);
+        QString digits = numtext::number(price, 'f', decimals);
         if (decimals > 2) {
             qsizetype end = digits.size();
             while (end > digits.indexOf(QLatin1Char('.')) + 3 && digits.at(end - 1) == QLatin1Char('0'))
@@ -127,7 +119,7 @@ QString SquawkEngine::spokenPrice(double price, double tick) {
     const double scale = std::pow(10.0, d > 7 ? 8 : d);
     const double scaled = std::round(price * scale);
     if (!(scaled < 9.0e18))
-        return QString::number(price, 'f', decimals);
+        return numtext::number(price, 'f', decimals);
     const qint64 s = qint64(scaled);
     const qint64 unit = qint64(scale);
     qint64 whole = s / unit;
@@ -189,11 +181,9 @@ QString SquawkEngine::spokenTickResult(double ticks) {
 QString SquawkEngine::spokenSymbol(const QString& symbol) { return spokenSymbolForVoice(symbol); }
 
 double SquawkEngine::tickFor(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    for (const TickRow& row : kTicks)
-        if (s.startsWith(QLatin1String(row.prefix)))
-            return row.tick;
-    return 0.01;
+    // The contract table's tick, for a dated contract of any year's length too ("ESZ2025"); a
+    // symbol that only begins like a root (ESTC, SIRI) is no contract and moves in cents.
+    return tickSizeForSymbol(withoutContractTail(symbol.trimmed().toUpper(), 4));
 }
 
 QString SquawkEngine::priceWithElision(const QString& symbol, double price, double tick, bool full) {

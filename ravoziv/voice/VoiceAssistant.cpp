@@ -11,6 +11,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "voice/KnowledgeDatabank.h"
 #include "voice/LlmEngine.h"
 #include "voice/SquawkEngine.h"
@@ -602,7 +603,7 @@ void VoiceAssistant::onActReply(const QString& text) {
     m_metric = call.metric;
     if (m_tool == QLatin1String("set_alert")) {
         const double level = parseAlertLevel(m_question);
-        m_metric = level > 0 ? QString::number(level, 'f', 4) : QString();
+        m_metric = level > 0 ? numtext::number(level, 'f', 4) : QString();
     }
     const QString reply = toolHandler(m_tool, m_symbol, m_metric);
 

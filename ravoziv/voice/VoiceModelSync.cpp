@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 
 namespace quorvane {
@@ -80,19 +81,20 @@ void VoiceModelSync::start() {
     running = true;
     QNetworkRequest request(QUrl(serviceBaseUrl() + QStringLiteral("/models/squawk/manifest.json")));
     request.setTransferTimeout(15000);
-    QNetworkReply* reply = net->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            logFormatted(LogLevel::Info,
-                         "VoiceModelSync: manifest unavailable ({}) — keeping synced model / SAPI fallback",
-                         reply->errorString().toStdString());
-            running = false;
-            return;
-        }
-        // A manifest is a few lines; a larger answer is not one.
-        onManifest(reply->read(1024 * 1024));
-    });
+    // A manifest is a few lines; a larger answer is not one.
+    replyreader::read(
+        net->get(request), ReplyKind::AssetManifest, this,
+        [this](const ReplyEnd& end) {
+            if (!end.ok()) {
+                logFormatted(LogLevel::Info,
+                             "VoiceModelSync: manifest unavailable ({}) — keeping synced model / SAPI fallback",
+                             end.errorText.toStdString());
+                running = false;
+                return;
+            }
+            onManifest(end.body);
+        },
+        ReplyBounds{1024 * 1024});
 }
 
 void VoiceModelSync::onManifest(const QByteArray& bytes) {

@@ -15,6 +15,7 @@
 #include "core/AppVersion.h"
 #include "core/Logging.h"
 #include "data/ServiceRequest.h"
+#include "services/ReplyReader.h"
 #include "voice/voicepacks.h"
 
 namespace quorvane::voicepacks {
@@ -23,7 +24,8 @@ namespace {
 
 QNetworkRequest vpmRequest(const QString& address) {
     QNetworkRequest request{QUrl(address)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("QuorvaneRavoziv/%1").arg(QLatin1String(kAppVersion)));
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("QuorvaneRavoziv/%1").arg(QLatin1String(kAppVersion)));
     return request;
 }
 
@@ -96,16 +98,14 @@ void Manager::fetchIndex() {
     m_current = m_queue.takeFirst();
     QNetworkRequest request = vpmRequest(serviceBaseUrl() + QStringLiteral("/ravoziv/voice/packs.json"));
     request.setTransferTimeout(20000);
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            fail(reply->errorString());
+    replyreader::read(m_network->get(request), ReplyKind::AssetManifest, this, [this](const ReplyEnd& end) {
+        if (!end.ok()) {
+            fail(end.errorText);
             return;
         }
         QString sha;
         QString url;
-        if (!parseIndexEntry(reply->readAll(), m_current, &sha, &url)) {
+        if (!parseIndexEntry(end.body, m_current, &sha, &url)) {
             fail(QStringLiteral("no pack published"));
             return;
         }
@@ -154,38 +154,28 @@ void Manager::startDownload(const QString& address) {
         reply->abort();
     });
     m_stallTimer->start(m_stallMs);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        const QByteArray chunk = reply->readAll();
-        m_received += chunk.size();
-        if (m_received > m_maxBytes) {
-            m_abortReason = QStringLiteral("download larger than any pack");
-            reply->abort();
-            return;
-        }
-        if (m_download)
-            m_download->write(chunk);
-        m_stallTimer->start(m_stallMs);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finishDownload(reply); });
+    replyreader::stream(
+        reply, ReplyKind::Download, this,
+        [this](const QByteArray& chunk) {
+            m_received += chunk.size();
+            if (m_download)
+                m_download->write(chunk);
+            m_stallTimer->start(m_stallMs);
+        },
+        [this](const ReplyEnd& end) { finishDownload(end); }, ReplyBounds{m_maxBytes, 0});
 }
 
-void Manager::finishDownload(QNetworkReply* reply) {
-    reply->deleteLater();
+void Manager::finishDownload(const ReplyEnd& end) {
     m_stallTimer->stop();
     m_stallTimer->disconnect();
     const QString path = m_download ? m_download->fileName() : vpmDownloadPath(m_current);
     QString error;
-    if (!m_abortReason.isEmpty()) {
+    if (end.refused) {
+        error = QStringLiteral("download larger than any pack");
+    } else if (!m_abortReason.isEmpty()) {
         error = m_abortReason;
-    } else if (reply->error() != QNetworkReply::NoError) {
-        error = reply->errorString();
-    } else {
-        const QByteArray rest = reply->readAll();
-        m_received += rest.size();
-        if (m_received > m_maxBytes)
-            error = QStringLiteral("download larger than any pack");
-        else if (m_download)
-            m_download->write(rest);
+    } else if (end.error != QNetworkReply::NoError) {
+        error = end.errorText;
     }
     if (m_download) {
         m_download->close();

@@ -14,6 +14,10 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
+namespace quorvane {
+struct ReplyEnd;
+}
+
 namespace quorvane::voicepacks {
 
 class Manager : public QObject {
@@ -45,7 +49,7 @@ private:
     explicit Manager(QObject* parent);
     void fail(const QString& error);
     void next();
-    void finishDownload(QNetworkReply* reply);
+    void finishDownload(const ReplyEnd& end);
 
     QNetworkAccessManager* m_network;
     QStringList m_queue;

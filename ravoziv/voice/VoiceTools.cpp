@@ -1,10 +1,11 @@
 #include "voice/VoiceTools.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 
 #include <algorithm>
@@ -103,8 +104,8 @@ QString vtThen(const QString& text, const QString& sentence) {
 
 // New York's wall clock of an item as the desk says a time: "8:30 am" on an English desk, the
 // 24-hour clock in the words of the others ("8 Uhr 30", "8時30分"), said whole without a "00".
-QString vtClock(qint64 newYorkMs) {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(newYorkMs, QTimeZone::utc());
+QString vtClock(qint64 utcMs) {
+    const QDateTime at = newYorkDateTime(utcMs);
     if (vtEnglishDesk())
         return at.toString(QStringLiteral("h:mm ap"));
     const int minute = at.time().minute();
@@ -114,7 +115,7 @@ QString vtClock(qint64 newYorkMs) {
 }
 
 QString vtTrimmedPrice(double price) {
-    QString s = QString::number(price, 'f', 2);
+    QString s = numtext::number(price, 'f', 2);
     while (s.contains(QLatin1Char('.')) && s.endsWith(QLatin1Char('0')))
         s.chop(1);
     if (s.endsWith(QLatin1Char('.')))
@@ -202,10 +203,8 @@ QString composeCalendarLine(QList<VoiceCalEvent> events, qint64 nowMs) {
     QStringList upcoming, out;
     qint64 firstUpcoming = 0;
     for (const VoiceCalEvent& e : events) {
-        // New York's wall clock by the exchange-time rule every panel shares.
-        const qint64 offsetMs = qint64(easternOffsetSec(e.timeMs / 1000)) * 1000;
         // An event's name has its spoken row ("Jobless claims"); one without is said as it is.
-        const QString item = tr_("%1 at %2").arg(tr_(e.title), vtClock(e.timeMs + offsetMs));
+        const QString item = tr_("%1 at %2").arg(tr_(e.title), vtClock(e.timeMs));
         if (e.timeMs > nowMs) {
             if (upcoming.isEmpty())
                 firstUpcoming = e.timeMs;
@@ -230,17 +229,18 @@ QString composeGammaReadContext(const QString& symbol, const VoiceGammaSnapshot&
     if (g.levels.isEmpty())
         return QStringLiteral("No dealer gamma data is loaded yet for %1.").arg(symbol);
     if (!g.marketClosed && g.dataAgeMinutes > 15)
-        return QString::fromUtf8("The dealer gamma feed for %1 is stale — the last update was %2 minutes ago. The gamma "
-                                 "panel keeps the last known walls; they should not be quoted as current.")
-            .arg(symbol, QString::number(g.dataAgeMinutes, 'f', 0));
+        return QString::fromUtf8(
+                   "The dealer gamma feed for %1 is stale — the last update was %2 minutes ago. The gamma "
+                   "panel keeps the last known walls; they should not be quoted as current.")
+            .arg(symbol, numtext::number(g.dataAgeMinutes, 'f', 0));
     QString out = QStringLiteral("symbol=%1\nmarket_status=%2\n")
                       .arg(symbol, g.marketClosed ? QStringLiteral("closed") : QStringLiteral("open"));
     if (!g.regime.isEmpty())
         out += QStringLiteral("gamma_regime=%1\n").arg(g.regime);
     if (g.zeroDtePct >= 0)
-        out += QStringLiteral("zero_dte_pct=%1\n").arg(QString::number(g.zeroDtePct, 'f', 0));
+        out += QStringLiteral("zero_dte_pct=%1\n").arg(numtext::number(g.zeroDtePct, 'f', 0));
     if (g.dataAgeMinutes >= 0)
-        out += QStringLiteral("data_age_minutes=%1\n").arg(QString::number(g.dataAgeMinutes, 'f', 0));
+        out += QStringLiteral("data_age_minutes=%1\n").arg(numtext::number(g.dataAgeMinutes, 'f', 0));
     if (g.spot > 0)
         out += QStringLiteral("spot=%1\n").arg(vtTrimmedPrice(g.spot));
     bool written[9] = {};
@@ -252,7 +252,7 @@ QString composeGammaReadContext(const QString& symbol, const VoiceGammaSnapshot&
         out += QStringLiteral("%1=%2\n").arg(key, vtTrimmedPrice(level.price));
         if (g.spot > 0)
             out += QStringLiteral("%1_distance=%2 points %3 spot\n")
-                       .arg(key, QString::number(std::abs(level.price - g.spot), 'f', 2),
+                       .arg(key, numtext::number(std::abs(level.price - g.spot), 'f', 2),
                             level.price - g.spot >= 0 ? QStringLiteral("above") : QStringLiteral("below"));
     }
     return out;

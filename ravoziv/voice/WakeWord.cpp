@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/Logging.h"
+#include "core/numtext.h"
 #include "voice/AsrEngine.h"
 #include "voice/VoiceCapture.h"
 
@@ -59,7 +60,7 @@ QString WakeWordStats::summary() const {
         text = QStringLiteral("Cost: still sampling (%1 of the %2 chunks a gate figure needs)").arg(chunks).arg(100);
     else
         text = QStringLiteral("Gate %1% of armed wall time over %2 s (n=%3 chunks)")
-                   .arg(double(gateNs) * 100.0 / (double(armedMs) * 1000000.0), 0, 'f', 3)
+                   .arg(numtext::number(double(gateNs) * 100.0 / (double(armedMs) * 1000000.0), 'f', 3))
                    .arg(armedMs / 1000)
                    .arg(chunks);
     if (probesReturned >= 1)

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QStackedLayout>
 #include <QTableView>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -19,6 +18,8 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 
@@ -27,10 +28,7 @@ namespace quorvane {
 namespace {
 
 // The New York wall clock of an instant, by the exchange-time rule every panel shares.
-QString newYorkClock(qint64 ms) {
-    const qint64 offsetMs = qint64(easternOffsetSec(ms / 1000)) * 1000;
-    return QDateTime::fromMSecsSinceEpoch(ms + offsetMs, QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"));
-}
+QString newYorkClock(qint64 ms) { return newYorkDateTime(ms).toString(QStringLiteral("HH:mm:ss")); }
 
 } // namespace
 
@@ -56,7 +54,7 @@ QVariant CalloutLogModel::data(const QModelIndex& index, int role) const {
         case 2:
             if (!(e.price > 0))
                 return QString();
-            return QString::number(e.price, 'f', e.price < 10 ? 4 : 2);
+            return numtext::number(e.price, 'f', e.price < 10 ? 4 : 2);
         case 3:
             return e.line;
         default:

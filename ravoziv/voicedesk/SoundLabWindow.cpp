@@ -19,6 +19,7 @@
 #include "core/InlineStyleSheets.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -408,9 +409,10 @@ void SoundLabWindow::rebuildFabric() {
             const float gain =
                 settings.value(QStringLiteral("audio/event/%1/gain").arg(QLatin1String(SoundEngine::eventKey(e))), 1.0)
                     .toFloat();
-            auto* row = new QTreeWidgetItem(
-                header, {tr_(SoundEngine::eventLabel(e)), file.isEmpty() ? tr_("(silent)") : QFileInfo(file).fileName(),
-                         tr_(SoundEngine::sourceTierName(tier)), QStringLiteral("×%1").arg(gain, 0, 'f', 2)});
+            auto* row = new QTreeWidgetItem(header, {tr_(SoundEngine::eventLabel(e)),
+                                                     file.isEmpty() ? tr_("(silent)") : QFileInfo(file).fileName(),
+                                                     tr_(SoundEngine::sourceTierName(tier)),
+                                                     QStringLiteral("×%1").arg(numtext::number(gain, 'f', 2))});
             row->setData(0, kSlEventRole, int(e));
             row->setData(0, kSlIsEventRole, true);
             row->setToolTip(1, file);
@@ -441,7 +443,7 @@ void SoundLabWindow::onAuditionLibraryFile() {
     if (SoundEngine::instance().auditionFile(path, gain, category)) {
         setStatus(tr_("Audition: %1 (×%2%3)")
                       .arg(QFileInfo(path).fileName())
-                      .arg(gain, 0, 'f', 2)
+                      .arg(numtext::number(gain, 'f', 2))
                       .arg(category.isEmpty()
                                ? QString()
                                : tr_(", via the %1 mixer").arg(tr_(SoundEngine::categoryLabel(category)))));
@@ -535,7 +537,7 @@ void SoundLabWindow::onNormalizeClicked() {
     const float gain = ok ? measured : 1.0f;
     SoundEngine::instance().setCueGain(event, gain);
     rebuildFabric();
-    setStatus(tr_("\"%1\" gain → ×%2.").arg(tr_(SoundEngine::eventLabel(event))).arg(gain, 0, 'f', 2));
+    setStatus(tr_("\"%1\" gain → ×%2.").arg(tr_(SoundEngine::eventLabel(event))).arg(numtext::number(gain, 'f', 2)));
 }
 
 } // namespace quorvane

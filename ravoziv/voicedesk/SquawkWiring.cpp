@@ -14,6 +14,7 @@
 #include "shell/TurretStrip.h"
 #include "shell/activation.h"
 #include "shell/clocks/SessionTick.h"
+#include "shell/startup/StartupKicks.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "voice/BootVoice.h"
@@ -70,9 +71,8 @@ QString playWelcomeClip(qint64 nowMs, bool firstStart) {
     const QStringList ids = bootvoice::welcomeClipIds(), texts = bootvoice::welcomeVariants();
     const QString id = index >= 0 && index < ids.size() ? ids.at(index) : QString();
     const QString text = index >= 0 && index < texts.size() ? texts.at(index) : QString();
-    static const char* const kPhaseLabels[] = {"CLOSED", "PRE", "RTH", "EVENING", "WEEKEND", "HOLIDAY"};
     logFormatted(LogLevel::Info, "boot welcome: {} \"{}\" ({})", id.toStdString(), text.toStdString(),
-                 kPhaseLabels[int(phase)]);
+                 startup::welcomePhaseLabel(phase));
     SoundEngine& sound = SoundEngine::instance();
     const QString path = bootvoice::localisedClipRelPath(id);
     if (sound.playClip(path, 1.0f) || sound.muted())

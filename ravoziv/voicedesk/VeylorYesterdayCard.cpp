@@ -24,6 +24,8 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
+#include "services/ReplyReader.h"
 #include "services/ServiceAddress.h"
 #include "voice/SoundEngine.h"
 
@@ -75,8 +77,12 @@ void VeylorYesterdayCard::refresh() {
     QNetworkRequest request(QUrl(baseUrl() + QStringLiteral("/live/veylor/today")));
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("QuorvaneRavoziv/VeylorYesterday"));
     request.setTransferTimeout(8000);
-    QNetworkReply* reply = net->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onReceiptReply(reply); });
+    const QString language = ravozivLanguage();
+    const QString base = baseUrl();
+    replyreader::readParsed(
+        net->get(request), ReplyKind::ServiceDocument, this,
+        [language, base](const QByteArray& body) { return parseReceipt(body, language, base); },
+        [this](const ReplyEnd& end, const Receipt& parsed) { onReceiptReply(end, parsed); });
 }
 
 VeylorYesterdayCard::Receipt VeylorYesterdayCard::parseReceipt(const QByteArray& body, const QString& language,
@@ -100,14 +106,13 @@ VeylorYesterdayCard::Receipt VeylorYesterdayCard::parseReceipt(const QByteArray&
     return r;
 }
 
-void VeylorYesterdayCard::onReceiptReply(QNetworkReply* reply) {
+void VeylorYesterdayCard::onReceiptReply(const ReplyEnd& end, const Receipt& parsed) {
     requestInFlight = false;
-    reply->deleteLater();
     Receipt next;
-    if (reply->error() != QNetworkReply::NoError)
-        logFormatted(LogLevel::Info, "veylor-yesterday: receipt not fetched ({})", reply->errorString().toStdString());
+    if (!end.ok())
+        logFormatted(LogLevel::Info, "veylor-yesterday: receipt not fetched ({})", end.errorText.toStdString());
     else
-        next = parseReceipt(reply->readAll(), ravozivLanguage(), baseUrl());
+        next = parsed;
     receipt = next;
     complete = !receipt.date.isEmpty() && !receipt.line.isEmpty();
     noReceipt = !complete;
@@ -123,17 +128,20 @@ void VeylorYesterdayCard::fetchChart() {
         return;
     QNetworkRequest request{QUrl(receipt.chartUrl)};
     request.setTransferTimeout(8000);
-    QNetworkReply* reply = net->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError)
-            return;
-        QImage image;
-        if (image.loadFromData(reply->readAll())) {
+    // The picture is decoded on the reader's pool.
+    replyreader::readParsed(
+        net->get(request), ReplyKind::Image, this,
+        [](const QByteArray& body) {
+            QImage image;
+            image.loadFromData(body);
+            return image;
+        },
+        [this](const ReplyEnd& end, const QImage& image) {
+            if (!end.ok() || image.isNull())
+                return;
             chart = image;
             update();
-        }
-    });
+        });
 }
 
 void VeylorYesterdayCard::maybeAutoplayOnce() {
@@ -157,21 +165,24 @@ void VeylorYesterdayCard::play() {
         audioInFlight = true;
         QNetworkRequest request{QUrl(receipt.audioUrl)};
         request.setTransferTimeout(15000);
-        QNetworkReply* reply = net->get(request);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, path] {
-            audioInFlight = false;
-            reply->deleteLater();
-            if (reply->error() != QNetworkReply::NoError) {
-                logFormatted(LogLevel::Info, "veylor-yesterday: audio not fetched ({})", reply->errorString().toStdString());
-                return;
-            }
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(reply->readAll()) < 0 || !file.commit())
-                return;
-            cachedAudio = path;
-            play();
-        });
+        replyreader::read(
+            net->get(request), ReplyKind::Download, this,
+            [this, path](const ReplyEnd& end) {
+                audioInFlight = false;
+                if (!end.ok()) {
+                    logFormatted(LogLevel::Info, "veylor-yesterday: audio not fetched ({})",
+                                 end.errorText.toStdString());
+                    return;
+                }
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QSaveFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(end.body) < 0 || !file.commit())
+                    return;
+                cachedAudio = path;
+                play();
+            },
+            // A spoken line of a few seconds; anything near this is not one.
+            ReplyBounds{qint64(16) << 20});
         return;
     }
     playing = SoundEngine::instance().auditionFile(cachedAudio, 1.0f, QString());
@@ -286,10 +297,10 @@ void VeylorYesterdayCard::paintEvent(QPaintEvent*) {
 
     p.setFont(monoFont(8.5, false));
     p.setPen(receipt.held ? kTextSecondary : kAccent);
-    const QString detail = QStringLiteral("%1 %2 %3 · %4")
-                               .arg(receipt.symbol,
-                                    receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
-                                    QString::number(receipt.price, 'f', 2), receipt.held ? tr_("held") : tr_("broke"));
+    const QString detail =
+        QStringLiteral("%1 %2 %3 · %4")
+            .arg(receipt.symbol, receipt.wall == QLatin1String("put") ? tr_("put wall") : tr_("call wall"),
+                 numtext::number(receipt.price, 'f', 2), receipt.held ? tr_("held") : tr_("broke"));
     p.drawText(QRect(QPoint(chip.right() + 12, chip.top()), QPoint(right, chip.bottom())),
                Qt::AlignLeft | Qt::AlignVCenter, detail);
 }

@@ -10,9 +10,10 @@
 #include <QWidget>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace quorvane {
+
+struct ReplyEnd;
 
 class VeylorYesterdayCard : public QWidget {
     Q_OBJECT
@@ -60,7 +61,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void onReceiptReply(QNetworkReply* reply);
+    void onReceiptReply(const ReplyEnd& end, const Receipt& parsed);
     void fetchChart();
     void maybeAutoplayOnce();
 

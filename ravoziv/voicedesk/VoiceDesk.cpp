@@ -22,6 +22,7 @@
 #include "core/Logging.h"
 #include "core/PreferenceReaders.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
@@ -564,7 +565,7 @@ void VoiceDesk::pulseTick() {
     setTalkButton(tr_("● Talk"), QStringLiteral("QPushButton { color:%1; border:none; padding:1px 8px; margin:0 4px; "
                                                 "font-weight:bold; background:rgba(255,170,0,%2); }")
                                      .arg(colour)
-                                     .arg(alpha, 0, 'f', 3));
+                                     .arg(numtext::number(alpha, 'f', 3)));
 }
 
 void VoiceDesk::pulseTickForTest() { pulseTick(); }

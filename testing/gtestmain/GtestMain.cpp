@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     const quorvane::testkit::PrivateHome home;
     ::testing::InitGoogleTest(&argc, argv);
     quorvane::testkit::installSkipMarker();
-    return RUN_ALL_TESTS();
+    return home.verdict(RUN_ALL_TESTS());
 }

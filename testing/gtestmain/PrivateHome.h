@@ -4,6 +4,9 @@
 // every process that ctest runs at once, one test's language or layout reached another's texts.
 // Child processes inherit the same folders, so a terminal a test starts shares its world; a test
 // program started by a test keeps the home and folders that test gave it.
+// The temporary folder (TMPDIR) is the home's too: what a test or a child of it leaves there goes
+// with the home, and `verdict` fails the program and names it, so a test that leaves files behind
+// is found where it runs instead of piling up in the machine's temporary folder.
 #pragma once
 
 #include <sys/stat.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace quorvane::testkit {
 
@@ -53,6 +57,8 @@ public:
         ::setenv("XDG_STATE_HOME", sub(".local/state").c_str(), 1);
         // A runtime folder must be the user's alone (0700), or Qt refuses it.
         ::setenv("XDG_RUNTIME_DIR", sub("run").c_str(), 1);
+        m_temporary = sub("tmp");
+        ::setenv("TMPDIR", m_temporary.c_str(), 1);
     }
     ~PrivateHome() {
         if (m_root.empty())
@@ -63,8 +69,34 @@ public:
     PrivateHome(const PrivateHome&) = delete;
     PrivateHome& operator=(const PrivateHome&) = delete;
 
+    // What the program's tests left in its temporary folder, by name.
+    std::vector<std::string> leftBehind() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        if (!m_temporary.empty())
+            for (const auto& entry : std::filesystem::directory_iterator(m_temporary, ignored))
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    // The program's exit code: the tests' own, or 1 when they left something in the temporary
+    // folder, which is then named. A program that kept its parent's home judges nothing: what
+    // is there is its parent's.
+    int verdict(int testsResult) const {
+        const std::vector<std::string> left = leftBehind();
+        if (left.empty())
+            return testsResult;
+        std::fprintf(stderr, "quorvane-tests: the tests left %zu thing(s) in the temporary folder %s:\n", left.size(),
+                     m_temporary.c_str());
+        for (const std::string& name : left)
+            std::fprintf(stderr, "  %s\n", name.c_str());
+        std::fflush(stderr);
+        return 1;
+    }
+
 private:
     std::string m_root;
+    std::string m_temporary;
 };
 
 } // namespace quorvane::testkit

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "StandinMarket.h"
-#include "market/SessionClock.h"
+#include "market/NewYorkClock.h"
 
 namespace quorvane::standin {
 namespace {
@@ -53,10 +53,7 @@ QString exchangeStamp(const char* exchange, const QDateTime& wall) {
     return QStringLiteral("%1 %2").arg(QLatin1String(exchange), wall.toString(QStringLiteral("HH:mm:ss")));
 }
 
-QDateTime newYorkWall(int64_t nowNs) {
-    const int64_t ms = nowNs / 1000000;
-    return QDateTime::fromMSecsSinceEpoch(ms + int64_t(easternOffsetSec(ms / 1000)) * 1000, QTimeZone::utc());
-}
+QDateTime newYorkWall(int64_t nowNs) { return newYorkDateTime(nowNs / 1000000); }
 
 QDateTime zoneWall(const char* zone, int64_t nowNs) {
     return QDateTime::fromMSecsSinceEpoch(nowNs / 1000000, QTimeZone(zone));

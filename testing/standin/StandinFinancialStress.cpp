@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include "market/NewYorkClock.h"
+
 namespace quorvane::standin {
 
 QByteArray financialStressJson(const DocumentClock& clock) {
@@ -22,7 +24,7 @@ QByteArray financialStressJson(const DocumentClock& clock) {
         while (day.dayOfWeek() > 5)
             day = day.addDays(-1);
         // Each day's value: a slow drift at that day's time, plus today's ripple.
-        const int64_t at = back == 0 ? clock.nowMs : QDateTime(day, QTime(21, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+        const int64_t at = back == 0 ? clock.nowMs : regularSessionOn(day).closeMs;
         QJsonObject entry{{QStringLiteral("date"), day.toString(QStringLiteral("yyyy-MM-dd"))}};
         double composite = 0;
         for (int k = 0; k < 5; ++k) {

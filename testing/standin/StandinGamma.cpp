@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "market/NewYorkClock.h"
+
 namespace quorvane::standin {
 namespace {
 
@@ -130,7 +132,8 @@ HttpReply StandinServer::gammaLevelsReply(const HttpRequestRecord& request) {
                                                          QJsonObject{{"label", "GEX Flip"}, {"price", atm - step}},
                                                          QJsonObject{{"label", "Max Pain"}, {"price", atm}}}}});
     }
-    const QDateTime capture(QDate::currentDate(), QTime(13, 30), Qt::UTC);
+    // Captured at today's cash open.
+    const QDateTime capture = QDateTime::fromMSecsSinceEpoch(regularSessionOn(QDate::currentDate()).openMs, Qt::UTC);
     const QJsonObject doc{{"ok", true}, {"capturedAt", capture.toString(Qt::ISODateWithMs)}, {"symbols", entries}};
     return HttpReply::json(QJsonDocument(doc).toJson(QJsonDocument::Compact));
 }

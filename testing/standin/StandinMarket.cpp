@@ -68,7 +68,8 @@ double activityIn(AssetKind kind, int32_t phase, int nyMinute, bool followSessio
 }
 
 // Session phases change only on New York half hours, which are UTC half hours too (the
-// offset is whole hours), so a long walk over minutes asks the session clock once per block.
+// offset is whole hours), so a long walk over minutes asks the session clock once per block and
+// counts the New York minutes on from the block's first.
 class ActivityWalk {
 public:
     ActivityWalk(AssetKind kind, bool followSessions) : m_kind(kind), m_follow(followSessions) {}
@@ -76,12 +77,13 @@ public:
         const int64_t block = floorDiv(utcSec, 1800);
         if (block != m_block) {
             m_block = block;
-            m_offset = easternOffsetSec(utcSec);
+            const NewYorkTime start = newYorkTime(block * 1800);
+            m_startMinute = start.minute;
             m_phase = m_kind == AssetKind::Crypto
                           ? PhaseRegular
-                          : sessionPhaseAt(utcSec, m_kind == AssetKind::Future, &isUsMarketHoliday);
+                          : sessionPhaseAt(start, m_kind == AssetKind::Future, &isUsMarketHoliday);
         }
-        const int nyMinute = static_cast<int>((floorDiv(utcSec + m_offset, 60) % 1440 + 1440) % 1440);
+        const int nyMinute = m_startMinute + static_cast<int>(floorDiv(utcSec - m_block * 1800, 60));
         return activityIn(m_kind, m_phase, nyMinute, m_follow);
     }
 
@@ -89,7 +91,7 @@ private:
     AssetKind m_kind;
     bool m_follow;
     int64_t m_block = INT64_MIN;
-    int32_t m_offset = 0;
+    int m_startMinute = 0;
     int32_t m_phase = PhaseClosed;
 };
 
@@ -288,7 +290,7 @@ double SymbolMarket::dayAnchorLog(int64_t day) const {
     const double level = std::log(priceOf(std::max<int64_t>(1, std::llround(m_spec.startPrice / m_step))));
     // One draw a day of about a full session's spread, weighed down with age: the level wanders
     // like a market's and always comes back towards the instrument's own.
-    const double dayScale = minuteSigma(1.0) * std::sqrt(390.0);
+    const double dayScale = minuteSigma(1.0) * std::sqrt(double(kRegularSessionMinutes));
     double sum = 0, weight = 1;
     for (int k = 0; k < kAnchorDays; ++k, weight *= kAnchorPersistence) {
         SplitMix r(SplitMix::mix(m_key ^ 0xA24BAED4963EE407ULL, static_cast<uint64_t>(day - k)));
@@ -350,6 +352,15 @@ void SymbolMarket::minuteBars(int64_t fromMin, int64_t toMin, std::vector<Bar>& 
 }
 
 void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const {
+    forEachSyntheticMinute(fromMin, toMin, sink);
+    const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
+    for (auto it = m_liveMinutes.lower_bound(std::max(fromMin, startMin));
+         it != m_liveMinutes.end() && it->first < toMin; ++it)
+        sink(it->second);
+}
+
+void SymbolMarket::forEachSyntheticMinute(int64_t fromMin, int64_t toMin,
+                                          const std::function<void(const Bar&)>& sink) const {
     const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
     const double volumePerMinute = m_spec.eventsPerSec * 0.11 * m_spec.meanLots * m_spec.lotSize * 60 * 1.3;
     auto roundTick = [&](double p) { return std::max(m_step, std::round(p / m_step) * m_step); };
@@ -377,17 +388,32 @@ void SymbolMarket::forEachMinute(int64_t fromMin, int64_t toMin, const std::func
             sink(b);
         });
     }
-    for (auto it = m_liveMinutes.lower_bound(std::max(fromMin, startMin));
-         it != m_liveMinutes.end() && it->first < toMin; ++it)
-        sink(it->second);
 }
 
 std::vector<Bar> SymbolMarket::timeBars(int64_t bucketSec, int64_t fromSec, int64_t toSec) const {
+    return timeBarsOver(bucketSec, fromSec, toSec, liveMinutesFor(bucketSec, fromSec, toSec));
+}
+
+std::vector<Bar> SymbolMarket::liveMinutesFor(int64_t bucketSec, int64_t fromSec, int64_t toSec) const {
+    std::vector<Bar> live;
+    if (bucketSec < 60 || toSec <= fromSec)
+        return live;
+    const int64_t fromMin = floorDiv(floorDiv(fromSec, bucketSec) * bucketSec, 60);
+    const int64_t toMin = floorDiv(toSec + 59, 60);
+    const int64_t startMin = floorDiv(m_options.startNs, 60 * kNsPerSec);
+    for (auto it = m_liveMinutes.lower_bound(std::max(fromMin, startMin));
+         it != m_liveMinutes.end() && it->first < toMin; ++it)
+        live.push_back(it->second);
+    return live;
+}
+
+std::vector<Bar> SymbolMarket::timeBarsOver(int64_t bucketSec, int64_t fromSec, int64_t toSec,
+                                            const std::vector<Bar>& live) const {
     std::vector<Bar> out;
     if (bucketSec < 60 || toSec <= fromSec)
         return out;
     const int64_t from = floorDiv(fromSec, bucketSec) * bucketSec;
-    forEachMinute(floorDiv(from, 60), floorDiv(toSec + 59, 60), [&](const Bar& m) {
+    const auto add = [&](const Bar& m) {
         const int64_t bucket = floorDiv(m.time, bucketSec) * bucketSec;
         if (bucket >= toSec)
             return;
@@ -408,7 +434,10 @@ std::vector<Bar> SymbolMarket::timeBars(int64_t bucketSec, int64_t fromSec, int6
         b.volume += m.volume;
         b.buyVolume += m.volume * buyShare;
         b.sellVolume += m.volume * (1 - buyShare);
-    });
+    };
+    forEachSyntheticMinute(floorDiv(from, 60), floorDiv(toSec + 59, 60), add);
+    for (const Bar& m : live)
+        add(m);
     return out;
 }
 
@@ -605,12 +634,16 @@ std::vector<VolumeBarLevels> SymbolMarket::volumeBarsWithLevels(int n, int64_t f
     return out;
 }
 
-SymbolMarket& Market::symbol(const QString& symbol) {
+SymbolMarket& Market::symbol(const QString& symbol) { return *shareMutable(symbol); }
+
+std::shared_ptr<const SymbolMarket> Market::share(const QString& symbol) { return shareMutable(symbol); }
+
+std::shared_ptr<SymbolMarket> Market::shareMutable(const QString& symbol) {
     const QString key = canonicalMarketSymbol(symbol);
     auto it = m_symbols.find(key);
     if (it == m_symbols.end())
         it = m_symbols.insert(key, std::make_shared<SymbolMarket>(key, instrumentFor(key), m_options));
-    return *it.value();
+    return it.value();
 }
 
 } // namespace quorvane::standin

@@ -128,6 +128,13 @@ public:
     // in [fromSec, toSec): synthetic minutes before the live start, live minutes after it.
     // The synthetic minutes of a time are the same whenever the market was started.
     std::vector<Bar> timeBars(int64_t bucketSec, int64_t fromSec, int64_t toSec) const;
+    // The same bars from the live minutes handed in (liveMinutes of the same window, taken
+    // before): the rest reads only what the market fixed when it was made, so it may run on
+    // another thread while this one trades on.
+    std::vector<Bar> timeBarsOver(int64_t bucketSec, int64_t fromSec, int64_t toSec,
+                                  const std::vector<Bar>& live) const;
+    // The live one-minute bars of the minutes that time bars of [fromSec, toSec) read.
+    std::vector<Bar> liveMinutesFor(int64_t bucketSec, int64_t fromSec, int64_t toSec) const;
     // Bars of n seconds or of n prints, from the live tape.
     std::vector<Bar> secondBars(int secs) const;
     std::vector<Bar> tickBars(int count) const;
@@ -162,6 +169,8 @@ public:
 private:
     // Every one-minute bar in [fromMin, toMin), oldest first.
     void forEachMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const;
+    // Only those before the live start: the seed's and the calendar's, never changed by trading.
+    void forEachSyntheticMinute(int64_t fromMin, int64_t toMin, const std::function<void(const Bar&)>& sink) const;
     void minuteBars(int64_t fromMin, int64_t toMin, std::vector<Bar>& out) const;
     double minuteReturn(int64_t minute, double activity) const;
     // The synthetic path's log price where a path day begins: a stationary draw around the
@@ -213,9 +222,13 @@ public:
 
     // The market of a symbol in any of its forms, created on first use.
     SymbolMarket& symbol(const QString& symbol);
+    // The same market, held for as long as a worker making an answer from it needs it.
+    std::shared_ptr<const SymbolMarket> share(const QString& symbol);
     const MarketOptions& options() const { return m_options; }
 
 private:
+    std::shared_ptr<SymbolMarket> shareMutable(const QString& symbol);
+
     MarketOptions m_options;
     QHash<QString, std::shared_ptr<SymbolMarket>> m_symbols;
 };

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "market/NewYorkClock.h"
+
 namespace quorvane::standin {
 namespace {
 
@@ -77,7 +79,9 @@ QStringList standinOptionsFridays() {
 }
 
 double standinOptionsYears(const QString& expiry) {
-    const QDateTime close(QDate::fromString(expiry, Qt::ISODate), QTime(20, 0), Qt::UTC);
+    // An option stops at its expiry date's cash close.
+    const QDateTime close =
+        QDateTime::fromMSecsSinceEpoch(regularSessionOn(QDate::fromString(expiry, Qt::ISODate)).closeMs, Qt::UTC);
     return std::max(double(QDateTime::currentDateTimeUtc().secsTo(close)) / (365.0 * 86400.0), 1.0 / 365.0);
 }
 

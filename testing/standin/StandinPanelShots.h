@@ -22,7 +22,7 @@ struct StandinShots {
     // The terminal's own variables (its language, a fixture folder...), as PanelShotRequest::extra.
     QList<QPair<QString, QString>> extra;
     std::function<void(const QString& home)> prepareHome;
-    QString fetchWaitMs = QStringLiteral("60000");
+    QString fetchWaitMs = QString::number(testkit::kPanelShotDataWaitMs);
 
     static StandinOptions quietStandin() {
         StandinOptions options;

@@ -13,6 +13,7 @@
 
 #include "HttpService.h"
 #include "market/FloorDiv.h"
+#include "market/SessionClock.h"
 
 namespace quorvane::standin {
 
@@ -27,7 +28,7 @@ constexpr int kMinPrintsPerMinute = 4;
 constexpr int kMaxPrintsPerMinute = 240;
 // One request of depth covers at most the service's 15 minutes; the episodes a whole drill.
 constexpr int64_t kDepthWindowCapMs = 900000;
-constexpr int64_t kEpisodeWindowCapMs = 23400000;
+constexpr int64_t kEpisodeWindowCapMs = int64_t(kRegularSessionMinutes) * 60000;
 constexpr size_t kMaxDepthSnapshots = 5000;
 constexpr int64_t kEpisodeGapMs = 5000;
 

@@ -74,6 +74,24 @@ void appendBars(QByteArray& out, const std::vector<Bar>& bars, const SymbolMarke
     out += "]";
 }
 
+// A chart answer's opening members: the symbol and the resolution or bar kind asked for.
+QByteArray chartHead(const QString& symbol, const QString& resolution, const QString& bar) {
+    QByteArray head = "{\"symbol\":" + jsonString(symbol);
+    if (!resolution.isEmpty())
+        head += ",\"resolution\":" + jsonString(resolution);
+    if (!bar.isEmpty())
+        head += ",\"bar_mode\":" + jsonString(bar);
+    return head;
+}
+
+// A chart answer of time bars after its opening members.
+QByteArray timeBarsBody(QByteArray head, const std::vector<Bar>& bars, const SymbolMarket& m) {
+    head += ",\"delayed\":false,\"provenance\":{\"first_hand\":true},\"ohlc\":";
+    appendBars(head, bars, m);
+    head += "}";
+    return head;
+}
+
 constexpr size_t kMaxRenkoBricks = 5000;
 
 // Renko bricks with the volume inside each brick by price: the brick's volume spread evenly
@@ -174,13 +192,12 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
     m_http->setHandler(QStringLiteral("/api/panels/vol-surface"), delayed(&StandinServer::volSurfaceReply));
     m_http->setHandler(QStringLiteral("/api/backtest/run"), delayed(&StandinServer::backtestReply));
     m_http->setDefaultHandler(delayed(&StandinServer::panelReply));
-    for (const char* screen : {"/api/panels/market-movers", "/api/panels/penny-scanner", "/api/panels/halts",
-                               "/api/panels/catalysts", "/api/panels/corp-actions-feed", "/api/panels/ipo-pipeline",
-                               "/api/panels/fda-catalysts", "/api/panels/trial-setbacks", "/api/panels/intel-screen",
-                               "/api/panels/earnings-calendar", "/api/panels/econ-calendar", "/api/panels/prediction-markets", "/api/panels/opex",
-                               "/api/calendar",
-                               "/api/stocks/screener", "/api/panels/macro-indices", "/api/panels/board",
-                               "/api/panels/market-monitor"})
+    for (const char* screen :
+         {"/api/panels/market-movers", "/api/panels/penny-scanner", "/api/panels/halts", "/api/panels/catalysts",
+          "/api/panels/corp-actions-feed", "/api/panels/ipo-pipeline", "/api/panels/fda-catalysts",
+          "/api/panels/trial-setbacks", "/api/panels/intel-screen", "/api/panels/earnings-calendar",
+          "/api/panels/econ-calendar", "/api/panels/prediction-markets", "/api/panels/opex", "/api/calendar",
+          "/api/stocks/screener", "/api/panels/macro-indices", "/api/panels/board", "/api/panels/market-monitor"})
         m_http->setHandler(QString::fromLatin1(screen), delayed(&StandinServer::screenReply));
     registerSoundAnswers(*m_http);
     m_http->setHandler(QStringLiteral("/ravoziv-auth"), [this](const HttpRequestRecord& r) {
@@ -210,9 +227,10 @@ StandinServer::StandinServer(const StandinOptions& options, QObject* parent)
         return reply;
     });
     m_http->setHandler(QStringLiteral("/api/panels/symbol-search"), [this](const HttpRequestRecord& r) {
-        HttpReply reply = HttpReply::json(QJsonDocument(standin::symbolSearchJson(
-                                              r.queryItem(QStringLiteral("q")), r.queryItem(QStringLiteral("limit")).toInt()))
-                                              .toJson(QJsonDocument::Compact));
+        HttpReply reply =
+            HttpReply::json(QJsonDocument(standin::symbolSearchJson(r.queryItem(QStringLiteral("q")),
+                                                                    r.queryItem(QStringLiteral("limit")).toInt()))
+                                .toJson(QJsonDocument::Compact));
         reply.delayMs = m_options.latencyMs;
         return reply;
     });
@@ -480,13 +498,27 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
         const int64_t wantFrom = page ? pageFrom : nowSec - static_cast<int64_t>(number("days", defaultDays) * 86400);
         // The index's bars are its level, the one its quote and the volatility feed read, not a
         // book of their own at a made-up price.
-        if (isVolatilityIndex(symbol))
+        if (isVolatilityIndex(symbol)) {
             bars = vixBars(bucket, wantFrom, page ? std::min(pageTo - 1, nowSec) : nowSec);
-        else
-            bars = m.timeBars(bucket, wantFrom, page ? pageTo : nowSec + bucket);
-        if (page) // a page holds only bars that start before its cursor
-            bars.erase(std::remove_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time >= pageTo; }),
-                       bars.end());
+            if (page)
+                bars.erase(std::remove_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.time >= pageTo; }),
+                           bars.end());
+        } else {
+            // Years of minutes stand behind daily bars: they are walked on a worker of the
+            // service, from what the market fixed when it was made and the live minutes as they
+            // stand now, so that no other answer (and no test) waits behind them.
+            const int64_t wantTo = page ? pageTo : nowSec + bucket;
+            HttpReply reply;
+            reply.computed = [market = m_market->share(symbol), live = m.liveMinutesFor(bucket, wantFrom, wantTo),
+                              head = chartHead(symbol, resolution, bar), bucket, wantFrom, wantTo, page, pageTo] {
+                std::vector<Bar> made = market->timeBarsOver(bucket, wantFrom, wantTo, live);
+                if (page) // a page holds only bars that start before its cursor
+                    made.erase(std::remove_if(made.begin(), made.end(), [&](const Bar& b) { return b.time >= pageTo; }),
+                               made.end());
+                return HttpReply::json(timeBarsBody(head, made, *market));
+            };
+            return reply;
+        }
     } else if (bar == QLatin1String("second")) {
         bars = m.secondBars(static_cast<int>(number("secs", 0)));
     } else if (bar == QLatin1String("tick")) {
@@ -508,11 +540,7 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
     } else {
         return jsonError(400, QStringLiteral("bar kind not served: %1").arg(bar));
     }
-    QByteArray body = "{\"symbol\":" + jsonString(symbol);
-    if (!resolution.isEmpty())
-        body += ",\"resolution\":" + jsonString(resolution);
-    if (!bar.isEmpty())
-        body += ",\"bar_mode\":" + jsonString(bar);
+    QByteArray body = chartHead(symbol, resolution, bar);
     if (bar == QLatin1String("renko")) {
         body += ",\"bar_brick\":" + QByteArray::number(number("brick", 0)) + ",\"delayed\":false,\"ohlc\":";
         appendRenkoBricks(body, bars, m);
@@ -520,8 +548,7 @@ HttpReply StandinServer::chartReply(const HttpRequestRecord& request) {
         body += ",\"delayed\":false,\"ohlc\":";
         appendVolumeBarsWithLevels(body, volumeBars, m);
     } else {
-        body += ",\"delayed\":false,\"provenance\":{\"first_hand\":true},\"ohlc\":";
-        appendBars(body, bars, m);
+        return HttpReply::json(timeBarsBody(body, bars, m));
     }
     body += "}";
     return HttpReply::json(body);
@@ -676,7 +703,8 @@ OutsideSpot StandinServer::outsideSpotFor(const QString& path) {
         return {};
     const int64_t nowNs = wallNowNs();
     OutsideSpot spot;
-    for (const auto& [symbol, price] : {std::pair<const char*, double*>{"BTC-USD", &spot.btc}, {"ETH-USD", &spot.eth}}) {
+    for (const auto& [symbol, price] :
+         {std::pair<const char*, double*>{"BTC-USD", &spot.btc}, {"ETH-USD", &spot.eth}}) {
         SymbolMarket& m = m_market->symbol(QLatin1String(symbol));
         m.advanceTo(nowNs, nullptr);
         *price = m.lastPrice();
@@ -689,19 +717,19 @@ HttpReply StandinServer::panelReply(const HttpRequestRecord& request) {
     HttpReply reply;
     if (m_options.refuseAuth && request.hasHeader("authorization")) {
         reply = jsonError(401, QStringLiteral("invalid or expired token"));
-    } else if (const auto outside = outsideSourceAnswer(request.path, QUrlQuery(QUrl(request.target)),
-                                                        {m_options.market.seed, wallNowNs() / 1000000},
-                                                        outsideSpotFor(request.path))) {
+    } else if (const auto outside =
+                   outsideSourceAnswer(request.path, QUrlQuery(QUrl(request.target)),
+                                       {m_options.market.seed, wallNowNs() / 1000000}, outsideSpotFor(request.path))) {
         // The public sources the terminal reads from the trader's machine, answered here
         // while its service is this loopback one.
         reply = HttpReply::json(outside->body);
         reply.headers.append({"Content-Type", outside->contentType});
     } else if (const GeneratedDocument* generated = generatedDocumentFor(path)) {
         // Generated documents come first: a fixture of the same name never shadows them.
-        reply = HttpReply::json(generated->make(
-            {m_options.market.seed, wallNowNs() / 1000000, QUrlQuery(QUrl(request.target))}));
-    } else if (const std::optional<QByteArray> macro =
-                   macroDocumentFor(path, {m_options.market.seed, wallNowNs() / 1000000, QUrlQuery(QUrl(request.target))})) {
+        reply = HttpReply::json(
+            generated->make({m_options.market.seed, wallNowNs() / 1000000, QUrlQuery(QUrl(request.target))}));
+    } else if (const std::optional<QByteArray> macro = macroDocumentFor(
+                   path, {m_options.market.seed, wallNowNs() / 1000000, QUrlQuery(QUrl(request.target))})) {
         reply = HttpReply::json(*macro);
     } else {
         QFile file(QDir(m_options.fixturesDir).filePath(fixtureNameFor(path)));

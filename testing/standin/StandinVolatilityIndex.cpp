@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/NewYorkClock.h"
+
 namespace quorvane::standin {
 
 namespace {
@@ -74,8 +76,8 @@ QByteArray vixChartJson(int64_t nowSec) {
             stamps += ',';
             closes += ',';
         }
-        // Each day's row is stamped at its 14:30 UTC open, the last one with today's level.
-        stamps += QByteArray::number(qlonglong(day * kDay + 52200));
+        // Each day's row is stamped at its cash open, the last one with today's level.
+        stamps += QByteArray::number(qlonglong(regularSessionOn(QDate(1970, 1, 1).addDays(day)).openMs / 1000));
         closes += number(day == today ? vixLevel(nowSec) : swellClose(day));
     }
     const double previous = swellClose(today - 1);

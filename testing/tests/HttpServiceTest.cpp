@@ -7,7 +7,10 @@
 #include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <memory>
 
 using quorvane::testkit::HttpReply;
@@ -88,4 +91,36 @@ TEST(HttpService, DelaysDropsAndRefuses) {
     EXPECT_EQ(get(nam, svc.baseUrl() + "/echo").error, QNetworkReply::ConnectionRefusedError);
     ASSERT_TRUE(svc.start(port)); // the same address answers again
     EXPECT_EQ(get(nam, svc.baseUrl() + "/echo?v=back").body, "back");
+}
+
+// An answer made on the service's worker holds up neither the answers after it nor the test's
+// thread: the plain answer comes while the computed one is still being made, which then comes
+// whole once it is.
+TEST(HttpService, AComputedAnswerHoldsUpNeitherOtherAnswersNorTheTestsThread) {
+    HttpService svc;
+    ASSERT_TRUE(svc.start());
+    std::atomic<bool> release{false};
+    std::atomic<bool> onThisThread{false};
+    const Qt::HANDLE testThread = QThread::currentThreadId();
+    svc.setHandler("/slow", [&](const quorvane::testkit::HttpRequestRecord&) {
+        HttpReply reply;
+        reply.computed = [&] {
+            onThisThread = QThread::currentThreadId() == testThread;
+            while (!release.load())
+                QThread::yieldCurrentThread();
+            return HttpReply::json("made");
+        };
+        return reply;
+    });
+    svc.setReply("/fast", HttpReply::json("plain"));
+    QNetworkAccessManager nam;
+    std::unique_ptr<QNetworkReply> slow(nam.get(QNetworkRequest(QUrl(svc.baseUrl() + "/slow"))));
+    ASSERT_TRUE(svc.waitForRequests(1));
+    EXPECT_EQ(get(nam, svc.baseUrl() + "/fast").body, "plain");
+    EXPECT_FALSE(slow->isFinished());
+    release = true;
+    QSignalSpy done(slow.get(), &QNetworkReply::finished);
+    ASSERT_TRUE(slow->isFinished() || done.wait(60000));
+    EXPECT_EQ(slow->readAll(), "made");
+    EXPECT_FALSE(onThisThread.load());
 }

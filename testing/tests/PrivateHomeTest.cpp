@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -34,8 +35,10 @@ TEST(PrivateHome, TheProgramsHomeAndEveryStandardFolderAreItsOwn) {
     EXPECT_TRUE(QFileInfo(home).isDir());
     EXPECT_TRUE(QFileInfo(home).fileName().startsWith(QLatin1String("quorvane-home-"))) << home.toStdString();
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
-        EXPECT_NE(QDir::cleanPath(home).toStdString(), QDir::cleanPath(QString::fromLocal8Bit(user->pw_dir)).toStdString());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        EXPECT_NE(QDir::cleanPath(home).toStdString(),
+                  QDir::cleanPath(QString::fromLocal8Bit(user->pw_dir)).toStdString());
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
         const QString folder = qEnvironmentVariable(name);
         EXPECT_TRUE(isBelow(folder, home)) << name << "=" << folder.toStdString();
         EXPECT_TRUE(QFileInfo(folder).isDir()) << name;
@@ -46,6 +49,7 @@ TEST(PrivateHome, TheProgramsHomeAndEveryStandardFolderAreItsOwn) {
     // Where a test's settings, language among them, are kept.
     EXPECT_TRUE(isBelow(QSettings().fileName(), home)) << QSettings().fileName().toStdString();
     EXPECT_TRUE(isBelow(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), home));
+    EXPECT_TRUE(isBelow(QDir::tempPath(), home)) << QDir::tempPath().toStdString();
 }
 
 // Run only as the child of the case below: chooses a language and says where its home is.
@@ -97,4 +101,41 @@ TEST(PrivateHome, AnotherProgramNeverSharesItAndItsOwnGoesAtItsEnd) {
             EXPECT_FALSE(mine.contains(QStringLiteral("prefs/language"))) << "the other program's language";
         }
     }
+}
+
+// Run only as the child of the case below: leaves what a test must not, a file in the temporary
+// folder and a folder beside it, and says where its home is.
+TEST(PrivateHomeChild, DISABLED_LeavesFilesInTheTemporaryFolder) {
+    ASSERT_TRUE(qEnvironmentVariableIsSet(kChildSwitch));
+    QFile left(QDir::temp().filePath(QStringLiteral("left-by-a-test.png")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("x");
+    left.close();
+    ASSERT_TRUE(QDir::temp().mkpath(QStringLiteral("Quorvane Ravoziv-aB3dE5")));
+    std::printf("child-home=%s\n", qPrintable(qEnvironmentVariable("HOME")));
+    std::fflush(stdout);
+}
+
+// A program whose tests all pass but leave something in the temporary folder fails and names
+// it; the folder goes with its home all the same.
+TEST(PrivateHome, AProgramThatLeavesFilesInTheTemporaryFolderFailsAndNamesThem) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildSwitch), QStringLiteral("1"));
+    env.remove(QString::fromLatin1(quorvane::testkit::PrivateHome::kMarker));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=PrivateHomeChild.DISABLED_LeavesFilesInTheTemporaryFolder")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+    EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test."))) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("the tests left 2 thing(s) in the temporary folder"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("\n  left-by-a-test.png\n"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QLatin1String("\n  Quorvane Ravoziv-aB3dE5\n"))) << err.toStdString();
+    const QString childHome = out.section(QStringLiteral("child-home="), 1).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(childHome.isEmpty()) << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(childHome)) << "removed when the child ended";
 }

@@ -10,6 +10,15 @@
 //       --project-bin <project build dir>
 //       [--allowed shell/X.h,...] [--root-allowed pch.h,...] [--outside-allowed engine/x/,...]
 //       -- <launcher and compiler command...>
+//   quorvane-floorcheck --precompiled -- <launcher and compiler command...>
+//
+// A precompiled header hides what it holds: GCC lists neither the header a unit takes with
+// -include nor anything that header includes when it reads the .gch instead. So every compile
+// that writes a precompiled header (-o X.gch or X.pch; the second form is the launcher of a
+// target that only makes one for the groups) records the headers its own dependency list names
+// beside it, in X.gch.headers, and a unit whose list leaves out a header it was given with
+// -include reads that record as if it had opened those headers itself. A unit that took a
+// precompiled header nobody recorded, or whose record is older than it, is refused.
 //
 // A path is read after symlinks are resolved. Under the source dir its first folder is its
 // floor (a file at the root belongs to none, unless listed as root-allowed); under the build
@@ -41,6 +50,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Options {
+    bool precompiledOnly = false;
     std::string group;
     std::set<std::string> reach, groups, allowed, rootAllowed;
     std::vector<std::string> outsideAllowed;
@@ -65,6 +75,10 @@ bool parse(int argc, char** argv, Options& o) {
         if (a == "--") {
             ++i;
             break;
+        }
+        if (a == "--precompiled") {
+            o.precompiledOnly = true;
+            continue;
         }
         if (i + 1 >= argc)
             return false;
@@ -98,6 +112,8 @@ bool parse(int argc, char** argv, Options& o) {
     }
     for (; i < argc; ++i)
         o.command.emplace_back(argv[i]);
+    if (o.precompiledOnly)
+        return !o.command.empty();
     return !o.group.empty() && !o.src.empty() && !o.bin.empty() && !o.project.empty() && !o.projectBin.empty() &&
            !o.command.empty();
 }
@@ -127,6 +143,27 @@ std::string argAfter(const std::vector<std::string>& command, const char* flag) 
             return command[i + 1];
     return {};
 }
+
+// The headers forced in with -include, in GCC's form and in clang's (-Xclang -include -Xclang F).
+std::vector<std::string> forcedIncludes(const std::vector<std::string>& command) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i + 1 < command.size(); ++i) {
+        if (command[i] != "-include")
+            continue;
+        size_t at = i + 1;
+        if (command[at] == "-Xclang" && at + 1 < command.size())
+            ++at;
+        out.push_back(command[at]);
+    }
+    return out;
+}
+
+bool endsWith(const std::string& text, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+bool writesPrecompiledHeader(const std::string& object) { return endsWith(object, ".gch") || endsWith(object, ".pch"); }
 
 // The prerequisites of a make rule as the compiler writes it: after the first ": ", blank
 // separated, a backslash before a newline joins lines, "\ " and "\#" are literal, "$$" is "$".
@@ -219,6 +256,40 @@ private:
     std::map<fs::path, fs::path> m_dirs;
 };
 
+// Where a precompiled header's headers are kept: beside it, written whole or not at all.
+fs::path recordOf(const fs::path& precompiled) { return fs::path(precompiled.string() + ".headers"); }
+
+bool writeRecord(const fs::path& precompiled, const std::vector<fs::path>& headers) {
+    const fs::path record = recordOf(precompiled);
+    const fs::path part = fs::path(record.string() + ".part");
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        for (const fs::path& h : headers)
+            out << h.string() << '\n';
+        if (!out.flush())
+            return false;
+    }
+    std::error_code ec;
+    fs::rename(part, record, ec);
+    return !ec;
+}
+
+// The recorded headers of a precompiled header, when the record is at least as new as it.
+bool readRecord(const fs::path& precompiled, std::vector<std::string>* headers) {
+    const fs::path record = recordOf(precompiled);
+    std::error_code ec1, ec2;
+    const auto made = fs::last_write_time(precompiled, ec1);
+    const auto noted = fs::last_write_time(record, ec2);
+    if (ec1 || ec2 || noted < made)
+        return false;
+    std::ifstream in(record, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty())
+            headers->push_back(line);
+    return true;
+}
+
 bool under(const fs::path& path, const fs::path& root, fs::path* rel) {
     auto r = root.begin(), p = path.begin();
     for (; r != root.end() && !r->empty(); ++r, ++p)
@@ -256,8 +327,10 @@ struct Finding {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "quorvane-floorcheck: usage: --group G --reach a,b --groups all --src D --bin D "
-                             "--project D --project-bin D [--allowed ..] [--root-allowed ..] [--outside-allowed ..] -- command\n");
+        std::fprintf(
+            stderr, "quorvane-floorcheck: usage: --group G --reach a,b --groups all --src D --bin D "
+                    "--project D --project-bin D [--allowed ..] [--root-allowed ..] [--outside-allowed ..] -- command\n"
+                    "       or: --precompiled -- command\n");
         return 2;
     }
     const int rc = run(o.command);
@@ -268,19 +341,64 @@ int main(int argc, char** argv) {
     const std::string object = argAfter(o.command, "-o");
     const std::string input = argAfter(o.command, "-c");
     if (depfile.empty()) {
-        std::fprintf(stderr, "quorvane-floorcheck: %s compiled without a dependency file (-MD -MF), so the floors of "
-                             "its headers cannot be checked\n",
+        std::fprintf(stderr,
+                     "quorvane-floorcheck: %s compiled without a dependency file (-MD -MF), so the floors of "
+                     "its headers cannot be checked\n",
                      input.c_str());
         return 1;
     }
     bool readable = false;
-    const std::vector<std::string> deps = readDepfile(depfile, &readable);
+    std::vector<std::string> deps = readDepfile(depfile, &readable);
     if (!readable) {
         std::fprintf(stderr, "quorvane-floorcheck: the compiler wrote no dependency file %s\n", depfile.c_str());
         return 1;
     }
 
     Resolver resolver;
+    const auto record = [&]() -> int {
+        if (!writesPrecompiledHeader(object))
+            return 0;
+        std::vector<fs::path> headers;
+        for (const std::string& dep : deps)
+            headers.push_back(resolver.resolve(dep));
+        if (writeRecord(object, headers))
+            return 0;
+        std::fprintf(stderr, "quorvane-floorcheck: cannot record the headers of %s\n", object.c_str());
+        return 1;
+    };
+    std::vector<Finding> findings;
+    // A header given with -include that the list leaves out came precompiled: its record stands in
+    // for what the compiler opened through it.
+    {
+        std::set<fs::path> listed;
+        for (const std::string& dep : deps)
+            listed.insert(resolver.resolve(dep));
+        for (const std::string& forced : forcedIncludes(o.command)) {
+            const fs::path path = resolver.resolve(forced);
+            if (listed.count(path))
+                continue;
+            const fs::path precompiled = fs::path(path.string() + ".gch");
+            std::vector<std::string> held;
+            if (fs::exists(precompiled) && readRecord(precompiled, &held)) {
+                deps.insert(deps.end(), held.begin(), held.end());
+                continue;
+            }
+            findings.push_back({"(precompiled) " + path.string(),
+                                fs::exists(precompiled)
+                                    ? "taken precompiled, and no record beside it says which headers it holds: "
+                                      "compile it through quorvane-floorcheck"
+                                    : "given with -include, and left out of the dependency list"});
+        }
+    }
+    if (o.precompiledOnly) {
+        if (findings.empty())
+            return record();
+        for (const Finding& f : findings)
+            std::fprintf(stderr, "quorvane-floorcheck: %s: %s\n", f.header.c_str(), f.why.c_str());
+        std::error_code ec;
+        fs::remove(object, ec);
+        return 1;
+    }
     const auto real = [](const fs::path& dir) {
         std::error_code ec;
         const fs::path r = fs::weakly_canonical(fs::absolute(dir), ec);
@@ -288,7 +406,6 @@ int main(int argc, char** argv) {
     };
     const fs::path srcDir = real(o.src), binDir = real(o.bin), projectDir = real(o.project);
     const fs::path projectBinDir = real(o.projectBin);
-    std::vector<Finding> findings;
     std::set<std::string> seen;
     for (const std::string& dep : deps) {
         const fs::path path = resolver.resolve(dep);
@@ -345,7 +462,7 @@ int main(int argc, char** argv) {
             findings.push_back({shown, "of " + floor});
     }
     if (findings.empty())
-        return 0;
+        return record();
 
     std::error_code ec;
     if (!object.empty())
@@ -359,8 +476,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "  %s (%s)\n", f.header.c_str(), f.why.c_str());
     if (input.find("/Unity/unity_") != std::string::npos)
         std::fprintf(stderr, "That unit is a unity batch; the sources it holds are listed in it.\n");
-    std::fprintf(stderr, "Move what is needed down, or let the higher group register it with the lower one.\n"
-                         "Upward include in %s\n",
+    std::fprintf(stderr,
+                 "Move what is needed down, or let the higher group register it with the lower one.\n"
+                 "Upward include in %s\n",
                  o.group.c_str());
     return 1;
 }

@@ -14,6 +14,9 @@ static_assert(sizeof(QuorvaneAccountV2Workspace) == 112 && offsetof(QuorvaneAcco
 
 namespace quorvane_engine_ffi::account_v2 {
 
+// The document's shape and its reading, this file's own.
+namespace {
+
 namespace json = quorvane_engine_core::json;
 
 struct AccountJsonBody {
@@ -49,6 +52,8 @@ const json::RecordDesc& json_record(AccountJsonRoot*) {
     static const json::RecordDesc d("AccountJsonRoot", f);
     return d;
 }
+
+} // namespace
 
 } // namespace quorvane_engine_ffi::account_v2
 

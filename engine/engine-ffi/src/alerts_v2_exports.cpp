@@ -17,6 +17,9 @@ static_assert(sizeof(QuorvaneAlertsV2Row) == 96 && offsetof(QuorvaneAlertsV2Row,
 
 namespace quorvane_engine_ffi::alerts_v2 {
 
+// The document's shape and its reading, this file's own.
+namespace {
+
 namespace json = quorvane_engine_core::json;
 
 struct AlertsJsonRow {
@@ -60,6 +63,8 @@ const json::RecordDesc& json_record(AlertsJsonRoot*) {
     static const json::RecordDesc d("AlertsJsonRoot", f);
     return d;
 }
+
+} // namespace
 
 } // namespace quorvane_engine_ffi::alerts_v2
 

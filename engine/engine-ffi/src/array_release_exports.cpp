@@ -6,26 +6,30 @@
 
 namespace frame = quorvane_engine_ffi::frame;
 
+namespace {
+
+template <class T>
+void release_array(T* items, size_t count) {
+    if (items && count)
+        frame::free_array(items);
+}
+
+} // namespace
+
 extern "C" {
 
-#define QUORVANE_ARRAY_RELEASE(name, type)                                                                             \
-    void name(type items, size_t count) {                                                                              \
-        if (items && count)                                                                                            \
-            frame::free_array(items);                                                                                  \
-    }
-QUORVANE_ARRAY_RELEASE(quorvane_free_bars, QuorvaneBar*)
-QUORVANE_ARRAY_RELEASE(quorvane_fix_free_message, uint8_t*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_bar_delta, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_climax_rsi, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_climax_tags, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_cluster_dots, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_cum_delta, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_footprint, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_gex_levels, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_mfi, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_obv, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_rsi, void*)
-QUORVANE_ARRAY_RELEASE(quorvane_free_tpo, void*)
-#undef QUORVANE_ARRAY_RELEASE
+void quorvane_free_bars(QuorvaneBar* items, size_t count) { release_array(items, count); }
+void quorvane_fix_free_message(uint8_t* items, size_t count) { release_array(items, count); }
+void quorvane_free_bar_delta(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_climax_rsi(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_climax_tags(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_cluster_dots(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_cum_delta(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_footprint(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_gex_levels(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_mfi(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_obv(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_rsi(void* items, size_t count) { release_array(items, count); }
+void quorvane_free_tpo(void* items, size_t count) { release_array(items, count); }
 
 } // extern "C"

@@ -18,6 +18,9 @@ static_assert(sizeof(QuorvaneOptionsChainV2Row) == 152 && offsetof(QuorvaneOptio
 
 namespace quorvane_engine_ffi::options_chain_v2 {
 
+// The document's shape and its reading, this file's own.
+namespace {
+
 namespace json = quorvane_engine_core::json;
 
 struct ChainJsonEntry {
@@ -79,6 +82,8 @@ bool strike_before(const ChainJsonEntry& a, const ChainJsonEntry& b) {
         return !an && bn;
     return a.strike < b.strike;
 }
+
+} // namespace
 
 } // namespace quorvane_engine_ffi::options_chain_v2
 

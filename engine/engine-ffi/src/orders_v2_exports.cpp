@@ -15,26 +15,29 @@ static_assert(sizeof(QuorvaneOrdersV2Row) == 96 && offsetof(QuorvaneOrdersV2Row,
 
 namespace quorvane_engine_ffi::orders_v2 {
 
+// The document's shape and its reading, this file's own.
+namespace {
+
 namespace json = quorvane_engine_core::json;
 
 // A row is read straight into its record: texts are cut into their fields and codes looked up
 // as each value is read, so no row text is ever copied into a string of its own. An absent text
 // reads as the empty one would.
-struct OrdersJsonRow {
-    QuorvaneOrdersV2Row rec = blank();
+QuorvaneOrdersV2Row blank_order_row() {
+    namespace codes = quorvane_engine_core::trading_codes;
+    static const QuorvaneOrdersV2Row b = [] {
+        QuorvaneOrdersV2Row r{};
+        r.side = codes::order_side({});
+        r.status = codes::order_status({});
+        r.type = codes::order_type({});
+        r.tif = codes::order_tif({});
+        return r;
+    }();
+    return b;
+}
 
-    static QuorvaneOrdersV2Row blank() {
-        namespace codes = quorvane_engine_core::trading_codes;
-        static const QuorvaneOrdersV2Row b = [] {
-            QuorvaneOrdersV2Row r{};
-            r.side = codes::order_side({});
-            r.status = codes::order_status({});
-            r.type = codes::order_type({});
-            r.tif = codes::order_tif({});
-            return r;
-        }();
-        return b;
-    }
+struct OrdersJsonRow {
+    QuorvaneOrdersV2Row rec = blank_order_row();
 };
 
 struct OrdersJsonRoot {
@@ -98,6 +101,8 @@ const json::RecordDesc& json_record(OrdersJsonRoot*) {
     static const json::RecordDesc d("OrdersJsonRoot", f);
     return d;
 }
+
+} // namespace
 
 } // namespace quorvane_engine_ffi::orders_v2
 

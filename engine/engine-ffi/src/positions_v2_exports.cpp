@@ -15,6 +15,9 @@ static_assert(sizeof(QuorvanePositionsV2Row) == 112 && offsetof(QuorvanePosition
 
 namespace quorvane_engine_ffi::positions_v2 {
 
+// The document's shape and its reading, this file's own.
+namespace {
+
 namespace json = quorvane_engine_core::json;
 
 struct PositionsJsonRow {
@@ -46,6 +49,8 @@ const json::RecordDesc& json_record(PositionsJsonRoot*) {
     static const json::RecordDesc d("PositionsJsonRoot", f);
     return d;
 }
+
+} // namespace
 
 } // namespace quorvane_engine_ffi::positions_v2
 

@@ -2,7 +2,7 @@
 #include "ffi_frame.h"
 #include "quorvane/engine/json_reader.h"
 #include "quorvane_engine.h"
-#include "rithmic_client.h"
+#include "quorvane/rithmic/client.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-namespace rc = quorvane_engine_ffi::rithmic;
+namespace rc = rithmic_client;
 namespace core_rithmic = quorvane_engine_core::rithmic;
 namespace jr = quorvane_engine_core::json;
 using quorvane_engine_ffi::frame::set_last_error;

@@ -25,6 +25,9 @@ static_assert(offsetof(QuorvaneTimeSalesV2Workspace, rows_capacity_) ==
 
 namespace quorvane_engine_ffi::time_sales_v2 {
 
+// The document's shape and its reading, this file's own.
+namespace {
+
 namespace json = quorvane_engine_core::json;
 
 // The side is looked up as it is read, so no print text is copied into a string of its own;
@@ -105,6 +108,8 @@ void attach_prints(QuorvaneTimeSalesV2Workspace& h, const table_storage::Records
     h.rows_buffer_ = block;
     h.rows_length_ = n;
 }
+
+} // namespace
 
 } // namespace quorvane_engine_ffi::time_sales_v2
 

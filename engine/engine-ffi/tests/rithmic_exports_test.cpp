@@ -2,13 +2,13 @@
 // texts, the command that lands on each plant's queue, shut-down and missing plants, exited
 // drivers and plant health.
 #include "quorvane_engine.h"
-#include "rithmic_client.h"
+#include "quorvane/rithmic/client.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace rc = quorvane_engine_ffi::rithmic;
+namespace rc = rithmic_client;
 namespace ord = quorvane_engine_core::rithmic_client::order;
 
 namespace {

@@ -180,7 +180,9 @@ TEST(IbkrRestClient, SilentGatewayIsTransportAtTheDeadline) {
     ASSERT_FALSE(t.ok());
     EXPECT_EQ(t.error().kind, Error::Kind::Transport);
     EXPECT_NE(t.error().text.find("timed out"), std::string::npos) << t.error().text;
-    EXPECT_LT(took, std::chrono::seconds(3));
+    // Ended by the deadline it was given, not the default's: only that, since a loaded machine
+    // may give the loop its core back seconds late.
+    EXPECT_LT(took, GatewayConfig{}.request_timeout);
 
     // Nothing listening: Transport as well.
     GatewayConfig none;

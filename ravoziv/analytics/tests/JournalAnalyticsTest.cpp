@@ -2,6 +2,7 @@
 // from fills with intent prices, the week of closed P&L in a pinned zone, and both following the
 // trade store while hidden.
 #include "AnalyticsTestKit.h"
+#include "JournalOfTrips.h"
 #include "analytics/SlippageAnalyzerWindow.h"
 #include "analytics/TodHeatmapWindow.h"
 #include "analytics/journalstats.h"
@@ -153,3 +154,39 @@ TEST_F(JournalAnalytics, AWeekOfZeroesIsNeutralButNotEmpty) {
 }
 
 } // namespace
+
+// Both look every second or two while shown and the slippage window at every store signal: a
+// price tick of an open trip and the clock read nothing of a journal of years, a fill reads it.
+TEST_F(JournalAnalytics, APriceTickOrTheClockReadsNothingOfTheHistoryAFillDoes) {
+    testkit::TripRun history;
+    history.count = 5000;
+    history.symbol = QStringLiteral("XYZ");
+    history.firstCloseMs = kNowMs - 86400000 - qint64(history.count) * history.spacingMs;
+    QString error;
+    ASSERT_TRUE(testkit::writeJournalOfTrips(store().database().dbPath(), history, &error)) << error.toStdString();
+    SlippageAnalyzerWindow slippage(nullptr, &store());
+    TodHeatmapWindow week(nullptr, &store());
+    fill(QStringLiteral("ES"), "BUY", 1, 7450.25, 7450.0, kNowMs - 60000);
+    week.refreshIfBookMoved(); // the book moved by the open: built once more
+    const int slippageRuns = slippage.recomputeCount();
+    const int weekRuns = week.recomputeCount();
+    testkit::ClosedTradeReads read(store().database());
+    ASSERT_TRUE(read.counting());
+    for (int i = 0; i < 5; ++i) {
+        store().onTick(QStringLiteral("ES"), 7451.0 + i);
+        fixedNowMsRef() = kNowMs + 1000 * (i + 1);
+        slippage.recomputeIfBookMoved();
+        week.refreshIfBookMoved();
+    }
+    EXPECT_EQ(read.rows(), 0);
+    EXPECT_EQ(slippage.recomputeCount(), slippageRuns);
+    EXPECT_EQ(week.recomputeCount(), weekRuns);
+    EXPECT_EQ(slippage.lastComputedMs(), kNowMs + 5000) << "the figures stand as fresh as the last look";
+    EXPECT_EQ(week.lastComputedMs(), kNowMs + 5000);
+
+    fill(QStringLiteral("ES"), "SELL", 1, 7452.0, 7452.0, kNowMs - 1000);
+    EXPECT_GT(slippage.recomputeCount(), slippageRuns) << "the close is followed at once";
+    week.refreshIfBookMoved();
+    EXPECT_GT(week.recomputeCount(), weekRuns);
+    EXPECT_GT(read.rows(), 0);
+}

@@ -67,11 +67,11 @@ void deskAsiaChecks(DeskCheck& check, const DeskConfig& rules, int asia, int lon
     const DeskSession& a = rules.sessions[asia];
     const DeskLeg* pos = deskLeg(rules, asia, "go_pos");
     const DeskLeg* neg = deskLeg(rules, asia, "go_neg");
-    check(a.from == 1080 && a.to == 1619 && a.armUntil == 1440 && pos && pos->regime == QLatin1String("positive") &&
-              deskNear(pos->targetPts, 3) && deskNear(pos->stopPts, 12) && pos->maxTouches == 1 &&
-              pos->fromMinute == 1110 && neg && neg->regime == QLatin1String("negative") &&
-              deskNear(neg->targetPts, 3) && deskNear(neg->stopPts, 12) && neg->maxTouches == 2 &&
-              neg->fromMinute == 1110,
+    check(a.from == kFuturesReopenMinute && a.to == 1619 && a.armUntil == 1440 && pos &&
+              pos->regime == QLatin1String("positive") && deskNear(pos->targetPts, 3) && deskNear(pos->stopPts, 12) &&
+              pos->maxTouches == 1 && pos->fromMinute == kOpeningRangeSetMinute && neg &&
+              neg->regime == QLatin1String("negative") && deskNear(neg->targetPts, 3) && deskNear(neg->stopPts, 12) &&
+              neg->maxTouches == 2 && neg->fromMinute == kOpeningRangeSetMinute,
           "defaults: asia 18:00-02:59, cut at 00:00, GO positive 3/12 one touch, GO negative 3/12 two touches, both "
           "from 18:30");
     check(AutoDeskCore::sessMinute(a, 30) == 1470 && AutoDeskCore::sessMinute(a, 1100) == 1100 &&

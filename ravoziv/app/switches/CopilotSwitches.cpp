@@ -479,11 +479,12 @@ int runChatTest(const SelfTestRun& run) {
     };
     for (const auto& h : holidays)
         c(isUsMarketHoliday(2026, h.month, h.day) == h.holiday, h.label);
-    c(usEquityPhase(2026, 4, 3, 5, 10, 0) == 4, "phase-holiday-at-10am-is-closed");
-    c(usEquityPhase(2026, 7, 10, 5, 10, 0) == 0, "phase-weekday-10am-open");
-    c(usEquityPhase(2026, 7, 10, 5, 8, 0) == 1, "phase-weekday-preopen");
-    c(usEquityPhase(2026, 7, 11, 6, 10, 0) == 3, "phase-saturday-closed");
-    c(usEquityPhase(2026, 7, 11, 6, 10, 0) != 0 && usEquityPhase(2026, 4, 3, 5, 10, 0) != 0, "closed-predicate");
+    c(usEquityPhase(2026, 4, 3, 5, 10, 0) == PhaseHoliday, "phase-holiday-at-10am-is-closed");
+    c(usEquityPhase(2026, 7, 10, 5, 10, 0) == PhaseRegular, "phase-weekday-10am-open");
+    c(usEquityPhase(2026, 7, 10, 5, 8, 0) == PhasePreMarket, "phase-weekday-preopen");
+    c(usEquityPhase(2026, 7, 11, 6, 10, 0) == PhaseWeekend, "phase-saturday-closed");
+    c(usEquityPhase(2026, 7, 11, 6, 10, 0) != PhaseRegular && usEquityPhase(2026, 4, 3, 5, 10, 0) != PhaseRegular,
+      "closed-predicate");
     c(VoiceAssistant::answerSystemPrompt().contains(QLatin1String("PAST tense")), "answer-prompt-has-past-tense-rule");
     // The CME session in the week of 2026-07-12 (Sunday) to 2026-07-18 (Saturday), New York time.
     const struct {

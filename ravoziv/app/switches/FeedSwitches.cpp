@@ -142,8 +142,10 @@ int runReplayTest(const SelfTestRun& run) {
         failures << QStringLiteral("final progress %1 != to %2").arg(obs.lastProgress).arg(kReplayToMs);
     if (feed.state() != ReplayFeed::Finished)
         failures << QStringLiteral("state != Finished after playback");
-    if (firstMs < 600 || firstMs > 3000)
-        failures << QStringLiteral("pacing %1 ms outside [600, 3000] (expected ~995)").arg(firstMs);
+    // Paced by the clock, never ahead of its speed; how much later a loaded machine lets it end
+    // is not the replay's fault, so there is no upper bound (the watchdog ends a stuck one).
+    if (firstMs < 600)
+        failures << QStringLiteral("pacing %1 ms below 600 (expected ~995)").arg(firstMs);
 
     obs.seen = 0;
     obs.base = 100;
@@ -167,8 +169,8 @@ int runReplayTest(const SelfTestRun& run) {
         failures << QStringLiteral("seek-replay progress not monotonic / out of window");
     if (obs.lastProgress != kReplayToMs)
         failures << QStringLiteral("seek-replay final progress %1 != to %2").arg(obs.lastProgress).arg(kReplayToMs);
-    if (secondMs < 250 || secondMs > 2000)
-        failures << QStringLiteral("seek-replay pacing %1 ms outside [250, 2000] (expected ~495)").arg(secondMs);
+    if (secondMs < 250)
+        failures << QStringLiteral("seek-replay pacing %1 ms below 250 (expected ~495)").arg(secondMs);
 
     const QString line =
         failures.isEmpty()

@@ -2,17 +2,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
-#include <QThread>
 
 #include <cstdio>
 #include <functional>
 
 #include "app/switches/SelfTestSwitch.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
 #include "selftest/HarnessSandbox.h"
@@ -21,6 +21,10 @@
 namespace quorvane::switches {
 
 namespace {
+
+// How long the deferred resize may take to land: a bound for something that must happen, far
+// beyond what a loaded machine needs, never the thing checked.
+constexpr int kSettleDeadlineMs = 60000;
 
 struct KbTradeReport {
     QString path; // each check line is appended there when the value names a file
@@ -201,29 +205,27 @@ int runKbTradeTest(const SelfTestRun& run) {
     report.check(!anyAccepted, "disabled surface refuses every kb action");
     report.check(s.total() == before, "disabled surface emits nothing");
 
+    // The gesture's window is read off the ladder's resize clock, held here: the pause before
+    // the first resize and the instant between the two are what the checks say, however slowly
+    // the machine paints. The deferred resize then lands on its own timer, waited for.
+    static int64_t resizeClockMs = 0;
+    resizeClockMs = domResizeClockMs();
+    setDomResizeClockForTest([] { return resizeClockMs; });
     dom->grab();
-    QThread::msleep(250);
-    QElapsedTimer sinceFirstResize;
-    sinceFirstResize.start();
+    resizeClockMs += 250;
     dom->resize(700, 920);
     dom->grab();
     report.check(dom->resizeSettled(), "resize: single resize applies immediately");
-    const qint64 gapMs = sinceFirstResize.elapsed();
+    resizeClockMs += 1;
     dom->resize(740, 920);
     dom->grab();
-    // The deferral window is 200 ms from the previous resize. A build slow enough to spend
-    // that painting the first size (a sanitizer build) applies the second at once, which is
-    // the rule as well; only a gap close to the edge says nothing either way.
-    if (gapMs < 150)
-        report.check(!dom->resizeSettled(), "resize: rapid second resize defers");
-    else if (gapMs > 250)
-        report.check(dom->resizeSettled(), "resize: a second resize after the window applies at once");
-    bool settled = false;
-    for (int waited = 0; waited < 1500 && !settled; waited += 10) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    report.check(!dom->resizeSettled(), "resize: rapid second resize defers");
+    setDomResizeClockForTest(nullptr);
+    QDeadlineTimer patience(kSettleDeadlineMs);
+    bool settled = dom->resizeSettled();
+    while (!settled && !patience.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         settled = dom->resizeSettled();
-        if (!settled)
-            QThread::msleep(5);
     }
     report.check(settled, "resize: gesture settles to a crisp full-size surface");
 

@@ -21,6 +21,7 @@
 #include "data/feeds/BarFeed.h"
 #include "data/feeds/ByodFetcher.h"
 #include "selftest/ShotWork.h"
+#include "services/ReplyReader.h"
 
 namespace quorvane::switches {
 
@@ -275,12 +276,12 @@ QStringList PanelShotTake::outstanding() const {
         return waiting;
     for (QNetworkAccessManager* manager : m_target->findChildren<QNetworkAccessManager*>())
         for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
-            if (!reply->isFinished())
+            if (!reply->isFinished() || replyreader::pending(reply))
                 waiting.append(reply->url().path());
     // A data fetcher's requests go through the thread's shared manager, outside the panel.
     for (PanelDataFetcher* fetcher : m_target->findChildren<PanelDataFetcher*>())
         for (QNetworkReply* reply : fetcher->runningReplies())
-            if (!reply->isFinished())
+            if (!reply->isFinished() || replyreader::pending(reply))
                 waiting.append(reply->url().path());
     // Asked as the panel was shown and not answered yet: also while a failed attempt waits for
     // its retry, when no reply is in flight.

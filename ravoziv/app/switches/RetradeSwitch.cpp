@@ -11,6 +11,7 @@
 #include "journal/TradeStore.h"
 #include "journal/window/JournalWindow.h"
 #include "market/NewYorkClock.h"
+#include "market/SessionClock.h"
 #include "selftest/HarnessSandbox.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@
 namespace quorvane::switches {
 
 namespace {
+
+// One drill is one full cash session at most.
+constexpr qint64 kDrillMs = qint64(kRegularSessionMinutes) * 60000;
 
 struct RetradeChecks {
     int failures = 0;
@@ -89,7 +93,7 @@ int runRetradeTest(const SelfTestRun& run) {
             QStringLiteral("an open trade has no re-trade window"));
     const qint64 longClose = open + 28800000;
     c.check(JournalWindow::retradeWindowOf(builtTrip(open, longClose), &window) &&
-                longClose - open + 720000 > 23400000 && window.toMs == open - 120000 + 23400000 && window.exitPast &&
+                longClose - open + 720000 > kDrillMs && window.toMs == open - 120000 + kDrillMs && window.exitPast &&
                 longClose > window.toMs,
             QStringLiteral("an 8 h hold is capped at one 390-min drill and says the exit is past it"));
 

@@ -1349,7 +1349,7 @@ int runVoiceConcat(const SelfTestRun& run) {
 
     // Welcome phases.
     int violations = 0;
-    for (int p = 0; p <= 4; ++p)
+    for (int p = PhaseClosed; p <= PhaseHoliday; ++p)
         for (int index : bootvoice::welcomePhaseExtras(bootvoice::WelcomePhase(p)))
             violations += index < 6 || index >= ids.size() ? 1 : 0;
     check(violations == 0, QStringLiteral("welcome-phase-extras-in-range"), QStringLiteral("%1 violation(s)").arg(violations));

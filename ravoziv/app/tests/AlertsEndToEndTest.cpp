@@ -4,21 +4,19 @@
 // and that cue renders sound through the engine's mix without an output device. Later prints
 // across the line fire nothing more.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTimer>
+#include <QThread>
 
 #include <DockWidget.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "TerminalWorld.h"
 #include "WsGateway.h"
@@ -226,9 +224,11 @@ TEST_F(AlertsEndToEndTest, ALadderAlertFiresOnGatewayPrintsOnceWithLineReadoutTo
     SquawkEngine::instance()->setVoice(nullptr);
 }
 
-// Forty rules under one gateway print: all fire on it, written in one commit before anyone
-// hears of them, with one cue and one toast more that counts the rest; the window keeps its beat.
-TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintCostOneCommitOneCueAndNoStall) {
+// Forty rules under one gateway print: all fire on it, in the table's order, each announced once
+// on the GUI thread, written in one commit before anyone hears of them, with one cue and one toast
+// more that counts the rest. How long the GUI thread goes without a frame meanwhile is measured
+// by bench/alerts (BM_OnePrintFiringRules_LongestGuiGap).
+TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintFireInOrderOnTheGuiThreadWithOneCommitAndOneCue) {
     AppCore core(&engine, &dispatcher);
     registerLadderDocks(core);
     registerAlertsAndLevels(core);
@@ -245,12 +245,15 @@ TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintCostOneCommitOneCueAndNoSt
         model->addAlert(e);
     }
     ASSERT_EQ(model->count(), 40);
+    QStringList tableOrder;
+    for (int row = 0; row < model->count(); ++row)
+        tableOrder << model->entryAt(row)->id;
 
     core.symbolBus()->setSymbol(QStringLiteral("ES"));
     core.startHeadlessFeed();
     ASSERT_TRUE(gateway.waitForConnections(1));
     ASSERT_TRUE(
-        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 5000));
+        WsGateway::waitFor([&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ES")); }, 60000));
     print(4980.0);
     ASSERT_FALSE(WsGateway::waitFor([&] { return model->fireLog().size() > 0; }, 300));
 
@@ -270,20 +273,23 @@ TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintCostOneCommitOneCueAndNoSt
     };
     const int commitsBefore = wiring->commits();
     const int toastsBefore = int(alertToasts().size());
-    QElapsedTimer clock;
-    qint64 last = 0, longestGapMs = 0;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        longestGapMs = std::max(longestGapMs, clock.elapsed() - last);
-        last = clock.elapsed();
+    // Who heard of each fire, on which thread, and whether its commit was already written.
+    QStringList announced;
+    bool allOnGuiThread = true;
+    bool committedBeforeAnnounced = true;
+    QObject::connect(model, &AlertsModel::alertFired, model, [&](const AlertEntry& e, double) {
+        announced << e.id;
+        allOnGuiThread = allOnGuiThread && QThread::currentThread() == qApp->thread();
+        committedBeforeAnnounced = committedBeforeAnnounced && wiring->commits() == commitsBefore + 1;
     });
-    clock.start();
-    beat.start(5);
     print(5005.0);
-    ASSERT_TRUE(WsGateway::waitFor([&] { return model->fireLog().size() == 40; }, 10000)) << model->fireLog().size();
-    ASSERT_TRUE(WsGateway::waitFor([&] { return int(alertToasts().size()) >= toastsBefore + 2; }, 5000));
-    beat.stop();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return announced.size() == 40; }, 60000)) << announced.size();
+    ASSERT_TRUE(WsGateway::waitFor([&] { return int(alertToasts().size()) >= toastsBefore + 2; }, 60000));
 
+    EXPECT_EQ(announced, tableOrder) << "fired out of the table's order, or one twice";
+    EXPECT_TRUE(allOnGuiThread) << "a fire was announced off the GUI thread";
+    EXPECT_TRUE(committedBeforeAnnounced) << "a fire was heard of before its one commit";
+    EXPECT_EQ(model->fireLog().size(), 40);
     for (int row = 0; row < model->count(); ++row)
         EXPECT_TRUE(model->entryAt(row)->fired) << row;
     EXPECT_EQ(wiring->commits(), commitsBefore + 1);
@@ -293,7 +299,4 @@ TEST_F(AlertsEndToEndTest, FortyAlertsFiringOnOnePrintCostOneCommitOneCueAndNoSt
     EXPECT_TRUE(toasts.join(u' ').contains(QLatin1String("39 more alerts fired"))) << toasts.join(u' ').toStdString();
     // What a trader saw last is the last rule fired.
     EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("ALERT  ES")));
-    // Loose: only a runaway shows; the figure is printed for the record.
-    EXPECT_LT(longestGapMs, 1500);
-    std::printf("40 alerts on one print: longest GUI gap %lld ms\n", static_cast<long long>(longestGapMs));
 }

@@ -106,7 +106,7 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
     // First start: the crossing fires the armed rule, and the terminal is killed.
     QProcess first;
     startTerminal(first, env());
-    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(subscribedToEs()) << terminalLog().constData();
     ASSERT_TRUE(logged("AlertsWindow::rebuildFromWorkspace — rows=3", 1)) << terminalLog().constData();
     print(4999.00);
@@ -119,7 +119,7 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
         [] { return storedAlerts().rules.value(QStringLiteral("cross-5000")).fired; }, 20000))
         << terminalLog().constData();
     ::kill(pid_t(first.processId()), SIGKILL);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(kTerminalDeadlineMs));
 
     Stored after = storedAlerts();
     ASSERT_EQ(after.rules.size(), 3) << "a rule was lost";
@@ -140,7 +140,7 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
     const int firesBefore = int(terminalLog().count("Alert FIRED"));
     QProcess second;
     startTerminal(second, env());
-    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(second.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(logged("AlertsWindow::rebuildFromWorkspace — rows=3", 2)) << terminalLog().constData();
     // The same crossing again, and a new one of the third rule, until the new one has fired:
     // the prints reach the restarted alerts, and only the new crossing fires.
@@ -165,7 +165,7 @@ TEST_F(AlertsRestart, AKilledTerminalNeitherLosesNorRefiresAnAlert) {
         20000))
         << terminalLog().constData();
     ::kill(pid_t(second.processId()), SIGKILL);
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(kTerminalDeadlineMs));
     const Stored last = storedAlerts();
     EXPECT_EQ(last.rules.size(), 3);
     ASSERT_EQ(last.log.size(), 3);

@@ -3,7 +3,6 @@
 // memory. Either is set aside unread, the start says so and goes on without broker settings, and
 // the quit comes when asked.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -49,15 +48,14 @@ TEST(BrokerFileStart, APipeOrAHugeFileAsBrokerJsonIsSetAsideUnreadAndTheStartGoe
         const QString path = brokerFilePath();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         ASSERT_TRUE(c.make(path));
-        QElapsedTimer clock;
-        clock.start();
+        // A start that opened the pipe would wait on it for ever and be ended at the deadline; one
+        // that read the big file would hold gigabytes (checked below). How long either takes on
+        // this machine is not the question.
         const ProcessResult run = runTerminal(
             terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                              {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("1500")}}),
-            {}, 60000);
+                                              {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("1500")}}));
         const QByteArray log = terminalLog();
         ASSERT_EQ(run.exitCode, 0) << "the start or the quit hung: " << log.right(2000).constData();
-        EXPECT_LT(clock.elapsed(), 30000) << "the quit waited out a bound";
         EXPECT_TRUE(log.contains("broker.json: ")) << log.right(2000).constData();
         EXPECT_EQ(log.count("so it was not read. set aside as " + QFile::encodeName(path) + ".rejected"), 1)
             << log.right(2000).constData();

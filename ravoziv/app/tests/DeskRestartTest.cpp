@@ -74,7 +74,7 @@ Desk deskOf(QSettings& store) {
     return d;
 }
 
-bool waitForLogCount(const char* text, int count, int timeoutMs = 60000) {
+bool waitForLogCount(const char* text, int count, int timeoutMs = kTerminalDeadlineMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (terminalLog().count(text) >= count)
@@ -165,10 +165,10 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
     // First start: past the sweep and an autosave, then the machine logs the trader out.
     QProcess first;
     startTerminal(first, env);
-    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(waitForLogCount("Workspace auto-saved", 1)) << terminalLog().constData();
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
-    const ProcessResult firstEnd = finishTerminal(first, 30000);
+    const ProcessResult firstEnd = finishTerminal(first);
     EXPECT_EQ(firstEnd.exitCode, 0) << "SIGTERM ends the terminal through its quit path";
     EXPECT_TRUE(terminalLog().contains("SIGTERM received — quitting through the normal quit path"));
     {
@@ -280,7 +280,7 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
         SCOPED_TRACE(c.name);
         damageStoredDockState(c.sizes, c.replacement, c.perChild, c.rewrite);
         const qsizetype before = terminalLog().count(c.logLine);
-        const ProcessResult run = runTerminal(env, {}, 60000);
+        const ProcessResult run = runTerminal(env);
         EXPECT_EQ(run.exitCode, 0) << "the start neither crashed nor hung";
         EXPECT_EQ(terminalLog().count(c.logLine), before + 1) << terminalLog().right(3000).constData();
         // The panels of the desk are there, whatever became of their arrangement (a refused
@@ -346,7 +346,7 @@ TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndKeepsTheDeskLicenceAn
     ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(terminalSettingsPath()));
 
     // The start ends on its own: no agreement waits for a click.
-    const ProcessResult run = runTerminal(env, {}, 60000);
+    const ProcessResult run = runTerminal(env);
     ASSERT_EQ(run.exitCode, 0) << "the start stopped (at the agreement?)" << terminalLog().right(3000).constData();
     const QByteArray log = terminalLog();
     EXPECT_EQ(log.count("is not a regular file, so it was set aside"), 1) << log.right(3000).constData();

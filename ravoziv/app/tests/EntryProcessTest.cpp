@@ -43,7 +43,7 @@ TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
                                         {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}});
     QProcess first;
     startTerminal(first, env);
-    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(waitForLog("clean boot: dirty-boot sentinel cleared")) << terminalLog().constData();
     EXPECT_TRUE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
 
@@ -64,7 +64,7 @@ TEST(EntryProcess, SecondLaunchHandsItsRequestToTheRunningInstance) {
 
     // A deployment tool's quit ends the first instance cleanly; the lock goes with it.
     ASSERT_TRUE(quorvane::SingleInstance::sendToRunningInstance("quit\n"));
-    const ProcessResult firstResult = finishTerminal(first, 30000);
+    const ProcessResult firstResult = finishTerminal(first);
     EXPECT_EQ(firstResult.exitCode, 0);
     EXPECT_TRUE(terminalLog().contains("activation channel: graceful quit requested (deploy/update)"));
     EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/quorvane-ravoziv.instance.lock")));
@@ -115,16 +115,16 @@ TEST(EntryProcess, SplashChildEndsOnItsSentinel) {
 
     // Already there: the child fades out at once.
     sandbox.writeFile(QStringLiteral("tmp/quorvane-splash-1.ready"), "1");
-    EXPECT_EQ(runTerminal(env, {QStringLiteral("--splash"), sentinel, QStringLiteral("0")}, 20000).exitCode, 0);
+    EXPECT_EQ(runTerminal(env, {QStringLiteral("--splash"), sentinel, QStringLiteral("0")}).exitCode, 0);
 
     // Written later by the parent: the child notices and ends well before its 30 s limit.
     QFile::remove(sentinel);
     QProcess child;
     startTerminal(child, env, {QStringLiteral("--splash"), sentinel, QStringLiteral("not-a-pid")});
-    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForStarted(kTerminalDeadlineMs));
     EXPECT_FALSE(child.waitForFinished(700)) << "splash child ended without its sentinel";
     sandbox.writeFile(QStringLiteral("tmp/quorvane-splash-1.ready"), "1");
-    EXPECT_EQ(finishTerminal(child, 20000).exitCode, 0);
+    EXPECT_EQ(finishTerminal(child).exitCode, 0);
     // The child logs nothing of its own.
     EXPECT_FALSE(QFile::exists(terminalLogPath()));
 }
@@ -431,7 +431,7 @@ TEST(EntryProcess, TwoUsersOnOneMachineEachRunTheirOwnTerminal) {
     MachineUser ann(machine, "ann");
     MachineUser ben(machine, "ben");
     startTerminal(ann.terminal, ann.env);
-    ASSERT_TRUE(ann.terminal.waitForStarted(10000));
+    ASSERT_TRUE(ann.terminal.waitForStarted(kTerminalDeadlineMs));
     const auto waitFor = [](const std::function<bool()>& done) {
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && !done())
@@ -442,7 +442,7 @@ TEST(EntryProcess, TwoUsersOnOneMachineEachRunTheirOwnTerminal) {
         << ann.log().constData();
     // Ann's terminal is up; Ben starts his own on the same machine.
     startTerminal(ben.terminal, ben.env);
-    ASSERT_TRUE(ben.terminal.waitForStarted(10000));
+    ASSERT_TRUE(ben.terminal.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(waitFor([&] {
         // A start sent away ends at once; waiting on the process notices that.
         return ben.log().contains("clean boot: dirty-boot sentinel cleared") || ben.terminal.waitForFinished(50);
@@ -459,6 +459,6 @@ TEST(EntryProcess, TwoUsersOnOneMachineEachRunTheirOwnTerminal) {
     // Each terminal answers its own user's channel.
     for (MachineUser* u : {&ann, &ben}) {
         EXPECT_TRUE(quorvane::SingleInstance::sendToRunningInstance("quit\n", u->channel())) << u->home.toStdString();
-        EXPECT_EQ(finishTerminal(u->terminal, 30000).exitCode, 0) << u->home.toStdString();
+        EXPECT_EQ(finishTerminal(u->terminal).exitCode, 0) << u->home.toStdString();
     }
 }

@@ -88,11 +88,11 @@ TEST(EulaShotProcess, ASigtermWhileTheAgreementIsOpenEndsTheStartThroughTheQuitP
     QProcess terminal;
     // "minimal" shows the dialog and waits for an answer (offscreen would refuse to wait).
     startTerminal(terminal, terminalEnvironment("minimal"));
-    ASSERT_TRUE(terminal.waitForStarted(10000));
+    ASSERT_TRUE(terminal.waitForStarted(kTerminalDeadlineMs));
     const bool shown = waitForTerminalLog("is shown for acceptance");
     if (shown)
         EXPECT_EQ(::kill(pid_t(terminal.processId()), SIGTERM), 0);
-    const ProcessResult end = finishTerminal(terminal, 30000);
+    const ProcessResult end = finishTerminal(terminal);
     ASSERT_TRUE(shown) << terminalLog().right(2000).constData();
     EXPECT_EQ(end.exitCode, 0) << "ended by its quit path, not by the signal";
     EXPECT_TRUE(terminalLog().contains("SIGTERM received — quitting through the normal quit path"));
@@ -109,7 +109,7 @@ TEST(EulaShotProcess, ASigtermWhileTheAgreementIsOpenEndsTheStartThroughTheQuitP
 TEST(EulaShotProcess, AnOffscreenFirstStartEndsWithItsOwnCodeUnlessTheSwitchAccepts) {
     testkit::Sandbox sandbox;
     QFile::remove(terminalSettingsPath());
-    const ProcessResult refused = runTerminal(terminalEnvironment("offscreen"), {}, 30000);
+    const ProcessResult refused = runTerminal(terminalEnvironment("offscreen"));
     EXPECT_EQ(refused.exitCode, 78) << "ended by its own code, not a wait cut short: "
                                     << terminalLog().right(2000).constData();
     EXPECT_TRUE(refused.standardError.contains("QUORVANE_ACCEPT_EULA=1")) << refused.standardError.constData();
@@ -139,7 +139,7 @@ TEST(EulaShotProcess, TheQuitLimitEndsAStartThatWaitsOnTheAgreement) {
     testkit::Sandbox sandbox;
     QFile::remove(terminalSettingsPath());
     const ProcessResult end =
-        runTerminal(terminalEnvironment("minimal", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("1500")}}), {}, 30000);
+        runTerminal(terminalEnvironment("minimal", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("1500")}}));
     EXPECT_EQ(end.exitCode, 0) << "ended by the limit, not killed at the wait's end: "
                                << terminalLog().right(2000).constData();
     EXPECT_TRUE(terminalLog().contains("is shown for acceptance"));

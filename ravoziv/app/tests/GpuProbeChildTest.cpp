@@ -21,10 +21,13 @@ TEST(GpuProbeChild, SoftwareRendererUnderVirtualDisplayExitsTwo) {
     env.insert(QStringLiteral("QUORVANE_GPU_PROBE"), QStringLiteral("1"));
     env.insert(QStringLiteral("QUORVANE_GPU_PROBE_DIR"), dir);
     env.insert(QStringLiteral("TEMP"), dir);
-    env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp")); // xvfb-run breaks on blanks in its own paths
     QProcess child;
     child.setProcessEnvironment(env);
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral(QUORVANE_EXE_PATH)});
+    // xvfb-run hands its authority file to the server unquoted: named relative to the probe's
+    // folder, it holds no blank whatever the sandbox's path holds.
+    child.setWorkingDirectory(dir);
+    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-f"), QStringLiteral("Xauthority"),
+                          QStringLiteral(QUORVANE_EXE_PATH)});
     ASSERT_TRUE(child.waitForStarted(10000));
     if (!child.waitForFinished(60000)) {
         child.kill();

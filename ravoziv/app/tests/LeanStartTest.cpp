@@ -38,7 +38,7 @@ TEST(LeanStart, APaintedStartMapsNoClipLibraryAndSharesOneNetworkThread) {
     QProcess terminal;
     // Ended by the test once it has looked; the limit only bounds a start that hangs.
     startTerminal(terminal, terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("60000")}}));
-    ASSERT_TRUE(terminal.waitForStarted(10000));
+    ASSERT_TRUE(terminal.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(waitForTerminalLog("Startup: first frame painted")) << terminalLog().right(3000).constData();
     // By the first frame the panels, the bar feed, the index marquee and the voice syncs have
     // all sent their first requests (to a closed port, so each was refused at once).

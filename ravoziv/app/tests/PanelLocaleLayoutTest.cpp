@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Deadlines.h"
 #include "PaintedCaptionFit.h"
 #include "TerminalWorld.h"
 #include "app/Subsystems.h"
@@ -136,7 +137,7 @@ protected:
                 dock->raise();
                 QWidget* const before = dock->widget();
                 if (core.panels().find(key)->lazy)
-                    QTest::qWaitFor([&] { return dock->widget() != before; }, 3000);
+                    QTest::qWaitFor([&] { return dock->widget() != before; }, testkit::kMustHappenMs);
                 QApplication::processEvents();
                 // A ladder sizes its canvas a moment after its last resize and paints nothing
                 // before: its captions are checked once it has its size.
@@ -147,7 +148,7 @@ protected:
                             return !l->isVisible() || l->resizeSettled();
                         });
                     },
-                    3000);
+                    testkit::kMustHappenMs);
                 EXPECT_TRUE(settled) << code << ": " << key.toStdString() << "'s ladder never took its size";
                 for (const QString& c : cutCaptions(dock))
                     cut << QStringLiteral("%1: %2").arg(key, c);

@@ -499,7 +499,7 @@ TEST(PanelShotProcess, ABatchShootsEachKeyAsASingleShotDoes) {
         terminalEnvironment("offscreen", {{"QUORVANE_PANELSHOT_BATCH", batchFile},
                                           {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("300")}});
     env.insert(QStringLiteral("QUORVANE_PANELSHOT"), folder);
-    const ProcessResult result = runTerminal(env, {}, 180000);
+    const ProcessResult result = runTerminal(env);
     EXPECT_EQ(result.exitCode, 1) << result.standardError.constData();
     EXPECT_TRUE(result.standardError.contains("panelshot: batch of 7: 5 OK, 2 failed: noSuchPanel chartV3"))
         << result.standardError.constData();
@@ -564,7 +564,9 @@ TEST(PanelShotProcess, TheKeyListNamesOnlyKeysTheSwitchOpens) {
                                           {"QUORVANE_DEV", QStringLiteral("1")},
                                           {"QUORVANE_PANELSHOT_FETCH_WAIT_MS", QStringLiteral("0")}});
     env.insert(QStringLiteral("QUORVANE_PANELSHOT"), sandbox.path(QStringLiteral("every")));
-    const ProcessResult every = runTerminal(env, {}, 240000);
+    // Every panel of the catalogue in one terminal: several terminals' worth of work, so several
+    // terminals' deadline.
+    const ProcessResult every = runTerminal(env, {}, 4 * kTerminalDeadlineMs);
     const QList<BatchSection> sections = batchSections(every.standardError);
     EXPECT_EQ(sections.size(), keys.size()) << "every listed key shot, none ending the terminal";
     for (const BatchSection& section : sections) {

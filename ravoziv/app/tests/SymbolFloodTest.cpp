@@ -1,6 +1,7 @@
 // A gateway that names ever-new symbols, as a hostile or broken feed can, thousands a second:
 // the terminal's per-symbol memories (the feed's last trade table, the alerts' crossing memory)
-// hold a bounded number of entries afterwards, and still answer for the symbols that matter.
+// hold a bounded number of entries afterwards, and still answer for the symbols that matter:
+// the most recent ones, and those the trader shows or watches however long ago they printed.
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,12 @@ TEST_F(SymbolFloodTest, TwelveThousandNewSymbolsLeaveTheSymbolTablesBounded) {
     rule.op = AlertEntry::CrossesUp;
     rule.threshold = 5010.0;
     model->addAlert(rule);
+    // A symbol only an alert watches, which prints once before the flood and not again.
+    AlertEntry quiet;
+    quiet.symbol = QStringLiteral("ZQ");
+    quiet.op = AlertEntry::CrossesUp;
+    quiet.threshold = 96.0;
+    model->addAlert(quiet);
 
     core.symbolBus()->setSymbol(QStringLiteral("ES"));
     core.startHeadlessFeed();
@@ -53,7 +60,9 @@ TEST_F(SymbolFloodTest, TwelveThousandNewSymbolsLeaveTheSymbolTablesBounded) {
     MarketFeed* feed = core.feed();
     ASSERT_NE(feed, nullptr);
     print(QStringLiteral("ES"), 5000.0);
+    print(QStringLiteral("ZQ"), 95.5);
     ASSERT_TRUE(WsGateway::waitFor([&] { return feed->lastTradePrice(QStringLiteral("ES")) == 5000.0; }, 5000));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return feed->lastTradePrice(QStringLiteral("ZQ")) == 95.5; }, 5000));
 
     constexpr int kSymbols = 12000; // about three times what the tables keep
     for (int i = 0; i < kSymbols; ++i) {
@@ -70,10 +79,20 @@ TEST_F(SymbolFloodTest, TwelveThousandNewSymbolsLeaveTheSymbolTablesBounded) {
     // The most recent symbols are all still answered.
     for (int i = kSymbols - MarketFeed::kRecentSymbols; i < kSymbols; i += 97)
         EXPECT_GT(feed->lastTradePrice(QStringLiteral("FLOOD%1").arg(i)), 0) << i;
+    // The shown symbol and the one an alert watches kept their last price through the flood.
+    EXPECT_EQ(feed->lastTradePrice(QStringLiteral("ES")), 5000.0);
+    EXPECT_EQ(feed->lastTradePrice(QStringLiteral("ZQ")), 95.5);
+    EXPECT_EQ(feed->lastTradePrice(QStringLiteral("FLOOD0")), 0.0) << "an early flood symbol is gone";
     ASSERT_NE(wiring->alertsWindow(), nullptr);
-    EXPECT_EQ(wiring->alertsWindow()->lastPrintEntries(), 1) << "only the watched ES is remembered";
+    EXPECT_EQ(wiring->alertsWindow()->lastPrintEntries(), 2) << "only the watched ES and ZQ are remembered";
 
     // The watched symbol's crossing still fires after the flood: its last print was kept.
     print(QStringLiteral("ES"), 5011.0);
-    EXPECT_TRUE(WsGateway::waitFor([&] { return model->entryAt(0)->fired; }, 5000));
+    const auto esFired = [&] {
+        for (const AlertEntry& e : model->entries())
+            if (e.symbol == QLatin1String("ES"))
+                return e.fired;
+        return false;
+    };
+    EXPECT_TRUE(WsGateway::waitFor(esFired, 5000));
 }

@@ -16,9 +16,14 @@
 #include <initializer_list>
 #include <utility>
 
+#include "Deadlines.h"
 #include "OffscreenScreens.h"
 
 namespace quorvane::apptest {
+
+// How long a test gives the terminal to start, run its course or quit; a terminal that truly
+// hangs is ended there and its test fails with what it printed.
+inline constexpr int kTerminalDeadlineMs = testkit::kMustHappenMs;
 
 struct ProcessResult {
     int exitCode = -1; // -1 not started or timed out, -2 crashed
@@ -42,9 +47,9 @@ inline void startTerminal(QProcess& proc, const QProcessEnvironment& env, const 
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), args);
 }
 
-inline ProcessResult finishTerminal(QProcess& proc, int timeoutMs = 60000) {
+inline ProcessResult finishTerminal(QProcess& proc, int timeoutMs = kTerminalDeadlineMs) {
     ProcessResult result;
-    if (!proc.waitForStarted(10000))
+    if (!proc.waitForStarted(kTerminalDeadlineMs))
         return result;
     if (!proc.waitForFinished(timeoutMs)) {
         proc.kill();
@@ -56,7 +61,8 @@ inline ProcessResult finishTerminal(QProcess& proc, int timeoutMs = 60000) {
     return result;
 }
 
-inline ProcessResult runTerminal(const QProcessEnvironment& env, const QStringList& args = {}, int timeoutMs = 60000) {
+inline ProcessResult runTerminal(const QProcessEnvironment& env, const QStringList& args = {},
+                                 int timeoutMs = kTerminalDeadlineMs) {
     QProcess proc;
     startTerminal(proc, env, args);
     return finishTerminal(proc, timeoutMs);
@@ -74,7 +80,7 @@ inline QByteArray terminalLog() {
 }
 
 // Waits until the terminal's log holds `text` at least `count` times; false when the wait ran out.
-inline bool waitForTerminalLog(const char* text, int count = 1, int timeoutMs = 60000) {
+inline bool waitForTerminalLog(const char* text, int count = 1, int timeoutMs = kTerminalDeadlineMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         if (terminalLog().count(text) >= count)

@@ -43,7 +43,7 @@ TEST(UpdateRestart, TheStartAfterAnUpdateKeepsTheReplacedBuildForRollback) {
     QProcess proc;
     proc.setProcessEnvironment(terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2000")}}));
     proc.start(exe, {});
-    const ProcessResult run = finishTerminal(proc, 90000);
+    const ProcessResult run = finishTerminal(proc);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.right(3000).constData();
 
     EXPECT_FALSE(QFile::exists(exe + ".old")) << "the replaced build is consumed";
@@ -56,7 +56,7 @@ TEST(UpdateRestart, TheStartAfterAnUpdateKeepsTheReplacedBuildForRollback) {
     QProcess again;
     again.setProcessEnvironment(proc.processEnvironment());
     again.start(exe, {});
-    ASSERT_EQ(finishTerminal(again, 90000).exitCode, 0);
+    ASSERT_EQ(finishTerminal(again).exitCode, 0);
     EXPECT_EQ(urtRead(exe + ".prev"), "the build the update replaced");
 }
 

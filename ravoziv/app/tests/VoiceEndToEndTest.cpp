@@ -130,12 +130,12 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     }
     EXPECT_EQ(killed, 1);
     EXPECT_TRUE(voice->said.isEmpty()) << "a trade command is never confirmed aloud";
-    // The chip where the ladder draws it now: the floating dock lays the ladder out at its own
-    // width once the events run, and the chip moves with the header.
-    const QPointF armNow = ladder->hitRect(DomV2Window::Hit::Arm).center();
-    QMouseEvent pressAgain(QEvent::MouseButtonPress, armNow, ladder->mapToGlobal(armNow), Qt::LeftButton,
+    // Where the switch is now: the ladder lays itself out again as its book and builds arrive (the
+    // floating dock lays it out at its own width), and the chip moves with the header.
+    const QPointF disarm = ladder->hitRect(DomV2Window::Hit::Arm).center();
+    QMouseEvent pressAgain(QEvent::MouseButtonPress, disarm, ladder->mapToGlobal(disarm), Qt::LeftButton,
                            Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent releaseAgain(QEvent::MouseButtonRelease, armNow, ladder->mapToGlobal(armNow), Qt::LeftButton,
+    QMouseEvent releaseAgain(QEvent::MouseButtonRelease, disarm, ladder->mapToGlobal(disarm), Qt::LeftButton,
                              Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(ladder, &pressAgain);
     QApplication::sendEvent(ladder, &releaseAgain);

@@ -41,7 +41,7 @@ TEST(VolTermShot, TheCurveFromTheLoopbackPublisherIsPicturedAtFourPhases) {
     QProcess proc;
     startTerminal(proc, terminalEnvironment("offscreen", {{"QUORVANE_VOLTERMSHOT", base},
                                                           {"QUORVANE_BACKEND_URL", publisher.baseUrl()}}));
-    ASSERT_TRUE(proc.waitForStarted(10000));
+    ASSERT_TRUE(proc.waitForStarted(kTerminalDeadlineMs));
     ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, 60000));
     const QByteArray err = proc.readAllStandardError();
     EXPECT_EQ(proc.exitCode(), 0) << err.constData();

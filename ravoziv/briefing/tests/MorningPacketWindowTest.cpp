@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "JournalOfTrips.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "briefing/BriefingPanels.h"
@@ -73,6 +74,16 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     packetfixture::seedAlerts(alerts);
     packetfixture::seedLevels(LevelsStore::instance(), utcDay);
 
+    // Years of older trips under it: the packet's tick, every few seconds while it shows,
+    // reads the newest trips its figures need, never the history.
+    testkit::TripRun history;
+    history.count = 5000;
+    history.symbol = QStringLiteral("XYZ");
+    history.firstCloseMs = nowMs - qint64(60) * 86400000 - qint64(history.count) * history.spacingMs;
+    QString error;
+    ASSERT_TRUE(testkit::writeJournalOfTrips(TradeStore::instance().database().dbPath(), history, &error))
+        << error.toStdString();
+
     MorningPacketWindow window(&engine, &paper, &alerts);
     paneltest::shortRetries(&window);
     window.resize(1280, 760);
@@ -81,7 +92,10 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     EXPECT_FALSE(window.packet().calendarLoaded);
     EXPECT_TRUE(paneltest::paints(&window, QStringLiteral("Calendar feed unavailable")));
     window.onCalendarFetched(packetfixture::calendarJson(today, nowMs));
+    testkit::ClosedTradeReads read(TradeStore::instance().database());
+    ASSERT_TRUE(read.counting());
     window.onTick();
+    EXPECT_LE(read.rows(), 2 * TradeStore::kPageTrades) << read.rows() << " trade rows read by one tick";
 
     const MorningPacketWindow::PacketData& p = window.packet();
     ASSERT_EQ(p.recap.size(), 6);

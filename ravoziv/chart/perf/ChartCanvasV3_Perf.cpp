@@ -29,6 +29,7 @@
 #include "chart/perf/ChartPerfHud.h"
 #include "chart/perf/ChartPerfScenarios.h"
 #include "core/Logging.h"
+#include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkColor.h"
@@ -231,7 +232,7 @@ void ChartCanvasV3::FramePacing::runPerfScenarios() {
         }
         recorder.finishRecordingAsPicture();
     }
-    perfScenarioEmit(QString::asprintf("QUORVANE_PERF calib=%.2fms", double(calib.nsecsElapsed()) / 1e6), out);
+    perfScenarioEmit(numtext::asprintf("QUORVANE_PERF calib=%.2fms", double(calib.nsecsElapsed()) / 1e6), out);
 
     // The cached chrome must give the same pixels as the chrome drawn afresh.
     bool identical = false, hitPath = false;

@@ -6,6 +6,7 @@
 
 #include "chart/ChartTheme.h"
 #include "chart/perf/ChartFrameStats.h"
+#include "core/numtext.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -28,9 +29,8 @@ QString perfHudTitle(bool gpuActive, const QString& renderer) {
 
 QStringList perfHudLines(const ChartFrameStats& s, const QString& title) {
     const unsigned long long skipped = s.paints >= s.draws ? s.paints - s.draws : 0;
-    return {title,
-            QString::asprintf("paint %.2f/%.2f/%.2f ms", s.percentile(50), s.percentile(95), s.lastFrameMs),
-            QString::asprintf("fps %.0f  draw %llu skip %llu", s.fps, (unsigned long long)s.draws, skipped),
+    return {title, numtext::asprintf("paint %.2f/%.2f/%.2f ms", s.percentile(50), s.percentile(95), s.lastFrameMs),
+            numtext::asprintf("fps %.0f  draw %llu skip %llu", s.fps, (unsigned long long)s.draws, skipped),
             QString::asprintf("rec %llu img %llu stdy %llu", (unsigned long long)s.layerRec,
                               (unsigned long long)s.imgRaster, (unsigned long long)s.studyCompute),
             QString::asprintf("chrm %llu/%llu", (unsigned long long)s.chromeHit, (unsigned long long)s.chromeMiss)};

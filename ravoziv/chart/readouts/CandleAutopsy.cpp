@@ -11,6 +11,7 @@
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/PriceText.h"
 
@@ -48,7 +49,7 @@ QString CandleAutopsy::reconciliation(int gathered, double sum, double volume) {
         return tr_("\u03a3 size %1 = bar volume %2 \u2014 RECONCILED").arg(readoutAmount(sum), readoutAmount(volume));
     if (sum < volume)
         return tr_("\u03a3 size %1 of bar volume %2 \u2014 PARTIAL (%3% covered)")
-            .arg(readoutAmount(sum), readoutAmount(volume), QString::number(sum / volume * 100, 'f', 1));
+            .arg(readoutAmount(sum), readoutAmount(volume), numtext::number(sum / volume * 100, 'f', 1));
     return tr_("\u03a3 size %1 vs bar volume %2 \u2014 AHEAD OF THE BAR (prints the bar's last re-seed had not counted "
                "yet)")
         .arg(readoutAmount(sum), readoutAmount(volume));
@@ -120,9 +121,9 @@ std::unique_ptr<ChartReadoutDialog> CandleAutopsy::build(ChartCanvasV3& chart, u
     kv(tr_("LOW"), price(low), ChartReadoutDialog::Primary);
     kv(tr_("CLOSE"), price(close), close >= open ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
     const double tick = chart.series().tickSize();
-    QString range = QString::number(high - low, 'f', ChartCanvasV3::decimalsForTick(tick));
+    QString range = numtext::number(high - low, 'f', ChartCanvasV3::decimalsForTick(tick));
     if (tick > 0)
-        range = tr_("%1  (%2 ticks)").arg(range, QString::number((high - low) / tick, 'f', 0));
+        range = tr_("%1  (%2 ticks)").arg(range, numtext::number((high - low) / tick, 'f', 0));
     kv(tr_("RANGE"), range, ChartReadoutDialog::Primary);
     kv(tr_("VOLUME"), readoutAmount(volume), ChartReadoutDialog::Primary);
     if (buy > 0 || sell > 0) {

@@ -12,6 +12,7 @@
 #include "chart/readouts/ReadoutText.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/FloorDiv.h"
 #include "market/PriceText.h"
@@ -125,16 +126,16 @@ std::unique_ptr<ChartReadoutDialog> PriceDossier::build(ChartCanvasV3& chart, do
     dlg.addSection(tr_("PRICE"));
     dlg.addKv(tr_("PRICE"), price(p), ChartReadoutDialog::Accent);
     if (tick > 0)
-        dlg.addKv(tr_("MATCH BAND"), tr_("\u00b12 ticks  (\u00b1%1)").arg(QString::number(2 * tick, 'f', d)),
+        dlg.addKv(tr_("MATCH BAND"), tr_("\u00b12 ticks  (\u00b1%1)").arg(numtext::number(2 * tick, 'f', d)),
                   ChartReadoutDialog::Primary);
     const double last = chart.series().lastTradePrice();
     if (last > 0) {
         const double gap = std::abs(p - last);
-        QString text = QString::number(gap, 'f', d);
+        QString text = numtext::number(gap, 'f', d);
         if (tick > 0)
             text = tr_("%1  (%2 ticks %3 last %4)")
-                       .arg(text, QString::number(gap / tick, 'f', 0),
-                            p >= last ? tr_("above") : tr_("below"), price(last));
+                       .arg(text, numtext::number(gap / tick, 'f', 0), p >= last ? tr_("above") : tr_("below"),
+                            price(last));
         dlg.addKv(tr_("VS LAST"), text, p >= last ? ChartReadoutDialog::Long : ChartReadoutDialog::Short);
     } else {
         dlg.addKv(tr_("VS LAST"), tr_("no live print on this chart yet"),

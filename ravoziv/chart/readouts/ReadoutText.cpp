@@ -2,6 +2,7 @@
 #include "chart/readouts/ReadoutText.h"
 
 #include "core/DisplayClock.h"
+#include "core/numtext.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -19,7 +20,7 @@ QString readoutStamp(int64_t ms, const QString& format) {
 
 QString readoutAmount(double value) {
     const bool whole = std::abs(value - std::round(value)) <= 1e-9;
-    return QString::number(value, 'f', whole ? 0 : 2);
+    return numtext::number(value, 'f', whole ? 0 : 2);
 }
 
 } // namespace quorvane

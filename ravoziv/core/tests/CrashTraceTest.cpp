@@ -77,6 +77,52 @@ TEST_F(CrashTraceTest, RedactionTable) {
         EXPECT_EQ(redact(in), expected) << "input: " << in;
 }
 
+// Secrets as they reach a log: behind a key that names one, in a signed address, in a header.
+TEST_F(CrashTraceTest, SecretsAreMaskedByWhatTheyAre) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"aws_secret_access_key=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", "aws_secret_access_key=<redacted:40>"},
+        {R"({"SecretAccessKey": "wJalrXUtnFEMI/K7MDENG", "Region": "us"})",
+         R"({"SecretAccessKey:<redacted:21>", "Region": "us"})"},
+        {"Broker: X-Api-Key: 1f2e3d4c ok", "Broker: X-Api-Key:<redacted:11>"},
+        {"clientSecret=s3cr3t, next", "clientSecret=<redacted:6>, next"},
+        {"db.password = hunter22; user", "db.password=<redacted:8>; user"},
+        {"okx passphrase: Tr4der!", "okx passphrase:<redacted:7>"},
+        {"session-token: 7d9f2c", "session-token:<redacted:6>"},
+        {"get /o/x.bin?X-Amz-Credential=AKIAIOSFODNN7EXAMPLE/20261231/us-east-1/s3/aws4_request",
+         "get /o/x.bin?X-Amz-Credential=<redacted:55>"},
+        {"get https://h.example/x?sig=3q2+7w&se=2026", "get https://h.example/x?sig=<redacted:14>"},
+        {"get https://maps.example/api?key=AIzaSyD4x", "get https://maps.example/api?key=<redacted:9>"},
+        {"Proxy-Authorization: Basic dXNlcjpwYXNz", "Proxy-Authorization:<redacted:18>"},
+        // A long random run is a secret wherever it stands, also as one name of a path.
+        {"k q3Zr8u+Xk9/PqL2mN4bV7cT1yW6eR0sA5dF8gH2jK4M=", "k <redacted:44>"},
+        {"hook /services/T0000/B0000/aB3dE5gH7jK9mN1pQ2rS4tU6", "hook /services/T0000/B0000/<redacted:24>"},
+        {"cache /tmp/0123456789abcdef0123456789abcdef/x", "cache /tmp/<redacted:32>/x"},
+    };
+    for (const auto& [in, expected] : cases)
+        EXPECT_EQ(redact(in), expected) << "input: " << in;
+}
+
+// What a log says about the trader's files and the market stays readable, whatever the folder
+// names hold: digits, capitals and blanks in the temporary folder, a macOS temporary folder,
+// service addresses without credentials, order ids, keys that name no secret.
+TEST_F(CrashTraceTest, PathsAddressesAndOrderIdsAreKept) {
+    const std::string kept[] = {
+        "logging initialized; file=/tmp/Run1-X9tmp/Quorvane Ravoziv-frzbhU/data/Quorvane Trading/Quorvane "
+        "Ravoziv/logs/ravoziv.log",
+        "dump store=/tmp/Run 2 X9tmp/Quorvane Ravoziv-AbC123/data/Quorvane Trading/Quorvane Ravoziv/crashdumps",
+        "imported report -> /tmp/fresh2-tmp/Quorvane Ravoziv-Xy7kQz/logs/crash-2026-09-10T06-59-26.log",
+        "sweep /var/folders/x7/k2Jd9s0b4GQ1mT3_/T/Quorvane2Ravoziv/Cache4Dir: removed 0",
+        "Journal DB open at /Users/Trader2/Library/Application Support/Quorvane Trading/journal.db",
+        "GET http://127.0.0.1:41234/api/chart?symbol=ESZ6&resolution=1m&from=1767139200",
+        "ws wss://stream.quorvane.example/v2/feed?channel=ES&depth=10",
+        "order QRV-20261231-000042 filled; broker id 1843920051; ref 3f2b8c9e-1d4a-4b6f-9e2c-7a8b9c0d1e2f",
+        "FIX 35=D 11=QV1767139200123ES 55=ESZ6",
+        "password_hint=xyz tokens=5 max_tokens=500 token_type=bearer sort_key=ES",
+    };
+    for (const std::string& line : kept)
+        EXPECT_EQ(redact(line), line);
+}
+
 TEST_F(CrashTraceTest, ShortLoginNamesAreNotMasked) {
     sandbox.setEnv("USER", "qm");
     crash::resetUserCacheForTesting();

@@ -1,8 +1,10 @@
 // Figure texts: a value that is no number (NaN, either infinity, or a finite sum that overflows)
-// writes the missing mark whatever the format; every finite value writes exactly what printf and
-// QString::number write, so routing a figure through the guard changes nothing that was right.
+// writes the missing mark whatever the format; a finite value too large for fixed point writes a
+// compact form where the format asks for fixed point; every other value writes exactly what printf
+// and QString::number write, so routing a figure through the guard changes nothing that was right.
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QString>
 
 #include <limits>
@@ -42,8 +44,8 @@ TEST(NumText, NoNumberWritesTheMissingMarkAndEveryNumberWritesAsBefore) {
         SCOPED_TRACE(r.format);
         const QString expected = r.expected.isEmpty() ? QString::asprintf(r.format, r.value) : r.expected;
         EXPECT_EQ(numtext::asprintf(r.format, r.value), expected);
-        EXPECT_EQ(numtext::number(r.value, 'f', 2),
-                  r.expected.isEmpty() ? QString::number(r.value, 'f', 2) : numtext::missing());
+        EXPECT_EQ(numtext::number(r.value, 'g', 4),
+                  r.expected.isEmpty() ? QString::number(r.value, 'g', 4) : numtext::missing());
         EXPECT_EQ(numtext::orMissing(r.value, [] { return QStringLiteral("shown"); }),
                   r.expected.isEmpty() ? QStringLiteral("shown") : numtext::missing());
     }
@@ -53,6 +55,64 @@ TEST(NumText, NoNumberWritesTheMissingMarkAndEveryNumberWritesAsBefore) {
     EXPECT_EQ(numtext::asprintf("%.1f-%.1f", 1.0, kNan), numtext::missing());
     EXPECT_TRUE(numtext::finite(1, 'x', "text", 2.0f, 3.0));
     EXPECT_FALSE(numtext::finite(1, float(kInf)));
+}
+
+// 1e308 in fixed point is 309 digits and runs out of any cell; from 1e15 on (where a double no
+// longer holds its units digit) a fixed-point conversion writes two digits and the power of ten,
+// keeping the format's sign, width and unit and every other conversion as printf writes it.
+TEST(NumText, TooLargeForFixedPointWritesCompactInItsPlace) {
+    struct Row {
+        const char* name;
+        QString text;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"a money figure", numtext::asprintf("%s$%.2f", "+", 1e308), "+$1e308"},
+        {"a signed percentage", numtext::asprintf("%+.2f%%", 1.23e308), "+1.2e308%"},
+        {"negative, no sign flag", numtext::asprintf("%.1f bps", -3.4e15), "-3.4e15 bps"},
+        {"a blank for the sign", numtext::asprintf("% .0f", 2e20), " 2e20"},
+        {"padded to its width", numtext::asprintf("[%8.2f]", 1e20), "[    1e20]"},
+        {"left in its width", numtext::asprintf("[%-7.0f]", -1e20), "[-1e20  ]"},
+        {"width and precision as arguments", numtext::asprintf("%*.*f", 6, 1, 1e16), "  1e16"},
+        {"other conversions untouched",
+         numtext::asprintf("%lld %u %c %s %x %05.1f %.2e", -5LL, 7u, 'Z', "ES", 255u, 1.5, 1e300),
+         "-5 7 Z ES ff 001.5 1.00e+300"},
+        {"with a huge value beside them", numtext::asprintf("%d / %d  %.1f%% %.0e", 3, 4, 1e300, 1e300),
+         "3 / 4  1e300% 1e+300"},
+        {"just below the limit stays whole", numtext::asprintf("%.0f", 999999999999999.0), "999999999999999"},
+        {"number in fixed point", numtext::number(-1e308, 'f', 2), "-1e308"},
+        {"number in other formats", numtext::number(1e308, 'g', 6), "1e+308"},
+        {"fixed", numtext::fixed(1e15, 4), "1e15"},
+        {"fixed below the limit", numtext::fixed(123456.789, 2), "123456.79"},
+        {"grouped by a locale", numtext::fixed(QLocale(QLocale::English, QLocale::UnitedStates), 1234567.5, 2),
+         "1,234,567.50"},
+        {"grouped, too large", numtext::fixed(QLocale(QLocale::English, QLocale::UnitedStates), 1e308, 2), "1e308"},
+        {"compact of the largest double", numtext::compact(std::numeric_limits<double>::max()), "1.8e308"},
+        {"compact of a small one", numtext::compact(2.5e-300, true), "+2.5e-300"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.text.toStdString(), r.expected) << r.name;
+}
+
+// Painters that keep their texts in character buffers write through the same guard: the same
+// bytes as std::snprintf for a writable figure, else the missing mark or the compact form, always
+// terminated and never cut inside a character.
+TEST(NumText, IntoABufferAsSnprintfWritesButGuarded) {
+    char buf[32];
+    char peer[32];
+    EXPECT_EQ(numtext::format(buf, sizeof buf, "%s$%.2f", "-", 1234.5),
+              std::snprintf(peer, sizeof peer, "%s$%.2f", "-", 1234.5));
+    EXPECT_STREQ(buf, peer);
+    numtext::format(buf, sizeof buf, "%s$%.2f", "+", 1e308);
+    EXPECT_STREQ(buf, "+$1e308");
+    numtext::format(buf, sizeof buf, "%.2f", kNan);
+    EXPECT_STREQ(buf, "\u2014");
+    // A text longer than the buffer is cut as snprintf cuts it, but never half an em dash.
+    EXPECT_EQ(numtext::format(buf, 5, "%.1f", 123456.0), 4);
+    EXPECT_STREQ(buf, "1234");
+    EXPECT_EQ(numtext::format(buf, 3, "%.1f", kInf), 0);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(numtext::format(buf, 0, "%.1f", kInf), 0);
 }
 
 TEST(RunningMean, StaysFiniteWhereASumWouldOverflowAndLeavesOutNoNumber) {

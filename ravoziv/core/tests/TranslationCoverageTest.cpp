@@ -1,6 +1,7 @@
 // The compiled rows against the texts the terminal shows: every text the collector finds in
 // the sources has a row in every locale; numbered, status and sensed texts resolve as the
 // lookup resolves them; popup menus translate as they open.
+#include "Deadlines.h"
 #include "TranslationTestSupport.h"
 
 #include "core/PopupMenuTranslator.h"
@@ -60,7 +61,7 @@ std::vector<CollectedText> collectTexts(const QString& outPath, QString* why, co
     if (!countsPath.isEmpty())
         args << QStringLiteral("--counts") << countsPath;
     run.start(python, args);
-    if (!run.waitForFinished(60000) || run.exitCode() != 0) {
+    if (!run.waitForFinished(testkit::kMustHappenMs) || run.exitCode() != 0) {
         *why = QStringLiteral("the collector failed: ") + QString::fromUtf8(run.readAllStandardError());
         return {};
     }

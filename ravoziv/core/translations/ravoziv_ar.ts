@@ -39532,6 +39532,54 @@ covers listed companies — equities only</source>
         <source>in session hours · holidays unknown</source>
         <translation>ضمن ساعات التداول · العطلات غير معروفة</translation>
     </message>
+    <message>
+        <source>the password lives in your OS keychain.</source>
+        <translation>كلمة المرور محفوظة في سلسلة مفاتيح النظام.</translation>
+    </message>
+    <message>
+        <source>no password is stored.</source>
+        <translation>لا توجد كلمة مرور محفوظة.</translation>
+    </message>
+    <message>
+        <source>the password is kept for this session only — the OS keychain did not take it.</source>
+        <translation>كلمة المرور محفوظة لهذه الجلسة فقط — لم تقبلها سلسلة مفاتيح النظام.</translation>
+    </message>
+    <message>
+        <source>Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; %1</source>
+        <translation>جلسة FIX 4.4 واحدة. تبقى أرقام التسلسل محفوظة على القرص بين مرات إعادة الاتصال. الإعدادات في broker.json؛ %1</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it had already used on this order for %5. The order&apos;s filled quantity shows nothing beyond the %6 I had booked, so I booked nothing. Check the order and the position on the broker&apos;s own screen.</source>
+        <translation>أبلغ وسيطك عن تنفيذ للأمر %1 (%2، نُفذ %3 إجمالًا) برقم التنفيذ %4، الذي سبق أن استخدمه في هذا الأمر لـ %5. الكمية المنفذة للأمر لا تتجاوز %6 التي سجلتها، لذا لم أسجل شيئًا. تحقق من الأمر والمركز على شاشة الوسيط نفسه.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I had booked; I booked those at %4. Check the order and the position on the broker&apos;s own screen: a broker that restarted its counter reuses ids.</source>
+        <translation>أبلغ وسيطك عن تنفيذ للأمر %1 (%2 %3 @ %4، نُفذ %5 إجمالًا) برقم التنفيذ %6، الذي سبق أن استخدمه في هذا الأمر لـ %7 @ %8. تُظهر الكمية المنفذة %9 أكثر مما سجلته؛ وقد سجلتها عند %4. تحقق من الأمر والمركز على شاشة الوسيط نفسه: الوسيط الذي أعاد تشغيل عداده يعيد استخدام الأرقام.</translation>
+    </message>
+    <message>
+        <source>%1 It could not be set aside (%2), so it is refused at every start until it is removed.</source>
+        <translation>%1 تعذّر نقله جانبًا (%2)، لذا يُرفض عند كل بدء تشغيل حتى تتم إزالته.</translation>
+    </message>
+    <message>
+        <source>%1 I set it aside as %2 and started without broker settings; save them again in the connections window.</source>
+        <translation>%1 نقلته جانبًا باسم %2 وبدأت دون إعدادات الوسيط؛ احفظها مجددًا في نافذة الاتصالات.</translation>
+    </message>
+    <message>
+        <source>%1 refused at every start — %2</source>
+        <translation>%1 مرفوض عند كل بدء تشغيل — %2</translation>
+    </message>
+    <message>
+        <source>%1 set aside as %2 — %3</source>
+        <translation>%1 نُقل جانبًا باسم %2 — %3</translation>
+    </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>تم رفض الرد</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>تم رفض رد %1 من %2 (%3). لم يُحتفظ بأي شيء منه.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33696,6 +33696,54 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>in session hours · holidays unknown</source>
         <translation>in den Handelszeiten · Feiertage unbekannt</translation>
     </message>
+    <message>
+        <source>the password lives in your OS keychain.</source>
+        <translation>das Passwort liegt im Schlüsselbund des Systems.</translation>
+    </message>
+    <message>
+        <source>no password is stored.</source>
+        <translation>es ist kein Passwort gespeichert.</translation>
+    </message>
+    <message>
+        <source>the password is kept for this session only — the OS keychain did not take it.</source>
+        <translation>das Passwort bleibt nur für diese Sitzung — der Schlüsselbund des Systems hat es nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; %1</source>
+        <translation>Eine einzige FIX-4.4-Sitzung. Die Sequenznummern bleiben über Neuverbindungen auf der Festplatte erhalten. Die Einstellungen liegen in broker.json; %1</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it had already used on this order for %5. The order&apos;s filled quantity shows nothing beyond the %6 I had booked, so I booked nothing. Check the order and the position on the broker&apos;s own screen.</source>
+        <translation>Ihr Broker hat eine Ausführung der Order %1 (%2, insgesamt %3 ausgeführt) unter der Ausführungs-ID %4 gemeldet, die er für diese Order schon für %5 verwendet hatte. Die ausgeführte Menge der Order geht nicht über die %6 hinaus, die ich verbucht hatte, also habe ich nichts verbucht. Prüfen Sie die Order und die Position auf dem eigenen Bildschirm des Brokers.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I had booked; I booked those at %4. Check the order and the position on the broker&apos;s own screen: a broker that restarted its counter reuses ids.</source>
+        <translation>Ihr Broker hat eine Ausführung der Order %1 (%2 %3 @ %4, insgesamt %5 ausgeführt) unter der Ausführungs-ID %6 gemeldet, die er für diese Order schon für %7 @ %8 verwendet hatte. Die ausgeführte Menge zeigt %9 mehr, als ich verbucht hatte; diese habe ich zu %4 verbucht. Prüfen Sie die Order und die Position auf dem eigenen Bildschirm des Brokers: Ein Broker, der seinen Zähler neu gestartet hat, vergibt IDs erneut.</translation>
+    </message>
+    <message>
+        <source>%1 It could not be set aside (%2), so it is refused at every start until it is removed.</source>
+        <translation>%1 Sie konnte nicht beiseitegelegt werden (%2), daher wird sie bei jedem Start abgelehnt, bis sie entfernt ist.</translation>
+    </message>
+    <message>
+        <source>%1 I set it aside as %2 and started without broker settings; save them again in the connections window.</source>
+        <translation>%1 Ich habe sie als %2 beiseitegelegt und ohne Broker-Einstellungen gestartet; speichern Sie sie im Verbindungsfenster erneut.</translation>
+    </message>
+    <message>
+        <source>%1 refused at every start — %2</source>
+        <translation>%1 wird bei jedem Start abgelehnt — %2</translation>
+    </message>
+    <message>
+        <source>%1 set aside as %2 — %3</source>
+        <translation>%1 beiseitegelegt als %2 — %3</translation>
+    </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Antwort abgelehnt</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>Die Antwort %1 von %2 wurde abgelehnt (%3). Nichts davon wurde behalten.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

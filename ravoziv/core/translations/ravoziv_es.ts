@@ -33636,6 +33636,54 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>in session hours · holidays unknown</source>
         <translation>en horario de sesión · festivos desconocidos</translation>
     </message>
+    <message>
+        <source>the password lives in your OS keychain.</source>
+        <translation>la contraseña se guarda en el llavero del sistema.</translation>
+    </message>
+    <message>
+        <source>no password is stored.</source>
+        <translation>no se guarda ninguna contraseña.</translation>
+    </message>
+    <message>
+        <source>the password is kept for this session only — the OS keychain did not take it.</source>
+        <translation>la contraseña se guarda solo durante esta sesión — el llavero del sistema no la aceptó.</translation>
+    </message>
+    <message>
+        <source>Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; %1</source>
+        <translation>Una sola sesión FIX 4.4. Los números de secuencia se conservan en disco entre reconexiones. La configuración está en broker.json; %1</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it had already used on this order for %5. The order&apos;s filled quantity shows nothing beyond the %6 I had booked, so I booked nothing. Check the order and the position on the broker&apos;s own screen.</source>
+        <translation>Tu bróker informó una ejecución de la orden %1 (%2, %3 ejecutadas en total) con el id de ejecución %4, que ya había usado en esta orden para %5. La cantidad ejecutada de la orden no va más allá de las %6 que yo había registrado, así que no registré nada. Revisa la orden y la posición en la pantalla del propio bróker.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I had booked; I booked those at %4. Check the order and the position on the broker&apos;s own screen: a broker that restarted its counter reuses ids.</source>
+        <translation>Tu bróker informó una ejecución de la orden %1 (%2 %3 @ %4, %5 ejecutadas en total) con el id de ejecución %6, que ya había usado en esta orden para %7 @ %8. Su cantidad ejecutada muestra %9 más de las que yo había registrado; las registré a %4. Revisa la orden y la posición en la pantalla del propio bróker: un bróker que reinició su contador reutiliza los ids.</translation>
+    </message>
+    <message>
+        <source>%1 It could not be set aside (%2), so it is refused at every start until it is removed.</source>
+        <translation>%1 No se pudo apartar (%2), así que se rechaza en cada inicio hasta que se elimine.</translation>
+    </message>
+    <message>
+        <source>%1 I set it aside as %2 and started without broker settings; save them again in the connections window.</source>
+        <translation>%1 Lo aparté como %2 y arranqué sin la configuración del bróker; guárdala de nuevo en la ventana de conexiones.</translation>
+    </message>
+    <message>
+        <source>%1 refused at every start — %2</source>
+        <translation>%1 rechazado en cada inicio — %2</translation>
+    </message>
+    <message>
+        <source>%1 set aside as %2 — %3</source>
+        <translation>%1 apartado como %2 — %3</translation>
+    </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Respuesta rechazada</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>La respuesta %1 de %2 se rechazó (%3). No se conservó nada de ella.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34332,6 +34332,54 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>in session hours · holidays unknown</source>
         <translation>dans les heures de séance · jours fériés inconnus</translation>
     </message>
+    <message>
+        <source>the password lives in your OS keychain.</source>
+        <translation>le mot de passe est conservé dans le trousseau du système.</translation>
+    </message>
+    <message>
+        <source>no password is stored.</source>
+        <translation>aucun mot de passe n&apos;est enregistré.</translation>
+    </message>
+    <message>
+        <source>the password is kept for this session only — the OS keychain did not take it.</source>
+        <translation>le mot de passe n&apos;est gardé que pour cette session — le trousseau du système ne l&apos;a pas accepté.</translation>
+    </message>
+    <message>
+        <source>Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; %1</source>
+        <translation>Une seule session FIX 4.4. Les numéros de séquence sont conservés sur disque d&apos;une reconnexion à l&apos;autre. Les réglages sont dans broker.json ; %1</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it had already used on this order for %5. The order&apos;s filled quantity shows nothing beyond the %6 I had booked, so I booked nothing. Check the order and the position on the broker&apos;s own screen.</source>
+        <translation>Votre courtier a signalé une exécution de l&apos;ordre %1 (%2, %3 exécutés au total) sous l&apos;identifiant d&apos;exécution %4, qu&apos;il avait déjà utilisé sur cet ordre pour %5. La quantité exécutée de l&apos;ordre ne dépasse pas les %6 que j&apos;avais enregistrés, je n&apos;ai donc rien enregistré. Vérifiez l&apos;ordre et la position sur l&apos;écran du courtier lui-même.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I had booked; I booked those at %4. Check the order and the position on the broker&apos;s own screen: a broker that restarted its counter reuses ids.</source>
+        <translation>Votre courtier a signalé une exécution de l&apos;ordre %1 (%2 %3 @ %4, %5 exécutés au total) sous l&apos;identifiant d&apos;exécution %6, qu&apos;il avait déjà utilisé sur cet ordre pour %7 @ %8. Sa quantité exécutée montre %9 de plus que ce que j&apos;avais enregistré ; je les ai enregistrés à %4. Vérifiez l&apos;ordre et la position sur l&apos;écran du courtier lui-même : un courtier qui a redémarré son compteur réutilise les identifiants.</translation>
+    </message>
+    <message>
+        <source>%1 It could not be set aside (%2), so it is refused at every start until it is removed.</source>
+        <translation>%1 Il n&apos;a pas pu être mis de côté (%2) : il est donc refusé à chaque démarrage tant qu&apos;il n&apos;est pas supprimé.</translation>
+    </message>
+    <message>
+        <source>%1 I set it aside as %2 and started without broker settings; save them again in the connections window.</source>
+        <translation>%1 Je l&apos;ai mis de côté sous le nom %2 et j&apos;ai démarré sans les réglages du courtier ; enregistrez-les de nouveau dans la fenêtre des connexions.</translation>
+    </message>
+    <message>
+        <source>%1 refused at every start — %2</source>
+        <translation>%1 refusé à chaque démarrage — %2</translation>
+    </message>
+    <message>
+        <source>%1 set aside as %2 — %3</source>
+        <translation>%1 mis de côté sous le nom %2 — %3</translation>
+    </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Réponse refusée</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>La réponse %1 de %2 a été refusée (%3). Rien n’en a été conservé.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -33796,6 +33796,54 @@ copre società quotate — solo azioni</translation>
         <source>in session hours · holidays unknown</source>
         <translation>in orario di seduta · festività sconosciute</translation>
     </message>
+    <message>
+        <source>the password lives in your OS keychain.</source>
+        <translation>la password è conservata nel portachiavi del sistema.</translation>
+    </message>
+    <message>
+        <source>no password is stored.</source>
+        <translation>nessuna password è memorizzata.</translation>
+    </message>
+    <message>
+        <source>the password is kept for this session only — the OS keychain did not take it.</source>
+        <translation>la password è conservata solo per questa sessione — il portachiavi del sistema non l&apos;ha accettata.</translation>
+    </message>
+    <message>
+        <source>Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; %1</source>
+        <translation>Una sola sessione FIX 4.4. I numeri di sequenza restano su disco tra una riconnessione e l&apos;altra. Le impostazioni sono in broker.json; %1</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it had already used on this order for %5. The order&apos;s filled quantity shows nothing beyond the %6 I had booked, so I booked nothing. Check the order and the position on the broker&apos;s own screen.</source>
+        <translation>Il tuo broker ha segnalato un eseguito dell&apos;ordine %1 (%2, %3 eseguiti in tutto) con l&apos;id di esecuzione %4, che aveva già usato su questo ordine per %5. La quantità eseguita dell&apos;ordine non va oltre i %6 che avevo registrato, quindi non ho registrato nulla. Controlla l&apos;ordine e la posizione sullo schermo del broker stesso.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I had booked; I booked those at %4. Check the order and the position on the broker&apos;s own screen: a broker that restarted its counter reuses ids.</source>
+        <translation>Il tuo broker ha segnalato un eseguito dell&apos;ordine %1 (%2 %3 @ %4, %5 eseguiti in tutto) con l&apos;id di esecuzione %6, che aveva già usato su questo ordine per %7 @ %8. La quantità eseguita mostra %9 in più di quanti ne avessi registrati; li ho registrati a %4. Controlla l&apos;ordine e la posizione sullo schermo del broker stesso: un broker che ha riavviato il contatore riutilizza gli id.</translation>
+    </message>
+    <message>
+        <source>%1 It could not be set aside (%2), so it is refused at every start until it is removed.</source>
+        <translation>%1 Non è stato possibile metterlo da parte (%2), quindi viene rifiutato a ogni avvio finché non viene rimosso.</translation>
+    </message>
+    <message>
+        <source>%1 I set it aside as %2 and started without broker settings; save them again in the connections window.</source>
+        <translation>%1 L&apos;ho messo da parte come %2 e sono partito senza le impostazioni del broker; salvale di nuovo nella finestra delle connessioni.</translation>
+    </message>
+    <message>
+        <source>%1 refused at every start — %2</source>
+        <translation>%1 rifiutato a ogni avvio — %2</translation>
+    </message>
+    <message>
+        <source>%1 set aside as %2 — %3</source>
+        <translation>%1 messo da parte come %2 — %3</translation>
+    </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Risposta rifiutata</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>La risposta %1 da %2 è stata rifiutata (%3). Non ne è stato conservato nulla.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

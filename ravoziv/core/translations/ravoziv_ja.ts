@@ -32986,6 +32986,54 @@ covers listed companies — equities only</source>
         <source>in session hours · holidays unknown</source>
         <translation>取引時間内 · 休場日不明</translation>
     </message>
+    <message>
+        <source>the password lives in your OS keychain.</source>
+        <translation>パスワードは OS のキーチェーンに保管されています。</translation>
+    </message>
+    <message>
+        <source>no password is stored.</source>
+        <translation>パスワードは保存されていません。</translation>
+    </message>
+    <message>
+        <source>the password is kept for this session only — the OS keychain did not take it.</source>
+        <translation>パスワードはこのセッションの間だけ保持されます — OS のキーチェーンが受け付けませんでした。</translation>
+    </message>
+    <message>
+        <source>Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; %1</source>
+        <translation>FIX 4.4 セッションは 1 つです。シーケンス番号は再接続をまたいでディスクに保存されます。設定は broker.json にあり、%1</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it had already used on this order for %5. The order&apos;s filled quantity shows nothing beyond the %6 I had booked, so I booked nothing. Check the order and the position on the broker&apos;s own screen.</source>
+        <translation>ブローカーが注文 %1 の約定（%2、合計 %3 約定）を約定 ID %4 で報告しましたが、この ID はこの注文の %5 ですでに使われていました。注文の約定数量は私が記帳した %6 を超えていないため、何も記帳しませんでした。ブローカー自身の画面で注文とポジションを確認してください。</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I had booked; I booked those at %4. Check the order and the position on the broker&apos;s own screen: a broker that restarted its counter reuses ids.</source>
+        <translation>ブローカーが注文 %1 の約定（%2 %3 @ %4、合計 %5 約定）を約定 ID %6 で報告しましたが、この ID はこの注文の %7 @ %8 ですでに使われていました。約定数量は私が記帳した分より %9 多いため、その分を %4 で記帳しました。ブローカー自身の画面で注文とポジションを確認してください。カウンターを再起動したブローカーは ID を再利用します。</translation>
+    </message>
+    <message>
+        <source>%1 It could not be set aside (%2), so it is refused at every start until it is removed.</source>
+        <translation>%1 脇へ移せなかったため（%2）、削除されるまで起動のたびに拒否されます。</translation>
+    </message>
+    <message>
+        <source>%1 I set it aside as %2 and started without broker settings; save them again in the connections window.</source>
+        <translation>%1 %2 として脇へ移し、ブローカー設定なしで起動しました。接続ウィンドウで設定を保存し直してください。</translation>
+    </message>
+    <message>
+        <source>%1 refused at every start — %2</source>
+        <translation>%1 起動のたびに拒否 — %2</translation>
+    </message>
+    <message>
+        <source>%1 set aside as %2 — %3</source>
+        <translation>%1 を %2 として脇へ移動 — %3</translation>
+    </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>応答を拒否しました</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>%2 からの %1 の応答を拒否しました（%3）。何も保持していません。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

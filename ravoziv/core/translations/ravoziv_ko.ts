@@ -32834,6 +32834,54 @@ covers listed companies — equities only</source>
         <source>in session hours · holidays unknown</source>
         <translation>거래 시간 중 · 휴장일 미상</translation>
     </message>
+    <message>
+        <source>the password lives in your OS keychain.</source>
+        <translation>비밀번호는 OS 키체인에 보관됩니다.</translation>
+    </message>
+    <message>
+        <source>no password is stored.</source>
+        <translation>저장된 비밀번호가 없습니다.</translation>
+    </message>
+    <message>
+        <source>the password is kept for this session only — the OS keychain did not take it.</source>
+        <translation>비밀번호는 이번 세션 동안만 보관됩니다 — OS 키체인이 받아들이지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; %1</source>
+        <translation>단일 FIX 4.4 세션. 시퀀스 번호는 디스크에 저장되어 재연결 후에도 유지됩니다. 설정은 broker.json에 있으며, %1</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it had already used on this order for %5. The order&apos;s filled quantity shows nothing beyond the %6 I had booked, so I booked nothing. Check the order and the position on the broker&apos;s own screen.</source>
+        <translation>브로커가 주문 %1의 체결(%2, 총 %3 체결)을 체결 ID %4(으)로 보고했는데, 이 ID는 이미 이 주문의 %5에 쓰였습니다. 주문의 체결 수량이 제가 기록한 %6을(를) 넘지 않으므로 아무것도 기록하지 않았습니다. 브로커 자체 화면에서 주문과 포지션을 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I had booked; I booked those at %4. Check the order and the position on the broker&apos;s own screen: a broker that restarted its counter reuses ids.</source>
+        <translation>브로커가 주문 %1의 체결(%2 %3 @ %4, 총 %5 체결)을 체결 ID %6(으)로 보고했는데, 이 ID는 이미 이 주문의 %7 @ %8에 쓰였습니다. 체결 수량이 제가 기록한 것보다 %9 더 많아 %4에 기록했습니다. 브로커 자체 화면에서 주문과 포지션을 확인하세요: 카운터를 다시 시작한 브로커는 ID를 다시 씁니다.</translation>
+    </message>
+    <message>
+        <source>%1 It could not be set aside (%2), so it is refused at every start until it is removed.</source>
+        <translation>%1 따로 옮길 수 없었으므로(%2) 삭제될 때까지 시작할 때마다 거부됩니다.</translation>
+    </message>
+    <message>
+        <source>%1 I set it aside as %2 and started without broker settings; save them again in the connections window.</source>
+        <translation>%1 %2(으)로 따로 옮기고 브로커 설정 없이 시작했습니다. 연결 창에서 설정을 다시 저장하세요.</translation>
+    </message>
+    <message>
+        <source>%1 refused at every start — %2</source>
+        <translation>%1 시작할 때마다 거부됨 — %2</translation>
+    </message>
+    <message>
+        <source>%1 set aside as %2 — %3</source>
+        <translation>%1을(를) %2(으)로 따로 옮김 — %3</translation>
+    </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>응답 거부됨</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>%2의 %1 응답이 거부되었습니다(%3). 아무것도 보관하지 않았습니다.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -34332,6 +34332,54 @@ cobre empresas listadas — apenas ações</translation>
         <source>in session hours · holidays unknown</source>
         <translation>no horário do pregão · feriados desconhecidos</translation>
     </message>
+    <message>
+        <source>the password lives in your OS keychain.</source>
+        <translation>a senha fica no chaveiro do sistema.</translation>
+    </message>
+    <message>
+        <source>no password is stored.</source>
+        <translation>nenhuma senha está guardada.</translation>
+    </message>
+    <message>
+        <source>the password is kept for this session only — the OS keychain did not take it.</source>
+        <translation>a senha fica guardada só nesta sessão — o chaveiro do sistema não a aceitou.</translation>
+    </message>
+    <message>
+        <source>Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; %1</source>
+        <translation>Uma única sessão FIX 4.4. Os números de sequência ficam gravados em disco entre reconexões. As configurações ficam em broker.json; %1</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it had already used on this order for %5. The order&apos;s filled quantity shows nothing beyond the %6 I had booked, so I booked nothing. Check the order and the position on the broker&apos;s own screen.</source>
+        <translation>Sua corretora informou uma execução da ordem %1 (%2, %3 executadas no total) com o id de execução %4, que ela já tinha usado nesta ordem para %5. A quantidade executada da ordem não passa das %6 que eu tinha registrado, então não registrei nada. Confira a ordem e a posição na própria tela da corretora.</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I had booked; I booked those at %4. Check the order and the position on the broker&apos;s own screen: a broker that restarted its counter reuses ids.</source>
+        <translation>Sua corretora informou uma execução da ordem %1 (%2 %3 @ %4, %5 executadas no total) com o id de execução %6, que ela já tinha usado nesta ordem para %7 @ %8. A quantidade executada mostra %9 a mais do que eu tinha registrado; registrei essas a %4. Confira a ordem e a posição na própria tela da corretora: uma corretora que reiniciou o contador reutiliza ids.</translation>
+    </message>
+    <message>
+        <source>%1 It could not be set aside (%2), so it is refused at every start until it is removed.</source>
+        <translation>%1 Não foi possível pô-lo de lado (%2), por isso é recusado a cada início até ser removido.</translation>
+    </message>
+    <message>
+        <source>%1 I set it aside as %2 and started without broker settings; save them again in the connections window.</source>
+        <translation>%1 Pus o arquivo de lado como %2 e iniciei sem as configurações da corretora; salve-as de novo na janela de conexões.</translation>
+    </message>
+    <message>
+        <source>%1 refused at every start — %2</source>
+        <translation>%1 recusado a cada início — %2</translation>
+    </message>
+    <message>
+        <source>%1 set aside as %2 — %3</source>
+        <translation>%1 posto de lado como %2 — %3</translation>
+    </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>Resposta recusada</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>A resposta %1 de %2 foi recusada (%3). Nada dela foi mantido.</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -32838,6 +32838,54 @@ covers listed companies — equities only</source>
         <source>in session hours · holidays unknown</source>
         <translation>交易时段内 · 休市日未知</translation>
     </message>
+    <message>
+        <source>the password lives in your OS keychain.</source>
+        <translation>密码保存在系统钥匙串中。</translation>
+    </message>
+    <message>
+        <source>no password is stored.</source>
+        <translation>未保存任何密码。</translation>
+    </message>
+    <message>
+        <source>the password is kept for this session only — the OS keychain did not take it.</source>
+        <translation>密码仅在本次会话中保留 — 系统钥匙串未接受它。</translation>
+    </message>
+    <message>
+        <source>Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; %1</source>
+        <translation>单一 FIX 4.4 会话。序列号保存在磁盘上，重新连接后依然保留。设置保存在 broker.json 中；%1</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it had already used on this order for %5. The order&apos;s filled quantity shows nothing beyond the %6 I had booked, so I booked nothing. Check the order and the position on the broker&apos;s own screen.</source>
+        <translation>你的经纪商报告了订单 %1 的一笔成交（%2，共成交 %3），执行编号为 %4，而它已在此订单上用于 %5。该订单的成交数量没有超出我已记账的 %6，因此我没有记账。请在经纪商自己的屏幕上核对该订单和持仓。</translation>
+    </message>
+    <message>
+        <source>Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I had booked; I booked those at %4. Check the order and the position on the broker&apos;s own screen: a broker that restarted its counter reuses ids.</source>
+        <translation>你的经纪商报告了订单 %1 的一笔成交（%2 %3 @ %4，共成交 %5），执行编号为 %6，而它已在此订单上用于 %7 @ %8。其成交数量比我已记账的多出 %9；我已按 %4 记账。请在经纪商自己的屏幕上核对该订单和持仓：重启了计数器的经纪商会重复使用编号。</translation>
+    </message>
+    <message>
+        <source>%1 It could not be set aside (%2), so it is refused at every start until it is removed.</source>
+        <translation>%1 无法将其移到一旁（%2），因此在删除之前每次启动都会拒绝它。</translation>
+    </message>
+    <message>
+        <source>%1 I set it aside as %2 and started without broker settings; save them again in the connections window.</source>
+        <translation>%1 我已将其另存为 %2，并在没有经纪商设置的情况下启动；请在连接窗口中重新保存设置。</translation>
+    </message>
+    <message>
+        <source>%1 refused at every start — %2</source>
+        <translation>%1 每次启动都被拒绝 — %2</translation>
+    </message>
+    <message>
+        <source>%1 set aside as %2 — %3</source>
+        <translation>%1 已另存为 %2 — %3</translation>
+    </message>
+    <message>
+        <source>Answer refused</source>
+        <translation>已拒绝应答</translation>
+    </message>
+    <message>
+        <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
+        <translation>来自 %2 的 %1 应答已被拒绝（%3）。未保留其中任何内容。</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

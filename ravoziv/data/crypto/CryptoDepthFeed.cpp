@@ -490,10 +490,18 @@ void CryptoDepthFeed::parseBitmex(const QJsonObject& f) {
     applyAndEmit(sym, b, a, true);
 }
 
-void CryptoDepthFeed::parseContractInfo(const QByteArray& body) {
-    const cryptovenue::ContractListRow* row = cryptovenue::contractList(m_venue);
+void CryptoDepthFeed::parseContractInfo(const QByteArray& body) { addContractSizes(readContractSizes(m_venue, body)); }
+
+void CryptoDepthFeed::addContractSizes(const QHash<QString, double>& sizes) {
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        m_contractSizes.insert(it.key(), it.value());
+}
+
+QHash<QString, double> CryptoDepthFeed::readContractSizes(CryptoDepthVenues::Exchange venue, const QByteArray& body) {
+    QHash<QString, double> sizes;
+    const cryptovenue::ContractListRow* row = cryptovenue::contractList(venue);
     if (!row)
-        return;
+        return sizes;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     const QJsonArray items = row->underData ? cdfArr(doc.object(), "data") : doc.array();
     for (const QJsonValue& e : items) {
@@ -511,8 +519,9 @@ void CryptoDepthFeed::parseContractInfo(const QByteArray& body) {
         const QString name = o.value(QLatin1String(row->nameKey)).toString();
         if (!(m > 0.0) || !std::isfinite(m) || name.isEmpty())
             continue;
-        m_contractSizes.insert(name, row->inverse ? 1.0 / m : m);
+        sizes.insert(name, row->inverse ? 1.0 / m : m);
     }
+    return sizes;
 }
 
 void CryptoDepthFeed::applySnapshotReply(const QString& symbol, const QJsonObject& reply) {

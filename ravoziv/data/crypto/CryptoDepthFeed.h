@@ -40,6 +40,10 @@ public:
     void onText(const QString& text);
     void onObject(const QJsonObject& frame);
     void parseContractInfo(const QByteArray& body);
+    // The contract sizes a venue's contract list gives, by contract name: pure, so the session
+    // reads a list of megabytes off the window's thread and hands the sizes in after.
+    static QHash<QString, double> readContractSizes(CryptoDepthVenues::Exchange venue, const QByteArray& body);
+    void addContractSizes(const QHash<QString, double>& sizes);
     void applySnapshotReply(const QString& symbol, const QJsonObject& reply);
 
     void applyParsed(const QString& symbol, const cryptodepth::Levels& bids, const cryptodepth::Levels& asks,

@@ -5,6 +5,7 @@
 #include "data/crypto/CryptoBookParse.h"
 #include "data/crypto/CryptoInflate.h"
 #include "data/crypto/CryptoSubscribe.h"
+#include "services/ReplyReader.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -53,6 +54,10 @@ bool CryptoDepthSession::runDepthSelfTest(QString* report) { return cryptodepth:
 
 QString CryptoDepthSession::wsUrl() const { return cryptosub::wsUrl(m_venue, m_symbols, m_kucoinAddress); }
 
+int CryptoDepthSession::keepaliveIntervalMs() const {
+    return m_keepalive && m_keepalive->isActive() ? m_keepalive->interval() : 0;
+}
+
 QNetworkAccessManager* CryptoDepthSession::network() {
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
@@ -93,48 +98,50 @@ void CryptoDepthSession::fetchContractInfo() {
     }
     QNetworkRequest req(QUrl(cryptovenue::restHost(m_venue) + QLatin1String(list->path)));
     req.setTransferTimeout(10000);
-    QNetworkReply* reply = network()->get(req);
     const quint64 route = m_route;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, route] {
-        reply->deleteLater();
-        if (route != m_route)
-            return;
-        if (reply->error() == QNetworkReply::NoError)
-            m_feed.parseContractInfo(reply->readAll());
-        else
-            logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}",
-                         reply->errorString().toStdString());
-        if (m_venue == KuCoin)
-            fetchKucoinBullet();
-        else
-            openWebSocket();
-    });
+    const Exchange venue = m_venue;
+    replyreader::readParsed(
+        network()->get(req), ReplyKind::BrokerRest, this,
+        [venue](const QByteArray& body) { return CryptoDepthFeed::readContractSizes(venue, body); },
+        [this, route](const ReplyEnd& end, const QHash<QString, double>& sizes) {
+            if (route != m_route)
+                return;
+            if (end.ok())
+                m_feed.addContractSizes(sizes);
+            else
+                logFormatted(LogLevel::Warn, "CryptoDepthSession: contract list failed: {}",
+                             end.errorText.toStdString());
+            if (m_venue == KuCoin)
+                fetchKucoinBullet();
+            else
+                openWebSocket();
+        });
 }
 
 void CryptoDepthSession::fetchKucoinBullet() {
     QNetworkRequest req(QUrl(cryptovenue::restHost(KuCoin) + QStringLiteral("/api/v1/bullet-public")));
     req.setTransferTimeout(10000);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* reply = network()->post(req, QByteArray());
     const quint64 route = m_route;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, route] {
-        reply->deleteLater();
-        if (route != m_route)
-            return;
-        const QJsonObject data =
-            QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("data")).toObject();
-        const QString token = data.value(QLatin1String("token")).toString();
-        const QString endpoint = data.value(QLatin1String("instanceServers"))
-                                     .toArray()
-                                     .at(0)
-                                     .toObject()
-                                     .value(QLatin1String("endpoint"))
-                                     .toString();
-        if (!token.isEmpty() && !endpoint.isEmpty())
-            m_kucoinAddress = endpoint + QStringLiteral("?token=") + token + QStringLiteral("&connectId=") +
-                              QUuid::createUuid().toString(QUuid::WithoutBraces);
-        openWebSocket();
-    });
+    replyreader::readParsed(
+        network()->post(req, QByteArray()), ReplyKind::BrokerRest, this,
+        [](const QByteArray& body) { return QJsonDocument::fromJson(body).object(); },
+        [this, route](const ReplyEnd& end, const QJsonObject& answer) {
+            if (route != m_route)
+                return;
+            const QJsonObject data = end.ok() ? answer.value(QLatin1String("data")).toObject() : QJsonObject();
+            const QString token = data.value(QLatin1String("token")).toString();
+            const QString endpoint = data.value(QLatin1String("instanceServers"))
+                                         .toArray()
+                                         .at(0)
+                                         .toObject()
+                                         .value(QLatin1String("endpoint"))
+                                         .toString();
+            if (!token.isEmpty() && !endpoint.isEmpty())
+                m_kucoinAddress = endpoint + QStringLiteral("?token=") + token + QStringLiteral("&connectId=") +
+                                  QUuid::createUuid().toString(QUuid::WithoutBraces);
+            openWebSocket();
+        });
 }
 
 void CryptoDepthSession::fetchDepthSnapshot() {
@@ -145,13 +152,14 @@ void CryptoDepthSession::fetchDepthSnapshot() {
                                             : QStringLiteral("/api/v1/depth?symbol=%1").arg(symbol);
         QNetworkRequest req(QUrl(host + path));
         req.setTransferTimeout(10000);
-        QNetworkReply* reply = network()->get(req);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, route, symbol] {
-            reply->deleteLater();
-            if (route != m_route || reply->error() != QNetworkReply::NoError)
-                return;
-            m_feed.applySnapshotReply(symbol, QJsonDocument::fromJson(reply->readAll()).object());
-        });
+        replyreader::readParsed(
+            network()->get(req), ReplyKind::BrokerRest, this,
+            [](const QByteArray& body) { return QJsonDocument::fromJson(body).object(); },
+            [this, route, symbol](const ReplyEnd& end, const QJsonObject& snapshot) {
+                if (route != m_route || !end.ok())
+                    return;
+                m_feed.applySnapshotReply(symbol, snapshot);
+            });
     }
     openWebSocket();
 }

@@ -35,6 +35,8 @@ public:
     const QList<QString>& symbols() const { return m_symbols; }
     bool isConnected() const { return m_connected; }
     int reconnectDelayMs() const { return m_reconnectDelayMs; }
+    // The keepalive's period while it runs (on the scaled clock), 0 while it is stopped.
+    int keepaliveIntervalMs() const;
     const QHash<QString, Book>& books() const { return m_feed.books(); }
     const QHash<QString, double>& contractSizes() const { return m_feed.contractSizes(); }
 

@@ -4,8 +4,13 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include "core/Logging.h"
+#include "services/ReplyKind.h"
+
 namespace quorvane {
 namespace {
+
+constexpr qsizetype kHeadAllowanceBytes = 64 * 1024;
 
 // Body of a chunked message; false while incomplete.
 bool crcDechunk(const QByteArray& in, QByteArray& out) {
@@ -37,6 +42,7 @@ CryptoRestCall* CryptoRestCall::send(QObject* parent, const QByteArray& method, 
                                      const QList<std::pair<QByteArray, QByteArray>>& headers, const QByteArray& body,
                                      int timeoutMs, Done done) {
     auto* call = new CryptoRestCall(parent, std::move(done));
+    call->m_host = url.host();
     const bool tls = url.scheme() == QLatin1String("https");
     const int port = url.port(tls ? 443 : 80);
     QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
@@ -72,7 +78,8 @@ CryptoRestCall* CryptoRestCall::send(QObject* parent, const QByteArray& method, 
         connect(call->m_socket, &QAbstractSocket::connected, call, write);
     connect(call->m_socket, &QSslSocket::readyRead, call, &CryptoRestCall::onReadable);
     connect(call->m_socket, &QSslSocket::disconnected, call, [call] {
-        call->m_buffer += call->m_socket->readAll();
+        if (!call->take())
+            return;
         if (!call->parse(true)) {
             Result r;
             r.error = QStringLiteral("connection closed before the answer");
@@ -93,9 +100,26 @@ CryptoRestCall* CryptoRestCall::send(QObject* parent, const QByteArray& method, 
     return call;
 }
 
-void CryptoRestCall::onReadable() {
+bool CryptoRestCall::take() {
+    if (m_finished)
+        return false;
     m_buffer += m_socket->readAll();
-    parse(false);
+    // The venue's answer is held to the broker REST cap of the reply reader's table, its head
+    // allowed on top: an endless or hostile body ends the call, not the terminal's memory.
+    const qint64 cap = replyLimits(ReplyKind::BrokerRest).maxBytes;
+    if (m_buffer.size() <= cap + kHeadAllowanceBytes)
+        return true;
+    logFormatted(LogLevel::Warn, "CryptoRestCall: answer from {} refused: {}", m_host.toStdString(),
+                 replyTooLargeText(cap).toStdString());
+    Result r;
+    r.error = replyTooLargeText(cap);
+    finish(r);
+    return false;
+}
+
+void CryptoRestCall::onReadable() {
+    if (take())
+        parse(false);
 }
 
 bool CryptoRestCall::parse(bool closed) {
@@ -112,6 +136,7 @@ bool CryptoRestCall::parse(bool closed) {
         return false;
     qsizetype length = -1;
     bool chunked = false;
+    const qsizetype bodyBytes = m_buffer.size() - headEnd - 4;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon <= 0)
@@ -123,6 +148,12 @@ bool CryptoRestCall::parse(bool closed) {
         else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
             chunked = true;
     }
+    // Nothing is copied or read before the whole body can be there: a large answer arrives in
+    // many pieces, and each piece would otherwise copy all before it again.
+    if (length >= 0 && !chunked && bodyBytes < length)
+        return false;
+    if (chunked && !closed && !m_buffer.endsWith("0\r\n\r\n"))
+        return false;
     const QByteArray rest = m_buffer.mid(headEnd + 4);
     Result r;
     r.status = status;

@@ -36,6 +36,8 @@ public:
 private:
     CryptoRestCall(QObject* parent, Done done);
     void onReadable();
+    // Takes what the socket holds; false once the call is over (or ended by its cap).
+    bool take();
     void finish(Result r);
     bool parse(bool closed);
 
@@ -43,6 +45,7 @@ private:
     QTimer* m_timer = nullptr;
     QByteArray m_request;
     QByteArray m_buffer;
+    QString m_host;
     Done m_done;
     bool m_finished = false;
 };

@@ -3,6 +3,7 @@
 
 #include "core/Logging.h"
 #include "data/crypto/CryptoRestCall.h"
+#include "services/ReplyReader.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -123,23 +124,23 @@ void CryptoTradeSession::syncBybitClock() {
     QNetworkRequest req(
         QUrl(CryptoSigner::restHost(CryptoVenue::Bybit, m_testnet) + QStringLiteral("/v5/market/time")));
     req.setTransferTimeout(m_timeoutMs);
-    QNetworkReply* reply = network()->get(req);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() == QNetworkReply::NoError) {
-            const QJsonObject result =
-                QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("result")).toObject();
-            const qint64 nano = result.value(QLatin1String("timeNano")).toString().toLongLong();
-            const qint64 second = result.value(QLatin1String("timeSecond")).toString().toLongLong();
-            if (nano >= 1) {
-                if (nano / 1000000 != 0)
-                    m_clockOffsetMs = nano / 1000000 - nowMs();
-            } else if (second * 1000 > 0) {
-                m_clockOffsetMs = second * 1000 - nowMs();
+    replyreader::readParsed(
+        network()->get(req), ReplyKind::BrokerRest, this,
+        [](const QByteArray& body) { return QJsonDocument::fromJson(body).object(); },
+        [this](const ReplyEnd& end, const QJsonObject& answer) {
+            if (end.ok()) {
+                const QJsonObject result = answer.value(QLatin1String("result")).toObject();
+                const qint64 nano = result.value(QLatin1String("timeNano")).toString().toLongLong();
+                const qint64 second = result.value(QLatin1String("timeSecond")).toString().toLongLong();
+                if (nano >= 1) {
+                    if (nano / 1000000 != 0)
+                        m_clockOffsetMs = nano / 1000000 - nowMs();
+                } else if (second * 1000 > 0) {
+                    m_clockOffsetMs = second * 1000 - nowMs();
+                }
             }
-        }
-        pollOnce();
-    });
+            pollOnce();
+        });
 }
 
 void CryptoTradeSession::pollOnce() {

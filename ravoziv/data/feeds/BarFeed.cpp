@@ -6,6 +6,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/ChartFetchSymbol.h"
+#include "services/ReplyReader.h"
 #include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
@@ -27,8 +28,6 @@ namespace quorvane {
 
 namespace {
 
-const char kBarFeedSymbolProperty[] = "symbol";
-
 QuorvaneBar barFeedBar(int64_t time, double open, double high, double low, double close, double volume,
                        double buyVolume = 0.0, double sellVolume = 0.0) {
     QuorvaneBar b{};
@@ -44,6 +43,23 @@ QuorvaneBar barFeedBar(int64_t time, double open, double high, double low, doubl
 }
 
 } // namespace
+
+struct BarFeed::BatchQuote {
+    QString symbol;
+    double last = 0.0;
+    double prevClose = 0.0;
+    double open = 0.0;
+    double high = 0.0;
+    double low = 0.0;
+    double volume = 0.0;
+};
+
+struct BarFeed::DailyBars {
+    QByteArray digest;
+    bool unchanged = false; // the digest of the last body ingested: not parsed
+    bool object = false;    // the document is an object
+    std::vector<QuorvaneBar> bars;
+};
 
 BarFeed::BarFeed(EngineHandle* engine, QObject* parent)
     : QObject(parent), m_engine(engine), m_manager(sharedNetworkAccess()), m_refreshTimer(new QTimer(this)) {
@@ -114,27 +130,19 @@ void BarFeed::sendBatchQuotes() {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    QNetworkReply* reply = sharedGet(this, request);
-    connect(reply, &QNetworkReply::finished, this, &BarFeed::onBatchReply);
+    replyreader::readParsed(
+        sharedGet(this, request), ReplyKind::BatchQuote, this, &BarFeed::parseBatchQuotes,
+        [this](const ReplyEnd& end, const QList<BatchQuote>& quotes) { onBatchQuotes(end, quotes); });
 }
 
-void BarFeed::onBatchReply() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
+void BarFeed::onBatchQuotes(const ReplyEnd& end, const QList<BatchQuote>& quotes) {
+    if (!end.ok())
         return;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
-        return;
-    const QJsonArray quotes =
-        QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("quotes")).toArray();
     const int64_t now = nowMs() / 1000;
-    for (const QJsonValue& v : quotes) {
-        const QJsonObject q = v.toObject();
-        const QString symbol = q.value(QLatin1String("symbol")).toString();
-        const double last = q.value(QLatin1String("last")).toDouble(0.0);
-        if (symbol.isEmpty() || !(last > 0.0) || !m_engine)
+    for (const BatchQuote& q : quotes) {
+        if (q.symbol.isEmpty() || !(q.last > 0.0) || !m_engine)
             continue;
-        const uint64_t key = EngineHandle::seedForKey(symbol);
+        const uint64_t key = EngineHandle::seedForKey(q.symbol);
         size_t held = 0;
         try {
             held = m_engine->getDecimatedBars(3, key).size();
@@ -143,22 +151,17 @@ void BarFeed::onBatchReply() {
         }
         if (held > 2)
             continue;
-        const double prevClose = q.value(QLatin1String("prev_close")).toDouble(0.0);
-        const double open = q.value(QLatin1String("open")).toDouble(0.0);
-        const double high = q.value(QLatin1String("high")).toDouble(0.0);
-        const double low = q.value(QLatin1String("low")).toDouble(0.0);
-        const double volume = q.value(QLatin1String("volume")).toDouble(0.0);
         std::vector<QuorvaneBar> bars;
-        if (prevClose > 0.0)
-            bars.push_back(barFeedBar(now - 86400, prevClose, prevClose, prevClose, prevClose, 0.0));
-        bars.push_back(
-            barFeedBar(now, open > 0.0 ? open : last, high > 0.0 ? high : last, low > 0.0 ? low : last, last, volume));
+        if (q.prevClose > 0.0)
+            bars.push_back(barFeedBar(now - 86400, q.prevClose, q.prevClose, q.prevClose, q.prevClose, 0.0));
+        bars.push_back(barFeedBar(now, q.open > 0.0 ? q.open : q.last, q.high > 0.0 ? q.high : q.last,
+                                  q.low > 0.0 ? q.low : q.last, q.last, q.volume));
         try {
             m_engine->ingestBars(key, bars);
         } catch (...) {
             continue;
         }
-        emit barsIngested(symbol, int(bars.size()));
+        emit barsIngested(q.symbol, int(bars.size()));
     }
 }
 
@@ -195,45 +198,48 @@ void BarFeed::fetchSymbol(const QString& symbol) {
     url.setQuery(query);
     QNetworkRequest request(url);
     prepare(request);
-    QNetworkReply* reply = sharedGet(this, request);
-    reply->setProperty(kBarFeedSymbolProperty, symbol);
-    connect(reply, &QNetworkReply::finished, this, &BarFeed::onReplyFinished);
+    // An answer whose digest is the last one ingested is not parsed again; the digest and the
+    // parse are both the pool's work.
+    const QByteArray lastDigest = m_lastBodyDigests.value(symbol);
+    replyreader::readParsed(
+        sharedGet(this, request), ReplyKind::DailyBars, this,
+        [lastDigest](const QByteArray& body) { return parseDailyBars(body, lastDigest); },
+        [this, symbol](const ReplyEnd& end, const DailyBars& daily) { onDailyBars(symbol, end, daily); });
 }
 
-void BarFeed::onReplyFinished() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
-        return;
-    reply->deleteLater();
-    const QString symbol = reply->property(kBarFeedSymbolProperty).toString();
-    m_inFlight.remove(symbol);
-    if (reply->error() != QNetworkReply::NoError) {
-        recordFailure(symbol, reply->errorString());
-        return;
+QList<BarFeed::BatchQuote> BarFeed::parseBatchQuotes(const QByteArray& body) {
+    QList<BatchQuote> out;
+    const QJsonArray quotes = QJsonDocument::fromJson(body).object().value(QLatin1String("quotes")).toArray();
+    out.reserve(quotes.size());
+    for (const QJsonValue& v : quotes) {
+        const QJsonObject q = v.toObject();
+        out.append({q.value(QLatin1String("symbol")).toString(), q.value(QLatin1String("last")).toDouble(0.0),
+                    q.value(QLatin1String("prev_close")).toDouble(0.0), q.value(QLatin1String("open")).toDouble(0.0),
+                    q.value(QLatin1String("high")).toDouble(0.0), q.value(QLatin1String("low")).toDouble(0.0),
+                    q.value(QLatin1String("volume")).toDouble(0.0)});
     }
-    const QByteArray body = reply->readAll();
-    const QByteArray digest = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
-    const auto last = m_lastBodyDigests.constFind(symbol);
-    if (!body.isEmpty() && last != m_lastBodyDigests.constEnd() && *last == digest) {
-        m_failureCounts.remove(symbol);
-        pump();
-        return;
-    }
+    return out;
+}
+
+BarFeed::DailyBars BarFeed::parseDailyBars(const QByteArray& body, const QByteArray& lastDigest) {
+    DailyBars out;
+    out.digest = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+    out.unchanged = !body.isEmpty() && !lastDigest.isEmpty() && out.digest == lastDigest;
+    if (out.unchanged)
+        return out;
     const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject()) {
-        recordFailure(symbol, QStringLiteral("bad json"));
-        return;
-    }
+    out.object = doc.isObject();
+    if (!out.object)
+        return out;
     const QJsonArray ohlc = doc.object().value(QLatin1String("ohlc")).toArray();
-    std::vector<QuorvaneBar> bars;
-    bars.reserve(size_t(ohlc.size()));
+    out.bars.reserve(size_t(ohlc.size()));
     for (const QJsonValue& v : ohlc) {
         const QJsonObject o = v.toObject();
         const double t = o.value(QLatin1String("time")).toDouble(0.0);
         // Truncation toward zero; a time outside the 64-bit range is kept as 0 rather than
         // converted with undefined behaviour.
         const int64_t time = std::isfinite(t) && std::fabs(t) < 9.2e18 ? static_cast<int64_t>(t) : 0;
-        bars.push_back(barFeedBar(
+        out.bars.push_back(barFeedBar(
             time, o.value(QLatin1String("open")).toDouble(0.0), o.value(QLatin1String("high")).toDouble(0.0),
             o.value(QLatin1String("low")).toDouble(0.0), o.value(QLatin1String("close")).toDouble(0.0),
             o.value(QLatin1String("volume")).toDouble(0.0),
@@ -241,6 +247,25 @@ void BarFeed::onReplyFinished() {
             // and a bar without it keeps 0 in both, which readers take as "no split".
             o.value(QLatin1String("buy_volume")).toDouble(0.0), o.value(QLatin1String("sell_volume")).toDouble(0.0)));
     }
+    return out;
+}
+
+void BarFeed::onDailyBars(const QString& symbol, const ReplyEnd& end, const DailyBars& daily) {
+    m_inFlight.remove(symbol);
+    if (!end.ok()) {
+        recordFailure(symbol, end.errorText);
+        return;
+    }
+    if (daily.unchanged) {
+        m_failureCounts.remove(symbol);
+        pump();
+        return;
+    }
+    if (!daily.object) {
+        recordFailure(symbol, QStringLiteral("bad json"));
+        return;
+    }
+    const std::vector<QuorvaneBar>& bars = daily.bars;
     if (bars.empty()) {
         recordFailure(symbol, QStringLiteral("no bars (skipped empty ingest)"));
         return;
@@ -256,7 +281,7 @@ void BarFeed::onReplyFinished() {
         recordFailure(symbol, e.message);
         return;
     }
-    m_lastBodyDigests.insert(symbol, digest);
+    m_lastBodyDigests.insert(symbol, daily.digest);
     m_failureCounts.remove(symbol);
     logFormatted(LogLevel::Info, "BarFeed: ingested {} real bars for {} (seed {})", int64_t(bars.size()),
                  symbol.toStdString(), key);

@@ -21,6 +21,7 @@ class QUrl;
 namespace quorvane {
 
 class EngineHandle;
+struct ReplyEnd;
 
 class BarFeed : public QObject {
     Q_OBJECT
@@ -63,10 +64,15 @@ signals:
 
 private slots:
     void refreshTick();
-    void onReplyFinished();
-    void onBatchReply();
 
 private:
+    // One quote of the batch, and one symbol's daily answer, as read on the reader's pool.
+    struct BatchQuote;
+    struct DailyBars;
+    static QList<BatchQuote> parseBatchQuotes(const QByteArray& body);
+    static DailyBars parseDailyBars(const QByteArray& body, const QByteArray& lastDigest);
+    void onBatchQuotes(const ReplyEnd& end, const QList<BatchQuote>& quotes);
+    void onDailyBars(const QString& symbol, const ReplyEnd& end, const DailyBars& daily);
     int64_t nowMs() const;
     void prepare(QNetworkRequest& request) const;
     void sendBatchQuotes();

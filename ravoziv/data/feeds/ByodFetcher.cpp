@@ -12,11 +12,11 @@
 
 #include <optional>
 
+#include "services/ReplyReader.h"
+
 namespace quorvane {
 
 namespace {
-
-const char kByodTagProperty[] = "byod_tag";
 
 std::optional<QString>& byodFixtureDirSlot() {
     static std::optional<QString> dir;
@@ -72,27 +72,22 @@ void ByodFetcher::get(const QString& tag, const QUrl& url, const QList<Header>& 
         request.setRawHeader(h.first, h.second);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
-    QNetworkReply* reply = m_manager->get(request);
     ++m_pending;
-    reply->setProperty(kByodTagProperty, tag);
-    connect(reply, &QNetworkReply::finished, this, &ByodFetcher::onReplyFinished);
+    replyreader::read(m_manager->get(request), ReplyKind::OutsideSource, this,
+                      [this, tag](const ReplyEnd& end) { onReplyEnded(tag, end); });
 }
 
-void ByodFetcher::onReplyFinished() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
-        return;
-    const QString tag = reply->property(kByodTagProperty).toString();
-    reply->deleteLater();
+void ByodFetcher::onReplyEnded(const QString& tag, const ReplyEnd& end) {
     --m_pending;
-    if (reply->error() != QNetworkReply::NoError) {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QString reason = status.isValid() ? QStringLiteral("HTTP %1").arg(status.toInt()) : reply->errorString();
+    if (!end.ok()) {
+        // A refusal says so; a failure that came with an HTTP status is named by it.
+        const QString reason =
+            !end.refused && end.httpStatus > 0 ? QStringLiteral("HTTP %1").arg(end.httpStatus) : end.errorText;
         m_sources[tag].problem = reason;
         emit failed(tag, reason);
         return;
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray& body = end.body;
     if (body.isEmpty()) {
         const QString reason = QStringLiteral("empty body");
         m_sources[tag].problem = reason;

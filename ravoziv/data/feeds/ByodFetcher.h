@@ -17,6 +17,8 @@ class QUrl;
 
 namespace quorvane {
 
+struct ReplyEnd;
+
 class ByodFetcher : public QObject {
     Q_OBJECT
 public:
@@ -53,10 +55,8 @@ signals:
     void fetched(const QString& tag, const QByteArray& body);
     void failed(const QString& tag, const QString& reason);
 
-private slots:
-    void onReplyFinished();
-
 private:
+    void onReplyEnded(const QString& tag, const ReplyEnd& end);
     int64_t nowMs() const;
 
     QNetworkAccessManager* m_manager;

@@ -4,6 +4,7 @@
 #include "core/Logging.h"
 #include "data/ServiceRequest.h"
 #include "engine_bridge/EngineHandle.h"
+#include "services/ReplyReader.h"
 #include "services/SharedNetworkAccess.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -51,8 +53,16 @@ void VixFetcher::fetchYahoo() {
                                      "Gecko) Chrome/130.0.0.0 Safari/537.36"));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = sharedGet(this, request);
-    connect(reply, &QNetworkReply::finished, this, &VixFetcher::onYahooFinished);
+    replyreader::readParsed(
+        sharedGet(this, request), ReplyKind::VixQuote, this,
+        [](const QByteArray& body) {
+            std::pair<double, double> reading{0.0, 0.0};
+            reading.second = primaryReading(body, &reading.first);
+            return reading;
+        },
+        [this](const ReplyEnd& end, const std::pair<double, double>& reading) {
+            onYahooReading(end, reading.first, reading.second);
+        });
 }
 
 void VixFetcher::fetchStooq() {
@@ -61,8 +71,8 @@ void VixFetcher::fetchStooq() {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("quorvane-ravoziv/1.0"));
     request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = sharedGet(this, request);
-    connect(reply, &QNetworkReply::finished, this, &VixFetcher::onStooqFinished);
+    replyreader::readParsed(sharedGet(this, request), ReplyKind::VixQuote, this, &VixFetcher::fallbackPrice,
+                            [this](const ReplyEnd& end, double price) { onStooqReading(end, price); });
 }
 
 double VixFetcher::primaryReading(const QByteArray& body, double* price) {
@@ -121,19 +131,12 @@ double VixFetcher::fallbackPrice(const QByteArray& body) {
     return ok && price > 0.0 ? price : 0.0;
 }
 
-void VixFetcher::onYahooFinished() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
-        return;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        logFormatted(LogLevel::Info, "VixFetcher: Yahoo failed ({}) — trying stooq",
-                     reply->errorString().toStdString());
+void VixFetcher::onYahooReading(const ReplyEnd& end, double price, double prev) {
+    if (!end.ok()) {
+        logFormatted(LogLevel::Info, "VixFetcher: Yahoo failed ({}) — trying stooq", end.errorText.toStdString());
         fetchStooq();
         return;
     }
-    double price = 0.0;
-    double prev = primaryReading(reply->readAll(), &price);
     if (!(price > 0.0)) {
         fetchStooq();
         return;
@@ -145,17 +148,11 @@ void VixFetcher::onYahooFinished() {
     emit updated(price, prev);
 }
 
-void VixFetcher::onStooqFinished() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply)
-        return;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        logFormatted(LogLevel::Info, "VixFetcher: stooq failed ({}) — VIX stays \"—\"",
-                     reply->errorString().toStdString());
+void VixFetcher::onStooqReading(const ReplyEnd& end, double price) {
+    if (!end.ok()) {
+        logFormatted(LogLevel::Info, "VixFetcher: stooq failed ({}) — VIX stays \"—\"", end.errorText.toStdString());
         return;
     }
-    const double price = fallbackPrice(reply->readAll());
     if (!(price > 0.0))
         return;
     const double prev = m_lastPrevClose > 0.0 ? m_lastPrevClose : price;

@@ -15,6 +15,7 @@ class QTimer;
 namespace quorvane {
 
 class EngineHandle;
+struct ReplyEnd;
 
 class VixFetcher : public QObject {
     Q_OBJECT
@@ -52,11 +53,10 @@ public:
 signals:
     void updated(double price, double previousClose);
 
-private slots:
-    void onYahooFinished();
-    void onStooqFinished();
-
 private:
+    // Each reading was taken on the reply reader's pool.
+    void onYahooReading(const ReplyEnd& end, double price, double previousClose);
+    void onStooqReading(const ReplyEnd& end, double price);
     int64_t nowSec() const;
 
     EngineHandle* m_engine;

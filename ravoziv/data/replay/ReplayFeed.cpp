@@ -4,6 +4,7 @@
 
 #include "data/ServiceRequest.h"
 #include "data/WorkspaceBuildService.h"
+#include "services/ReplyReader.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -85,9 +86,7 @@ void ReplayFeed::abortFetch() {
     for (QNetworkReply** slot : {&m_ticksReply, &m_depthReply, &m_chunkReply}) {
         if (QNetworkReply* r = *slot) {
             *slot = nullptr;
-            disconnect(r, nullptr, this, nullptr);
-            r->abort();
-            r->deleteLater();
+            replyreader::drop(r);
         }
     }
     m_tapeJobId = 0;
@@ -132,9 +131,9 @@ void ReplayFeed::load(const QString& symbol, int64_t fromMs, int64_t toMs) {
     }
     enterState(Loading);
     m_ticksReply = sendReplayRequest(QStringLiteral("/replay/ticks"), fromMs, toMs);
-    connect(m_ticksReply, &QNetworkReply::finished, this, &ReplayFeed::onFetchFinished);
+    replyreader::read(m_ticksReply, ReplyKind::ReplayTape, this, [this](const ReplyEnd& end) { onTapeEnded(end); });
     m_depthReply = sendReplayRequest(QStringLiteral("/replay/depth"), fromMs, toMs);
-    connect(m_depthReply, &QNetworkReply::finished, this, &ReplayFeed::onDepthFetchFinished);
+    replyreader::read(m_depthReply, ReplyKind::ReplayDepth, this, [this](const ReplyEnd& end) { onDepthEnded(end); });
 }
 
 uint64_t ReplayFeed::submitParse(const QByteArray& body) {
@@ -145,19 +144,17 @@ uint64_t ReplayFeed::submitParse(const QByteArray& body) {
     });
 }
 
-void ReplayFeed::onFetchFinished() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply || reply != m_ticksReply)
+void ReplayFeed::onTapeEnded(const ReplyEnd& end) {
+    if (end.reply != m_ticksReply)
         return;
     m_ticksReply = nullptr;
-    reply->deleteLater();
     QByteArray depthBody = std::exchange(m_pendingDepthBody, QByteArray());
-    if (reply->error() != QNetworkReply::NoError) {
+    if (!end.ok()) {
         enterState(Error);
-        emit error(QStringLiteral("replay fetch failed: %1").arg(reply->errorString()));
+        emit error(QStringLiteral("replay fetch failed: %1").arg(end.errorText));
         return;
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray& body = end.body;
     if (body.isEmpty()) {
         enterState(Error);
         emit error(QStringLiteral("replay fetch failed: empty body"));
@@ -167,13 +164,11 @@ void ReplayFeed::onFetchFinished() {
     m_tapeJobId = submitParse(body);
 }
 
-void ReplayFeed::onDepthFetchFinished() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply || reply != m_depthReply)
+void ReplayFeed::onDepthEnded(const ReplyEnd& end) {
+    if (end.reply != m_depthReply)
         return;
     m_depthReply = nullptr;
-    reply->deleteLater();
-    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QByteArray body = end.ok() ? end.body : QByteArray();
     if (body.isEmpty()) {
         emit depthLoaded(0, false);
         return;
@@ -392,19 +387,18 @@ void ReplayFeed::fetchChunk(int64_t startMs) {
     m_chunkRequestToMs = std::min(m_sessionToMs, startMs + kMaxPlainWindowMs);
     QNetworkReply* reply = sendReplayRequest(QStringLiteral("/replay/ticks"), startMs, m_chunkRequestToMs);
     m_chunkReply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onChunkFinished(reply); });
+    replyreader::read(reply, ReplyKind::ReplayTape, this, [this](const ReplyEnd& end) { onChunkEnded(end); });
 }
 
-void ReplayFeed::onChunkFinished(QNetworkReply* reply) {
-    if (reply != m_chunkReply)
+void ReplayFeed::onChunkEnded(const ReplyEnd& end) {
+    if (end.reply != m_chunkReply)
         return;
     m_chunkReply = nullptr;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        chunkFailed(QStringLiteral("replay chunk fetch failed: %1").arg(reply->errorString()));
+    if (!end.ok()) {
+        chunkFailed(QStringLiteral("replay chunk fetch failed: %1").arg(end.errorText));
         return;
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray& body = end.body;
     if (body.isEmpty()) {
         chunkFailed(QStringLiteral("replay chunk fetch failed: empty body"));
         return;

@@ -19,6 +19,8 @@ class QTimer;
 
 namespace quorvane {
 
+struct ReplyEnd;
+
 class ReplayFeed : public QObject {
     Q_OBJECT
 public:
@@ -139,8 +141,6 @@ signals:
     void error(const QString& message);
 
 private slots:
-    void onFetchFinished();
-    void onDepthFetchFinished();
     void onPaceTimer();
 
 private:
@@ -149,7 +149,9 @@ private:
     QNetworkReply* sendReplayRequest(const QString& path, int64_t fromMs, int64_t toMs);
     uint64_t submitParse(const QByteArray& body);
     void onBuilt(quint64 id, const std::shared_ptr<void>& result);
-    void onChunkFinished(QNetworkReply* reply);
+    void onTapeEnded(const ReplyEnd& end);
+    void onDepthEnded(const ReplyEnd& end);
+    void onChunkEnded(const ReplyEnd& end);
     void chunkFailed(const QString& loadingMessage);
     int64_t nowMs() const;
     // Emits books up to tUs; false when a slot changed the generation meanwhile.

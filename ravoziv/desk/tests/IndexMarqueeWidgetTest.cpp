@@ -48,6 +48,7 @@ TEST_F(Marquee, ReferenceIsThePreviousDaysLastClose) {
                   {kMarqueeMidnight + 180, 104}, {kMarqueeMidnight + 240, 105}, {kMarqueeMidnight + 300, 106}, {kMarqueeMidnight + 360, 111.1}});
     ingestCloses(engine, QStringLiteral("MQB"), {{kMarqueeMidnight + 60, 50}, {kMarqueeMidnight + 120, 49}, {kMarqueeMidnight + 180, 45}});
     IndexMarqueeWidget strip(&engine);
+    strip.setSymbols({QStringLiteral("MQA"), QStringLiteral("MQB"), QStringLiteral("NOBARS")});
     const auto a = strip.quoteOf(QStringLiteral("MQA"));
     ASSERT_TRUE(a);
     EXPECT_DOUBLE_EQ(a->reference, 101);
@@ -70,7 +71,6 @@ TEST_F(Marquee, ReferenceIsThePreviousDaysLastClose) {
     EXPECT_FALSE(strip.quoteOf(QStringLiteral("NOBARS"))) << "a live price alone is no quote";
 
     // Pictures: up in the long colour, down in the short one, no bars a dash.
-    strip.setSymbols({QStringLiteral("MQA"), QStringLiteral("MQB"), QStringLiteral("NOBARS")});
     strip.resize(strip.sizeHint());
     strip.show();
     QApplication::processEvents();
@@ -80,6 +80,20 @@ TEST_F(Marquee, ReferenceIsThePreviousDaysLastClose) {
     EXPECT_GT(countNear(img, QRect(148 + 95, 0, 53, 32), kShort, 30), 5);
     EXPECT_EQ(countNear(img, QRect(296, 0, 148, 32), kTextPrimary, 60), 0) << "no price without bars";
     EXPECT_GT(countNear(img, QRect(296 + 60, 0, 40, 32), QColor(0x4A, 0x4F, 0x57), 30), 3) << "the dash";
+}
+
+// The feed hands the strip every symbol it prints: a feed naming thousands of new symbols leaves
+// it holding the live prices of its own cells, and a symbol taken off the strip takes its price.
+TEST_F(Marquee, LivePricesAreKeptForTheCellsOnly) {
+    IndexMarqueeWidget strip(&engine);
+    strip.setSymbols({QStringLiteral("ES"), QStringLiteral("NQ")});
+    for (int i = 0; i < 20000; ++i)
+        strip.setLivePrice(QStringLiteral("FLOOD%1").arg(i), 10.0 + i % 7);
+    strip.setLivePrice(QStringLiteral("es"), 5000.25);
+    strip.setLivePrice(QStringLiteral("NQ"), 18000.5);
+    EXPECT_EQ(strip.livePriceEntries(), 2);
+    strip.setSymbols({QStringLiteral("ES")});
+    EXPECT_EQ(strip.livePriceEntries(), 1);
 }
 
 TEST_F(Marquee, ClicksAndAnEmptyList) {

@@ -1,5 +1,6 @@
 // The session P&L strip and the risk dashboard over a real journal store in the sandbox: the
 // empty and live pictures, masked money, the capture label, the severity and the exposure.
+#include "JournalOfTrips.h"
 #include "LocaleScope.h"
 #include "desk/PnlStripWindow.h"
 #include "desk/RiskDashboardWindow.h"
@@ -188,4 +189,30 @@ TEST_F(RiskDash, ExposureInDollarsFromTheModelsNumbers) {
     dash.update();
     const QImage masked = shot(dash);
     EXPECT_NE(shown.copy(10, 60, 540, 70), masked.copy(10, 60, 540, 70)) << "money obeys the mask";
+}
+
+// Both run on a clock and on every tick of a position: on a journal of years they read today's
+// trips and the newest few closed, never the history.
+TEST_F(RiskDash, OnYearsOfHistoryTheClockedFiguresReadTodayAndTheNewestFew) {
+    TradeStore& s = store();
+    testkit::TripRun history;
+    history.count = 20000;
+    history.symbol = QStringLiteral("AAPL");
+    history.spacingMs = 600000;
+    history.firstCloseMs = midnight() - 86400000 - qint64(history.count - 1) * history.spacingMs;
+    QString error;
+    ASSERT_TRUE(testkit::writeJournalOfTrips(s.database().dbPath(), history, &error)) << error.toStdString();
+    closeTrip(QStringLiteral("LIVE"), QStringLiteral("AAPL"), 100, 110, midnight() + 3600000);
+    PnlStripWindow strip(nullptr, &s);
+    RiskDashboardWindow dash(nullptr, nullptr, &s);
+    testkit::ClosedTradeReads read(s.database());
+    ASSERT_TRUE(read.counting());
+    strip.recompute();
+    dash.recompute();
+    EXPECT_LE(read.rows(), 2 * TradeStore::kPageTrades + 8)
+        << read.rows() << " trade rows read of a history of " << 2 * history.count;
+    ASSERT_EQ(strip.rows().size(), 1);
+    EXPECT_DOUBLE_EQ(strip.rows()[0].dayPnl, 10.0);
+    EXPECT_DOUBLE_EQ(dash.realisedToday(), 10.0);
+    EXPECT_EQ(dash.rBins().withoutStops, kRDistributionTrades) << "the newest twenty, as before";
 }

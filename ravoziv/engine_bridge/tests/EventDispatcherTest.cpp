@@ -145,11 +145,19 @@ TEST(EventDispatcher, NothingIsDeliveredWithoutADispatcher) {
 }
 
 TEST(EventDispatcher, DestroyingWhileAWorkerEmitsIsSafe) {
+    // The workers emit while each dispatcher is destroyed, but never more than a few hundred
+    // events ahead of this thread: unpaced, two workers outrun a starved GUI thread, whose
+    // queue then grows without end and whose drain never returns.
     std::atomic<bool> stop{false};
     std::atomic<long> raised{0};
+    std::atomic<long> allowed{1000};
     auto emitter = [&] {
         const QByteArray tick = tickPayload(32, 3, "ESZ", 1.0);
         while (!stop.load()) {
+            if (raised.load() >= allowed.load()) {
+                std::this_thread::yield();
+                continue;
+            }
             quorvane_heartbeat();
             EventDispatcher::onEvent("symbol_tick", reinterpret_cast<const std::uint8_t*>(tick.constData()), 32,
                                      nullptr);
@@ -159,12 +167,15 @@ TEST(EventDispatcher, DestroyingWhileAWorkerEmitsIsSafe) {
     std::thread w1(emitter), w2(emitter);
     while (raised.load() < 1000)
         std::this_thread::yield();
+    QCoreApplication::processEvents();
     long totalReceived = 0;
     for (int i = 0; i < 200; ++i) {
         auto* d = new EventDispatcher;
         int received = 0;
         QObject::connect(d, &EventDispatcher::symbolTickReceived, d, [&] { ++received; });
         const long start = raised.load();
+        // Twenty events reach this dispatcher; the workers go on while it is destroyed.
+        allowed.store(start + 500);
         while (raised.load() < start + 20)
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();

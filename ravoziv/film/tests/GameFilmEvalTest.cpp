@@ -5,6 +5,7 @@
 // report card is saved as a picture (written to QUORVANE_TEST_PNG_DIR too when it is set).
 #include "film/tests/FilmTestKit.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "film/GameFilmWindow.h"
 #include "journal/gallery/EvalRun.h"
@@ -293,7 +294,7 @@ TEST(GameFilmEval, AFailureFlattensAndOpensTheReportWhileTheTapePlays) {
     w->show();
     w->feed()->setSpeed(16);
     w->feed()->play();
-    ASSERT_TRUE(pumpUntil([&] { return w->evalReportVisibleForTest(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return w->evalReportVisibleForTest(); }, testkit::kMustHappenMs));
     EXPECT_EQ(w.run->outcome, EvalRun::Failed);
     EXPECT_TRUE(w.run->resultText.startsWith("Trailing drawdown: equity $")) << w.run->resultText.toStdString();
     EXPECT_EQ(w->feed()->state(), ReplayFeed::Playing) << "the tape goes on";

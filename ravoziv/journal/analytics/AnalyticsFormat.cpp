@@ -1,6 +1,7 @@
 // See AnalyticsFormat.h.
 #include "journal/analytics/AnalyticsFormat.h"
 
+#include "core/numtext.h"
 #include "render/dense.h"
 
 #include <QLocale>
@@ -24,7 +25,7 @@ QString fmtSignedWhole(double v) {
 QString fmtR(double r) {
     if (std::isnan(r))
         return QStringLiteral("—");
-    return QStringLiteral("%1%2R").arg(r > 0 ? QStringLiteral("+") : QString()).arg(r, 0, 'f', 2);
+    return QStringLiteral("%1%2R").arg(r > 0 ? QStringLiteral("+") : QString()).arg(numtext::number(r, 'f', 2));
 }
 
 MistakesCost computeMistakesCost(const QList<RoundTripTrade>& trades, const QSet<int>& mistakeTagIds) {

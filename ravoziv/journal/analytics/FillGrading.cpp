@@ -3,6 +3,7 @@
 
 #include "journal/commission.h"
 #include "market/NewYorkClock.h"
+#include "market/SessionClock.h"
 
 #include <QHash>
 #include <QStringList>
@@ -17,7 +18,7 @@ namespace {
 constexpr double kFgNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr qint64 kArrivalLookBackMs = 3000;
 constexpr qint64 kMarkoutSlackMs = 1500;
-constexpr qint64 kPlacementLookBackMs = 23400000; // one regular session
+constexpr qint64 kPlacementLookBackMs = qint64(kRegularSessionMinutes) * 60000; // one regular session
 
 bool fgUsable(const BookTop& t) { return t.bid > 0 && t.bid < t.ask; }
 

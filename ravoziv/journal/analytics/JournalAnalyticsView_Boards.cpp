@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 
 #include <QDateTime>
@@ -61,14 +62,15 @@ void JournalAnalyticsView::drawExitBoard(QPainter& p, const QRect& r) {
     if (cells.size() == 5) {
         const bool none = e.graded < 1;
         dense::statTile(p, cells[0], tr_("EXIT EFFICIENCY"),
-                        std::isnan(eff) ? bdDash() : QStringLiteral("%1%").arg(eff * 100, 0, 'f', 0),
+                        std::isnan(eff) ? bdDash() : QStringLiteral("%1%").arg(numtext::number(eff * 100, 'f', 0)),
                         std::isnan(eff) ? kTextMuted : kAccent);
         dense::statTile(p, cells[1], tr_("LEFT ON TABLE"),
                         none ? bdDash() : dense::fmtCompactDollars(e.peakSum - e.keptSum),
                         none ? kTextMuted : kTextPrimary);
         dense::statTile(p, cells[2], tr_("MEDIAN TRADE"),
-                        std::isnan(e.medianEfficiency) ? bdDash()
-                                                       : QStringLiteral("%1%").arg(e.medianEfficiency * 100, 0, 'f', 0),
+                        std::isnan(e.medianEfficiency)
+                            ? bdDash()
+                            : QStringLiteral("%1%").arg(numtext::number(e.medianEfficiency * 100, 'f', 0)),
                         std::isnan(e.medianEfficiency) ? kTextMuted : kAccent);
         dense::statTile(p, cells[3], tr_("HEAT TAKEN"), none ? bdDash() : dense::fmtCompactDollars(e.heatSum),
                         none ? kTextMuted : kTextPrimary);
@@ -257,7 +259,7 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
                 break;
             case 2:
                 if (!std::isnan(row.winRate)) {
-                    text = QStringLiteral("%1%").arg(row.winRate, 0, 'f', 0);
+                    text = QStringLiteral("%1%").arg(numtext::number(row.winRate, 'f', 0));
                     colour = row.winRate >= 50 ? kLong : kShort;
                 }
                 break;
@@ -274,19 +276,19 @@ void JournalAnalyticsView::drawRegimeBoard(QPainter& p, const QRect& r) {
                     text = QStringLiteral("∞");
                     colour = kLong;
                 } else if (!std::isnan(row.profitFactor)) {
-                    text = QString::number(row.profitFactor, 'f', 2);
+                    text = numtext::number(row.profitFactor, 'f', 2);
                     colour = row.profitFactor >= 1 ? kLong : kShort;
                 }
                 break;
             case 6:
                 if (rr.zeroDteCount > 0) {
-                    text = QStringLiteral("%1%").arg(rr.avgZeroDte, 0, 'f', 0);
+                    text = QStringLiteral("%1%").arg(numtext::number(rr.avgZeroDte, 'f', 0));
                     colour = kTextSecondary;
                 }
                 break;
             case 7:
                 if (rr.wallDistCount > 0) {
-                    text = QString::number(rr.medianWallDist, 'f', 1);
+                    text = numtext::number(rr.medianWallDist, 'f', 1);
                     colour = kTextSecondary;
                 }
                 break;
@@ -433,17 +435,17 @@ int JournalAnalyticsView::drawScorecardTable(QPainter& p, const QRect& r, const 
                 break;
             case 3:
                 if (!thin && !std::isnan(c.respectRate)) {
-                    text = QStringLiteral("%1%").arg(c.respectRate, 0, 'f', 0);
+                    text = QStringLiteral("%1%").arg(numtext::number(c.respectRate, 'f', 0));
                     colour = kAccent;
                 }
                 break;
             case 4:
                 if (!thin && !std::isnan(c.breakRate))
-                    text = QStringLiteral("%1%").arg(c.breakRate, 0, 'f', 0);
+                    text = QStringLiteral("%1%").arg(numtext::number(c.breakRate, 'f', 0));
                 break;
             case 5:
                 if (!thin && c.avgReactionTicks > 0) {
-                    text = QStringLiteral("%1t").arg(c.avgReactionTicks, 0, 'f', 1);
+                    text = QStringLiteral("%1t").arg(numtext::number(c.avgReactionTicks, 'f', 1));
                     colour = kTextPrimary;
                 }
                 break;
@@ -529,7 +531,7 @@ void JournalAnalyticsView::drawDecayStrip(QPainter& p, const QRect& r) {
             bdBar(p, bdBox(x, plot.top() + A - h + 11, x + g - 1, plot.top() + A + 10), kAccent);
             p.setPen(kAccent);
             p.drawText(bdBox(x, plot.top() + A - h, x + g - 1, plot.top() + A - h + 10), Qt::AlignCenter,
-                       QStringLiteral("%1%").arg(b.respectRate, 0, 'f', 0));
+                       QStringLiteral("%1%").arg(numtext::number(b.respectRate, 'f', 0)));
         } else {
             p.setPen(kTextDimmed);
             p.drawText(bdBox(x, plot.top(), x + g - 1, plot.top() + 10), Qt::AlignCenter, bdDash());
@@ -576,15 +578,16 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
         if (best.kind < 0 || best.decided < 5)
             dense::statTile(p, cells[0], tr_("BEST LEVEL TYPE"), bdDash(), kTextMuted);
         else
-            dense::statTile(p, cells[0], tr_("BEST LEVEL TYPE"),
-                            QStringLiteral("%1 %2").arg(levelKindName(best.kind),
-                                                        std::isnan(best.respectRate)
-                                                            ? bdDash()
-                                                            : QStringLiteral("%1%").arg(best.respectRate, 0, 'f', 0)),
-                            kAccent);
+            dense::statTile(
+                p, cells[0], tr_("BEST LEVEL TYPE"),
+                QStringLiteral("%1 %2").arg(levelKindName(best.kind),
+                                            std::isnan(best.respectRate)
+                                                ? bdDash()
+                                                : QStringLiteral("%1%").arg(numtext::number(best.respectRate, 'f', 0))),
+                kAccent);
         if (decided > 0)
             dense::statTile(p, cells[1], tr_("RESPECT RATE"),
-                            QStringLiteral("%1%").arg(held * 100.0 / decided, 0, 'f', 0), kAccent);
+                            QStringLiteral("%1%").arg(numtext::number(held * 100.0 / decided, 'f', 0)), kAccent);
         else
             dense::statTile(p, cells[1], tr_("RESPECT RATE"), bdDash(), kTextMuted);
         dense::statTile(p, cells[2], tr_("TOTAL LEVELS"), QString::number(levelTotal), kTextPrimary);
@@ -600,7 +603,7 @@ void JournalAnalyticsView::drawLevelsBoard(QPainter& p, const QRect& r) {
                         .arg(a > 0   ? QStringLiteral("+")
                              : a < 0 ? QStringLiteral("-")
                                      : QString())
-                        .arg(std::abs(a), 0, 'f', 0)
+                        .arg(numtext::number(std::abs(a), 'f', 0))
                         .arg(n);
             colour = bdSign(a);
         }

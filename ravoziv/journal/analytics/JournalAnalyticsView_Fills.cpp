@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
 #include "market/NewYorkClock.h"
@@ -44,7 +45,7 @@ std::vector<BookLevel> flLevels(const QJsonArray& side) {
     return out;
 }
 
-QString flFmtTicks(double v) { return QString::asprintf("%+.2f", v); }
+QString flFmtTicks(double v) { return numtext::asprintf("%+.2f", v); }
 
 QString flNewYork(qint64 ms, const char* format) {
     return QDateTime(newYorkDate(ms), newYorkClockTime(ms)).toString(QString::fromLatin1(format));
@@ -312,18 +313,19 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
                         : q.costSum > 0 ? kShort
                                         : kLong);
         dense::statTile(p, cells[1], tr_("AVG PER FILL"),
-                        std::isnan(avgSlip) ? dash : QString::asprintf("%+.2f ticks", avgSlip),
+                        std::isnan(avgSlip) ? dash : numtext::asprintf("%+.2f ticks", avgSlip),
                         std::isnan(avgSlip) ? kTextMuted : kTextPrimary);
         dense::statTile(p, cells[2], tr_("60 S AFTER"),
-                        after60N < 1 ? dash : QString::asprintf("%+.2f ticks", after60 / after60N),
+                        after60N < 1 ? dash : numtext::asprintf("%+.2f ticks", after60 / after60N),
                         after60N < 1   ? kTextMuted
                         : after60 >= 0 ? kLong
                                        : kShort);
         dense::statTile(p, cells[3], tr_("GRADED FILLS"), QStringLiteral("%1 / %2").arg(q.graded).arg(q.fills),
                         q.graded < 1 ? kTextMuted : kTextPrimary);
-        dense::statTile(p, cells[4], tr_("QUEUE AHEAD"),
-                        q.queueN < 1 ? dash : QStringLiteral("%1 · n %2").arg(q.queueMedian, 0, 'f', 0).arg(q.queueN),
-                        q.queueN < 1 ? kTextMuted : kTextPrimary);
+        dense::statTile(
+            p, cells[4], tr_("QUEUE AHEAD"),
+            q.queueN < 1 ? dash : QStringLiteral("%1 · n %2").arg(numtext::number(q.queueMedian, 'f', 0)).arg(q.queueN),
+            q.queueN < 1 ? kTextMuted : kTextPrimary);
     }
     QStringList notes{tr_("SLIPPAGE = FILL vs ARRIVAL MID, + = PAID"), tr_("AFTER = MID 60 s LATER, + = WENT MY WAY")};
     if (q.queueN > 0)
@@ -369,7 +371,7 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
                    dense::fmtCompactDollars(row.cost));
         p.setPen(kTextPrimary);
         p.drawText(cell(left + 172, hourRight, y), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::asprintf("%+.2f", row.fills < 1 ? 0.0 : row.slipTicks / row.fills));
+                   numtext::asprintf("%+.2f", row.fills < 1 ? 0.0 : row.slipTicks / row.fills));
         y += 17;
     }
     const int x = left + L + 10;
@@ -401,7 +403,7 @@ void JournalAnalyticsView::drawFillBoard(QPainter& p, const QRect& r) {
         col(3, flFmtTicks(g.slipTicks), kTextPrimary, false);
         col(4, dense::fmtCompactDollars(g.slipCost), g.slipCost > 0 ? kShort : kLong, false);
         if (std::isfinite(g.queueAhead))
-            col(5, QString::number(g.queueAhead, 'f', 0), kTextPrimary, false);
+            col(5, numtext::number(g.queueAhead, 'f', 0), kTextPrimary, false);
         else
             col(5, dash, kTextMuted, false);
         if (std::isfinite(g.after60s))

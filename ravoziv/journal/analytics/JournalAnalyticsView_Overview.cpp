@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStore.h"
@@ -395,9 +396,10 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
                 v = {QString::number(row.trades), kTextMuted};
                 break;
             case 2:
-                v = std::isnan(row.winRate) ? dash()
-                                            : std::make_pair(QStringLiteral("%1%").arg(row.winRate, 0, 'f', 0),
-                                                             row.winRate >= 50 ? kLong : kShort);
+                v = std::isnan(row.winRate)
+                        ? dash()
+                        : std::make_pair(QStringLiteral("%1%").arg(numtext::number(row.winRate, 'f', 0)),
+                                         row.winRate >= 50 ? kLong : kShort);
                 break;
             case 3:
                 v = {fmtSignedCompact(row.net), ovSignColour(row.net)};
@@ -414,7 +416,7 @@ void JournalAnalyticsView::drawEdgeTable(QPainter& p, const QRect& r, const QStr
                 else if (std::isinf(row.profitFactor))
                     v = {QStringLiteral("∞"), kLong};
                 else
-                    v = {QString::number(row.profitFactor, 'f', 2), row.profitFactor >= 1 ? kLong : kShort};
+                    v = {numtext::number(row.profitFactor, 'f', 2), row.profitFactor >= 1 ? kLong : kShort};
                 break;
             case 6:
                 v = row.bestWin > 0 ? std::make_pair(fmtSignedCompact(row.bestWin), kLong) : dash();
@@ -462,7 +464,7 @@ void JournalAnalyticsView::drawRBoard(QPainter& p, const QRect& r) {
                         std::isnan(expectancy) ? kTextMuted : ovSignColour(expectancy));
         dense::statTile(p, cells[1], tr_("WIN %"),
                         t.wins + t.losses > 0
-                            ? QStringLiteral("%1%").arg(t.wins * 100.0 / (t.wins + t.losses), 0, 'f', 1)
+                            ? QStringLiteral("%1%").arg(numtext::number(t.wins * 100.0 / (t.wins + t.losses), 'f', 1))
                             : dashText,
                         kTextPrimary);
         dense::statTile(p, cells[2], tr_("AVG WIN R"), fmtR(stats_.avgWinR),

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "journal/JournalTagNames.h"
 #include "journal/ReportCardRenderer.h"
 #include "journal/TradeStore.h"
@@ -161,9 +162,10 @@ int JournalDebriefView::drawSessionBoard(QPainter& p, const QRect& r) {
          : d.losses > d.wins ? kShort
                              : kTextPrimary},
         {tr_("EXPECTANCY R"),
-         std::isnan(avgR)
-             ? QStringLiteral("—")
-             : QStringLiteral("%1%2R").arg(avgR > 0 ? QStringLiteral("+") : QString()).arg(avgR, 0, 'f', 2),
+         std::isnan(avgR) ? QStringLiteral("—")
+                          : QStringLiteral("%1%2R")
+                                .arg(avgR > 0 ? QStringLiteral("+") : QString())
+                                .arg(numtext::number(avgR, 'f', 2)),
          std::isnan(avgR) ? kTextDimmed : dbSign(avgR)},
     };
     for (int i = 0; i < 5; ++i) {

@@ -4,6 +4,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 
+#include "core/numtext.h"
 #include "voice/VoiceLines.h"
 
 #include <QDateTime>
@@ -73,7 +74,7 @@ MirrorRead computeMirrorRead(const QList<RoundTripTrade>& trades, const QList<Jo
         const double avgLoss = lossSum / losers;
         if (avgLoss > 1e-9)
             m.lines << tr_("Your average winner is %1x your average loser — %2, %3.")
-                           .arg(QString::number((winSum / winners) / avgLoss, 'f', 2),
+                           .arg(numtext::number((winSum / winners) / avgLoss, 'f', 2),
                                 trCountArg("%1 winner", "%1 winners", winners),
                                 trCountArg("%1 loser", "%1 losers", losers));
         const qint64 winAvg = winHold / winners;

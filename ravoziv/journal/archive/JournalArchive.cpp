@@ -1,6 +1,7 @@
 // Byte counts, file checksums, the capture folder and verification; see JournalArchive.h.
 #include "journal/archive/JournalArchive.h"
 
+#include "core/numtext.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/ZipStream.h"
 
@@ -37,11 +38,11 @@ QString JournalArchive::humanBytes(qint64 bytes) {
         return QStringLiteral("%1 B").arg(bytes);
     const double k = double(bytes) / 1024.0;
     if (k < 1024)
-        return QStringLiteral("%1 KB").arg(QString::number(k, 'f', 0));
+        return QStringLiteral("%1 KB").arg(numtext::number(k, 'f', 0));
     const double m = k / 1024.0;
     if (m < 1024)
-        return QStringLiteral("%1 MB").arg(QString::number(m, 'f', 1));
-    return QStringLiteral("%1 GB").arg(QString::number(m / 1024.0, 'f', 2));
+        return QStringLiteral("%1 MB").arg(numtext::number(m, 'f', 1));
+    return QStringLiteral("%1 GB").arg(numtext::number(m / 1024.0, 'f', 2));
 }
 
 QString JournalArchive::sha256OfFile(const QString& path) {

@@ -70,20 +70,21 @@ QString JournalBackup::unsafeReason() const {
 }
 
 int JournalBackup::openPositionCount() const {
-    TradeFilter closedOnly;
-    closedOnly.includeOpen = false;
-    return store().countTrades(TradeFilter{}) - store().countTrades(closedOnly);
+    // The open trips are the store's own; the closed history is never walked for them.
+    return int(store().openTrips().size());
 }
 
 QString JournalBackup::bookFingerprint() const {
-    TradeFilter all;
+    // The file's own count of its trades (SQLite counts them without reading one), with the
+    // open trips: the timer never walks the history.
+    const int trips = db().countRows(JournalDb::RowCount::Trades) + int(store().openTrips().size());
     const QFileInfo dbFile(db().dbPath());
     const QFileInfo wal(db().dbPath() + QStringLiteral("-wal"));
     const auto stamp = [](const QFileInfo& f) {
         return f.exists() ? QStringLiteral("%1,%2").arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch())
                           : QStringLiteral("0,0");
     };
-    return QStringLiteral("t%1|d%2|w%3").arg(store().countTrades(all)).arg(stamp(dbFile), stamp(wal));
+    return QStringLiteral("t%1|d%2|w%3").arg(trips).arg(stamp(dbFile), stamp(wal));
 }
 
 qint64 JournalBackup::lastBackupUnixMs() const { return QSettings().value(QLatin1String(kLastUnixMs), 0).toLongLong(); }

@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "journal/archive/JournalBackup.h"
@@ -68,7 +69,7 @@ QString whenText(qint64 ms) {
                    : QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QString seconds(qint64 ms) { return QStringLiteral("%1s").arg(double(ms) / 1000.0, 0, 'f', 1); }
+QString seconds(qint64 ms) { return QStringLiteral("%1s").arg(numtext::number(double(ms) / 1000.0, 'f', 1)); }
 
 QTableWidgetItem* cell(const QString& text, const QColor& color, bool right) {
     auto* item = new QTableWidgetItem(text);

@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "core/prompt.h"
 #include "journal/TradeStore.h"
 #include "journal/gallery/CaptureLightbox.h"
@@ -40,7 +41,7 @@ QString sideText(int direction, double size) {
 QString fmtNet(double amount) { return fmtSignedDollars(amount); }
 
 QString fmtR(double value) {
-    return QStringLiteral("%1%2R").arg(value > 0 ? QStringLiteral("+") : QString(), QString::number(value, 'f', 2));
+    return QStringLiteral("%1%2R").arg(value > 0 ? QStringLiteral("+") : QString(), numtext::number(value, 'f', 2));
 }
 
 QString localTime(qint64 ms, const char* format) {

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "journal/JournalDb.h"
 #include "journal/TradeStore.h"
 #include "market/Instruments.h"
@@ -15,7 +16,6 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,36 +29,6 @@ namespace quorvane {
 namespace {
 
 const char kManual[] = "MANUAL";
-
-// This dialog's own steps; the program-wide tick table answers other questions.
-const QHash<QString, double>& manualTickTable() {
-    static const QHash<QString, double> table = [] {
-        QHash<QString, double> t;
-        for (const char* r : {"ES", "MES", "NQ", "MNQ", "ZC", "ZS", "ZW"})
-            t.insert(QString::fromLatin1(r), 0.25);
-        for (const char* r : {"RTY", "M2K", "GC", "MGC"})
-            t.insert(QString::fromLatin1(r), 0.1);
-        for (const char* r : {"YM", "MYM"})
-            t.insert(QString::fromLatin1(r), 1.0);
-        for (const char* r : {"CL", "MCL"})
-            t.insert(QString::fromLatin1(r), 0.01);
-        t.insert(QStringLiteral("NG"), 0.001);
-        t.insert(QStringLiteral("SI"), 0.005);
-        t.insert(QStringLiteral("SIL"), 0.005);
-        t.insert(QStringLiteral("HG"), 0.0005);
-        t.insert(QStringLiteral("ZB"), 1.0 / 32);
-        t.insert(QStringLiteral("UB"), 1.0 / 32);
-        t.insert(QStringLiteral("ZN"), 1.0 / 64);
-        t.insert(QStringLiteral("ZF"), 1.0 / 128);
-        t.insert(QStringLiteral("ZT"), 1.0 / 256);
-        for (const char* r : {"6E", "6A", "6C"})
-            t.insert(QString::fromLatin1(r), 0.00005);
-        t.insert(QStringLiteral("6B"), 0.0001);
-        t.insert(QStringLiteral("6J"), 0.0000005);
-        return t;
-    }();
-    return table;
-}
 
 QDoubleSpinBox* makePriceBox(QWidget* parent) {
     auto* box = new QDoubleSpinBox(parent);
@@ -89,14 +59,7 @@ AddTradeDialog::AddTradeDialog(TradeStore& store, QWidget* parent) : QDialog(par
     updatePreview();
 }
 
-double AddTradeDialog::tickStepFor(const QString& symbol) {
-    const QString s = symbol.trimmed().toUpper();
-    const QHash<QString, double>& table = manualTickTable();
-    for (int n = int(s.size()); n >= 1; --n)
-        if (const auto it = table.constFind(s.left(n)); it != table.cend())
-            return it.value();
-    return 0.01;
-}
+double AddTradeDialog::tickStepFor(const QString& symbol) { return tickSizeForSymbol(symbol); }
 
 int AddTradeDialog::decimalsForStep(double step) {
     for (int k = 0; k <= 6; ++k) {
@@ -244,17 +207,18 @@ void AddTradeDialog::updatePreview() {
                                   : QStringLiteral("%1$%2").arg(net < 0   ? QStringLiteral("-")
                                                                 : net > 0 ? QStringLiteral("+")
                                                                           : QString(),
-                                                                QString::number(std::abs(net), 'f', 2));
+                                                                numtext::number(std::abs(net), 'f', 2));
         const QColor& c = net > 0 ? kLong : net < 0 ? kShort : kTextPrimary;
         parts << QStringLiteral("net %1").arg(span(c, money));
         if (stop > 0 && std::abs(entry - stop) > 1e-9) {
             const double risk = multiplier * std::abs(entry - stop) * q;
-            parts << span(kTextMuted, tr_("risk $%1 · %2R")
-                                          .arg(QString::number(risk, 'f', 2), QString::number(net / risk, 'f', 2)));
+            parts << span(
+                kTextMuted,
+                tr_("risk $%1 · %2R").arg(numtext::number(risk, 'f', 2), numtext::number(net / risk, 'f', 2)));
         }
     } else if (stop > 0) {
         const double risk = multiplier * std::abs(entry - stop) * q;
-        parts << span(kTextMuted, tr_("risk $%1 (R tracks live)").arg(QString::number(risk, 'f', 2)));
+        parts << span(kTextMuted, tr_("risk $%1 (R tracks live)").arg(numtext::number(risk, 'f', 2)));
     }
     TradeFilter filter;
     filter.symbol = symbol;

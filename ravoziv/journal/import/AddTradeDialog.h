@@ -27,7 +27,7 @@ public:
     // Over a store of the caller's (tests); the journal window uses the process one.
     AddTradeDialog(TradeStore& store, QWidget* parent);
 
-    // The dialog's own price steps by symbol root (longest root first), 0.01 for anything else.
+    // A price box's step: the contract table's tick of the symbol, 0.01 for anything else.
     static double tickStepFor(const QString& symbol);
     // Decimals a price box needs for that step: 2 to 7.
     static int decimalsForStep(double step);

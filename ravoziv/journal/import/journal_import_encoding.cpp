@@ -55,6 +55,22 @@ qsizetype utf8Whole(QByteArrayView bytes) {
     return n;
 }
 
+// The first bytes of a file read as UTF-16 of one byte order: the text's characters are Latin
+// (every unit's high byte zero, its low byte not), as an export's header is.
+bool looksLikeUtf16WithoutMark(QByteArrayView head) {
+    const qsizetype pairs = std::min<qsizetype>(head.size(), 16) / 2;
+    if (pairs < 2)
+        return false;
+    for (const int high : {0, 1}) {
+        bool every = true;
+        for (qsizetype i = 0; i < pairs && every; ++i)
+            every = head[2 * i + high] == 0 && head[2 * i + 1 - high] != 0;
+        if (every)
+            return true;
+    }
+    return false;
+}
+
 qsizetype utf16Whole(QByteArrayView bytes, bool littleEndian) {
     qsizetype n = bytes.size() & ~qsizetype(1);
     if (n >= 2) {
@@ -177,8 +193,24 @@ bool ExportTextReader::State::probeBody(bool* valid, qsizetype* nulLine) {
                 *nulLine = lineFeeds + 1;
         }
     };
+    // In UTF-8 and in Windows-1252 alike a NUL character is a zero byte and a line feed is 0x0A,
+    // so the bytes are counted as they are read; true once a NUL refuses a byte-encoded file
+    // whatever its encoding (the rest need not be read).
+    const auto nulAmong = [&](QByteArrayView fresh) {
+        if (!utf16 && *nulLine < 0) {
+            const qsizetype nul = fresh.indexOf('\0');
+            lineFeeds += fresh.first(nul >= 0 ? nul : fresh.size()).count('\n');
+            if (nul >= 0)
+                *nulLine = lineFeeds + 1;
+        }
+        return !utf16 && *nulLine >= 0;
+    };
+    // What the mark's read held after the mark is the body's first bytes, read like any other:
+    // a small marked export is all there.
     QByteArray pending = std::exchange(carry, {});
     bodyBytes = pending.size();
+    if (nulAmong(pending))
+        return true;
     for (;;) {
         const qint64 n = readBytes();
         if (n < 0)
@@ -187,16 +219,7 @@ bool ExportTextReader::State::probeBody(bool* valid, qsizetype* nulLine) {
             break;
         const QByteArrayView fresh(buffer.constData(), n);
         bodyBytes += n;
-        if (!utf16 && *nulLine < 0) {
-            // In UTF-8 and in Windows-1252 alike a NUL character is a zero byte and a line feed
-            // is 0x0A, so the bytes are counted as they are read.
-            const qsizetype nul = fresh.indexOf('\0');
-            lineFeeds += fresh.first(nul >= 0 ? nul : n).count('\n');
-            if (nul >= 0)
-                *nulLine = lineFeeds + 1;
-        }
-        // A NUL refuses a byte-encoded file whatever its encoding: the rest need not be read.
-        if (!utf16 && *nulLine >= 0)
+        if (nulAmong(fresh))
             return true;
         // Bytes that are not UTF-8 once make the whole file Windows-1252: what is left is only
         // searched for a NUL.
@@ -227,9 +250,10 @@ bool ExportTextReader::State::probe(QString* why, bool* refusedText) {
         return false;
     carry.clear();
     lineFeeds = 0;
-    // The mark: the first bytes, however the pieces fall.
+    // The mark, and enough of what follows to tell UTF-16 that has none: the first bytes,
+    // however the pieces fall.
     QByteArray head;
-    while (head.size() < 3) {
+    while (head.size() < 16) {
         const qint64 n = readBytes();
         if (n < 0)
             return false;
@@ -263,7 +287,11 @@ bool ExportTextReader::State::probe(QString* why, bool* refusedText) {
     } else if (!valid) {
         return refuse(QStringLiteral("it is not valid UTF-16 text."));
     }
-    // A NUL is never part of an export's text; named by its line, a header being line 1.
+    // A NUL is never part of an export's text; named by its line, a header being line 1. Text
+    // whose every other byte is zero from the start is UTF-16 whose mark was left out.
+    if (nulLine >= 0 && markBytes == 0 && looksLikeUtf16WithoutMark(first))
+        return refuse(QStringLiteral("it looks like UTF-16 text without a byte-order mark; save it again as UTF-8, "
+                                     "or as UTF-16 with its mark."));
     if (nulLine >= 0)
         return refuse(QStringLiteral("row %1 holds a NUL byte; an export is text without any.").arg(nulLine));
     return startText();

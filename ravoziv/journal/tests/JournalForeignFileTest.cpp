@@ -57,6 +57,20 @@ TEST(JournalForeignFile, AFileThatIsNotAJournalOfThisVersionIsSetAsideUnchangedA
          {QStringLiteral("CREATE TABLE trades(id INTEGER PRIMARY KEY, symbol TEXT NOT NULL)"),
           QStringLiteral("INSERT INTO trades(symbol) VALUES('ES')")},
          "newer version (42"},
+        {"another program's SQLite file with a table named trades",
+         0,
+         {QStringLiteral("CREATE TABLE trades(id INTEGER PRIMARY KEY, ticker TEXT, px REAL, shares REAL, ts INTEGER)"),
+          QStringLiteral("INSERT INTO trades(ticker, px, shares, ts) VALUES('AAPL', 190.5, 10, 1700000000)")},
+         "its trades table is not the journal's"},
+        {"a counted file with a table named trades",
+         4,
+         {QStringLiteral("CREATE TABLE trades(id INTEGER PRIMARY KEY, symbol TEXT, price REAL)"),
+          QStringLiteral("CREATE TABLE fills(id INTEGER PRIMARY KEY, trade_id INTEGER)")},
+         "its trades table is not the journal's"},
+        {"another program's marked SQLite file",
+         0,
+         {QStringLiteral("PRAGMA application_id = 1196444237"), QStringLiteral("CREATE TABLE trades(id INTEGER)")},
+         "application id 1196444237"},
         {"a counted file without the journal's tables",
          3,
          {QStringLiteral("CREATE TABLE points(x REAL, y REAL)")},
@@ -110,6 +124,47 @@ TEST(JournalForeignFile, AFileThatIsNotAJournalOfThisVersionIsSetAsideUnchangedA
         EXPECT_EQ(again.closedAscending(all).size(), 1);
         EXPECT_EQ(bytesOf(asidePath), before);
     }
+}
+
+TEST(JournalForeignFile, AJournalMadeBeforeTheMarkOpensInPlaceAndTakesTheMark) {
+    testkit::Sandbox box;
+    const QString path = box.path(QStringLiteral("data/journal.db"));
+    // A journal older than the counter: its trades and fills as an older build made them, with
+    // one closed trade.
+    makeSqliteFile(
+        path, 0,
+        {QStringLiteral("CREATE TABLE trades (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL DEFAULT "
+                        "'PAPER', symbol TEXT NOT NULL, direction INTEGER NOT NULL, qty_max REAL NOT NULL DEFAULT 0, "
+                        "multiplier REAL NOT NULL DEFAULT 1, gross_pnl REAL NOT NULL DEFAULT 0, fees REAL NOT NULL "
+                        "DEFAULT 0, net_pnl REAL NOT NULL DEFAULT 0, open_ms INTEGER NOT NULL DEFAULT 0, close_ms "
+                        "INTEGER NOT NULL DEFAULT 0, planned_stop REAL, planned_target REAL, initial_risk REAL, "
+                        "r_multiple REAL, mfe REAL NOT NULL DEFAULT 0, mae REAL NOT NULL DEFAULT 0, time_to_mfe_ms "
+                        "INTEGER NOT NULL DEFAULT 0, time_to_mae_ms INTEGER NOT NULL DEFAULT 0, rating INTEGER NOT "
+                        "NULL DEFAULT 0, note TEXT NOT NULL DEFAULT '', screenshots TEXT NOT NULL DEFAULT '')"),
+         QStringLiteral("CREATE TABLE fills (id INTEGER PRIMARY KEY AUTOINCREMENT, trade_id INTEGER NOT NULL, unix_ms "
+                        "INTEGER NOT NULL, price REAL NOT NULL, qty INTEGER NOT NULL, fee REAL NOT NULL DEFAULT 0, "
+                        "order_id TEXT NOT NULL DEFAULT '', intent_price REAL NOT NULL DEFAULT 0, is_exit INTEGER NOT "
+                        "NULL DEFAULT 0)"),
+         QStringLiteral("INSERT INTO trades(symbol, direction, qty_max, gross_pnl, net_pnl, open_ms, close_ms) "
+                        "VALUES('ES', 1, 1, 50, 50, 1, 2)"),
+         QStringLiteral("INSERT INTO fills(trade_id, unix_ms, price, qty) VALUES(1, 1, 5000, 1)"),
+         QStringLiteral("INSERT INTO fills(trade_id, unix_ms, price, qty, is_exit) VALUES(1, 2, 5001, -1, 1)")});
+    EXPECT_TRUE(JournalDb::refusalOf(path).isEmpty()) << JournalDb::refusalOf(path).toStdString();
+    {
+        JournalDb db(path);
+        TradeStore store(db);
+        ASSERT_TRUE(db.isOpen());
+        EXPECT_TRUE(db.setAsideNotice().isEmpty());
+        TradeFilter closed;
+        closed.includeOpen = false;
+        EXPECT_EQ(store.countTrades(closed), 1) << "its history is kept";
+        QSqlQuery q(db.database());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA application_id")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), JournalDb::kApplicationId) << "it carries the journal's mark from now on";
+    }
+    EXPECT_TRUE(QDir(QFileInfo(path).absolutePath())
+                    .entryList({QStringLiteral("journal.db.rejected-*")}, QDir::Files)
+                    .isEmpty());
 }
 
 TEST(JournalForeignFile, AJournalThisVersionReadsIsOpenedInPlace) {

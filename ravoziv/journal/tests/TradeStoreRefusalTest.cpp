@@ -4,9 +4,12 @@
 // nothing when one write is refused; a failed edit is retried.
 #include "JournalTestKit.h"
 
+#include "core/Logging.h"
+
 #include "trading/fix/FixExecution.h"
 #include "trading/route/LiveRoute.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -212,4 +215,31 @@ TEST(TradeStoreRefusal, TheRoutesRollbackLeavesTheBookAsItWas) {
     w.reopen();
     EXPECT_EQ(w.closed().size(), 1);
     EXPECT_TRUE(w.store->openTrips().isEmpty());
+}
+
+// Fills held while a batch holds the file: one delivered twice is booked once and says nothing,
+// one whose write the file refuses afterwards is logged with the file's words.
+TEST(TradeStoreRefusal, AFillHeldBehindABatchIsLoggedOnlyWhenItsLaterWriteFails) {
+    StoreWorld w;
+    initLogging();
+    const auto logged = [] {
+        QFile f(QString::fromStdString(logFilePath()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const qsizetype before = logged().size();
+    ASSERT_TRUE(w.refuse("no_cl", "open_trips", "NEW.symbol = 'CL'"));
+    w.store->holdFillsForBackgroundImport();
+    EXPECT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000, "LIVE", 0, QStringLiteral("E1")));
+    EXPECT_TRUE(w.fill("ES", "BUY", 1, 5000, 1000, "LIVE", 0, QStringLiteral("E1")));
+    EXPECT_TRUE(w.fill("CL", "BUY", 1, 78, 2000, "LIVE", 0, QStringLiteral("E2")));
+    EXPECT_EQ(w.store->heldFillCount(), 3);
+    w.store->releaseFillsAfterBackgroundImport();
+    EXPECT_EQ(w.store->heldFillCount(), 0);
+    EXPECT_TRUE(w.store->holdsFill(QString(), QStringLiteral("E1")));
+    EXPECT_FALSE(w.store->holdsFill(QString(), QStringLiteral("E2")));
+    const QByteArray lines = logged().mid(before);
+    EXPECT_EQ(lines.count("not booked after the import"), 1) << lines.constData();
+    EXPECT_TRUE(lines.contains("held fill on CL not booked after the import — ")) << lines.constData();
+    EXPECT_TRUE(lines.contains("refused by the test")) << "the file's own words";
+    EXPECT_FALSE(lines.contains("held fill on ES"));
 }

@@ -2,6 +2,9 @@
 #include "journal/window/BlotterColumnFit.h"
 
 #include "journal/window/JournalBlotterModel.h"
+#include "market/PriceText.h"
+
+#include <QHash>
 
 #include <QAbstractProxyModel>
 #include <QHeaderView>
@@ -15,16 +18,30 @@ namespace quorvane::blotter_columns {
 
 namespace {
 
+// How many characters a price of the symbol is written with: its whole figures, a minus sign,
+// and what the symbol's tick writes after them (decimals, or a bond's 32nds), asked once a
+// symbol and never by formatting a row.
+double priceChars(double price, const QString& symbol, QHash<QString, int>& tails) {
+    auto tail = tails.constFind(symbol);
+    if (tail == tails.constEnd())
+        tail = tails.insert(symbol, int(priceStrForSymbol(1.0, symbol).size()) - 1);
+    const double a = std::fabs(price);
+    const int whole = a >= 1 ? int(std::floor(std::log10(a))) + 1 : 1;
+    return whole + *tail + (price < 0 ? 1 : 0);
+}
+
 // The value whose text is a column's widest: its figures grow with the value's size and a
 // minus sign, so the largest and the most negative are the rows to measure.
-double widthValue(const RoundTripTrade& t, int column) {
+double widthValue(const RoundTripTrade& t, int column, QHash<QString, int>& tails) {
     switch (column) {
+    case 1:
+        return t.symbol.size();
     case 3:
         return t.qtyMax;
     case 4:
-        return t.avgEntryPx();
+        return priceChars(t.avgEntryPx(), t.symbol, tails);
     case 5:
-        return t.exitFills.isEmpty() ? 0 : t.avgExitPx();
+        return t.exitFills.isEmpty() ? 0 : priceChars(t.avgExitPx(), t.symbol, tails);
     case 6:
         return t.closeMs > 0 && t.openMs > 0 ? double(t.closeMs - t.openMs) : 0;
     case 7:
@@ -60,9 +77,10 @@ void widenToValues(QTableView* view, const JournalBlotterModel& model, int first
     std::fill(std::begin(smallest), std::end(smallest), first);
     std::fill(std::begin(high), std::end(high), -std::numeric_limits<double>::infinity());
     std::fill(std::begin(low), std::end(low), std::numeric_limits<double>::infinity());
+    QHash<QString, int> tails;
     model.visitRows(first, last, [&](int r, const RoundTripTrade& t) {
         for (const int c : kNumberColumns) {
-            const double v = widthValue(t, c);
+            const double v = widthValue(t, c, tails);
             if (v > high[c] || (v == high[c] && r < largest[c])) {
                 high[c] = v;
                 largest[c] = r;

@@ -1,9 +1,12 @@
 // See JournalBlotterModel.h.
 #include "journal/window/JournalBlotterModel.h"
 
+#include "market/PriceText.h"
+
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "journal/TradeStatsOf.h"
 #include "journal/TradeStore.h"
 
@@ -140,7 +143,7 @@ QString fmtSignedDollars(double value) {
     if (hideTradeModeLabels())
         return kMaskedMoneyGlyph;
     const QString sign = value > 0 ? QStringLiteral("+") : value < 0 ? QStringLiteral("-") : QString();
-    return QStringLiteral("%1$%2").arg(sign, QString::number(std::fabs(value), 'f', 2));
+    return QStringLiteral("%1$%2").arg(sign, numtext::number(std::fabs(value), 'f', 2));
 }
 
 JournalBlotterModel::JournalBlotterModel(QObject* parent) : JournalBlotterModel(TradeStore::instance(), parent) {}
@@ -530,16 +533,16 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
         case 2:
             return t.direction >= 1 ? tr_("LONG") : tr_("SHORT");
         case 3:
-            return QString::number(t.qtyMax, 'f', 0);
+            return numtext::number(t.qtyMax, 'f', 0);
         case 4:
-            return QString::number(t.avgEntryPx(), 'f', 2);
+            return priceStrForSymbol(t.avgEntryPx(), t.symbol);
         case 5:
-            return t.exitFills.isEmpty() ? QStringLiteral("—") : QString::number(t.avgExitPx(), 'f', 2);
+            return t.exitFills.isEmpty() ? QStringLiteral("—") : priceStrForSymbol(t.avgExitPx(), t.symbol);
         case 6:
             return open ? tr_("LIVE") : fmtHold(closedHoldMs(t));
         case 7: {
             const QString sign = t.netPnl > 0 ? QStringLiteral("+") : t.netPnl < 0 ? QStringLiteral("-") : QString();
-            return QStringLiteral("%1$%2").arg(sign, QString::number(std::fabs(t.netPnl), 'f', 2));
+            return QStringLiteral("%1$%2").arg(sign, numtext::number(std::fabs(t.netPnl), 'f', 2));
         }
         case 8: {
             const int state = feeStateFor(t);
@@ -547,7 +550,7 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
         }
         case 9:
             return std::isnan(t.rMultiple) ? QStringLiteral("—")
-                                           : QStringLiteral("%1R").arg(QString::number(t.rMultiple, 'f', 2));
+                                           : QStringLiteral("%1R").arg(numtext::number(t.rMultiple, 'f', 2));
         case 10:
             return ratingStars(t.rating);
         default:
@@ -608,7 +611,7 @@ QString JournalBlotterModel::feeTooltip(const RoundTripTrade& trade) {
             return tr_("Commission: $%1 recorded, but at least one fill doesn't say where its number came "
                        "from (journaled before provenance was tracked). This NET is not one the journal can "
                        "certify.")
-                .arg(QString::number(trade.fees, 'f', 2));
+                .arg(numtext::number(trade.fees, 'f', 2));
         if (trade.feesEstimated)
             return tr_("Commission: at least one fill has NO fee data (others are estimated from your "
                        "schedule). This NET is really a gross.");

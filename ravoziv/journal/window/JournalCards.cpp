@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/TagChipDelegate.h"
@@ -50,19 +51,19 @@ void JournalSummaryStrip::paintEvent(QPaintEvent*) {
         const int decided = stats.wins + stats.losses;
         fields << dense::HeaderField{
             tr_("WIN %"),
-            decided < 1 ? QString() : QStringLiteral("%1%").arg(QString::number(stats.wins * 100.0 / decided, 'f', 1)),
+            decided < 1 ? QString() : QStringLiteral("%1%").arg(numtext::number(stats.wins * 100.0 / decided, 'f', 1)),
             QColor()};
         QString avgR;
         QColor avgRColour;
         if (stats.countR >= 1) {
             const double avg = stats.sumR / stats.countR;
-            avgR = QStringLiteral("%1%2R").arg(avg > 0 ? QStringLiteral("+") : QString(), QString::number(avg, 'f', 2));
+            avgR = QStringLiteral("%1%2R").arg(avg > 0 ? QStringLiteral("+") : QString(), numtext::number(avg, 'f', 2));
             avgRColour = avg >= 0 ? kLong : kShort;
         }
         fields << dense::HeaderField{tr_("AVG R"), avgR, avgRColour};
         fields << dense::HeaderField{
             tr_("PROFIT FACTOR"),
-            stats.grossLoss <= 1e-9 ? QString() : QString::number(stats.grossWin / stats.grossLoss, 'f', 2), QColor()};
+            stats.grossLoss <= 1e-9 ? QString() : numtext::number(stats.grossWin / stats.grossLoss, 'f', 2), QColor()};
     }
     dense::securityHeader(p, width(), tr_("TRADE JOURNAL"), QString(), fields, periodLabel, kTextMuted);
 }
@@ -202,7 +203,7 @@ void TradeFactsCard::paintEvent(QPaintEvent*) {
     const Row rows[9] = {
         {tr_("SYMBOL"), QStringLiteral("%1  %2").arg(t.symbol, isLong ? tr_("LONG") : tr_("SHORT")),
          isLong ? kLong : kShort},
-        {tr_("QTY (PEAK)"), QString::number(t.qtyMax, 'f', 0), kTextPrimary},
+        {tr_("QTY (PEAK)"), numtext::number(t.qtyMax, 'f', 0), kTextPrimary},
         {tr_("ENTRY"), priceStrForSymbol(t.avgEntryPx(), t.symbol), kTextPrimary},
         {tr_("EXIT"), t.exitFills.isEmpty() ? QStringLiteral("—") : priceStrForSymbol(t.avgExitPx(), t.symbol),
          kTextPrimary},
@@ -212,11 +213,11 @@ void TradeFactsCard::paintEvent(QPaintEvent*) {
         {tr_("NET P&L"), fmtSignedDollars(t.netPnl), netColour},
         {tr_("R MULTIPLE"),
          std::isnan(t.rMultiple) ? QStringLiteral("—")
-                                 : QStringLiteral("%1R").arg(QString::number(t.rMultiple, 'f', 2)),
+                                 : QStringLiteral("%1R").arg(numtext::number(t.rMultiple, 'f', 2)),
          std::isnan(t.rMultiple) ? kTextMuted : netColour},
         {tr_("MFE / MAE"), QStringLiteral("%1 / %2").arg(fmtSignedDollars(t.mfe), fmtSignedDollars(t.mae)),
          kTextSecondary},
-        {tr_("FEES"), QStringLiteral("$%1%2").arg(QString::number(t.fees, 'f', 2), feeNote),
+        {tr_("FEES"), QStringLiteral("$%1%2").arg(numtext::number(t.fees, 'f', 2), feeNote),
          feeState == 2   ? kAccent
          : feeState == 1 ? kAccentDim
                          : kTextSecondary},

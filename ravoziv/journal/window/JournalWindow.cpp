@@ -7,6 +7,7 @@
 #include "core/UiPreferences.h"
 #include "core/WidgetRetranslation.h"
 #include "core/WrapRowLayout.h"
+#include "core/numtext.h"
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
 #include "journal/TradeStatsOf.h"
@@ -711,7 +712,7 @@ void JournalWindow::updateTagStats() {
         const TradeStats s = store_.stats(f);
         const int decided = s.wins + s.losses;
         const QString win = decided < 1 ? QStringLiteral("—")
-                                        : QStringLiteral("%1%").arg(QString::number(100.0 * s.wins / decided, 'f', 0));
+                                        : QStringLiteral("%1%").arg(numtext::number(100.0 * s.wins / decided, 'f', 0));
         const QColor pnl = s.net > 0 ? kLong : s.net < 0 ? kShort : kTextPrimary;
         parts << QStringLiteral("<span style=\"color:%1\">%2</span> <span style=\"color:%3\">%4</span> <span "
                                 "style=\"color:%5\">%6</span> <span style=\"color:%7\">(%8)</span>")

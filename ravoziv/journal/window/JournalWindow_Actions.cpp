@@ -5,10 +5,13 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "journal/JournalTagNames.h"
 #include "journal/TradeStore.h"
 #include "journal/window/JournalBlotterModel.h"
 #include "journal/window/JournalCards.h"
+#include "market/SessionClock.h"
+#include "market/PriceText.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -259,8 +262,8 @@ void JournalWindow::requestReplayForTrade(qint64 id) {
     const bool open = t.closeMs < 1;
     const QString line =
         QStringLiteral("%1 %2 · %3 → %4 · %5")
-            .arg(sideWord(t), QString::number(t.qtyMax, 'f', 0), QString::number(t.avgEntryPx(), 'f', 2),
-                 open ? tr_("open") : QString::number(t.avgExitPx(), 'f', 2), fmtSignedDollars(t.netPnl));
+            .arg(sideWord(t), numtext::number(t.qtyMax, 'f', 0), priceStrForSymbol(t.avgEntryPx(), t.symbol),
+                 open ? tr_("open") : priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedDollars(t.netPnl));
     emit replayRequested(t.symbol, t.openMs - 60000, (open ? t.openMs : t.closeMs) + 60000, line);
 }
 
@@ -270,8 +273,10 @@ bool JournalWindow::retradeWindowOf(const RoundTripTrade& t, RetradeWindow* out)
     RetradeWindow w;
     w.fromMs = t.openMs - 120000;
     w.toMs = t.closeMs + 600000;
-    if (t.closeMs - t.openMs + 720000 > 23400000)
-        w.toMs = t.openMs + 23280000;
+    // A drill runs one full cash session at most.
+    const qint64 drillMs = qint64(kRegularSessionMinutes) * 60000;
+    if (t.closeMs - t.openMs + 720000 > drillMs)
+        w.toMs = w.fromMs + drillMs;
     w.exitPast = t.closeMs > w.toMs;
     if (out)
         *out = w;
@@ -284,8 +289,8 @@ void JournalWindow::requestRetradeForTrade(qint64 id) {
     if (id == 0 || !store_.trade(id, &t) || !retradeWindowOf(t, &w))
         return;
     QString line = tr_("RE-TRADE · %1 %2 · %3 → %4 · %5")
-                       .arg(sideWord(t), QString::number(t.qtyMax, 'f', 0), QString::number(t.avgEntryPx(), 'f', 2),
-                            QString::number(t.avgExitPx(), 'f', 2), fmtSignedDollars(t.grossPnl));
+                       .arg(sideWord(t), numtext::number(t.qtyMax, 'f', 0), priceStrForSymbol(t.avgEntryPx(), t.symbol),
+                            priceStrForSymbol(t.avgExitPx(), t.symbol), fmtSignedDollars(t.grossPnl));
     if (w.exitPast)
         line += QStringLiteral(" · ") + tr_("exit after the drill ends");
     emit retradeRequested(t.symbol, w.fromMs, w.toMs, line, id);

@@ -4,6 +4,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "core/prompt.h"
 #include "journal/JournalTagNames.h"
 #include "journal/JournalTagPalette.h"
@@ -364,7 +365,7 @@ void JournalWindow::loadBlackBox(const RoundTripTrade* trade) {
         for (const QJsonValue& wall : gex.value(QLatin1String("walls")).toArray()) {
             const QJsonObject w = wall.toObject();
             parts << QStringLiteral("%1 %2").arg(tr_(w.value(QLatin1String("label")).toString()),
-                                                  QString::number(w.value(QLatin1String("price")).toDouble(), 'f', 2));
+                                                 numtext::number(w.value(QLatin1String("price")).toDouble(), 'f', 2));
         }
         if (!parts.isEmpty())
             lines << QStringLiteral("<b>GEX</b> %1").arg(parts.join(QStringLiteral(" · ")).toHtmlEscaped());

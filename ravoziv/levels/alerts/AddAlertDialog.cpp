@@ -2,6 +2,7 @@
 #include "levels/alerts/AddAlertDialog.h"
 
 #include "core/Translation.h"
+#include "levels/alerts/AlertConditions.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -42,8 +43,8 @@ AddAlertDialog::AddAlertDialog(QWidget* parent, const AlertEntry* editing, const
     m_symbol->setText(editing ? editing->symbol : symbol);
     form->addRow(QStringLiteral("Symbol:"), m_symbol);
     m_op = new QComboBox(this);
-    for (int op = AlertEntry::Above; op <= AlertEntry::CrossesDown; ++op)
-        m_op->addItem(AlertEntry::shownOpLabel(op), op);
+    for (const alertconditions::OpKind& k : alertconditions::opKinds())
+        m_op->addItem(AlertEntry::shownOpLabel(k.op), int(k.op));
     if (editing && editing->op >= 0 && editing->op < m_op->count())
         m_op->setCurrentIndex(editing->op);
     form->addRow(QStringLiteral("Condition:"), m_op);

@@ -59,6 +59,22 @@ double readStudy(const Bars& bars, const Condition& c, int sessionRollHour, bool
     return valueOk ? r : 0;
 }
 
+bool atLeast(double v, double value) { return v >= value; }
+bool atMost(double v, double value) { return v <= value; }
+bool firesAbove(double p, const double*, double t) { return p >= t; }
+bool firesBelow(double p, const double*, double t) { return p <= t; }
+// A crossing needs the price before it on the other side.
+bool firesCrossingUp(double p, const double* q, double t) { return q && *q < t && p >= t; }
+bool firesCrossingDown(double p, const double* q, double t) { return q && *q > t && p <= t; }
+
+// Indexed by AlertEntry::Op.
+constexpr OpKind kOpKinds[] = {
+    {AlertEntry::Above, ">=", "above", firesAbove, atLeast},
+    {AlertEntry::Below, "<=", "below", firesBelow, atMost},
+    {AlertEntry::CrossesUp, QT_TR_NOOP("crosses \u2191"), "crosses_up", firesCrossingUp, atMost},
+    {AlertEntry::CrossesDown, QT_TR_NOOP("crosses \u2193"), "crosses_down", firesCrossingDown, atMost},
+};
+
 // Indexed by AlertEntry::Field.
 constexpr FieldKind kFieldKinds[] = {
     {AlertEntry::Price, "Price", "Price", "", "price", false, readPrice},
@@ -119,6 +135,17 @@ constexpr BookKind kBookKinds[] = {
 };
 
 } // namespace
+
+std::span<const OpKind> opKinds() { return kOpKinds; }
+
+const OpKind* findOpKind(int op) { return op >= 0 && op < int(std::size(kOpKinds)) ? &kOpKinds[op] : nullptr; }
+
+const OpKind& opKindOfWire(const QString& text) {
+    for (const OpKind& k : kOpKinds)
+        if (text == QLatin1String(k.wire))
+            return k;
+    return kOpKinds[AlertEntry::Above];
+}
 
 std::span<const FieldKind> fieldKinds() { return kFieldKinds; }
 

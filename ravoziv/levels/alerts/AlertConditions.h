@@ -1,8 +1,9 @@
 // The kinds of alert condition, one record each, as the catalogs are: what a kind is called and
 // stored as (its text), what the trader gives a rule of it (its inputs) and how a reading is
-// taken and judged (its evaluation). The labels, the stored form, the dialogs, the indicator
-// batch and the dealer-book judge all read a kind's record; a new condition is a new record
-// here and, for its reading, one function. Static data; any thread.
+// taken and judged (its evaluation). The comparison operators, the watched fields and the
+// dealer-book metrics each have their table; the labels, the stored form, the dialogs, the
+// evaluation pass, the indicator batch and the dealer-book judge all read a kind's record; a new
+// condition is a new record here and, for its reading, one function. Static data; any thread.
 #pragma once
 
 #include "levels/alerts/AlertEntry.h"
@@ -18,6 +19,28 @@ namespace quorvane {
 struct BookSnapshot;
 
 namespace alertconditions {
+
+// A comparison operator: of a price rule (its `op`), of each indicator condition, and of the
+// 0DTE share's crossing.
+struct OpKind {
+    AlertEntry::Op op;
+    // Text: the label (opLabel; a crossing's goes through tr_ when shown) and the stored "op".
+    const char* label;
+    const char* wire;
+    // Evaluation: a price rule at the price p, with the symbol's previous price q (null before
+    // the first) and the threshold t.
+    bool (*fires)(double p, const double* q, double t);
+    // An indicator condition's reading v against its value. The condition editor offers >= and
+    // <= only; every operator but Above is held to its value from above.
+    bool (*holds)(double v, double value);
+};
+
+// In the order of AlertEntry::Op: the dialogs offer them so.
+std::span<const OpKind> opKinds();
+// The record of an operator; null for a number no record has.
+const OpKind* findOpKind(int op);
+// The record a stored text names exactly, Above's when it names none.
+const OpKind& opKindOfWire(const QString& text);
 
 // A condition of an indicator rule, read on the rule's bar series (oldest bar first).
 struct FieldKind {

@@ -3,6 +3,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "levels/alerts/AlertConditions.h"
 #include "market/PriceText.h"
 
@@ -20,18 +21,8 @@ QString aePrice(double price, const QString& symbol) { return priceStrForSymbol(
 } // namespace
 
 QString AlertEntry::opLabel(int op) {
-    switch (op) {
-    case Above:
-        return QStringLiteral(">=");
-    case Below:
-        return QStringLiteral("<=");
-    case CrossesUp:
-        return QStringLiteral(QT_TR_NOOP("crosses \u2191"));
-    case CrossesDown:
-        return QStringLiteral(QT_TR_NOOP("crosses \u2193"));
-    default:
-        return QStringLiteral("?");
-    }
+    const alertconditions::OpKind* k = alertconditions::findOpKind(op);
+    return k ? QString::fromUtf8(k->label) : QStringLiteral("?");
 }
 
 QString AlertEntry::fieldLabel(int field) { return QString::fromUtf8(alertconditions::fieldKind(field).label); }
@@ -98,7 +89,7 @@ QString AlertEntry::bookThresholdText(const AlertEntry& e) {
     case BookChange::Crosses:
         break;
     }
-    return QStringLiteral("%1%").arg(QString::number(e.threshold, 'f', 1));
+    return QStringLiteral("%1%").arg(numtext::number(e.threshold, 'f', 1));
 }
 
 QString AlertEntry::ruleSummary(const AlertEntry& e) {

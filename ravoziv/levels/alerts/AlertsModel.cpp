@@ -30,28 +30,13 @@ const char* const kAmFireLogKey = "alerts/fireLog";
 
 QString amNewId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+// The stored "op": "above" for a number no operator has, and Above for a text that names none.
 QString amOpWire(int op) {
-    switch (op) {
-    case AlertEntry::Below:
-        return QStringLiteral("below");
-    case AlertEntry::CrossesUp:
-        return QStringLiteral("crosses_up");
-    case AlertEntry::CrossesDown:
-        return QStringLiteral("crosses_down");
-    default:
-        return QStringLiteral("above");
-    }
+    const alertconditions::OpKind* k = alertconditions::findOpKind(op);
+    return QString::fromLatin1((k ? k : alertconditions::findOpKind(AlertEntry::Above))->wire);
 }
 
-AlertEntry::Op amOpFromWire(const QString& s) {
-    if (s == QLatin1String("below"))
-        return AlertEntry::Below;
-    if (s == QLatin1String("crosses_up"))
-        return AlertEntry::CrossesUp;
-    if (s == QLatin1String("crosses_down"))
-        return AlertEntry::CrossesDown;
-    return AlertEntry::Above;
-}
+AlertEntry::Op amOpFromWire(const QString& s) { return alertconditions::opKindOfWire(s).op; }
 
 QString amBookWire(int metric) {
     const alertconditions::BookKind* k = alertconditions::findBookKind(metric);

@@ -37,7 +37,8 @@ void aeField(QString& out, const QString& text) {
 }
 
 bool aeConditionTrue(const AlertEntry::Condition& c, double v) {
-    return c.op == AlertEntry::Above ? v >= c.value : v <= c.value;
+    const alertconditions::OpKind* k = alertconditions::findOpKind(c.op);
+    return k && k->holds(v, c.value);
 }
 
 } // namespace
@@ -58,19 +59,8 @@ QString indicatorRuleFingerprint(const AlertEntry& e) {
 }
 
 bool priceRuleFires(const AlertEntry& e, double p, const double* q) {
-    const double t = e.threshold;
-    switch (e.op) {
-    case AlertEntry::Above:
-        return p >= t;
-    case AlertEntry::Below:
-        return p <= t;
-    case AlertEntry::CrossesUp:
-        return q && *q < t && p >= t;
-    case AlertEntry::CrossesDown:
-        return q && *q > t && p <= t;
-    default:
-        return false;
-    }
+    const alertconditions::OpKind* k = alertconditions::findOpKind(e.op);
+    return k && k->fires(p, q, e.threshold);
 }
 
 bool priceConditionsHold(const QVector<AlertEntry::Condition>& conditions, double price) {

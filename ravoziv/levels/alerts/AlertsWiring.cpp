@@ -8,7 +8,9 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/WinShellIntegration.h"
+#include "core/numtext.h"
 #include "data/FeedReceivers.h"
+#include "data/MarketFeed.h"
 #include "levels/LevelsBoardProvider.h"
 #include "data/SnapshotStore.h"
 #include "levels/ClassicDrawingsMigration.h"
@@ -69,7 +71,7 @@ std::function<void(const AlertEntry&, double)>& awFireSink() {
     return sink;
 }
 
-QString awTwo(double v) { return QString::number(v, 'f', 2); }
+QString awTwo(double v) { return numtext::number(v, 'f', 2); }
 
 // The alert cue. The sound engine's cue table decides what plays; until it knows the alert
 // cues (the sound issue adds them and the cue files), the system beep stands in, as it does
@@ -92,6 +94,13 @@ QString awPlayAlertCue() {
 AlertsWiring::AlertsWiring(MainShellWindow& window) : QObject(&window), m_window(window) {
     setObjectName(QStringLiteral("alertsWiring"));
     awRegistry().append(this);
+    // The symbols the rules watch: their last print is kept whatever else a feed names.
+    if (AppCore* core = window.core(); core && core->feed())
+        core->feed()->symbolsInUse().add(this, [this](QSet<QString>& out) {
+            if (const AlertsModel* rules = model())
+                for (const AlertEntry& rule : rules->entries())
+                    out.insert(rule.symbol);
+        });
 }
 
 AlertsWiring* AlertsWiring::of(MainShellWindow& window) {
@@ -283,9 +292,7 @@ bool addPriceAlert(MainShellWindow& window, const QString& symbol, double price,
     e.threshold = price;
     m->addAlert(e);
     if (QStatusBar* bar = window.statusBar())
-        bar->showMessage(
-            tr_("Alert armed: %1 %2 %3").arg(symbol, above ? QStringLiteral(">=") : QStringLiteral("<="), awTwo(price)),
-            4000);
+        bar->showMessage(tr_("Alert armed: %1 %2 %3").arg(symbol, AlertEntry::opLabel(e.op), awTwo(price)), 4000);
     // The squawk announces the new alert here once it exists.
     return true;
 }

@@ -1,6 +1,7 @@
 // The dealer-book alert tracker; see BookAlertTracker.h.
 #include "levels/alerts/BookAlertTracker.h"
 
+#include "core/numtext.h"
 #include "levels/alerts/AlertConditions.h"
 #include "market/PriceText.h"
 #include "render/dense.h"
@@ -173,8 +174,8 @@ BookVerdict BookAlertTracker::observe(const AlertEntry& alert, const BookSnapsho
     }
     case BookChange::Crosses:
         detail = QStringLiteral("%1 %2% -> %3%  (crossed %4%)")
-                     .arg(figure, QString::number(t.baseline, 'f', 1), QString::number(value, 'f', 1),
-                          QString::number(alert.threshold, 'f', 1));
+                     .arg(figure, numtext::number(t.baseline, 'f', 1), numtext::number(value, 'f', 1),
+                          numtext::number(alert.threshold, 'f', 1));
         break;
     case BookChange::SignFlip: {
         detail = QStringLiteral("%1 %2 -> %3").arg(figure, t.regimeText, batRegimeText(sign));

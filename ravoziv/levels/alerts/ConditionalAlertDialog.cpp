@@ -128,7 +128,8 @@ ConditionalAlertDialog::ConditionalAlertDialog(QWidget* parent, const AlertEntry
                 }
             }
             r.field->setCurrentIndex(item);
-            r.op->setCurrentText(c.op == AlertEntry::Below ? QStringLiteral("<=") : QStringLiteral(">="));
+            r.op->setCurrentIndex(
+                r.op->findData(int(c.op == AlertEntry::Below ? AlertEntry::Below : AlertEntry::Above)));
             r.value->setValue(c.value);
         }
         m_timeframe->setCurrentText(
@@ -161,7 +162,8 @@ ConditionalAlertDialog::RowWidgets ConditionalAlertDialog::buildRow(int index) {
             "the chart computes."));
     connect(r.field, &QComboBox::currentIndexChanged, this, &ConditionalAlertDialog::refreshTimeframeAvailability);
     r.op = new QComboBox(r.row);
-    r.op->addItems({QStringLiteral(">="), QStringLiteral("<=")});
+    for (AlertEntry::Op op : {AlertEntry::Above, AlertEntry::Below})
+        r.op->addItem(AlertEntry::opLabel(op), int(op));
     r.value = new QDoubleSpinBox(r.row);
     r.value->setRange(-1000000000, 1000000000);
     r.value->setDecimals(4);
@@ -253,7 +255,7 @@ void ConditionalAlertDialog::accept() {
             c.studyOutput = data.size() > 1 ? data[1].toInt() : 0;
             c.studyLabel = r.field->currentText();
         }
-        c.op = r.op->currentText() == QLatin1String("<=") ? AlertEntry::Below : AlertEntry::Above;
+        c.op = static_cast<AlertEntry::Op>(r.op->currentData().toInt());
         c.value = r.value->value();
         c.comb = r.connector->currentIndex() == 1 ? AlertEntry::Or : AlertEntry::And;
         if (i == 0) {

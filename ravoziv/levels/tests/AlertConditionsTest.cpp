@@ -33,6 +33,40 @@ std::vector<studies::Bar> closes(std::initializer_list<double> values) {
 
 TEST(AlertConditionsTest, EveryKindIsFoundWhereItIsLookedUpAndReadsBackAsItself) {
     QSet<QString> wires;
+    for (int op = AlertEntry::Above; op <= AlertEntry::CrossesDown; ++op) {
+        const ac::OpKind* k = ac::findOpKind(op);
+        ASSERT_NE(k, nullptr) << op;
+        EXPECT_EQ(int(k->op), op) << "the operator table is indexed by the operator";
+        EXPECT_FALSE(wires.contains(QString::fromLatin1(k->wire))) << "two operators stored alike: " << k->wire;
+        wires.insert(QString::fromLatin1(k->wire));
+        EXPECT_EQ(ac::opKindOfWire(QString::fromLatin1(k->wire)).op, k->op) << k->wire;
+        EXPECT_EQ(AlertEntry::opLabel(op), QString::fromUtf8(k->label)) << k->wire;
+        // Through the stored form: a price rule and a condition with this operator come back with it.
+        AlertEntry e;
+        e.symbol = QStringLiteral("ES");
+        e.op = k->op;
+        AlertEntry::Condition c;
+        c.op = k->op;
+        e.conditions.append(c);
+        const QJsonObject stored = alerts_json::ruleToJson(e);
+        EXPECT_EQ(stored.value(QStringLiteral("op")).toString(), QLatin1String(k->wire));
+        const AlertEntry back = alerts_json::ruleFromJson(stored);
+        EXPECT_EQ(back.op, k->op) << k->wire;
+        ASSERT_EQ(back.conditions.size(), 1);
+        EXPECT_EQ(back.conditions[0].op, k->op) << k->wire;
+    }
+    EXPECT_EQ(ac::opKinds().size(), size_t(AlertEntry::CrossesDown + 1));
+    EXPECT_EQ(ac::findOpKind(AlertEntry::CrossesDown + 1), nullptr);
+    EXPECT_EQ(AlertEntry::opLabel(7), QStringLiteral("?"));
+    AlertEntry odd;
+    odd.op = static_cast<AlertEntry::Op>(7);
+    EXPECT_EQ(alerts_json::ruleToJson(odd).value(QStringLiteral("op")).toString(), QStringLiteral("above"))
+        << "a number no operator has is stored as above";
+    for (const char* text : {"Below", "<=", "crosses \u2191", ""})
+        EXPECT_EQ(ac::opKindOfWire(QString::fromUtf8(text)).op, AlertEntry::Above)
+            << "only the exact stored names: " << text;
+
+    wires.clear();
     for (int f = AlertEntry::Price; f <= AlertEntry::Study; ++f) {
         const ac::FieldKind* k = ac::findFieldKind(f);
         ASSERT_NE(k, nullptr) << f;
@@ -78,6 +112,32 @@ TEST(AlertConditionsTest, EveryKindIsFoundWhereItIsLookedUpAndReadsBackAsItself)
         EXPECT_FALSE(AlertEntry::bookRuleDescription(e).isEmpty()) << k->wire;
     }
     EXPECT_EQ(ac::bookKinds().size(), size_t(AlertEntry::ZeroDteShare));
+}
+
+TEST(AlertConditionsTest, EachOperatorJudgesAPriceRuleAndACondition) {
+    // A price rule at 5000: the level, or a crossing that needs the price before on the other side.
+    const double before = 4999, after = 5001;
+    struct Case {
+        AlertEntry::Op op;
+        double p;
+        const double* q;
+        bool fires;
+    };
+    const Case rules[] = {
+        {AlertEntry::Above, 5000, nullptr, true},        {AlertEntry::Above, 4999.75, nullptr, false},
+        {AlertEntry::Below, 5000, nullptr, true},        {AlertEntry::Below, 5000.25, nullptr, false},
+        {AlertEntry::CrossesUp, 5000, nullptr, false},   {AlertEntry::CrossesUp, 5000, &before, true},
+        {AlertEntry::CrossesUp, 5002, &after, false},    {AlertEntry::CrossesDown, 5000, &after, true},
+        {AlertEntry::CrossesDown, 4998, &before, false},
+    };
+    for (const Case& c : rules)
+        EXPECT_EQ(ac::findOpKind(c.op)->fires(c.p, c.q, 5000), c.fires) << ac::findOpKind(c.op)->wire << " " << c.p;
+    // A condition is judged by its bound alone: Above from below, every other operator from above.
+    for (const ac::OpKind& k : ac::opKinds()) {
+        EXPECT_TRUE(k.holds(70, 70)) << k.wire;
+        EXPECT_EQ(k.holds(71, 70), k.op == AlertEntry::Above) << k.wire;
+        EXPECT_EQ(k.holds(69, 70), k.op != AlertEntry::Above) << k.wire;
+    }
     EXPECT_EQ(ac::findBookKind(AlertEntry::None), nullptr);
     EXPECT_EQ(ac::bookKindOfWire(QStringLiteral("nonsense")), nullptr);
 }

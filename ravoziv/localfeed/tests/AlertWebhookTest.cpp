@@ -3,6 +3,8 @@
 // posts open, the address read when a post leaves, no cookie or credential ever sent, and the
 // "alert.fired" payloads of a price alert, a book alert, a threshold of 0, a book at and past
 // its 5 s age, a future book, an empty cache and a measured delta.
+#include "Deadlines.h"
+#include "EndlessHttpReceiver.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "WsGateway.h"
@@ -13,17 +15,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace quorvane;
 using testkit::HttpReply;
@@ -55,7 +52,7 @@ protected:
         hook.applyPreferences();
     }
     // Waits until nothing is queued or open.
-    bool settle(int timeoutMs = 8000) {
+    bool settle(int timeoutMs = testkit::kMustHappenMs) {
         return WsGateway::waitFor([&] { return hook.queuedCount() == 0 && hook.inFlightCount() == 0; }, timeoutMs);
     }
 
@@ -154,13 +151,15 @@ TEST_F(AlertWebhookTest, ARedirectIsNotFollowedAndAHangIsCutAt2s) {
     EXPECT_EQ(hook.lastError(), QStringLiteral("Your receiver answered 302."));
     EXPECT_TRUE(receiver.requestsFor(QStringLiteral("/elsewhere")).isEmpty());
 
+    // A receiver that never answers: the post is cut by its own time-out, whenever that lands.
     HttpReply hang = HttpReply::withStatus(200);
-    hang.delayMs = 6000;
+    hang.delayMs = 24 * 3600 * 1000;
     receiver.setReply(QStringLiteral("/hook"), hang);
     hook.postAlertFired(priceAlert("hang", 5000), 5000);
-    ASSERT_TRUE(settle(5000)) << "the post is aborted long before the receiver would answer";
+    ASSERT_TRUE(settle()) << "the post waits for a receiver that never answers";
     EXPECT_EQ(hook.failedCount(), failed + 2);
-    EXPECT_TRUE(hook.lastError().startsWith(QStringLiteral("Couldn't reach your receiver — "))) << hook.lastError().toStdString();
+    EXPECT_TRUE(hook.lastError().startsWith(QStringLiteral("Couldn't reach your receiver — ")))
+        << hook.lastError().toStdString();
 
     receiver.stop();
     hook.postAlertFired(priceAlert("gone", 5000), 5000);
@@ -170,39 +169,6 @@ TEST_F(AlertWebhookTest, ARedirectIsNotFollowedAndAHangIsCutAt2s) {
 }
 
 namespace {
-
-// A receiver on loopback that answers 200 and then sends a body that never ends, as fast as the
-// terminal takes it (up to 4 GB, so the test itself stays bounded).
-struct EndlessReceiver {
-    QTcpServer server;
-    qint64 sent = 0;
-    bool closedByPeer = false;
-    EndlessReceiver() {
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            QTcpSocket* socket = server.nextPendingConnection();
-            const QByteArray chunk(64 * 1024, 'x');
-            const auto more = [this, socket, chunk] {
-                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024 &&
-                       sent < (qint64(4) << 30)) {
-                    socket->write(chunk);
-                    sent += chunk.size();
-                }
-            };
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, more] {
-                if (socket->property("answered").toBool() || !socket->readAll().contains("\r\n\r\n"))
-                    return;
-                socket->setProperty("answered", true);
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 99999999999\r\n\r\n");
-                more();
-            });
-            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-                closedByPeer = true;
-                socket->deleteLater();
-            });
-        });
-    }
-};
 
 qint64 residentBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -215,42 +181,27 @@ qint64 residentBytes() {
 } // namespace
 
 // A receiver that answers 200 and then streams without end: the answer counts, the body is
-// thrown away past a few kilobytes and the post ends at once, so neither the terminal's memory
-// nor its GUI thread pays for what the receiver sends.
-TEST_F(AlertWebhookTest, AReceiverStreamingAnEndlessBodyCostsNeitherMemoryNorTheWindow) {
-    EndlessReceiver endless;
-    ASSERT_TRUE(endless.server.listen(QHostAddress::LocalHost));
-    AlertWebhook::setPrefUrl(QStringLiteral("http://127.0.0.1:%1/hook").arg(endless.server.serverPort()));
+// thrown away past a few kilobytes and the post ends at once, so the terminal's memory does not
+// pay for what the receiver sends. What its GUI thread pays is bench_localfeed's figure
+// (BM_WebhookToAReceiver_LongestGuiGap).
+TEST_F(AlertWebhookTest, AReceiverStreamingAnEndlessBodyIsCutOffAndCostsNoMemory) {
+    testkit::EndlessHttpReceiver endless;
+    ASSERT_TRUE(endless.listen());
+    AlertWebhook::setPrefUrl(endless.url(QStringLiteral("/hook")));
     hook.applyPreferences();
     const uint64_t sent = hook.sentCount();
     const qint64 before = residentBytes();
 
-    // The GUI thread's longest gap while the posts run, from a timer that asks every 5 ms.
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longestGapMs = 0;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        longestGapMs = std::max(longestGapMs, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    clock.start();
-    beat.start(5);
     for (int i = 0; i < 3; ++i)
         hook.postAlertFired(priceAlert("endless", 5000), 5000);
-    ASSERT_TRUE(settle(10000));
-    beat.stop();
+    ASSERT_TRUE(settle());
 
     EXPECT_EQ(hook.sentCount(), sent + 3) << hook.lastError().toStdString();
-    EXPECT_TRUE(WsGateway::waitFor([&] { return endless.closedByPeer; }, 5000)) << "the post hung up on the body";
+    EXPECT_TRUE(WsGateway::waitFor([&] { return endless.closedByPeer; }, testkit::kMustHappenMs))
+        << "the post hung up on the body";
     // What the receiver got out before the terminal hung up: the socket buffers, not gigabytes.
     EXPECT_LT(endless.sent, qint64(48) << 20) << endless.sent;
     EXPECT_LT(residentBytes() - before, qint64(64) << 20);
-    // Far above a frame, far below the 1.8 s an unread body cost: only a runaway shows here.
-    EXPECT_LT(longestGapMs, 1000);
-    std::printf("endless receiver: %lld bytes sent, longest GUI gap %lld ms, resident +%lld KB\n",
-                static_cast<long long>(endless.sent), static_cast<long long>(longestGapMs),
-                static_cast<long long>((residentBytes() - before) / 1024));
 }
 
 TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoAreOpen) {
@@ -263,13 +214,14 @@ TEST_F(AlertWebhookTest, ThirtyThreeFiresInOneTurnDropTheOldestAndNoMoreThanTwoA
     EXPECT_EQ(hook.queuedCount(), 32);
     EXPECT_EQ(hook.droppedCount(), dropped + 1);
     int most = 0;
-    QObject::connect(&hook, &AlertWebhook::statusChanged, &receiver, [&] { most = std::max(most, hook.inFlightCount()); });
+    QObject::connect(&hook, &AlertWebhook::statusChanged, &receiver,
+                     [&] { most = std::max(most, hook.inFlightCount()); });
     ASSERT_TRUE(WsGateway::waitFor(
         [&] {
             most = std::max(most, hook.inFlightCount());
             return hook.queuedCount() == 0 && hook.inFlightCount() == 0;
         },
-        15000));
+        testkit::kMustHappenMs));
     EXPECT_EQ(most, 2);
     EXPECT_EQ(hook.sentCount(), sent + 32);
     // In the order they were queued, the first one pushed out.
@@ -314,12 +266,16 @@ TEST(AlertWebhookPayloadTest, ThePayloadCarriesTheRuleTheTriggerAndOnlyTheTermin
     QJsonObject p = AlertWebhook::buildPayload(priceAlert("e", 5000), 5000, fired, &cache);
     QJsonObject flow = p.value("orderFlow").toObject();
     EXPECT_EQ(flow.keys(), (QStringList{"available", "reason", "symbol"}));
-    EXPECT_EQ(flow.value("reason").toString(),
-              QStringLiteral("I have no tape and no depth book for ES this session, so there is no order flow to attach."));
+    EXPECT_EQ(
+        flow.value("reason").toString(),
+        QStringLiteral("I have no tape and no depth book for ES this session, so there is no order flow to attach."));
     EXPECT_FALSE(jsonHasKeyAnywhere(p, QStringLiteral("bidSize"), 0));
     EXPECT_FALSE(jsonHasKeyAnywhere(p, QStringLiteral("delta"), 0));
     EXPECT_EQ(AlertWebhook::buildPayload(priceAlert("e", 5000), 5000, fired, nullptr)
-                  .value("orderFlow").toObject().value("reason").toString(),
+                  .value("orderFlow")
+                  .toObject()
+                  .value("reason")
+                  .toString(),
               QStringLiteral("No market data was available to read when this fired."));
 
     // Two prints, 4 lots bought and 1 sold, and a book.
@@ -354,10 +310,14 @@ TEST(AlertWebhookPayloadTest, ThePayloadCarriesTheRuleTheTriggerAndOnlyTheTermin
         bool stale;
         bool disagreement;
     };
-    for (const Age& a : {Age{fired - 5000, false, false}, Age{fired - 5001, true, false}, Age{fired + 10, true, true}}) {
+    for (const Age& a :
+         {Age{fired - 5000, false, false}, Age{fired - 5001, true, false}, Age{fired + 10, true, true}}) {
         cache.noteDepth(QStringLiteral("ES"), makeTestBook(5000, 0.25, 10), a.bookAt);
-        const QJsonObject b =
-            AlertWebhook::buildPayload(level, 5001, fired, &cache).value("orderFlow").toObject().value("book").toObject();
+        const QJsonObject b = AlertWebhook::buildPayload(level, 5001, fired, &cache)
+                                  .value("orderFlow")
+                                  .toObject()
+                                  .value("book")
+                                  .toObject();
         EXPECT_EQ(b.value("stale").toBool(), a.stale) << a.bookAt;
         EXPECT_EQ(b.value("clockDisagreement").toBool(), a.disagreement) << a.bookAt;
         EXPECT_EQ(b.value("ageMs").toInteger(), fired - a.bookAt);
@@ -365,14 +325,22 @@ TEST(AlertWebhookPayloadTest, ThePayloadCarriesTheRuleTheTriggerAndOnlyTheTermin
 
     // A threshold of 0 reads the ladder at the fired price; a price of 0 gives the evaluator's reason.
     p = AlertWebhook::buildPayload(priceAlert("zero", 0), 4999.75, fired, &cache);
-    EXPECT_EQ(p.value("orderFlow").toObject().value("book").toObject().value("atLevel").toObject().value("price").toDouble(),
-              4999.75);
+    EXPECT_EQ(
+        p.value("orderFlow").toObject().value("book").toObject().value("atLevel").toObject().value("price").toDouble(),
+        4999.75);
     EXPECT_FALSE(p.value("trigger").toObject().contains("threshold"));
     p = AlertWebhook::buildPayload(priceAlert("noprice", 5000.25), 0, fired, &cache);
     EXPECT_TRUE(p.value("trigger").toObject().value("price").isNull());
     EXPECT_EQ(p.value("trigger").toObject().value("reason").toString(),
               QStringLiteral("The evaluator didn't hand me the price that tripped this one."));
-    EXPECT_EQ(p.value("orderFlow").toObject().value("book").toObject().value("atLevel").toObject().value("askSize").toDouble(),
+    EXPECT_EQ(p.value("orderFlow")
+                  .toObject()
+                  .value("book")
+                  .toObject()
+                  .value("atLevel")
+                  .toObject()
+                  .value("askSize")
+                  .toDouble(),
               120);
 
     // A multi-condition rule names no level and no threshold.
@@ -380,8 +348,15 @@ TEST(AlertWebhookPayloadTest, ThePayloadCarriesTheRuleTheTriggerAndOnlyTheTermin
     multi.conditions.append(AlertEntry::Condition{});
     p = AlertWebhook::buildPayload(multi, 5000, fired, &cache);
     EXPECT_FALSE(p.value("trigger").toObject().contains("threshold"));
-    EXPECT_TRUE(p.value("orderFlow").toObject().value("book").toObject().value("atLevel").toObject().value("reason")
-                    .toString().startsWith("This is a multi-condition rule"));
+    EXPECT_TRUE(p.value("orderFlow")
+                    .toObject()
+                    .value("book")
+                    .toObject()
+                    .value("atLevel")
+                    .toObject()
+                    .value("reason")
+                    .toString()
+                    .startsWith("This is a multi-condition rule"));
 
     // A book alert: no price whatever was passed, its detail or the reason it has none.
     AlertEntry wall;
@@ -395,7 +370,13 @@ TEST(AlertWebhookPayloadTest, ThePayloadCarriesTheRuleTheTriggerAndOnlyTheTermin
     EXPECT_TRUE(p.value("trigger").toObject().value("detail").isNull());
     EXPECT_EQ(p.value("trigger").toObject().value("reason").toString(),
               QStringLiteral("This book alert reached me without its before/after values."));
-    EXPECT_FALSE(p.value("orderFlow").toObject().value("book").toObject().value("atLevel").toObject().value("available")
+    EXPECT_FALSE(p.value("orderFlow")
+                     .toObject()
+                     .value("book")
+                     .toObject()
+                     .value("atLevel")
+                     .toObject()
+                     .value("available")
                      .toBool(true));
     for (const char* key : {"account", "token", "pnl", "balance"})
         EXPECT_FALSE(jsonHasKeyAnywhere(p, QString::fromLatin1(key), 0)) << key;

@@ -1,6 +1,8 @@
-# Script mode: plants every form MarketRulesHome.cmake must catch on a made-up tree, beside the
-# look-alikes it must leave alone, and checks that the guard fails naming exactly the planted
-# lines, by rule, in order.
+# Script mode: plants every form MarketRulesHome.cmake must catch on a made-up tree (a New York
+# clock built from an offset, the cash session in UTC with its length, the reopen and the marks
+# as numbers, an enumeration of the day's phases outside market/, ...), beside the look-alikes it
+# must leave alone, and checks that the guard fails naming exactly the planted lines, by rule, in
+# order.
 #   cmake -DGUARD=<MarketRulesHome.cmake> -DWORK=<empty folder of this test> -P this
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
@@ -23,8 +25,25 @@ const bool month = QStringLiteral("FGHJKMNQUVXZ").contains(c);
 return era * 146097 + doe - 719468;
 const int weekday = int(((day % 7) + 7 + 4) % 7);
 const int year = 1970 + int(days / 365.2425);
+const QDateTime dt = QDateTime::fromSecsSinceEpoch(s + easternOffsetSec(s), Qt::UTC);
+const QDateTime wall = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(-18000));
+const int64_t local = utcSec - 5 * 3600;
+const QDateTime start(day, QTime(14, 30), Qt::UTC);
+const QDateTime end = start.addSecs(23400);
+const int64_t summerOpen = day * 86400 + 48600;
+if (localSec - day * 86400 < 18 * 3600)
+if (minuteOfDay >= 1080)
+if (minuteOfDay < 720)
+enum class DeskPhase : int { PreOpen, Rth, Evening, Closed };
+enum DayPart {
+    Quiet = 0, // a comment
+    PreMarket = 1,
+    Regular = 2,
+    AfterHours = 3,
+};
 ]=])
-# Look-alikes that are no rule: comments, pixels, user texts, a configured schedule's default.
+# Look-alikes that are no rule: comments, pixels, user texts, a configured schedule's default,
+# enumerations that are not the day's phases, a wall time without a zone, a minute that is no mark.
 file(WRITE "${WORK}/app/LookAlike.cpp" [=[
 // The cash session opens at 09:30 (570) and closes at 16:00 (960); "America/New_York".
 window.resize(960, 340);
@@ -34,6 +53,15 @@ int sunClose = 23 * 60 + 59, friClose = 16 * 60;
  * a block comment quoting QTime(9, 30) and FGHJKMNQUVXZ
 const double years = days / 365.25;
 const int64_t minutes = 5700 + 9600;
+enum class Filter { All, MegaCap, Next7Days, PreMarket, AfterHours };
+enum Phase : int32_t { Idle = 0, Reading = 1, Ready = 2, Failed = 3 };
+g.callOi = 1500 + 18000 * O + 6000 * X;
+board.resize(1920, 1080);
+for (int minute = 5; minute <= 1440; minute += 5)
+if (fromMinute == 580)
+const QTime reminder(14, 30);
+const int breakStart = 17 * 60;
+const QDateTime day = QDateTime::currentDateTime().toTimeZone(QTimeZone::utc());
 ]=])
 # A file allowed one rule by name still answers for the others.
 file(WRITE "${WORK}/app/Allowed.cpp" [=[
@@ -44,7 +72,10 @@ const QString letters = "FGHJKMNQUVXZ";
 # own file there, and civil dates are <chrono>'s everywhere.
 file(WRITE "${WORK}/market/SessionClock.h" [=[
 inline constexpr int kRegularOpenMinute = 570;
+inline constexpr int kLunchOpenMinute = 720;
 const char* zone = "America/New_York";
+enum SessionPhase : int32_t { PhaseClosed, PhasePreMarket, PhaseRegular, PhaseAfterHours };
+int32_t easternOffsetSec(int64_t utcSec);
 ]=])
 file(WRITE "${WORK}/market/FuturesMonthCodes.cpp" [=[
 constexpr char16_t kCodes[] = u"FGHJKMNQUVXZ";
@@ -70,8 +101,12 @@ string(SUBSTRING "${_err}" 0 ${_end} _report)
 set(_expected [=[
 These sources build New York time themselves:
   app/Planted.cpp: const QTimeZone zone("America/New_York");
-Ask market/ instead: newYorkTime, newYorkInstant (SessionClock.h) or newYorkDate, newYorkMs (NewYorkClock.h).
-These sources write the cash session's times themselves:
+  app/Planted.cpp: const int64_t open = day * 86400 + 34200 + 18000;
+  app/Planted.cpp: const QDateTime dt = QDateTime::fromSecsSinceEpoch(s + easternOffsetSec(s), Qt::UTC);
+  app/Planted.cpp: const QDateTime wall = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone(-18000));
+  app/Planted.cpp: const int64_t local = utcSec - 5 * 3600;
+Ask market/ instead: newYorkTime, newYorkInstant, newYorkDaysLater (SessionClock.h) or newYorkDate, newYorkDateTime, newYorkMs (NewYorkClock.h).
+These sources write the session's times and marks themselves:
   app/Planted.cpp: if (minute >= 570 && minute < 960)
   app/Planted.cpp: const bool after = m >= 960;
   app/Planted.cpp: if (m < 9 * 60 + 30)
@@ -82,7 +117,17 @@ These sources write the cash session's times themselves:
   app/Planted.cpp: const QTime open(9, 30);
   app/Planted.cpp: const QTime close = QTime(16, 0);
   app/Planted.cpp: const QTime at = QTime::fromString("09:30");
-Ask market/ instead: kRegularOpenMinute and the other marks, isRegularSessionMinute, sessionPhaseAt, usDayPartAt (SessionClock.h) or regularOpenTime, regularCloseTime (NewYorkClock.h).
+  app/Planted.cpp: const QDateTime start(day, QTime(14, 30), Qt::UTC);
+  app/Planted.cpp: const QDateTime end = start.addSecs(23400);
+  app/Planted.cpp: const int64_t summerOpen = day * 86400 + 48600;
+  app/Planted.cpp: if (localSec - day * 86400 < 18 * 3600)
+  app/Planted.cpp: if (minuteOfDay >= 1080)
+  app/Planted.cpp: if (minuteOfDay < 720)
+Ask market/ instead: kRegularOpenMinute and the other marks, kRegularSessionMinutes, isRegularSessionMinute, isCashSessionAt, sessionPhaseAt, futuresTradeDay (SessionClock.h) or regularOpenTime, regularCloseTime, regularSessionOn, futuresTradeDayStartMs (NewYorkClock.h).
+These sources enumerate the day's phases themselves:
+  app/Planted.cpp: enum class DeskPhase : int
+  app/Planted.cpp: enum DayPart
+Ask market/ instead: SessionPhase, sessionPhaseAt, usDayPartAt (SessionClock.h).
 These sources write the futures month letters themselves:
   app/Allowed.cpp: const QString letters = "FGHJKMNQUVXZ";
   app/Planted.cpp: const bool month = QStringLiteral("FGHJKMNQUVXZ").contains(c);

@@ -196,9 +196,42 @@ TEST(SessionClock, NewYorkInstantsAgreeWithTheZoneDatabase) {
               QDateTime(QDate(2026, 11, 1), QTime(1, 30), zone).toSecsSinceEpoch());
 }
 
+TEST(SessionClock, DaysLaterKeepTheWallClockAcrossTheClockChange) {
+    const QTimeZone zone("America/New_York");
+    ASSERT_TRUE(zone.isValid());
+    struct Case {
+        const char* what;
+        int64_t from;
+        int days;
+        int64_t hours;
+    };
+    const Case cases[] = {
+        {"the spring day", ny(2026, 3, 8, 0, 0), 1, 23},
+        {"the autumn day", ny(2026, 11, 1, 0, 0), 1, 25},
+        {"a summer day", ny(2026, 7, 14, 9, 30), 1, 24},
+        {"the week over the spring change", ny(2026, 3, 2, 9, 30), 7, 7 * 24 - 1},
+        {"a winter week", ny(2026, 12, 7, 18, 0), 7, 7 * 24},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(newYorkDaysLater(c.from, c.days) - c.from, c.hours * 3600) << c.what;
+    EXPECT_EQ(newYorkDaysLater(ny(2026, 3, 7, 10, 15) + 42, 1) - ny(2026, 3, 8, 10, 15), 42)
+        << "the seconds ride along";
+    int failures = 0;
+    for (int64_t t = utc(2025, 1, 1, 0, 0); t < utc(2028, 1, 1, 0, 0) && failures < 5; t += 7 * 3600 + 60) {
+        const QDateTime wall = QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toTimeZone(zone);
+        const QDateTime next(wall.date().addDays(1), wall.time(), zone);
+        // A wall time the spring change skips has no instant to compare with.
+        if (next.isValid() && next.time() == wall.time() && newYorkDaysLater(t, 1) != next.toSecsSinceEpoch()) {
+            ++failures;
+            ADD_FAILURE() << "a day after " << wall.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
     // The start-up greeting's day part: the futures weekend first, then a US market holiday,
-    // then the cash session's phase, read on the zone database's New York clock.
+    // then the cash session's phase, read on the zone database's New York clock. The cash
+    // session trades exactly in the regular day part, summer and winter.
     const QTimeZone zone("America/New_York");
     ASSERT_TRUE(zone.isValid());
     int failures = 0;
@@ -206,24 +239,64 @@ TEST(SessionClock, DayPartsHourlyAgainstTheZoneDatabase) {
         const QDateTime at = QDateTime::fromSecsSinceEpoch(t, QTimeZone::utc()).toTimeZone(zone);
         const int dow = at.date().dayOfWeek();
         const int m = at.time().hour() * 60 + at.time().minute();
-        UsDayPart expected = UsDayPart::Closed;
+        SessionPhase expected = PhaseClosed;
         if (dow == 6 || (dow == 7 && m < 18 * 60) || (dow == 5 && m >= 17 * 60))
-            expected = UsDayPart::Weekend;
+            expected = PhaseWeekend;
         else if (isUsMarketHoliday(at.date().year(), at.date().month(), at.date().day()))
-            expected = UsDayPart::Holiday;
+            expected = PhaseHoliday;
         else if (dow <= 5 && m >= 4 * 60 && m < 9 * 60 + 30)
-            expected = UsDayPart::PreMarket;
+            expected = PhasePreMarket;
         else if (dow <= 5 && m >= 9 * 60 + 30 && m < 16 * 60)
-            expected = UsDayPart::Regular;
+            expected = PhaseRegular;
         else if (dow <= 5 && m >= 16 * 60 && m < 20 * 60)
-            expected = UsDayPart::AfterHours;
-        if (usDayPartAt(t) != expected) {
+            expected = PhaseAfterHours;
+        if (usDayPartAt(t) != expected || isCashSessionAt(t) != (expected == PhaseRegular) ||
+            isCashSessionAt(newYorkTime(t)) != (expected == PhaseRegular)) {
             ++failures;
             ADD_FAILURE() << "day part at " << at.toString(Qt::ISODate).toStdString();
         }
     }
-    EXPECT_EQ(usDayPartAt(ny(2026, 12, 25, 10, 0)), UsDayPart::Holiday);
-    EXPECT_EQ(usDayPartAt(ny(2026, 12, 13, 19, 0)), UsDayPart::Closed); // Sunday's reopen
+    EXPECT_EQ(usDayPartAt(ny(2026, 12, 25, 10, 0)), PhaseHoliday);
+    EXPECT_EQ(usDayPartAt(ny(2026, 12, 13, 19, 0)), PhaseClosed); // Sunday's reopen
+    EXPECT_FALSE(isCashSessionAt(ny(2026, 12, 25, 10, 0))) << "a holiday weekday has no cash session";
+    EXPECT_TRUE(isCashSessionAt(NewYorkTime{{}, std::chrono::Wednesday, kRegularOpenMinute}))
+        << "a wall clock without a date is no holiday";
+}
+
+TEST(SessionClock, TheCashSessionOnAWallClockAndAcrossTheClockChange) {
+    using namespace std::chrono;
+    // A narrator's or a replay's wall clock: a weekday from 09:30 up to 16:00.
+    struct WallCase {
+        weekday day;
+        int minute;
+        bool cash;
+    };
+    const WallCase walls[] = {{Wednesday, 600, true}, {Saturday, 600, false}, {Tuesday, 560, false},
+                              {Tuesday, 960, false},  {Monday, 570, true},    {Friday, 959, true},
+                              {Sunday, 600, false}};
+    for (const WallCase& c : walls)
+        EXPECT_EQ(isCashSessionAt(NewYorkTime{{}, c.day, c.minute}), c.cash) << c.day.c_encoding() << " " << c.minute;
+    // Instants: 13:30 UTC opens the session in summer time and is an hour early in winter; a
+    // weekday holiday has none.
+    struct InstantCase {
+        const char* what;
+        int64_t t;
+        bool cash;
+    };
+    const InstantCase instants[] = {
+        {"Fri 2024-03-08 13:30 UTC (08:30 EST)", utc(2024, 3, 8, 13, 30), false},
+        {"Fri 2024-03-08 14:30 UTC (09:30 EST)", utc(2024, 3, 8, 14, 30), true},
+        {"Mon 2024-03-11 13:30 UTC (09:30 EDT)", utc(2024, 3, 11, 13, 30), true},
+        {"Mon 2024-03-11 20:00 UTC (16:00 EDT)", utc(2024, 3, 11, 20, 0), false},
+        {"Mon 2024-11-04 20:30 UTC (15:30 EST)", utc(2024, 11, 4, 20, 30), true},
+        {"Christmas 2026, a Friday, 10:00", ny(2026, 12, 25, 10, 0), false},
+        {"Good Friday 2026 10:00", ny(2026, 4, 3, 10, 0), false},
+        {"Mon 2026-12-28 10:00", ny(2026, 12, 28, 10, 0), true},
+    };
+    for (const InstantCase& c : instants) {
+        EXPECT_EQ(isCashSessionAt(c.t), c.cash) << c.what;
+        EXPECT_EQ(isCashSessionAt(newYorkTime(c.t)), c.cash) << c.what;
+    }
 }
 
 TEST(SessionClock, DayNumbersAndTheCashSessionMinutes) {

@@ -72,14 +72,15 @@ TEST(UsMarketCalendar, ImpossibleDatesAreNoHolidays) {
 
 TEST(UsMarketCalendar, EquityPhase) {
     struct Case {
-        int y, m, d, wd, h, mi, phase;
+        int y, m, d, wd, h, mi;
+        SessionPhase phase;
     };
     const Case cases[] = {
-        {2026, 4, 3, 5, 10, 0, UsHoliday},     {2026, 7, 10, 5, 10, 0, UsRegular},
-        {2026, 7, 10, 5, 8, 0, UsBeforeOpen},  {2026, 7, 10, 5, 9, 30, UsRegular},
-        {2026, 7, 10, 5, 9, 29, UsBeforeOpen}, {2026, 7, 10, 5, 16, 0, UsAfterClose},
-        {2026, 7, 10, 5, 15, 59, UsRegular},   {2026, 7, 11, 6, 10, 0, UsWeekend},
-        {2026, 12, 25, 6, 10, 0, UsWeekend},   {2026, 12, 25, 7, 10, 0, UsWeekend},
+        {2026, 4, 3, 5, 10, 0, PhaseHoliday},    {2026, 7, 10, 5, 10, 0, PhaseRegular},
+        {2026, 7, 10, 5, 8, 0, PhasePreMarket},  {2026, 7, 10, 5, 9, 30, PhaseRegular},
+        {2026, 7, 10, 5, 9, 29, PhasePreMarket}, {2026, 7, 10, 5, 16, 0, PhaseAfterHours},
+        {2026, 7, 10, 5, 15, 59, PhaseRegular},  {2026, 7, 11, 6, 10, 0, PhaseWeekend},
+        {2026, 12, 25, 6, 10, 0, PhaseWeekend},  {2026, 12, 25, 7, 10, 0, PhaseWeekend},
     };
     for (const Case& c : cases)
         EXPECT_EQ(usEquityPhase(c.y, c.m, c.d, c.wd, c.h, c.mi), c.phase)

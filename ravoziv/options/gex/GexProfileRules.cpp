@@ -3,6 +3,7 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "market/SessionClock.h"
 #include "render/dense.h"
 
@@ -149,7 +150,7 @@ RvThrottle readThrottle(QList<RvSample>& samples, int64_t nowMs, const GexSummar
         return r;
     }
     if (r.spanMs < 600000) {
-        r.note = tr_("tape covered %1m of the %2m window").arg(QString::number(r.spanMs / 60000.0, 'f', 1)).arg(15);
+        r.note = tr_("tape covered %1m of the %2m window").arg(numtext::number(r.spanMs / 60000.0, 'f', 1)).arg(15);
         return r;
     }
     double sum = 0;
@@ -229,7 +230,7 @@ double levelPrice(const QList<RavozivGexLevel>& levels, int kind) {
 
 QString priceText(const QString& symbol, double price) {
     static const QLocale us(QLocale::English, QLocale::UnitedStates);
-    return us.toString(price, 'f', symbol == QLatin1String("ES") ? 2 : 0);
+    return numtext::fixed(us, price, symbol == QLatin1String("ES") ? 2 : 0);
 }
 
 QString posScaleToken(const GexPositioning& p, bool longForm) {
@@ -239,7 +240,7 @@ QString posScaleToken(const GexPositioning& p, bool longForm) {
     const double m = p.scaleRatio;
     if (m > 0 && std::fabs(m - 1) > 1e-9)
         return (longForm ? tr_("strikes scaled from %1 \u00d7%2") : tr_("from %1 \u00d7%2"))
-            .arg(src, QString::asprintf("%.2f", m));
+            .arg(src, numtext::asprintf("%.2f", m));
     return (longForm ? tr_("strikes measured on %1") : tr_("from %1")).arg(src);
 }
 
@@ -283,7 +284,7 @@ QList<Chip> statusChips(const ChipInputs& in) {
                       neg ? red : blue});
     }
     if (std::isfinite(in.summary.zeroDtePct) && in.summary.zeroDtePct >= 0)
-        chips.append({QStringLiteral("0DTE"), QString::asprintf("%.0f%%", in.summary.zeroDtePct), light});
+        chips.append({QStringLiteral("0DTE"), numtext::asprintf("%.0f%%", in.summary.zeroDtePct), light});
     return chips;
 }
 

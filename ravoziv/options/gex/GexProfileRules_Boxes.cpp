@@ -5,6 +5,7 @@
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "market/FloorDiv.h"
 #include "market/SessionClock.h"
 #include "render/dense.h"
@@ -85,8 +86,8 @@ bool regularSessionBand(const QList<QPointF>& path, double* first, double* last)
 
 QString projectionCaption(const GexProjection& p, double spotPrice, int decimals) {
     const QString rate = p.ratesStated ? QStringLiteral("r %1% \u00b7 q %2%")
-                                             .arg(QString::number(p.riskFree * 100, 'f', 2),
-                                                  QString::number(p.dividendYield * 100, 'f', 2))
+                                             .arg(numtext::number(p.riskFree * 100, 'f', 2),
+                                                  numtext::number(p.dividendYield * 100, 'f', 2))
                                        : tr_("r/q not stated");
     const QString iv = p.ivSource == QLatin1String("chain_iv_held_constant") ? tr_("IV held constant")
                                                                              : tr_("IV basis: %1").arg(p.ivSource);
@@ -103,8 +104,8 @@ QString projectionCaption(const GexProjection& p, double spotPrice, int decimals
     const QString sep = QStringLiteral(" \u00b7 ");
     if (spotPrice > 0 && !p.spotAxis.isEmpty() && (spotPrice < p.spotAxis.first() || spotPrice > p.spotAxis.last()))
         caption += sep + tr_("price %1 is off this grid (centred %2)")
-                             .arg(gexBoxesLocale().toString(spotPrice, 'f', decimals),
-                                  gexBoxesLocale().toString(p.spotRef, 'f', decimals));
+                             .arg(numtext::fixed(gexBoxesLocale(), spotPrice, decimals),
+                                  numtext::fixed(gexBoxesLocale(), p.spotRef, decimals));
     if (p.stale)
         caption += sep + tr_("rate assumptions unreviewed");
     caption +=
@@ -190,7 +191,7 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
     const bool delta = in.view == 4;
     const QString M = delta ? QString::fromUtf8("\u0394") : QString::fromUtf8("\u03b3");
     const int decimals = priceDecimalsFor(in.symbol);
-    const auto price = [&](double p) { return gexBoxesLocale().toString(p, 'f', decimals); };
+    const auto price = [&](double p) { return numtext::fixed(gexBoxesLocale(), p, decimals); };
     double sumNet = 0, sumVol = 0, best = 0, worst = 0, upStrike = 0, downStrike = 0;
     for (const GexStrike& s : in.sortedStrikes) {
         const double net = delta ? s.netDex : s.netGex;
@@ -242,7 +243,7 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
     rows.append(
         {tr_("\u03b3 level history"),
          h.lookbackDays >= 1
-             ? QString::fromUtf8("%1d \u00b7 \u00b1%2%").arg(h.lookbackDays).arg(QString::asprintf("%.0f", h.bandPct))
+             ? QString::fromUtf8("%1d \u00b7 \u00b1%2%").arg(h.lookbackDays).arg(numtext::asprintf("%.0f", h.bandPct))
              : QString::fromUtf8("\u2014"),
          neutral});
     if (h.computedMs >= 1)
@@ -256,7 +257,7 @@ QList<StatRow> statisticsRows(const StatInputs& in, bool* levelHistory) {
             rows.append({label,
                          tr_("med %1%2 \u00b7 up %3%")
                              .arg(sign(z.medianMove), price(std::fabs(z.medianMove)),
-                                  QString::asprintf("%.0f", z.upShare * 100)),
+                                  numtext::asprintf("%.0f", z.upShare * 100)),
                          z.medianMove >= 0 ? positive : negative});
             rows.append({trCountArg("\u00b7 %1 visit", "\u00b7 %1 visits", z.episodes),
                          QStringLiteral("q25 %1%2 \u00b7 q75 %3%4")
@@ -283,7 +284,7 @@ QList<StatRow> measuredRows(const RvThrottle& v, int readings, int64_t sinceMs, 
         rows.append({QString::fromUtf8("\u03b3 / RV"), signedCompact(v.ratio), v.ratio >= 0 ? positive : negative});
         rows.append({tr_("net \u03b3 \u03a3"), signedCompact(v.bookGamma), v.bookGamma >= 0 ? positive : negative});
         rows.append(
-            {tr_("RV ann."), QStringLiteral("%1%").arg(QString::number(v.rvPct, 'f', v.rvPct < 10 ? 2 : 1)), rv});
+            {tr_("RV ann."), QStringLiteral("%1%").arg(numtext::number(v.rvPct, 'f', v.rvPct < 10 ? 2 : 1)), rv});
     } else {
         rows.append({QString::fromUtf8("\u03b3 / RV"), tr_("withheld"), fgDimmed});
         rows.append({tr_("reason"), v.note.isEmpty() ? tr_("no local tape samples yet") : v.note, fgDimmed});

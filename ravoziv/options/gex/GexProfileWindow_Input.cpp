@@ -6,6 +6,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -366,16 +367,16 @@ void GexProfileWindow::paintHoverReadout(QPainter& p) {
                          : step < 1                                                        ? 2
                          : step < 5                                                        ? 1
                                                                                            : 0;
-    const auto price = [&](double v) { return us.toString(v, 'f', decimals); };
+    const auto price = [&](double v) { return numtext::fixed(us, v, decimals); };
     const auto compact = [&](double x) {
         const double a = std::fabs(x);
-        return us.toString(a, 'f', a >= 1000 ? 0 : a >= 1 ? 2 : 4);
+        return numtext::fixed(us, a, a >= 1000 ? 0 : a >= 1 ? 2 : 4);
     };
     const auto signedCompact = [&](double x) {
         return (x > 0 ? QStringLiteral("+") : x < 0 ? QString::fromUtf8("\u2212") : QString()) + compact(x);
     };
     const auto diff = [&](double x) {
-        return (x < 0 ? QString::fromUtf8("\u2212") : QStringLiteral("+")) + us.toString(std::fabs(x), 'f', decimals);
+        return (x < 0 ? QString::fromUtf8("\u2212") : QStringLiteral("+")) + numtext::fixed(us, std::fabs(x), decimals);
     };
     const auto clock = [](double ms) {
         return displayDateTime(QDateTime::fromMSecsSinceEpoch(int64_t(ms), Qt::UTC)).toString(QStringLiteral("HH:mm"));

@@ -6,6 +6,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -197,7 +198,7 @@ void GexProfileWindow::paintTagsFooterScrub(QPainter& p, int W, bool wide, doubl
     };
     static const QLocale us(QLocale::English, QLocale::UnitedStates);
     const int decimals = gexprofile::priceDecimalsFor(m_symbol);
-    const auto price = [&](double v) { return us.toString(v, 'f', decimals); };
+    const auto price = [&](double v) { return numtext::fixed(us, v, decimals); };
     const bool light = currentThemeRef() == Theme::Light;
     const QColor accent = QColor::fromRgba(m_theme.accent), bg = QColor::fromRgba(m_theme.bg),
                  dimmed = QColor::fromRgba(m_theme.fgDimmed), border = QColor::fromRgba(m_theme.borderStrong);

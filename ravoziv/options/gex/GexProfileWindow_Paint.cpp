@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "orderflow/PanelHeader.h"
 #include "render/dense.h"
 #include "ui/graph.h"
@@ -288,7 +289,7 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
     p.setPen(dimmed);
     for (double price : gridPrices)
         p.drawText(QRectF(0, yOf(price) - 7, L.left - 6, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   us.toString(price, 'f', labelStep < 2 ? 1 : 0));
+                   numtext::fixed(us, price, labelStep < 2 ? 1 : 0));
 
     const bool strikeView = m_view == 0 || m_view == 1 || m_view == 4 || m_view >= 6;
     if (strikeView) {

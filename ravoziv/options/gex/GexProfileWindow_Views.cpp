@@ -5,6 +5,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 #include "ui/graph.h"
 
@@ -122,7 +123,7 @@ void GexProfileWindow::paintProjection(QPainter& p) {
                        tr_("%1 live").arg(pr.liveContracts[h]));
         if (pr.expiredOiShare[h] > 0.005)
             p.drawText(QRectF(cx - colW / 2, L.top + 13, colW, 11), Qt::AlignHCenter | Qt::AlignTop,
-                       tr_("%1% of OI settled").arg(QString::number(pr.expiredOiShare[h] * 100, 'f', 0)));
+                       tr_("%1% of OI settled").arg(numtext::number(pr.expiredOiShare[h] * 100, 'f', 0)));
     }
 }
 
@@ -316,7 +317,7 @@ void GexProfileWindow::paintLevelLines(QPainter& p, bool wide, double spotPrice)
             const double price = gexprofile::levelPrice(m_levels, r.kind);
             if (!usable(price))
                 continue;
-            const QString text = r.label.arg(us.toString(price, 'f', decimals));
+            const QString text = r.label.arg(numtext::fixed(us, price, decimals));
             labels.append({yOf(price), text, r.narrow, fm.horizontalAdvance(text), r.kind, r.kind <= 1, 0});
         }
         // A label's box is 12 pixels, ending 2 over its line, or the font's line where that is

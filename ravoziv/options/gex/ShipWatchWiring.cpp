@@ -17,6 +17,7 @@
 #include "data/gamma/GexSymbol.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
@@ -48,8 +49,7 @@ struct NyNow {
 };
 
 NyNow nyNow(qint64 ms) {
-    const qint64 s = ms / 1000;
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(s + easternOffsetSec(s), Qt::UTC);
+    const QDateTime dt = newYorkDateTime(ms);
     NyNow n;
     n.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
     n.weekday = dt.date().dayOfWeek() % 7;

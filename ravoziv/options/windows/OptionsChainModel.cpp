@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 
 #include <QBrush>
@@ -62,10 +63,14 @@ QVariant chainRawValue(const QuorvaneOptionsChainV2Row& r, int column) {
 QString chainDisplay(const QVariant& raw, ChainCellFormat format) {
     switch (format) {
     case ChainCellFormat::Count: return dense::fmtCompactCount(raw.toDouble());
-    case ChainCellFormat::Price: return QString::number(raw.toDouble(), 'f', 2);
-    case ChainCellFormat::Iv: return QString::number(raw.toDouble(), 'f', 1) + QLatin1Char('%');
-    case ChainCellFormat::Greek3: return QString::number(raw.toDouble(), 'f', 3);
-    case ChainCellFormat::Greek4: return QString::number(raw.toDouble(), 'f', 4);
+    case ChainCellFormat::Price:
+        return numtext::number(raw.toDouble(), 'f', 2);
+    case ChainCellFormat::Iv:
+        return numtext::number(raw.toDouble(), 'f', 1) + QLatin1Char('%');
+    case ChainCellFormat::Greek3:
+        return numtext::number(raw.toDouble(), 'f', 3);
+    case ChainCellFormat::Greek4:
+        return numtext::number(raw.toDouble(), 'f', 4);
     }
     return {};
 }

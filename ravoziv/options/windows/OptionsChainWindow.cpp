@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
@@ -422,8 +423,8 @@ void OptionsChainWindow::refreshHeader() {
     } else if (m_model->hasWorkspace()) {
         const auto* w = m_model->workspace()->get();
         showOverlay(OverlayNone);
-        m_spotValue->setText(QString::number(w->underlying_price, 'f', 2));
-        m_atmIvValue->setText(w->atm_iv > 0 ? QString::number(w->atm_iv, 'f', 1) + QLatin1Char('%')
+        m_spotValue->setText(numtext::number(w->underlying_price, 'f', 2));
+        m_atmIvValue->setText(w->atm_iv > 0 ? numtext::number(w->atm_iv, 'f', 1) + QLatin1Char('%')
                                             : QStringLiteral("--"));
         m_expiryValue->setText(expiryPickerText(m_selectedExpiry));
     } else {

@@ -4,6 +4,7 @@
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
@@ -164,7 +165,7 @@ void OptionsGreeksWindow::recompute() {
 QString OptionsGreeksWindow::titleText() const {
     QString title = tr_("GREEKS  %1").arg(m_symbol);
     if (m_hasData && m_spot > 0) {
-        title += QStringLiteral("   \u00b7   ") + tr_("S=%1").arg(QString::number(m_spot, 'f', 2));
+        title += QStringLiteral("   \u00b7   ") + tr_("S=%1").arg(numtext::number(m_spot, 'f', 2));
         if (m_daysToExpiry > 0)
             title += QStringLiteral("   \u00b7   ") + tr_("%1 DTE").arg(int(m_daysToExpiry));
     }
@@ -230,16 +231,16 @@ void OptionsGreeksWindow::paintEvent(QPaintEvent*) {
             QString text;
             QColor colour;
         } cells[] = {
-            {(r.isAtm ? QStringLiteral("\u2605 ") : QStringLiteral("  ")) + QString::number(r.strike, 'f', 0),
+            {(r.isAtm ? QStringLiteral("\u2605 ") : QStringLiteral("  ")) + numtext::number(r.strike, 'f', 0),
              r.isAtm ? kAccent : greeksShade(kTextSecondary, "#d8dce2")},
             {r.isCall ? tr_("Call") : tr_("Put"), r.isCall ? kLong : kShort},
-            {QString::number(r.mark, 'f', 2), greeksShade(kTextSecondary, "#e0e4ea")},
-            {QString::number(r.iv * 100, 'f', 1) + QLatin1Char('%'), kTextMuted},
-            {QString::number(r.delta, 'f', 3), r.delta >= 0 ? kLong : kShort},
-            {QString::number(r.gamma, 'f', 4), greeksShade(kTextSecondary, "#c8ccd2")},
-            {QString::number(r.theta, 'f', 3),
+            {numtext::number(r.mark, 'f', 2), greeksShade(kTextSecondary, "#e0e4ea")},
+            {numtext::number(r.iv * 100, 'f', 1) + QLatin1Char('%'), kTextMuted},
+            {numtext::number(r.delta, 'f', 3), r.delta >= 0 ? kLong : kShort},
+            {numtext::number(r.gamma, 'f', 4), greeksShade(kTextSecondary, "#c8ccd2")},
+            {numtext::number(r.theta, 'f', 3),
              currentThemeRef() == Theme::Light ? QColor(0xa8, 0x5a, 0x28) : QColor(0xe0, 0x9a, 0x6f)},
-            {QString::number(r.vega, 'f', 3),
+            {numtext::number(r.vega, 'f', 3),
              currentThemeRef() == Theme::Light ? QColor(0x2c, 0x6e, 0x8e) : QColor(0x9a, 0xc8, 0xe0)},
         };
         for (int i = 0; i < 8; ++i) {

@@ -133,7 +133,7 @@ void PnlCurveWidget::paintEvent(QPaintEvent*) {
         p.setFont(pnlCurveFont(base, 9));
         p.setPen(kAccent);
         // The spot's word is longer than "S=" in most languages: the box grows around the text.
-        const QString spotText = tr_("S=%1").arg(QString::number(spot, 'f', 1));
+        const QString spotText = tr_("S=%1").arg(numtext::number(spot, 'f', 1));
         const double half = std::max(30.0, QFontMetricsF(p.font()).horizontalAdvance(spotText) / 2.0 + 4.0);
         p.drawText(QRectF(x - half, top - 14, 2 * half, 14), Qt::AlignCenter, spotText);
     }
@@ -146,7 +146,7 @@ void PnlCurveWidget::paintEvent(QPaintEvent*) {
         p.setPen(pnlCurvePen(beColour, 1.2, Qt::DotLine));
         p.drawLine(QPointF(x, top), QPointF(x, top + h));
         p.setPen(beColour);
-        const QString beText = tr_("BE %1").arg(QString::number(be, 'f', 1));
+        const QString beText = tr_("BE %1").arg(numtext::number(be, 'f', 1));
         const double beHalf = std::max(32.0, QFontMetricsF(p.font()).horizontalAdvance(beText) / 2.0 + 4.0);
         p.drawText(QRectF(x - beHalf, top + h + 2, 2 * beHalf, 14), Qt::AlignCenter, beText);
     }
@@ -155,9 +155,9 @@ void PnlCurveWidget::paintEvent(QPaintEvent*) {
     for (double v : {hi, lo + 0.75 * (hi - lo), lo + 0.5 * (hi - lo), lo + 0.25 * (hi - lo), lo})
         p.drawText(QRectF(2, yOf(v) - 8, 48, 14), Qt::AlignRight | Qt::AlignVCenter,
                    numtext::leftToRight(numtext::asprintf("%+.0f", v)));
-    p.drawText(QRectF(left, top + h + 14, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%.1f", first));
+    p.drawText(QRectF(left, top + h + 14, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%.1f", first));
     p.drawText(QRectF(left + w - 60, top + h + 14, 60, 14), Qt::AlignRight | Qt::AlignVCenter,
-               QString::asprintf("%.1f", last));
+               numtext::asprintf("%.1f", last));
 }
 
 } // namespace quorvane

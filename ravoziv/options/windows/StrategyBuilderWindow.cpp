@@ -6,11 +6,13 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/OptionsChainV2Workspace.h"
+#include "market/NewYorkClock.h"
 #include "options/windows/PnlCurveWidget.h"
 #include "shell/SymbolBus.h"
 
@@ -46,9 +48,7 @@ uint64_t builderSymbolId(const QString& symbol) {
     return fnv1a64(utf8.constData(), std::size_t(utf8.size()));
 }
 
-QString builderMoney(double v) {
-    return QString::asprintf("%s$%.2f", v < 0 ? "-" : "", std::fabs(v));
-}
+QString builderMoney(double v) { return numtext::asprintf("%s$%.2f", v < 0 ? "-" : "", std::fabs(v)); }
 
 void builderStat(QLabel* label, double v) {
     if (!label)
@@ -243,7 +243,7 @@ void StrategyBuilderWindow::buildUi() {
 
 void StrategyBuilderWindow::refreshSymbolLabel() {
     if (m_symbolLabel)
-        m_symbolLabel->setText(tr_("%1   S=%2").arg(m_symbol, QString::number(m_spot, 'f', 2)));
+        m_symbolLabel->setText(tr_("%1   S=%2").arg(m_symbol, numtext::number(m_spot, 'f', 2)));
 }
 
 double StrategyBuilderWindow::premiumBS(bool isCall, double strike, double spot, double years, double vol) const {
@@ -354,9 +354,9 @@ void StrategyBuilderWindow::rebuildLegs() {
             auto* side = builderCell(tr_(leg.side), false);
             side->setForeground(leg.side == QLatin1String("Long") ? kLong : kShort);
             m_legsTable->setItem(r, 1, side);
-            m_legsTable->setItem(r, 2, builderCell(QString::number(leg.strike, 'f', m_livePricing ? 1 : 0), true));
+            m_legsTable->setItem(r, 2, builderCell(numtext::number(leg.strike, 'f', m_livePricing ? 1 : 0), true));
             m_legsTable->setItem(r, 3, builderCell(QString::number(leg.qty), true));
-            m_legsTable->setItem(r, 4, builderCell(QString::number(leg.premium, 'f', 2), true));
+            m_legsTable->setItem(r, 4, builderCell(numtext::number(leg.premium, 'f', 2), true));
         }
     }
     updatePricingUi();
@@ -413,10 +413,10 @@ void StrategyBuilderWindow::recompute() {
         if (m_breakevens.empty())
             m_breakevenValue->setText(QStringLiteral("\u2014"));
         else if (m_breakevens.size() == 1)
-            m_breakevenValue->setText(QString::number(m_breakevens.front(), 'f', 2));
+            m_breakevenValue->setText(numtext::number(m_breakevens.front(), 'f', 2));
         else
-            m_breakevenValue->setText(QStringLiteral("%1 / %2").arg(QString::number(m_breakevens.front(), 'f', 2),
-                                                                   QString::number(m_breakevens.back(), 'f', 2)));
+            m_breakevenValue->setText(QStringLiteral("%1 / %2").arg(numtext::number(m_breakevens.front(), 'f', 2),
+                                                                    numtext::number(m_breakevens.back(), 'f', 2)));
     }
     if (m_curve) {
         m_curve->prices = m_prices;
@@ -550,7 +550,11 @@ void StrategyBuilderWindow::reparseChain() {
             m_chainRows.push_back(row);
         }
         m_atmVol = w->atm_iv;
-        m_expiry = w->expiry > 0 ? w->expiry + 72000 : w->expiry;
+        // The engine names the expiry date by its midnight UTC; the options stop at that date's
+        // cash close, whose hour in UTC follows New York's clock.
+        m_expiry = w->expiry > 0
+                       ? regularSessionOn(QDateTime::fromSecsSinceEpoch(w->expiry, Qt::UTC).date()).closeMs / 1000
+                       : w->expiry;
         m_quoteTimeKnown = w->last_updated_ms > 0;
         m_quoteTimeMs = m_quoteTimeKnown ? w->last_updated_ms : QDateTime::currentMSecsSinceEpoch();
         m_chainPresent = !m_chainRows.empty();
@@ -624,7 +628,7 @@ void StrategyBuilderWindow::onSubmitClicked() {
     for (const Leg& leg : m_legs) {
         const QString side = leg.side == QLatin1String("Long") ? QStringLiteral("BUY") : QStringLiteral("SELL");
         const QString legSymbol =
-            QStringLiteral("%1_%2_%3").arg(m_symbol, leg.type.toUpper(), QString::number(leg.strike, 'f', 1));
+            QStringLiteral("%1_%2_%3").arg(m_symbol, leg.type.toUpper(), numtext::number(leg.strike, 'f', 1));
         m_legRefs.insert(legSymbol.toUpper(),
                          LegRef{underlying, leg.type == QLatin1String("Call"), leg.chainStrike, m_expiry});
         emit legSubmitted(legSymbol, side, leg.qty, leg.premium, QStringLiteral("LIMIT"), QStringLiteral("DAY"), 0, 0);

@@ -77,6 +77,9 @@ public:
     double netDebit() const { return m_netDebit; }
     const std::vector<double>& breakevens() const { return m_breakevens; }
     const QHash<QString, LegRef>& legRefs() const { return m_legRefs; }
+    // The chain's expiry as the instant (seconds) its options stop trading: the cash close of
+    // the expiry date; 0 or less without one.
+    int64_t expiryCloseSec() const { return m_expiry; }
     PnlCurveWidget* curve() const { return m_curve; }
 
     // The centre strike follows the first spot of a process run once; tests start over.

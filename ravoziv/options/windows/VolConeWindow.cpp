@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
 #include "core/fnv1a.h"
+#include "core/numtext.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/dense.h"
@@ -155,8 +156,8 @@ QString VolConeWindow::statusText() const {
                                                 : tr_("MID-BAND");
     return trCount("%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookback",
                    "%1 \u00b7 %2 \u00b7 %3% \u03c3 \u00b7 P%4 \u00b7 %5 lookbacks", qint64(m_coneRows.size()))
-        .arg(m_symbol, word, QString::number(top->currentVol * 100, 'f', 1),
-             QString::number(top->pctRank * 100, 'f', 0))
+        .arg(m_symbol, word, numtext::number(top->currentVol * 100, 'f', 1),
+             numtext::number(top->pctRank * 100, 'f', 0))
         .arg(m_coneRows.size());
 }
 
@@ -221,7 +222,7 @@ void VolConeWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(pin);
         p.drawText(QRect(QPoint(x0 + W - 72, y), QPoint(x0 + W - 1, y + rh - 1)), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("%1%  (P%2)")
-                       .arg(QString::number(r.currentVol * 100, 'f', 1), QString::number(r.pctRank * 100, 'f', 0)));
+                       .arg(numtext::number(r.currentVol * 100, 'f', 1), numtext::number(r.pctRank * 100, 'f', 0)));
         y += rh;
     }
     p.setFont(monoFont(8, false));

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "market/FuturesMonthCodes.h"
 #include "render/dense.h"
@@ -206,7 +207,7 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(isSpot ? kAccent : kTextMuted);
         const double k = m_strikes[s];
         p.drawText(box(10, y, 79, y + rh - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::number(k, 'f', k >= 1000 ? 0 : 2));
+                   numtext::number(k, 'f', k >= 1000 ? 0 : 2));
         for (int i = 0; i < m_dtes.size(); ++i) {
             const QRect cell = box(84 + i * cw, y, 84 + (i + 1) * cw - 3, y + rh - 2);
             const QRect text = cell.adjusted(0, 0, -3, 0);
@@ -216,7 +217,7 @@ void VolSurfaceWindow::paintContent(QPainter& p, const QRect& rect) {
                 dense::heatCell(p, cell, hi > lo ? (v - lo) / (hi - lo) : 0.5);
                 p.setFont(isSpot ? bold : small);
                 p.setPen(kTextPrimary);
-                p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.1f", v));
+                p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.1f", v));
             } else {
                 p.setFont(small);
                 p.setPen(kTextDimmed);

@@ -45,6 +45,7 @@ void fpText(SkCanvas* c, const QByteArray& text, float x, float y, const SkFont&
 void fpTextRight(SkCanvas* c, const QByteArray& text, float right, float y, const SkFont& font, uint32_t colour);
 void fpRect(SkCanvas* c, float l, float t, float r, float b, uint32_t colour);
 void fpLine(SkCanvas* c, float x0, float y0, float x1, float y1, uint32_t colour, float width);
-QByteArray fpSigned(long long v);
+// A whole count with its sign ("+12", "0", "-3"); past any integer, the figure guard's compact form.
+QByteArray fpSigned(double v);
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "orderflow/footprint/FootprintV2Window.h"
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "core/prompt.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "orderflow/flowkit/OrderflowPill.h"
@@ -333,13 +334,12 @@ void FootprintV2Window::paintHoverReadout(SkCanvas* canvas, const FootprintFrame
     const auto deltaColour = [&](double d) { return d > 0 ? skLong(255) : d < 0 ? skShort(255) : m_theme.fg; };
     std::vector<Line> lines;
     if (filled) {
-        const long long d = std::llround(buy - sell);
-        lines.push_back({tr_("bid").toUtf8(), QByteArray::number(std::llround(sell)), skShort(255)});
-        lines.push_back({tr_("ask").toUtf8(), QByteArray::number(std::llround(buy)), skLong(255)});
-        lines.push_back({tr_("delta").toUtf8(), fpSigned(d), deltaColour(static_cast<double>(d))});
-        lines.push_back({tr_("volume").toUtf8(), QByteArray::number(std::llround(buy + sell)), m_theme.fg});
-        lines.push_back({tr_("trades").toUtf8(),
-                         trades > 0 ? QByteArray::number(static_cast<long long>(std::llround(trades))) : "--",
+        const double d = std::round(buy - sell);
+        lines.push_back({tr_("bid").toUtf8(), numtext::fixed(std::round(sell), 0).toUtf8(), skShort(255)});
+        lines.push_back({tr_("ask").toUtf8(), numtext::fixed(std::round(buy), 0).toUtf8(), skLong(255)});
+        lines.push_back({tr_("delta").toUtf8(), fpSigned(d), deltaColour(d)});
+        lines.push_back({tr_("volume").toUtf8(), numtext::fixed(std::round(buy + sell), 0).toUtf8(), m_theme.fg});
+        lines.push_back({tr_("trades").toUtf8(), trades > 0 ? numtext::fixed(std::round(trades), 0).toUtf8() : "--",
                          trades > 0 ? m_theme.fg : m_theme.fgDimmed});
         if (poc)
             lines.push_back({tr_("level").toUtf8(), tr_("bar POC").toUtf8(), m_theme.accent});
@@ -347,10 +347,10 @@ void FootprintV2Window::paintHoverReadout(SkCanvas* canvas, const FootprintFrame
         for (const char* label : {"bid", "ask", "delta", "volume", "trades"})
             lines.push_back({tr_(label).toUtf8(), "--", m_theme.fgDimmed});
     }
-    const long long bd = std::llround(barDelta);
-    lines.push_back({tr_("bar delta").toUtf8(), fpSigned(bd), deltaColour(static_cast<double>(bd))});
+    const double bd = std::round(barDelta);
+    lines.push_back({tr_("bar delta").toUtf8(), fpSigned(bd), deltaColour(bd)});
 
-    const QByteArray title = QByteArray::number(static_cast<double>(m_hoverTick) * tick, 'f', f.p);
+    const QByteArray title = numtext::fixed(static_cast<double>(m_hoverTick) * tick, f.p).toUtf8();
     const int64_t secs = bar.time > 1000000000000LL ? bar.time / 1000 : bar.time;
     const QDateTime t = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
     const QString hhmm = QStringLiteral("%1:%2")

@@ -8,6 +8,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/gamma/GexPayload.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "market/Instruments.h"
@@ -59,7 +60,10 @@ void fpLine(SkCanvas* c, float x0, float y0, float x1, float y1, uint32_t colour
     c->drawLine(x0, y0, x1, y1, p);
 }
 
-QByteArray fpSigned(long long v) { return v == 0 ? QByteArray("0") : (v > 0 ? "+" : "") + QByteArray::number(v); }
+QByteArray fpSigned(double v) {
+    const double whole = std::round(v);
+    return whole == 0 ? QByteArray("0") : (whole > 0 ? "+" : "") + numtext::fixed(whole, 0).toUtf8();
+}
 
 namespace {
 
@@ -174,7 +178,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
     hdr::HeaderItem items[5];
     int count = 0;
     if (!f.visible.empty()) {
-        lastText = tr_("LAST %1").arg(QString::number(f.visible.back().close, 'f', f.p)).toUtf8();
+        lastText = tr_("LAST %1").arg(numtext::number(f.visible.back().close, 'f', f.p)).toUtf8();
         items[count++] = hdr::HeaderItem{1, hdr::Chip, lastText.constData(), hdr::kValue, 0};
     }
     items[count++] =
@@ -217,10 +221,13 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         m_layoutValid = false;
         m_hoverValid = false;
         const QString message = m_buildError.isEmpty() ? tr_("AWAITING TICK DATA") : m_buildError;
-        const QByteArray text = QByteArray::fromStdString(skiaVisual(message.toUtf8().constData()));
+        const QByteArray text = message.toUtf8();
         const SkFont font = cjkFontFor(fpMono(14), text.constData());
-        fpText(canvas, text, (f.W - measureAscii(font, text.constData(), text.size())) / 2, f.H / 2, font,
-               m_theme.fgMuted);
+        SkPaint ink(m_theme.fgMuted);
+        ink.setAntiAlias(true);
+        // The engine's reason for refusing a history can be a long sentence: it is fitted to the
+        // window (smaller, then elided at its end), never cut off at both edges.
+        drawFittedText(canvas, text.constData(), 12, f.W - 24, f.H / 2, font, ink, CaptionAlign::Centre, 0.6f);
         return;
     }
 
@@ -279,7 +286,7 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         const float y = 28 + m_plotHeight * g;
         fpLine(canvas, 8, y, f.W - 56, y, 0xff1a1a1f, 1);
         // The lowest price stands above its line: below it the statistics table begins.
-        fpText(canvas, QByteArray::number(m_priceTop - f.range * g, 'f', f.p), f.W - 50, g < 1.0f ? y + 4 : y - 3,
+        fpText(canvas, numtext::fixed(m_priceTop - f.range * g, f.p).toUtf8(), f.W - 50, g < 1.0f ? y + 4 : y - 3,
                fpMono(9.5f), m_theme.fgDimmed);
     }
 
@@ -390,16 +397,20 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
                 const float size = ch >= 11.5f ? 11.0f : std::max(ch - 0.5f, 5.5f);
                 const SkFont font = fpMono(size);
                 const float base = mid + 0.34f * size;
+                // Each figure keeps to its part of the cell: set smaller, or the missing mark, when
+                // it is wider than the part (a five-digit level in a narrow column).
+                SkPaint ink(0xfff5f5f5);
+                ink.setAntiAlias(true);
                 if (m_cellView == CellView::BidAsk) {
-                    fpTextRight(canvas, QByteArray::number(std::llround(sell)), x0 + 0.4f * f.cellW - 2, base, font,
-                                0xfff5f5f5);
-                    fpTextRight(canvas, QByteArray::number(std::llround(buy)), x0 + f.cellW - 2, base, font,
-                                0xfff5f5f5);
+                    drawFittedFigure(canvas, numtext::fixed(std::round(sell), 0).toUtf8().constData(), x0 + 1,
+                                     0.4f * f.cellW - 3, base, font, ink);
+                    drawFittedFigure(canvas, numtext::fixed(std::round(buy), 0).toUtf8().constData(),
+                                     x0 + 0.4f * f.cellW + 2, 0.6f * f.cellW - 4, base, font, ink);
                 } else {
-                    const QByteArray t = m_cellView == CellView::Delta ? fpSigned(std::llround(buy - sell))
-                                                                       : QByteArray::number(std::llround(buy + sell));
-                    fpText(canvas, t, x0 + (f.cellW - measureAscii(font, t.constData(), t.size())) / 2, base, font,
-                           0xfff5f5f5);
+                    const QByteArray t = m_cellView == CellView::Delta
+                                             ? fpSigned(buy - sell)
+                                             : numtext::fixed(std::round(buy + sell), 0).toUtf8();
+                    drawFittedFigure(canvas, t.constData(), x0 + 1, f.cellW - 2, base, font, ink, CaptionAlign::Centre);
                 }
             }
             if (sides[r] != 0 && ch >= 3) {
@@ -486,8 +497,8 @@ void FootprintV2Window::paintScene(SkCanvas* canvas, int w, int h) {
             if (y >= 28 && y <= f.plotBottom) {
                 const float row = std::round(y) + 0.5f;
                 fpLine(canvas, 8, row, f.plotRight, row, colour, 1);
-                fpTextRight(canvas, caption.toUtf8() + ' ' + QByteArray::number(level.price, 'f', f.p),
-                            f.plotRight - 4, row - 1.5f, font, colour);
+                fpTextRight(canvas, caption.toUtf8() + ' ' + numtext::fixed(level.price, f.p).toUtf8(), f.plotRight - 4,
+                            row - 1.5f, font, colour);
             } else {
                 const bool up = y < 28;
                 drawGexEdgeMarker(canvas, font, caption, level.price, colour, up, up ? above++ : below++, 8,

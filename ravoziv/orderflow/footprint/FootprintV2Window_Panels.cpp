@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "engine_bridge/FootprintV2Workspace.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
@@ -120,7 +121,10 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
                 fpRect(canvas, l, top, r, top + rh, alpha << 24 | (d > 0 ? 0x3e9bffu : 0xff4d6eu));
             }
         }
-        fpTextRight(canvas, QByteArray::number(std::llround(d)), r - 2, top + rh / 2 + 3.5f, mono10, deltaInk);
+        SkPaint ink(deltaInk);
+        ink.setAntiAlias(true);
+        drawFittedFigure(canvas, numtext::fixed(std::round(d), 0).toUtf8().constData(), l + 2, r - l - 4,
+                         top + rh / 2 + 3.5f, mono10, ink);
     };
     // The profile rows share the plot's rows, so they share its clip too.
     canvas->save();
@@ -148,7 +152,7 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
         const float th = std::max(rh, 14.0f);
         const float top = std::clamp(f.y(lp) - th / 2, 28.0f, f.plotBottom - th);
         fpRect(canvas, c3 - 52, top, c3, top + th, 0xfffcc400);
-        fpTextRight(canvas, QByteArray::number(lp, 'f', f.p), c3 - 4, top + th / 2 + 3.5f, mono10, 0xff000000);
+        fpTextRight(canvas, numtext::fixed(lp, f.p).toUtf8(), c3 - 4, top + th / 2 + 3.5f, mono10, 0xff000000);
         SkPaint guide;
         guide.setColor(0x4dfcc400);
         guide.setStroke(true);
@@ -212,7 +216,7 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
         const SkFont full = fpMono(11);
         float widest = 0;
         for (size_t i = 0; i < m; ++i) {
-            const QByteArray text = QByteArray::number((*rows[r].values)[i], 'f', rows[r].decimals);
+            const QByteArray text = numtext::fixed((*rows[r].values)[i], rows[r].decimals).toUtf8();
             widest = std::max(widest, measureAscii(full, text.constData(), size_t(text.size())));
         }
         const float size = widest > 0 ? std::min(11.0f, 11.0f * (f.step - 4) / widest) : 11.0f;
@@ -223,7 +227,7 @@ void FootprintV2Window::paintPanels(SkCanvas* canvas, FootprintFrame& f) {
             fpRect(canvas, x, y, x + f.step, y + 14,
                    rows[r].signedCell ? fpSignedCell(v, scale) : fpByDelta(f.barDelta[i]));
             if (size >= 7)
-                fpTextRight(canvas, QByteArray::number(v, 'f', rows[r].decimals), x + f.step - 2, y + 10.5f, figures,
+                fpTextRight(canvas, numtext::fixed(v, rows[r].decimals).toUtf8(), x + f.step - 2, y + 10.5f, figures,
                             0xfff5f5f5);
         }
         const QByteArray label = QByteArray::fromStdString(skiaVisual(tr_(rows[r].label).toUtf8().constData()));

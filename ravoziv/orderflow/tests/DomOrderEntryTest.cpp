@@ -15,10 +15,12 @@
 #include <functional>
 #include <memory>
 
+#include "Deadlines.h"
 #include "Sandbox.h"
 #include "TerminalWorld.h"
 #include "core/MessageLog.h"
 #include "core/Translation.h"
+#include "orderflow/DomClock.h"
 #include "orderflow/DomRouting.h"
 #include "orderflow/DomV2Window.h"
 #include "selftest/FixedClock.h"
@@ -278,18 +280,23 @@ TEST_F(DomOrderEntryTest, TickGroupSnapsTheCentreAndClicksUseTheGroupedRows) {
 TEST_F(DomOrderEntryTest, NoClickLandsWhileAResizeIsStillDeferred) {
     arm();
     // A resize of a painted surface right after another one waits for the gesture to settle
-    // while the old picture is stretched. The rule runs on the real clock, so the gesture is
-    // repeated until a resize lands inside the 200 ms window.
-    for (int w = 810; w < 900 && dom->resizeSettled(); w += 20) {
-        ASSERT_TRUE(dom->renderRasterFrame());
-        dom->resize(w, 1000);
-    }
+    // while the old picture is stretched: two resizes a millisecond apart on the ladder's resize
+    // clock, held here, however slowly the machine paints between them.
+    static int64_t resizeClockMs = 0;
+    resizeClockMs = domResizeClockMs() + 1000;
+    setDomResizeClockForTest([] { return resizeClockMs; });
+    ASSERT_TRUE(dom->renderRasterFrame());
+    dom->resize(810, 1000);
+    ASSERT_TRUE(dom->renderRasterFrame());
+    resizeClockMs += 1;
+    dom->resize(830, 1000);
+    setDomResizeClockForTest(nullptr);
     ASSERT_FALSE(dom->resizeSettled());
     const QPointF p = rowPoint(4999.50, true);
     OeSpies spies(dom.get());
     click(p);
     EXPECT_EQ(spies.total(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, 2000)) << "the gesture settles";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dom->resizeSettled(); }, testkit::kMustHappenMs)) << "the gesture settles";
 }
 
 TEST_F(DomOrderEntryTest, OrderTagsCancelOnClickAndModifyOnlyWhenMovedToAnotherRow) {

@@ -13,6 +13,7 @@
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "data/TradeJournalStore.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/PanelHeader.h"
@@ -235,7 +236,22 @@ TEST_F(DomStatsBoxTest, EdgeRowsGrowTheBoxAndANoteTooWideDropsThemAll) {
     EXPECT_EQ(boxBottom(), bare) << "a note wider than the ladder takes the edge rows with it";
 }
 
-TEST_F(DomStatsBoxTest, EdgeIsMeasuredForTheSymbolAgainOnANewTradeOrAfterAMinute) {
+// A journal whose book moves when the test says so.
+class MovingBook : public TradeJournalStore {
+public:
+    QList<RoundTripTrade> trades(const TradeFilter&) const override {
+        ++reads;
+        return {};
+    }
+    TradeStats stats(const TradeFilter&) const override { return {}; }
+    quint64 bookVersion() const override { return version; }
+    quint64 version = 1;
+    mutable int reads = 0;
+};
+
+TEST_F(DomStatsBoxTest, EdgeIsMeasuredAgainWhenTheBookMovesNeverOnTheClock) {
+    MovingBook book;
+    TradeJournalStore::setProcessFactory([&book]() -> const TradeJournalStore* { return &book; });
     dom->setStatsBoxPlacementForTest(1);
     SymbolSessionStats s;
     s.valid = true;
@@ -243,23 +259,32 @@ TEST_F(DomStatsBoxTest, EdgeIsMeasuredForTheSymbolAgainOnANewTradeOrAfterAMinute
     EXPECT_TRUE(dom->measuredEdge().valid);
     EXPECT_EQ(dom->measuredEdge().symbol, QStringLiteral("ES"));
     EXPECT_EQ(domMeasuredEdgeRows(dom->measuredEdge()).rows.first().value, QStringLiteral("NONE CLOSED"))
-        << "no journal yet: nothing closed, nothing made up";
+        << "nothing closed, nothing made up";
 
-    // A stale measurement is kept until something says it is due.
+    // A measurement stands, however long, until something says it is due: the edge is the
+    // symbol's whole history, and a clock would read it again and again for nothing.
     MeasuredEdgeSet stale = edgeSet(edgeSide(9, 2.0), {});
     dom->setMeasuredEdgeForTest(stale);
-    dom->setSessionStats(s);
-    EXPECT_EQ(dom->measuredEdge().longEdge.trades, 9);
-    s.trades = 1;
-    dom->setSessionStats(s);
-    EXPECT_EQ(dom->measuredEdge().longEdge.trades, 0) << "a new closed trade measures again";
-    dom->setMeasuredEdgeForTest(stale);
-    fixedNowMsRef() = kStatsT0 + 59999;
-    dom->setSessionStats(s);
-    EXPECT_EQ(dom->measuredEdge().longEdge.trades, 9);
-    fixedNowMsRef() = kStatsT0 + 60000;
-    dom->setSessionStats(s);
-    EXPECT_EQ(dom->measuredEdge().longEdge.trades, 0) << "and so does a minute";
+    const int readsBefore = book.reads;
+    for (int64_t later : {int64_t(60000), int64_t(3600000), int64_t(86400000)}) {
+        fixedNowMsRef() = kStatsT0 + later;
+        dom->setSessionStats(s);
+        EXPECT_EQ(dom->measuredEdge().longEdge.trades, 9) << later << " ms later";
+    }
+    EXPECT_EQ(book.reads, readsBefore) << "the journal was not read";
+    const struct {
+        const char* change;
+        void (*apply)(MovingBook&, SymbolSessionStats&);
+    } changes[] = {
+        {"a trade of the session closed", [](MovingBook&, SymbolSessionStats& st) { ++st.trades; }},
+        {"the book moved (an import, a deletion)", [](MovingBook& b, SymbolSessionStats&) { ++b.version; }},
+    };
+    for (const auto& c : changes) {
+        dom->setMeasuredEdgeForTest(stale);
+        c.apply(book, s);
+        dom->setSessionStats(s);
+        EXPECT_EQ(dom->measuredEdge().longEdge.trades, 0) << c.change << " measures again";
+    }
 
     dom->setSymbol(QStringLiteral("NQ"));
     dom->setMeasuredEdgeForTest(stale);
@@ -269,6 +294,7 @@ TEST_F(DomStatsBoxTest, EdgeIsMeasuredForTheSymbolAgainOnANewTradeOrAfterAMinute
     dom->setStatsBoxPlacementForTest(1);
     dom->setSessionStats(s);
     EXPECT_EQ(dom->measuredEdge().symbol, QStringLiteral("NQ"));
+    TradeJournalStore::setProcessFactory({});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "orderflow/tpo/TpoV2Window.h"
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/TpoV2Workspace.h"
 #include "market/Instruments.h"
 #include "orderflow/flowkit/OrderflowPill.h"
@@ -48,7 +49,7 @@ char tpoInputLetter(int period) {
 }
 
 QString tpoPriceText(double price, const QString& symbol) {
-    return QString::number(price, 'f', orderflowPriceDecimals(tickSizeForSymbol(symbol)));
+    return numtext::number(price, 'f', orderflowPriceDecimals(tickSizeForSymbol(symbol)));
 }
 
 } // namespace
@@ -277,14 +278,15 @@ void TpoV2Window::drawHover(SkCanvas* canvas, const PriceBand& band, int decimal
     };
     std::vector<Row> rows;
     if (volumeData) {
-        const long long d = std::llround(buy - sell);
-        rows.push_back({tr_("bid").toUtf8(), QByteArray::number(std::llround(sell)), skShort(255)});
-        rows.push_back({tr_("ask").toUtf8(), QByteArray::number(std::llround(buy)), skLong(255)});
-        rows.push_back({tr_("delta").toUtf8(), d == 0 ? QByteArray("0") : (d > 0 ? "+" : "") + QByteArray::number(d),
+        const double d = std::round(buy - sell);
+        rows.push_back({tr_("bid").toUtf8(), numtext::fixed(std::round(sell), 0).toUtf8(), skShort(255)});
+        rows.push_back({tr_("ask").toUtf8(), numtext::fixed(std::round(buy), 0).toUtf8(), skLong(255)});
+        rows.push_back({tr_("delta").toUtf8(),
+                        d == 0 ? QByteArray("0") : (d > 0 ? "+" : "") + numtext::fixed(d, 0).toUtf8(),
                         buy - sell > 0   ? skLong(255)
                         : buy - sell < 0 ? skShort(255)
                                          : 0xFFF0F0F0});
-        rows.push_back({tr_("volume").toUtf8(), QByteArray::number(std::llround(total)), 0xFFF0F0F0});
+        rows.push_back({tr_("volume").toUtf8(), numtext::fixed(std::round(total), 0).toUtf8(), 0xFFF0F0F0});
         if (rowIndex >= 0 && static_cast<uint32_t>(rowIndex) == s.poc_index)
             rows.push_back({tr_("level").toUtf8(), "POC", m_theme.accent});
         else if (rowIndex >= 0 && static_cast<uint32_t>(rowIndex) >= s.val_index &&
@@ -317,7 +319,7 @@ void TpoV2Window::drawHover(SkCanvas* canvas, const PriceBand& band, int decimal
         rows.push_back({tr_("TPO").toUtf8(), "--", 0xFF707780});
     }
 
-    const QByteArray title = QByteArray::number(s.tick_size * static_cast<double>(m_hoverRow), 'f', decimals);
+    const QByteArray title = numtext::fixed(s.tick_size * static_cast<double>(m_hoverRow), decimals).toUtf8();
     const QByteArray footer =
         (view.isLive ? tr_("%1 - LIVE") : tr_("%1 - session")).arg(sessionDayLabelUtc(s.day)).toUtf8();
     const SkFont rowFont = tpoInputMono(10), titleFont = tpoInputMono(11, true);

@@ -7,6 +7,7 @@
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/TpoV2Workspace.h"
 #include "market/Instruments.h"
 #include "orderflow/PanelHeader.h"
@@ -78,7 +79,7 @@ void drawDashed(SkCanvas* c, float x1, float y, float x2, const SkPaint& paint) 
     c->drawLine(x1, y, x2, y, p);
 }
 
-QByteArray tpoPrice(double price, int decimals) { return QByteArray::number(price, 'f', decimals); }
+QByteArray tpoPrice(double price, int decimals) { return numtext::fixed(price, decimals).toUtf8(); }
 
 char tpoLetter(int period) {
     if (period < 26)
@@ -245,10 +246,14 @@ void TpoV2Window::paintScene(SkCanvas* canvas, int w, int h) {
         m_columnsValid = false;
         m_hovering = false;
         const QString message = m_buildError.isEmpty() ? tr_("AWAITING TICK DATA") : m_buildError;
-        const QByteArray text = QByteArray::fromStdString(skiaVisual(message.toUtf8().constData()));
+        const QByteArray text = message.toUtf8();
         const SkFont font = cjkFontFor(tpoMono(14), text.constData());
-        tpoText(canvas, text, (static_cast<float>(w) - tpoWidth(font, text)) / 2, static_cast<float>(h) / 2, font,
-                m_theme.fgDimmed);
+        SkPaint ink(m_theme.fgDimmed);
+        ink.setAntiAlias(true);
+        // The engine's reason for refusing a history can be a long sentence: it is fitted to the
+        // window (smaller, then elided at its end), never cut off at both edges.
+        drawFittedText(canvas, text.constData(), 12, static_cast<float>(w) - 24, static_cast<float>(h) / 2, font, ink,
+                       CaptionAlign::Centre, 0.6f);
         return;
     }
 
@@ -544,8 +549,8 @@ void TpoV2Window::paintColumns(SkCanvas* canvas, const PriceBand& band, int deci
         // Footer.
         const double total = static_cast<double>(s.total_volume) + (live ? m_liveTotal : 0.0);
         tpoText(canvas, date, X + 4, bottom + 14, tpoMono(10, true), newest ? m_theme.fg : m_theme.fgMuted);
-        tpoText(canvas, "V:" + english.toString(static_cast<qlonglong>(std::llround(total))).toUtf8(), X + 4,
-                bottom + 26, tpoMono(10), m_theme.fgMuted);
+        tpoText(canvas, "V:" + numtext::fixed(english, std::round(total), 0).toUtf8(), X + 4, bottom + 26, tpoMono(10),
+                m_theme.fgMuted);
         tpoText(canvas, "POC " + tpoPrice(s.poc_price, decimals), X + 4, bottom + 37, tpoMono(10),
                 newest ? kTpoOrange : m_theme.fgMuted);
         tpoText(canvas, "VA " + tpoPrice(s.val_price, decimals) + '-' + tpoPrice(s.vah_price, decimals), X + 4,

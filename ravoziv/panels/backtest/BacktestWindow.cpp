@@ -24,10 +24,12 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/ServiceRequest.h"
 #include "panels/backtest/BacktestResultBus.h"
 #include "panels/backtest/backtests.h"
 #include "render/canvas/SkSurface.h"
+#include "services/ReplyReader.h"
 #include "selftest/FixedClock.h"
 
 namespace quorvane {
@@ -251,10 +253,16 @@ void BacktestWindow::postSpec(const QString& body,
     attachBearer(request);
     request.setTransferTimeout(90000);
     QNetworkReply* reply = net->post(request, body.toUtf8());
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
-        reply->deleteLater();
-        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        done(code.isValid() ? code.toInt() : 0, reply->error() != QNetworkReply::NoError, reply->readAll());
+    replyreader::read(reply, ReplyKind::ServiceDocument, this, [done = std::move(done)](const ReplyEnd& end) {
+        if (end.refused) {
+            // Said where the service's own failure texts are said.
+            const QJsonObject error{
+                {QStringLiteral("error"),
+                 QStringLiteral("The backtest's answer was refused (%1); nothing of it was kept.").arg(end.errorText)}};
+            done(end.httpStatus, true, QJsonDocument(error).toJson(QJsonDocument::Compact));
+            return;
+        }
+        done(end.httpStatus, end.error != QNetworkReply::NoError, end.body);
     });
 }
 
@@ -308,7 +316,7 @@ void BacktestWindow::applyRunResult(const QByteArray& body) {
     statusLabel->setText(trCount("Done \u2014 %1 trade, %2% return. Real run on recorded data.",
                                  "Done \u2014 %1 trades, %2% return. Real run on recorded data.", r.trades)
                              .arg(r.trades)
-                             .arg(r.totalReturnPct, 0, 'f', 1));
+                             .arg(numtext::number(r.totalReturnPct, 'f', 1)));
 
     BacktestRunSnapshot snapshot;
     snapshot.symbol = symbolBox->currentText();
@@ -356,15 +364,16 @@ void BacktestWindow::populateStatsTable(double totalPnl, int trades, double winR
         QColor colour;
     };
     const Row rows[8] = {
-        {"Total P&L", QStringLiteral("$%1").arg(totalPnl, 0, 'f', 2), signedColour(totalPnl)},
+        {"Total P&L", QStringLiteral("$%1").arg(numtext::number(totalPnl, 'f', 2)), signedColour(totalPnl)},
         {"# Trades", QString::number(trades), none},
-        {"Win Rate", QStringLiteral("%1%").arg(winRate * 100.0, 0, 'f', 1), none},
-        {"Max Drawdown %", QStringLiteral("%1%").arg(maxDrawdownPct, 0, 'f', 2), none},
-        {"Sharpe (annualized)", QString::number(sharpe, 'f', 2), none},
+        {"Win Rate", QStringLiteral("%1%").arg(numtext::number(winRate * 100.0, 'f', 1)), none},
+        {"Max Drawdown %", QStringLiteral("%1%").arg(numtext::number(maxDrawdownPct, 'f', 2)), none},
+        {"Sharpe (annualized)", numtext::number(sharpe, 'f', 2), none},
         // No trades, no factor; no losing trade, no finite one.
         {"Profit Factor", trades > 0 ? backtests::profitFactorText(profitFactor) : QStringLiteral("\u2014"), none},
-        {"Total Return %", QStringLiteral("%1%").arg(totalReturnPct, 0, 'f', 2), signedColour(totalReturnPct)},
-        {"Expectancy", QString::number(expectancy, 'f', 3), signedColour(expectancy)},
+        {"Total Return %", QStringLiteral("%1%").arg(numtext::number(totalReturnPct, 'f', 2)),
+         signedColour(totalReturnPct)},
+        {"Expectancy", numtext::number(expectancy, 'f', 3), signedColour(expectancy)},
     };
     for (int i = 0; i < 8; ++i) {
         statsTable->setItem(i, 0, new QTableWidgetItem(tr_(rows[i].metric)));

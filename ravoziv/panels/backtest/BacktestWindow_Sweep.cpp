@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "panels/backtest/backtests.h"
 
 namespace quorvane {
@@ -142,11 +143,11 @@ void BacktestWindow::finalizeSweep() {
                 best = i;
         }
         const QString cells[5] = {
-            QStringLiteral("%1%").arg(p.returnPct, 0, 'f', 2),
-            QString::number(p.sharpe, 'f', 2),
+            QStringLiteral("%1%").arg(numtext::number(p.returnPct, 'f', 2)),
+            numtext::number(p.sharpe, 'f', 2),
             QString::number(p.trades),
-            QStringLiteral("%1%").arg(p.winRate * 100.0, 0, 'f', 1),
-            QStringLiteral("%1%").arg(p.maxDrawdownPct, 0, 'f', 2),
+            QStringLiteral("%1%").arg(numtext::number(p.winRate * 100.0, 'f', 1)),
+            QStringLiteral("%1%").arg(numtext::number(p.maxDrawdownPct, 'f', 2)),
         };
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
@@ -177,7 +178,7 @@ void BacktestWindow::finalizeSweep() {
     if (best >= 0)
         statusLabel->setText(trCount(doneText, doneText, okCount)
                                  .arg(sweepPoints[size_t(best)].slow)
-                                 .arg(sweepPoints[size_t(best)].returnPct, 0, 'f', 2)
+                                 .arg(numtext::number(sweepPoints[size_t(best)].returnPct, 'f', 2))
                                  .arg(okCount)
                                  .arg(trCountArg("of %1 value", "of %1 values", qint64(sweepPoints.size()))));
     else if (okCount > 0)

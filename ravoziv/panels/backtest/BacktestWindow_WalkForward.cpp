@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "panels/backtest/backtests.h"
 
 namespace quorvane {
@@ -176,11 +177,12 @@ void BacktestWindow::finalizeWalkForward() {
             cell(i, 2, QStringLiteral("\u2014"));
         } else {
             cell(i, 2, QString::number(p.bestSlow));
-            cell(i, 3, QStringLiteral("%1%").arg(p.bestIsReturnPct, 0, 'f', 2),
+            cell(i, 3, QStringLiteral("%1%").arg(numtext::number(p.bestIsReturnPct, 'f', 2)),
                  p.bestIsReturnPct >= 0 ? kLong : kShort);
         }
         if (p.oosOk) {
-            cell(i, 5, QStringLiteral("%1%").arg(p.oosReturnPct, 0, 'f', 2), p.oosReturnPct >= 0 ? kLong : kShort);
+            cell(i, 5, QStringLiteral("%1%").arg(numtext::number(p.oosReturnPct, 'f', 2)),
+                 p.oosReturnPct >= 0 ? kLong : kShort);
             cell(i, 6, QString::number(p.oosTrades));
             // The curve adds up the money results; the headline compounds the returns.
             for (const double v : p.oosEquity)
@@ -203,9 +205,9 @@ void BacktestWindow::finalizeWalkForward() {
                                      "averaged %3%). The curve only shows windows the optimizer never saw. Real data, "
                                      "no fabrication.",
                                      completed)
-                                 .arg((growth - 1) * 100.0, 0, 'f', 2)
+                                 .arg(numtext::number((growth - 1) * 100.0, 'f', 2))
                                  .arg(completed)
-                                 .arg(inSampleSum / completed, 0, 'f', 2));
+                                 .arg(numtext::number(inSampleSum / completed, 'f', 2)));
     else
         statusLabel->setText(tr_("Walk-forward: no out-of-sample fold completed \u2014 widen the date range, lower the "
                                  "folds, or use a smaller timeframe."));

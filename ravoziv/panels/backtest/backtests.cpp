@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane::backtests {
 
@@ -175,7 +176,7 @@ QString profitFactorText(double profitFactor) {
         return QStringLiteral("\u2014");
     if (std::isinf(profitFactor))
         return QStringLiteral("\u221E");
-    return QString::number(profitFactor, 'f', 2);
+    return numtext::number(profitFactor, 'f', 2);
 }
 
 QString replyErrorText(const QByteArray& body) {

@@ -105,7 +105,7 @@ PulsePanel::Chart JoltsWindow::chart() const {
     c.values = m_spark;
     c.colour = !m_spark.isEmpty() && m_spark.last() >= 1 ? kLong : kShort;
     c.refLine = 1;
-    c.format = [](double v) { return QString::number(v, 'f', 2); };
+    c.format = [](double v) { return numtext::number(v, 'f', 2); };
     return c;
 }
 

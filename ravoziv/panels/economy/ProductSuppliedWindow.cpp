@@ -121,7 +121,7 @@ PulsePanel::Chart ProductSuppliedWindow::chart() const {
     const qsizetype n = m_spark.size();
     const double base = n >= 5 ? m_spark.at(n - 5) : (n > 0 ? m_spark.first() : 0.0);
     c.colour = pulse::signColour(n > 0 ? m_spark.last() - base : 0.0);
-    c.format = [](double v) { return QString::number(v, 'f', 1); };
+    c.format = [](double v) { return numtext::number(v, 'f', 1); };
     return c;
 }
 

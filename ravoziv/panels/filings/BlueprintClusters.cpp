@@ -172,7 +172,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
                        tr_("Prior quarter: %1").arg(dense::fmtCompactCount(h.sharesPrior)),
                        tr_("Change: %1").arg(signedCount(h.shares - h.sharesPrior))};
             if (h.floatPct >= 0)
-                c.lines << tr_("Percent of float: %1%").arg(QString::number(h.floatPct, 'f', 2));
+                c.lines << tr_("Percent of float: %1%").arg(numtext::number(h.floatPct, 'f', 2));
             c.lines << QStringLiteral("13F-HR, %1").arg(d.quarter);
             holders.chips << c;
         }
@@ -193,7 +193,7 @@ QList<Cluster> companyMap(const Data& d, const QString& symbol) {
             profile.chips << Chip{
                 trCountArg("%1 employees", "%1 employees", qint64(d.employees), dense::fmtCompactCount(d.employees)),
                 false,
-                {tr_("Employees: %1").arg(QString::number(d.employees, 'f', 0)),
+                {tr_("Employees: %1").arg(numtext::number(d.employees, 'f', 0)),
                  d.employeesAsOf.isEmpty() ? tr_("no as-of date recorded") : tr_("as of %1").arg(d.employeesAsOf),
                  wikidataSource()},
                 {},

@@ -46,7 +46,7 @@ struct Placed {
     }
 };
 
-QString percentText(double v) { return QString::number(v, 'f', 1) + QLatin1Char('%'); }
+QString percentText(double v) { return numtext::number(v, 'f', 1) + QLatin1Char('%'); }
 
 QPointF quadAt(const QPointF& a, const QPointF& c, const QPointF& b, double t) {
     const double u = 1.0 - t;
@@ -415,7 +415,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     if (!focused) {
         QString head = m_symbol;
         if (d.lastPrice > 0)
-            head += QStringLiteral("   %1").arg(QString::number(d.lastPrice, 'f', 2));
+            head += QStringLiteral("   %1").arg(numtext::number(d.lastPrice, 'f', 2));
         p.setPen(kTextPrimary);
         p.drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, fmNode.elidedText(head, Qt::ElideRight, w - 90));
         if (d.hasChange) {
@@ -450,9 +450,9 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         third = tr_("filed subsidiary of %1").arg(d.name.isEmpty() ? m_symbol : d.name);
     } else {
         if (d.institutionsPct >= 0)
-            third += tr_("inst %1%").arg(QString::number(d.institutionsPct, 'f', 1));
+            third += tr_("inst %1%").arg(numtext::number(d.institutionsPct, 'f', 1));
         if (d.insidersPct >= 0)
-            third += QStringLiteral("  \u00b7  ") + tr_("insiders %1%").arg(QString::number(d.insidersPct, 'f', 1));
+            third += QStringLiteral("  \u00b7  ") + tr_("insiders %1%").arg(numtext::number(d.insidersPct, 'f', 1));
         if (!d.subsidiaries.isEmpty())
             third +=
                 QStringLiteral("  \u00b7  ") + trCountArg("%1 subsidiary", "%1 subsidiaries", d.subsidiaries.size());

@@ -82,9 +82,9 @@ QString cellText(double v, const QString& unit) {
     else if (unit == QLatin1String("shares"))
         text = dense::fmtCompactCount(m);
     else if (unit == QLatin1String("USD-shares"))
-        text = QStringLiteral("$") + QString::number(m, 'f', 2);
+        text = QStringLiteral("$") + numtext::number(m, 'f', 2);
     else
-        text = QString::number(m, 'f', 1) + QLatin1Char('%');
+        text = numtext::number(m, 'f', 1) + QLatin1Char('%');
     return v < 0 ? QString(QChar(0x2212)) + text : text;
 }
 

@@ -197,16 +197,16 @@ void StockScorecardWindow::paintContent(QPainter& p, const QRect& rect) {
                              : std::isinf(m_dilutionPct)
                                  ? numtext::missing()
                                  : QString(m_dilutionPct < 0 ? QChar(0x2212) : QChar('+')) +
-                                       QString::number(std::fabs(m_dilutionPct), 'f', 2) + QLatin1Char('%');
+                                       numtext::number(std::fabs(m_dilutionPct), 'f', 2) + QLatin1Char('%');
     const Chip chips[] = {
-        {QT_TR_NOOP("ALTMAN Z"), QStringLiteral("%1 %2").arg(QString::number(m_altmanZ, 'f', 2), tr_(m_zone.toUpper())),
+        {QT_TR_NOOP("ALTMAN Z"), QStringLiteral("%1 %2").arg(numtext::number(m_altmanZ, 'f', 2), tr_(m_zone.toUpper())),
          m_zone == QLatin1String("safe")   ? kLong
          : m_zone == QLatin1String("grey") ? kAccent
                                            : kShort,
          !std::isnan(m_altmanZ)},
-        {QT_TR_NOOP("CASH CONV"), QString::number(m_cashConversion, 'f', 2) + QChar(0x00d7),
+        {QT_TR_NOOP("CASH CONV"), numtext::number(m_cashConversion, 'f', 2) + QChar(0x00d7),
          m_cashConversion >= 1 ? kLong : kShort, !std::isnan(m_cashConversion)},
-        {QT_TR_NOOP("ACCRUALS"), QString::number(m_accruals, 'f', 3), m_accruals <= 0 ? kLong : kShort,
+        {QT_TR_NOOP("ACCRUALS"), numtext::number(m_accruals, 'f', 3), m_accruals <= 0 ? kLong : kShort,
          !std::isnan(m_accruals)},
         {QT_TR_NOOP("SHARES YoY"), dilution, m_dilutionPct <= 0 ? kLong : kShort, !std::isnan(m_dilutionPct)},
     };

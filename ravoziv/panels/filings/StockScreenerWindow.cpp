@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "panels/filings/filings.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -237,7 +238,7 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
                 text = QStringLiteral("\u2014");
             } else {
                 text =
-                    c.dollars ? dense::fmtCompactDollars(std::fabs(v)) : QString::number(std::fabs(v), 'f', c.decimals);
+                    c.dollars ? dense::fmtCompactDollars(std::fabs(v)) : numtext::number(std::fabs(v), 'f', c.decimals);
                 if (v < 0)
                     text.prepend(QChar(0x2212));
                 p.setPen(!c.signColoured ? kTextMuted : v >= 0 ? kLong : kShort);

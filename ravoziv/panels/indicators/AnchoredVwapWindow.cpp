@@ -5,6 +5,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 
 #include <QPainter>
 
@@ -32,7 +33,7 @@ dense::StatusText AnchoredVwapWindow::dataStatus() const {
                          : m_z < -1.5 ? tr_("BELOW")
                                       : tr_("AT VWAP");
     const QColor colour = m_z > 1.5 ? kLong : m_z < -1.5 ? kShort : kAccentMag;
-    const auto f = [](double x) { return QString::number(x, 'f', 2); };
+    const auto f = [](double x) { return numtext::number(x, 'f', 2); };
     // The bars since the anchor are a count of their own, so that their noun takes its plural form.
     return {tr_("%1 · %2 · AVWAP $%3 · dist $%4 (%5σ) · ±1σ $%6").arg(symbol(), word, f(v), f(d), f(m_z), f(sigma)) +
                 QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", int(closes().size()) - m_result.anchorBar),

@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "panels/indicators/IndicatorPlots.h"
 #include "panels/indicators/indicators.h"
 
@@ -27,7 +28,8 @@ dense::StatusText ChoppinessWindow::dataStatus() const {
     const double v = m_index.back();
     const QString word = tr_(indicators::choppinessRegime(v));
     const QColor colour = v < 38.2 ? kLong : v > 61.8 ? kShort : kAccentMag;
-    return {QStringLiteral("%1 · %2 · CI(%3) = %4").arg(symbol(), word).arg(period()).arg(v, 0, 'f', 1), colour};
+    return {QStringLiteral("%1 · %2 · CI(%3) = %4").arg(symbol(), word).arg(period()).arg(numtext::number(v, 'f', 1)),
+            colour};
 }
 
 void ChoppinessWindow::paintBody(QPainter& p, const QRect& rect, int h) {

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "panels/indicators/IndicatorPlots.h"
 
 #include <QPainter>
@@ -54,9 +55,10 @@ dense::StatusText CvdWindow::dataStatus() const {
         tag = tr_("SELL FLOW"), colour = kShort;
     else
         tag = tr_("FLAT"), colour = kAccentMag;
-    return {tr_("%1 · %2 · cum Δ %3 · last %4").arg(symbol(), tag, QString::number(c, 'f', 0), QString::number(d, 'f', 0)) +
-                QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", qint64(closes().size())),
-            colour};
+    return {
+        tr_("%1 · %2 · cum Δ %3 · last %4").arg(symbol(), tag, numtext::number(c, 'f', 0), numtext::number(d, 'f', 0)) +
+            QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", qint64(closes().size())),
+        colour};
 }
 
 void CvdWindow::paintBody(QPainter& p, const QRect& rect, int h) {

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <QPainter>
 
@@ -23,8 +24,8 @@ void DonchianWindow::clearResults() { m_channel = {}; }
 void DonchianWindow::computeFrom(const std::vector<QuorvaneBar>& bars) {
     m_channel = indicators::donchian(bars, entryPeriod(), exitPeriod());
     m_state = indicators::donchianState(bars, m_channel, exitPeriod());
-    m_upperText = QString::number(m_channel.upper.back(), 'f', 2);
-    m_lowerText = QString::number(m_channel.lower.back(), 'f', 2);
+    m_upperText = numtext::number(m_channel.upper.back(), 'f', 2);
+    m_lowerText = numtext::number(m_channel.lower.back(), 'f', 2);
     m_periodsText = QStringLiteral("%1 / %2").arg(entryPeriod()).arg(exitPeriod());
     m_barsText = QString::number(bars.size());
 }

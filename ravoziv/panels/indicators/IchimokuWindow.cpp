@@ -4,6 +4,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -33,9 +34,9 @@ dense::StatusText IchimokuWindow::dataStatus() const {
     const double a = m_result.spanA[last], b = m_result.spanB[last];
     // The cloud's side is part of the sentence: a language puts "bull" and "bear" where its grammar wants.
     return {tr_(a > b ? "%1 · %2 · cloud bull · T %3 K %4 A %5 B %6" : "%1 · %2 · cloud bear · T %3 K %4 A %5 B %6")
-                .arg(symbol(), tr_(indicators::ichimokuWord(m_state)), QString::number(m_result.tenkan[last], 'f', 2),
-                     QString::number(m_result.kijun[last], 'f', 2), QString::number(a, 'f', 2),
-                     QString::number(b, 'f', 2)),
+                .arg(symbol(), tr_(indicators::ichimokuWord(m_state)), numtext::number(m_result.tenkan[last], 'f', 2),
+                     numtext::number(m_result.kijun[last], 'f', 2), numtext::number(a, 'f', 2),
+                     numtext::number(b, 'f', 2)),
             colour};
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 #include <QPainter>
 
@@ -54,7 +55,7 @@ dense::StatusText ObvWindow::dataStatus() const {
     else if (m_signal == indicators::Divergence::InLine)
         colour = kAccentMag;
     return {QStringLiteral("%1 · OBV %2 · Δ20 %3 · %4")
-                .arg(symbol(), QString::number(v, 'f', 0), QString::number(delta20, 'f', 0),
+                .arg(symbol(), numtext::number(v, 'f', 0), numtext::number(delta20, 'f', 0),
                      signal.isEmpty() ? QStringLiteral("—") : signal),
             colour};
 }

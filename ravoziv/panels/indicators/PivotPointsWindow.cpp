@@ -57,7 +57,7 @@ dense::StatusText PivotPointsWindow::dataStatus() const {
         word = tr_("ABOVE PIVOT"), colour = kLong;
     else if (spot < pivot - t)
         word = tr_("BELOW PIVOT"), colour = kShort;
-    const auto f = [](double v) { return QString::number(v, 'f', 2); };
+    const auto f = [](double v) { return numtext::number(v, 'f', 2); };
     return {tr_("%1 · %2 · spot %3 · pivot %4 · prior H %5 / L %6 / C %7 · %8")
                 .arg(symbol(), tr_(methodWord()), f(spot), f(pivot), f(m_result.priorHigh), f(m_result.priorLow),
                      f(m_result.close), word),
@@ -85,7 +85,7 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         const indicators::PivotLevel& l = m_result.levels[std::size_t(r)];
         const QString label = QString::fromStdString(l.label);
         const QColor colour = levelColour(label);
-        rails.append({label + QStringLiteral("  ") + QString::number(l.price, 'f', 2), l.price, colour});
+        rails.append({label + QStringLiteral("  ") + numtext::number(l.price, 'f', 2), l.price, colour});
         if (yb + 31 + 16 * r > y0 + budget)
             continue;
         const int top = yb + 15 + 16 * r, bottom = yb + 30 + 16 * r;
@@ -102,7 +102,7 @@ void PivotPointsWindow::paintBody(QPainter& p, const QRect& rect, int h) {
         p.setPen(d >= 0 ? kShort : kLong);
         p.drawText(cell(w - 100, w - 13), Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(d, [&] {
                        return QStringLiteral("%1%2%").arg(d >= 0 ? QStringLiteral("+") : QString(),
-                                                          QString::number(d, 'f', 2));
+                                                          numtext::number(d, 'f', 2));
                    }));
         p.restore();
     }

@@ -62,8 +62,8 @@ dense::StatusText SRDetectorWindow::dataStatus() const {
     // The level count is its own phrase, so that its noun takes the plural form of the count.
     const QString sep = QStringLiteral(" · ");
     return {tr_("%1 · spot %2 · ATR %3 · band ±%4")
-                    .arg(symbol(), QString::number(spot, 'f', 2), QString::number(m_result.atr, 'f', 3),
-                         QString::number(m_result.band, 'f', 3)) +
+                    .arg(symbol(), numtext::number(spot, 'f', 2), numtext::number(m_result.atr, 'f', 3),
+                         numtext::number(m_result.band, 'f', 3)) +
                 sep + trCountArg("%1 level", "%1 levels", qint64(m_result.levels.size())) + sep + word,
             colour};
 }
@@ -132,8 +132,8 @@ void SRDetectorWindow::paintBody(QPainter& p, const QRect& rect, int h) {
     }
     QList<LevelRail> rails;
     for (const indicators::SrLevel& l : m_result.levels)
-        rails.append({tr_(l.support ? "S %1" : "R %1").arg(QString::number(l.price, 'f', 2)),
-                      l.price, l.support ? kLong : kShort});
+        rails.append({tr_(l.support ? "S %1" : "R %1").arg(numtext::number(l.price, 'f', 2)), l.price,
+                      l.support ? kLong : kShort});
     paintCloseAndRails(p, rect, y0 + budget, closes(), rails, QStringLiteral("pivot-cluster S/R · computed"),
                        {{QStringLiteral("SUPPORT"), kLong}, {QStringLiteral("RESIST"), kShort}});
 }

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 
 #include <QPainter>
 
@@ -49,7 +50,7 @@ dense::StatusText SqueezeWindow::dataStatus() const {
         colour = m >= 0 ? kLong : kShort;
     }
     return {tr_("%1 · %2 · mom %3 %4 · BB 2σ/%5 ⊂ KC 1.5×ATR(%6)")
-                .arg(symbol(), state, QString::number(m, 'f', 3), tr_(momentumWord(m, before)))
+                .arg(symbol(), state, numtext::number(m, 'f', 3), tr_(momentumWord(m, before)))
                 .arg(period())
                 .arg(period()),
             colour};

@@ -3,6 +3,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "panels/indicators/IndicatorPlots.h"
 #include "panels/indicators/indicators.h"
 
@@ -26,7 +27,7 @@ dense::StatusText WilliamsRWindow::dataStatus() const {
     return {QStringLiteral("%1 · %R(%2) · %3 · %4")
                 .arg(symbol())
                 .arg(period())
-                .arg(tr_(indicators::williamsZone(x)), QString::number(x, 'f', 1)),
+                .arg(tr_(indicators::williamsZone(x)), numtext::number(x, 'f', 1)),
             colour};
 }
 

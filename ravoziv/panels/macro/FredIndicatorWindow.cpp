@@ -151,14 +151,14 @@ void FredIndicatorWindow::onFetchFailed(const QString& error) {
 QString FredIndicatorWindow::fmt(double value) const {
     if (!numtext::finite(value))
         return numtext::missing();
-    QString text = m_prefix + QString::number(value, 'f', m_decimals);
+    QString text = m_prefix + numtext::number(value, 'f', m_decimals);
     if (!m_suffix.isEmpty())
         text += m_suffix == QLatin1String("%") ? m_suffix : QLatin1Char(' ') + m_suffix;
     return text;
 }
 
 QString FredIndicatorWindow::axisFormat(double value) const {
-    return numtext::orMissing(value, [&] { return m_prefix + QString::number(value, 'f', m_decimals); });
+    return numtext::orMissing(value, [&] { return m_prefix + numtext::number(value, 'f', m_decimals); });
 }
 
 void FredIndicatorWindow::shotSetView(int viewStart, int viewCount) {

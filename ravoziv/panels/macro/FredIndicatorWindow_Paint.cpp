@@ -186,8 +186,8 @@ void FredIndicatorWindow::paintContent(QPainter& p, const QRect& rect) {
             if (m_hasYoy)
                 parts << tr_("YoY %1").arg(numtext::asprintf("%+.1f%%", m_yoyPct));
             if (m_hasRange)
-                parts << QString::number(m_rangeLo, 'f', m_decimals) + QStringLiteral("\u2013") +
-                             QString::number(m_rangeHi, 'f', m_decimals);
+                parts << numtext::number(m_rangeLo, 'f', m_decimals) + QStringLiteral("\u2013") +
+                             numtext::number(m_rangeHi, 'f', m_decimals);
             const QFont statFont = macro::sized(base, 400, 7.5, 102);
             p.setFont(statFont);
             p.setPen(kTextMuted);
@@ -271,7 +271,7 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
     p.setFont(body);
     DecimalWidths widths;
     for (double v : m_spark) {
-        const QString text = QString::number(v, 'f', m_decimals);
+        const QString text = numtext::number(v, 'f', m_decimals);
         const qsizetype dot = text.indexOf(QLatin1Char('.'));
         if (dot < 0) {
             widths.integer = std::max(widths.integer, fm.horizontalAdvance(text));
@@ -301,7 +301,7 @@ void FredIndicatorWindow::drawObservations(QPainter& p, const QRect& table, int 
         p.drawText(QRect(left, rowTop, periodWidth, h), Qt::AlignLeft | Qt::AlignVCenter,
                    fm.elidedText(period, Qt::ElideRight, periodWidth - 4));
         dense::drawDecimalAligned(p, QRect(QPoint(left + periodWidth, rowTop), QPoint(left + wt - 73, rowTop + h - 1)),
-                                  QString::number(m_spark[index], 'f', m_decimals), widths.integer, widths.fraction,
+                                  numtext::number(m_spark[index], 'f', m_decimals), widths.integer, widths.fraction,
                                   newest ? kTextPrimary : kTextSecondary);
         if (index > 0) {
             const double step = m_spark[index] - m_spark[index - 1];

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/macro/macro.h"
 #include "render/dense.h"
@@ -318,7 +319,7 @@ std::optional<MacroSheetWindow::Change> MacroSheetWindow::changeOver(const Row& 
 
 QString MacroSheetWindow::fmtValue(const Row& row, double value) const {
     static const QLocale kUs(QLocale::English, QLocale::UnitedStates);
-    return row.prefix + kUs.toString(value, 'f', std::clamp(row.decimals, 0, macro::kMaxDecimals));
+    return row.prefix + numtext::fixed(kUs, value, std::clamp(row.decimals, 0, macro::kMaxDecimals));
 }
 
 } // namespace quorvane

@@ -19,7 +19,7 @@ namespace quorvane {
 
 namespace {
 
-QString fixed2(double v) { return QString::number(v, 'f', 2); }
+QString fixed2(double v) { return numtext::number(v, 'f', 2); }
 
 } // namespace
 

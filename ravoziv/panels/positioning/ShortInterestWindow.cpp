@@ -44,7 +44,7 @@ void ShortInterestWindow::readDocument(const QJsonObject& root) {
         numtext::number(number(s.value(QLatin1String("top_float_short_pct"))) * 100.0, 'f', 1));
     m_topDaysToCover =
         QStringLiteral("%1 %2d").arg(s.value(QLatin1String("top_dtc_symbol")).toString(),
-                                     QString::number(number(s.value(QLatin1String("top_dtc_days"))), 'f', 1));
+                                     numtext::number(number(s.value(QLatin1String("top_dtc_days"))), 'f', 1));
 }
 
 void ShortInterestWindow::paintContent(QPainter& p, const QRect& rect) {

@@ -148,7 +148,7 @@ void NetLiquidityWindow::paintContent(QPainter& p, const QRect& rect) {
         QString note;
         if (m_isPartial)
             note = tr_("Fed balance sheet $%1T loaded \u2014 but TGA / RRP unavailable; net liquidity needs all three.")
-                       .arg(QString::number(m_balanceSheet.value / 1000.0, 'f', 2));
+                       .arg(numtext::number(m_balanceSheet.value / 1000.0, 'f', 2));
         else if (m_statusText == QLatin1String("OFFLINE"))
             note = tr_("Couldn't reach the net-liquidity feed");
         else

@@ -158,12 +158,12 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
         {QStringLiteral("TOP"),
          m_topVenueFirm.isEmpty()
              ? QString()
-             : QStringLiteral("%1 %2%").arg(m_topVenueFirm, QString::number(m_topVenuePct, 'f', 1)),
+             : QStringLiteral("%1 %2%").arg(m_topVenueFirm, numtext::number(m_topVenuePct, 'f', 1)),
          QColor()},
         {QStringLiteral("BLOCKS"),
          m_blockVenueFirm.isEmpty()
              ? QString()
-             : tr_("%1 %2/print").arg(m_blockVenueFirm, QString::number(m_blockVenueAvgTradeSize, 'f', 0)),
+             : tr_("%1 %2/print").arg(m_blockVenueFirm, numtext::number(m_blockVenueAvgTradeSize, 'f', 0)),
          kAccent}};
     const int top =
         dense::securityHeader(p, W, QStringLiteral(QT_TR_NOOP("Dark Pool Venues")), symbol(), fields, m_status,
@@ -214,21 +214,21 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
              blockVenue ? kAccent : kTextPrimary, blockVenue ? bold : regular, Qt::AlignLeft);
         text(W - 484, W - 455, v.tier, kTextDimmed, regular);
         dense::dataBar(p, filings::span(W - 448, y + 3, W - 375, y + 13), v.pctOfAts / scale, kLong);
-        text(W - 450, W - 377, QStringLiteral("%1%").arg(QString::number(v.pctOfAts, 'f', 1)), kTextPrimary, bold);
+        text(W - 450, W - 377, QStringLiteral("%1%").arg(numtext::number(v.pctOfAts, 'f', 1)), kTextPrimary, bold);
         if (v.hasPctChangePp)
             text(W - 372, W - 315,
                  numtext::orMissing(v.pctChangePp,
                                     [&] {
                                         return QStringLiteral("%1%2").arg(
                                             v.pctChangePp >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212"),
-                                            QString::number(std::fabs(v.pctChangePp), 'f', 1));
+                                            numtext::number(std::fabs(v.pctChangePp), 'f', 1));
                                     }),
                  v.pctChangePp >= 0 ? kLong : kShort, regular);
         else
             text(W - 372, W - 315, tr_("new"), kAccent, regular);
         text(W - 310, W - 237, dense::fmtCompactCount(v.shares), kTextMuted, regular);
         text(W - 232, W - 169, dense::fmtCompactCount(v.trades), kTextMuted, regular);
-        text(W - 164, W - 95, v.avgTradeSize < 0 ? QStringLiteral("\u2014") : QString::number(v.avgTradeSize, 'f', 0),
+        text(W - 164, W - 95, v.avgTradeSize < 0 ? QStringLiteral("\u2014") : numtext::number(v.avgTradeSize, 'f', 0),
              blockVenue ? kAccent : kTextMuted, regular);
         text(W - 90, W - 13, dense::fmtCompactDollars(v.notionalUsd), kTextMuted, regular);
     }

@@ -298,7 +298,8 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
     dense::statTile(p, QRect(232 + A + 8, Y, A, 40), QStringLiteral(QT_TR_NOOP("POSITIONS")),
                     QString::number(m_positions), kTextPrimary);
     dense::statTile(p, QRect(232 + 2 * (A + 8), Y, A, 40), QStringLiteral(QT_TR_NOOP("TOP 10")),
-                    m_top10Pct < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1%").arg(m_top10Pct, 0, 'f', 1),
+                    m_top10Pct < 0 ? QStringLiteral("\u2014")
+                                   : QStringLiteral("%1%").arg(numtext::number(m_top10Pct, 'f', 1)),
                     m_top10Pct >= 50 ? kAccent : kTextPrimary);
     p.setFont(uiFont(8, QFont::Normal));
     const QRect line = filings::span(232, Y + 46, W - 9, Y + 57);
@@ -364,7 +365,8 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
         p.setFont(regular);
         p.setPen(h.bookPct >= 5 ? kAccent : kTextMuted);
         p.drawText(cell(3, y), Qt::AlignRight | Qt::AlignVCenter,
-                   h.bookPct < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1%").arg(h.bookPct, 0, 'f', 2));
+                   h.bookPct < 0 ? QStringLiteral("\u2014")
+                                 : QStringLiteral("%1%").arg(numtext::number(h.bookPct, 'f', 2)));
         p.setPen(kTextMuted);
         p.drawText(cell(4, y), Qt::AlignRight | Qt::AlignVCenter, dense::fmtCompactCount(h.shares));
         if (h.hasChange) {
@@ -372,7 +374,7 @@ void FundBrowserWindow::paintBook(QPainter& p, const QRect& rect, int H, int T, 
             p.drawText(cell(5, y), Qt::AlignRight | Qt::AlignVCenter, numtext::orMissing(h.changePct, [&] {
                            return QStringLiteral("%1%2%").arg(h.changePct >= 0 ? QStringLiteral("+")
                                                                                : QStringLiteral("\u2212"),
-                                                              QString::number(std::fabs(h.changePct), 'f', 1));
+                                                              numtext::number(std::fabs(h.changePct), 'f', 1));
                        }));
         } else {
             p.setPen(kTextDimmed);

@@ -75,7 +75,7 @@ bool InsiderActivityWindow::isSale(const QString& txType) {
 QString InsiderActivityWindow::stakeText(double pct) {
     if (!numtext::finite(pct))
         return numtext::missing();
-    const QString digits = QString::number(pct, 'f', std::fabs(pct) >= 100 ? 0 : 1);
+    const QString digits = numtext::number(pct, 'f', std::fabs(pct) >= 100 ? 0 : 1);
     return (pct > 0 ? QStringLiteral("+") : QString()) + digits + QLatin1Char('%');
 }
 

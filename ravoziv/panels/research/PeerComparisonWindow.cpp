@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "panels/filings/filings.h"
 #include "panels/research/CompanyFollow.h"
 #include "panels/research/research.h"
@@ -94,12 +95,12 @@ void PeerComparisonWindow::showEvent(QShowEvent* event) {
 QString PeerComparisonWindow::revenueText(double v) {
     const double a = std::fabs(v);
     if (a >= 1e12)
-        return QStringLiteral("%1T").arg(v / 1e12, 0, 'f', 2);
+        return QStringLiteral("%1T").arg(numtext::number(v / 1e12, 'f', 2));
     if (a >= 1e9)
-        return QStringLiteral("%1B").arg(v / 1e9, 0, 'f', 1);
+        return QStringLiteral("%1B").arg(numtext::number(v / 1e9, 'f', 1));
     if (a >= 1e6)
-        return QStringLiteral("%1M").arg(v / 1e6, 0, 'f', 1);
-    return QString::number(v, 'f', 0);
+        return QStringLiteral("%1M").arg(numtext::number(v / 1e6, 'f', 1));
+    return numtext::number(v, 'f', 0);
 }
 
 void PeerComparisonWindow::onFetched(const QByteArray& body) {
@@ -235,11 +236,12 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
                        has ? text : QStringLiteral("-"));
         };
         number(2, r.hasRevenue && !r.isMedian, revenueText(r.revenue), kTextPrimary);
-        number(3, r.hasGrossMargin, QStringLiteral("%1%").arg(r.grossMargin, 0, 'f', 1), kTextPrimary);
-        number(4, r.hasRevGrowth, QStringLiteral("%1%").arg(r.revGrowth, 0, 'f', 1), r.revGrowth >= 0 ? kLong : kShort);
-        number(5, r.hasCashConversion, QString::number(r.cashConversion, 'f', 2), kTextPrimary);
-        number(6, r.hasFScore, QString::number(r.fScore, 'f', 0), kTextPrimary);
-        number(7, r.hasZDoublePrime && !r.financial, QString::number(r.zDoublePrime, 'f', 2), kTextPrimary);
+        number(3, r.hasGrossMargin, QStringLiteral("%1%").arg(numtext::number(r.grossMargin, 'f', 1)), kTextPrimary);
+        number(4, r.hasRevGrowth, QStringLiteral("%1%").arg(numtext::number(r.revGrowth, 'f', 1)),
+               r.revGrowth >= 0 ? kLong : kShort);
+        number(5, r.hasCashConversion, numtext::number(r.cashConversion, 'f', 2), kTextPrimary);
+        number(6, r.hasFScore, numtext::number(r.fScore, 'f', 0), kTextPrimary);
+        number(7, r.hasZDoublePrime && !r.financial, numtext::number(r.zDoublePrime, 'f', 2), kTextPrimary);
     }
     dense::legendFooter(p, rect,
                         tr_("As-filed SEC annuals - peers by the filer's own SIC code - a dash is a figure the filing "

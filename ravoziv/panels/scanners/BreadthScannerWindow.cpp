@@ -282,7 +282,7 @@ void BreadthScannerWindow::paintEvent(QPaintEvent*) {
         x += p.fontMetrics().horizontalAdvance(name);
         QString value;
         if (idx.showLevel) {
-            value = QString::number(idx.last, 'f', 2);
+            value = numtext::number(idx.last, 'f', 2);
             p.setPen(kTextMuted);
         } else {
             value = numtext::asprintf("%+.2f%%", idx.changePct);
@@ -422,7 +422,8 @@ void BreadthScannerWindow::paintList(QPainter& p, int x, int top, int cw2, const
         p.drawText(breadthCorners(c1, y, c2 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
                    numtext::asprintf("%.1f%%", s.distance * 100));
         p.setPen(kTextPrimary);
-        p.drawText(breadthCorners(c2, y, c3 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter, QString::number(s.price, 'f', 2));
+        p.drawText(breadthCorners(c2, y, c3 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+                   numtext::number(s.price, 'f', 2));
         p.setPen(breadthChangeInk(s.changePercent));
         p.drawText(breadthCorners(c3, y, c4 - 1, y + 17), Qt::AlignRight | Qt::AlignVCenter,
                    numtext::asprintf("%+.2f%%", s.changePercent));

@@ -14,6 +14,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "market/NewYorkClock.h"
 #include "panels/scanners/wire.h"
 #include "render/dense.h"
@@ -224,7 +225,7 @@ void EarningsCalendarWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::cell(p, wire::box(166, top, 209, bottom), e.timing, timed ? kAccentMag : kTextDimmed,
                    earningsFont(7, timed), Qt::AlignHCenter);
         wire::cell(p, wire::box(210, top, 267, bottom),
-                   e.epsEstimate == 0.0 ? wire::dash() : QString::number(e.epsEstimate, 'f', 2),
+                   e.epsEstimate == 0.0 ? wire::dash() : numtext::number(e.epsEstimate, 'f', 2),
                    e.epsEstimate == 0.0 ? kTextDimmed : kTextPrimary, earningsFont(8, false), Qt::AlignRight);
         wire::cell(p, wire::box(274, top, 339, bottom),
                    e.revenueEstimate <= 0 ? wire::dash() : dense::fmtCompactDollars(e.revenueEstimate), kTextMuted,

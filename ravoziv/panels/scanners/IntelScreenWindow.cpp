@@ -7,6 +7,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "panels/scanners/wire.h"
 #include "data/PanelDataFetcher.h"
 
@@ -113,7 +114,7 @@ void IntelScreenWindow::paintFeed(QPainter& p, const QRect& rect) {
         wire::cell(p, wire::box(10, top, 47, bottom), QString::number(r.confluence), intelScoreColour(r.confluence),
                    bold);
         wire::cell(p, wire::box(54, top, 109, bottom), r.symbol, kTextPrimary, bold);
-        wire::cell(p, wire::box(116, top, 175, bottom), r.close > 0 ? QString::number(r.close, 'f', 2) : wire::dash(),
+        wire::cell(p, wire::box(116, top, 175, bottom), r.close > 0 ? numtext::number(r.close, 'f', 2) : wire::dash(),
                    kTextMuted, regular);
         // The firm's rating word ("Buy", "Hold") in the trader's language where it has it.
         wire::cell(p, wire::box(182, top, 253, bottom), trShown(r.rating), kTextMuted, regular);

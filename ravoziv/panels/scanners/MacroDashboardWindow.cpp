@@ -262,10 +262,14 @@ void MacroDashboardWindow::paintContent(QPainter& p, const QRect& area) {
             p.setPen(kTextMuted);
             p.drawText(cell(P3, P4 - 1), Qt::AlignRight | Qt::AlignVCenter, formatted(ins.format, r.low));
             p.drawText(cell(P4, P5 - 1), Qt::AlignRight | Qt::AlignVCenter, formatted(ins.format, r.high));
-            const double pos = std::clamp((r.last - r.low) / (r.high - r.low), 0.0, 1.0);
-            const int percent = int(std::lround(pos * 100));
-            p.setPen(percent <= 10 || percent >= 90 ? kTextPrimary : kTextDimmed);
-            p.drawText(cell(P5, W - 9), Qt::AlignRight | Qt::AlignVCenter, QString::number(percent));
+            // A range wider than a double spans (-1e308 to 1e308) places the last nowhere: the
+            // missing mark, not a percentage rounded from NaN.
+            const double ratio = (r.last - r.low) / (r.high - r.low);
+            const bool placed = std::isfinite(ratio);
+            const int percent = placed ? int(std::lround(std::clamp(ratio, 0.0, 1.0) * 100)) : 50;
+            p.setPen(placed && (percent <= 10 || percent >= 90) ? kTextPrimary : kTextDimmed);
+            p.drawText(cell(P5, W - 9), Qt::AlignRight | Qt::AlignVCenter,
+                       placed ? QString::number(percent) : numtext::missing());
         }
         y += h;
     }

@@ -311,14 +311,14 @@ bool MarketBoardWindow::removeTypedFromWatchlist() {
 QString MarketBoardWindow::fmtPct(double value) {
     if (!numtext::finite(value))
         return numtext::missing();
-    return (value > 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2) + QLatin1Char('%');
+    return (value > 0 ? QStringLiteral("+") : QString()) + numtext::number(value, 'f', 2) + QLatin1Char('%');
 }
 
 QString MarketBoardWindow::priceText(const Row& row) {
     if (!row.hasLast || !std::isfinite(row.last))
         return QStringLiteral("\u2014");
     const double a = std::fabs(row.last);
-    return QString::number(row.last, 'f', a >= 1000 ? 1 : a >= 10 ? 2 : 3);
+    return numtext::number(row.last, 'f', a >= 1000 ? 1 : a >= 10 ? 2 : 3);
 }
 
 double MarketBoardWindow::flashStrength(const Row& row, qint64 nowMs) {

@@ -198,7 +198,7 @@ void PreMarketScannerWindow::paintFeed(QPainter& p, const QRect& rect) {
         const Mover& m = m_rows[m_shown[i]];
         dense::zebraRow(p, wire::box(10, rowTop, tableWidth + 9, rowBottom), i);
         wire::cell(p, column(0, rowTop, rowBottom), m.symbol, kAccent, bold);
-        wire::cell(p, column(1, rowTop, rowBottom), QString::number(m.lastPrice, 'f', 2), kTextPrimary, regular,
+        wire::cell(p, column(1, rowTop, rowBottom), numtext::number(m.lastPrice, 'f', 2), kTextPrimary, regular,
                    Qt::AlignRight);
         dense::divergingBar(p, wire::box(lefts[2], rowTop + 1, lefts[2] + 110 - 5, rowTop + 16),
                             std::clamp(m.gap / 0.08, -1.0, 1.0));

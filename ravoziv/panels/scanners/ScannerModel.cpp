@@ -56,7 +56,7 @@ bool passes(const ScanCondition& c, const ScannerRow& row) {
 // "+1.25%" / "-0.40%"; exactly 0 counts as up; no number shows the missing mark.
 QString signedPercent(double v) {
     return numtext::orMissing(v, [&] {
-        return QStringLiteral("%1%2%").arg(v >= 0 ? QStringLiteral("+") : QString(), QString::number(v, 'f', 2));
+        return QStringLiteral("%1%2%").arg(v >= 0 ? QStringLiteral("+") : QString(), numtext::number(v, 'f', 2));
     });
 }
 
@@ -75,12 +75,12 @@ bool rowMatchesAll(const std::vector<ScanCondition>& conditions, const ScannerRo
 
 QString compactVolumeText(double v) {
     if (v >= 1e9)
-        return QStringLiteral("%1B").arg(QString::number(v / 1e9, 'f', 2));
+        return QStringLiteral("%1B").arg(numtext::number(v / 1e9, 'f', 2));
     if (v >= 1e6)
-        return QStringLiteral("%1M").arg(QString::number(v / 1e6, 'f', 1));
+        return QStringLiteral("%1M").arg(numtext::number(v / 1e6, 'f', 1));
     if (v >= 1000)
-        return QStringLiteral("%1K").arg(QString::number(v / 1000, 'f', 1));
-    return QString::number(v, 'f', 0);
+        return QStringLiteral("%1K").arg(numtext::number(v / 1000, 'f', 1));
+    return numtext::number(v, 'f', 0);
 }
 
 ScannerModel::ScannerModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -135,7 +135,7 @@ QVariant ScannerModel::data(const QModelIndex& index, int role) const {
         case 1:
             return shownSector(r->sector);
         case 2:
-            return QString::number(r->last, 'f', r->last > 100 ? 2 : 4);
+            return numtext::number(r->last, 'f', r->last > 100 ? 2 : 4);
         case 3:
             return signedPercent(r->changePct);
         case 4:

@@ -29,6 +29,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
@@ -75,10 +76,10 @@ QString conditionValueText(int field, double v) {
     if (field == ScanCondition::Volume)
         return compactVolumeText(v);
     if (field == ScanCondition::ChangePct || field == ScanCondition::GapPct)
-        return QStringLiteral("%1%").arg(QString::number(v, 'f', 1));
+        return QStringLiteral("%1%").arg(numtext::number(v, 'f', 1));
     if (field == ScanCondition::Last)
-        return QString::number(v, 'f', 2);
-    return QString::number(v, 'f', 0);
+        return numtext::number(v, 'f', 2);
+    return numtext::number(v, 'f', 0);
 }
 
 // The conditions as one line: English for the log and the alert record, in the trader's

@@ -340,12 +340,12 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
             p.drawText(rotationCorners(W - 474, y, W - 459, y + 16), Qt::AlignCenter,
                        !s.hasData ? QStringLiteral("-") : s.cyclical ? QStringLiteral("C") : QStringLiteral("D"));
             p.drawText(rotationCorners(W - 458, y, W - 429, y + 16), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(s.weight * 100, 'f', 1));
+                       numtext::number(s.weight * 100, 'f', 1));
             const auto valueCell = [&](int x, int cw, const char* format, const QColor& colour, double v) {
                 const bool finite = std::isfinite(v);
                 p.setPen(finite ? colour : kTextMuted);
                 p.drawText(rotationCorners(x, y, x + cw - 5, y + 16), Qt::AlignRight | Qt::AlignVCenter,
-                           finite ? QString::asprintf(format, v) : QStringLiteral("--"));
+                           finite ? numtext::asprintf(format, v) : QStringLiteral("--"));
             };
             valueCell(W - 424, 54, "%.2f", kTextPrimary, s.price);
             if (std::isfinite(s.change1d))

@@ -1,6 +1,6 @@
 // Shared pieces of the data panels' tests: what a panel painted (its texts, through a
-// recording device), a loopback service standing for the backend, short fetch retries,
-// waiting for the panel's next answer, and the GUI thread's longest gap while a reply lands.
+// recording device), a loopback service standing for the backend, short fetch retries and
+// waiting for the panel's next answer.
 #pragma once
 
 #include <QByteArray>
@@ -143,22 +143,5 @@ inline bool answerAfter(QWidget* panel, const std::function<void()>& trigger, in
         QObject::disconnect(c);
     return ok;
 }
-
-// The GUI thread's longest gap between two beats of a 5 ms timer while it runs: how long the
-// window could not paint or take input.
-struct GuiGaps {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longestMs = 0;
-    QTimer beat;
-    GuiGaps() {
-        QObject::connect(&beat, &QTimer::timeout, [this] {
-            longestMs = std::max(longestMs, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        clock.start();
-        beat.start(5);
-    }
-};
 
 } // namespace quorvane::paneltest

@@ -2,21 +2,43 @@
 // 1e308, 1e308 against -1e308, huge against tiny, all zero): whatever a panel derives from them
 // (a change, a percentage, a mean, a ratio) it paints as a figure or as the missing mark, never
 // as "nan", "inf" or "+nan". One row a panel: how it is built, the document it reads, the slot
-// that takes it.
+// that takes it. The trader's own surfaces that read the same numbers on their own roads (the
+// watchlist's and the correlated markets' quotes, the chart's history, the ladder's book, tape
+// and session box) are a second table, whose figures must also hold in their cells: never 309
+// digits, never digits cut by their box or running into the next text.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QTableView>
+#include <QTimer>
+#include <QTest>
 
 #include <functional>
 #include <memory>
 
 #include "DataPanelTestKit.h"
+#include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "StandinOutsideSources.h"
+#include "chart/tests/ChartCanvasV3TestAccess.h"
+#include "chart/tests/ChartTestBars.h"
+#include "core/Theme.h"
+#include "data/SnapshotStore.h"
+#include "data/WorkspaceBuildService.h"
+#include "engine_bridge/EngineHandle.h"
+#include "orderflow/DomPalette.h"
+#include "orderflow/DomV2Window.h"
+#include "orderflow/PanelHeader.h"
+#include "orderflow/flowkit/TpoFixture.h"
+#include "orderflow/footprint/FootprintV2Window.h"
+#include "panels/xasset/CorrelatedMarketsWindow.h"
+#include "selftest/FixedClock.h"
+#include "trading/panels/WatchlistWindow.h"
 #include "data/feeds/ByodFetcher.h"
 #include "panels/economy/BankCreditWindow.h"
 #include "panels/economy/BrazilFocusWindow.h"
@@ -406,13 +428,268 @@ TEST_P(HostileFigures, NoDerivedFigurePaintsAsNoNumber) {
         if (auto* cached = qobject_cast<PerfPanel*>(panel.get()))
             cached->markContentDirty();
         const QStringList texts = paintedTexts(panel.get());
-        EXPECT_TRUE(testing_support::firstNonFinite(texts).isEmpty())
-            << row.name << " paints \"" << testing_support::firstNonFinite(texts).toStdString()
+        EXPECT_TRUE(testing_support::firstUnreadableFigure(texts).isEmpty())
+            << row.name << " paints \"" << testing_support::firstUnreadableFigure(texts).left(200).toStdString()
             << "\" among: " << texts.join(QLatin1Char('|')).left(1500).toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, HostileFigures, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<HostileRow>& info) { return std::string(info.param.name); });
+
+// The surfaces a trader keeps open, each fed its numbers on its own road: the good reply first,
+// then the hostile one, at the size it opens with.
+struct Road {
+    const char* name;
+    QSize size;
+    std::function<QWidget*()> make;
+    // Feeds a good and then a hostile reply; returns how many numbers the hostile one held.
+    std::function<int(QWidget*, const Hostility&)> feed;
+    // The widget the figures are painted on (a table's viewport); the surface itself when unset.
+    std::function<QWidget*(QWidget*)> painted = {};
+    // What the surface does after a reply before the trader reads it (a table fitting its columns).
+    std::function<bool(QWidget*)> settled = {};
+};
+
+// The watchlist fits its columns to their contents a moment after prices change (never on every
+// tick): it has settled once that timer has run.
+bool columnsFitted(QWidget* w) {
+    for (const QTimer* t : w->findChildren<QTimer*>())
+        if (t->isSingleShot() && t->interval() == 250 && t->isActive())
+            return false;
+    return true;
+}
+
+// The service's quote for each symbol, as the batch quote answers it.
+QByteArray quotesFor(const QStringList& symbols) {
+    QJsonArray quotes;
+    double last = 100;
+    for (const QString& symbol : symbols) {
+        last += 37.25;
+        quotes.append(QJsonObject{{"symbol", symbol},
+                                  {"last", last},
+                                  {"prev_close", last - 1.5},
+                                  {"open", last - 1},
+                                  {"high", last + 2},
+                                  {"low", last - 3},
+                                  {"volume", 120000},
+                                  {"avg_volume", 90000},
+                                  {"change", 1.5},
+                                  {"change_pct", 1.5 / (last - 1.5) * 100}});
+    }
+    return QJsonDocument(QJsonObject{{"quotes", quotes}}).toJson(QJsonDocument::Compact);
+}
+
+// Feeds a good document and its hostile twin through one slot.
+int feedTwice(QObject* to, const char* slot, const QByteArray& good, const Hostility& h) {
+    EXPECT_TRUE(QMetaObject::invokeMethod(to, slot, Qt::DirectConnection, Q_ARG(QByteArray, good)));
+    int count = 0;
+    EXPECT_TRUE(
+        QMetaObject::invokeMethod(to, slot, Qt::DirectConnection, Q_ARG(QByteArray, hostileDocument(good, h, count))));
+    return count;
+}
+
+// A book of ten levels a side around `mid`, with its sizes.
+QJsonObject bookAround(double mid, double tick) {
+    QJsonArray bids, asks;
+    for (int i = 0; i < 10; ++i) {
+        bids.append(QJsonObject{{"price", mid - tick * (i + 1)}, {"size", 10 + 7 * i}});
+        asks.append(QJsonObject{{"price", mid + tick * i}, {"size", 12 + 5 * i}});
+    }
+    return QJsonObject{{"bids", bids}, {"asks", asks}};
+}
+
+// The hostile numbers where a ladder reads them: the book's prices and sizes, the tape's prints
+// and the session box's money, counts aside.
+int feedLadder(QWidget* w, const Hostility& h) {
+    auto* dom = static_cast<DomV2Window*>(w);
+    dom->ingestDepthSnapshot(QStringLiteral("ES"), bookAround(5000, 0.25));
+    for (int i = 0; i < 8; ++i)
+        dom->ingestTrade(QStringLiteral("ES"), 5000.00 + 0.25 * (i % 3), 3 + i, i % 2 == 0);
+    int count = 0;
+    const QByteArray book = QJsonDocument(bookAround(5000, 0.25)).toJson(QJsonDocument::Compact);
+    dom->ingestDepthSnapshot(QStringLiteral("ES"), QJsonDocument::fromJson(hostileDocument(book, h, count)).object());
+    for (int i = 0; i < 8; ++i, count += 2)
+        dom->ingestTrade(QStringLiteral("ES"), h.number(count), h.number(count + 1), i % 2 == 0);
+    SymbolSessionStats s;
+    s.valid = true;
+    s.symbol = QStringLiteral("ES");
+    s.trades = 3;
+    s.contracts = 3;
+    s.hasOpenPosition = true;
+    s.hasOpenPnl = true;
+    s.openQty = 2;
+    double* money[] = {&s.openPnl, &s.netPnl,     &s.grossPnl,     &s.fees,        &s.avgWin,
+                       &s.avgLoss, &s.winRatePct, &s.profitFactor, &s.maxDrawdown, &s.maxRunUp};
+    for (double* m : money)
+        *m = h.number(count++);
+    s.winners = 2;
+    s.losers = 1;
+    s.profitFactorState = 2;
+    s.drawdownValid = true;
+    dom->setSessionStats(s);
+    EXPECT_TRUE(dom->renderRasterFrame());
+    return count;
+}
+
+// The chart's history with its prices and volumes made hostile (its times stay times).
+int feedChart(QWidget* w, const Hostility& h) {
+    auto* chart = static_cast<ChartCanvasV3*>(w);
+    constexpr int64_t kLastStartSec = 1749650400; // a Wednesday's regular-session minute
+    const QByteArray good = charttest::wavePayload(120, kLastStartSec);
+    QJsonObject doc = QJsonDocument::fromJson(good).object();
+    QJsonArray bars;
+    int count = 0;
+    for (const QJsonValue& v : doc.value(QLatin1String("ohlc")).toArray()) {
+        QJsonObject bar = v.toObject();
+        for (const char* key : {"open", "high", "low", "close", "volume", "buy_volume", "sell_volume"})
+            bar.insert(QLatin1String(key), h.number(count++));
+        bars.append(bar);
+    }
+    doc.insert(QLatin1String("ohlc"), bars);
+    chart->series().setNowForTest(kLastStartSec * 1000 + 30000);
+    chart->setTimeframe(QStringLiteral("1m"));
+    const auto arrived = [&](uint64_t generation) {
+        return QTest::qWaitFor(
+            [&] {
+                QThreadPool::globalInstance()->waitForDone(5);
+                return ChartCanvasV3::TestAccess::dataGeneration(*chart) > generation;
+            },
+            10000);
+    };
+    uint64_t generation = ChartCanvasV3::TestAccess::dataGeneration(*chart);
+    EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", good));
+    EXPECT_TRUE(arrived(generation)) << "the good history never reached the chart";
+    generation = ChartCanvasV3::TestAccess::dataGeneration(*chart);
+    EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", QJsonDocument(doc).toJson()));
+    EXPECT_TRUE(arrived(generation)) << "the hostile history never reached the chart";
+    // The pointer over the newest bars: the crosshair's price pill and its bar card read them.
+    chart->view().setPointerForTest(chart->width() * 3 / 4, chart->height() / 2);
+    return count;
+}
+
+// Only the numbers under the given keys made hostile (a footprint's volumes, not its prices).
+QJsonValue hostileUnder(const QJsonValue& value, const QStringList& keys, const Hostility& h, int& index) {
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray())
+            out.append(hostileUnder(v, keys, h, index));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out = value.toObject();
+    for (auto it = out.begin(); it != out.end(); ++it)
+        it.value() = keys.contains(it.key()) && it.value().isDouble() ? QJsonValue(h.number(index++))
+                                                                      : hostileUnder(it.value(), keys, h, index);
+    return out;
+}
+
+// The footprint's history with its volumes made hostile, the pointer on a cell of the newest
+// bars: the cells, the statistics table and the hover card read them. With its trade counts
+// (whole numbers to the engine) made hostile too, the engine refuses the history and the window
+// says why. (A history of the same bars again merges into the one held, so it comes alone.)
+int feedFootprint(QWidget* w, const Hostility& h, const QStringList& keys) {
+    auto* fp = static_cast<FootprintV2Window*>(w);
+    fp->setLivePollEnabled(false);
+    int count = 0;
+    const QJsonValue hostile =
+        hostileUnder(QJsonDocument::fromJson(buildOrderflowHistoryJson(1, 30)).object(), keys, h, count);
+    EXPECT_TRUE(SnapshotStore::instance().ingestChartJson(
+        "ES", "tpo", QJsonDocument(hostile.toObject()).toJson(QJsonDocument::Compact)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fp->pendingJobId() == 0; }, 10000)) << "the history was never built";
+    fp->setVisibleBars(4);
+    fp->repaint();
+    // A cell of no or negative volume is no cell to read: the card shows only where one is.
+    QTest::mouseMove(fp, QPoint(8 + 40, int(fp->plotTop() + fp->plotHeight() / 2)));
+    return count;
+}
+
+EngineHandle& hostileEngine() {
+    static EngineHandle engine;
+    return engine;
+}
+
+const Road kRoads[] = {
+    {"watchlist", QSize(520, 640), [] { return new WatchlistWindow(nullptr); },
+     [](QWidget* w, const Hostility& h) {
+         auto* list = static_cast<WatchlistWindow*>(w);
+         return feedTwice(list, "onQuotes", quotesFor(list->currentSymbols()), h);
+     },
+     [](QWidget* w) -> QWidget* { return static_cast<WatchlistWindow*>(w)->table()->viewport(); }, columnsFitted},
+    {"correlatedMarkets", QSize(900, 640), [] { return new CorrelatedMarketsWindow(nullptr, nullptr); },
+     [](QWidget* w, const Hostility& h) {
+         auto* panel = static_cast<CorrelatedMarketsWindow*>(w);
+         QStringList symbols{panel->symbol(), panel->dxyRow().symbol};
+         for (const auto* rows : {&panel->complexRows(), &panel->sectorRows()})
+             for (const CorrelatedMarketsWindow::Row& r : *rows)
+                 symbols << r.symbol;
+         return feedTwice(panel, "onQuotes", quotesFor(symbols), h);
+     }},
+    {"ladder", QSize(420, 600), [] { return new DomV2Window(nullptr, nullptr); }, feedLadder},
+    {"chart", QSize(900, 520), [] { return new ChartCanvasV3(&hostileEngine()); }, feedChart},
+    {"footprint", QSize(1100, 700), [] { return new FootprintV2Window(nullptr); },
+     [](QWidget* w, const Hostility& h) {
+         return feedFootprint(w, h, {"bv", "sv", "volume", "buy_volume", "sell_volume"});
+     }},
+    {"footprintRefused", QSize(1100, 700), [] { return new FootprintV2Window(nullptr); },
+     [](QWidget* w, const Hostility& h) {
+         return feedFootprint(w, h, {"tc", "bv", "sv"});
+     }},
+};
+
+class HostileRoads : public ::testing::TestWithParam<Road> {
+protected:
+    HostileRoads() {
+        sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
+        fixedNowMsRef() = kHostileNowMs;
+        applyTheme(Theme::Dark);
+        applyDomPalette(false);
+        hdr::applyHeaderPalette(false);
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(true);
+    }
+    ~HostileRoads() override {
+        SnapshotStore::instance().clear();
+        WorkspaceBuildService::instance().setInlineModeForTest(false);
+        fixedNowMsRef() = 0;
+    }
+    testkit::Sandbox sandbox;
+};
+
+TEST_P(HostileRoads, EveryFigureHoldsInItsCell) {
+    const Road& road = GetParam();
+    for (const Hostility& h : kHostilities) {
+        SCOPED_TRACE(h.name);
+        std::unique_ptr<QWidget> surface(road.make());
+        surface->resize(road.size);
+        surface->show();
+        QCoreApplication::processEvents();
+        ASSERT_GT(road.feed(surface.get(), h), 0) << "a reply without numbers tells nothing";
+        QCoreApplication::processEvents();
+        if (road.settled)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return road.settled(surface.get()); }, 10000)) << road.name;
+        if (auto* cached = qobject_cast<PerfPanel*>(surface.get()))
+            cached->markContentDirty();
+        QWidget* painted = road.painted ? road.painted(surface.get()) : surface.get();
+        const testkit::PaintedPage page = testkit::paintedPage(painted);
+        QStringList texts;
+        for (const testkit::PaintedRun& run : page.runs)
+            texts << run.text;
+        ASSERT_FALSE(texts.isEmpty()) << road.name << " painted nothing";
+        EXPECT_TRUE(testing_support::firstUnreadableFigure(texts).isEmpty())
+            << road.name << " paints \"" << testing_support::firstUnreadableFigure(texts).left(200).toStdString()
+            << "\"";
+        if (const QString dir = qEnvironmentVariable("QUORVANE_HOSTILE_SHOT_DIR"); !dir.isEmpty())
+            painted->grab().save(
+                dir + QStringLiteral("/%1-%2.png").arg(QLatin1String(road.name)).arg(int(&h - kHostilities)));
+        const QStringList misfits = testkit::misfitRuns(page);
+        EXPECT_TRUE(misfits.isEmpty()) << road.name << ": " << misfits.size() << " texts that do not fit:\n"
+                                       << misfits.join(QLatin1Char('\n')).left(3000).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, HostileRoads, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // A large reply, under the fetcher's cap, to a real panel over a real loopback service: the body
-// is read as JSON on the build pool, the panel takes the document read there, shows the data,
-// and the window keeps its beat while megabytes are parsed.
+// is read as JSON on the build pool, the panel takes the document read there and shows the data.
+// How long the window's thread goes without a frame meanwhile is bench_panels' figure
+// (BM_LargeNewswire_LongestGuiGap).
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -8,9 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
-
 #include "BuildPoolThreads.h"
+#include "Deadlines.h"
 #include "DataPanelTestKit.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/xasset/NewsFeedWindow.h"
@@ -63,24 +63,17 @@ TEST(LargeReplies, ASevenMegabyteNewswireIsReadOffTheWindowsThreadAndShown) {
         delivered = bytes.size();
     });
 
-    GuiGaps gaps;
     news.show();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return news.statusText() == QLatin1String("LIVE") && news.entries().size() == NewsFeedWindow::kMaxEntries;
         },
-        30000))
+        testkit::kMustHappenMs))
         << news.statusText().toStdString();
-    QTest::qWait(0);
-    gaps.beat.stop();
 
     EXPECT_EQ(delivered, body.size());
     EXPECT_TRUE(readOnThePool) << "the panel parsed the reply on the window's thread";
     EXPECT_EQ(news.entries().front().title,
               QStringLiteral("Headline 0: the desk reads a long wire of market news, one line after another"));
     EXPECT_TRUE(paints(&news, QStringLiteral("Headline 0: the desk reads")));
-    // Generous: only a parse on the window's thread shows; the figure is printed for the record.
-    EXPECT_LT(gaps.longestMs, 250);
-    std::printf("%lld-byte newswire: longest GUI gap %lld ms\n", static_cast<long long>(body.size()),
-                static_cast<long long>(gaps.longestMs));
 }

@@ -13,7 +13,7 @@ namespace {
 
 QString signedFixed(double v, int decimals) {
     return numtext::orMissing(
-        v, [&] { return (v >= 0 ? QStringLiteral("+") : QString()) + QString::number(v, 'f', decimals); });
+        v, [&] { return (v >= 0 ? QStringLiteral("+") : QString()) + numtext::number(v, 'f', decimals); });
 }
 
 } // namespace
@@ -31,7 +31,7 @@ void AlertBook::fire(const QString& key, AlertToast toast) {
 void AlertBook::evaluate(const WorldMapData& d, qint64 nowMs) {
     for (const Quake& q : d.quakes)
         if (q.mag >= 6)
-            fire(QStringLiteral("eq:%1").arg(q.timeMs), {tr_("M%1 earthquake").arg(QString::number(q.mag, 'f', 1)),
+            fire(QStringLiteral("eq:%1").arg(q.timeMs), {tr_("M%1 earthquake").arg(numtext::number(q.mag, 'f', 1)),
                                                          tr_("major seismic event"), QString(), 0xFFFF6B35, nowMs});
     for (const Storm& s : d.storms)
         if (s.category > 2) {
@@ -56,7 +56,7 @@ void AlertBook::evaluate(const WorldMapData& d, qint64 nowMs) {
         const double severity = d.eventSeverity.value(code);
         if (severity >= 0.85)
             fire(QStringLiteral("ge:%1").arg(code),
-                 {tr_("%1 geopolitical risk %2%").arg(code, QString::number(severity * 100, 'f', 0)),
+                 {tr_("%1 geopolitical risk %2%").arg(code, numtext::number(severity * 100, 'f', 0)),
                   tr_("geopolitical alert"), d.countryEtf.value(code), 0xFFFF6B35, nowMs});
     }
 }

@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "panels/world_map/WorldMapParsers.h"
 
 namespace quorvane::worldmap {
@@ -15,7 +16,7 @@ namespace {
 
 constexpr uint32_t kBriefLabelGrey = 0xFF80868E;
 
-QString briefFixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString briefFixed(double v, int decimals) { return numtext::number(v, 'f', decimals); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The world map's feed parsers. Each clears its member and fills it in feed order; items
 // with coordinates off the globe are dropped one by one and never stop a parse.
 #include "panels/world_map/WorldMapParsers.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 
 #include <QJsonArray>
@@ -747,7 +748,7 @@ ParseResult generic(GLayer& layer, const QByteArray& bytes) {
                 const QJsonValue f = o.value(key);
                 QString value;
                 if (f.isDouble())
-                    value = QString::number(f.toDouble(), 'f', 0);
+                    value = numtext::number(f.toDouble(), 'f', 0);
                 else if (f.isString())
                     value = f.toString();
                 if (!value.isEmpty())

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "market/WorldExchanges.h"
 #include "panels/world_map/WorldMapPaint.h"
 #include "panels/world_map/WorldMapSearch.h"
@@ -432,7 +433,7 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
     if (m_cotOn)
         for (const CotBadge& b : m_data.cotBadges)
             if (b.hasData) {
-                const QString pct = QString::number(std::fabs(b.netRatio) * 100, 'f', 0);
+                const QString pct = numtext::number(std::fabs(b.netRatio) * 100, 'f', 0);
                 offer(b.lon, b.lat, b.netRatio >= 0 ? 0xFF3B82F6 : 0xFFEF4444,
                       tr_("%1 \u00B7 futures positioning").arg(b.root),
                       (b.netRatio >= 0 ? tr_("Net long %1% of open interest") : tr_("Net short %1% of open interest"))
@@ -454,7 +455,7 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
     }
     if (m_builtinLayerOn[0])
         for (const Quake& q : m_data.quakes)
-            offer(q.lon, q.lat, 0xFFFF6B35, tr_("M%1 earthquake").arg(QString::number(q.mag, 'f', 1)),
+            offer(q.lon, q.lat, 0xFFFF6B35, tr_("M%1 earthquake").arg(numtext::number(q.mag, 'f', 1)),
                   tr_("live seismic"), QString(), QString());
     if (m_builtinLayerOn[3])
         for (const Volcano& v : m_data.volcanoes)
@@ -464,7 +465,7 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
     if (m_builtinLayerOn[1])
         for (const Storm& s : m_data.storms)
             offer(s.lon, s.lat, 0xFFFF6B35, s.name.isEmpty() ? tr_("Tropical system") : s.name,
-                  tr_("cat %1 \u00B7 %2 kt").arg(s.category).arg(QString::number(s.windKt, 'f', 0)), QString(),
+                  tr_("cat %1 \u00B7 %2 kt").arg(s.category).arg(numtext::number(s.windKt, 'f', 0)), QString(),
                   QString());
     if (m_sessionsOn) {
         const QDateTime at =
@@ -506,9 +507,9 @@ void WorldMapWindow::hitTestPoint(float x, float y) {
         QString sub = v.shipType;
         if (v.speedKn >= 0)
             sub += (sub.isEmpty() ? QString() : QStringLiteral("  \u00B7  ")) +
-                   tr_("%1 kn").arg(QString::number(v.speedKn, 'f', 1));
+                   tr_("%1 kn").arg(numtext::number(v.speedKn, 'f', 1));
         if (v.headingDeg >= 0)
-            sub += QStringLiteral("  \u00B7  ") + tr_("hdg %1").arg(QString::number(v.headingDeg, 'f', 0));
+            sub += QStringLiteral("  \u00B7  ") + tr_("hdg %1").arg(numtext::number(v.headingDeg, 'f', 0));
         offer(v.lon, v.lat,
               asSanctioned ? 0xFFEF4444
               : v.isLng    ? 0xFF3B82F6

@@ -26,7 +26,7 @@ constexpr double kOverlayDeg = std::numbers::pi / 180.0;
 
 QString signedPercent(double fraction, int decimals) {
     return numtext::orMissing(fraction * 100, [&] {
-        return (fraction >= 0 ? QStringLiteral("+") : QString()) + QString::number(fraction * 100, 'f', decimals) +
+        return (fraction >= 0 ? QStringLiteral("+") : QString()) + numtext::number(fraction * 100, 'f', decimals) +
                QLatin1Char('%');
     });
 }
@@ -326,7 +326,7 @@ void WorldMapWindow::drawQuoteRibbon(SkCanvas* canvas) {
         if (!quote)
             continue;
         const QString symbol = QLatin1String(sym);
-        const QString price = QString::number(quote->last, 'f', quote->last >= 1000 ? 0 : quote->last >= 1 ? 2 : 4);
+        const QString price = numtext::number(quote->last, 'f', quote->last >= 1000 ? 0 : quote->last >= 1 ? 2 : 4);
         const QString change = signedPercent(quote->changePct, 2);
         const float w1 = textWidth(symbol + QLatin1Char(' '), 9), w2 = textWidth(price + QLatin1Char(' '), 9.5f),
                     w3 = textWidth(change, 9);

@@ -31,7 +31,7 @@ namespace {
 
 constexpr qint64 kPanelDayMs = 86400000;
 
-QString priceText(double v) { return QString::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
+QString priceText(double v) { return numtext::number(v, 'f', v >= 1000 ? 0 : v >= 1 ? 2 : 4); }
 
 // Draws `text` wrapped to `width` px in at most `lines` lines from (x, y), 13 px a line;
 // returns the y after the last line drawn.
@@ -256,7 +256,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
             drawText(canvas, q->symbol, x0, y, 11, rgba(kAccent));
             const QString change = numtext::orMissing(q->changePct * 100, [&] {
                 return (q->changePct >= 0 ? QStringLiteral("+") : QString()) +
-                       QString::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
+                       numtext::number(q->changePct * 100, 'f', 2) + QLatin1Char('%');
             });
             const float cw = textWidth(change, 11);
             drawText(canvas, change, x1 - cw, y, 11, q->changePct >= 0 ? rgba(kLong) : rgba(kShort));
@@ -270,7 +270,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     section(QT_TR_NOOP("GEOPOLITICAL RISK"));
     const double severity = m_data.eventSeverity.value(iso, -1.0);
     row(tr_("Severity"),
-        severity >= 0 ? QStringLiteral("%1%").arg(QString::number(severity * 100, 'f', 0)) : QStringLiteral("\u2014"),
+        severity >= 0 ? QStringLiteral("%1%").arg(numtext::number(severity * 100, 'f', 0)) : QStringLiteral("\u2014"),
         severity > 0.55 ? rgba(kShort) : rgba(kTextPrimary));
     const QString headline = m_data.eventHeadline.value(iso);
     if (!headline.isEmpty())
@@ -280,7 +280,7 @@ void WorldMapWindow::drawCountryDrawer(SkCanvas* canvas) {
     if (macro != m_data.macroByCountry.constEnd() && macro->valid) {
         const auto money = [](double v) { return v > 0 ? dense::fmtCompactDollars(v) : QStringLiteral("\u2014"); };
         const auto pct = [](double v) {
-            return v != 0 ? QString::number(v, 'f', 1) + QLatin1Char('%') : QStringLiteral("\u2014");
+            return v != 0 ? numtext::number(v, 'f', 1) + QLatin1Char('%') : QStringLiteral("\u2014");
         };
         const uint32_t ink = rgba(kTextPrimary);
         row(tr_("GDP"), money(macro->gdpUsd), ink);

@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/MapPaintWorker.h"
@@ -422,7 +423,7 @@ void WorldMapWindow::drawHoverCard(SkCanvas* canvas) {
     const QString key = c.iso2.toUpper();
     const double risk = m_data.eventSeverity.value(key, -1.0);
     QString line2 =
-        risk >= 0 ? tr_("Risk %1%").arg(QString::number(risk * 100, 'f', 0)) : tr_("No geopolitical signal");
+        risk >= 0 ? tr_("Risk %1%").arg(numtext::number(risk * 100, 'f', 0)) : tr_("No geopolitical signal");
     const QString etf = m_data.countryEtf.value(key);
     if (!etf.isEmpty())
         line2 += QStringLiteral("   \u00B7   ") + tr_("click \u2192 LOAD %1").arg(etf);

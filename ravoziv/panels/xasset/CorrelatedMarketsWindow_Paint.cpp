@@ -27,7 +27,7 @@ QString corrSigned(const char* format, double v) {
     return s;
 }
 
-QString corrPrice(double v) { return QString::number(v, 'f', v >= 10 ? 2 : 4); }
+QString corrPrice(double v) { return numtext::number(v, 'f', v >= 10 ? 2 : 4); }
 
 QFont corrFont(const QFont& base, int weight, double points) {
     QFont f = base;
@@ -147,8 +147,9 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     int x = L + 210;
     if (m.showRange) {
         if (row.last > 0 && row.low > 0 && row.low < row.high) {
-            const long pos =
-                std::clamp(std::lround((row.last - row.low) / (row.high - row.low) * 100.0), long(0), long(100));
+            // Clamped before it is rounded: a last far outside the day's range (a hostile quote)
+            // would round past any integer.
+            const long pos = std::lround(std::clamp((row.last - row.low) / (row.high - row.low) * 100.0, 0.0, 100.0));
             right(x, x + 34, QString::number(pos), pos >= 16 && pos <= 84 ? kTextMuted : kTextPrimary);
         } else {
             right(x, x + 34, dash, kTextDimmed);
@@ -157,7 +158,7 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     }
     if (row.volume > 0 && row.avgVolume > 0) {
         const double v = row.volume / row.avgVolume;
-        right(x, x + 40, QString::number(v, 'f', 1), v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
+        right(x, x + 40, numtext::number(v, 'f', 1), v >= 3 ? kAccent : v >= 1.5 ? kTextPrimary : kTextMuted);
     } else {
         right(x, x + 40, dash, kTextDimmed);
     }
@@ -259,9 +260,10 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
                 {tr_("\u0394flow\u00b74h"), corrSigned("%+.0f%%", m_flowPct), m_flowPct >= 0 ? kLong : kShort});
         if (a.low > 0 && a.low < a.high) {
             QString v =
-                QStringLiteral("%1\u2013%2").arg(QString::number(a.low, 'f', 2), QString::number(a.high, 'f', 2));
+                QStringLiteral("%1\u2013%2").arg(numtext::number(a.low, 'f', 2), numtext::number(a.high, 'f', 2));
             if (a.last > 0)
-                v += QStringLiteral(" \u00b7 %1%").arg(std::lround((a.last - a.low) / (a.high - a.low) * 100.0));
+                v += QStringLiteral(" \u00b7 %1%")
+                         .arg(std::lround(std::clamp((a.last - a.low) / (a.high - a.low) * 100.0, 0.0, 100.0)));
             stats.append({tr_("range"), v, kTextPrimary});
         }
         if (a.volume > 0) {
@@ -269,7 +271,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
             double ratio = 0;
             if (a.avgVolume > 0) {
                 ratio = a.volume / a.avgVolume;
-                v += QStringLiteral(" \u00b7 ") + tr_("%1 rvol").arg(QString::number(ratio, 'f', 1));
+                v += QStringLiteral(" \u00b7 ") + tr_("%1 rvol").arg(numtext::number(ratio, 'f', 1));
             }
             // The day's volume, not volatility: the short word has its own sense.
             stats.append({trSense(QStringLiteral("vol"), QStringLiteral("vol/day volume")), v,
@@ -310,7 +312,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
         QList<Item> items;
         if (m_dxyRow.last > 0 && m_dxyRow.hasChange)
             items.append({QStringLiteral("USD"),
-                          QStringLiteral("%1 %2").arg(QString::number(m_dxyRow.last, 'f', 2),
+                          QStringLiteral("%1 %2").arg(numtext::number(m_dxyRow.last, 'f', 2),
                                                       corrSigned("%+.2f%%", m_dxyRow.changePct)),
                           m_dxyRow.changePct >= 0 ? kLong : kShort});
         if (up + down > 0)

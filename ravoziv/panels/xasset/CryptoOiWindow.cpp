@@ -161,7 +161,7 @@ void CryptoOiWindow::paintContent(QPainter& p, const QRect& rect) {
         right(82, u + 77, dense::fmtCompactDollars(r.oiUsd), kTextPrimary);
         right(u + 82, u + v + 77, dense::fmtCompactCount(r.oiCcy), kTextMuted);
         right(u + v + 82, u + v + w + 77,
-              r.last <= 0 ? QStringLiteral("\u2014") : QString::number(r.last, 'f', r.last < 10 ? 4 : 2), kTextPrimary);
+              r.last <= 0 ? QStringLiteral("\u2014") : numtext::number(r.last, 'f', r.last < 10 ? 4 : 2), kTextPrimary);
         const QColor changeColour = r.change24hPct > 0.05 ? kLong : r.change24hPct < -0.05 ? kShort : kTextPrimary;
         right(u + v + w + 82, W - 17,
               r.last <= 0 ? QStringLiteral("\u2014") : numtext::asprintf("%+.1f%%", r.change24hPct), changeColour);

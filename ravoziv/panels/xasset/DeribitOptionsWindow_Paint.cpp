@@ -41,7 +41,7 @@ QString deribitJoined(const QStringList& items, const QFont& font, int width) {
 } // namespace
 
 QString DeribitOptionsWindow::fmtUsd(double v) {
-    return QStringLiteral("$%1").arg(QString::number(v, 'f', v >= 1000 ? 0 : 2));
+    return QStringLiteral("$%1").arg(numtext::number(v, 'f', v >= 1000 ? 0 : 2));
 }
 
 QString DeribitOptionsWindow::fmtGamma(double x) {
@@ -214,7 +214,7 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
         {tr_("ZERO \u03b3"), QStringLiteral("0\u03b3"), L.zeroGammaLevel, kAccent},
     };
     const QFontMetrics bm(bold);
-    const auto valueText = [](double v) { return v > 0 ? QString::number(v, 'f', 0) : QStringLiteral("\u2014"); };
+    const auto valueText = [](double v) { return v > 0 ? numtext::number(v, 'f', 0) : QStringLiteral("\u2014"); };
     int longLabels = 0, shortLabels = 0, values = 0;
     for (const Chip& c : chips) {
         longLabels += bm.horizontalAdvance(c.longLabel);
@@ -301,7 +301,7 @@ void DeribitOptionsWindow::paintGamma(QPainter& p, const QRect& rect, int t) {
         const int y0 = t + 84 + 15 * i, y1 = t + 98 + 15 * i;
         dense::zebraRow(p, deribitBox(12, W - 13, y0, y1), i, 0.0, 0.0);
         p.setPen(i == atm ? kAccent : kTextPrimary);
-        const QString strike = QString::number(r.strike, 'f', 0);
+        const QString strike = numtext::number(r.strike, 'f', 0);
         p.drawText(deribitBox(12, 69, y0, y1), Qt::AlignLeft | Qt::AlignVCenter,
                    i == atm ? QStringLiteral("\u25b8%1").arg(strike) : strike);
         if (L.maxAbsNet > 0)
@@ -367,7 +367,7 @@ void DeribitOptionsWindow::paintTerm(QPainter& p, const QRect& rect, int t) {
                    numtext::asprintf("%.1f%%", e.atmIv));
         p.setPen(e.oi > 0 ? kTextPrimary : kTextDimmed);
         p.drawText(deribitBox(C2 + 5, W - 17, y, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   e.oi > 0 ? QString::number(e.oi, 'f', 0) : QStringLiteral("\u2014"));
+                   e.oi > 0 ? numtext::number(e.oi, 'f', 0) : QStringLiteral("\u2014"));
     }
     QStringList notes{tr_("Deribit options \u00b7 ATM IV in %, on each expiry's own forward")};
     if (ccy.unreadExpiries > 0)

@@ -160,7 +160,7 @@ void StablecoinPegWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextPrimary);
         p.drawText(band(16, 209, t, t + 25), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("%1  %2").arg(r.symbol, r.name));
-        p.drawText(band(210, 319, t, t + 25), Qt::AlignCenter, QString::number(r.price, 'f', 4));
+        p.drawText(band(210, 319, t, t + 25), Qt::AlignCenter, numtext::number(r.price, 'f', 4));
         p.setPen(deviationColour(r.devBps));
         p.drawText(band(320, 429, t, t + 25), Qt::AlignCenter, numtext::asprintf("%+.1f bps", r.devBps));
         p.setPen(kTextMuted);

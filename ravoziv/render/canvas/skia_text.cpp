@@ -12,6 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/numtext.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFontMgr.h"
 #include "render/canvas/SkTextBlob.h"
@@ -381,6 +382,32 @@ FittedCaption fitCaption(const char* text, float room, const SkFont& font, float
     out.text = std::move(shown);
     out.width = width;
     return out;
+}
+
+void drawFittedFigure(SkCanvas* canvas, const char* text, float left, float room, float y, const SkFont& font,
+                      const SkPaint& paint, CaptionAlign align, float minScale) {
+    if (!canvas || !text || !*text || room <= 0)
+        return;
+    SkFont set = font;
+    float width = measureAscii(set, text, std::strlen(text));
+    if (width > room) {
+        set.setSize(font.getSize() * std::max(minScale, room / width));
+        width = measureAscii(set, text, std::strlen(text));
+    }
+    static const QByteArray kMissing = numtext::missing().toUtf8();
+    if (width > room) {
+        text = kMissing.constData();
+        set = font;
+        width = measureAscii(set, text, std::strlen(text));
+        if (width > room)
+            return;
+    }
+    float x = left;
+    if (align == CaptionAlign::Right)
+        x = left + room - width;
+    else if (align == CaptionAlign::Centre)
+        x = left + (room - width) * 0.5f;
+    drawCachedText(canvas, text, std::floor(x + 0.5f), y, set, paint);
 }
 
 void drawFittedText(SkCanvas* canvas, const char* text, float left, float room, float y, const SkFont& font,

@@ -51,6 +51,11 @@ enum class CaptionAlign : uint8_t { Left, Right, Centre };
 // longer translation never runs out of its column into the next one.
 void drawFittedText(SkCanvas* canvas, const char* text, float left, float room, float y, const SkFont& font,
                     const SkPaint& paint, CaptionAlign align = CaptionAlign::Left, float minScale = 0.75f);
+// Draws a figure in a cell: at the font's size when it fits the room, else set smaller down to
+// `minScale` of that size; a figure that still does not fit shows the missing mark, never cut or
+// elided (a cut "1e30" or "12…" would read as another number).
+void drawFittedFigure(SkCanvas* canvas, const char* text, float left, float room, float y, const SkFont& font,
+                      const SkPaint& paint, CaptionAlign align = CaptionAlign::Right, float minScale = 0.75f);
 // Width of the text in the font, by cached per-character advances where the font is
 // kerning-free and the text printable ASCII, else measured whole.
 float measureAscii(const SkFont& font, const char* text, size_t length);

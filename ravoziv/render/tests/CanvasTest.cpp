@@ -31,8 +31,11 @@ QImage render(int w, int h, const std::function<void(SkCanvas*)>& draw) {
     return surface->makeImageSnapshot()->qimage().copy();
 }
 
+// Keeps the picture for a person to look at when QUORVANE_TEST_PNG_DIR names a folder.
 void savePng(const QImage& img, const char* name) {
-    const QString dir = QDir::temp().filePath(QStringLiteral("quorvane-canvas-test"));
+    const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR");
+    if (dir.isEmpty())
+        return;
     QDir().mkpath(dir);
     img.save(QDir(dir).filePath(QLatin1String(name)));
 }

@@ -276,10 +276,22 @@ TEST(DenseNumbers, CompactTexts) {
         const char* dollars;
         const char* count;
     } cases[] = {
-        {950, "$950", "950"},        {999, "$999", "999"},        {1000, "$1K", "1K"},       {1260, "$1K", "1.3K"},
-        {1500, "$2K", "1.5K"},       {-2.5e9, "-$2.5B", "-2.5B"}, {3e9, "$3B", "3B"},        {12e6, "$12M", "12M"},
-        {-4.2e6, "-$4.2M", "-4.2M"}, {1e12, "$1.00T", "1000B"},   {2e12, "$2.00T", "2000B"}, {0, "$0", "0"},
+        {950, "$950", "950"},
+        {999, "$999", "999"},
+        {1000, "$1K", "1K"},
+        {1260, "$1K", "1.3K"},
+        {1500, "$2K", "1.5K"},
+        {-2.5e9, "-$2.5B", "-2.5B"},
+        {3e9, "$3B", "3B"},
+        {12e6, "$12M", "12M"},
+        {-4.2e6, "-$4.2M", "-4.2M"},
+        {1e12, "$1.00T", "1000B"},
+        {2e12, "$2.00T", "2000B"},
+        {0, "$0", "0"},
         {-0.4, "-$0", "-0"},
+        // Past what fixed digits hold, the compact figure rather than 297 digits before a "T".
+        {1e308, "$1e308", "1e308"},
+        {-2.5e20, "-$2.5e20", "-2.5e20"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dense::fmtCompactDollars(c.v), QString::fromLatin1(c.dollars)) << c.v;

@@ -5,6 +5,7 @@
 #include "render/tests/TextRecorder.h"
 
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "core/Translation.h"
 #include "Sandbox.h"
 
@@ -457,6 +458,40 @@ TEST(ProChart, NonFiniteValuesAreGapsInTheLineAndNotInTheAverage) {
         for (int x = 200; x < 420 && !dot; ++x)
             dot = isLine(tail.pixelColor(x, y));
     EXPECT_TRUE(dot);
+}
+
+// Values wider apart than a double spans (1e308 against -1e308, as a hostile reply sends): the
+// axis still gets a handful of labelled steps, the end pill stands inside the picture at its
+// value, and no text is placed at a height that is no number. (Before, the range's NaN step
+// made a thousand "—" labels and the pill's NaN height a rectangle cast from NaN.)
+TEST(ProChart, ARangeWiderThanADoubleSpansKeepsItsAxisAndPill) {
+    applyTheme(Theme::Dark);
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        const char* name;
+        QList<double> values;
+    } cases[] = {
+        {"1e308 against -1e308", {1e308, -1e308, 1e308, -1e308, 1e308, -1e308, 1e308, -1e308}},
+        {"the largest doubles", {-max, max, -max, max, -max, max}},
+        {"one outlier on a plain series", {100, 101, 102, 1e308, 103, 104, 105, 106}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF rect(0, 0, 420, 240);
+        const RecordedTexts rec = record(rect, c.values, opts());
+        int axis = 0;
+        bool pill = false;
+        for (const RecordedText& t : rec.texts()) {
+            EXPECT_TRUE(std::isfinite(t.pos.x()) && std::isfinite(t.pos.y())) << t.text.toStdString();
+            EXPECT_TRUE(rect.adjusted(-1, -1, 1, 20).contains(t.pos))
+                << t.text.toStdString() << " placed off the chart";
+            axis += std::fabs(t.font.pointSizeF() - 7) < 0.01 ? 1 : 0;
+            pill = pill || t.text == numtext::number(c.values.last(), 'f', 2);
+        }
+        EXPECT_GE(axis, 2) << "the value axis lost its steps";
+        EXPECT_LE(axis, 40) << "the value axis counted steps of no size";
+        EXPECT_TRUE(pill) << "the last value's pill is missing";
+    }
 }
 
 // The plot rectangle comes back so a panel can map the pointer to an observation: the line

@@ -24,7 +24,6 @@ constexpr StPhaseLook kStPhases[] = {
 };
 
 constexpr int kStSearchSteps = 5760; // four days of minutes
-constexpr int kStPreMarketMinute = 240;
 
 struct StOvernightRow {
     int minute;
@@ -34,11 +33,11 @@ struct StOvernightRow {
 
 // In announcing order; several can pass in one tick after the machine slept.
 constexpr StOvernightRow kStOvernight[] = {
-    {1080, "GLOBEX_OPEN", "Globex open."},
-    {1110, "GLOBEX_RANGE", "Opening range set."},
-    {1200, "ASIA", "Asia."},
-    {180, "LONDON", "London open."},
-    {240, "US_PRE", "US pre-market."},
+    {kFuturesReopenMinute, "GLOBEX_OPEN", "Globex open."},
+    {kOpeningRangeSetMinute, "GLOBEX_RANGE", "Opening range set."},
+    {kTokyoOpenMinute, "ASIA", "Asia."},
+    {kLondonSessionOpenMinute, "LONDON", "London open."},
+    {kPreMarketOpenMinute, "US_PRE", "US pre-market."},
 };
 
 struct StArcRow {
@@ -98,11 +97,11 @@ QString phaseToolTip(int phase, int64_t nextChangeSec, bool futures) {
 QString dayArc(int phase, int minuteOfDay) {
     if (phase != PhaseRegular)
         return QLatin1String(phaseText(phase));
-    if (minuteOfDay < 720)
+    if (minuteOfDay < kLunchOpenMinute)
         return QStringLiteral("RTH_AM");
-    if (minuteOfDay < 780)
+    if (minuteOfDay < kLunchCloseMinute)
         return QStringLiteral("LUNCH");
-    if (minuteOfDay < 900)
+    if (minuteOfDay < kLastHourMinute)
         return QStringLiteral("RTH_PM");
     return QStringLiteral("LAST_HOUR");
 }
@@ -126,14 +125,14 @@ SessionTickDecision decideSessionTick(const SessionTickInput& now, SessionTickMe
 
     const bool weekendClose =
         isWeekendClose(NewYorkTime{{}, std::chrono::weekday{static_cast<unsigned>(now.weekday)}, m});
-    if (prev >= 0 && prev < kStPreMarketMinute && kStPreMarketMinute <= m && now.holiday && !weekendClose)
+    if (prev >= 0 && prev < kPreMarketOpenMinute && kPreMarketOpenMinute <= m && now.holiday && !weekendClose)
         out.marks.append({QStringLiteral("HOLIDAY"), QStringLiteral("US markets are closed today.")});
 
     if (now.phase == PhaseOvernight && prev >= 0)
         for (const StOvernightRow& row : kStOvernight) {
             if (!(prev < row.minute && row.minute <= m))
                 continue;
-            if (row.minute == kStPreMarketMinute && now.holiday)
+            if (row.minute == kPreMarketOpenMinute && now.holiday)
                 continue;
             out.marks.append({QLatin1String(row.mark), QLatin1String(row.line)});
         }

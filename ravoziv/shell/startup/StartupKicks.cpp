@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <iterator>
 #include <memory>
 
 #include "core/Translation.h"
@@ -23,30 +24,15 @@ namespace quorvane::startup {
 
 namespace {
 
-constexpr const char* kSkPhaseLabels[] = {"GENERIC", "PRE", "RTH", "EVENING", "WEEKEND", "HOLIDAY"};
+// Indexed by SessionPhase; a Sunday evening's reopen and the night have no label of their own.
+constexpr const char* kSkPhaseLabels[] = {"GENERIC", "PRE", "RTH", "EVENING", "GENERIC", "WEEKEND", "HOLIDAY"};
+static_assert(std::size(kSkPhaseLabels) == PhaseHoliday + 1);
 
 } // namespace
 
-int welcomeDayPhase(int64_t utcSec) {
-    // The exchange's own day parts (market/); a Sunday evening's reopen has no phase of its own.
-    switch (usDayPartAt(utcSec)) {
-    case UsDayPart::Weekend:
-        return Weekend;
-    case UsDayPart::Holiday:
-        return Holiday;
-    case UsDayPart::PreMarket:
-        return Pre;
-    case UsDayPart::Regular:
-        return Rth;
-    case UsDayPart::AfterHours:
-        return Evening;
-    case UsDayPart::Closed:
-        break;
-    }
-    return Generic;
+const char* welcomePhaseLabel(SessionPhase phase) {
+    return phase >= 0 && phase <= PhaseHoliday ? kSkPhaseLabels[phase] : "GENERIC";
 }
-
-const char* welcomePhaseLabel(int phase) { return phase >= 0 && phase <= 5 ? kSkPhaseLabels[phase] : "GENERIC"; }
 
 QList<StartupNotice> startupNotices(int tornHeal, int backedUpVersion, bool fixedDeskBackup) {
     QList<StartupNotice> notices;

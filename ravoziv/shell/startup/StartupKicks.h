@@ -1,5 +1,5 @@
 // The rules behind the window's deferred start-up kicks and first launch, as pure functions:
-// the day phase the welcome is chosen by, the notices that tell the trader about a repaired
+// the label the welcome's day part is logged by, the notices that tell the trader about a repaired
 // or replaced workspace, and where cached snapshots are read from. The window's members that
 // run them live in MainShellWindow_Startup.cpp beside this file.
 #pragma once
@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "market/SessionClock.h"
+
 namespace quorvane {
 
 class AppCore;
@@ -16,11 +18,9 @@ class MainShellWindow;
 
 namespace startup {
 
-enum WelcomePhase : int { Generic = 0, Pre = 1, Rth = 2, Evening = 3, Weekend = 4, Holiday = 5 };
-
-// The welcome's day phase of an instant, on the New York wall clock.
-int welcomeDayPhase(int64_t utcSec);
-const char* welcomePhaseLabel(int phase);
+// The welcome's log label of a day part (usDayPartAt): "GENERIC", "PRE", "RTH", "EVENING",
+// "WEEKEND" or "HOLIDAY"; "GENERIC" for a closed night and for a number that is no phase.
+const char* welcomePhaseLabel(SessionPhase phase);
 
 struct StartupNotice {
     int severity = 0; // ToastManager severity

@@ -160,8 +160,9 @@ TEST_F(MainShellWindowStatusBarTest, AMessageIsElidedAndNeverCoversTheLamps) {
         QTest::qWait(50);
         const auto places = [bar] {
             QList<QRect> out;
+            // The message's own overlay comes and goes with it; everything else stays put.
             for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                if (w->isVisible())
+                if (w->isVisible() && w->objectName() != QLatin1String("statusMessageOverlay"))
                     out << w->geometry();
             return out;
         };

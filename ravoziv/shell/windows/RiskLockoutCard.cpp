@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "market/NewYorkClock.h"
 
 namespace quorvane {
@@ -131,8 +132,8 @@ void updateRiskLockoutCard(QWidget* card, double sessionPnl, double dailyLimit, 
         return;
     riskCardSet(card, "risk-lock-pnl",
                 QStringLiteral("%1$%2").arg(sessionPnl < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                                            QString::number(std::fabs(sessionPnl), 'f', 2)));
-    riskCardSet(card, "risk-lock-limit", QStringLiteral("-$%1").arg(QString::number(dailyLimit, 'f', 2)));
+                                            numtext::number(std::fabs(sessionPnl), 'f', 2)));
+    riskCardSet(card, "risk-lock-limit", QStringLiteral("-$%1").arg(numtext::number(dailyLimit, 'f', 2)));
     riskCardSet(card, "risk-lock-until", tr_("18:00 ET · new session"));
     QString when = QStringLiteral("--");
     if (breachedAtMs >= 1)

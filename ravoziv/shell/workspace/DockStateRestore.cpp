@@ -15,6 +15,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane::workspace {
 
@@ -36,7 +37,7 @@ PreparedDockState prepareDockState(const QByteArray& stored, const QString& who,
     if (stored.size() > kMaxStoredDockStateBytes) {
         p.refused = true;
         p.reason = tr_("the saved panel layout is %1 MB, more than a layout can be (%2 MB)")
-                       .arg(double(stored.size()) / (1024.0 * 1024.0), 0, 'f', 1)
+                       .arg(numtext::number(double(stored.size()) / (1024.0 * 1024.0), 'f', 1))
                        .arg(kMaxStoredDockStateBytes / (1024 * 1024));
         logFormatted(LogLevel::Warn, "{}: dock state of {} bytes refused (more than {}) — not applied", label,
                      stored.size(), kMaxStoredDockStateBytes);

@@ -3,6 +3,7 @@
 #include "taperesearch/tests/TapeResearchKit.h"
 
 #include "selftest/FixedClock.h"
+#include "market/SessionClock.h"
 #include "taperesearch/ReplayWindow.h"
 
 #include <QComboBox>
@@ -43,28 +44,36 @@ int64_t utcMs(int y, int mo, int d, int h, int mi) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toMSecsSinceEpoch();
 }
 
-TEST(DemoReplay, TheSessionIsThePreviousUtcDayAcrossDaylightSavingChanges) {
+TEST(DemoReplay, TheSessionIsThePreviousDaysCashSessionSummerAndWinter) {
     LocalZone zone("America/New_York");
+    // 09:30 to 16:00 New York time of the UTC day before: 14:30 to 21:00 UTC in winter, 13:30
+    // to 20:00 UTC once the clocks went forward.
     struct Case {
         const char* what;
         int64_t now;
         QDate day;
+        int openHourUtc;
     };
     const Case cases[] = {
-        {"the morning after clocks went forward", utcMs(2026, 3, 9, 12, 0), QDate(2026, 3, 8)},
-        {"the evening after, before local midnight", utcMs(2026, 3, 9, 3, 30), QDate(2026, 3, 8)},
-        {"the day after clocks went back", utcMs(2026, 11, 2, 4, 30), QDate(2026, 11, 1)},
-        {"a plain winter day", utcMs(2026, 1, 14, 23, 59), QDate(2026, 1, 13)},
-        {"just after UTC midnight", utcMs(2026, 7, 1, 0, 0), QDate(2026, 6, 30)},
+        {"the morning after clocks went forward", utcMs(2026, 3, 9, 12, 0), QDate(2026, 3, 8), 13},
+        {"the evening after, before local midnight", utcMs(2026, 3, 9, 3, 30), QDate(2026, 3, 8), 13},
+        {"the Friday before they went forward", utcMs(2026, 3, 7, 12, 0), QDate(2026, 3, 6), 14},
+        {"the day after clocks went back", utcMs(2026, 11, 2, 4, 30), QDate(2026, 11, 1), 14},
+        {"the Saturday before they went back", utcMs(2026, 11, 1, 4, 30), QDate(2026, 10, 31), 13},
+        {"a plain winter day", utcMs(2026, 1, 14, 23, 59), QDate(2026, 1, 13), 14},
+        {"just after UTC midnight in summer", utcMs(2026, 7, 1, 0, 0), QDate(2026, 6, 30), 13},
     };
     for (const Case& c : cases) {
-        const QDateTime start = demoSessionStartAt(c.now);
-        EXPECT_EQ(start.toUTC(), QDateTime(c.day, QTime(14, 30), Qt::UTC)) << c.what;
+        const QDateTime open(c.day, QTime(c.openHourUtc, 30), Qt::UTC);
+        const QDateTime close = open.addSecs(int64_t(kRegularSessionMinutes) * 60);
+        const CashSessionSpan session = demoSessionAt(c.now);
+        EXPECT_EQ(session.openMs, open.toMSecsSinceEpoch()) << c.what;
+        EXPECT_EQ(session.closeMs, close.toMSecsSinceEpoch()) << c.what;
         fixedNowMsRef() = c.now;
         ReplayWindow w(nullptr);
         fixedNowMsRef() = 0;
-        EXPECT_EQ(w.sessionStart().toUTC(), QDateTime(c.day, QTime(14, 30), Qt::UTC)) << c.what;
-        EXPECT_EQ(w.sessionEnd().toUTC(), QDateTime(c.day, QTime(21, 0), Qt::UTC)) << c.what;
+        EXPECT_EQ(w.sessionStart().toUTC(), open) << c.what;
+        EXPECT_EQ(w.sessionEnd().toUTC(), close) << c.what;
     }
 }
 
@@ -100,7 +109,7 @@ TEST_F(PinnedReplay, EveryTransportCaptionIsDrawnWithGlyphsItsFontHas) {
 TEST_F(PinnedReplay, TheTransportStates) {
     ReplayWindow w(nullptr);
     w.tickTimer()->stop();
-    const int64_t span = 23400000;
+    const int64_t span = int64_t(kRegularSessionMinutes) * 60000;
     const int64_t step = span / 100;
     const auto at = [&] { return w.sessionStart().msecsTo(w.currentTime()); };
     const auto buttons = [&] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -10,12 +11,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "JournalOfTrips.h"
 #include "LocaleScope.h"
 #include "GlyphRuns.h"
 #include "PaintedCaptionFit.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "journal/JournalDb.h"
+#include "journal/TradeStore.h"
 #include "render/PerfOverlay.h"
 #include "tools/CodexWindow.h"
 #include "tools/CommanderProfileWindow.h"
@@ -632,6 +636,34 @@ TEST(WelcomeChooserSwitches, PreselectClickAndAutoconfirmWriteThePrefs) {
     EXPECT_EQ(chooser.collect().instruments, QStringList{"NQ"});
     chooser.done(false);
     EXPECT_EQ(QSettings().value("prefs/trader_symbols").toString(), "NQ");
+}
+
+// The profile follows every store signal, an open trip's price ticks among them: on a journal
+// of years a tick reads nothing, a fill reads it again.
+TEST(CommanderProfile, APriceTickReadsNothingOfTheHistoryAFillDoes) {
+    testkit::Sandbox sandbox;
+    TradeStore& store = TradeStore::instance();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    testkit::TripRun history;
+    history.count = 5000;
+    history.symbol = QStringLiteral("XYZ");
+    history.firstCloseMs = now - qint64(400) * 86400000;
+    QString error;
+    ASSERT_TRUE(testkit::writeJournalOfTrips(store.database().dbPath(), history, &error)) << error.toStdString();
+    const QString key = QStringLiteral("commander-tick-%1").arg(now);
+    ASSERT_TRUE(store.recordFillAt(QStringLiteral("NQ"), QStringLiteral("BUY"), 1, 20000, 0, QString(), 0,
+                                   QStringLiteral("PAPER"), now - 60000, QString(), key + QStringLiteral(":in"), 0));
+    CommanderProfileWindow profile(nullptr);
+    const int trades = profile.metrics().roundTrips;
+    testkit::ClosedTradeReads read(store.database());
+    ASSERT_TRUE(read.counting());
+    store.onTick(QStringLiteral("NQ"), 20010);
+    profile.recomputeIfBookMoved();
+    EXPECT_EQ(read.rows(), 0) << "a tick of the open trip";
+    ASSERT_TRUE(store.recordFillAt(QStringLiteral("NQ"), QStringLiteral("SELL"), 1, 20020, 0, QString(), 0,
+                                   QStringLiteral("PAPER"), now - 1000, QString(), key + QStringLiteral(":out"), 0));
+    EXPECT_GT(read.rows(), 0) << "the close is read";
+    EXPECT_EQ(profile.metrics().roundTrips, trades + 1);
 }
 
 } // namespace

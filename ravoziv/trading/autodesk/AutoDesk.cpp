@@ -15,6 +15,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/numtext.h"
 #include "market/SessionClock.h"
 #include "selftest/FixedClock.h"
 #include "trading/paper/PaperTradingEngine.h"
@@ -24,10 +25,10 @@ namespace quorvane {
 
 namespace {
 
-QString deskPx(double x) { return QString::number(x, 'f', 2); }
+QString deskPx(double x) { return numtext::number(x, 'f', 2); }
 
 QString deskUsd(double usd) {
-    return (usd < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(std::abs(usd), 'f', 0);
+    return (usd < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + numtext::number(std::abs(usd), 'f', 0);
 }
 
 } // namespace
@@ -122,20 +123,15 @@ DeskConfig AutoDesk::applySessionAllowList(DeskConfig rules, const QString& list
 }
 
 int AutoDesk::etMinuteNow(qint64 ms, QString* date, int* weekday) {
-    using namespace std::chrono;
-    const int64_t s = ms / 1000;
-    const int64_t t = s + easternOffsetSec(s);
-    const sys_days day = floor<days>(sys_seconds(seconds(t)));
-    const year_month_day ymd(day);
-    const int64_t secOfDay = t - duration_cast<seconds>(day.time_since_epoch()).count();
+    const NewYorkTime t = newYorkTime(ms / 1000);
     if (date)
         *date = QStringLiteral("%1-%2-%3")
-                    .arg(static_cast<int>(ymd.year()), 4, 10, QLatin1Char('0'))
-                    .arg(static_cast<unsigned>(ymd.month()), 2, 10, QLatin1Char('0'))
-                    .arg(static_cast<unsigned>(ymd.day()), 2, 10, QLatin1Char('0'));
+                    .arg(static_cast<int>(t.date.year()), 4, 10, QLatin1Char('0'))
+                    .arg(static_cast<unsigned>(t.date.month()), 2, 10, QLatin1Char('0'))
+                    .arg(static_cast<unsigned>(t.date.day()), 2, 10, QLatin1Char('0'));
     if (weekday)
-        *weekday = static_cast<int>(std::chrono::weekday(day).c_encoding());
-    return static_cast<int>(secOfDay / 60);
+        *weekday = static_cast<int>(t.weekday.c_encoding());
+    return t.minute;
 }
 
 void AutoDesk::tradeDateFor(const DeskSession& session, int minute, const QString& date, int weekday,

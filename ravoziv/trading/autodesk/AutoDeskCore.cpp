@@ -1,9 +1,13 @@
 #include "trading/autodesk/AutoDeskCore.h"
 
+#include "core/numtext.h"
+
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+
+#include "market/SessionClock.h"
 
 namespace quorvane {
 
@@ -228,7 +232,7 @@ QList<AutoDeskCore::Order> AutoDeskCore::onPrint(double price, int minute, int64
                 st.ibDone = true;
                 st.ibLate = st.ibFirstMinute > session.from + kIbStartGraceMin;
                 if (!st.ibLate && st.ibHigh > 0 && st.ibLow > 0) {
-                    const bool globex = session.from >= 1080;
+                    const bool globex = session.from >= kFuturesReopenMinute;
                     DaySnapshot ib;
                     ib.date = st.day.date;
                     ib.levels << DeskLevel{QStringLiteral("ib_high"),
@@ -568,7 +572,7 @@ QString AutoDeskCore::pointsInWords(double x) {
         const int i = static_cast<int>(n);
         return QStringLiteral("%1 point%2").arg(QLatin1String(kWords[i - 1]), i == 1 ? QString() : QStringLiteral("s"));
     }
-    return QStringLiteral("%1 points").arg(whole ? QString::number(n, 'f', 0) : QString::number(x, 'f', 2));
+    return QStringLiteral("%1 points").arg(whole ? numtext::number(n, 'f', 0) : numtext::number(x, 'f', 2));
 }
 
 QString AutoDeskCore::noteFor(const DeskTrade& t, const QString& regime) {
@@ -583,8 +587,8 @@ QString AutoDeskCore::noteFor(const DeskTrade& t, const QString& regime) {
     const QString regimePhrase =
         regime.isEmpty() ? QString() : QStringLiteral(", ") + regime + QStringLiteral(" gamma");
     QString note = QStringLiteral("%1 %2 at %3, %4 %5 (%6), %7%8. Veylor desk, paper.")
-                       .arg(side, QString::number(t.qty), QString::number(t.entryPx, 'f', 2), offset, t.label,
-                            QString::number(t.levelPx, 'f', 2), session, regimePhrase);
+                       .arg(side, QString::number(t.qty), numtext::number(t.entryPx, 'f', 2), offset, t.label,
+                            numtext::number(t.levelPx, 'f', 2), session, regimePhrase);
     if (t.exitAt != 0) {
         QString how = QStringLiteral("Closed");
         if (t.result == QLatin1String("stop"))
@@ -594,7 +598,7 @@ QString AutoDeskCore::noteFor(const DeskTrade& t, const QString& regime) {
         else if (t.result == QLatin1String("target"))
             how = QStringLiteral("Target");
         note += QStringLiteral(" %1 at %2: %3 pts in %4 min.")
-                    .arg(how, QString::number(t.exitPx, 'f', 2), desk::pts(t.pts),
+                    .arg(how, numtext::number(t.exitPx, 'f', 2), desk::pts(t.pts),
                          QString::number((t.exitAt - t.entryAt) / 60000));
     }
     return note;

@@ -14,6 +14,8 @@
 
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "selftest/FixedClock.h"
 #include "trading/autodesk/AutoDesk.h"
@@ -23,21 +25,7 @@ namespace quorvane {
 namespace {
 
 QString etClockText(int64_t ms, bool withSeconds) {
-    const int64_t s = ms / 1000;
-    const int64_t t = s + easternOffsetSec(s);
-    int64_t secOfDay = t % 86400;
-    if (secOfDay < 0)
-        secOfDay += 86400;
-    QString text = QStringLiteral("%1:%2")
-                       .arg(secOfDay / 3600, 2, 10, QLatin1Char('0'))
-                       .arg((secOfDay / 60) % 60, 2, 10, QLatin1Char('0'));
-    if (withSeconds) {
-        int64_t sec = s % 60;
-        if (sec < 0)
-            sec += 60;
-        text += QStringLiteral(":%1").arg(sec, 2, 10, QLatin1Char('0'));
-    }
-    return text;
+    return newYorkDateTime(ms).toString(withSeconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
 }
 
 // A level's reason is kept in English by the desk (its state export and tests read it); the
@@ -60,10 +48,10 @@ QString shownReason(const QString& reason) {
     return tr_(reason);
 }
 
-QString ptsStr(double x) { return (x >= 0 ? QStringLiteral("+") : QString()) + QString::number(x, 'f', 2); }
+QString ptsStr(double x) { return (x >= 0 ? QStringLiteral("+") : QString()) + numtext::number(x, 'f', 2); }
 
 QString usdStr(double x) {
-    return (x < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + QString::number(std::abs(x), 'f', 0);
+    return (x < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + numtext::number(std::abs(x), 'f', 0);
 }
 
 QLabel* deskFigureColumn(QHBoxLayout* row, const QString& caption, const QFont& big) {
@@ -255,7 +243,7 @@ void AutoDeskWindow::refresh() {
                                   : ls.done    ? tr_("done")
                                                : shownReason(ls.reason);
             lines << QStringLiteral("%1 · %2 %3 · %4/%5 · %6")
-                         .arg(session.id, ls.level.label, QString::number(ls.level.price, 'f', 2),
+                         .arg(session.id, ls.level.label, numtext::number(ls.level.price, 'f', 2),
                               QString::number(ls.touches), QString::number(leg.maxTouches), state);
         }
     }
@@ -280,10 +268,10 @@ QString AutoDeskWindow::tradeLine(const DeskTrade& t) {
     const QString side = t.isLong ? tr_("long") : tr_("short");
     if (t.exitAt != 0)
         return tr_("%1  %2 %3 @ %4 → %5 · %6 · %7 pts (%8)")
-            .arg(time, side, QString::number(t.qty), QString::number(t.entryPx, 'f', 2),
-                 QString::number(t.exitPx, 'f', 2), tr_(t.result), ptsStr(t.pts), usdStr(t.usd));
+            .arg(time, side, QString::number(t.qty), numtext::number(t.entryPx, 'f', 2),
+                 numtext::number(t.exitPx, 'f', 2), tr_(t.result), ptsStr(t.pts), usdStr(t.usd));
     return tr_("%1  %2 %3 @ %4 · %5 · open")
-        .arg(time, side, QString::number(t.qty), QString::number(t.entryPx, 'f', 2), t.label);
+        .arg(time, side, QString::number(t.qty), numtext::number(t.entryPx, 'f', 2), t.label);
 }
 
 } // namespace quorvane

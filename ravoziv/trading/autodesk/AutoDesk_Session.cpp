@@ -6,6 +6,7 @@
 #include "trading/autodesk/AutoDesk.h"
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
@@ -29,7 +30,7 @@ bool deskSessionNamesKey(const DeskSession& s, const QString& key) {
 QString deskLevelsText(const QList<DeskLevel>& levels) {
     QStringList parts;
     for (const DeskLevel& l : levels)
-        parts << QStringLiteral("%1 %2").arg(l.label, QString::number(l.price, 'f', 2));
+        parts << QStringLiteral("%1 %2").arg(l.label, numtext::number(l.price, 'f', 2));
     return parts.join(QStringLiteral(" · "));
 }
 

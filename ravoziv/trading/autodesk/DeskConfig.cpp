@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/numtext.h"
+#include "market/SessionClock.h"
 
 namespace quorvane {
 
@@ -107,8 +109,8 @@ const DeskKeyPhrase kDeskKeyPhrases[] = {
 
 QString deskLevelPhrase(const QString& key, const DeskSession& s) {
     if (key == QLatin1String("ib_high") || key == QLatin1String("ib_low"))
-        return s.from >= 1080 ? tr_("the Globex-open half hour's high and low")
-                              : tr_("the first half hour's high and low");
+        return s.from >= kFuturesReopenMinute ? tr_("the Globex-open half hour's high and low")
+                                              : tr_("the first half hour's high and low");
     for (const DeskKeyPhrase& p : kDeskKeyPhrases)
         if (key == QLatin1String(p.keys[0]) || key == QLatin1String(p.keys[1]))
             return tr_(p.phrase);
@@ -135,10 +137,10 @@ QString hhmm(int minutes) {
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString pts(double x) { return (x >= 0 ? QStringLiteral("+") : QString()) + QString::number(x, 'f', 2); }
+QString pts(double x) { return (x >= 0 ? QStringLiteral("+") : QString()) + numtext::number(x, 'f', 2); }
 
 QString ptsWord(double x) {
-    QString s = QString::number(x, 'f', 2);
+    QString s = numtext::number(x, 'f', 2);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0')))
             s.chop(1);
@@ -162,11 +164,11 @@ DeskConfig DeskConfig::defaults() {
     DeskConfig c;
     DeskSession asia;
     asia.id = QStringLiteral("asia");
-    asia.from = 1080;
+    asia.from = kFuturesReopenMinute;
     asia.to = 1619;
     asia.armUntil = 1440;
-    asia.legs << deskLeg("go_pos", {"ib_high", "ib_low"}, "positive", 3, 12, 0, 1, 1110, false)
-              << deskLeg("go_neg", {"ib_high", "ib_low"}, "negative", 3, 12, 0, 2, 1110, false);
+    asia.legs << deskLeg("go_pos", {"ib_high", "ib_low"}, "positive", 3, 12, 0, 1, kOpeningRangeSetMinute, false)
+              << deskLeg("go_neg", {"ib_high", "ib_low"}, "negative", 3, 12, 0, 2, kOpeningRangeSetMinute, false);
     DeskSession london;
     london.id = QStringLiteral("london");
     london.from = 180;

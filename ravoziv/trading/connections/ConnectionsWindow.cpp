@@ -8,6 +8,7 @@
 #include "trading/fix/FixSession.h"
 #include "trading/sessions/BrokerJson.h"
 #include "trading/sessions/IbkrSession.h"
+#include "services/ReplyReader.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -410,8 +411,24 @@ void ConnectionsWindow::buildFixStatusPanel(QVBoxLayout* l) {
     l->addWidget(fixLogoutNote_);
     l->addSpacing(12);
     l->addWidget(style::makeSectionHeader(QStringLiteral("Notes")));
-    l->addWidget(cwNote(QStringLiteral("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. "
-                                       "Settings live in broker.json; the password lives in your OS keychain.")));
+    fixSecretNote_ = cwNote(QString());
+    fixSecretNote_->setObjectName(QStringLiteral("fixSecretNote"));
+    l->addWidget(fixSecretNote_);
+    refreshFixSecretNote();
+}
+
+void ConnectionsWindow::refreshFixSecretNote() {
+    if (!fixSecretNote_)
+        return;
+    // Where the password is, as it is: the card never says the keychain holds one it does not.
+    const QString where = fix_.passwordInKeychain ? tr_("the password lives in your OS keychain.")
+                          : fix_.password.isEmpty()
+                              ? tr_("no password is stored.")
+                              : tr_("the password is kept for this session only — the OS keychain did not take it.");
+    fixSecretNote_->setText(
+        tr_("Single FIX 4.4 session. Sequence numbers persist across reconnects on disk. Settings live in broker.json; "
+            "%1")
+            .arg(where));
 }
 
 void ConnectionsWindow::buildStatusPanel(QVBoxLayout* l) {
@@ -720,7 +737,8 @@ void ConnectionsWindow::buildFixEditorPanel(QVBoxLayout* l) {
     l->addWidget(style::makeFormRow(QStringLiteral("Username"), fixUser_));
     // A stored password is never shown back: the field starts empty and the copy keeps the
     // secret unless the trader types a new one.
-    fixPassword_ = cwEdit({}, fix_.password.isEmpty() ? QString() : QLatin1String(kStoredPlaceholder), true);
+    fixPassword_ = cwEdit(
+        {}, fix_.password.isEmpty() && !fix_.passwordInKeychain ? QString() : QLatin1String(kStoredPlaceholder), true);
     fixPassword_->setObjectName(QStringLiteral("fixPassword"));
     connect(fixPassword_, &QLineEdit::textEdited, this, [this] { fixPasswordEdited_ = true; });
     l->addWidget(style::makeFormRow(QStringLiteral("Password"), fixPassword_));
@@ -1071,8 +1089,12 @@ void ConnectionsWindow::pullFixFormIntoConfig() {
     fix_.heartBtIntSecs = fixHeartbeat_->value();
     fix_.useTls = fixTls_->isChecked();
     fix_.username = fixUser_->text();
-    if (fixPasswordEdited_)
+    if (fixPasswordEdited_) {
         fix_.password = fixPassword_->text();
+        // Emptied by the trader: no password, wherever one was kept.
+        if (fix_.password.isEmpty())
+            fix_.passwordInKeychain = false;
+    }
     fix_.reconnectInitialBackoffSecs = fixInitialBackoff_->value();
     fix_.reconnectMaxBackoffSecs = fixMaxBackoff_->value();
     fix_.circuitFailures = fixCircuitFailures_->value();
@@ -1259,6 +1281,9 @@ void ConnectionsWindow::onSave() {
         }
         if (!fix_.password.isEmpty() && where == keychain::Kept::ThisRunOnly)
             keptThisRunOnly(QStringLiteral("fix"), keychainReason);
+        if (!fix_.password.isEmpty())
+            fix_.passwordInKeychain = where == keychain::Kept::Keychain;
+        refreshFixSecretNote();
         secrets = !fix_.password.isEmpty();
         emit fixConfigSaved(fix_);
         return finish();
@@ -1410,11 +1435,12 @@ void ConnectionsWindow::probeGateway() {
     report(tr_("TESTING…"), true);
     QNetworkReply* reply = network_->get(request);
     const QString symbol = ibkrSymbol_->text().trimmed().toUpper();
-    connect(reply, &QNetworkReply::finished, this, [this, reply, symbol, report] {
-        reply->deleteLater();
+    replyreader::read(reply, ReplyKind::BrokerRest, this, [this, symbol, report](const ReplyEnd& end) {
         testButton_->setEnabled(currentPage() != Rithmic);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QNetworkReply::NetworkError error = reply->error();
+        const int status = end.httpStatus;
+        const QNetworkReply::NetworkError error = end.error;
+        if (end.refused)
+            return report(tr_("Gateway probe failed — %1").arg(end.errorText), false);
         if (error == QNetworkReply::NoError && status >= 200 && status <= 299)
             return report(tr_("Gateway session live — Connect streams %1 depth into the DOM.")
                               .arg(symbol.isEmpty() ? QStringLiteral("contract") : symbol),
@@ -1425,7 +1451,7 @@ void ConnectionsWindow::probeGateway() {
             return report(tr_("Gateway not running — start your local gateway, sign in, then retry."), false);
         if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
             return report(tr_("No response from the gateway — check the URL and port."), false);
-        report(tr_("Gateway probe failed — %1").arg(reply->errorString()), false);
+        report(tr_("Gateway probe failed — %1").arg(end.errorText), false);
     });
 }
 

@@ -111,6 +111,7 @@ private:
     void buildIbkrStatusPanel(QVBoxLayout* layout);
     void buildNotesStatusPanel(QVBoxLayout* layout, const QString& title, const QString& notes);
     void buildFixStatusPanel(QVBoxLayout* layout);
+    void refreshFixSecretNote();
     void buildStatusPanel(QVBoxLayout* layout);
     void buildIbkrEditorPanel(QVBoxLayout* layout);
     void buildIronbeamEditorPanel(QVBoxLayout* layout);
@@ -162,6 +163,7 @@ private:
     QFrame* fixLed_ = nullptr;
     QLabel* fixValue_ = nullptr;
     QLabel* fixLogoutNote_ = nullptr; // the broker's own words when it logged the session out
+    QLabel* fixSecretNote_ = nullptr; // where the FIX password is kept
     QFrame* plantLeds_[4] = {};
     QLabel* plantValues_[4] = {};
     QPushButton* testButton_ = nullptr;

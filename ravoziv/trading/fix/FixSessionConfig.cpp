@@ -58,9 +58,9 @@ void fixConfigClamp(int* field, int least, const char* name) {
 
 } // namespace
 
-std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path, QString* problem) {
+std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& path, QString* problem, QString* brief) {
     // Never a plain open and read: a pipe there would stall the start, a huge file swamp it.
-    const std::optional<QJsonObject> root = readBrokerJson(path, problem);
+    const std::optional<QJsonObject> root = readBrokerJson(path, problem, brief);
     if (!root)
         return std::nullopt;
     QJsonObject o = *root;
@@ -99,8 +99,15 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
         c.reconcileOnLogon = !c.brokerAccount.trimmed().isEmpty();
 
     const bool fromKeychain = o.value(QLatin1StringView("password_keychain")).toBool(false);
+    c.passwordInKeychain = fromKeychain;
     if (fromKeychain) {
-        c.password = keychain::readPassword(QStringLiteral("fix")).value_or(QString());
+        QString why;
+        c.password = keychain::readPassword(QStringLiteral("fix"), &why).value_or(QString());
+        if (c.password.isEmpty() && !why.isEmpty())
+            logFormatted(LogLevel::Warn,
+                         "FixSessionConfig: the keychain did not give the FIX password ({}); it stays there and the "
+                         "session has none this run",
+                         why.toStdString());
     } else if (o.contains(QLatin1StringView("password"))) {
         c.password = fixConfigText(o, "password", {});
         // A password in the file moves to the keychain; the file keeps only the marker. When
@@ -110,6 +117,7 @@ std::optional<FixSessionConfig> FixSessionConfig::loadFromFile(const QString& pa
             keychain::storePassword(QStringLiteral("fix"), c.password, &why) == keychain::Kept::Keychain) {
             o.remove(QLatin1StringView("password"));
             o.insert(QLatin1StringView("password_keychain"), true);
+            c.passwordInKeychain = true;
             QString writeError;
             if (writeStoredFileDurably(path, QJsonDocument(o).toJson(QJsonDocument::Indented), &writeError))
                 logFormatted(LogLevel::Info, "FixSessionConfig: password moved from {} into the keychain",

@@ -20,6 +20,10 @@ struct FixSessionConfig {
     int heartBtIntSecs = 30;
     QString username;
     QString password; // held in memory only; stored in the keychain entry "fix"
+    // The file says the keychain holds the password ("password_keychain"), read back or not: a
+    // keychain that did not answer at the start still holds it, and a save that was not given
+    // the password again must leave it there.
+    bool passwordInKeychain = false;
     QString sequenceFile;
     int reconnectInitialBackoffSecs = 1;
     int reconnectMaxBackoffSecs = 60;
@@ -40,9 +44,11 @@ struct FixSessionConfig {
 
     // None when the file is missing or unreadable, not a JSON object, or names an empty host,
     // port 0 or an empty CompID. A path that is no regular file or a file far too large for a
-    // broker.json is not read but set aside, with the sentence for the trader in *problem. A
-    // clear-text "password" is moved into the keychain and the file rewritten without it.
-    static std::optional<FixSessionConfig> loadFromFile(const QString& path, QString* problem = nullptr);
+    // broker.json is not read but set aside, with the sentence for the trader in *problem and its
+    // one-line form for the status bar in *brief. A clear-text "password" is moved into the
+    // keychain and the file rewritten without it.
+    static std::optional<FixSessionConfig> loadFromFile(const QString& path, QString* problem = nullptr,
+                                                        QString* brief = nullptr);
 
     // The per-user data folder (created when missing), else the temporary folder, plus
     // "/broker_seq.dat".

@@ -161,11 +161,13 @@ void FixSession::handleExecutionReport(const Fields& fields) {
         return;
     }
     dropPendingAcks(clOrdId, fields.value(41));
-    // A repeat is the same ExecID on the same order; a counterparty that restarted its counter
-    // reuses ExecIDs on other orders, and those reports are new (the route books and alarms).
+    // A repeat is the same ExecID on the same order saying the same fill; a counterparty that
+    // restarted its counter reuses ExecIDs on other orders, and on a resting order for the fill
+    // of its rest: those reports are new (the route books and alarms).
     const QByteArray orderKey = fields.value(37).isEmpty() ? clOrdId : fields.value(37);
-    const QByteArray seenKey =
-        execId + '\x1f' + orderKey + '\x1f' + clOrdId + '\x1f' + fields.value(75) + '\x1f' + fields.value(60);
+    const QByteArray seenKey = execId + '\x1f' + orderKey + '\x1f' + clOrdId + '\x1f' + fields.value(75) + '\x1f' +
+                               fields.value(60) + '\x1f' + fields.value(32) + '\x1f' + fields.value(31) + '\x1f' +
+                               fields.value(14);
     if (seenExecIds_.contains(seenKey)) {
         logFormatted(LogLevel::Info, "fix_session: dropping duplicate ExecID={} on {}", fixOrdStd(execId),
                      fixOrdStd(clOrdId));

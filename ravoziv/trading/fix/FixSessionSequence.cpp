@@ -384,6 +384,8 @@ void FixSession::handleResendRequestFromPeer(const Fields& fields) {
                               {43, "Y"}};
     };
     int gapFills = 0;
+    // What the broker got for its request, in order: the alarm says it as it was.
+    QStringList answered;
     const auto gapFill = [&](uint64_t from, uint64_t to) {
         if (from >= to)
             return;
@@ -391,6 +393,8 @@ void FixSession::handleResendRequestFromPeer(const Fields& fields) {
         f.append({{122, now}, {123, "Y"}, {36, QByteArray::number(static_cast<qulonglong>(to))}});
         writeGuarded(buildFixFrame("4", f));
         ++gapFills;
+        answered << (from + 1 == to ? QStringLiteral("gap-filled %1").arg(from)
+                                    : QStringLiteral("gap-filled %1..%2").arg(from).arg(to - 1));
     };
     const auto stillWanted = [this](const Resendable& r) {
         if (r.msgType == "H")
@@ -412,6 +416,7 @@ void FixSession::handleResendRequestFromPeer(const Fields& fields) {
         f.append(it->body);
         writeGuarded(buildFixFrame(it->msgType, f));
         resent << QStringLiteral("%1 %2").arg(QString::fromUtf8(it->msgType), QString::fromUtf8(it->key));
+        answered << QStringLiteral("resent %1 at %2").arg(resent.last()).arg(it.key());
         runStart = it.key() + 1;
     }
     gapFill(runStart, newSeq);
@@ -432,10 +437,8 @@ void FixSession::handleResendRequestFromPeer(const Fields& fields) {
                                   "want them.")
                        .arg(lost.size())
                        .arg(lost.join(QStringLiteral(", "))),
-                   QStringLiteral("peer resend covers un-acked order(s) %1 (gap-filled %2..%3)")
-                       .arg(lost.join(','))
-                       .arg(begin)
-                       .arg(newSeq));
+                   QStringLiteral("peer resend covers un-acked order(s) %1 (%2)")
+                       .arg(lost.join(','), answered.join(QStringLiteral(", "))));
 }
 
 } // namespace quorvane

@@ -12,6 +12,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "core/style.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/AccountV2Workspace.h"
@@ -149,7 +150,7 @@ void AccountWindow::setFromWorkspace(const AccountV2Workspace& ws) {
 }
 
 QString AccountWindow::groupedF2(double x) {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(x, 'f', 2);
+    return numtext::fixed(QLocale(QLocale::English, QLocale::UnitedStates), x, 2);
 }
 
 void AccountWindow::setMoneyText(QLabel* label, double x) {
@@ -164,7 +165,7 @@ void AccountWindow::setPnlDollarsText(QLabel* label, double x) {
 
 void AccountWindow::setPnlPctText(QLabel* label, double x) {
     const double p = x * 100.0;
-    label->setText(QStringLiteral("%1%2%").arg(p > 0 ? QStringLiteral("+") : QString(), QString::number(p, 'f', 3)));
+    label->setText(QStringLiteral("%1%2%").arg(p > 0 ? QStringLiteral("+") : QString(), numtext::number(p, 'f', 3)));
     accountRecolour(label, x);
 }
 

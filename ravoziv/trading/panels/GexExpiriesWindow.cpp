@@ -14,6 +14,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
 #include "market/NewYorkClock.h"
 #include "market/PriceText.h"
@@ -136,7 +137,7 @@ QStringList GexExpiriesWindow::rowsForTest() const {
     QStringList rows;
     for (const Expiry& e : m_expiries)
         rows << QStringLiteral("%1 | %2% | %3 | CW %4 | PW %5 | FLIP %6")
-                    .arg(expiryLabel(e.exp_ms, now), QString::number(e.share_pct, 'f', 1),
+                    .arg(expiryLabel(e.exp_ms, now), numtext::number(e.share_pct, 'f', 1),
                          e.net_gex >= 0 ? QStringLiteral("+") : dash, gexExpPrice(e.call_wall, m_symbol, dash),
                          gexExpPrice(e.put_wall, m_symbol, dash), gexExpPrice(e.flip, m_symbol, dash));
     return rows;
@@ -177,7 +178,7 @@ void GexExpiriesWindow::paintContent(QPainter& p, const QRect& rect) {
             top = &e;
     const QFont base = p.font();
     const QFont big = gexExpFont(base, 700, 12);
-    const QString bigText = QString::number(top->share_pct, 'f', 0) + QStringLiteral("%");
+    const QString bigText = numtext::number(top->share_pct, 'f', 0) + QStringLiteral("%");
     p.setFont(big);
     p.setPen(kAccent);
     const QRect bigBand = gexExpBox(10, W - 11, H + 6, H + 31);
@@ -237,7 +238,7 @@ void GexExpiriesWindow::paintRows(QPainter& p, int W, int Ht, int B) {
         p.setFont(normal);
         p.setPen(kTextSecondary);
         p.drawText(gexExpBox(108, 147, y, y + kGexExpRowHeight - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::number(e.share_pct, 'f', 1) + QStringLiteral("%"));
+                   numtext::number(e.share_pct, 'f', 1) + QStringLiteral("%"));
         p.fillRect(gexExpBox(150, 193, y + 6, y + 10), kBorderStrong);
         const double share = std::clamp(e.share_pct, 0.0, 100.0);
         const int fill = std::max(1, static_cast<int>(share * 44 / 100));

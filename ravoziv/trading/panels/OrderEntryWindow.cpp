@@ -24,6 +24,7 @@
 #include "core/MonoFont.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "core/prompt.h"
 #include "core/style.h"
 #include "engine_bridge/EngineError.h"
@@ -47,7 +48,7 @@ OrderEntryWindow::Confirm& ticketConfirmHook() {
     return hook;
 }
 
-QString ticketPriceText(double p, int decimals) { return QString::number(p, 'f', decimals); }
+QString ticketPriceText(double p, int decimals) { return numtext::number(p, 'f', decimals); }
 
 QString ticketPlaceQss(bool buy) {
     const char* bg = buy ? "#3b82f6" : "#ef4444";
@@ -80,13 +81,15 @@ TicketEdge ticketEdgeFor(const TradeStore& store, const QString& symbol, int dir
     f.includeOpen = false;
     if (f.symbol.isEmpty())
         return e;
-    for (const RoundTripTrade& t : store.trades(f)) {
+    // Counted as the trips pass, a page at a time: the symbol's history is never copied.
+    store.forEachClosed(f, true, [&e](const RoundTripTrade& t) {
         ++e.trades;
         e.net += t.netPnl;
         e.wins += t.netPnl > 0;
         e.losses += t.netPnl < 0;
         (t.account.compare(QLatin1String("LIVE"), Qt::CaseInsensitive) == 0 ? e.live : e.paper) += 1;
-    }
+        return true;
+    });
     return e;
 }
 
@@ -395,7 +398,7 @@ void OrderEntryWindow::onPlaceOrder() {
     const bool limitFar = farFromMarket(limit, m_marketPrice);
     if (limitFar || farFromMarket(stop, m_marketPrice)) {
         const double quoted = limitFar ? limit : stop;
-        const QString pct = QString::number(std::fabs(quoted - m_marketPrice) / m_marketPrice * 100.0, 'f', 1);
+        const QString pct = numtext::number(std::fabs(quoted - m_marketPrice) / m_marketPrice * 100.0, 'f', 1);
         const QString text = tr_("%1 %2 at %3 is %4% away from the last trade (%5).\n\nSend it anyway?")
                                  .arg(tr_(side), symbol, ticketPriceText(quoted, decimals), pct,
                                       ticketPriceText(m_marketPrice, decimals));
@@ -409,8 +412,8 @@ void OrderEntryWindow::onPlaceOrder() {
     TradeStore& journal = m_journal ? *m_journal : TradeStore::instance();
     const double median = medianClip(entryClipsFor(journal, trimmed));
     if (qty >= 1 && median > 0 && median * kTicketMedianMultiple <= qty) {
-        const QString ratio = QString::number(qty / median, 'f', 1);
-        const QString med = QString::number(median, 'f', median == std::floor(median) ? 0 : 1);
+        const QString ratio = numtext::number(qty / median, 'f', 1);
+        const QString med = numtext::number(median, 'f', median == std::floor(median) ? 0 : 1);
         const QString text = tr_("%1 %2 for %3 is %4x your median entry clip on this symbol (%5).\n\nSend it anyway?")
                                  .arg(tr_(side), symbol, QString::number(qty), ratio, med);
         if (!ask(tr_("Size is far from your normal clip"), text)) {
@@ -537,12 +540,12 @@ void OrderEntryWindow::refreshEdgeChip() {
         const QString sign = expectancy > 0 ? QStringLiteral("+") : (expectancy < 0 ? QStringLiteral("-") : QString());
         const int decided = e.wins + e.losses;
         const QString won =
-            decided >= 1 ? tr_("%1% won").arg(QString::number(e.wins * 100.0 / decided, 'f', 0)) : tr_("win rate —");
+            decided >= 1 ? tr_("%1% won").arg(numtext::number(e.wins * 100.0 / decided, 'f', 0)) : tr_("win rate —");
         const QString mix = e.live > 0 && e.paper == 0 ? tr_("live fills")
                             : e.live == 0              ? tr_("paper only")
                                                        : tr_("includes simulated (paper)");
         detail = tr_("%1 per trade · %2 · n=%3 · %4")
-                     .arg(QStringLiteral("%1$%2").arg(sign, QString::number(std::fabs(expectancy), 'f', 2)), won)
+                     .arg(QStringLiteral("%1$%2").arg(sign, numtext::number(std::fabs(expectancy), 'f', 2)), won)
                      .arg(e.trades)
                      .arg(mix);
         colour = expectancy > 0 ? kLong : (expectancy < 0 ? kShort : kTextMuted);

@@ -10,6 +10,7 @@
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/OrdersV2Workspace.h"
 #include "market/PriceText.h"
 
@@ -166,9 +167,9 @@ QVariant OrdersModel::data(const QModelIndex& index, int role) const {
         case ColType:
             return tr_(ordersTableText(kOrdersTypeTexts, 4, r.type));
         case ColQty:
-            return QString::number(r.qty, 'f', 0);
+            return numtext::number(r.qty, 'f', 0);
         case ColFilled:
-            return QString::number(r.filledQty, 'f', 0);
+            return numtext::number(r.filledQty, 'f', 0);
         case ColLimit:
             return ordersPriceText(r.limitPrice, r.symbol);
         case ColStop:

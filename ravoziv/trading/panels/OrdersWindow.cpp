@@ -100,7 +100,10 @@ OrdersWindow::OrdersWindow(QWidget* parent) : QWidget(parent), m_model(new Order
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView* h = m_table->horizontalHeader();
     h->setSectionResizeMode(QHeaderView::Stretch);
-    for (int c : {int(OrdersModel::ColTime), int(OrdersModel::ColSymbol), int(OrdersModel::ColActions)})
+    // The status reads whole at any width the panel takes ("Unknown", "PENDING CXL"): a stretched
+    // share of a narrow panel cut it to "Unkno…".
+    for (int c : {int(OrdersModel::ColTime), int(OrdersModel::ColSymbol), int(OrdersModel::ColStatus),
+                  int(OrdersModel::ColActions)})
         h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     m_cancel = new CancelButtonDelegate(m_table);
     m_table->setItemDelegateForColumn(OrdersModel::ColActions, m_cancel);

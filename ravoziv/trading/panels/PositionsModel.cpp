@@ -49,7 +49,7 @@ PositionsModel::PositionsModel(EngineHandle* engine, QObject* parent)
 QString PositionsModel::fmtQty(int32_t qty) { return qty >= 1 ? QStringLiteral("+%1").arg(qty) : QString::number(qty); }
 
 QString PositionsModel::fmtPnlDollars(double v) {
-    const QString a = QString::number(std::fabs(v), 'f', 2);
+    const QString a = numtext::number(std::fabs(v), 'f', 2);
     if (v > 0)
         return QStringLiteral("+$%1").arg(a);
     if (v < 0)
@@ -60,7 +60,7 @@ QString PositionsModel::fmtPnlDollars(double v) {
 QString PositionsModel::fmtPnlPct(double v) {
     if (!numtext::finite(v))
         return numtext::missing();
-    return QStringLiteral("%1%2%").arg(v > 0 ? QStringLiteral("+") : QString(), QString::number(v, 'f', 2));
+    return QStringLiteral("%1%2%").arg(v > 0 ? QStringLiteral("+") : QString(), numtext::number(v, 'f', 2));
 }
 
 void PositionsModel::recomputeGreeks(PositionRow& r) const {
@@ -372,7 +372,7 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         switch (c) {
         case 0:
             if (r.optionKind == 1 || r.optionKind == 2)
-                return QStringLiteral("%1 %2%3").arg(r.symbol, QString::number(r.strike, 'f', 0),
+                return QStringLiteral("%1 %2%3").arg(r.symbol, numtext::number(r.strike, 'f', 0),
                                                      r.optionKind == 1 ? QStringLiteral("C") : QStringLiteral("P"));
             return r.symbol;
         case 1:
@@ -386,11 +386,11 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 5:
             return r.hasMark ? fmtPnlPct(r.openPnlPct) : QStringLiteral("—");
         case 6:
-            return QString::number(r.delta, 'f', 3);
+            return numtext::number(r.delta, 'f', 3);
         case 7:
-            return QString::number(r.gamma, 'f', 4);
+            return numtext::number(r.gamma, 'f', 4);
         case 8:
-            return QString::number(r.thetaPerDay, 'f', 2);
+            return numtext::number(r.thetaPerDay, 'f', 2);
         default:
             return {};
         }

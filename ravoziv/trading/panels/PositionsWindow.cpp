@@ -17,6 +17,7 @@
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "core/style.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
@@ -162,7 +163,7 @@ void PositionsWindow::rebuildWorkspace() {
 void PositionsWindow::updatePortfolioTotal() {
     const double total = m_model->aggregatePnl();
     const QString amount =
-        QStringLiteral("%1$%2").arg(total > 0 ? QStringLiteral("+") : QString(), QString::number(total, 'f', 2));
+        QStringLiteral("%1$%2").arg(total > 0 ? QStringLiteral("+") : QString(), numtext::number(total, 'f', 2));
     m_portfolio->setText(tr_("Portfolio PnL: %1").arg(amount));
     const QColor colour = total > 0 ? kLong : (total < 0 ? kShort : kTextMuted);
     QPalette pal = m_portfolio->palette();

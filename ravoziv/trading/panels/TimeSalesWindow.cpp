@@ -18,6 +18,7 @@
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "data/SnapshotStore.h"
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/TimeSalesV2Workspace.h"
@@ -224,7 +225,7 @@ void TimeSalesWindow::refreshChrome() {
     m_overlay->setVisible(m_model->rowCount() == 0);
     const QString suffix =
         m_minSize >= 1 ? QStringLiteral("<span style='color:#f8c850'>  |  >=%1</span>").arg(m_minSize) : QString();
-    const QString pps = QString::number(m_pps, 'f', 1);
+    const QString pps = numtext::number(m_pps, 'f', 1);
     if (m_snapshotPrints < 1) {
         // Rich text: the retranslation walk passes it by, so the words are translated here.
         m_stats->setText(QStringLiteral("<span style='color:#70777f'>%1</span>"
@@ -238,8 +239,8 @@ void TimeSalesWindow::refreshChrome() {
                                     "Rng %5-%6  |  n %7</span>%8%9")
                          .arg(neg ? QStringLiteral("#ef4444") : QStringLiteral("#3b82f6"),
                               neg ? QStringLiteral("-") : QStringLiteral("+"), dense::fmtCompactCount(std::fabs(m_cvd)),
-                              dense::fmtCompactCount(m_volume), QString::number(m_low, 'f', 2),
-                              QString::number(m_high, 'f', 2), QString::number(m_snapshotPrints),
+                              dense::fmtCompactCount(m_volume), numtext::number(m_low, 'f', 2),
+                              numtext::number(m_high, 'f', 2), QString::number(m_snapshotPrints),
                               QStringLiteral("<span style='color:#a8b0b8'>  |  pps %1</span>").arg(pps), suffix));
 }
 

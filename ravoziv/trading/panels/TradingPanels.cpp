@@ -273,6 +273,12 @@ void registerTradingPanels(AppCore& core) {
             tradingPanelsKeep(owner, kPanelsWatchlist, list);
             // The list's symbols stream from the start, and every symbol added later too.
             tradingPanelsSubscribe(window, list->symbolsToSubscribe());
+            // The feed keeps the list's prices whatever else it names.
+            if (owner->feed())
+                owner->feed()->symbolsInUse().add(list, [list](QSet<QString>& out) {
+                    for (const QString& symbol : list->currentSymbols())
+                        out.insert(symbol);
+                });
             QPointer<MainShellWindow> host(&window);
             QObject::connect(list, &WatchlistWindow::symbolAdded, list, [host](const QString& symbol) {
                 if (host)

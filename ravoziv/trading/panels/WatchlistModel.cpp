@@ -256,7 +256,7 @@ QVariant WatchlistModel::data(const QModelIndex& index, int role) const {
                 return QStringLiteral("\u2014");
             return numtext::orMissing(r->changePct, [&] {
                 return numtext::leftToRight(QStringLiteral("%1%2%").arg(
-                    r->changePct > 0 ? QStringLiteral("+") : QString(), QString::number(r->changePct, 'f', 2)));
+                    r->changePct > 0 ? QStringLiteral("+") : QString(), numtext::number(r->changePct, 'f', 2)));
             });
         case 4:
             return watchPrice(r->open, r->symbol);

@@ -4,6 +4,7 @@
 
 #include "core/Logging.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "market/Instruments.h"
 #include "selftest/FixedClock.h"
 #include "shell/ToastManager.h"
@@ -106,7 +107,7 @@ void OptionsPaperBook::onFillRecorded(const PaperFill& f) {
     const bool hide = hideTradeModeLabels();
     ToastManager::instance().push(
         ToastManager::Fill, hide ? tr_("Fill") : tr_("Paper fill"),
-        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(f.qty).arg(f.symbol).arg(QString::number(f.price, 'f', 2)));
+        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(f.qty).arg(f.symbol).arg(numtext::number(f.price, 'f', 2)));
     const QString key2 = f.symbol.toUpper();
     if (m_engine && m_engine->ordersFor(key2).isEmpty() && m_engine->positionFor(key2).quantity == 0)
         m_working.remove(key2);

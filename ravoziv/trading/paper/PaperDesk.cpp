@@ -14,6 +14,7 @@
 #include "core/SessionEventLog.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
+#include "core/numtext.h"
 #include "data/FeedReceivers.h"
 #include "market/Instruments.h"
 #include "market/SymbolMatch.h"
@@ -161,14 +162,14 @@ void PaperDesk::onFilled(const QString& symbol, bool buy, int qty, double price,
     status(tr_("%1FILL  %2 %3 %4 @ %5")
                .arg(hide ? QString() : tr_("PAPER") + QLatin1Char(' '), tr_(side))
                .arg(qty)
-               .arg(symbol, QString::number(price, 'f', 2)),
+               .arg(symbol, numtext::number(price, 'f', 2)),
            5000);
     const bool stopOut = child && kind == QLatin1String("STP");
     const QString title =
         stopOut ? (hide ? tr_("Stop-out") : tr_("Paper stop-out")) : (hide ? tr_("Fill") : tr_("Paper fill"));
     ToastManager::instance().push(
         ToastManager::Fill, title,
-        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(qty).arg(symbol, QString::number(price, 'f', 2)));
+        QStringLiteral("%1 %2 %3 @ %4").arg(tr_(side)).arg(qty).arg(symbol, numtext::number(price, 'f', 2)));
     // Called out as the desk says it: a stop-out or a target with its result, a plain fill that
     // left the book flat with its result, any other fill with the position it leaves.
     const bool targetHit = child && kind == QLatin1String("LMT");
@@ -375,8 +376,9 @@ void registerPaper(AppCore& core) {
         if (!desk || !desk->engine() || !desk->engine()->modify(id, price))
             return false;
         SoundEngine::instance().play(SoundEngine::OrderSubmit);
-        SessionEventLog::instance().record(SessionEventKind::OrderModify, symbol,
-                                           QStringLiteral("move #%1 -> %2 (chart)").arg(id).arg(price, 0, 'f', 2));
+        SessionEventLog::instance().record(
+            SessionEventKind::OrderModify, symbol,
+            QStringLiteral("move #%1 -> %2 (chart)").arg(id).arg(numtext::number(price, 'f', 2)));
         return true;
     };
     core.dockBuilders().set(

@@ -9,6 +9,7 @@
 #include <QMetaProperty>
 #include <QTimer>
 
+#include "core/numtext.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/MainShellWindow.h"
@@ -193,9 +194,9 @@ void registerPlanning(AppCore& core) {
                                  QStringLiteral("%1: %2 at %3% off mid, target %4 R, stop %5 R — nothing was sent")
                                      .arg(name.isEmpty() ? QStringLiteral("(unnamed)") : name)
                                      .arg(qty)
-                                     .arg(offset, 0, 'f', 2)
-                                     .arg(tp, 0, 'f', 2)
-                                     .arg(sl, 0, 'f', 2));
+                                     .arg(numtext::number(offset, 'f', 2))
+                                     .arg(numtext::number(tp, 'f', 2))
+                                     .arg(numtext::number(sl, 'f', 2)));
                          });
         return brackets;
     });

@@ -3,6 +3,7 @@
 
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
+#include "core/numtext.h"
 #include "market/Instruments.h"
 #include "shell/SymbolBus.h"
 
@@ -257,16 +258,17 @@ void PositionSizingWindow::recompute() {
     m_shares = r.shares;
     m_title->setText(tr_("Position Sizing — %1").arg(m_symbol));
     m_lines[0]->setText(tr_("Shares: %1").arg(r.shares));
-    m_lines[1]->setText(tr_("$ risk: %1").arg(QString::number(r.dollarRisk, 'f', 2)));
-    m_lines[2]->setText(tr_("Risk: %1% of account%2")
-                            .arg(QString::number(r.riskPctOfAccount, 'f', 2),
-                                 r.riskCapped ? tr_(" (held at %1%)").arg(kMaxRiskPct, 0, 'f', 0) : QString()));
+    m_lines[1]->setText(tr_("$ risk: %1").arg(numtext::number(r.dollarRisk, 'f', 2)));
+    m_lines[2]->setText(
+        tr_("Risk: %1% of account%2")
+            .arg(numtext::number(r.riskPctOfAccount, 'f', 2),
+                 r.riskCapped ? tr_(" (held at %1%)").arg(numtext::number(kMaxRiskPct, 'f', 0)) : QString()));
     m_lines[3]->setText(tr_("R-multiples (1R=$%1):  2R→$%2  3R→$%3  5R→$%4")
-                            .arg(QString::number(r.riskPerUnit, 'f', 2), QString::number(2 * r.dollarRisk, 'f', 0),
-                                 QString::number(3 * r.dollarRisk, 'f', 0), QString::number(5 * r.dollarRisk, 'f', 0)));
+                            .arg(numtext::number(r.riskPerUnit, 'f', 2), numtext::number(2 * r.dollarRisk, 'f', 0),
+                                 numtext::number(3 * r.dollarRisk, 'f', 0), numtext::number(5 * r.dollarRisk, 'f', 0)));
     m_lines[4]->setText(tr_("Notional: $%1 (%2% of acct)")
-                            .arg(QString::number(r.notional, 'f', 0),
-                                 QString::number(r.notional / std::max(in.account, 1.0) * 100, 'f', 1)));
+                            .arg(numtext::number(r.notional, 'f', 0),
+                                 numtext::number(r.notional / std::max(in.account, 1.0) * 100, 'f', 1)));
     m_warning->setText(tr_(r.warning));
     // A count under a warning or held at the integer limit is not one to hand to a ticket.
     m_send->setEnabled(r.warning.isEmpty() && !r.clamped && r.shares > 0);

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/WidgetRetranslation.h"
+#include "core/numtext.h"
 #include "shell/ToastManager.h"
 
 #include <QComboBox>
@@ -179,21 +180,21 @@ void TradePlanWindow::recompute() {
     const Validation v = validate(m_entry->value(), m_stop->value(), m_target->value(), m_qty->value(),
                                   m_account->value(), m_confidence->value());
     const QString rrColour = v.rr >= 2 ? colourName(kLong) : v.rr >= 1 ? QStringLiteral("#FF6B35") : colourName(kShort);
-    m_lines[0]->setText(tr_("R-ratio: %1 : 1").arg(QString::number(v.rr, 'f', 2)));
+    m_lines[0]->setText(tr_("R-ratio: %1 : 1").arg(numtext::number(v.rr, 'f', 2)));
     m_lines[0]->setStyleSheet(QStringLiteral("color:%1; font-weight:bold; font-size:13pt;").arg(rrColour));
-    m_lines[1]->setText(tr_("$ risk: $%1").arg(QString::number(v.dollarRisk, 'f', 0)));
+    m_lines[1]->setText(tr_("$ risk: $%1").arg(numtext::number(v.dollarRisk, 'f', 0)));
     const QString pctColour = v.riskPct > 2   ? colourName(kShort)
                               : v.riskPct > 1 ? QStringLiteral("#FF6B35")
                                               : colourName(kLong);
-    m_lines[2]->setText(tr_("Risk %: %1%").arg(QString::number(v.riskPct, 'f', 2)));
+    m_lines[2]->setText(tr_("Risk %: %1%").arg(numtext::number(v.riskPct, 'f', 2)));
     m_lines[2]->setStyleSheet(QStringLiteral("color:%1; font-weight:bold;").arg(pctColour));
     const QString xColour = v.expectedR > 0   ? colourName(kLong)
                             : v.expectedR < 0 ? colourName(kShort)
                                               : QStringLiteral("#A0A5AA");
     m_lines[3]->setText(tr_("Expected R: <b style='color:%1'>%2</b>  (p&#770;=%3%, %4 R reward / 1 R risk)")
-                            .arg(xColour, QString::number(v.expectedR, 'f', 2),
-                                 QString::number(v.winProbability * 100, 'f', 0), QString::number(v.rr, 'f', 2)));
-    m_lines[4]->setText(tr_("Score: %1").arg(QString::number(v.score, 'f', 2)));
+                            .arg(xColour, numtext::number(v.expectedR, 'f', 2),
+                                 numtext::number(v.winProbability * 100, 'f', 0), numtext::number(v.rr, 'f', 2)));
+    m_lines[4]->setText(tr_("Score: %1").arg(numtext::number(v.score, 'f', 2)));
     m_warning->setText(tr_(v.warning));
 }
 
@@ -226,7 +227,7 @@ void TradePlanWindow::persistCurrent(const QString& id, const QString& status) c
 }
 
 void TradePlanWindow::onCommit() {
-    if (QString::number(m_entry->value(), 'f', 2) == QString::number(m_stop->value(), 'f', 2)) {
+    if (numtext::number(m_entry->value(), 'f', 2) == numtext::number(m_stop->value(), 'f', 2)) {
         ToastManager::instance().push(ToastManager::Warn, tr_("Trade Plan"),
                                       tr_("Stop equals entry — undefined risk."));
         return;

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/fnv1a.h"
+#include "core/numtext.h"
 #include "data/BarCache.h"
 #include "market/Instruments.h"
 #include "shell/SymbolBus.h"
@@ -277,7 +278,7 @@ void TrailStopWindow::recompute() {
         m_distance = t.distance;
         m_distancePct = t.distancePercent;
         m_distanceLabel->setText(tr_("Distance: $%1 (%2%)")
-                                     .arg(QString::number(m_distance, 'f', 2), QString::number(m_distancePct, 'f', 2)));
+                                     .arg(numtext::number(m_distance, 'f', 2), numtext::number(m_distancePct, 'f', 2)));
     }
     evaluateTrail();
     refreshPaintState();
@@ -529,9 +530,9 @@ void TrailStopWindow::refreshPaintState() {
         QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
             .arg(m_trailArmed ? 1 : 0)
             .arg(m_stopId)
-            .arg(QString::number(m_stopPrice, 'f', 4), QString::number(m_target, 'f', 4), m_gateVerdict, m_refusal)
+            .arg(numtext::number(m_stopPrice, 'f', 4), numtext::number(m_target, 'f', 4), m_gateVerdict, m_refusal)
             .arg(m_movesSent)
-            .arg(QString::number(m_lastMovePrice, 'f', 4))
+            .arg(numtext::number(m_lastMovePrice, 'f', 4))
             .arg(m_positionKnown ? m_position.quantity : 0);
     if (sig != m_paintSignature) {
         m_paintSignature = sig;

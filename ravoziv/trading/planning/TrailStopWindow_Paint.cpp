@@ -6,6 +6,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 
 #include <QDateTime>
@@ -19,7 +20,7 @@ namespace quorvane {
 
 namespace {
 
-QString money(double v) { return QString::number(v, 'f', 2); }
+QString money(double v) { return numtext::number(v, 'f', 2); }
 
 QString methodName(int m) {
     static const char* const kNames[] = {QT_TR_NOOP("ATR × K"), QT_TR_NOOP("Chandelier"), QT_TR_NOOP("Parabolic SAR"),
@@ -196,13 +197,13 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
         const QRect line(12, bottom + 2, W - 25, 14);
         p.setFont(f);
         p.setPen(kShort);
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, QString::asprintf("%.2f", lo));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, numtext::asprintf("%.2f", lo));
         p.setPen(kLong);
-        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QString::asprintf("%.2f", hi));
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.2f", hi));
         f.setBold(true);
         p.setFont(f);
         p.setPen(kTextPrimary);
-        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, QString::asprintf("%.2f", m_lastClose));
+        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, numtext::asprintf("%.2f", m_lastClose));
         p.restore();
         if (lo < hi)
             dense::rangeBar(p, QRect(12, bottom + 16, W - 25, 10), lo, hi, m_lastClose,

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
+#include "core/numtext.h"
 #include "render/dense.h"
 #include "shell/ToastManager.h"
 
@@ -238,7 +239,7 @@ void TwapSlicerWindow::onTick() {
         setStatus(tr_("RUNNING · %1/%2 · next %3s")
                       .arg(done)
                       .arg(m_schedule.size())
-                      .arg(double(next->arrivalMs - elapsed) / 1000.0, 0, 'f', 1),
+                      .arg(numtext::number(double(next->arrivalMs - elapsed) / 1000.0, 'f', 1)),
                   kLedLive);
         update();
         return;
@@ -281,9 +282,10 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
         p, W, QStringLiteral("TWAP / VWAP Slicer"), QString(),
         {{QStringLiteral("TOTAL QTY"), dense::fmtCompactCount(double(total)), {}},
          {QStringLiteral("SLICES"), QString::number(n), side},
-         {QStringLiteral("INTERVAL"), tr_("%1s").arg(interval, 0, 'f', 1), {}},
+         {QStringLiteral("INTERVAL"), tr_("%1s").arg(numtext::number(interval, 'f', 1)), {}},
          {QStringLiteral("PARTICIPATION"),
-          m_algo->currentIndex() == Pov ? QStringLiteral("%1%").arg(m_pov->value(), 0, 'f', 0) : tr_(algo),
+          m_algo->currentIndex() == Pov ? QStringLiteral("%1%").arg(numtext::number(m_pov->value(), 'f', 0))
+                                        : tr_(algo),
           kAccentMag}},
         m_status, m_statusColour);
     p.restore();
@@ -338,7 +340,7 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
                        QString::number(i + 1));
             p.setPen(kTextMuted);
             p.drawText(QRect(QPoint(54, ry), QPoint(145, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
-                       arrivalPattern.arg(double(s.arrivalMs) / 1000.0, 0, 'f', 1));
+                       arrivalPattern.arg(numtext::number(double(s.arrivalMs) / 1000.0, 'f', 1)));
             if (largest > 0)
                 dense::dataBar(p, QRect(QPoint(150, ry), QPoint(W - 107, ry + 16)), double(s.quantity) / largest, side);
             p.setPen(kTextPrimary);
@@ -346,7 +348,8 @@ void TwapSlicerWindow::paintEvent(QPaintEvent*) {
                        QString::number(s.quantity));
             p.setPen(kAccentMag);
             p.drawText(QRect(QPoint(W - 106, ry), QPoint(W - 15, ry + 16)), Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("%1%").arg(total >= 1 ? double(cumulative) / total * 100 : 0.0, 0, 'f', 1));
+                       QStringLiteral("%1%").arg(
+                           numtext::number(total >= 1 ? double(cumulative) / total * 100 : 0.0, 'f', 1)));
         }
         if (visible >= 1 && shown < n) {
             const int ry = ys + 17 + 17 * shown;

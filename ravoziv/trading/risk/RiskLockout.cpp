@@ -54,7 +54,11 @@ double RiskLockout::realizedThisSession(const TradeStore& store, qint64 nowMs, i
     const qint64 start = riskTradeDayStartMs(nowMs);
     double sum = 0;
     int n = 0;
-    for (const RoundTripTrade& t : store.trades(sessionRealizedFilter())) {
+    // Only the session's trips are read: a trip closed since the trade day began has its last
+    // fill in it, and the file finds those by the closing order's index, whatever the history.
+    TradeFilter session = sessionRealizedFilter();
+    session.fillsSinceMs = std::max<qint64>(1, start);
+    for (const RoundTripTrade& t : store.trades(session)) {
         if (t.closeMs <= 0 || t.closeMs < start)
             continue;
         sum += t.netPnl;

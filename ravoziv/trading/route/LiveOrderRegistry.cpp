@@ -106,6 +106,16 @@ void LiveOrderRegistry::ensureSchema() {
         db_.exec(QStringLiteral("DROP TABLE route_execs_by_id"));
         tx.commit();
     }
+    // The CumQty a fill was booked with came later: older bookings read as unknown.
+    bool hasCumQty = false;
+    {
+        QSqlQuery cols(db_.database());
+        if (cols.exec(QStringLiteral("PRAGMA table_info(route_execs)")))
+            while (cols.next())
+                hasCumQty = hasCumQty || cols.value(1).toString() == QLatin1String("cum_qty");
+    }
+    if (!hasCumQty)
+        db_.exec(QStringLiteral("ALTER TABLE route_execs ADD COLUMN cum_qty REAL"));
     db_.exec(
         QStringLiteral("CREATE TABLE IF NOT EXISTS route_pending (new_clordid TEXT PRIMARY KEY, orig_clordid TEXT, "
                        "is_replace INTEGER, price REAL, stop_px REAL)"));
@@ -238,14 +248,13 @@ bool LiveOrderRegistry::sameOrder(const BookedExecution& b, const ExecutionKey& 
            eq(b.orderKey, k.clOrdId) || eq(b.clOrdId, k.orderKey);
 }
 
-QList<BookedExecution> LiveOrderRegistry::executionsWithId(const QByteArray& execId) const {
+namespace {
+
+const char* kExecColumns =
+    "exec_id, clordid, exec_type, symbol, buy, qty, price, ref_exec_id, reversed, order_key, trade_date, cum_qty";
+
+QList<BookedExecution> regExecutionsFrom(QSqlQuery& q) {
     QList<BookedExecution> out;
-    QSqlQuery q(db_.database());
-    q.prepare(QStringLiteral("SELECT exec_id, clordid, exec_type, symbol, buy, qty, price, ref_exec_id, reversed, "
-                             "order_key, trade_date FROM route_execs WHERE exec_id=? ORDER BY rowid"));
-    q.addBindValue(QString::fromUtf8(execId));
-    if (!q.exec())
-        return out;
     while (q.next()) {
         BookedExecution e;
         e.execId = q.value(0).toByteArray();
@@ -260,9 +269,39 @@ QList<BookedExecution> LiveOrderRegistry::executionsWithId(const QByteArray& exe
         e.reversed = q.value(8).toInt() != 0;
         e.orderKey = q.value(9).toByteArray();
         e.tradeDate = q.value(10).toString();
+        e.cumQty = q.value(11).isNull() ? -1 : q.value(11).toDouble();
         out.append(e);
     }
     return out;
+}
+
+} // namespace
+
+QList<BookedExecution> LiveOrderRegistry::executionsWithId(const QByteArray& execId) const {
+    QSqlQuery q(db_.database());
+    q.prepare(
+        QStringLiteral("SELECT %1 FROM route_execs WHERE exec_id=? ORDER BY rowid").arg(QLatin1String(kExecColumns)));
+    q.addBindValue(QString::fromUtf8(execId));
+    if (!q.exec())
+        return {};
+    return regExecutionsFrom(q);
+}
+
+int LiveOrderRegistry::bookedOnOrder(const ExecutionKey& key) const {
+    // Every booking that may name the order (its key, or one of the ClOrdIDs the report gives);
+    // sameOrder then keeps those of this very order, whatever id of its chain they were made under.
+    QSqlQuery q(db_.database());
+    q.prepare(QStringLiteral("SELECT %1 FROM route_execs WHERE order_key IN (?, ?) OR clordid IN (?, ?) ORDER BY rowid")
+                  .arg(QLatin1String(kExecColumns)));
+    for (const QByteArray& id : {key.orderKey, key.clOrdId, key.clOrdId, key.origClOrdId})
+        q.addBindValue(QString::fromUtf8(id));
+    if (!q.exec())
+        return 0;
+    int lots = 0;
+    for (const BookedExecution& b : regExecutionsFrom(q))
+        if (!b.reversed && b.qty > 0 && sameOrder(b, key))
+            lots += b.qty;
+    return lots;
 }
 
 bool LiveOrderRegistry::hasExecution(const QByteArray& execId) const { return !executionsWithId(execId).isEmpty(); }
@@ -285,14 +324,15 @@ std::optional<BookedExecution> LiveOrderRegistry::sameExecIdOnOtherOrder(const E
 
 bool LiveOrderRegistry::insertExecution(const BookedExecution& e) {
     QSqlQuery q(db_.database());
-    q.prepare(QStringLiteral(
-        "INSERT INTO route_execs (exec_id, clordid, exec_type, symbol, buy, qty, price, "
-        "ref_exec_id, reversed, order_key, trade_date) VALUES (?,?,?,?,?,?,?,?,?,COALESCE(?, ''),COALESCE(?, ''))"));
+    q.prepare(QStringLiteral("INSERT INTO route_execs (exec_id, clordid, exec_type, symbol, buy, qty, price, "
+                             "ref_exec_id, reversed, order_key, trade_date, cum_qty) VALUES "
+                             "(?,?,?,?,?,?,?,?,?,COALESCE(?, ''),COALESCE(?, ''),?)"));
     for (const QVariant& v :
          {QVariant(QString::fromUtf8(e.execId)), QVariant(QString::fromUtf8(e.clOrdId)),
           QVariant(QString(QLatin1Char(e.execType ? e.execType : '?'))), QVariant(e.symbol), QVariant(e.buy ? 1 : 0),
           QVariant(e.qty), QVariant(e.price), QVariant(QString::fromUtf8(e.refExecId)), QVariant(e.reversed ? 1 : 0),
-          QVariant(QString::fromUtf8(e.orderKey.isEmpty() ? e.clOrdId : e.orderKey)), QVariant(e.tradeDate)})
+          QVariant(QString::fromUtf8(e.orderKey.isEmpty() ? e.clOrdId : e.orderKey)), QVariant(e.tradeDate),
+          e.cumQty < 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(e.cumQty)})
         q.addBindValue(v);
     return q.exec();
 }

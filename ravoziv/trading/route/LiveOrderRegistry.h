@@ -54,6 +54,9 @@ struct BookedExecution {
     // trade date ("yyyyMMdd", empty when the report did not say).
     QByteArray orderKey;
     QString tradeDate;
+    // The order's CumQty(14) the report gave with this fill; -1 for bookings made before it
+    // was kept. A report that repeats an ExecID is a replay only when it says all of it again.
+    double cumQty = -1;
 };
 
 // Names one execution as FIX makes it unique: the ExecID on one order on one trade date. For an
@@ -98,6 +101,8 @@ public:
     std::optional<BookedExecution> execution(const ExecutionKey& key) const;
     // The same ExecID booked on another order on the same (or an unknown) trade date.
     std::optional<BookedExecution> sameExecIdOnOtherOrder(const ExecutionKey& key) const;
+    // The lots booked on the order the key names and still standing (not reversed), every day.
+    int bookedOnOrder(const ExecutionKey& key) const;
     bool insertExecution(const BookedExecution& exec);
     bool markReversed(const BookedExecution& exec);
 

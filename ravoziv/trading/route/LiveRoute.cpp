@@ -79,6 +79,21 @@ ExecutionKey lrKey(const FixExecution& e, const QByteArray& execId, const QByteA
                         lrTradeDate(e), ourOrder};
 }
 
+// Whether a report repeating a booked ExecID says what the booked one said: the same lots at
+// the same price with the same filled quantity of the order (unknown for older bookings).
+bool lrSaysTheSame(const BookedExecution& booked, const FixExecution& e) {
+    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a)); };
+    return booked.qty == static_cast<int>(std::llround(e.lastQty)) && same(booked.price, e.lastPx) &&
+           (booked.cumQty < 0 || same(booked.cumQty, e.cumQty));
+}
+
+// A reused ExecID on the same order is booked under the id and the filled quantity it brought,
+// so its own replay is found again and no booking takes another's place.
+ExecutionKey lrRepeatKey(ExecutionKey key, const FixExecution& e) {
+    key.execId += "~cum" + QByteArray::number(e.cumQty, 'g', 15);
+    return key;
+}
+
 // The journal's import key of a fill: the same for a replay of it, different for a reused
 // ExecID on another order or another day.
 QString lrImportKey(const ExecutionKey& k) {
@@ -431,23 +446,54 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
     const int qty = static_cast<int>(std::llround(e.lastQty));
     if (symbol.isEmpty() || qty < 1 || !(e.lastPx > 0))
         return false;
-    const ExecutionKey key = lrKey(e, importId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
+    ExecutionKey key = lrKey(e, importId, row ? registry_.chainRoot(row->clOrdId) : QByteArray());
     const LiveBookMap before = book_;
     JournalTransaction tx(db_);
     if (!tx.ok())
         return false;
-    if (registry_.hasExecution(key)) {
-        logFormatted(LogLevel::Info, "LiveRoute: fill {} on {} was booked before - not booked again", lrStd(importId),
-                     lrStd(e.clOrdId));
-        return false;
+    int lots = qty;
+    std::optional<BookedExecution> repeated;
+    if (const std::optional<BookedExecution> booked = registry_.execution(key)) {
+        // The ExecID names a fill already booked on this order. A replay says again what that
+        // report said; a counterparty that restarted its counter reuses the id for a new fill
+        // of a resting order, and then the order's CumQty shows what is not booked yet.
+        const ExecutionKey later = lrRepeatKey(key, e);
+        const std::optional<BookedExecution> bookedLater = registry_.execution(later);
+        if (lrSaysTheSame(*booked, e) || (bookedLater && lrSaysTheSame(*bookedLater, e))) {
+            logFormatted(LogLevel::Info, "LiveRoute: fill {} on {} was booked before - not booked again",
+                         lrStd(importId), lrStd(e.clOrdId));
+            return false;
+        }
+        repeated = booked;
+        const int onOrder = registry_.bookedOnOrder(key);
+        lots = static_cast<int>(std::llround(e.cumQty)) - onOrder;
+        const QString orderId = QString::fromUtf8(e.clOrdId);
+        const QString said = QStringLiteral("%1 @ %2").arg(qty).arg(QString::number(e.lastPx, 'g', 15));
+        const QString first = QStringLiteral("%1 @ %2").arg(booked->qty).arg(QString::number(booked->price, 'g', 15));
+        if (lots < 1) {
+            tx.rollback();
+            logFormatted(LogLevel::Warn,
+                         "LiveRoute: ExecID {} on {} repeated with new quantities ({}, CumQty {}) but nothing "
+                         "beyond the {} booked lots - not booked",
+                         lrStd(importId), lrStd(e.clOrdId), said.toStdString(), e.cumQty, onOrder);
+            alarm(tr_("Your broker reported a fill on order %1 (%2, %3 filled in all) under execution id %4, which it "
+                      "had already used on this order for %5. The order's filled quantity shows nothing beyond the "
+                      "%6 I had booked, so I booked nothing. Check the order and the position on the broker's own "
+                      "screen.")
+                      .arg(orderId, said, QString::number(e.cumQty, 'g', 15), QString::fromUtf8(importId), first)
+                      .arg(onOrder));
+            return false;
+        }
+        key = later;
     }
     const std::optional<BookedExecution> reused = registry_.sameExecIdOnOtherOrder(key);
-    const ResolvedFee fee = resolveFillFee(symbol, qty, e.hasCommission, e.commission, loadCommissionSchedule());
-    BookedExecution booked{importId, e.clOrdId, e.execType, symbol, buy, qty, e.lastPx, {}, false};
+    const ResolvedFee fee = resolveFillFee(symbol, lots, e.hasCommission, e.commission, loadCommissionSchedule());
+    BookedExecution booked{key.execId, e.clOrdId, e.execType, symbol, buy, lots, e.lastPx, {}, false};
     booked.orderKey = key.orderKey;
     booked.tradeDate = key.tradeDate;
+    booked.cumQty = e.cumQty;
     const bool ok = registry_.insertExecution(booked) &&
-                    applyFillLocked(symbol, buy, qty, e.lastPx, fee.fee, fee.source, QString::fromUtf8(e.clOrdId),
+                    applyFillLocked(symbol, buy, lots, e.lastPx, fee.fee, fee.source, QString::fromUtf8(e.clOrdId),
                                     row ? row->price : 0.0, lrImportKey(key));
     if (!ok || !tx.commit()) {
         book_ = before;
@@ -462,6 +508,16 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
         logFormatted(LogLevel::Warn,
                      "LiveRoute: fill {} for an order this route never sent ({}) booked from the report",
                      lrStd(importId), lrStd(e.clOrdId));
+    if (repeated) {
+        alarm(tr_("Your broker reported a fill on order %1 (%2 %3 @ %4, %5 filled in all) under execution id %6, "
+                  "which it had already used on this order for %7 @ %8. Its filled quantity shows %9 more than I "
+                  "had booked; I booked those at %4. Check the order and the position on the broker's own screen: "
+                  "a broker that restarted its counter reuses ids.")
+                  .arg(QString::fromUtf8(e.clOrdId), buy ? QStringLiteral("BUY") : QStringLiteral("SELL"),
+                       QString::number(qty), QString::number(e.lastPx, 'g', 15), QString::number(e.cumQty, 'g', 15),
+                       QString::fromUtf8(importId), QString::number(repeated->qty),
+                       QString::number(repeated->price, 'g', 15), QString::number(lots)));
+    }
     if (reused) {
         // Booked all the same: dropping it would leave the book short of a real fill.
         alarm(tr_("Your broker used execution id %1 for a fill on order %2 (%3 %4 @ %5), but the same id was already "
@@ -475,9 +531,9 @@ bool LiveRoute::bookFill(const FixExecution& e, const RegisteredOrder* row, cons
     SessionEventLog::instance().record(SessionEventKind::Fill, symbol,
                                        QStringLiteral("%1 %2 @ %3")
                                            .arg(buy ? QStringLiteral("BUY") : QStringLiteral("SELL"))
-                                           .arg(qty)
+                                           .arg(lots)
                                            .arg(QString::number(e.lastPx, 'g', 15)));
-    emit fillBooked(symbol, buy, qty, e.lastPx, importId);
+    emit fillBooked(symbol, buy, lots, e.lastPx, key.execId);
     return true;
 }
 

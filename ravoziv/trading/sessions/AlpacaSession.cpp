@@ -1,6 +1,7 @@
 #include "trading/sessions/AlpacaSession.h"
 
 #include "trading/sessions/BrokerHosts.h"
+#include "services/ReplyReader.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -52,20 +53,18 @@ void AlpacaSession::req(const QByteArray& method, const QString& path, const QBy
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
     QPointer<AlpacaSession> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply, done] {
-        reply->deleteLater();
+    readBrokerReply(reply, this, [self, done](const ReplyEnd& end, const QJsonDocument& doc) {
         if (!self)
             return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-        if (status >= 200 && status <= 299) {
+        const int status = end.httpStatus;
+        if (!end.refused && status >= 200 && status <= 299) {
             done(doc, true);
             return;
         }
         const QJsonValue message = doc.object().value(QStringLiteral("message"));
-        const QString reason = message.isString()                         ? message.toString()
-                               : reply->error() != QNetworkReply::NoError ? brokerReplyErrorText(reply)
-                                                                          : QStringLiteral("HTTP %1").arg(status);
+        const QString reason = message.isString() ? message.toString()
+                               : !end.ok()        ? brokerReplyErrorText(end)
+                                                  : QStringLiteral("HTTP %1").arg(status);
         emit self->errorOccurred(reason);
         done(doc, false);
     });

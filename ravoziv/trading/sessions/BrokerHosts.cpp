@@ -1,10 +1,13 @@
 #include "trading/sessions/BrokerHosts.h"
 
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
+
+#include "services/ReplyReader.h"
 
 namespace quorvane {
 
@@ -68,12 +71,21 @@ QNetworkReply* sendBrokerRequest(QNetworkAccessManager& network, QNetworkRequest
     return reply;
 }
 
-QString brokerReplyErrorText(const QNetworkReply* reply) {
-    const QVariant bound = reply->property(kBrokerTimeoutProperty);
-    if (reply->error() == QNetworkReply::OperationCanceledError && bound.isValid())
+QString brokerReplyErrorText(const ReplyEnd& end) {
+    if (end.refused)
+        return end.errorText;
+    const QVariant bound = end.reply->property(kBrokerTimeoutProperty);
+    if (end.error == QNetworkReply::OperationCanceledError && bound.isValid())
         return QStringLiteral("no answer from %1 within %2 s")
-            .arg(reply->url().host(), QString::number(bound.toInt() / 1000.0));
-    return reply->errorString();
+            .arg(end.reply->url().host(), QString::number(bound.toInt() / 1000.0));
+    return end.errorText;
+}
+
+void readBrokerReply(QNetworkReply* reply, QObject* context,
+                     std::function<void(const ReplyEnd& end, const QJsonDocument& doc)> done) {
+    replyreader::readParsed(
+        reply, ReplyKind::BrokerRest, context, [](const QByteArray& body) { return QJsonDocument::fromJson(body); },
+        std::move(done));
 }
 
 void setBrokerRequestTimeoutForTesting(int ms) { brokerRequestTimeoutMs() = ms > 0 ? ms : kBrokerRequestTimeoutMs; }

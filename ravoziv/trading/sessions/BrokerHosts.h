@@ -7,11 +7,16 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
+class QJsonDocument;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 
 namespace quorvane {
+
+struct ReplyEnd;
 
 // The base address (no trailing slash), or an empty URL with *why when the setting names a
 // clear-text address off this machine.
@@ -23,10 +28,16 @@ QUrl brokerHostBase(const QString& name, const QString& publishedDefault, QStrin
 QNetworkReply* sendBrokerRequest(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& method,
                                  const QByteArray& body);
 
+// Reads a reply of sendBrokerRequest through the reply reader under the broker's cap; `done`
+// hears how it ended and its body as JSON, read on the reader's pool (an empty document when
+// the reply failed or was refused).
+void readBrokerReply(QNetworkReply* reply, QObject* context,
+                     std::function<void(const ReplyEnd& end, const QJsonDocument& doc)> done);
+
 // The transport's reason for a failed reply of sendBrokerRequest. A request the host never
 // answered in time is "no answer from <host> within <n> s": the network layer calls it
-// "Operation canceled", which tells the trader nothing.
-QString brokerReplyErrorText(const QNetworkReply* reply);
+// "Operation canceled", which tells the trader nothing. A refused reply says why it was.
+QString brokerReplyErrorText(const ReplyEnd& end);
 
 // The bound of every request (15 s); tests shorten it. A value of 0 or less restores it.
 void setBrokerRequestTimeoutForTesting(int ms);

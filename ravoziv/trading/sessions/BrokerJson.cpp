@@ -64,7 +64,7 @@ bool brokerJsonStorePassword(const QString& entry, const QString& password, QStr
 
 } // namespace
 
-std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem) {
+std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem, QString* brief) {
     QByteArray bytes;
     QString why;
     switch (readStoredFile(path, kBrokerJsonMaxBytes, &bytes, &why)) {
@@ -74,19 +74,25 @@ std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem)
     case StoredFileRead::Refused: {
         QString moveError;
         const QString aside = brokerJsonSetAside(path, &moveError);
-        const QString text =
-            aside.isEmpty()
-                ? tr_("Broker settings: %1 The file could not be set aside (%2), so it is refused at every start "
-                      "until it is removed.")
-                      .arg(why, moveError)
-                : tr_("Broker settings: %1 I set the file aside as %2 and started without them; save them again in "
-                      "the connections window.")
-                      .arg(why, aside);
         logFormatted(LogLevel::Error, "broker.json: {} {}", why.toStdString(),
                      aside.isEmpty() ? "could not be set aside (" + moveError.toStdString() + ")"
                                      : "set aside as " + aside.toStdString());
+        // The trader reads the file's name where the log has its path: the folder is the
+        // settings folder, and a path cut in a toast says nothing.
+        const QString name = QFileInfo(path).fileName();
+        const QString reason = QString(why).replace(path, name);
+        const QString asideName = QFileInfo(aside).fileName();
         if (problem)
-            *problem = text;
+            *problem = aside.isEmpty()
+                           ? tr_("%1 It could not be set aside (%2), so it is refused at every start until it is "
+                                 "removed.")
+                                 .arg(reason, moveError)
+                           : tr_("%1 I set it aside as %2 and started without broker settings; save them again in the "
+                                 "connections window.")
+                                 .arg(reason, asideName);
+        if (brief)
+            *brief = aside.isEmpty() ? tr_("%1 refused at every start — %2").arg(name, reason)
+                                     : tr_("%1 set aside as %2 — %3").arg(name, asideName, reason);
         return std::nullopt;
     }
     case StoredFileRead::Ok:
@@ -118,6 +124,10 @@ bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error, 
     bool inKeychain = false;
     if (!brokerJsonStorePassword(QStringLiteral("fix"), config.password, error, where, keychainReason, &inKeychain))
         return false;
+    // Without a password in hand, where it lives does not change: a keychain that held it (and
+    // did not answer when it was read) holds it still.
+    if (config.password.isEmpty())
+        inKeychain = config.passwordInKeychain && root.value(QStringLiteral("password_keychain")).toBool();
     root.insert(QStringLiteral("password_keychain"), inKeychain);
     root.remove(QStringLiteral("password"));
     if (!config.sequenceFile.isEmpty())
@@ -182,6 +192,10 @@ bool writeRithmicConfigToBrokerJson(const RithmicSessionConfig& config, QString*
     if (!brokerJsonStorePassword(QStringLiteral("rithmic"), config.password, error, where, keychainReason,
                                  &inKeychain))
         return false;
+    // No password in hand: the marker stays as the file had it.
+    if (config.password.isEmpty())
+        inKeychain =
+            root.value(QStringLiteral("rithmic")).toObject().value(QStringLiteral("password_keychain")).toBool();
     r.insert(QStringLiteral("password_keychain"), inKeychain);
     root.insert(QStringLiteral("rithmic"), r);
     return brokerJsonWrite(path, root, error);

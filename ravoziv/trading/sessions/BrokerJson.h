@@ -23,8 +23,9 @@ inline constexpr qint64 kBrokerJsonMaxBytes = 1 << 20;
 // larger than kBrokerJsonMaxBytes is never read. Such a file is set aside beside itself
 // ("broker.json.rejected") so it cannot stall or swamp the next start either, the log says so,
 // and *problem holds the sentence for the trader. A missing file, one that cannot be read, or
-// one that is not a JSON object gives none and no problem (the next save replaces it).
-std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem = nullptr);
+// one that is not a JSON object gives none and no problem (the next save replaces it). *brief
+// says the same in one line for the status bar: the name the file was set aside under and why.
+std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem = nullptr, QString* brief = nullptr);
 
 // True when the file was written completely. On false *error holds the reason (the keychain's
 // own text when it kept the password nowhere) and the file is untouched. *where says where the
@@ -32,7 +33,9 @@ std::optional<QJsonObject> readBrokerJson(const QString& path, QString* problem 
 // is kept for this run only, *keychainReason holds the keychain's own words. No password is no
 // keychain operation at all (a keychain that does not answer cannot stop the save), and
 // "password_keychain" is true only when the keychain holds the password: the file never says
-// the secret is somewhere it is not.
+// the secret is somewhere it is not. Without a password the marker stays as the file had it
+// (for FIX, as far as the configuration read it so): where a secret lives never changes without
+// the secret.
 bool writeFixConfigToBrokerJson(const FixSessionConfig& config, QString* error = nullptr,
                                 keychain::Kept* where = nullptr, QString* keychainReason = nullptr);
 bool writeRithmicConfigToBrokerJson(const RithmicSessionConfig& config, QString* error = nullptr,

@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "engine_bridge/EventDispatcher.h"
 #include "services/keychain.h"
 #include "data/crypto/CryptoDepthSession.h"
@@ -163,7 +164,7 @@ MtBridgeSession* BrokerSessions::ensureMtBridgeSession() {
         const double equity = a.value(QStringLiteral("equity")).toDouble();
         if (equity > 0)
             say(tr_("MetaTrader equity: %1 %2")
-                    .arg(QString::number(equity, 'f', 2), a.value(QStringLiteral("currency")).toString()),
+                    .arg(numtext::number(equity, 'f', 2), a.value(QStringLiteral("currency")).toString()),
                 5000);
     });
     return mt_;

@@ -1,6 +1,7 @@
 #include "trading/sessions/IronbeamSession.h"
 
 #include "trading/sessions/BrokerHosts.h"
+#include "services/ReplyReader.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -31,10 +32,10 @@ QJsonArray ironbeamLevels(const QJsonValue& side) {
 }
 
 // A failed request's text: the transport's error, or the HTTP status it was answered with.
-QString ironbeamRequestError(QNetworkReply* reply) {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError)
-        return brokerReplyErrorText(reply);
+QString ironbeamRequestError(const ReplyEnd& end) {
+    const int status = end.httpStatus;
+    if (!end.ok())
+        return brokerReplyErrorText(end);
     if (status < 200 || status > 299)
         return QStringLiteral("HTTP %1").arg(status);
     return {};
@@ -98,7 +99,8 @@ void IronbeamSession::connectBroker(const QString& userName, const QString& pass
                                                       {QStringLiteral("apikey"), apiKey_}})
                                 .toJson(QJsonDocument::Compact);
     QNetworkReply* reply = sendBrokerRequest(*network_, request, "POST", body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, chain] { onAuthReply(reply, chain); });
+    readBrokerReply(reply, this,
+                    [this, chain](const ReplyEnd& end, const QJsonDocument& doc) { onAuthReply(end, doc, chain); });
 }
 
 void IronbeamSession::failChain(const QString& reason, bool retry) {
@@ -108,16 +110,15 @@ void IronbeamSession::failChain(const QString& reason, bool retry) {
         scheduleReconnect();
 }
 
-void IronbeamSession::onAuthReply(QNetworkReply* reply, quint64 chain) {
-    reply->deleteLater();
+void IronbeamSession::onAuthReply(const ReplyEnd& end, const QJsonDocument& doc, quint64 chain) {
     if (chain != chain_)
         return;
-    const QString failed = ironbeamRequestError(reply);
+    const QString failed = ironbeamRequestError(end);
     if (!failed.isEmpty()) {
         failChain(failed, true);
         return;
     }
-    const QJsonObject obj = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject obj = doc.object();
     const QString token = obj.value(QStringLiteral("token")).toString();
     if (!token.isEmpty()) {
         authToken_ = token;
@@ -139,19 +140,20 @@ void IronbeamSession::createStream() {
     request.setRawHeader("Authorization", "Bearer " + authToken_.toUtf8());
     QNetworkReply* reply = sendBrokerRequest(*network_, request, "GET", {});
     const quint64 chain = chain_;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, chain] { onStreamCreateReply(reply, chain); });
+    readBrokerReply(reply, this, [this, chain](const ReplyEnd& end, const QJsonDocument& doc) {
+        onStreamCreateReply(end, doc, chain);
+    });
 }
 
-void IronbeamSession::onStreamCreateReply(QNetworkReply* reply, quint64 chain) {
-    reply->deleteLater();
+void IronbeamSession::onStreamCreateReply(const ReplyEnd& end, const QJsonDocument& doc, quint64 chain) {
     if (chain != chain_)
         return;
-    const QString failed = ironbeamRequestError(reply);
+    const QString failed = ironbeamRequestError(end);
     if (!failed.isEmpty()) {
         failChain(failed, true);
         return;
     }
-    const QString id = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("streamId")).toString();
+    const QString id = doc.object().value(QStringLiteral("streamId")).toString();
     if (id.isEmpty()) {
         failChain(QStringLiteral("no streamId"), true);
         return;
@@ -250,12 +252,11 @@ void IronbeamSession::doDepthSubscribe() {
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Bearer " + authToken_.toUtf8());
     QNetworkReply* reply = sendBrokerRequest(*network_, request, "GET", {});
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onSubscribeReply(reply); });
+    readBrokerReply(reply, this, [this](const ReplyEnd& end, const QJsonDocument&) { onSubscribeReply(end); });
 }
 
-void IronbeamSession::onSubscribeReply(QNetworkReply* reply) {
-    reply->deleteLater();
-    const QString failed = ironbeamRequestError(reply);
+void IronbeamSession::onSubscribeReply(const ReplyEnd& end) {
+    const QString failed = ironbeamRequestError(end);
     if (!failed.isEmpty())
         emit errorOccurred(failed);
 }

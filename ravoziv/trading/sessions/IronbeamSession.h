@@ -13,12 +13,14 @@
 #include <QStringList>
 #include <QUrl>
 
+class QJsonDocument;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 class QWebSocket;
 
 namespace quorvane {
+
+struct ReplyEnd;
 
 class IronbeamSession : public QObject {
     Q_OBJECT
@@ -46,9 +48,9 @@ private slots:
     void onWsDisconnected();
 
 private:
-    void onAuthReply(QNetworkReply* reply, quint64 chain);
-    void onStreamCreateReply(QNetworkReply* reply, quint64 chain);
-    void onSubscribeReply(QNetworkReply* reply);
+    void onAuthReply(const ReplyEnd& end, const QJsonDocument& doc, quint64 chain);
+    void onStreamCreateReply(const ReplyEnd& end, const QJsonDocument& doc, quint64 chain);
+    void onSubscribeReply(const ReplyEnd& end);
     void createStream();
     void doDepthSubscribe();
     void scheduleReconnect();

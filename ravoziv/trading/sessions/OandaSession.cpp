@@ -1,6 +1,7 @@
 #include "trading/sessions/OandaSession.h"
 
 #include "trading/sessions/BrokerHosts.h"
+#include "services/ReplyReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,18 +37,16 @@ void OandaSession::req(const QByteArray& method, const QString& path, const QByt
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = sendBrokerRequest(*network_, request, method, body);
     QPointer<OandaSession> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply, done] {
-        reply->deleteLater();
+    readBrokerReply(reply, this, [self, done](const ReplyEnd& end, const QJsonDocument& doc) {
         if (!self)
             return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+        const int status = end.httpStatus;
         const QJsonObject obj = doc.isObject() ? doc.object() : QJsonObject();
-        const bool netError = reply->error() != QNetworkReply::NoError;
+        const bool netError = !end.ok();
         if (netError || status < 200 || status > 299) {
             const QString reason = obj.contains(QStringLiteral("errorMessage"))
                                        ? obj.value(QStringLiteral("errorMessage")).toString()
-                                   : netError ? brokerReplyErrorText(reply)
+                                   : netError ? brokerReplyErrorText(end)
                                               : QStringLiteral("HTTP %1").arg(status);
             emit self->errorOccurred(reason);
             done(obj, false);

@@ -13,7 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QJsonDocument>
@@ -699,10 +702,10 @@ TEST(ConnectionsWindow, PicturesInBothThemes) {
         show(*w, s.page);
         w->show();
         QCoreApplication::processEvents();
-        panelshots::saveBoth(*w, QLatin1String(s.name));
-        for (const char* theme : {"dark", "light"}) {
-            const QImage img(panelshots::dir() +
-                             QStringLiteral("/%1-%2.png").arg(QLatin1String(s.name), QLatin1String(theme)));
+        const auto pictures = panelshots::saveBoth(*w, QLatin1String(s.name));
+        for (std::size_t look = 0; look < pictures.size(); ++look) {
+            const QImage& img = pictures[look];
+            const char* theme = look == 0 ? "dark" : "light";
             ASSERT_FALSE(img.isNull()) << s.name;
             EXPECT_GE(img.width(), 820);
             // The settings page's own background (#0a0a0c) fills a good part of the picture; on
@@ -817,6 +820,74 @@ TEST(ConnectionsWindow, AFixSaveWithNoKeychainSavesAndTheFileSaysTruthfullyWhere
         ASSERT_TRUE(back.has_value());
         EXPECT_TRUE(back->password.isEmpty()) << "after a restart the trader is asked again";
         EXPECT_EQ(backend.jobs.size(), 1) << "and the start did not wait on the keychain";
+    }
+    keychain::setBackendForTesting(nullptr);
+    keychain::forgetThisRunForTesting();
+}
+
+// The keychain holds the FIX password but does not answer at the start: a save of another field
+// leaves the password where it is, and the FIX card says where it is after every save.
+TEST(ConnectionsWindow, AKeychainThatDoesNotAnswerNeverLosesTheFixPasswordAndTheCardSaysWhereItIs) {
+    testkit::Sandbox box;
+    QSettings().clear();
+    NoKeychainBackend backend;
+    keychain::setBackendForTesting(&backend);
+    keychain::forgetThisRunForTesting();
+    const QString path = RithmicSessionConfig::defaultConfigPath();
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"host":"127.0.0.1","port":9876,"senderCompId":"QUORVANE","targetCompId":"BROKER",)"
+                R"("password_keychain":true})");
+    }
+    const auto root = [&] { return QJsonDocument::fromJson(testkit::Sandbox::readFile(path)).object(); };
+    const auto note = [](ConnectionsWindow& w) { return child<QLabel>(w, "fixSecretNote")->text(); };
+
+    // The start: the keychain was asked and did not answer.
+    const std::optional<FixSessionConfig> started = FixSessionConfig::loadFromFile(path);
+    ASSERT_TRUE(started.has_value());
+    EXPECT_TRUE(started->password.isEmpty());
+    EXPECT_TRUE(started->passwordInKeychain) << "the file says where it is";
+    {
+        auto w = makeWindow(*started);
+        show(*w, ConnectionsWindow::Fix);
+        EXPECT_TRUE(note(*w).contains(QStringLiteral("lives in your OS keychain"))) << note(*w).toStdString();
+        EXPECT_FALSE(child<QLineEdit>(*w, "fixPassword")->placeholderText().isEmpty());
+        // Another field changed, the password not typed again.
+        type(*w, "fixUser", QStringLiteral("desk-7"));
+        backend.jobs.clear();
+        Requests r(*w);
+        save(*w);
+        ASSERT_EQ(r.fix.count(), 1) << result(*w).toStdString();
+        EXPECT_TRUE(backend.jobs.isEmpty()) << "no password, no keychain operation";
+        EXPECT_TRUE(root().value(QStringLiteral("password_keychain")).toBool()) << "the keychain still holds it";
+        EXPECT_EQ(root().value(QStringLiteral("username")).toString(), QStringLiteral("desk-7"));
+        EXPECT_TRUE(note(*w).contains(QStringLiteral("lives in your OS keychain")));
+    }
+
+    // A password the keychain refuses: kept for this session only, and the card says so.
+    const std::optional<FixSessionConfig> again = FixSessionConfig::loadFromFile(path);
+    ASSERT_TRUE(again.has_value());
+    {
+        auto w = makeWindow(*again);
+        show(*w, ConnectionsWindow::Fix);
+        type(*w, "fixPassword", QStringLiteral("typed-again"));
+        save(*w);
+        EXPECT_FALSE(root().value(QStringLiteral("password_keychain")).toBool());
+        EXPECT_FALSE(note(*w).contains(QStringLiteral("keychain.")));
+        EXPECT_TRUE(note(*w).contains(QStringLiteral("for this session only"))) << note(*w).toStdString();
+    }
+
+    // The trader empties the password: none is kept anywhere, and the card says that.
+    {
+        FixSessionConfig kept = *started;
+        auto w = makeWindow(kept);
+        show(*w, ConnectionsWindow::Fix);
+        type(*w, "fixPassword", QString());
+        save(*w);
+        EXPECT_FALSE(root().value(QStringLiteral("password_keychain")).toBool());
+        EXPECT_TRUE(note(*w).contains(QStringLiteral("no password is stored"))) << note(*w).toStdString();
     }
     keychain::setBackendForTesting(nullptr);
     keychain::forgetThisRunForTesting();

@@ -3,6 +3,8 @@
 // frames that must not touch the numbering.
 #include "FixTestWorld.h"
 
+#include "core/Logging.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -300,6 +302,7 @@ TEST(FixSessionSequence, ADropMidFrameReconnectsAndNumberingStaysWhole) {
 
 TEST(FixSessionSequence, AStatusRequestIsResentNotGapFilledAndItsSilenceIsAlarmed) {
     FixWorld w;
+    initLogging(); // into this sandbox: the alarm's own line is read back below
     w.acceptor.sendHeartbeats = false;
     w.config.orderAckTimeoutSecs = 1; // with the one-second heartbeat, a two-second deadline
     // An earlier run numbered an order 2 and died before writing it; the broker has seen 1.
@@ -327,6 +330,15 @@ TEST(FixSessionSequence, AStatusRequestIsResentNotGapFilledAndItsSilenceIsAlarme
     EXPECT_EQ(fills[0].value(34), "2");
     EXPECT_EQ(fills[0].value(36), "4");
     EXPECT_EQ(w.receivedCount("D"), 0) << "the stale order is never sent";
+    // The alarm on the order says what the broker got: 2 and 3 gap-filled, the status request
+    // at 4 resent as itself.
+    QFile logFile(QString::fromStdString(logFilePath()));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    QByteArray alarmLine;
+    for (const QByteArray& line : logFile.readAll().split('\n'))
+        if (line.contains("peer resend covers un-acked order(s) ORD-9"))
+            alarmLine = line;
+    EXPECT_TRUE(alarmLine.contains("(gap-filled 2..3, resent H ORD-9 at 4)")) << alarmLine.constData();
 
     // The broker never answers it: the trader hears so, once, naming the order.
     ASSERT_TRUE(w.waitFor(

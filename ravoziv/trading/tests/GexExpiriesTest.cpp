@@ -258,8 +258,7 @@ TEST_F(GexExpiries, PaintsBarsSignsAndShortPanels) {
         w.markContentDirty();
         const QImage shot = w.grab().toImage();
         EXPECT_EQ(shot.pixelColor(3, 150), kBg) << "the panel paints its own background";
-        shot.save(panelshots::dir() +
-                  QStringLiteral("/gex-expiries-%1.png").arg(theme == Theme::Dark ? "dark" : "light"));
+        panelshots::keep(shot, QStringLiteral("gex-expiries-%1.png").arg(theme == Theme::Dark ? "dark" : "light"));
     }
     panelshots::reset();
 }

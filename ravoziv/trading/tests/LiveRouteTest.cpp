@@ -552,6 +552,80 @@ TEST_P(LiveRouteTest, ACounterpartyThatRestartsItsCountersLosesNoFill) {
     EXPECT_NEAR(w.route->liveBook().value("ESZ6").avgPrice, 5002, 1e-9);
 }
 
+TEST_P(LiveRouteTest, ARestingOrdersRestFilledUnderARepeatedExecIdIsBookedForWhatCumQtyShows) {
+    RouteWorld w(GetParam());
+    ASSERT_TRUE(w.online());
+    // The broker numbers its executions from 1 each time it starts, and keeps the order's id.
+    const auto fill = [&](const QByteArray& clOrdId, const QByteArray& ordStatus, double qty, double px, double cum) {
+        w.fix.acceptor.send("8", {{37, "1"},
+                                  {11, clOrdId},
+                                  {17, "1"},
+                                  {150, "F"},
+                                  {39, ordStatus},
+                                  {55, "ESZ6"},
+                                  {54, "1"},
+                                  {31, QByteArray::number(px)},
+                                  {32, QByteArray::number(qty)},
+                                  {14, QByteArray::number(cum)},
+                                  {6, QByteArray::number(px)}});
+    };
+    const auto journalLots = [&] {
+        int lots = 0;
+        for (const RoundTripTrade& t : w.store->trades(TradeFilter{}))
+            for (const TradeFill& f : t.entryFills)
+                lots += std::abs(f.qty);
+        return lots;
+    };
+    const auto allRead = [&] {
+        return w.fix.waitFor([&] { return w.session->expectedInSeq() == w.fix.acceptor.nextOutSeq(); });
+    };
+    const QByteArray id = w.submit(0, 3, 5000);
+    ASSERT_FALSE(id.isEmpty());
+    fill(id, "1", 1, 5000, 1);
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::PartiallyFilled));
+    ASSERT_EQ(w.bookQty(), 1);
+
+    // The counterparty restarts with the rest of the order resting, then fills the rest under
+    // the ExecID it gave the first lot.
+    w.fix.acceptor.dropConnection();
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Reconnecting));
+    ASSERT_TRUE(w.fix.waitState(*w.session, FixSession::State::Online, 8000)) << w.fix.wire();
+    fill(id, "2", 2, 5000.25, 3);
+    ASSERT_TRUE(w.waitStatus(id, OrderStatus::Filled)) << w.fix.wire();
+    ASSERT_TRUE(w.fix.waitFor([&] { return w.bookQty() == 3; })) << "book " << w.bookQty();
+    EXPECT_EQ(journalLots(), 3) << "the journal holds the whole order";
+    EXPECT_NEAR(w.route->liveBook().value("ESZ6").avgPrice, (5000 + 2 * 5000.25) / 3, 1e-9);
+    ASSERT_EQ(w.alarms.size(), 1);
+    EXPECT_TRUE(w.alarms[0].contains(QString::fromUtf8(id)))
+        << "the alarm names the order: " << w.alarms[0].toStdString();
+    EXPECT_TRUE(w.alarms[0].contains(QStringLiteral("shows 2 more"))) << w.alarms[0].toStdString();
+    w.alarms.clear();
+
+    // Replays of both reports book nothing, in this run and after a restart of the terminal.
+    fill(id, "1", 1, 5000, 1);
+    fill(id, "2", 2, 5000.25, 3);
+    ASSERT_TRUE(allRead());
+    w.session->logout();
+    w.fix.waitState(*w.session, FixSession::State::OffLine);
+    w.start();
+    ASSERT_TRUE(w.online());
+    fill(id, "2", 2, 5000.25, 3);
+    fill(id, "1", 1, 5000, 1);
+    ASSERT_TRUE(allRead());
+    EXPECT_EQ(w.bookQty(), 3);
+    EXPECT_EQ(journalLots(), 3);
+    EXPECT_TRUE(w.alarms.isEmpty()) << w.alarms.join(" | ").toStdString();
+
+    // The id once more with another price but no more filled: nothing is booked, and the trader
+    // hears of it.
+    fill(id, "2", 1, 5001, 3);
+    ASSERT_TRUE(w.fix.waitFor([&] { return !w.alarms.isEmpty(); }));
+    EXPECT_TRUE(w.alarms[0].contains(QString::fromUtf8(id)) && w.alarms[0].contains(QStringLiteral("booked nothing")))
+        << w.alarms[0].toStdString();
+    EXPECT_EQ(w.bookQty(), 3);
+    EXPECT_EQ(journalLots(), 3);
+}
+
 TEST(LiveRouteLedger, AnOrderWhoseQuestionEndedIsNeitherAlarmedNorAskedAboutAgain) {
     struct Case {
         const char* name;

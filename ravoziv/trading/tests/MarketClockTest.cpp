@@ -122,7 +122,6 @@ TEST_F(MarketClockService, CountdownAcrossASessionChangeAndPictures) {
     EXPECT_EQ(cd.text, QStringLiteral("00:59:59"));
     EXPECT_EQ(cd.colour, kTextPrimary);
 
-    const QString dir = panelshots::dir();
     clock.resize(320, 200);
     for (Theme theme : {Theme::Dark, Theme::Light}) {
         applyTheme(theme);
@@ -132,8 +131,8 @@ TEST_F(MarketClockService, CountdownAcrossASessionChangeAndPictures) {
         EXPECT_LT(std::abs(stripe.red() - kShort.red()) + std::abs(stripe.green() - kShort.green()) +
                       std::abs(stripe.blue() - kShort.blue()),
                   30);
-        img.save(dir + (theme == Theme::Dark ? QStringLiteral("/market-clock-dark.png")
-                                             : QStringLiteral("/market-clock-light.png")));
+        panelshots::keep(img, theme == Theme::Dark ? QStringLiteral("market-clock-dark.png")
+                                                   : QStringLiteral("market-clock-light.png"));
     }
     applyTheme(Theme::Dark);
 }

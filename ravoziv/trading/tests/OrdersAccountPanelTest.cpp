@@ -3,6 +3,8 @@
 // formats and colours), then both over the paper book: a resting limit shows WORKING, "Modify..."
 // moves it in the book, Cancel takes it off; a filled limit shows FILLED; a market order moves
 // the account's day P&L.
+#include <QHeaderView>
+#include <QTableView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -145,6 +147,26 @@ TEST(OrdersWindow, SnapshotSummaryAndEmptyState) {
     EXPECT_FALSE(fresh.emptyLabel()->isHidden());
     fresh.model()->applyOrderAdd(oapRow("T1", OrderStatus::PendingNew));
     EXPECT_TRUE(fresh.emptyLabel()->isHidden()) << "a ticket's row hides the empty state";
+}
+
+// At the narrowest the panel opens, every status reads whole, Unknown (bold italic) too.
+TEST(OrdersWindow, EveryStatusReadsWholeAtThePanelsNarrowest) {
+    SnapshotStore::instance().clear();
+    OrdersWindow w;
+    w.resize(w.minimumSize());
+    const OrderStatus statuses[] = {OrderStatus::Unknown,    OrderStatus::PendingCancel,   OrderStatus::PendingModify,
+                                    OrderStatus::PendingNew, OrderStatus::PartiallyFilled, OrderStatus::Working};
+    int n = 0;
+    for (const OrderStatus s : statuses)
+        w.model()->applyOrderAdd(oapRow(QByteArray::number(++n).constData(), s));
+    w.show();
+    QCoreApplication::processEvents();
+    QTableView* table = w.table();
+    const int width = table->horizontalHeader()->sectionSize(OrdersModel::ColStatus);
+    for (int r = 0; r < w.model()->rowCount(); ++r) {
+        const QModelIndex index = w.model()->index(r, OrdersModel::ColStatus);
+        EXPECT_GE(width, table->sizeHintForIndex(index).width()) << index.data().toString().toStdString();
+    }
 }
 
 // The Cancel button sits 4 px inside the cell's sides: a click in that margin does nothing,

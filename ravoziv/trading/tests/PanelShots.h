@@ -1,20 +1,27 @@
 // Pictures of the trading panels in the application's own look: the theme's palette and
-// authored style sheet, saved under QUORVANE_PANEL_SHOT_DIR (a temporary folder otherwise).
+// authored style sheet, kept under QUORVANE_PANEL_SHOT_DIR for a person to look at (a test run
+// keeps none otherwise).
 #pragma once
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <QWidget>
+
+#include <array>
 
 #include "core/Theme.h"
 
 namespace quorvane::panelshots {
 
-inline QString dir() {
-    const QString d = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR", QDir::tempPath() + "/quorvane-panel-shots");
+// Saves the picture as `fileName` in QUORVANE_PANEL_SHOT_DIR when that names a folder.
+inline void keep(const QImage& picture, const QString& fileName) {
+    const QString d = qEnvironmentVariable("QUORVANE_PANEL_SHOT_DIR");
+    if (d.isEmpty())
+        return;
     QDir().mkpath(d);
-    return d;
+    picture.save(QDir(d).filePath(fileName));
 }
 
 inline void look(Theme theme) {
@@ -29,16 +36,20 @@ inline void reset() {
     seedAppPalette(qApp);
 }
 
-// Saves "<name>-dark.png" and "<name>-light.png" of the widget and returns to the dark theme
-// without a sheet.
-inline void saveBoth(QWidget& w, const QString& name) {
+// The widget in the dark and the light look (kept as "<name>-dark.png" and "<name>-light.png"),
+// then back to the dark theme without a sheet.
+inline std::array<QImage, 2> saveBoth(QWidget& w, const QString& name) {
+    std::array<QImage, 2> pictures;
     for (Theme theme : {Theme::Dark, Theme::Light}) {
         look(theme);
         w.update();
         QCoreApplication::processEvents();
-        w.grab().save(dir() + QStringLiteral("/%1-%2.png").arg(name, theme == Theme::Dark ? "dark" : "light"));
+        QImage& picture = pictures[theme == Theme::Dark ? 0 : 1];
+        picture = w.grab().toImage();
+        keep(picture, QStringLiteral("%1-%2.png").arg(name, theme == Theme::Dark ? "dark" : "light"));
     }
     reset();
+    return pictures;
 }
 
 } // namespace quorvane::panelshots

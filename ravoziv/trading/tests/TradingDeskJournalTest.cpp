@@ -14,14 +14,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
+#include <iostream>
+#include <string>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -110,6 +118,18 @@ int prepareJournal(const QString& path, int trips) {
     closed.includeOpen = false;
     return store.countTrades(closed);
 }
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Gives a folder its permissions back however the test ends.
+struct FolderModeBack {
+    QString folder;
+    QFile::Permissions mode;
+    ~FolderModeBack() { QFile::setPermissions(folder, mode); }
+};
 
 class TradingDeskJournalTest : public testkit::TerminalFixture {
 protected:
@@ -282,4 +302,124 @@ TEST_F(TradingDeskJournalTest, AFileSystemThatFillsUpHoldsTheFillsUntilThereIsRo
     }
     EXPECT_EQ(store->openTrips().size(), fills % 2);
     EXPECT_TRUE(store->saving());
+}
+
+TEST_F(TradingDeskJournalTest, AFolderTheTerminalCannotWriteIsSaidSoTheFileIsLeftAndTheFillsWaitUntilItCanBe) {
+    ASSERT_EQ(prepareJournal(path, 3), 3);
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray before = bytesOf(path);
+    ASSERT_FALSE(before.isEmpty());
+    FolderModeBack back{folder, QFileInfo(folder).permissions()};
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::ExeOther));
+    WithoutDacOverride readOnly;
+    {
+        QFile probe(folder + QStringLiteral("/probe"));
+        ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder is read-only to this thread";
+    }
+    start();
+    EXPECT_FALSE(queue->submit(paperFill(100))) << "not reported booked";
+    EXPECT_FALSE(queue->submit(paperFill(101)));
+    EXPECT_EQ(queue->waiting(), 2) << "the paper fills wait in their order";
+    // What is true: the folder, not the file. A trader told "damaged, restore a backup" could
+    // put an old backup over a good journal.
+    expectToldOnce("cannot be written");
+    EXPECT_TRUE(store->notSavingReason().contains(QDir::toNativeSeparators(folder)));
+    for (const char* wrong : {"damaged", "backup"})
+        EXPECT_FALSE(store->notSavingReason().contains(QLatin1String(wrong))) << store->notSavingReason().toStdString();
+    queue->retry();
+    EXPECT_EQ(queue->waiting(), 2);
+    EXPECT_EQ(bytesOf(path), before) << "not a byte of the journal changed";
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-shm")));
+
+    // The folder can be written again: the next try opens the journal with the trips it holds
+    // and writes the waiting fills in their place.
+    ASSERT_TRUE(QFile::setPermissions(folder, back.mode));
+    queue->retry();
+    EXPECT_EQ(queue->waiting(), 0);
+    EXPECT_TRUE(store->saving()) << store->notSavingReason().toStdString();
+    EXPECT_FALSE(chipShown());
+    TradeFilter closed;
+    closed.includeOpen = false;
+    EXPECT_EQ(store->countTrades(closed), 4) << "the three trips it had and the one that waited";
+}
+
+// Another program holding journal.db locked: it takes the write lock and keeps it until told.
+TEST(JournalLockHolder, Run) {
+    const QString path = qEnvironmentVariable("QUORVANE_TEST_LOCK_JOURNAL");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by the locked-journal test as its other program";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock-holder"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO day_notes(date, note) VALUES('2000-01-03', 'held')")));
+        std::cout << "locked" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+        q.exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lock-holder"));
+}
+
+TEST_F(TradingDeskJournalTest, AJournalAnotherProgramHoldsLockedNeverHoldsTheWindowAndItsFillsFollowWhenItLetsGo) {
+    ASSERT_EQ(prepareJournal(path, 1), 1);
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVANE_TEST_LOCK_JOURNAL"), path);
+    holder.setProcessEnvironment(env);
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JournalLockHolder.Run")});
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += holder.readAllStandardOutput();
+            return said.contains("locked") || holder.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_TRUE(said.contains("locked")) << said.constData();
+
+    start();
+    EXPECT_FALSE(queue->submit(paperFill(10))) << "not reported booked while the lock is held";
+    EXPECT_EQ(queue->waiting(), 1);
+    expectToldOnce("locked");
+    {
+        // The window's own connection never waits for the lock ...
+        QSqlQuery q(db->database());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+    // ... a thread of its own does.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return db->writeLockWaiter() && db->writeLockWaiter()->isRunning(); }, 60000));
+    EXPECT_NE(db->writeLockWaiter(), QThread::currentThread());
+    EXPECT_EQ(db->writeLockWaiter()->objectName(), QStringLiteral("journal-lock-wait"));
+
+    // The window's loop keeps turning while every retry meets the lock: a retry that waited
+    // the lock out (three seconds a time, as it did) would not let these turns happen.
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        ++turns;
+        queue->retry();
+        store->retryPendingCloseWrites();
+    });
+    turn.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turns >= 200; }, 60000)) << turns << " turns";
+    turn.stop();
+    EXPECT_EQ(queue->waiting(), 1);
+    EXPECT_EQ(holder.state(), QProcess::Running) << "the other program still holds the lock";
+
+    // It lets go: the waiting fill is written in its place without anyone asking again.
+    holder.write("release\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue->waiting() == 0; }, 60000));
+    EXPECT_TRUE(store->saving()) << store->notSavingReason().toStdString();
+    EXPECT_FALSE(chipShown());
+    EXPECT_EQ(store->openTrips().size(), 1) << "the waiting buy opened its trip";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(holder.exitCode(), 0);
 }

@@ -245,8 +245,7 @@ TEST_F(WatchlistWindowTest, AnArabicChangePaintsItsSignLeftOfTheDigits) {
     const QRect last = runs.back();
     EXPECT_LT(first.height(), last.height()) << "the leftmost glyph is the sign";
     EXPECT_GT(first.top(), last.top()) << "the sign stands inside the digits' height";
-    if (qEnvironmentVariableIsSet("QUORVANE_PANEL_SHOT_DIR"))
-        w.grab().save(panelshots::dir() + QStringLiteral("/watchlist-ar.png"));
+    panelshots::keep(w.grab().toImage(), QStringLiteral("watchlist-ar.png"));
 }
 
 // The pinned copy of the symbol column lies over the symbol column, left to right and right to
@@ -407,12 +406,12 @@ TEST_F(WatchlistWindowTest, TheListChooserFollowsALanguageSwitchWhileOpen) {
             << "the stored names stay as they were";
         // What the chooser paints is its current list's name in the new language.
         const testing_support::RecordedTexts rendered = testing_support::renderedTexts(*lists);
-        const QString chosenName = QString::fromUtf8(
-            QLatin1String(c.active) == QLatin1String("Default") ? c.after : "Gold");
+        const QString chosenName =
+            QString::fromUtf8(QLatin1String(c.active) == QLatin1String("Default") ? c.after : "Gold");
         EXPECT_TRUE(rendered.says(chosenName)) << rendered.all().join('|').toStdString();
-        if (qEnvironmentVariableIsSet("QUORVANE_PANEL_SHOT_DIR"))
-            w.grab().save(panelshots::dir() + QStringLiteral("/watchlist-switched-%1-to-%2.png")
-                                                  .arg(QLatin1String(c.from), QLatin1String(c.to)));
+        panelshots::keep(
+            w.grab().toImage(),
+            QStringLiteral("watchlist-switched-%1-to-%2.png").arg(QLatin1String(c.from), QLatin1String(c.to)));
         w.hide();
     }
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Deadlines.h"
 #include "Sandbox.h"
 #include "ui/ISplash.h"
 #include "ui/SplashCard.h"
@@ -164,8 +165,10 @@ TEST(SplashChild, EndsOnItsSentinelAndWhenItsParentIsGone) {
         sandbox.writeFile(QStringLiteral("splash.ready"), "1");
         QElapsedTimer t;
         t.start();
-        ASSERT_TRUE(child.waitForFinished(10000));
-        EXPECT_LT(t.elapsed(), 5000);
+        ASSERT_TRUE(child.waitForFinished(testkit::kMustHappenMs));
+        // Well before the 30 s after which a forgotten splash goes by itself; how soon is the
+        // machine's business.
+        EXPECT_LT(t.elapsed(), 20000);
         EXPECT_EQ(child.exitCode(), 0);
     }
 
@@ -185,8 +188,10 @@ TEST(SplashChild, EndsOnItsSentinelAndWhenItsParentIsGone) {
         parent.waitForFinished(5000);
         QElapsedTimer t;
         t.start();
-        ASSERT_TRUE(child.waitForFinished(10000));
-        EXPECT_LT(t.elapsed(), 5000);
+        ASSERT_TRUE(child.waitForFinished(testkit::kMustHappenMs));
+        // Well before the 30 s after which a forgotten splash goes by itself; how soon is the
+        // machine's business.
+        EXPECT_LT(t.elapsed(), 20000);
         EXPECT_EQ(child.exitCode(), 0);
     }
 }

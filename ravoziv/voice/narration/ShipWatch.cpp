@@ -173,7 +173,18 @@ void ShipWatch::setFocusSymbol(const QString& symbol) {
     if (up == focusSymbol)
         return;
     focusSymbol = up;
+    focusPrice.reset();
+    if (const double* recent = recentPrices.find(up))
+        focusPrice = *recent;
     lastGateReadMs = 0;
+}
+
+std::optional<double> ShipWatch::priceOf(const QString& symbol) const {
+    if (!focusSymbol.isEmpty() && symbol == focusSymbol)
+        return focusPrice;
+    if (const double* recent = recentPrices.find(symbol))
+        return *recent;
+    return std::nullopt;
 }
 
 void ShipWatch::attach(WsStreamClient* client, TradeBus* bus) {
@@ -285,7 +296,8 @@ void ShipWatch::narrateNow() {
         return;
     const int tier = (railed.contains(QLatin1String("seconds.")) || railed.contains(QLatin1String("crossed"))) ? 1 : 2;
     const QString up = symbol.toUpper();
-    CalloutLog::instance()->record(QStringLiteral("watch"), up, lastPrice.value(up, lastPrice.value(symbol, 0.0)), railed);
+    CalloutLog::instance()->record(QStringLiteral("watch"), up, priceOf(up).value_or(priceOf(symbol).value_or(0.0)),
+                                   railed);
     squawk().announceShipWatch(QStringLiteral("narrate"), symbol, railed, SquawkEngine::Tier(tier));
 }
 

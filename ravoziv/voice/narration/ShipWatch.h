@@ -13,6 +13,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+#include "core/RecentTable.h"
 
 #include "data/DepthBook.h"
 #include "data/TradeTick.h"
@@ -170,7 +173,7 @@ public:
     const tape::Lane& tapeLaneForTest() const { return tapeLane; }
     int pendingObservationsForTest() const { return int(pending.size()); }
     bool narrationScheduledForTest() const { return narrationScheduled; }
-    double lastPriceForTest(const QString& symbol) const { return lastPrice.value(symbol); }
+    double lastPriceForTest(const QString& symbol) const { return priceOf(symbol).value_or(0.0); }
 
 public slots:
     void onTrade(const QString& symbol, double price, double size, bool buy);
@@ -202,7 +205,13 @@ private:
     QList<Observation> pending;
     bool narrationScheduled = false;
     QString focusSymbol;
-    QHash<QString, double> lastPrice;
+    // The last price of the focus symbol, kept whatever else prints, and of the symbols printed
+    // most recently: a feed naming thousands of new symbols a second must not grow a table of
+    // every symbol it ever named.
+    std::optional<double> focusPrice;
+    RecentTable<QString, double> recentPrices{kRecentPrices};
+    static constexpr qsizetype kRecentPrices = 256;
+    std::optional<double> priceOf(const QString& symbol) const;
     Gate gateState;
     qint64 lastGateReadMs = 0;
     tape::Detector tapeDetector;
@@ -233,4 +242,3 @@ private:
 };
 
 } // namespace quorvane
-

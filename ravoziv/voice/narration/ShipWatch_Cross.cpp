@@ -8,12 +8,13 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 
 namespace quorvane {
 
 namespace {
 
-QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
+QString oneDecimal(double v) { return numtext::number(v, 'f', 1); }
 
 } // namespace
 

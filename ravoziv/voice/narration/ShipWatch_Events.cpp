@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "voice/CalloutLog.h"
 #include "voice/SoundEngine.h"
 #include "voice/SquawkEngine.h"
@@ -273,7 +274,7 @@ QString ShipWatch::feedMovePure(const QString& symbol, const QString& spokenName
         return QString();
     // The focus market without a spoken name comes as its ticker, said as it is.
     return tr_(percent >= 0 ? "%1 up %2 percent on the day." : "%1 down %2 percent on the day.")
-        .arg(spokenName == symbol ? spokenName : tr_(spokenName), QString::number(std::fabs(percent), 'f', 1));
+        .arg(spokenName == symbol ? spokenName : tr_(spokenName), numtext::number(std::fabs(percent), 'f', 1));
 }
 
 void ShipWatch::offerMove(const QString& symbol, const QString& spokenName, double percent) {

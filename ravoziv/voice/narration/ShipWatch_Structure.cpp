@@ -19,8 +19,7 @@ struct Moment {
     const char* key;
 };
 
-// The moments of the trading day stand on market/'s marks; Tokyo and Hong Kong are said at
-// fixed New York times.
+// The moments of the trading day stand on market/'s marks.
 constexpr Moment kMoments[] = {
     {kLondonSessionOpenMinute, 4, 0x3e, "Europe is open. London and Frankfurt are trading.", "europe"},
     {kPreMarketOpenMinute, 4, 0x3e, "US pre-market is open.", "premarket"},
@@ -28,13 +27,13 @@ constexpr Moment kMoments[] = {
     {kRegularOpenMinute - 15, 4, 0x3e, "Fifteen minutes to the cash open.", "pre15"},
     {kRegularOpenMinute, 3, 0x3e, "The cash session is open.", "open"},
     {kRegularOpenMinute + 60, 5, 0x3e, "First hour is done.", "hour1"},
-    {kRegularCloseMinute - 60, 5, 0x3e, "Last hour.", "last"},
+    {kLastHourMinute, 5, 0x3e, "Last hour.", "last"},
     {kRegularCloseMinute - 5, 3, 0x3e, "The cash session closes in five minutes.", "close5"},
     {kFuturesBreakMinute, 4, 0x1e, "Globex pauses for the hour. Back at six.", "halt"},
     {kFuturesBreakMinute, 4, 0x20, "Globex is closed for the weekend. Back Sunday at six.", "weekend"},
     {kFuturesReopenMinute, 4, 0x1f, "Globex is open. The overnight session has started.", "globex"},
-    {1200, 4, 0x1f, "Tokyo is open.", "tokyo"},
-    {1290, 4, 0x1f, "Hong Kong is open.", "hongkong"},
+    {kTokyoOpenMinute, 4, 0x1f, "Tokyo is open.", "tokyo"},
+    {kHongKongOpenMinute, 4, 0x1f, "Hong Kong is open.", "hongkong"},
 };
 
 const char* sessionOf(int minute) {
@@ -142,7 +141,8 @@ void ShipWatch::offerFlowRegime(const QString& symbol, double size, bool buy, qi
 QString ShipWatch::feedSessionPure(int minuteOfDay, int weekday, int date, bool holiday) {
     if (weekday == 6)
         return QString();
-    if (holiday && minuteOfDay >= 540 && minuteOfDay <= 569) {
+    // In the half hour before the open a holiday's thin session is said once.
+    if (holiday && minuteOfDay >= kRegularOpenMinute - 30 && minuteOfDay < kRegularOpenMinute) {
         const QString key = QStringLiteral("%1:holiday").arg(date);
         if (!sessionMarksSaid.contains(key)) {
             sessionMarksSaid.insert(key);

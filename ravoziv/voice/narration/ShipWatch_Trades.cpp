@@ -11,6 +11,8 @@
 
 #include "core/Logging.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 #include "voice/CalloutLog.h"
 #include "voice/ConcatTtsVoice.h"
@@ -25,17 +27,14 @@ namespace {
 
 struct EasternNow {
     int minuteOfDay = 0;
-    int date = 0;     // YYYYMMDD
-    int weekday7 = 7; // Monday 1 ... Sunday 7
+    int date = 0; // YYYYMMDD
 };
 
 EasternNow easternNow(qint64 wallMs) {
-    const qint64 s = wallMs / 1000;
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(s + easternOffsetSec(s), Qt::UTC);
+    const QDateTime dt = newYorkDateTime(wallMs);
     EasternNow e;
     e.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
     e.date = dt.date().year() * 10000 + dt.date().month() * 100 + dt.date().day();
-    e.weekday7 = dt.date().dayOfWeek();
     return e;
 }
 
@@ -103,7 +102,7 @@ QString ShipWatch::feedTradePure(const QString& symbol, double price, double siz
         return QString();
     st.lastHeavyMs = now;
     return tr_(buy ? "%1 - heavy buy print, %2 at %3." : "%1 - heavy sell print, %2 at %3.")
-        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), QString::number(size, 'f', 0), QString::number(price, 'g', 6));
+        .arg(tr_(SquawkEngine::spokenSymbol(symbol)), numtext::number(size, 'f', 0), QString::number(price, 'g', 6));
 }
 
 void ShipWatch::onTrade(const QString& symbol, double price, double size, bool buy) {
@@ -112,8 +111,11 @@ void ShipWatch::onTrade(const QString& symbol, double price, double size, bool b
 
 void ShipWatch::onTradeEx(const QString& symbol, double price, double size, bool buy, qint64 timestampUs) {
     const bool isFocus = !focusSymbol.isEmpty() && symbol == focusSymbol;
-    if (price > 0 && std::isfinite(price))
-        lastPrice.insert(symbol, price);
+    if (price > 0 && std::isfinite(price)) {
+        recentPrices.insert(symbol, price);
+        if (isFocus)
+            focusPrice = price;
+    }
     const Gate g = gate();
     if (!isFocus || !(g.sonarMode >= 1 || g.enabled))
         return;
@@ -255,11 +257,10 @@ void ShipWatch::offerImbalance(const QString& symbol, const DepthBook& book) {
 }
 
 void ShipWatch::tapeOffer(qint64 now) {
-    const EasternNow e = easternNow(nowMs());
-    const bool cash = tape::isCashSession(e.minuteOfDay, e.weekday7);
+    const bool cash = isCashSessionAt(nowMs() / 1000);
     const auto gov = governor.constFind(QStringLiteral("narrate"));
     const qint64 lastNarration = gov == governor.constEnd() ? 0 : gov->lastMs;
-    tapeLane.offer(tapeEvents, now, cash, lastPrice.value(focusSymbol, 0.0), lastNarration, &tapeSpoken);
+    tapeLane.offer(tapeEvents, now, cash, focusPrice.value_or(0.0), lastNarration, &tapeSpoken);
     tapeEvents.clear();
     for (const QString& note : tapeLane.notes)
         logFormatted(LogLevel::Info, "ShipWatch tape: {} not said - {}", focusSymbol.toStdString(), note.toStdString());
@@ -285,9 +286,8 @@ void ShipWatch::speakTape(const tape::Spoken& spoken) {
         return;
     }
     governor[QStringLiteral("narrate")].lastMs = nowMs();
-    const auto lp = lastPrice.constFind(focusSymbol);
-    CalloutLog::instance()->record(QStringLiteral("watch"), focusSymbol,
-                                   lp != lastPrice.constEnd() ? *lp : spoken.event.price, railed);
+    CalloutLog::instance()->record(QStringLiteral("watch"), focusSymbol, focusPrice.value_or(spoken.event.price),
+                                   railed);
     logFormatted(LogLevel::Info, "ShipWatch tape: {} \"{}\"", focusSymbol.toStdString(), railed.toStdString());
     squawk().announceShipWatch(QStringLiteral("tape"), focusSymbol, railed, SquawkEngine::P2);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/numtext.h"
 #include "market/SessionClock.h"
 
 namespace quorvane::tape {
@@ -63,10 +64,6 @@ bool Governor::allow(int64_t now, bool busy, int64_t lastOtherMs) {
     return true;
 }
 
-bool isCashSession(int minuteOfDay, int dayOfWeek) {
-    return dayOfWeek >= 1 && dayOfWeek <= 5 && isRegularSessionMinute(minuteOfDay);
-}
-
 QString kindWord(int kind) {
     if (kind == Event::Block)
         return QStringLiteral("block");
@@ -91,10 +88,12 @@ void Lane::offer(const EventList& events, int64_t now, bool busy, double lastPri
                              (pending.buyer ? lastPrice > pending.price + tol : lastPrice < pending.price - tol);
         if (through) {
             hasPending = false;
-            notes << QStringLiteral("absorption at %1 went through while it waited").arg(pending.price, 0, 'f', 2);
+            notes << QStringLiteral("absorption at %1 went through while it waited")
+                         .arg(numtext::number(pending.price, 'f', 2));
         } else if (now - pending.timeMs > 30000) {
             hasPending = false;
-            notes << QStringLiteral("absorption at %1 waited 30 s for the floor").arg(pending.price, 0, 'f', 2);
+            notes << QStringLiteral("absorption at %1 waited 30 s for the floor")
+                         .arg(numtext::number(pending.price, 'f', 2));
         } else if (governor.allow(now, busy, lastOtherMs)) {
             hasPending = false;
             pick(pending, out);
@@ -104,7 +103,7 @@ void Lane::offer(const EventList& events, int64_t now, bool busy, double lastPri
         auto note = [&](const char* reason) {
             notes << QStringLiteral("%1 %2 lots at %3: %4")
                          .arg(kindWord(e.kind), shortNumber(e.size))
-                         .arg(e.price, 0, 'f', 2)
+                         .arg(numtext::number(e.price, 'f', 2))
                          .arg(QLatin1String(reason));
         };
         if (governor.capReached(now, busy)) {
@@ -183,7 +182,7 @@ QString tapePriceWords(double price, double tick) {
         }
         // A fraction that comes out a hair below zero through rounding says nothing more.
         const double frac = std::max(0.0, p - double(whole));
-        QString digits = QString::number(frac, 'f', d);
+        QString digits = numtext::number(frac, 'f', d);
         const int dot = digits.indexOf(QLatin1Char('.'));
         digits = dot >= 0 ? digits.mid(dot + 1) : QString();
         while (digits.endsWith(QLatin1Char('0')))

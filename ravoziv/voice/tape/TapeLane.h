@@ -42,8 +42,6 @@ struct Lane {
     void pick(const Event& event, SpokenList* out);
 };
 
-// 09:30 up to 16:00 New York time, Monday (1) to Friday (5).
-bool isCashSession(int minuteOfDay, int dayOfWeek);
 bool isHoldingFollowUp(const Event& absorption, const Event& earlier, double tick);
 QString composeLine(const Event& event, double tick, bool holding);
 QString lotWords(double lots);

@@ -6,32 +6,23 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <chrono>
 #include <cmath>
 
+#include "core/numtext.h"
 #include "data/WireTime.h"
+#include "market/FloorDiv.h"
+#include "market/NewYorkClock.h"
 #include "market/SessionClock.h"
 
 namespace quorvane::tape {
 
 namespace {
 
-struct NyClock {
-    int minuteOfDay = 0;
-    int weekday = 7; // Monday 1 ... Sunday 7
-    QString stamp;
-};
-
-NyClock nyClock(int64_t ms) {
-    const int64_t utcSec = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-    const int64_t local = utcSec + easternOffsetSec(utcSec);
-    const QDateTime dt = QDateTime::fromSecsSinceEpoch(local, Qt::UTC);
-    NyClock c;
-    c.minuteOfDay = dt.time().hour() * 60 + dt.time().minute();
-    c.weekday = dt.date().dayOfWeek();
-    c.stamp = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return c;
-}
-
+// Whether the cash session trades at an instant (ms); the replay's lines are stamped on New
+// York's wall clock.
+bool cashAt(int64_t ms) { return isCashSessionAt(floorDiv(ms, int64_t(1000))); }
+QString nyStamp(int64_t ms) { return newYorkDateTime(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 } // namespace
 
@@ -53,7 +44,9 @@ QString kinds(const EventList& events) {
     QStringList parts;
     for (const Event& e : events) {
         const char* k = e.kind == Event::Block ? "block" : e.kind == Event::Sweep ? "sweep" : "absorb";
-        parts << QStringLiteral("%1:%2@%3").arg(QLatin1String(k), shortNumber(e.size)).arg(e.price, 0, 'f', 2);
+        parts << QStringLiteral("%1:%2@%3")
+                     .arg(QLatin1String(k), shortNumber(e.size))
+                     .arg(numtext::number(e.price, 'f', 2));
     }
     return parts.join(QLatin1Char(' '));
 }
@@ -82,8 +75,7 @@ bool replayFile(const QString& path, const Thresholds& thresholds, ReplayStats* 
     int64_t prevMinute = 0;
 
     auto offerAt = [&](int64_t m) {
-        const NyClock c = nyClock(m);
-        const int session = isCashSession(c.minuteOfDay, c.weekday) ? 1 : 0;
+        const int session = cashAt(m) ? 1 : 0;
         for (const Event& e : events) {
             if (e.kind >= 0 && e.kind <= 2)
                 ++st.raw[session][e.kind];
@@ -92,7 +84,7 @@ bool replayFile(const QString& path, const Thresholds& thresholds, ReplayStats* 
         events.clear();
         for (const Spoken& s : spoken) {
             ++st.spoken[session];
-            st.lines << QStringLiteral("%1 ET  %2").arg(c.stamp, s.text);
+            st.lines << QStringLiteral("%1 ET  %2").arg(nyStamp(m), s.text);
         }
         spoken.clear();
     };
@@ -117,8 +109,7 @@ bool replayFile(const QString& path, const Thresholds& thresholds, ReplayStats* 
         ++st.rows;
         const int64_t minute = t / 60000000;
         if (!havePrevMinute || minute != prevMinute) {
-            const NyClock c = nyClock(t / 1000);
-            (isCashSession(c.minuteOfDay, c.weekday) ? cashMinutes : offMinutes).insert(minute);
+            (cashAt(t / 1000) ? cashMinutes : offMinutes).insert(minute);
             prevMinute = minute;
             havePrevMinute = true;
         }
@@ -388,8 +379,12 @@ int runSelftest(const CaseReport& report) {
         int allowed = 0;
         for (int i = 0; i < 100; ++i)
             allowed += cap.allow(1000000 + int64_t(i) * 20000, true, 0) ? 1 : 0;
-        ok = ok && allowed == 20 && isCashSession(600, 3) && !isCashSession(600, 6) &&
-             !isCashSession(kRegularOpenMinute - 10, 2) && !isCashSession(kRegularCloseMinute, 2);
+        using std::chrono::Saturday, std::chrono::Tuesday, std::chrono::Wednesday;
+        ok = ok && allowed == 20 && isCashSessionAt(NewYorkTime{{}, Wednesday, 600}) &&
+             !isCashSessionAt(NewYorkTime{{}, Saturday, 600}) &&
+             !isCashSessionAt(NewYorkTime{{}, Tuesday, kRegularOpenMinute - 10}) &&
+             !isCashSessionAt(NewYorkTime{{}, Tuesday, kRegularCloseMinute}) &&
+             !isCashSessionAt(newYorkInstant(std::chrono::year{2026} / 12 / 25, 600));
         check(ok, "governor-20s-floor-hourly-cap-quieter-overnight");
     }
     {

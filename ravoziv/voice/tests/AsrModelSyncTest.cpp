@@ -181,15 +181,27 @@ TEST(AsrModelSync, FileByFileFormInstallsAndClearsOtherFolders) {
     EXPECT_TRUE(rig.http.requestsFor("/models/asr/ignored.zip").isEmpty()) << "files win over the archive";
     EXPECT_TRUE(Rig::noStaging());
 
-    // A file whose digest is wrong: rejected, nothing swapped.
+    // A file whose digest is wrong (of the size the manifest gives it): rejected, nothing swapped.
     rig.http.setReply("/models/asr/manifest.json",
                       testkit::HttpReply::json(QByteArray(manifest).replace("VERSION-7", "VERSION-8")));
-    rig.http.setReply("/models/asr/custom-model/joiner.onnx", testkit::HttpReply::json("TAMPERED"));
+    rig.http.setReply("/models/asr/custom-model/joiner.onnx", testkit::HttpReply::json("JOIX"));
     AsrModelSync bad;
     QSignalSpy badErrors(&bad, &AsrModelSync::error);
     rig.run(bad);
     ASSERT_EQ(badErrors.size(), 1);
     EXPECT_EQ(badErrors.at(0).at(0).toString(), "model file sha256 mismatch: joiner.onnx");
+    EXPECT_EQ(AsrModelSync::readMarker(), "version-7");
+    EXPECT_TRUE(Rig::noStaging());
+
+    // A file far past the size the manifest gives it, even one that comes in a single piece, is
+    // cut off at its ceiling: nothing of it is written, nothing swapped.
+    rig.http.setReply("/models/asr/manifest.json",
+                      testkit::HttpReply::json(QByteArray(manifest).replace("VERSION-7", "VERSION-9")));
+    rig.http.setReply("/models/asr/custom-model/joiner.onnx", testkit::HttpReply::json("TAMPERED AND LONGER"));
+    AsrModelSync oversized;
+    QSignalSpy oversizedReady(&oversized, &AsrModelSync::modelReady);
+    rig.run(oversized);
+    EXPECT_TRUE(oversizedReady.isEmpty());
     EXPECT_EQ(AsrModelSync::readMarker(), "version-7");
     EXPECT_TRUE(Rig::noStaging());
 

@@ -51,10 +51,7 @@ void CrossMarketModel::setFocus(const QString& symbol) {
 }
 
 bool CrossMarketModel::repickPartnersForClock() {
-    const qint64 utc = nowMs() / 1000;
-    const qint64 local = utc + easternOffsetSec(utc);
-    const int m = int(((local % 86400) + 86400) % 86400 / 60);
-    const xmarket::Bucket bucket = xmarket::bucketForEtMinutes(m);
+    const xmarket::Bucket bucket = xmarket::bucketForEtMinutes(newYorkTime(nowMs() / 1000).minute);
     const QStringList list = xmarket::crossPartnersFor(m_focus, bucket);
     if (bucket == m_bucket && list == m_partners)
         return false;

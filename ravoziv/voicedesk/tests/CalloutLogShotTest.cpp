@@ -31,7 +31,7 @@ testkit::PanelShotOutcome shootTheCalloutLog(const QString& fixturePath) {
     request.fetchWaitMs = QStringLiteral("1000");
     // Nothing answers the default addresses: the window asks no service for anything.
     request.extra = {{QStringLiteral("QUORVANE_PANELSHOT_JSON"), fixturePath}};
-    return testkit::runPanelShot(request, 120000);
+    return testkit::runPanelShot(request);
 }
 
 } // namespace

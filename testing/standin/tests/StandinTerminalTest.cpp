@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "Deadlines.h"
 #include "Sandbox.h"
 #include "StandinServer.h"
 #include "StandinTerminal.h"
@@ -96,7 +97,7 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
     server.gateway().dropAll(true);
     const bool restored = WsGateway::waitFor(
         [&] { return proc.state() == QProcess::NotRunning || (subscribed.size() >= 2 && subscribed.last() == first); },
-        60000);
+        quorvane::testkit::kMustHappenMs);
     EXPECT_TRUE(restored) << "every subscription was restored on the new connection";
 
     ASSERT_TRUE(askTerminalToQuit(sandbox))

@@ -1,11 +1,11 @@
 // The depth session over wss against the test kit's TLS gateway and HTTPS service: stream
 // addresses, subscriptions, REST preparation, compressed frames, reconnecting and keepalive.
 #include "CryptoTestTls.h"
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "WsGateway.h"
 #include "data/crypto/CryptoDepthSession.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -242,17 +242,19 @@ TEST(CryptoDepthSession, KeepaliveEveryEighteenSecondsOnAScaledClock) {
     w.session.setClockDivisor(100); // 180 ms
     w.session.connectExchange(V::Bybit, {"BTCUSDT"});
     ASSERT_TRUE(w.gateway.waitForFrames(1));
-    QElapsedTimer since;
-    since.start();
-    ASSERT_TRUE(w.gateway.waitForFrames(2, 3000));
-    EXPECT_GE(since.elapsed(), 150);
+    // The period is the session's own, read off its timer: how soon a loaded machine delivers
+    // each ping says nothing about it.
+    EXPECT_EQ(w.session.keepaliveIntervalMs(), 180);
+    ASSERT_TRUE(w.gateway.waitForFrames(2));
     EXPECT_EQ(w.gateway.frameTexts()[1], QStringLiteral(R"({"op":"ping"})"));
-    ASSERT_TRUE(w.gateway.waitForFrames(3, 3000));
+    ASSERT_TRUE(w.gateway.waitForFrames(3));
     // Offline stops the timer: no ping is written after the drop.
     w.gateway.setRecording(false);
     w.gateway.dropAll();
-    ASSERT_TRUE(WsGateway::waitFor([&] { return w.statuses.contains(QStringLiteral("Offline")); }, 5000));
+    ASSERT_TRUE(
+        WsGateway::waitFor([&] { return w.statuses.contains(QStringLiteral("Offline")); }, testkit::kMustHappenMs));
     EXPECT_FALSE(w.session.isConnected());
+    EXPECT_EQ(w.session.keepaliveIntervalMs(), 0);
 }
 
 TEST(CryptoDepthSession, BinaryFramesOffHtxAndGreetingsRepeat) {

@@ -5,6 +5,7 @@
 // desk's language.
 #include <gtest/gtest.h>
 
+#include "JournalOfTrips.h"
 #include "LocaleScope.h"
 #include "ArchiveTestKit.h"
 #include "core/Translation.h"
@@ -95,7 +96,13 @@ TEST(JournalBackup, AGenerationOnlyWhenTheBookChanged) {
     EXPECT_GE(w.backup.lastRunMs(), 1);
     EXPECT_EQ(w.backup.lastBackupUnixMs(), first.manifest.createdUnixMs);
     w.clock += 1000;
-    EXPECT_EQ(w.backup.runNow(false).error, QStringLiteral("The journal has not changed since the last backup."));
+    {
+        // The timer's look at an unchanged book reads none of its trades.
+        testkit::ClosedTradeReads read(*w.db);
+        ASSERT_TRUE(read.counting());
+        EXPECT_EQ(w.backup.runNow(false).error, QStringLiteral("The journal has not changed since the last backup."));
+        EXPECT_EQ(read.rows(), 0);
+    }
     EXPECT_TRUE(w.backup.lastProblem.isEmpty());
     EXPECT_EQ(w.generations().size(), 1);
     w.clock += 1000;

@@ -134,9 +134,22 @@ TEST(AddTradeDialog, PriceStepsBySymbolRoot) {
         int decimals;
     };
     const Case cases[] = {
-        {"NQZ5", 0.25, 2},    {"MESZ5", 0.25, 2},  {"SILH6", 0.005, 3},  {"6EZ5", 0.00005, 5},
-        {"ZT", 1.0 / 256, 7}, {"ZB", 1.0 / 32, 5}, {"6J", 0.0000005, 7}, {"AAPL", 0.01, 2},
-        {"X", 0.01, 2},       {"YMH6", 1, 2},      {"HG", 0.0005, 4},    {"CLM26", 0.01, 2},
+        {"NQZ5", 0.25, 2},
+        {"MESZ5", 0.25, 2},
+        {"SILH6", 0.005, 3},
+        {"6EZ5", 0.00005, 5},
+        {"ZT", 1.0 / 256, 7},
+        {"ZB", 1.0 / 32, 5},
+        {"6J", 0.0000005, 7},
+        {"AAPL", 0.01, 2},
+        {"X", 0.01, 2},
+        {"YMH6", 1, 2},
+        {"HG", 0.0005, 4},
+        {"CLM26", 0.01, 2},
+        // A share whose ticker only begins like a root moves in cents; every tabled root has its tick.
+        {"ESTC", 0.01, 2},
+        {"MGCZ6", 0.1, 2},
+        {"ZO", 0.25, 2},
     };
     journaltest::StoreWorld w;
     AddTradeDialog d(*w.store, nullptr);

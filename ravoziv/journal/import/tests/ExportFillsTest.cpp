@@ -194,6 +194,20 @@ TEST(ExportText, PiecesDecodeAsTheWholeFileDoes) {
          QStringLiteral("row 3 holds a NUL byte; an export is text without any.")},
         {"a NUL in UTF-16", utf16(nulIn16, false), ExportDecoding::Refused,
          QStringLiteral("row 2 holds a NUL byte; an export is text without any.")},
+        // After a mark, the bytes the mark's own read holds are the body's first: a NUL among
+        // them refuses the file however few bytes follow (a fuzz find: a marked export that fits
+        // one read was accepted with its NULs in the text).
+        {"a NUL after a mark", QByteArray("\xEF\xBB\xBF") + nul, ExportDecoding::Refused,
+         QStringLiteral("row 3 holds a NUL byte; an export is text without any.")},
+        {"a NUL after a mark in bytes that are no UTF-8", QByteArray("\xEF\xBB\xBF\0a\0t\xFA" "d\0,\xFAR\0\n\0", 16),
+         ExportDecoding::Refused, QStringLiteral("row 1 holds a NUL byte; an export is text without any.")},
+        // Saved without its mark, UTF-16 is zero every other byte: it says what the file is.
+        {"UTF-16 LE without its mark", utf16(QString::fromUtf8(rowsUtf8), true, false), ExportDecoding::Refused,
+         QStringLiteral("it looks like UTF-16 text without a byte-order mark; save it again as UTF-8, or as UTF-16 "
+                        "with its mark.")},
+        {"UTF-16 BE without its mark", utf16(QString::fromUtf8(rowsUtf8), false, false), ExportDecoding::Refused,
+         QStringLiteral("it looks like UTF-16 text without a byte-order mark; save it again as UTF-8, or as UTF-16 "
+                        "with its mark.")},
         {"nothing", QByteArray(), ExportDecoding::Utf8, QString()},
         {"a mark alone", QByteArray("\xEF\xBB\xBF"), ExportDecoding::Utf8, QString()},
     };

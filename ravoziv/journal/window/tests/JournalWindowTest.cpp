@@ -757,6 +757,9 @@ TEST(JournalBlotterLook, NumberColumnsShowWholeValuesInTheFallbackFontAt1700Px) 
     trip(ww.w, "YMM26", kBase, 42003.25, 42107.75, 1, "LIVE", 3);
     trip(ww.w, "NQM26", kBase + kDay, 21003.50, 21186.25, 1, "LIVE", 4);
     trip(ww.w, "ESM26", kBase + 2 * kDay, 5403.25, 5381.50, 1, "LIVE", 9);
+    // A crypto perpetual's name, and a euro future's prices by its tick: +$225 on one lot.
+    trip(ww.w, "BTC-PERP", kBase + 2 * kDay + 3600000, 96250.5, 96310.25, 1, "LIVE", 1);
+    trip(ww.w, "6EM26", kBase + 2 * kDay + 7200000, 1.08, 1.0818, 1, "LIVE", 1);
     ww.window = std::make_unique<JournalWindow>(*ww.w.store, nullptr);
     ww.window->resize(1700, 900);
     ww.window->selectAllRange();
@@ -775,7 +778,7 @@ TEST(JournalBlotterLook, NumberColumnsShowWholeValuesInTheFallbackFontAt1700Px) 
         QAbstractItemModel* model = view->model();
         ASSERT_GT(model->rowCount(), 0);
         for (int r = 0; r < model->rowCount(); ++r)
-            for (const int c : {3, 4, 5, 7, 9}) {
+            for (const int c : {1, 3, 4, 5, 7, 9}) {
                 const QModelIndex index = model->index(r, c);
                 const QString text = index.data().toString();
                 const QRect cell = view->visualRect(index);
@@ -793,6 +796,27 @@ TEST(JournalBlotterLook, NumberColumnsShowWholeValuesInTheFallbackFontAt1700Px) 
             }
     };
     everyValueWhole("the journal as opened");
+    {
+        // Prices as the instrument's tick writes them, in the rows and in the replay's line.
+        QAbstractItemModel* model = view->model();
+        int euro = -1;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 1).data().toString() == QLatin1String("6EM26"))
+                euro = r;
+        ASSERT_GE(euro, 0);
+        EXPECT_EQ(model->index(euro, 4).data().toString(), QStringLiteral("1.08000"));
+        EXPECT_EQ(model->index(euro, 5).data().toString(), QStringLiteral("1.08180"));
+        EXPECT_EQ(model->index(euro, 7).data().toString(), QStringLiteral("+$225.00"));
+        qint64 euroId = 0;
+        for (const RoundTripTrade& t : ww.w.closed())
+            if (t.symbol == QLatin1String("6EM26"))
+                euroId = t.id;
+        QSignalSpy replay(ww.window.get(), &JournalWindow::replayRequested);
+        ww.window->requestReplayForTrade(euroId);
+        ASSERT_EQ(replay.size(), 1);
+        EXPECT_TRUE(replay.first().at(3).toString().contains(QStringLiteral("1.08000 → 1.08180")))
+            << replay.first().at(3).toString().toStdString();
+    }
     // A larger trip booked while the window is open.
     trip(ww.w, "NQM26", kBase + 3 * kDay, 21003.50, 21886.25, 1, "LIVE", 12);
     everyValueWhole("after a bigger trip");

@@ -19,6 +19,7 @@
 #include "shell/commands/CommandRegistry.h"
 #include "shell/docks/PanelDocks.h"
 
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "TerminalWorld.h"
 
@@ -97,8 +98,8 @@ TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
     EXPECT_TRUE(wiring->armedSymbols().contains("NQ"));
     wiring->fetchGex();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !wiring->cycle()->inFlight() && service.requestsFor("/api/gex/public").size() >= 2; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !wiring->cycle()->inFlight(); }, 5000));
+        [&] { return !wiring->cycle()->inFlight() && service.requestsFor("/api/gex/public").size() >= 2; }, testkit::kMustHappenMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wiring->cycle()->inFlight(); }, testkit::kMustHappenMs));
     QStringList asked;
     for (const auto& r : service.requestsFor("/api/gex/public"))
         asked.append(r.queryItem("symbol"));
@@ -110,7 +111,7 @@ TEST_F(GexWiringTest, OneRefreshFeedsEveryGammaSurfaceOfTheWindow) {
     EXPECT_EQ(panel->strikes().size(), 2);
     EXPECT_EQ(panel->feedNote(), "");
     EXPECT_EQ(extra->feedNote(), "GEX offline") << "NQ's failure marks only NQ's panel";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->sessionPath().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->sessionPath().isEmpty(); }, testkit::kMustHappenMs));
 
     // The focused panel's commands reach it.
     const int view = panel->view();
@@ -178,7 +179,7 @@ TEST_F(GexWiringTest, AddAnotherOpensTheMainProfileThenPinnedExtras) {
     EXPECT_EQ(gammaExtras().at(1), QStringLiteral("gexExtra#%1=NQ").arg(first + 1));
     EXPECT_EQ(second->windowTitle(), QString::fromUtf8("Gamma Stream \u00b7 NQ"));
     second->closeDockWidget();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gammaExtras().size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gammaExtras().size() == 1; }, testkit::kMustHappenMs));
 
     // With the main profile closed the entry only shows it again.
     main->closeDockWidget();
@@ -260,14 +261,14 @@ TEST_F(GexWiringTest, AnExtraProfileTakesPrintsFromTheTradeBusUntilItCloses) {
     window.tradeBus()->injectMainThread("ES", 5010.25, 3, true);
     window.tradeBus()->injectMainThread("NQ", 18020.5, 2, false);
     EXPECT_EQ(extra->lastTrade(), 0) << "the connection is queued: nothing lands on the emitting call";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return extra->lastTrade() == 18020.5; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extra->lastTrade() == 18020.5; }, testkit::kMustHappenMs));
     window.tradeBus()->injectMainThread("ES", 5011.0, 1, true);
     QTest::qWait(20);
     EXPECT_EQ(extra->lastTrade(), 18020.5);
 
     // Closing the extra destroys it and its connection; later prints reach nothing.
     dock->closeDockWidget();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return extra.isNull(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extra.isNull(); }, testkit::kMustHappenMs));
     window.tradeBus()->injectMainThread("NQ", 18030.0, 1, true);
     QTest::qWait(20);
 }

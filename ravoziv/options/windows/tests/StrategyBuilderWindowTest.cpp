@@ -159,6 +159,28 @@ TEST_F(StrategyBuilderWindowTest, FiveStrategiesPricedFromChainMids) {
     applyTheme(Theme::Dark);
 }
 
+TEST_F(StrategyBuilderWindowTest, TheExpiryIsTheCashCloseOfItsDateSummerAndWinter) {
+    // An option stops at 16:00 New York on its expiry date: 21:00 UTC in winter, 20:00 UTC in
+    // summer time.
+    const struct {
+        const char* expiry;
+        QDateTime close;
+    } cases[] = {{"2027-01-15", QDateTime(QDate(2027, 1, 15), QTime(21, 0), Qt::UTC)},
+                 {"2027-07-16", QDateTime(QDate(2027, 7, 16), QTime(20, 0), Qt::UTC)}};
+    for (const auto& c : cases) {
+        SnapshotStore::instance().clear();
+        SymbolBus bus;
+        bus.setSymbol(QStringLiteral("AAPL"));
+        StrategyBuilderWindow w(nullptr, &bus);
+        ChainDoc d = hundredChain(QDateTime::currentMSecsSinceEpoch());
+        d.expiries = {QString::fromLatin1(c.expiry)};
+        ASSERT_TRUE(SnapshotStore::instance().ingestOptionsChainJson("AAPL", chainJson(d)));
+        setInputs(w, 0, 100, 5);
+        ASSERT_TRUE(w.livePricing()) << c.expiry;
+        EXPECT_EQ(w.expiryCloseSec(), c.close.toSecsSinceEpoch()) << c.expiry;
+    }
+}
+
 TEST_F(StrategyBuilderWindowTest, WithoutAChainLegsArePricedByBlackScholesAndCannotBeSent) {
     SymbolBus bus;
     bus.setSymbol(QStringLiteral("XTHEO"));

@@ -10,9 +10,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include <cstdio>
 #include <vector>
 
+#include "BuildPoolThreads.h"
+#include "Deadlines.h"
 #include "HttpService.h"
 #include "Sandbox.h"
 #include "core/Theme.h"
@@ -86,8 +87,9 @@ struct ServedChart {
 
 } // namespace
 
-// A 50 MB answer is refused while it streams: the chart says OFFLINE with the reason, the
-// terminal never held the body, and the window kept its beat.
+// A 50 MB answer is refused while it streams: the chart says OFFLINE with the reason and the
+// terminal never held the body. The window's stall meanwhile is bench_panels' figure
+// (BM_IndicatorChartRefusesALargeReply_LongestGuiGap).
 TEST(ChartReplies, AFiftyMegabyteReplyIsRefusedWithItsReasonAndMemoryStaysBounded) {
     ServedChart served;
     const QString big = served.sandbox.path(QStringLiteral("big.json"));
@@ -101,23 +103,18 @@ TEST(ChartReplies, AFiftyMegabyteReplyIsRefusedWithItsReasonAndMemoryStaysBounde
     reply.bodyFile = big;
     served.service.setReply(QStringLiteral("/api/panels/huge"), reply);
     const qint64 before = residentBytes();
-    GuiGaps gaps;
     FredIndicatorWindow chart{nullptr, QStringLiteral("/api/panels/huge"), QStringLiteral("HUGE")};
     chart.resize(600, 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart.lastError().isEmpty(); }, 20000));
-    gaps.beat.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart.lastError().isEmpty(); }, testkit::kMustHappenMs));
     EXPECT_EQ(chart.statusText(), QStringLiteral("OFFLINE"));
     EXPECT_EQ(chart.lastError(), PanelDataFetcher::tooLargeText(PanelDataFetcher::kDefaultMaxBodyBytes));
     EXPECT_TRUE(paints(&chart, QStringLiteral("Couldn't show the data feed: reply too large (over 8 MB)")));
     EXPECT_LT(residentBytes() - before, qint64(40) << 20);
-    // Loose: only a runaway shows; the figure is printed for the record.
-    EXPECT_LT(gaps.longestMs, 1500);
-    std::printf("50 MB reply: longest GUI gap %lld ms, resident +%lld KB\n", static_cast<long long>(gaps.longestMs),
-                static_cast<long long>((residentBytes() - before) / 1024));
 }
 
-// A reply of 200 compare series of 400 points: the chart takes the first dozen, each whole,
-// parses the reply off the window's turn and paints it without a stall of seconds.
+// A reply of 200 compare series of 400 points: the chart takes the first dozen, each whole, and
+// paints them from a document read on the build pool. The window's stall meanwhile is
+// bench_panels' figure (BM_IndicatorChartCompareSeries_LongestGuiGap).
 TEST(ChartReplies, TwoHundredCompareSeriesAreBoundedAndPaintWithoutAStall) {
     ServedChart served;
     QJsonArray extras;
@@ -131,23 +128,28 @@ TEST(ChartReplies, TwoHundredCompareSeriesAreBoundedAndPaintWithoutAStall) {
     ASSERT_GE(body.size(), FredIndicatorWindow::kInlineParseBytes) << "the reply must take the pool's road";
     served.service.setReply(QStringLiteral("/api/panels/many"), testkit::HttpReply::json(body));
 
-    GuiGaps gaps;
+    testkit::BuildPoolThreads pool;
     FredIndicatorWindow chart{nullptr, QStringLiteral("/api/panels/many"), QStringLiteral("MANY")};
+    PanelDataFetcher* fetcher = chart.findChild<PanelDataFetcher*>();
+    ASSERT_NE(fetcher, nullptr);
+    // Heard after the chart's own slot, within the same delivery.
+    bool readOnThePool = false;
+    QObject::connect(fetcher, &PanelDataFetcher::fetched, [&](const QByteArray& bytes) {
+        readOnThePool = PanelDataFetcher::deliveredDocument(bytes).has_value();
+    });
     chart.resize(900, 400);
     chart.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.live(); }, 20000)) << chart.lastError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.live(); }, testkit::kMustHappenMs))
+        << chart.lastError().toStdString();
     const QImage shot = chart.grab().toImage();
-    QTest::qWait(0);
-    gaps.beat.stop();
 
-    std::printf("200 compare series: longest GUI gap %lld ms\n", static_cast<long long>(gaps.longestMs));
+    EXPECT_TRUE(readOnThePool) << "the chart's reply was read on the window's thread";
     ASSERT_EQ(chart.compareSeries().size(), macro::kMaxCompareSeries);
     EXPECT_EQ(chart.compareSeries().first().label, QStringLiteral("S0"));
     EXPECT_EQ(chart.compareSeries().at(3).label, QStringLiteral("long"));
     EXPECT_EQ(chart.compareSeries().at(3).values.size(), macro::kMaxComparePoints);
     EXPECT_EQ(chart.compareSeries().at(4).values.size(), 400);
     EXPECT_FALSE(shot.isNull());
-    EXPECT_LT(gaps.longestMs, 1500);
 }
 
 TEST_F(Chart, AnEmptyObjectIsBadJsonAndAFailureAfterDataKeepsItStale) {
@@ -446,8 +448,7 @@ TEST_F(ChartInLocale, APrintsPeriodIsPaintedWholeInItsColumn) {
     for (const auto& c : cases) {
         setCurrentLocale(QString::fromLatin1(c.code));
         FredIndicatorWindow shown(nullptr, QStringLiteral("/api/panels/x"), QStringLiteral("JAPAN CURRENT ACCT"));
-        shown.onFetched(
-            chartJson(chartSeries(40, {{"sub", c.sub}, {"spark_dates", chartDates(40, first, c.days)}})));
+        shown.onFetched(chartJson(chartSeries(40, {{"sub", c.sub}, {"spark_dates", chartDates(40, first, c.days)}})));
         shown.resize(900, 520);
         const QDate newest = c.days == 0 ? first.addMonths(39) : first.addDays(39 * c.days);
         const QString label = uiDate(newest, QString::fromLatin1(c.format));

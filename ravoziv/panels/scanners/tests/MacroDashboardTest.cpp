@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -18,7 +19,9 @@
 #include "StandinServer.h"
 #include "StandinService.h"
 #include "core/Theme.h"
+#include "core/numtext.h"
 #include "panels/scanners/MacroDashboardWindow.h"
+#include "render/tests/TextRecorder.h"
 #include "services/AuthToken.h"
 #include "shell/SymbolBus.h"
 
@@ -126,6 +129,35 @@ TEST_F(MacroDashboardTest, PaintedRowsAndClicks) {
     EXPECT_EQ(bus.symbol(), "SPX");
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(20, 17 + 5));
     EXPECT_EQ(bus.symbol(), "SPX") << "a group band takes no click";
+}
+
+// Where the last stands in its day's range (the right-hand column): a range wider than a double
+// spans (a hostile quote, -1e308 to 1e308) places it nowhere and shows the missing mark, not a
+// percentage rounded from NaN; a real range shows its percentage.
+TEST_F(MacroDashboardTest, ARangeWiderThanADoubleSpansPlacesTheLastNowhere) {
+    MacroDashboardWindow w(nullptr, nullptr);
+    w.resize(600, 420);
+    w.onQuotes(json(QJsonObject{
+        {"quotes", QJsonArray{quote("SPX", 6000, 5900, 6010, 5890), quote("VIX", 1e308, 14, 1e308, -1e308)}}}));
+    testing_support::TextRecorder recorder(600, 420);
+    {
+        QPainter p(&recorder);
+        w.paintContentOnto(p);
+    }
+    // The text painted rightmost on a row's line is its range position.
+    const auto positionOf = [&](int row) {
+        const QRect r = w.rows()[size_t(row)].rect;
+        QString shown;
+        double right = -1;
+        for (const testing_support::RecordedText& t : recorder.snapshot().texts())
+            if (r.contains(t.pos.toPoint() - QPoint(0, 4)) && t.pos.x() > right) {
+                right = t.pos.x();
+                shown = t.text;
+            }
+        return shown;
+    };
+    EXPECT_EQ(positionOf(7).toStdString(), "92") << "SPX at 6000 in 5890-6010";
+    EXPECT_EQ(positionOf(10), numtext::missing()) << "VIX in a range of no scale";
 }
 
 TEST_F(MacroDashboardTest, ComesUpAgainstTheStandin) {

@@ -73,6 +73,31 @@ protected:
     OutsideOnLoopback outside;
 };
 
+// A quote whose last lies far outside its own day's range (a hostile or broken reply): where the
+// last stands in the range reads 0 or 100, never a percentage rounded past any integer
+// ("-9223372036854775808%").
+TEST_F(CorrelatedTest, ALastFarOutsideItsRangeStandsAtTheRangesEdge) {
+    CorrelatedMarketsWindow panel(nullptr, nullptr);
+    panel.resize(900, 640);
+    struct Case {
+        double last;
+        const char* shown;
+    };
+    for (const Case c : {Case{1e308, "100%"}, Case{1e-300, "0%"}}) {
+        SCOPED_TRACE(c.shown);
+        panel.onQuotes(QJsonDocument(QJsonObject{{"quotes", QJsonArray{QJsonObject{{"symbol", "ES"},
+                                                                                   {"last", c.last},
+                                                                                   {"high", 5010.0},
+                                                                                   {"low", 4990.0},
+                                                                                   {"prev_close", 4995.0}}}}})
+                           .toJson(QJsonDocument::Compact));
+        const QStringList texts = paneltest::paintedTexts(&panel);
+        const QString all = texts.join(QLatin1Char('|'));
+        EXPECT_FALSE(all.contains(QLatin1String("9223372036854775808"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral(" \u00b7 %1").arg(QLatin1String(c.shown)))) << all.toStdString();
+    }
+}
+
 TEST_F(CorrelatedTest, TheComplexOfASymbol) {
     struct ComplexCase {
         const char* symbol;

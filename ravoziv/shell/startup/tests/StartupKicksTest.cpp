@@ -41,11 +41,7 @@ using namespace quorvane::startup;
 
 namespace {
 
-int64_t nyAt(int y, int mo, int d, int h, int mi) {
-    // New York wall time to UTC; none of the cases sits within hours of a clock change.
-    const int64_t wall = QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toSecsSinceEpoch();
-    return wall - easternOffsetSec(wall + 5 * 3600);
-}
+int64_t nyAt(int y, int mo, int d, int h, int mi) { return newYorkInstant(std::chrono::year{y} / mo / d, h * 60 + mi); }
 
 TEST(StartupKicksTest, WelcomeDayPhases) {
     struct Case {
@@ -71,7 +67,7 @@ TEST(StartupKicksTest, WelcomeDayPhases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_STREQ(welcomePhaseLabel(welcomeDayPhase(c.at)), c.label);
+        EXPECT_STREQ(welcomePhaseLabel(usDayPartAt(c.at)), c.label);
     }
 }
 

@@ -12,11 +12,12 @@
 #include <cmath>
 #include <functional>
 
+#include "Deadlines.h"
 #include "voice/AsrEngine.h"
 
 namespace quorvane::asrkit {
 
-inline bool waitFor(const std::function<bool()>& done, int ms = 60000) {
+inline bool waitFor(const std::function<bool()>& done, int ms = testkit::kMustHappenMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {

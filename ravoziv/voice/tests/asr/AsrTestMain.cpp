@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     quorvane::testkit::installSkipMarker();
-    return RUN_ALL_TESTS();
+    return home.verdict(RUN_ALL_TESTS());
 }

@@ -10,11 +10,12 @@
 
 #include <functional>
 
+#include "Deadlines.h"
 #include "voice/LlmEngine.h"
 
 namespace quorvane::llmkit {
 
-inline bool waitFor(const std::function<bool()>& done, int ms = 60000) {
+inline bool waitFor(const std::function<bool()>& done, int ms = testkit::kMustHappenMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {

@@ -54,11 +54,6 @@ TEST(TapeLane, GovernorFloorsAndCaps) {
         allowed += cap.allow(1000000 + int64_t(i) * 20000, true, 0) ? 1 : 0;
     EXPECT_EQ(allowed, 20);
     EXPECT_TRUE(cap.allow(1000000 + 3600000, true, 0)) << "the window restarts an hour after its first line";
-
-    const std::tuple<int, int, bool> cash[] = {{600, 3, true}, {600, 6, false}, {560, 2, false}, {960, 2, false},
-                                               {570, 1, true}, {959, 5, true},  {600, 7, false}};
-    for (const auto& [minute, day, want] : cash)
-        EXPECT_EQ(isCashSession(minute, day), want) << minute << " " << day;
 }
 
 TEST(TapeLane, Words) {

@@ -1,6 +1,8 @@
 // The replay tool on small files written here and on the worked NQ tape the build writes.
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,23 @@ TEST(TapeReplay, FilesOfEveryShape) {
     EXPECT_EQ(st.rows, 4);
     EXPECT_EQ(st.cashHours, 1.0 / 60.0);
     EXPECT_EQ(st.offHours, 1.0 / 60.0) << "the header's minute 0 is outside the cash session";
+}
+
+TEST(TapeReplay, AHolidayMorningIsNoCashSession) {
+    // A print at 10:00 New York on Christmas 2026 (a Friday) and one at 10:00 on the Monday after:
+    // only the Monday's minute is the cash session, at the busier pace.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto us = [](int y, int mo, int d, int h) {
+        return QByteArray::number(QDateTime(QDate(y, mo, d), QTime(h, 0), QTimeZone::utc()).toMSecsSinceEpoch() * 1000);
+    };
+    const QByteArray body = us(2026, 12, 25, 15) + "\t30800\t1\tbuy\n" + us(2026, 12, 28, 15) + "\t30801\t1\tbuy\n";
+    ReplayStats st;
+    QString error;
+    ASSERT_TRUE(replayFile(writeTape(dir, "holiday.tsv", body), nq(), &st, &error)) << error.toStdString();
+    EXPECT_EQ(st.rows, 2);
+    EXPECT_EQ(st.cashHours, 1.0 / 60.0);
+    EXPECT_EQ(st.offHours, 1.0 / 60.0) << "the holiday's minute";
 }
 
 TEST(TapeReplay, WorkedTapeGivesItsFourLines) {

@@ -17,7 +17,7 @@ using namespace quorvane::bootvoice;
 TEST(BootVoice, RotationByPhase) {
     EXPECT_EQ(welcomeIndexAfterIn({}, 3, 7), 0);
     EXPECT_EQ(welcomeIndexAfterIn({5}, 3, 7), 5);
-    const QList<int> pre = welcomePoolFor(WelcomePhase::PreOpen);
+    const QList<int> pre = welcomePoolFor(PhasePreMarket);
     EXPECT_EQ(pre, (QList<int>{6, 7, 8, 0, 1, 2, 3}));
     EXPECT_EQ(welcomeIndexAfterIn(pre, 8, 0), 0);
     EXPECT_EQ(welcomeIndexAfterIn(pre, 3, 0), 6);
@@ -27,10 +27,10 @@ TEST(BootVoice, RotationByPhase) {
     EXPECT_EQ(welcomeIndexAfter(3, 4, 0), 0);
     EXPECT_EQ(welcomeIndexAfter(-1, 4, 9), 1);
     EXPECT_EQ(welcomeIndexAfter(2, 0, 9), 0);
-    for (WelcomePhase p : {WelcomePhase::Closed, WelcomePhase::Weekend, WelcomePhase::Holiday})
+    for (WelcomePhase p : {PhaseClosed, PhaseWeekend, PhaseHoliday})
         EXPECT_EQ(welcomePoolFor(p), (QList<int>{0, 1, 2, 3}));
-    EXPECT_EQ(welcomePoolFor(WelcomePhase::Open), (QList<int>{9, 0, 1, 2, 3}));
-    EXPECT_EQ(welcomePoolFor(WelcomePhase::AfterHours), (QList<int>{10, 0, 1, 2, 3}));
+    EXPECT_EQ(welcomePoolFor(PhaseRegular), (QList<int>{9, 0, 1, 2, 3}));
+    EXPECT_EQ(welcomePoolFor(PhaseAfterHours), (QList<int>{10, 0, 1, 2, 3}));
 }
 
 TEST(BootVoice, ClipsPathsAndSentences) {
@@ -85,11 +85,11 @@ TEST(BootVoice, PhaseAndTheWelcomeOfThisStart) {
     const struct {
         qint64 at;
         WelcomePhase phase;
-    } phases[] = {{ny(2026, 8, 1, 12, 0), WelcomePhase::Weekend},    {ny(2026, 8, 2, 17, 59), WelcomePhase::Weekend},
-                  {ny(2026, 8, 2, 18, 0), WelcomePhase::Closed},     {ny(2026, 8, 7, 17, 0), WelcomePhase::Weekend},
-                  {ny(2026, 8, 5, 9, 0), WelcomePhase::PreOpen},     {ny(2026, 8, 5, 9, 30), WelcomePhase::Open},
-                  {ny(2026, 8, 5, 17, 30), WelcomePhase::AfterHours}, {ny(2026, 8, 5, 21, 0), WelcomePhase::Closed},
-                  {ny(2026, 12, 25, 12, 0), WelcomePhase::Holiday}};
+    } phases[] = {{ny(2026, 8, 1, 12, 0), PhaseWeekend},     {ny(2026, 8, 2, 17, 59), PhaseWeekend},
+                  {ny(2026, 8, 2, 18, 0), PhaseClosed},      {ny(2026, 8, 7, 17, 0), PhaseWeekend},
+                  {ny(2026, 8, 5, 9, 0), PhasePreMarket},    {ny(2026, 8, 5, 9, 30), PhaseRegular},
+                  {ny(2026, 8, 5, 17, 30), PhaseAfterHours}, {ny(2026, 8, 5, 21, 0), PhaseClosed},
+                  {ny(2026, 12, 25, 12, 0), PhaseHoliday}};
     for (const auto& p : phases)
         EXPECT_EQ(welcomePhaseAt(p.at), p.phase) << QDateTime::fromMSecsSinceEpoch(p.at).toString().toStdString();
 
@@ -97,18 +97,18 @@ TEST(BootVoice, PhaseAndTheWelcomeOfThisStart) {
     // The start has written its own settings by the time it asks; what counts is the store as
     // the start found it.
     QSettings().setValue("voice/enabled", true);
-    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::PreOpen, now, true), 4) << "the very first start";
+    EXPECT_EQ(nextWelcomeIndex(PhasePreMarket, now, true), 4) << "the very first start";
     EXPECT_EQ(QSettings().value("voice/boot_welcome_last").toInt(), -1);
-    EXPECT_NE(nextWelcomeIndex(WelcomePhase::Open, now, true), 4) << "a welcome already played: not again";
+    EXPECT_NE(nextWelcomeIndex(PhaseRegular, now, true), 4) << "a welcome already played: not again";
     QSettings().setValue("voice/boot_welcome_last", -1);
-    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::Weekend, now, false), 5);
-    EXPECT_EQ(nextWelcomeIndex(WelcomePhase::Holiday, now, false), 11);
+    EXPECT_EQ(nextWelcomeIndex(PhaseWeekend, now, false), 5);
+    EXPECT_EQ(nextWelcomeIndex(PhaseHoliday, now, false), 11);
     EXPECT_EQ(QSettings().value("voice/boot_welcome_last").toInt(), -1) << "the briefs are not remembered";
-    const QList<int> pool = welcomePoolFor(WelcomePhase::PreOpen);
+    const QList<int> pool = welcomePoolFor(PhasePreMarket);
     const int seed = int(QDateTime::fromMSecsSinceEpoch(now).date().toJulianDay());
     int expected = pool.at(((seed % int(pool.size())) + int(pool.size())) % int(pool.size()));
     for (int i = 0; i < 9; ++i) {
-        const int got = nextWelcomeIndex(WelcomePhase::PreOpen, now, false);
+        const int got = nextWelcomeIndex(PhasePreMarket, now, false);
         EXPECT_EQ(got, expected) << i;
         EXPECT_EQ(QSettings().value("voice/boot_welcome_last").toInt(), got);
         expected = pool.at((pool.indexOf(got) + 1) % pool.size());

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Deadlines.h"
 #include "SquawkKit.h"
 #include "voice/NeuralTtsVoice.h"
 #include "voice/SoundEngine.h"
@@ -24,7 +25,7 @@ namespace {
 
 // Lets the event loop run until `done` holds; the bound only keeps a broken run from hanging.
 template <typename F>
-bool waitFor(F done, int boundMs = 20000) {
+bool waitFor(F done, int boundMs = testkit::kMustHappenMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {

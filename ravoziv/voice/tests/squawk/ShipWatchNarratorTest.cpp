@@ -250,6 +250,23 @@ TEST(ShipWatchNarrator, SonarModesAndSwitches) {
     }
 }
 
+// The watch hears every print of the feed: a feed naming thousands of new symbols leaves it the
+// focus symbol's last price, whatever came since, and the last prices of the most recent others
+// only, not one for every symbol ever named.
+TEST(ShipWatchNarrator, TheFocusPriceOutlastsAFloodOfNewSymbolsAndTheRestIsBounded) {
+    NarratorRig n;
+    n.watch.setFocusSymbol(QStringLiteral("ES"));
+    n.watch.onTradeEx(QStringLiteral("ES"), 6812, 1, true, 0);
+    for (int i = 0; i < 20000; ++i)
+        n.watch.onTradeEx(QStringLiteral("FLOOD%1").arg(i), 10.0 + i % 7, 1, true, 0);
+    EXPECT_EQ(n.watch.lastPriceForTest(QStringLiteral("ES")), 6812.0);
+    EXPECT_EQ(n.watch.lastPriceForTest(QStringLiteral("FLOOD0")), 0.0) << "an early flood symbol is gone";
+    EXPECT_EQ(n.watch.lastPriceForTest(QStringLiteral("FLOOD19999")), 10.0 + 19999 % 7);
+    // A new focus on a symbol printed a moment ago starts from its price.
+    n.watch.setFocusSymbol(QStringLiteral("FLOOD19998"));
+    EXPECT_EQ(n.watch.lastPriceForTest(QStringLiteral("FLOOD19998")), 10.0 + 19998 % 7);
+}
+
 // The four sonar cues as the trader hears them: each scenario starts its own cue on the sound
 // engine (counted as played, and its tone, told apart by pitch, in the rendered mix) and no
 // other; with its switch off the cue is neither played nor heard. A headline's squelch plays

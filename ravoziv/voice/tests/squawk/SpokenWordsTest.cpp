@@ -74,8 +74,12 @@ TEST(SpokenWords, TickResultsSymbolsAndTicks) {
     for (const auto& [s, spoken] : symbols)
         EXPECT_EQ(SquawkEngine::spokenSymbol(QString::fromUtf8(s)), QString::fromUtf8(spoken)) << s;
 
-    const std::pair<const char*, double> tickRows[] = {{"NGN6", 0.001}, {"mes", 0.25}, {"MYM", 0.01}, {"SIL", 0.005},
-                                                       {"ZN", 0.015625}, {"YM", 1}, {"AAPL", 0.01}};
+    // The contract table's ticks: micros and grains, dated contracts of any year's length, and
+    // shares whose ticker only begins like a root.
+    const std::pair<const char*, double> tickRows[] = {{"NGN6", 0.001},   {"mes", 0.25}, {"MYM", 1},     {"SIL", 0.005},
+                                                       {"ZN", 0.015625},  {"YM", 1},     {"AAPL", 0.01}, {"MGCZ6", 0.1},
+                                                       {"ESZ2025", 0.25}, {"ZC", 0.25},  {"ESTC", 0.01}, {"SIRI", 0.01},
+                                                       {"NGL", 0.01}};
     for (const auto& [s, t] : tickRows)
         EXPECT_DOUBLE_EQ(SquawkEngine::tickFor(QString::fromUtf8(s)), t) << s;
 }

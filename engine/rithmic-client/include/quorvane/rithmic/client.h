@@ -1,11 +1,12 @@
-// The Rithmic client handle behind the exported functions: four plant slots (order, PnL,
+// The Rithmic client: the handle behind the exported functions, four plant slots (order, PnL,
 // ticker, history), each with the sending end of its driver's command queue and the plant
-// state its driver publishes. Whoever owns the drivers builds the handle; the exports only
-// check input and enqueue.
+// state its driver publishes, and the commands the drivers take. Whoever owns the drivers builds
+// the handle; the exports only check input and enqueue. No Qt.
 #pragma once
 
 #include "quorvane/engine/rithmic.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,7 @@
 #include <string>
 #include <variant>
 
-namespace quorvane_engine_ffi::rithmic {
+namespace rithmic_client {
 
 namespace order = quorvane_engine_core::rithmic_client::order;
 
@@ -84,11 +85,11 @@ struct PlantSlot {
     std::shared_ptr<PlantStatus> status;          // null: no state
 };
 
-} // namespace quorvane_engine_ffi::rithmic
+} // namespace rithmic_client
 
 struct QuorvaneRithmicClient {
-    quorvane_engine_ffi::rithmic::PlantSlot<quorvane_engine_ffi::rithmic::DriverCommand> order;
-    quorvane_engine_ffi::rithmic::PlantSlot<quorvane_engine_ffi::rithmic::PnlDriverCommand> pnl;
-    quorvane_engine_ffi::rithmic::PlantSlot<quorvane_engine_ffi::rithmic::TickerDriverCommand> ticker;
-    quorvane_engine_ffi::rithmic::PlantSlot<quorvane_engine_ffi::rithmic::HistoryDriverCommand> history;
+    rithmic_client::PlantSlot<rithmic_client::DriverCommand> order;
+    rithmic_client::PlantSlot<rithmic_client::PnlDriverCommand> pnl;
+    rithmic_client::PlantSlot<rithmic_client::TickerDriverCommand> ticker;
+    rithmic_client::PlantSlot<rithmic_client::HistoryDriverCommand> history;
 };

@@ -1,0 +1,243 @@
+// The terminal's own fetchers against a loopback service that answers with a body without end,
+// a 50 MB body and a body that trickles in: the bar feed's daily bars and quotes, the quote
+// poll, the volatility index, historical ticks and chart history. Each runs in a real event
+// loop. An endless or oversized body is refused near its cap, whichever fetcher asked, and the
+// process's peak memory stays near that cap; a trickle is put together whole; what is parsed is
+// parsed off the window's thread.
+#include "data/LiveChartFetcher.h"
+#include "data/HistoricalTickFetcher.h"
+#include "data/PanelDataFetcher.h"
+#include "data/SnapshotStore.h"
+#include "data/feeds/BarFeed.h"
+#include "data/feeds/VixFetcher.h"
+#include "engine_bridge/EngineHandle.h"
+#include "services/AuthToken.h"
+#include "services/ReplyReader.h"
+
+#include "HttpServiceThread.h"
+#include "Sandbox.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace quorvane;
+using quorvane::testkit::HttpReply;
+using quorvane::testkit::Sandbox;
+
+namespace {
+
+// The process's peak resident memory since the last reset, in bytes.
+qint64 peakResidentBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+bool resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// One fetcher as the terminal drives it: started against the service, and told done when it
+// has said how its answer went (or, for a fetcher that says nothing of a failure, when the
+// reader has ended its replies).
+struct FetchRun {
+    std::function<bool()> done;
+    std::function<QString()> outcome; // "ok", or the failure as the fetcher reported it
+    std::shared_ptr<QObject> keep;
+};
+
+struct Fetcher {
+    const char* name;
+    ReplyKind kind;
+    bool parsedByReader; // the reader's pool parses this kind's bodies (the chart's go to "chart-ingest")
+    // The document that ends a body: after a long "pad" string, what makes it an answer.
+    QByteArray tail;
+    std::function<FetchRun(EngineHandle&)> start;
+};
+
+// The reader's count of ended replies of a kind has grown by n.
+std::function<bool()> repliesEnded(ReplyKind kind, qint64 n) {
+    const qint64 before = replyreader::stats(kind).replies;
+    return [kind, before, n] { return replyreader::stats(kind).replies >= before + n; };
+}
+
+const Fetcher kFetchers[] = {
+    {"bar feed daily bars", ReplyKind::DailyBars, true,
+     R"("ohlc":[{"time":1700000000,"open":1,"high":2,"low":0.5,"close":1.5,"volume":10}])",
+     [](EngineHandle& engine) {
+         auto feed = std::make_shared<BarFeed>(&engine);
+         BarFeed::Timing fast;
+         fast.retryBaseMs = 20;
+         feed->setTiming(fast);
+         auto ingested = std::make_shared<QSignalSpy>(feed.get(), &BarFeed::barsIngested);
+         auto failed = std::make_shared<QSignalSpy>(feed.get(), &BarFeed::fetchFailed);
+         feed->ensureSymbol(QStringLiteral("ESZ9"));
+         return FetchRun{[ingested, failed] { return !ingested->isEmpty() || !failed->isEmpty(); },
+                         [ingested, failed] {
+                             return !ingested->isEmpty() ? QStringLiteral("ok") : failed->first().at(1).toString();
+                         },
+                         feed};
+     }},
+    {"bar feed batch quote", ReplyKind::BatchQuote, true, R"("quotes":[{"symbol":"DXY","last":104.25}])",
+     [](EngineHandle& engine) {
+         auto feed = std::make_shared<BarFeed>(&engine);
+         auto ingested = std::make_shared<QSignalSpy>(feed.get(), &BarFeed::barsIngested);
+         // A quote-only symbol: the batch is the only request.
+         feed->setUniverse({QStringLiteral("DXY")});
+         // A refused batch is said nowhere but in the log and the notices: its refusal ends the wait.
+         const qint64 refusedBefore = replyreader::stats(ReplyKind::BatchQuote).refused;
+         feed->start();
+         return FetchRun{
+             [ingested, refusedBefore] {
+                 return !ingested->isEmpty() || replyreader::stats(ReplyKind::BatchQuote).refused > refusedBefore;
+             },
+             [ingested] { return ingested->isEmpty() ? QStringLiteral("nothing seeded") : QStringLiteral("ok"); },
+             feed};
+     }},
+    {"quote poll", ReplyKind::PanelReply, false, R"("quotes":[{"symbol":"ES","last":5000.25}])",
+     [](EngineHandle&) {
+         auto fetcher = std::make_shared<PanelDataFetcher>();
+         auto fetched = std::make_shared<QSignalSpy>(fetcher.get(), &PanelDataFetcher::fetched);
+         auto failed = std::make_shared<QSignalSpy>(fetcher.get(), &PanelDataFetcher::failed);
+         fetcher->fetch(QStringLiteral("/api/panels/batch-quote?symbols=ES,NQ"), 9000);
+         return FetchRun{[fetched, failed] { return !fetched->isEmpty() || !failed->isEmpty(); },
+                         [fetched, failed] {
+                             return !fetched->isEmpty() ? QStringLiteral("ok") : failed->first().at(0).toString();
+                         },
+                         fetcher};
+     }},
+    {"volatility index", ReplyKind::VixQuote, true,
+     R"("chart":{"result":[{"meta":{"regularMarketPrice":18.5,"previousClose":17.9}}]})",
+     [](EngineHandle& engine) {
+         auto vix = std::make_shared<VixFetcher>(&engine);
+         auto updated = std::make_shared<QSignalSpy>(vix.get(), &VixFetcher::updated);
+         // The primary source, then the fallback when it fails: both answered by the service.
+         const auto bothEnded = repliesEnded(ReplyKind::VixQuote, 2);
+         vix->fetchYahoo();
+         return FetchRun{[updated, bothEnded] { return !updated->isEmpty() || bothEnded(); },
+                         [updated] { return updated->isEmpty() ? QStringLiteral("no reading") : QStringLiteral("ok"); },
+                         vix};
+     }},
+    {"historical ticks", ReplyKind::HistoricalTicks, true,
+     R"("ticks":[{"t":1700000000000,"p":5000.25,"s":1,"side":"b"}])",
+     [](EngineHandle&) {
+         auto ticks = std::make_shared<HistoricalTickFetcher>(nullptr);
+         auto ready = std::make_shared<QSignalSpy>(ticks.get(), &HistoricalTickFetcher::windowReady);
+         auto failed = std::make_shared<QSignalSpy>(ticks.get(), &HistoricalTickFetcher::windowFailed);
+         ticks->fetchWindow(QStringLiteral("ES"), 1700000000000, 1700000900000);
+         return FetchRun{[ready, failed] { return !ready->isEmpty() || !failed->isEmpty(); },
+                         [ready, failed] {
+                             if (!ready->isEmpty())
+                                 return ready->first().at(3).value<QList<HistoricalTick>>().size() == 1
+                                            ? QStringLiteral("ok")
+                                            : QStringLiteral("wrong ticks");
+                             return failed->first().at(4).toString();
+                         },
+                         ticks};
+     }},
+    {"chart history", ReplyKind::ChartHistory, false,
+     R"("symbol":"ES","ohlc":[{"time":1700000000,"open":1,"high":2,"low":0.5,"close":1.5,"volume":10},)"
+     R"({"time":1700000060,"open":1,"high":2,"low":0.5,"close":1.5,"volume":10}])",
+     [](EngineHandle&) {
+         auto chart = std::make_shared<LiveChartFetcher>();
+         auto arrived = std::make_shared<QSignalSpy>(chart.get(), &LiveChartFetcher::historyArrived);
+         auto failed = std::make_shared<QSignalSpy>(chart.get(), &LiveChartFetcher::historyFailed);
+         chart->fetchHistory(QStringLiteral("ES"), QStringLiteral("1m"));
+         return FetchRun{[arrived, failed] { return !arrived->isEmpty() || !failed->isEmpty(); },
+                         [arrived, failed] {
+                             return !arrived->isEmpty() ? QStringLiteral("ok") : failed->first().at(1).toString();
+                         },
+                         chart};
+     }},
+};
+
+const QByteArray kPad(1024, 'x');
+
+// The bodies: without end, 50 MB, and a small answer trickling in a kilobyte at a time.
+struct Body {
+    const char* name;
+    std::function<HttpReply(const Fetcher&)> reply;
+    bool refused;
+};
+
+const Body kBodies[] = {
+    {"endless", [](const Fetcher&) { return HttpReply::generated(R"({"pad":")", kPad, -1); }, true},
+    {"50 MB",
+     [](const Fetcher& f) { return HttpReply::generated(R"({"pad":")", kPad, 50 << 20, "\"," + f.tail + "}"); }, true},
+    {"trickling",
+     [](const Fetcher& f) {
+         HttpReply r = HttpReply::generated(R"({"pad":")", kPad, 24 * kPad.size(), "\"," + f.tail + "}");
+         r.trickleMs = 5;
+         r.sliceBytes = kPad.size();
+         return r;
+     },
+     false},
+};
+
+class OutsideBodiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(service.started());
+        sandbox.setEnv("QUORVANE_BACKEND_URL", service.baseUrl().toUtf8());
+        QSettings().setValue(QLatin1String(VixFetcher::kPrimaryHostKey), service.baseUrl());
+        QSettings().setValue(QLatin1String(VixFetcher::kFallbackHostKey), service.baseUrl());
+        setCurrentAuthToken({});
+        SnapshotStore::instance().clear();
+    }
+    void TearDown() override { SnapshotStore::instance().clear(); }
+
+    Sandbox sandbox;
+    // On a thread of its own: the fetchers' loop carries only the fetchers.
+    quorvane::testkit::HttpServiceThread service;
+    EngineHandle engine;
+};
+
+} // namespace
+
+TEST_F(OutsideBodiesTest, EveryFetcherRefusesAnEndlessOrHugeBodyAndPutsATrickleTogether) {
+    for (const Body& body : kBodies) {
+        for (const Fetcher& fetcher : kFetchers) {
+            SCOPED_TRACE(std::string(fetcher.name) + ", " + body.name);
+            const HttpReply reply = body.reply(fetcher);
+            service.answerAll(reply);
+            const replyreader::Stats before = replyreader::stats(fetcher.kind);
+            const bool measured = resetPeakResident();
+            const qint64 startPeak = peakResidentBytes();
+
+            const FetchRun run = fetcher.start(engine);
+            ASSERT_TRUE(QTest::qWaitFor(run.done, 60000)) << "the fetcher never heard the end of its answer";
+            const QString outcome = run.outcome();
+            const replyreader::Stats after = replyreader::stats(fetcher.kind);
+            const qint64 cap = replyLimits(fetcher.kind).maxBytes;
+            if (body.refused) {
+                EXPECT_GE(after.refused - before.refused, 1);
+                EXPECT_NE(outcome, "ok");
+                if (outcome.startsWith(QLatin1String("reply")))
+                    EXPECT_EQ(outcome, replyTooLargeText(cap));
+                // What the process held at its peak: the cap, a parse's worth at most, and the
+                // socket buffers, not the body on offer.
+                if (measured)
+                    EXPECT_LT(peakResidentBytes() - startPeak, cap + (qint64(48) << 20))
+                        << (peakResidentBytes() - startPeak) / 1048576 << " MB";
+            } else {
+                EXPECT_EQ(outcome, "ok");
+                EXPECT_EQ(after.refused, before.refused);
+                if (fetcher.parsedByReader)
+                    EXPECT_GE(after.parsed - before.parsed, 1);
+            }
+            EXPECT_LE(after.largestBody, cap);
+            EXPECT_EQ(after.parsedOnAppThread, before.parsedOnAppThread) << "a body was parsed on the window's thread";
+        }
+    }
+}

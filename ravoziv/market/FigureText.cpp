@@ -1,0 +1,204 @@
+// The figure rule; see FigureText.h.
+#include "market/FigureText.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorvane::numtext {
+
+QString missing() { return QStringLiteral("\u2014"); }
+
+QString compact(double value, bool plus) {
+    if (!std::isfinite(value))
+        return missing();
+    // "1.2e+308" as printf writes it, then the exponent without its plus and leading zeros.
+    QString text = QString::asprintf(plus ? "%+.2g" : "%.2g", value);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return text;
+    QString exponent = text.mid(e + 1);
+    const bool negative = exponent.startsWith(QLatin1Char('-'));
+    if (negative || exponent.startsWith(QLatin1Char('+')))
+        exponent.remove(0, 1);
+    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
+        exponent.remove(0, 1);
+    return text.left(e + 1) + (negative ? QStringLiteral("-") : QString()) + exponent;
+}
+
+QString fixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return missing();
+    if (!fitsFixed(value))
+        return compact(value);
+    return QString::number(value, 'f', decimals);
+}
+
+QString fixed(const QLocale& locale, double value, int decimals) {
+    if (!std::isfinite(value))
+        return missing();
+    if (!fitsFixed(value))
+        return compact(value);
+    return locale.toString(value, 'f', decimals);
+}
+
+QString number(double value, char format, int precision) {
+    if (format == 'f' || format == 'F')
+        return fixed(value, precision);
+    return std::isfinite(value) ? QString::number(value, format, precision) : missing();
+}
+
+int writeInto(char* buffer, std::size_t size, const QString& text) {
+    if (size == 0)
+        return 0;
+    const QByteArray utf8 = text.toUtf8();
+    std::size_t n = std::min<std::size_t>(std::size_t(utf8.size()), size - 1);
+    // Never half a character: back off over continuation bytes to the start of the last one.
+    if (n < std::size_t(utf8.size()))
+        while (n > 0 && (uchar(utf8.at(qsizetype(n))) & 0xC0) == 0x80)
+            --n;
+    std::memcpy(buffer, utf8.constData(), n);
+    buffer[n] = '\0';
+    return int(n);
+}
+
+namespace detail {
+
+namespace {
+
+bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
+bool isLength(char c) { return c == 'h' || c == 'l' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't'; }
+
+long long asInteger(const FormatArg& a) {
+    switch (a.kind) {
+    case FormatArg::Kind::Signed:
+        return a.i;
+    case FormatArg::Kind::Unsigned:
+        return static_cast<long long>(a.u);
+    default:
+        return 0;
+    }
+}
+
+// A compact figure padded to the conversion's width, on the side its flags say.
+QString padded(QString text, const QByteArray& flags, int width) {
+    if (text.size() >= width)
+        return text;
+    const QString fill(width - text.size(), QLatin1Char(' '));
+    return flags.contains('-') ? text + fill : fill + text;
+}
+
+} // namespace
+
+QString formatCompacting(const char* format, const FormatArg* args, std::size_t count) {
+    QString out;
+    std::size_t next = 0;
+    const auto take = [&]() -> const FormatArg* { return next < count ? &args[next++] : nullptr; };
+    for (const char* c = format; *c;) {
+        if (*c != '%') {
+            const char* run = c;
+            while (*c && *c != '%')
+                ++c;
+            out += QString::fromUtf8(run, c - run);
+            continue;
+        }
+        if (c[1] == '%') {
+            out += QLatin1Char('%');
+            c += 2;
+            continue;
+        }
+        ++c;
+        QByteArray flags;
+        while (isFlag(*c))
+            flags += *c++;
+        QByteArray spec = "%" + flags;
+        int width = 0;
+        if (*c == '*') {
+            const FormatArg* w = take();
+            width = w ? int(asInteger(*w)) : 0;
+            spec += QByteArray::number(width);
+            ++c;
+        } else {
+            while (*c >= '0' && *c <= '9') {
+                width = width * 10 + (*c - '0');
+                spec += *c++;
+            }
+        }
+        if (*c == '.') {
+            spec += *c++;
+            if (*c == '*') {
+                const FormatArg* p = take();
+                spec += QByteArray::number(p ? asInteger(*p) : 0);
+                ++c;
+            } else {
+                while (*c >= '0' && *c <= '9')
+                    spec += *c++;
+            }
+        }
+        QByteArray length;
+        while (isLength(*c))
+            length += *c++;
+        const char conversion = *c;
+        if (!conversion)
+            break;
+        ++c;
+        const FormatArg* a = conversion == 'n' ? nullptr : take();
+        if (!a) {
+            if (conversion != 'n')
+                break; // fewer arguments than the format asks for: nothing more is written
+            continue;
+        }
+        switch (conversion) {
+        case 'd':
+        case 'i':
+            out += QString::asprintf((spec + "lld").constData(), asInteger(*a));
+            break;
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X':
+            out += QString::asprintf((spec + "ll" + conversion).constData(),
+                                     static_cast<unsigned long long>(asInteger(*a)));
+            break;
+        case 'c':
+            out += QString::asprintf((spec + "c").constData(), int(asInteger(*a)));
+            break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A': {
+            const double d = a->kind == FormatArg::Kind::Floating ? a->d : double(asInteger(*a));
+            if ((conversion == 'f' || conversion == 'F') && !fitsFixed(d)) {
+                QString text = compact(d, flags.contains('+'));
+                if (d >= 0 && !flags.contains('+') && flags.contains(' '))
+                    text.prepend(QLatin1Char(' '));
+                out += padded(text, flags, width);
+            } else {
+                out += QString::asprintf((spec + conversion).constData(), d);
+            }
+            break;
+        }
+        case 's':
+            if (length.contains('l') && a->kind == FormatArg::Kind::Wide)
+                out += QString::asprintf((spec + "ls").constData(), static_cast<const char16_t*>(a->p));
+            else
+                out += QString::asprintf((spec + "s").constData(), static_cast<const char*>(a->p));
+            break;
+        case 'p':
+            out += QString::asprintf((spec + "p").constData(), a->p);
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace detail
+
+} // namespace quorvane::numtext

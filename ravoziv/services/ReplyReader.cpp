@@ -1,0 +1,411 @@
+// The bounded reply reader; see ReplyReader.h.
+//
+// One small object per reply, a child of the reply, does the reading: it lives and dies with
+// the reply, so a reply deleted by its owner takes its reading with it, and a parse still on
+// the pool when that happens comes back to nobody.
+#include "services/ReplyReader.h"
+
+#include "core/Logging.h"
+#include "services/ReplyRefusals.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <utility>
+
+namespace quorvane::replyreader {
+namespace {
+
+struct KindCounters {
+    std::atomic<qint64> replies{0};
+    std::atomic<qint64> refused{0};
+    std::atomic<qint64> parsed{0};
+    std::atomic<qint64> parsedOnAppThread{0};
+    std::atomic<qint64> largestBody{0};
+};
+
+std::array<KindCounters, std::size_t(ReplyKind::Count)>& counters() {
+    static std::array<KindCounters, std::size_t(ReplyKind::Count)> all;
+    return all;
+}
+
+KindCounters& countersOf(ReplyKind kind) {
+    return counters()[std::min<std::size_t>(std::size_t(kind), counters().size() - 1)];
+}
+
+void noteLargest(KindCounters& c, qint64 bytes) {
+    qint64 seen = c.largestBody.load(std::memory_order_relaxed);
+    while (bytes > seen && !c.largestBody.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
+    }
+}
+
+// The body bytes every reader holds together beyond each one's free first megabyte. Readers
+// live on the threads of their replies, so the sum is shared atomically.
+std::atomic<qint64>& sharedHeld() {
+    static std::atomic<qint64> held{0};
+    return held;
+}
+
+// The reader's own pool: a body of megabytes is parsed here while the window keeps its frames.
+// Two threads, so one large parse never holds up every other kind's.
+QThreadPool* parsePool() {
+    static QPointer<QThreadPool> pool;
+    static QThreadPool* unowned = nullptr;
+    if (pool)
+        return pool;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        // A child of the application: its end waits for a parse still running, before the
+        // objects the parse's result would go to are gone.
+        pool = new QThreadPool(app);
+        pool->setObjectName(QStringLiteral("reply-read"));
+        pool->setMaxThreadCount(2);
+        return pool;
+    }
+    if (!unowned) {
+        unowned = new QThreadPool;
+        unowned->setObjectName(QStringLiteral("reply-read"));
+        unowned->setMaxThreadCount(2);
+    }
+    return unowned;
+}
+
+// Pieces of a body are at least this large (but the last).
+constexpr qsizetype kPieceBytes = 64 * 1024;
+
+// A body at least this large is put together on the pool even when nothing parses it.
+constexpr qint64 kJoinOnPoolBytes = 1024 * 1024;
+
+// What the pool hands back: the body put together, and what the parse made of it.
+struct Pooled {
+    QByteArray body;
+    std::shared_ptr<void> parsed;
+};
+
+QByteArray joined(const QList<QByteArray>& chunks, qint64 bytes) {
+    if (chunks.size() == 1)
+        return chunks.first();
+    QByteArray body;
+    body.reserve(bytes);
+    for (const QByteArray& chunk : chunks)
+        body += chunk;
+    return body;
+}
+
+// The name the reader of a reply goes by among the reply's children.
+constexpr char kReaderName[] = "quorvane-reply-read";
+
+bool onAppThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+class ReplyRead : public QObject {
+public:
+    ReplyRead(QNetworkReply* reply, ReplyKind kind, QObject* context, ReplyBounds bounds)
+        : QObject(reply), m_reply(reply), m_kind(kind), m_context(context) {
+        setObjectName(QLatin1String(kReaderName));
+        const ReplyLimits& limits = replyLimits(kind);
+        m_cap = bounds.maxBytes > 0 ? bounds.maxBytes : limits.maxBytes;
+        m_deadlineMs = bounds.deadlineMs >= 0 ? bounds.deadlineMs : limits.deadlineMs;
+        m_shared = m_cap <= kSharedBudgetBytes;
+    }
+
+    ~ReplyRead() override { releaseShared(); }
+
+    ErasedParse parse;
+    ErasedDone done;
+    Chunk chunk;
+
+    void begin() {
+        // The network layer would otherwise read the whole body ahead into the reply, however
+        // large: it reads no more than this ahead, and the reader takes the bytes over as they
+        // come, so what is held is what was counted.
+        m_reply->setReadBufferSize(kReadAheadBytes);
+        // An upload's network thread is not yet listening when that is said, and forgets it:
+        // the answer to a POST or PUT would be read whole however large (a flooding service
+        // took the terminal past a gigabyte). Said again on the next turn, after the request's
+        // own start, it holds.
+        if (m_reply->operation() != QNetworkAccessManager::GetOperation &&
+            m_reply->operation() != QNetworkAccessManager::HeadOperation)
+            QMetaObject::invokeMethod(
+                this, [this] { m_reply->setReadBufferSize(kReadAheadBytes); }, Qt::QueuedConnection);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { checkAnnounced(); });
+        connect(m_reply, &QNetworkReply::readyRead, this, [this] { take(); });
+        connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
+            if (total > m_cap)
+                refuse(replyTooLargeText(m_cap));
+        });
+        connect(m_reply, &QNetworkReply::finished, this, [this] { finish(); });
+        if (m_deadlineMs > 0) {
+            auto* deadline = new QTimer(this);
+            deadline->setSingleShot(true);
+            connect(deadline, &QTimer::timeout, this, [this] { refuse(replyTooSlowText(m_deadlineMs)); });
+            deadline->start(m_deadlineMs);
+        }
+        // A reply that ended before it was handed here (an unsupported address fails at once).
+        if (m_reply->isFinished())
+            QMetaObject::invokeMethod(
+                this, [this] { finish(); }, Qt::QueuedConnection);
+    }
+
+    bool handedOver() const { return m_handedOver; }
+
+    void drop() {
+        m_dropped = true;
+        disconnect(m_reply, nullptr, this, nullptr);
+        if (m_reply->isRunning())
+            m_reply->abort();
+        m_reply->deleteLater();
+    }
+
+private:
+    void checkAnnounced() {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_cap)
+            refuse(replyTooLargeText(m_cap));
+    }
+
+    void take() {
+        // An aborted reply is closed: nothing is left to take.
+        if (m_refused || m_finished || !m_reply->isOpen())
+            return;
+        const QByteArray data = m_reply->readAll();
+        m_received += data.size();
+        if (m_received > m_cap) {
+            refuse(replyTooLargeText(m_cap));
+            return;
+        }
+        if (chunk) {
+            if (m_context)
+                chunk(data);
+            return;
+        }
+        // Kept in pieces: no turn of the loop copies all that came before. A small piece joins
+        // the one before it, so a body that trickles in bytes is not a million allocations.
+        if (!countShared(m_bodyBytes + data.size())) {
+            refuse(replyTooLargeTogetherText(kSharedBudgetBytes));
+            return;
+        }
+        if (!m_chunks.isEmpty() && m_chunks.last().size() < kPieceBytes)
+            m_chunks.last() += data;
+        else
+            m_chunks.append(data);
+        m_bodyBytes += data.size();
+        noteLargest(countersOf(m_kind), m_bodyBytes);
+    }
+
+    // Counts a body of `bytes` against the shared budget; false, counting nothing more, when it
+    // would take the sum past it.
+    bool countShared(qint64 bytes) {
+        if (!m_shared)
+            return true;
+        const qint64 counted = std::max<qint64>(0, bytes - kSharedFreeBytes);
+        const qint64 more = counted - m_sharedCounted;
+        if (more <= 0)
+            return true;
+        std::atomic<qint64>& held = sharedHeld();
+        qint64 now = held.load(std::memory_order_relaxed);
+        do {
+            if (now + more > kSharedBudgetBytes)
+                return false;
+        } while (!held.compare_exchange_weak(now, now + more, std::memory_order_relaxed));
+        m_sharedCounted = counted;
+        return true;
+    }
+
+    void releaseShared() {
+        if (m_sharedCounted > 0)
+            sharedHeld().fetch_sub(std::exchange(m_sharedCounted, 0), std::memory_order_relaxed);
+    }
+
+    void refuse(const QString& reason) {
+        if (m_refused || m_finished)
+            return;
+        m_refused = true;
+        m_refusal = reason;
+        m_chunks.clear();
+        m_bodyBytes = 0;
+        releaseShared();
+        // The status the answer came with, before the abort can take it.
+        m_statusAtRefusal = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        logFormatted(LogLevel::Warn, "ReplyReader: {} from {} refused: {}", replyLimits(m_kind).name,
+                     m_reply->url().path().toStdString(), reason.toStdString());
+        emit ReplyRefusals::instance().refused(QString::fromLatin1(replyLimits(m_kind).name), m_reply->url().host(),
+                                               reason);
+        // The abort's own end goes through finish like any other, as refused.
+        m_reply->abort();
+    }
+
+    void finish() {
+        if (m_finished)
+            return;
+        // What is still in the reply's buffer belongs to the body too.
+        take();
+        m_finished = true;
+        KindCounters& c = countersOf(m_kind);
+        c.replies.fetch_add(1, std::memory_order_relaxed);
+        if (m_refused)
+            c.refused.fetch_add(1, std::memory_order_relaxed);
+        ReplyEnd end;
+        end.reply = m_reply;
+        end.error = m_reply->error();
+        end.httpStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (end.httpStatus == 0)
+            end.httpStatus = m_statusAtRefusal;
+        end.refused = m_refused;
+        end.errorText = m_refused                             ? m_refusal
+                        : end.error != QNetworkReply::NoError ? m_reply->errorString()
+                                                              : QString();
+        if (m_refused) {
+            // Refused from inside the reply's own signals: the handler, which may delete the
+            // reply's owner, runs after they are over.
+            QMetaObject::invokeMethod(
+                this, [this, end] { complete(end, nullptr); }, Qt::QueuedConnection);
+            return;
+        }
+        const QList<QByteArray> chunks = std::exchange(m_chunks, {});
+        const qint64 bytes = std::exchange(m_bodyBytes, 0);
+        // The body leaves the reader for its taker: the budget bounds what is still arriving.
+        releaseShared();
+        if (!parse && bytes < kJoinOnPoolBytes) {
+            end.body = joined(chunks, bytes);
+            complete(end, nullptr);
+            return;
+        }
+        // The pieces are put together, and parsed, on the pool: a body of megabytes costs the
+        // window's thread nothing. An error page is parsed too: a broker says in its body why it
+        // refused an order.
+        const ReplyKind kind = m_kind;
+        auto* watcher = new QFutureWatcher<Pooled>(this);
+        connect(watcher, &QFutureWatcher<Pooled>::finished, this, [this, watcher, end]() mutable {
+            const Pooled pooled = watcher->result();
+            watcher->deleteLater();
+            end.body = pooled.body;
+            complete(end, pooled.parsed);
+        });
+        watcher->setFuture(QtConcurrent::run(parsePool(), [kind, chunks, bytes, parse = std::move(parse)] {
+            Pooled pooled;
+            pooled.body = joined(chunks, bytes);
+            if (!parse || pooled.body.isEmpty())
+                return pooled;
+            KindCounters& counts = countersOf(kind);
+            counts.parsed.fetch_add(1, std::memory_order_relaxed);
+            if (onAppThread())
+                counts.parsedOnAppThread.fetch_add(1, std::memory_order_relaxed);
+            try {
+                pooled.parsed = parse(pooled.body);
+            } catch (...) {
+                pooled.parsed = nullptr;
+            }
+            return pooled;
+        }));
+    }
+
+    void complete(const ReplyEnd& end, const std::shared_ptr<void>& parsed) {
+        m_handedOver = true;
+        m_reply->deleteLater();
+        if (m_dropped || !m_context)
+            return;
+        // The handler may delete its context and with it the reply and this reader: nothing of
+        // `this` is touched after it.
+        ErasedDone handler = std::move(done);
+        if (handler)
+            handler(end, parsed);
+    }
+
+    QNetworkReply* m_reply;
+    ReplyKind m_kind;
+    QPointer<QObject> m_context;
+    qint64 m_cap = 0;
+    int m_deadlineMs = 0;
+    QList<QByteArray> m_chunks;
+    qint64 m_bodyBytes = 0;
+    qint64 m_received = 0;
+    bool m_shared = true;
+    qint64 m_sharedCounted = 0;
+    int m_statusAtRefusal = 0;
+    QString m_refusal;
+    bool m_refused = false;
+    bool m_finished = false;
+    bool m_dropped = false;
+    bool m_handedOver = false;
+};
+
+ReplyRead* readerOf(const QNetworkReply* reply) {
+    QObject* r = reply ? reply->findChild<QObject*>(QLatin1String(kReaderName), Qt::FindDirectChildrenOnly) : nullptr;
+    return static_cast<ReplyRead*>(r);
+}
+
+ReplyRead* begin(QNetworkReply* reply, ReplyKind kind, QObject* context, ReplyBounds bounds) {
+    Q_ASSERT(reply && context);
+    return new ReplyRead(reply, kind, context, bounds);
+}
+
+} // namespace
+
+void read(QNetworkReply* reply, ReplyKind kind, QObject* context, Done done, ReplyBounds bounds) {
+    ReplyRead* r = begin(reply, kind, context, bounds);
+    r->done = [done = std::move(done)](const ReplyEnd& end, const std::shared_ptr<void>&) {
+        if (done)
+            done(end);
+    };
+    r->begin();
+}
+
+void readErased(QNetworkReply* reply, ReplyKind kind, QObject* context, ErasedParse parse, ErasedDone done,
+                ReplyBounds bounds) {
+    ReplyRead* r = begin(reply, kind, context, bounds);
+    r->parse = std::move(parse);
+    r->done = std::move(done);
+    r->begin();
+}
+
+void stream(QNetworkReply* reply, ReplyKind kind, QObject* context, Chunk chunk, Done done, ReplyBounds bounds) {
+    ReplyRead* r = begin(reply, kind, context, bounds);
+    r->chunk = std::move(chunk);
+    r->done = [done = std::move(done)](const ReplyEnd& end, const std::shared_ptr<void>&) {
+        if (done)
+            done(end);
+    };
+    r->begin();
+}
+
+bool pending(const QNetworkReply* reply) {
+    const ReplyRead* r = readerOf(reply);
+    return r && !r->handedOver();
+}
+
+void drop(QNetworkReply* reply) {
+    if (!reply)
+        return;
+    if (ReplyRead* r = readerOf(reply)) {
+        r->drop();
+        return;
+    }
+    reply->disconnect();
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+}
+
+qint64 sharedHeldBytes() { return sharedHeld().load(std::memory_order_relaxed); }
+
+Stats stats(ReplyKind kind) {
+    const KindCounters& c = countersOf(kind);
+    return {c.replies.load(), c.refused.load(), c.parsed.load(), c.parsedOnAppThread.load(), c.largestBody.load()};
+}
+
+} // namespace quorvane::replyreader
