@@ -1,5 +1,7 @@
 #include "PanelShotRun.h"
 
+#include "OffscreenScreens.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -25,7 +27,7 @@ QProcessEnvironment terminalEnvironment(const PanelShotRequest& request, const S
     // A floor or a wait the test process inherited is not this run's.
     env.remove(QStringLiteral("QUORVANE_PANELSHOT_SETTLE_MS"));
     const QPair<QString, QString> vars[] = {
-        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+        {QStringLiteral("QT_QPA_PLATFORM"), offscreenPlatformFor(QStringLiteral("offscreen"))},
         {QStringLiteral("QUORVANE_PANELSHOT_SETTLE_MS"), request.settleMs},
         {QStringLiteral("QUORVANE_PANELSHOT_FETCH_WAIT_MS"), request.fetchWaitMs},
         {QStringLiteral("QUORVANE_BACKEND_URL"), request.backendUrl},

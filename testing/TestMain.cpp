@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "OffscreenScreens.h"
 #include "PrivateHome.h"
 #include "SkipMarker.h"
 
@@ -15,8 +16,9 @@
 int main(int argc, char** argv) {
     // Before anything reads HOME or a standard location; removed when main returns.
     const quorvane::testkit::PrivateHome home;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen on a trader's desktop screen, unless the case named a screen file of its own.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", quorvane::testkit::offscreenPlatform().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvane Trading"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvane Ravoziv"));

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSettings>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -370,6 +371,38 @@ void BM_GlobeWheelZoomFrame(benchmark::State& state) {
     state.SetLabel(std::string("globe wheel 1 .. 6, ") + sizeName(state.range(0)));
 }
 BENCHMARK(BM_GlobeWheelZoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The wheel over the flat map as a hand turns it, through the map's own wheel handler: a notch a
+// frame at a point off the centre, in from the whole map to the deepest zoom and out again, each
+// frame painted at its new scale. The peer is the globe's wheel above at the same sizes; the
+// budget is a frame (16.7 ms) at p95. Argument: the size.
+void BM_FlatWheelZoomFrame(benchmark::State& state) {
+    const int w = widthOf(state.range(0)), h = heightOf(state.range(0));
+    if (!prepare(state, false, w, h))
+        return;
+    WorldMapWindow& map = *rig().map;
+    sk_sp<SkSurface> surface = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(w, h));
+    const QPointF at(w * 0.4, h * 0.45); // over Europe and Africa
+    FrameClock clock;
+    int notch = 120;
+    for (auto _ : state) {
+        clock.frame([&] {
+            const double zoom = map.viewForTest().flatZoom;
+            if ((notch > 0 && zoom >= 8.0) || (notch < 0 && zoom <= 1.0))
+                notch = -notch;
+            QWheelEvent wheel(at, map.mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&map, &wheel);
+            map.renderScene(surface->getCanvas());
+            surface->endPainting();
+        });
+    }
+    clock.report(state);
+    map.viewForTest().flatZoom = 1;
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(std::string("flat wheel 1 .. 8, ") + sizeName(state.range(0)));
+}
+BENCHMARK(BM_FlatWheelZoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A minute of a trader's hand at 60 frames a second: the wheel in and out over the globe's
 // range while it spins, then the flat map zoomed step by step. The process's resident memory

@@ -1,6 +1,8 @@
 // The chart's view: the geometry pass that lays out the plot and fits the price range, the
 // mapping every pass draws with, the price scale's switches, linked crosshairs and the pointer.
 #include "chart/ChartCanvasV3View.h"
+
+#include "chart/ChartCornerBox.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Navigation.h"
@@ -189,6 +191,11 @@ CoordinateMapper ChartCanvasV3::View::mapperFor(const Viewport& vp, double lo, d
         m.logSpan = std::max(m.logHi - std::log(std::max(double(flo), 1e-12)), 1e-12);
     }
     return m;
+}
+
+float ChartCanvasV3::View::newestBarsLeft() const {
+    return chartNewestBarsLeft(plotLeft, plotWidth, viewport.position(), viewport.slotWidth(plotWidth),
+                               m_chart.m_series->rowCount());
 }
 
 bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const {

@@ -27,6 +27,9 @@ public:
     CoordinateMapper mapperFor(const Viewport& vp, double lo, double hi) const;
     // The height of the toolbar and header band over the plot.
     float topBand() const;
+    // Where the newest bars' stretch of the plot starts (chartNewestBarsLeft): the corner boxes
+    // keep left of it.
+    float newestBarsLeft() const;
     // The x of an outside time (a linked chart's crosshair) on the bars in view.
     bool externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const;
 

@@ -265,6 +265,8 @@ void ChartCanvasV3::Overlays::feedCornerNotices() {
         stats.right = c.m_view->plotLeft + c.m_view->plotWidth;
         if (lanes.mode != 0 && lanes.ladderRect[0] < lanes.ladderRect[2] && lanes.ladderRect[2] >= stats.right - 1)
             stats.right = lanes.ladderRect[0];
+        // Never over the newest bars: the box stands left of them, or gives way.
+        stats.right = std::min(stats.right, c.m_view->newestBarsLeft());
     }
     m_sessionStatsLayer->setInputs(stats);
     if (limits.shown) {

@@ -12,6 +12,7 @@
 #include "chart/ChartCanvasV3Studies.h"
 
 #include "chart/ChartCornerBox.h"
+#include "chart/GexLevelsLayer.h"
 #include "chart/ChartPolyline.h"
 #include "chart/ChartTrendPanel.h"
 #include "chart/OptionOverlaysPainter.h"
@@ -32,6 +33,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <QList>
+#include <QRectF>
 
 namespace quorvane {
 
@@ -109,8 +112,12 @@ StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
 
 SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel) const {
     const ChartCanvasV3& c = m_chart;
-    const float L = c.m_view->plotLeft, T = c.m_view->plotTop, W = c.m_view->plotWidth, H = c.m_view->plotHeight;
-    const bool folded = isBoxFolded(FoldingBox::TrendTable);
+    const float L = c.m_view->plotLeft, T = c.m_view->plotTop, H = c.m_view->plotHeight;
+    // The newest bars stay the chart's: the table's room ends left of them.
+    const float W = std::min(c.m_view->plotWidth, c.m_view->newestBarsLeft() - kChartBoxGap - L);
+    if (!(W > 0))
+        return SkRect::MakeEmpty();
+    const bool foldedByTrader = isBoxFolded(FoldingBox::TrendTable);
     // Its corner of the plot, at most its share of the height so the candles stay the chart's.
     // The session statistics box (placed earlier in the frame) may hold the other top corner:
     // the table then takes the room beside it, else the room under it, never the box itself.
@@ -130,17 +137,41 @@ SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::
             rooms[count++] = {L, below, W, room, std::min(kChartCornerShare * H / room, 0.999f)};
     }
     const sk_sp<SkTypeface> face = monoTypeface();
-    for (int i = 0; i < count; ++i) {
-        const Room& room = rooms[i];
-        const SkRect box =
-            trendArchitectPanelBox(c.m_theme, face, room.x, room.y, room.w, room.h, panel, room.share, folded);
-        if (box.isEmpty())
-            continue;
-        const QRectF rect(box.fLeft, box.fTop, box.width(), box.height());
-        if (statsShown && rect.adjusted(-kChartBoxGap, -kChartBoxGap, kChartBoxGap, kChartBoxGap).intersects(statsBox))
-            continue;
-        return drawTrendArchitectPanel(canvas, c.m_theme, face, room.x, room.y, room.w, room.h, panel, room.share,
-                                       folded);
+    // What the table keeps clear of: the statistics box and the gamma levels' labels (their
+    // plates), which the trader reads the levels by.
+    QList<QRectF> keepClear;
+    if (statsShown)
+        keepClear << statsBox.adjusted(-kChartBoxGap, -kChartBoxGap, kChartBoxGap, kChartBoxGap);
+    for (const GexLevelsLayer::PlateHit& plate : c.m_overlays->gexLevelsLayer().plates())
+        if (plate.shown)
+            keepClear << QRectF(QPointF(plate.left, plate.labelY - 6), QPointF(plate.right, plate.labelY + 6))
+                             .adjusted(-2, -kChartBoxGap, 2, kChartBoxGap);
+    // In each room the table steps down past what it would cover. Where the whole table finds no
+    // clear place it shows folded to its title row, and where even that finds none it gives way.
+    for (int attempt = 0; attempt < 2 * count; ++attempt) {
+        const bool folded = foldedByTrader || attempt >= count;
+        if (foldedByTrader && attempt >= count)
+            break;
+        Room room = rooms[attempt % count];
+        const float roomBottom = room.y + room.h;
+        const float shareHeight = room.share * room.h;
+        for (int step = 0; step < 8 && room.h > 0; ++step) {
+            const SkRect box =
+                trendArchitectPanelBox(c.m_theme, face, room.x, room.y, room.w, room.h, panel, room.share, folded);
+            if (box.isEmpty())
+                break;
+            const QRectF rect(box.fLeft, box.fTop, box.width(), box.height());
+            float below = -1;
+            for (const QRectF& clear : keepClear)
+                if (rect.intersects(clear))
+                    below = std::max(below, float(clear.bottom()));
+            if (below < 0)
+                return drawTrendArchitectPanel(canvas, c.m_theme, face, room.x, room.y, room.w, room.h, panel,
+                                               room.share, folded);
+            room.y = std::max(room.y + 1, below - 6 + 1);
+            room.h = roomBottom - room.y;
+            room.share = room.h > 0 ? std::min(shareHeight / room.h, 0.999f) : 0;
+        }
     }
     return SkRect::MakeEmpty();
 }

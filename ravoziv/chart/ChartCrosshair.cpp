@@ -1,6 +1,7 @@
 // The crosshair and its bar card (see ChartCrosshair.h).
 #include "chart/ChartCrosshair.h"
 
+#include "chart/ChartCornerBox.h"
 #include "chart/ChartLines.h"
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
@@ -34,6 +35,9 @@ namespace {
 SkColor crosshairWithAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
 
 SkFont crosshairMono(float size) { return SkFont(monoTypeface(), size); }
+
+// The full card's size at its narrowest and the share of the plot it may take at most.
+constexpr float kCardFullWidth = 150, kCardFullHeight = 115, kCardShare = 0.35f;
 
 const sk_sp<SkPathEffect>& crosshairDash44() {
     static const sk_sp<SkPathEffect> effect = [] {
@@ -207,7 +211,60 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     key = (key ^ dc) * 1099511628211ull;
     key = (key ^ in.themeSignature) * 1099511628211ull;
     const float dpr = in.devicePixelRatio;
-    if (!m_readoutCard || key != m_readoutKey) {
+    // A small plot gets the values in rows of pairs across its top instead of the tall card,
+    // which there covered half the bars; the time stays on the axis pill.
+    const bool compact = !fitsChartCorner(kCardFullWidth, kCardFullHeight, in.plotWidth, in.plotHeight, kCardShare);
+    const float compactRoom = std::max(60.0f, in.plotWidth - 8);
+    key = (key ^ (compact ? uint64_t(compactRoom) + 1 : 0)) * 1099511628211ull;
+    const uint32_t colors[7] = {theme.fg, theme.fg, theme.fg, cc, cc, theme.fgMuted, dc};
+    if (compact && (!m_readoutCard || key != m_readoutKey)) {
+        // The pairs flow left to right and wrap where the plot ends.
+        float widths[7];
+        int line[7];
+        float at[7];
+        int lines = 1;
+        float x = 8, cw = 0;
+        for (int i = 0; i < 7; ++i) {
+            const float name = font.measureText(labels[i].constData(), size_t(labels[i].size()), SkTextEncoding::kUTF8);
+            widths[i] = name + 4 + font.measureText(texts[i], std::strlen(texts[i]), SkTextEncoding::kUTF8);
+            if (x > 8 && x + widths[i] + 8 > compactRoom) {
+                ++lines;
+                x = 8;
+            }
+            line[i] = lines - 1;
+            at[i] = x;
+            x += widths[i] + 12;
+            cw = std::max(cw, x - 12 + 8);
+        }
+        const float ch = 6 + 13.0f * float(lines);
+        if (sk_sp<SkSurface> s = SkSurfaces::Raster(
+                SkImageInfo::MakeN32Premul(int(std::ceil((cw + 1) * dpr)), int(std::ceil((ch + 1) * dpr))))) {
+            SkCanvas* k = s->getCanvas();
+            k->clear(SK_ColorTRANSPARENT);
+            k->scale(dpr, dpr);
+            SkPaint panel(crosshairWithAlpha(theme.bgPanel, 0xF0));
+            panel.setAntiAlias(true);
+            k->drawRect(SkRect::MakeLTRB(0, 0, cw, ch), panel);
+            SkPaint rim(theme.borderStrong);
+            rim.setStyle(SkPaint::kStroke_Style);
+            rim.setStrokeWidth(0);
+            k->drawRect(SkRect::MakeLTRB(0, 0, cw, ch), rim);
+            for (int i = 0; i < 7; ++i) {
+                const float by = 14.0f + 13.0f * float(line[i]);
+                SkPaint lab(theme.fgMuted);
+                lab.setAntiAlias(true);
+                k->drawString(labels[i].constData(), at[i], by, font, lab);
+                SkPaint val(colors[i]);
+                val.setAntiAlias(true);
+                const float name = font.measureText(labels[i].constData(), size_t(labels[i].size()), SkTextEncoding::kUTF8);
+                k->drawString(texts[i], at[i] + name + 4, by, font, val);
+            }
+            s->endPainting();
+            m_readoutCard = s->makeImageSnapshot();
+            m_readoutKey = key;
+        }
+    }
+    if (!compact && (!m_readoutCard || key != m_readoutKey)) {
         float cw = measureAscii(font, header, std::strlen(header));
         for (int i = 0; i < 7; ++i) {
             // A value name longer than the English ones widens the card rather than meet its value.
@@ -233,7 +290,6 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
             SkPaint accent(theme.accent);
             accent.setAntiAlias(true);
             drawCachedText(k, header, 8, 15, font, accent);
-            const uint32_t colors[7] = {theme.fg, theme.fg, theme.fg, cc, cc, theme.fgMuted, dc};
             for (int i = 0; i < 7; ++i) {
                 const float by = 29.0f + 13.0f * float(i);
                 SkPaint lab(theme.fgMuted);

@@ -42,6 +42,7 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/StatusMessageBar.h"
 #include "shell/feeds/PanelBarFeed.h"
 #include "shell/CrosshairBus.h"
 #include "shell/LinkGroupManager.h"
@@ -109,6 +110,7 @@ void registerAliveLayer(AppCore& core, DeskPanelsOwner* owner) {
         owner->alive = alive;
         alive->setQuiet(minimalMode());
         bar->addPermanentWidget(alive);
+        StatusMessageBar::setGivesWay(alive, StatusGiveWay::AliveGauge);
         alive->setVisible(QSettings().value(QStringLiteral("ui/alive_layer"), true).toBool());
     });
     // The same running rate that sets the ambient sound's intensity.

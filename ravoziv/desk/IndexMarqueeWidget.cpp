@@ -32,6 +32,16 @@ IndexMarqueeWidget::IndexMarqueeWidget(EngineHandle* engine, QWidget* parent)
 
 QSize IndexMarqueeWidget::sizeHint() const { return {kCellWidth * int(m_symbols.size()), 32}; }
 
+QSize IndexMarqueeWidget::minimumSizeHint() const {
+    return {kCompactCellWidth * std::max<int>(1, int(m_symbols.size())), 32};
+}
+
+int IndexMarqueeWidget::cellWidth() const {
+    if (m_symbols.isEmpty())
+        return kCellWidth;
+    return std::clamp(width() / int(m_symbols.size()), kCompactCellWidth, kCellWidth);
+}
+
 void IndexMarqueeWidget::setSymbols(const QStringList& symbols) {
     m_symbols = symbols;
     // A symbol no cell shows any more takes its live price with it.
@@ -96,21 +106,29 @@ void IndexMarqueeWidget::paintSurface(SkCanvas* c, int width, int height) {
     SkFontMetrics metrics;
     priceFont.getMetrics(&metrics);
     const float baseline = float(std::lround((height - (metrics.fAscent + metrics.fDescent)) * 0.5));
-    const SkColor noData = currentThemeRef() == Theme::Light ? deskSkColour(kTextDimmed) : SkColorSetRGB(0x4A, 0x4F, 0x57);
+    const SkColor noData =
+        currentThemeRef() == Theme::Light ? deskSkColour(kTextDimmed) : SkColorSetRGB(0x4A, 0x4F, 0x57);
+    const int cell = cellWidth();
+    const bool compact = cell < kCellWidth;
     for (int i = 0; i < int(m_symbols.size()); ++i) {
-        const float x0 = float(kCellWidth * i);
+        const float x0 = float(cell * i);
         if (i > 0)
             c->drawLine(x0 + 0.5f, 7, x0 + 0.5f, float(height - 7), line);
         const QString& symbol = m_symbols[i];
         const std::optional<MarqueeQuote> q = quoteOf(symbol);
         c->save();
-        c->clipRect(SkRect::MakeLTRB(x0, 0, x0 + kCellWidth, float(height)));
+        c->clipRect(SkRect::MakeLTRB(x0, 0, x0 + float(cell), float(height)));
         deskText(c, symbol, x0 + 8, baseline, 8.5f, deskSkColour(kTextMuted));
         if (q) {
             // The symbol's own tick decides the decimals: a yen future at two decimals reads 0.01.
             const QString price = priceStrForSymbol(q->last, symbol);
-            deskText(c, price, std::max(x0 + 38, x0 + 94 - deskTextWidth(price, 10, true)), baseline, 10,
+            const float priceRight = compact ? x0 + float(cell) - 6 : x0 + 94;
+            deskText(c, price, std::max(x0 + 38, priceRight - deskTextWidth(price, 10, true)), baseline, 10,
                      deskSkColour(kTextPrimary), true);
+            if (compact) {
+                c->restore();
+                continue;
+            }
             const QString change = numtext::orMissing(q->percent, [&] {
                 return QStringLiteral("%1%2%").arg(q->change >= 0 ? QStringLiteral("+") : QString(),
                                                    numtext::number(q->percent, 'f', 2));
@@ -119,7 +137,8 @@ void IndexMarqueeWidget::paintSurface(SkCanvas* c, int width, int height) {
                      deskSkColour(q->change >= 0 ? kLong : kShort));
         } else {
             const QString dash = QStringLiteral("\u2014");
-            deskText(c, dash, x0 + 94 - deskTextWidth(dash, 10, true), baseline, 10, noData, true);
+            deskText(c, dash, (compact ? x0 + float(cell) - 6 : x0 + 94) - deskTextWidth(dash, 10, true), baseline, 10,
+                     noData, true);
         }
         c->restore();
     }
@@ -128,7 +147,7 @@ void IndexMarqueeWidget::paintSurface(SkCanvas* c, int width, int height) {
 void IndexMarqueeWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    const int cell = int(event->position().x() / kCellWidth);
+    const int cell = int(event->position().x() / cellWidth());
     if (event->position().x() >= 0 && cell < int(m_symbols.size()))
         emit symbolClicked(m_symbols[cell]);
 }

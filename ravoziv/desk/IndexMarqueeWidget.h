@@ -28,6 +28,9 @@ class IndexMarqueeWidget : public RasterCard {
     Q_OBJECT
 public:
     static constexpr int kCellWidth = 148;
+    // A narrow window's cell: the symbol and its price, the change given up. Every cell keeps its
+    // place down to this width, so the strip's last name (VIX) is never cut at the window's edge.
+    static constexpr int kCompactCellWidth = 84;
 
     explicit IndexMarqueeWidget(EngineHandle* engine, QWidget* parent = nullptr);
 
@@ -40,7 +43,9 @@ public:
     std::optional<MarqueeQuote> quoteOf(const QString& symbol) const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {kCellWidth, 32}; }
+    QSize minimumSizeHint() const override;
+    // The width of one cell at the strip's current width.
+    int cellWidth() const;
 
 signals:
     void symbolClicked(const QString& symbol);

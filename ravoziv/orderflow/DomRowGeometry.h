@@ -9,11 +9,12 @@ namespace quorvane {
 // tape's labels need the most; prices and sizes appear from 9 pixels).
 inline constexpr float kDomReadableRowPx = 10.0f;
 
-// The ladder window's floor: the price, bid and ask columns across, ten readable rows with the
-// header, footer and order strip down. Anything larger would make a short dock scroll the
-// ladder instead of laying it out.
-inline constexpr int kDomMinimumWidth = 380;
-inline constexpr int kDomMinimumHeight = 220;
+// The ladder window's floor: the price, bid and ask columns across (narrowed, every other column
+// stepped aside), two readable rows with the header, footer and order strip down. A narrow or
+// short dock lays the ladder out in what it has; a larger floor would make the dock scroll it
+// sideways (no price or ask column in a Minimal DOM's column) or down (the BUY/SELL strip gone).
+inline constexpr int kDomMinimumWidth = 120;
+inline constexpr int kDomMinimumHeight = 130;
 
 struct DomRowGeometry {
     int rowCount = 0;

@@ -95,6 +95,7 @@ void DomV2Window::layoutChildButtons() {
     static constexpr int kFixed[8] = {56, 56, 40, 40, 52, 52, 60, 64};
     static constexpr int kGap[8] = {0, 4, 10, 4, 10, 4, 4, 4};
     int x = 6;
+    bool room = true;
     for (size_t i = 0; i < 8; ++i) {
         x += kGap[i];
         // The fixed widths suit English in a proportional face; the terminal's monospaced face
@@ -102,13 +103,17 @@ void DomV2Window::layoutChildButtons() {
         int w = i == 7 ? std::max({kFixed[7], fm.horizontalAdvance(tr_("Hedge: ON")) + 18,
                                    fm.horizontalAdvance(tr_("Hedge: Off")) + 18})
                        : std::max(kFixed[i], fm.horizontalAdvance(m_d->buttons[i]->text()) + 18);
-        if (i == 6)
+        // BUY and SELL always stand, sharing a narrow ladder's width; the buttons after them
+        // stand while they fit whole and step aside from the right, never cut at the edge.
+        if (i < 2)
+            w = std::min(w, std::max((W - 6 - kGap[1] - 6) / 2, 24));
+        else if (i == 6)
             w = std::min(w, std::max(W - x, 46) - 6);
-        if (i == 7) {
-            const bool fits = x + w + 6 <= W && m_d->tradingUiEnabled;
-            m_d->buttons[i]->setVisible(fits);
-            if (!fits)
-                break;
+        if (i >= 2) {
+            room = room && x + w + 6 <= W;
+            m_d->buttons[i]->setVisible(room && m_d->tradingUiEnabled);
+            if (!room)
+                continue;
         }
         m_d->buttons[i]->setGeometry(x, H - 21, w, 18);
         x += w;

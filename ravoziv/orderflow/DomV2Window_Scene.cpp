@@ -39,6 +39,14 @@ using namespace dom_draw;
 
 namespace {
 
+// The left edge of the first cell a trader clicks to trade (the bid area): what lies left of it
+// (the footprint and value-area panes, the delta and indicator bands) may be covered by the
+// session stats box; a ladder too narrow for the box there shows the stats on its bottom strip.
+float orderCellsLeft(const LadderColumnList& columns, const LadderFrameView& f) {
+    const QRectF bid = columns.areaRect(LadderClickArea::Bid, f);
+    return bid.isEmpty() ? f.coreX0 : float(bid.left());
+}
+
 // Reports the frame's paint time however the frame ends.
 struct DomPaintSample {
     QElapsedTimer timer;
@@ -124,7 +132,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->bands.paint(LadderBandStage::Footer, canvas, f);
         m_d->statsBox.hide();
         if (m_d->tradingUiEnabled)
-            m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowsTop, m_d->symbol);
+            m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowsTop, m_d->symbol, orderCellsLeft(m_d->columns, f));
     }
 }
 
@@ -339,6 +347,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
     }
     const float end = columns.layout(f, f.coreX0, f.C);
     f.coreEnd = end;
+    columns.labelLane(f.labelX0, f.labelX1);
     // The side column takes what the traded-volume column leaves of the remainder.
     const LadderColumn* traded = columns.find("tapeDelta");
     const DomCol tradedPlace = traded ? traded->place() : DomCol{end, 0};

@@ -40,8 +40,12 @@ struct LadderFrameView {
     double rowStep = 0;  // the price between two rows (tick times the grouping)
     double tickSize = 0; // the symbol's tick as the book gives it
     double baseTick = 0;
-    float C = 0; // the core width the columns share
+    float C = 0;                   // the core width the columns share
     float coreX0 = 0, coreEnd = 0; // the core's left and right edges
+    // The lane the labels of price lines and levels stand in: the widest run of shown columns
+    // that take no clicks (the price column, the indicator bands), never a cell a trader clicks
+    // to trade. Empty (labelX1 <= labelX0) when no such column shows.
+    float labelX0 = 0, labelX1 = 0;
     bool light = false;
     // Display switches.
     bool minimalMode = false, cumDepthEnabled = false, mag7Enabled = false, reconTapeEnabled = false,
@@ -51,7 +55,7 @@ struct LadderFrameView {
     double bidSizeScale = 1, askSizeScale = 1, visibleVolumeMax = 1, deltaScale = 1, fadeCellScale = 1,
            recentVolumeScale = 1, reconTapeScale = 0, reconTapeMax = 0;
     int priceDecimals = 2;
-    int priceStyle = 0; // 1: thirty-seconds
+    int priceStyle = 0;       // 1: thirty-seconds
     bool eurexBasket = false; // the basket shown for the symbol is the German one
     // Reference rows and prices.
     double anchorPrice = 0;
@@ -183,8 +187,14 @@ public:
     const DomCol& place() const { return m_place; }
     void setPlace(const DomCol& place) { m_place = place; }
 
+    // In a ladder too narrow for every column, the order in which this one steps aside: the
+    // highest first; 0 (price, bid and ask) never does.
+    int givesWay() const { return m_givesWay; }
+    void setGivesWay(int rank) { m_givesWay = rank; }
+
 private:
     DomCol m_place;
+    int m_givesWay = 0;
 };
 
 } // namespace quorvane

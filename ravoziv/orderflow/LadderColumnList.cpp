@@ -3,6 +3,7 @@
 // pressure strip, the last five seconds, the reconstructed tape and the traded volume.
 #include "orderflow/LadderColumnList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "orderflow/LadderCumDeltaColumn.h"
@@ -21,12 +22,28 @@
 
 namespace quorvane {
 
+namespace {
+
+// The order in which a narrow ladder drops its columns, first to go first: the indicator and
+// delta-history bands, the cumulative delta, the traded volume, the reconstructed tape, the
+// cumulative depth, the pressure strip, the last five seconds and the volume at bid and ask.
+// What is left is what a trader trades from: bid sizes, price, ask sizes.
+struct GiveWay {
+    const char* id;
+    int rank;
+};
+constexpr GiveWay kGiveWay[] = {
+    {"ind", 100},     {"deltaHist", 95}, {"cumDelta", 90}, {"tapeDelta", 85}, {"recon", 80},
+    {"cumDepth", 75}, {"ps", 70},        {"b2", 65},       {"bidFlow", 60},   {"askFlow", 60},
+};
+
+} // namespace
+
 LadderColumnList LadderColumnList::standard() {
     LadderColumnList list;
     list.append(std::make_unique<LadderCumDeltaColumn>());
     list.append(std::make_unique<LadderSpacerColumn>("ind", 0.05f, 18.0f, 22.0f, QT_TR_NOOP("IND"), 1.0f));
-    list.append(
-        std::make_unique<LadderSpacerColumn>("deltaHist", 0.11f, 44.0f, 54.0f, QT_TR_NOOP("\u0394HIST"), 2.0f));
+    list.append(std::make_unique<LadderSpacerColumn>("deltaHist", 0.11f, 44.0f, 54.0f, QT_TR_NOOP("\u0394HIST"), 2.0f));
     list.append(std::make_unique<LadderSizeColumn>(true));
     list.append(std::make_unique<LadderFlowColumn>(true));
     list.append(std::make_unique<LadderPriceColumn>());
@@ -37,6 +54,9 @@ LadderColumnList LadderColumnList::standard() {
     list.append(std::make_unique<LadderRecentColumn>());
     list.append(std::make_unique<LadderReconTapeColumn>());
     list.append(std::make_unique<LadderTapeDeltaColumn>());
+    for (const GiveWay& g : kGiveWay)
+        if (LadderColumn* c = list.find(g.id))
+            c->setGivesWay(g.rank);
     return list;
 }
 
@@ -85,15 +105,39 @@ float LadderColumnList::wantedWidth(const LadderFrameView& view) const {
 }
 
 float LadderColumnList::layout(const LadderFrameView& view, float x0, float room) {
-    const float wanted = room > 0 ? wantedWidth(view) : 0;
+    const size_t n = m_columns.size();
+    std::vector<bool> aside(n, false);
+    // The widths as the columns ask, each after what the shown columns left of it took, so each
+    // keeps its own rule (the traded column takes what is left).
+    std::vector<float> widths(n, 0.0f);
+    const auto ask = [&] {
+        float used = 0;
+        for (size_t i = 0; i < n; ++i) {
+            widths[i] = aside[i] ? 0.0f : m_columns[i]->width(view, used);
+            used += widths[i];
+        }
+        return used;
+    };
+    float wanted = ask();
+    if (room > 0 && wanted > room) {
+        std::vector<size_t> order;
+        for (size_t i = 0; i < n; ++i)
+            if (m_columns[i]->givesWay() > 0 && widths[i] > 0)
+                order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return m_columns[a]->givesWay() > m_columns[b]->givesWay(); });
+        for (size_t i : order) {
+            if (wanted <= room)
+                break;
+            aside[i] = true;
+            wanted = ask();
+        }
+    }
     const float scale = room > 0 && wanted > room ? room / wanted : 1.0f;
     float x = x0;
-    float used = 0; // as the columns ask, so each width keeps its own rule
-    for (const auto& c : m_columns) {
-        const float w = c->width(view, used);
-        used += w;
-        c->setPlace({x, w * scale});
-        x += w * scale;
+    for (size_t i = 0; i < n; ++i) {
+        m_columns[i]->setPlace({x, widths[i] * scale});
+        x += widths[i] * scale;
     }
     return x;
 }
@@ -127,6 +171,29 @@ QRectF LadderColumnList::areaRect(LadderClickArea area, const LadderFrameView& v
 LadderClickArea LadderColumnList::areaAt(const QPointF& pos, const LadderFrameView& view) const {
     const LadderColumn* column = columnAt(pos, view);
     return column ? column->clickArea() : LadderClickArea::None;
+}
+
+void LadderColumnList::labelLane(float& x0, float& x1) const {
+    x0 = x1 = 0;
+    float runX0 = 0, runX1 = 0;
+    bool inRun = false;
+    for (const auto& c : m_columns) {
+        const DomCol& place = c->place();
+        if (place.w <= 0)
+            continue;
+        if (c->clickArea() != LadderClickArea::None) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            runX0 = place.x;
+        runX1 = place.right();
+        inRun = true;
+        if (runX1 - runX0 > x1 - x0) {
+            x0 = runX0;
+            x1 = runX1;
+        }
+    }
 }
 
 LadderColumn* LadderColumnList::firstOfArea(LadderClickArea area) const {

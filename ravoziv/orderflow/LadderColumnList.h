@@ -30,8 +30,10 @@ public:
     const std::vector<std::unique_ptr<LadderColumn>>& columns() const { return m_columns; }
 
     // Places the columns from `x0` without gaps; returns the right edge of the last one. With a
-    // `room` (> 0) narrower than the widths the columns ask for, every column is narrowed in the
-    // same proportion so that the last one ends within it.
+    // `room` (> 0) narrower than the widths the columns ask for, the columns that give way step
+    // aside (width 0), the highest rank first, until the rest fit; what still lacks room is
+    // shared, every shown column narrowed in the same proportion so that the last one ends within
+    // it. Price, bid and ask never step aside.
     float layout(const LadderFrameView& view, float x0, float room = 0);
     // The width the columns ask for, side by side, before any narrowing.
     float wantedWidth(const LadderFrameView& view) const;
@@ -42,6 +44,9 @@ public:
     QRectF areaRect(LadderClickArea area, const LadderFrameView& view) const;
     LadderClickArea areaAt(const QPointF& pos, const LadderFrameView& view) const;
     LadderColumn* firstOfArea(LadderClickArea area) const;
+    // The widest run of adjacent shown columns that take no clicks, as laid out last: where
+    // labels may cover cells. Sets x1 <= x0 when there is none.
+    void labelLane(float& x0, float& x1) const;
 
 private:
     std::vector<std::unique_ptr<LadderColumn>> m_columns;

@@ -85,8 +85,11 @@ void LadderGexBand::paint(SkCanvas* c, const LadderFrameView& f) {
         const float yLine = LadderPriceLines::lineY(f, level.price);
         if (yLine < rowsTop || yLine > bottom) {
             const bool up = yLine < rowsTop;
-            drawGexEdgeMarker(c, font, tr_(style.name), level.price, colour, up, up ? above++ : below++, f.coreX0,
-                              f.coreEnd, rowsTop, bottom, f.priceDecimals);
+            // Pinned at the edge in the label lane, never over a cell a trader clicks to trade.
+            const bool lane = f.labelX1 - f.labelX0 >= 8;
+            drawGexEdgeMarker(c, font, tr_(style.name), level.price, colour, up, up ? above++ : below++,
+                              lane ? std::round(f.labelX0) + 1 : f.coreX0, lane ? std::floor(f.labelX1) - 1 : f.coreEnd,
+                              rowsTop, bottom, f.priceDecimals);
         } else {
             // The name is the trader's language; a '%' in it would be read as a conversion.
             const QByteArray name = tr_(style.name).toUtf8().replace('%', "%%");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "core/numtext.h"
 #include "orderflow/DomDrawKit.h"
@@ -37,8 +38,8 @@ float LadderPriceLines::lineY(const LadderFrameView& view, double price) {
     return float(std::floor(y)) + 0.5f;
 }
 
-void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double price, uint32_t colour,
-                            const char* format, const char* suffix, float labelOffset) {
+void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double price, uint32_t colour, const char* format,
+                            const char* suffix, float labelOffset) {
     if (!(price > 0))
         return;
     const float yLine = lineY(view, price);
@@ -50,29 +51,48 @@ void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double pri
     const size_t len = std::strlen(text);
     if (suffix && *suffix && len >= 1 && len <= 78)
         std::snprintf(text + len, sizeof text - len, "  %s", suffix);
-    const float s = labelOffset < 0 ? -10.0f : 10.0f;
-    float baseline = yLine + labelOffset;
-    for (int i = 0; i <= 16; ++i) {
-        const float candidate = yLine + labelOffset + float(i) * s;
-        bool clear = true;
-        for (float b : m_baselines)
-            clear = clear && std::fabs(b - candidate) >= 10;
-        baseline = candidate;
-        if (clear || i == 16)
-            break;
-    }
-    m_baselines.push_back(baseline);
-    // The label lies over the row next to the line, where the columns paint their figures: on
-    // a tag of the ladder's background, bordered in the line's colour, it reads clearly and no
-    // figure shows through it. Tag and label stay within the core; a label longer than the core
+    // The label lies over the row next to the line, in the label lane where no order is clicked:
+    // on a tag of the ladder's background, bordered in the line's colour, it reads clearly and no
+    // figure shows through it. Tag and label stay within the lane; a label longer than the lane
     // is set smaller, then elided.
-    const float left = std::round(view.coreX0) + 1;
-    const float right = std::floor(view.coreEnd) - 1;
-    const FittedCaption label = fitCaption(text, right - left - 2 * kTagPad, SkFont(monoTypeface(), 9));
+    const bool lane = view.labelX1 - view.labelX0 >= 8;
+    const float left = std::round(lane ? view.labelX0 : view.coreX0) + 1;
+    const float right = std::floor(lane ? view.labelX1 : view.coreEnd) - 1;
+    const FittedCaption label =
+        lane ? fitCaption(text, right - left - 2 * kTagPad, SkFont(monoTypeface(), 9)) : FittedCaption{};
     if (!label.text.empty()) {
-        const float b = std::round(baseline);
-        const SkRect tag = SkRect::MakeLTRB(left, b - std::ceil(label.font.getSize()),
-                                            std::min(right, left + 2 * kTagPad + std::ceil(label.width)), b + 2);
+        // The nearest place to the line, away from it, where the tag overlaps no tag placed before
+        // it in the frame and stays over the rows; none, and the line goes without its label.
+        const float height = std::ceil(label.font.getSize()) + 2;
+        const float s = labelOffset < 0 ? -(height + 1) : height + 1;
+        const float tagRight = std::min(right, left + 2 * kTagPad + std::ceil(label.width));
+        const float lowest = view.rowsTop + float(view.rowCount) * view.rowHeight;
+        // The inside market's rows keep their prices readable: no tag sits on them.
+        std::vector<SkRect> taken = m_tags;
+        for (const int row : {view.bestBidRow, view.bestAskRow})
+            if (row >= 0)
+                taken.push_back(SkRect::MakeLTRB(left, view.rowsTop + float(row) * view.rowHeight, right,
+                                                 view.rowsTop + float(row + 1) * view.rowHeight));
+        std::optional<SkRect> placed;
+        for (int i = 0; i <= 16 && !placed; ++i) {
+            const float b = std::round(yLine + labelOffset + float(i) * s);
+            const SkRect tag = SkRect::MakeLTRB(left, b - (height - 2), tagRight, b + 2);
+            if (tag.top() < view.rowsTop || tag.bottom() > lowest)
+                continue;
+            bool clear = true;
+            for (const SkRect& o : taken)
+                clear = clear && !(tag.left() < o.right() && o.left() < tag.right() && tag.top() < o.bottom() &&
+                                   o.top() < tag.bottom());
+            if (clear)
+                placed = tag;
+        }
+        if (!placed) {
+            c->drawRect(SkRect::MakeLTRB(view.coreX0, yLine - 0.5f, view.coreEnd, yLine + 0.5f), SkPaint(colour));
+            return;
+        }
+        const SkRect tag = *placed;
+        const float b = tag.bottom() - 2;
+        m_tags.push_back(tag);
         c->drawRect(tag, SkPaint(pal(kTagBacking)));
         SkPaint border(colour);
         border.setStyle(SkPaint::kStroke_Style);

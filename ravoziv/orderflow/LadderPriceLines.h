@@ -1,11 +1,14 @@
 // The labelled price lines of one ladder frame (session VWAP and point of control, gamma
-// levels): a line across the core at the price's row and its label on a tag that hides the
-// cells' figures under it, stacked clear of the labels placed before it in the frame.
+// levels): a line across the core at the price's row and its label on a tag in the frame's label
+// lane (never over a cell a trader clicks to trade) that hides the figures under it, stacked
+// clear of the tags placed before it in the frame; a tag with no clear place is left out, never
+// printed over another.
 #pragma once
 
 #include <vector>
 
 #include "orderflow/LadderColumn.h"
+#include "render/canvas/SkRect.h"
 
 class SkCanvas;
 
@@ -14,7 +17,7 @@ namespace quorvane {
 class LadderPriceLines {
 public:
     // A new frame: no label is placed yet.
-    void begin() { m_baselines.clear(); }
+    void begin() { m_tags.clear(); }
     // The pixel-centred y of a price's row line, the price snapped to the row step first.
     static float lineY(const LadderFrameView& view, double price);
     // The line and its label `format` (one %f for the price, then "  suffix" when given) on a
@@ -22,9 +25,11 @@ public:
     // further labels upwards.
     void draw(SkCanvas* canvas, const LadderFrameView& view, double price, uint32_t colour, const char* format,
               const char* suffix, float labelOffset);
+    // The tags placed in this frame.
+    const std::vector<SkRect>& tags() const { return m_tags; }
 
 private:
-    std::vector<float> m_baselines; // labels placed in this frame
+    std::vector<SkRect> m_tags;
 };
 
 } // namespace quorvane

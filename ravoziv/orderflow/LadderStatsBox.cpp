@@ -154,7 +154,7 @@ void LadderStatsBox::noteEdgeMeasured(const MeasuredEdgeSet& edge, quint64 bookV
     m_edgeTradeCount = m_stats.valid ? m_stats.trades : -1;
 }
 
-void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol) {
+void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft) {
     m_shownPlacement = 0;
     if (m_placement == 0)
         return;
@@ -298,7 +298,7 @@ void LadderStatsBox::paint(SkCanvas* canvas, int W, int H, float rowsTop, const 
     const float boxH = 23.0f + 13.0f * float(rows.count + (noteChoice >= 0 ? 1 : 0) + edgeNoteCount);
 
     int placement = m_placement;
-    if (placement == 1 && !(boxH <= float(H - 14) - rowsTop - 2 && boxW <= float(W - 12)))
+    if (placement == 1 && !(boxH <= float(H - 14) - rowsTop - 2 && boxW <= float(W - 12) && boxW + 6 <= orderLeft))
         placement = 3;
     m_shownPlacement = placement;
 

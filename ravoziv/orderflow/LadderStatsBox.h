@@ -29,8 +29,9 @@ public:
     bool edgeDue(const QString& symbol, quint64 bookVersion) const;
     void noteEdgeMeasured(const MeasuredEdgeSet& edge, quint64 bookVersion);
 
-    // Paints the box for a frame; a left panel that does not fit falls to the bottom strip.
-    void paint(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol);
+    // Paints the box for a frame; a left panel that does not fit left of `orderLeft` (the first
+    // cell a trader clicks to trade, which it never covers) falls to the bottom strip.
+    void paint(SkCanvas* canvas, int W, int H, float rowsTop, const QString& symbol, float orderLeft);
     // Where the last paint put it (0 none, else as placement) and how many rows a strip showed.
     int shownPlacement() const { return m_shownPlacement; }
     int stripRows() const { return m_stripRows; }

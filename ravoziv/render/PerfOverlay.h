@@ -1,7 +1,7 @@
 // The paint times of the Skia-painted views and the read-out of the window's rendering health.
 // The charts and ladders hand each paint's duration to the static calls, which keep the last
 // 256 of each in process-wide rings whether or not an overlay exists; the overlay is a small
-// translucent card in the window's top-right corner (F12; QUORVANE_PERF=1 shows it at start)
+// translucent card in a corner of the window (F12; QUORVANE_PERF=1 shows it at start)
 // with the frame cadence of the charts, the median and 95th-percentile paint times, the memory
 // in use, the engine heartbeats and the engine version. GUI thread only.
 #pragma once

@@ -3,12 +3,15 @@
 #include "shell/MainShellWindow.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 
 #include <DockAreaWidget.h>
 #include <DockManager.h>
 #include <DockWidget.h>
+
+#include <algorithm>
 
 #include "core/Logging.h"
 #include "core/SessionEventLog.h"
@@ -28,6 +31,21 @@
 
 namespace quorvane {
 namespace {
+
+// 1400 × 900 where the screen holds it. A smaller screen (a laptop's 1280 × 720) gets the window
+// maximised over its free area, its size when restored cut to that area: every edge of the
+// window, and so the chrome at its corners, stays on the screen. A stored geometry restored
+// later replaces this.
+void openAtFirstSize(QWidget& w) {
+    constexpr int kWidth = 1400, kHeight = 900;
+    w.resize(kWidth, kHeight);
+    const QScreen* screen = w.screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (!room.isValid() || (room.width() >= kWidth && room.height() >= kHeight))
+        return;
+    w.resize(std::min(kWidth, room.width()), std::min(kHeight, room.height()));
+    w.setWindowState(w.windowState() | Qt::WindowMaximized);
+}
 
 // Changes with every build of this file; a new build retries the GPU paths.
 const char kBuildStamp[] = __DATE__ " " __TIME__;
@@ -65,7 +83,7 @@ void MainShellWindow::buildSkeleton() {
     t.skeleton.fill(SkeletonStep::BuildStamp,
                     [](W&) { logFormatted(LogLevel::Info, "running build stamp: {} {}", __DATE__, __TIME__); });
     t.skeleton.fill(SkeletonStep::GpuCrashFlags, [](W& w) { w.resetGpuCrashFlagsOncePerBuild(); });
-    t.skeleton.fill(SkeletonStep::Resize, [](W& w) { w.resize(1400, 900); });
+    t.skeleton.fill(SkeletonStep::Resize, [](W& w) { openAtFirstSize(w); });
     t.skeleton.fill(SkeletonStep::ChartFetcherLog, [](W& w) {
         LiveChartFetcher* fetcher = w.chartFetcher();
         connect(fetcher, &LiveChartFetcher::historyArrived, &w, [](const QString& key) {

@@ -123,6 +123,7 @@ void MainShellWindow::buildStatusBar() {
                                 "Layouts ▸ Assign Current to Desk."));
     m_deskLabel->hide();
     bar->addPermanentWidget(m_deskLabel);
+    StatusMessageBar::setGivesWay(m_deskLabel, StatusGiveWay::DeskName);
 
     // The phase word changes through the day (RTH, POST, GESCHLOSSEN): a crowded bar cuts it to
     // its first letters, its colour and tool tip still telling the phase, rather than the bell
@@ -145,6 +146,7 @@ void MainShellWindow::buildStatusBar() {
             m_keyedDocks->pressTurret(channel);
     });
     bar->addPermanentWidget(m_turretStrip);
+    StatusMessageBar::setGivesWay(m_turretStrip, StatusGiveWay::ChannelKeys);
     steps.callRange(StatusBarStep::TurretKeys, StatusBarStep::BriefChannel, *this, bar);
     m_turretStrip->bindChannel(TurretStrip::Ship, QString::fromUtf8(QT_TR_NOOP("the ship's spoken answers")));
     m_turretStrip->bindChannel(TurretStrip::Brief,
@@ -159,6 +161,7 @@ void MainShellWindow::buildStatusBar() {
     alerts->setCompact(ReadoutLabel::Compact::FirstNumberOnly);
     m_alertsLabel = alerts;
     bar->addPermanentWidget(m_alertsLabel);
+    StatusMessageBar::setGivesWay(m_alertsLabel, StatusGiveWay::AlertCount);
 
     steps.callRange(StatusBarStep::SoundChips, StatusBarStep::VeylorTile, *this, bar);
 
@@ -170,12 +173,14 @@ void MainShellWindow::buildStatusBar() {
         "QPushButton { color:#ff6b35; border:none; background:transparent; padding:0 7px; margin:0; font-weight:bold; "
         "}QPushButton:hover { color:#ff8a4d; }"));
     bar->addPermanentWidget(m_talkButton);
+    StatusMessageBar::setGivesWay(m_talkButton, StatusGiveWay::Talk);
 
     m_veylorTile = new QPushButton(QStringLiteral("● Veylor"), bar);
     m_veylorTile->setCursor(Qt::PointingHandCursor);
     setAuthoredStyleSheet(m_veylorTile, veylorTileStyle(0, false));
     steps.callRange(StatusBarStep::VeylorTile, StatusBarStep::Count, *this, bar);
     bar->addPermanentWidget(m_veylorTile);
+    StatusMessageBar::setGivesWay(m_veylorTile, StatusGiveWay::CoPilot);
 
     if (!m_appEventFilterInstalled && qApp) {
         qApp->installEventFilter(this);

@@ -12,14 +12,47 @@
 
 namespace quorvane {
 
-// A status bar that paints its panel but no message text: the message is the label's.
+// The order in which the bar's widgets give way, the highest first: decoration, then the voice
+// and sound controls, the channel keys, the alert count and the desk's name. Lamps, session,
+// clock, position, P&L and warnings never do.
+namespace StatusGiveWay {
+enum Rank : int {
+    DeskName = 10,
+    AlertCount = 20,
+    ChannelKeys = 30,
+    SquawkChip = 40,
+    SoundChip = 42,
+    TapeChip = 44,
+    Talk = 50,
+    CoPilot = 60,
+    AliveGauge = 70,
+};
+} // namespace StatusGiveWay
+
+// A status bar that paints its panel but no message text: the message is the label's. It never
+// sets the window's width: a widget marked as giving way (the channel keys, the sound chips, the
+// co-pilot tile) steps aside, the highest rank first, while the bar is too narrow for it, and comes
+// back when there is room; the rest (lamps, session, clock, position and P&L, warnings) always
+// show, the message eliding to what is left.
 class StatusMessageBar : public QStatusBar {
     Q_OBJECT
 public:
     explicit StatusMessageBar(QWidget* parent = nullptr);
 
+    // Marks a permanent widget of the bar as one that gives way; rank 1 and up, the highest first.
+    static void setGivesWay(QWidget* widget, int rank);
+    // Whether the bar has stepped the widget aside for want of room.
+    static bool gaveWay(const QWidget* widget);
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitToWidth();
+    bool m_fitting = false;
 };
 
 // The bar's current message, on one line, elided at the right to the width it is given; the

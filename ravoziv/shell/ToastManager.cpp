@@ -41,6 +41,14 @@ void ToastManager::setLifetimes(int shortMs, int longMs) {
 }
 
 void ToastManager::push(Severity severity, const QString& title, const QString& message) {
+    show(severity, title, message, false);
+}
+
+void ToastManager::pushUntilRead(Severity severity, const QString& title, const QString& message) {
+    show(severity, title, message, true);
+}
+
+void ToastManager::show(Severity severity, const QString& title, const QString& message, bool untilRead) {
     if (severity == Error)
         SoundEngine::instance().play(SoundEngine::Error);
     MessageLog::instance().append(logKind(severity),
@@ -55,7 +63,7 @@ void ToastManager::push(Severity severity, const QString& title, const QString& 
             oldest->deleteLater();
         }
     }
-    auto* card = new ToastWidget(severity, title, message, m_anchor);
+    auto* card = new ToastWidget(severity, title, message, m_anchor, untilRead);
     m_toasts.push_back(card);
     card->show();
     relayout();
@@ -66,7 +74,8 @@ void ToastManager::relayout() {
         return;
     std::erase_if(m_toasts, [](const QPointer<ToastWidget>& t) { return t.isNull(); });
     const int w = m_anchor->width();
-    // Stacked upwards from 16 px above the bottom, 8 px apart, each card as tall as its words.
+    // Newest at the bottom, 16 px above the window's edge, each card 8 px above the next and as tall
+    // as its words.
     int bottom = m_anchor->height() - 16;
     for (auto it = m_toasts.rbegin(); it != m_toasts.rend(); ++it) {
         ToastWidget* card = it->data();

@@ -28,6 +28,8 @@ public:
     void setAnchor(QWidget* anchor);
     QWidget* anchor() const { return m_anchor; }
     void push(Severity severity, const QString& title, const QString& message);
+    // A card that stays until the trader clicks it: a notice about their own desk or data.
+    void pushUntilRead(Severity severity, const QString& title, const QString& message);
     void relayout();
 
     // How long a card of the severity stays up. Tests shorten the times; the defaults are
@@ -40,6 +42,7 @@ public:
 
 private:
     ToastManager() = default;
+    void show(Severity severity, const QString& title, const QString& message, bool untilRead);
     QPointer<QWidget> m_anchor;
     std::deque<QPointer<ToastWidget>> m_toasts;
     int m_shortMs = kShortLifetimeMs;

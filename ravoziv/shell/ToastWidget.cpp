@@ -36,8 +36,9 @@ const SeverityLook& lookOf(ToastManager::Severity severity) {
 
 } // namespace
 
-ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent)
-    : QWidget(parent), m_severity(severity) {
+ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent,
+                         bool untilRead)
+    : QWidget(parent), m_severity(severity), m_untilRead(untilRead) {
     setFixedSize(320, kToastMinHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setAttribute(Qt::WA_StyledBackground, true);
@@ -82,9 +83,10 @@ ToastWidget::ToastWidget(ToastManager::Severity severity, const QString& title, 
     const int textWidth = width() - key->width() - row->spacing() - row->contentsMargins().right();
     const int need = texts->contentsMargins().top() + titleLabel->sizeHint().height() + texts->spacing() +
                      msgLabel->heightForWidth(textWidth) + texts->contentsMargins().bottom();
-    setFixedHeight(std::clamp(need, kToastMinHeight, kToastMaxHeight));
-
-    QTimer::singleShot(ToastManager::instance().lifetimeMs(severity), this, [this] { dismiss(); });
+    // A card that stays until read shows its whole text, however many lines it takes.
+    setFixedHeight(untilRead ? std::max(need, kToastMinHeight) : std::clamp(need, kToastMinHeight, kToastMaxHeight));
+    if (!untilRead)
+        QTimer::singleShot(ToastManager::instance().lifetimeMs(severity), this, [this] { dismiss(); });
 }
 
 void ToastWidget::dismiss() {

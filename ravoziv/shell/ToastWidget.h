@@ -1,5 +1,6 @@
 // One toast card: a coloured key letter, a title and a message, 320 px wide and as tall as its
-// words (64 px for two lines); dismissed by its timer or a left click.
+// words (64 px for two lines); dismissed by its timer (none for a card that stays until read) or
+// a left click.
 #pragma once
 
 #include <QWidget>
@@ -11,9 +12,11 @@ namespace quorvane {
 class ToastWidget : public QWidget {
     Q_OBJECT
 public:
-    ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent);
+    ToastWidget(ToastManager::Severity severity, const QString& title, const QString& message, QWidget* parent,
+                bool untilRead = false);
 
     ToastManager::Severity severity() const { return m_severity; }
+    bool untilRead() const { return m_untilRead; }
     void dismiss();
 
 protected:
@@ -21,6 +24,7 @@ protected:
 
 private:
     ToastManager::Severity m_severity;
+    bool m_untilRead;
 };
 
 } // namespace quorvane

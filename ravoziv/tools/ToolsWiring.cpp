@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QPointer>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
@@ -75,20 +76,25 @@ QList<QRect> twPanelTitleBars(MainShellWindow& w) {
     return bars;
 }
 
-// The overlay keeps to the window's top-right corner but below any panel title there, so the
-// panel's name and its buttons stay readable and clickable.
+// The overlay keeps to the window's bottom-right corner, above the status bar and clear of any
+// panel title there: at the top it covered the first panel's heading and column heads, which a
+// trader reads the panel by; at the bottom it lies over a panel's last rows.
 QPoint twOverlayPlace(MainShellWindow& w, const PerfOverlay& overlay) {
     const QList<QRect> bars = twPanelTitleBars(w);
-    QRect box(w.width() - overlay.width() - 8, 32, overlay.width(), overlay.height());
+    const QWidget* status = w.statusBar();
+    const int floor = status && status->isVisible() ? status->mapTo(&w, QPoint(0, 0)).y() : w.height();
+    QRect box(w.width() - overlay.width() - 8, floor - overlay.height() - 8, overlay.width(), overlay.height());
     for (int pass = 0; pass < 8; ++pass) {
-        int below = -1;
+        int above = -1;
         for (const QRect& bar : bars)
             if (bar.intersects(box))
-                below = std::max(below, bar.bottom() + 4);
-        if (below < 0)
+                above = above < 0 ? bar.top() - 4 : std::min(above, bar.top() - 4);
+        if (above < 0)
             break;
-        box.moveTop(below);
+        box.moveBottom(above);
     }
+    if (box.top() < 32)
+        box.moveTop(32);
     return box.topLeft();
 }
 

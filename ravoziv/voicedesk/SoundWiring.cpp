@@ -27,6 +27,7 @@
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/StatusChip.h"
+#include "shell/StatusMessageBar.h"
 #include "shell/SymbolBus.h"
 #include "voice/BootSequence.h"
 #include "voice/SfxSync.h"
@@ -137,6 +138,7 @@ void swBuildChips(MainShellWindow& w, QStatusBar* bar) {
     QObject::connect(sfx, &QWidget::customContextMenuRequested, sfx,
                      [window = &w, sfx](const QPoint& at) { swSoundMenu(*window, sfx, at); });
     bar->addPermanentWidget(sfx);
+    StatusMessageBar::setGivesWay(sfx, StatusGiveWay::SoundChip);
 
     QPushButton* tape = swChip(bar);
     tape->setObjectName(QStringLiteral("mktChip"));
@@ -168,6 +170,7 @@ void swBuildChips(MainShellWindow& w, QStatusBar* bar) {
     });
     desk.syncMktChip();
     bar->addPermanentWidget(tape);
+    StatusMessageBar::setGivesWay(tape, StatusGiveWay::TapeChip);
 
     QPushButton* squawkChip = swChip(bar);
     squawkChip->setObjectName(QStringLiteral("squawkChip"));
@@ -175,6 +178,7 @@ void swBuildChips(MainShellWindow& w, QStatusBar* bar) {
     QObject::connect(squawkChip, &QPushButton::clicked, &desk, [d = &desk] { d->toggleSquawk(); });
     desk.syncSquawkChip();
     bar->addPermanentWidget(squawkChip);
+    StatusMessageBar::setGivesWay(squawkChip, StatusGiveWay::SquawkChip);
 }
 
 } // namespace

@@ -36,9 +36,9 @@ constexpr InstrumentSpec kInstruments[] = {
     {"TSLA", K::Equity, 420.00, 55, 1, 8, 100, 2},
     {"AMZN", K::Equity, 225.00, 40, 1, 3, 100, 2},
     {"META", K::Equity, 620.00, 35, 1, 8, 100, 1},
-    // The volatility index's bars and quote follow its level rule (StandinVolatilityIndex.h);
-    // its book, for any print asked of it, starts at the centre of that rule's swell rather
-    // than at a price the name would give.
+    // The volatility index's bars and quote follow its level rule (StandinVolatilityIndex.h),
+    // and so does its book: it opens at the level and its order flow leans back to it, so the
+    // gateway prints the VIX the service quotes.
     {"VIX", K::Equity, 18.00, 6, 1, 2, 100, 2},
     // Made-up low-priced names for the penny board: quiet books, big lots.
     {"AXQR", K::Equity, 3.42, 4, 1, 2, 100, 30},

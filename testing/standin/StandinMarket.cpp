@@ -1,4 +1,5 @@
 #include "StandinMarket.h"
+#include "StandinVolatilityIndex.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -127,11 +128,14 @@ SymbolMarket::SymbolMarket(const QString& symbol, const InstrumentSpec& spec, co
       m_step(m_tick * std::max(1, spec.stepTicks)), m_priceDecimals(decimalsFor(m_tick)),
       m_sizeDecimals(decimalsFor(spec.lotSize)),
       m_key(SplitMix::mix(options.seed, fnv1a64(symbol.toUtf8().constData(), size_t(symbol.toUtf8().size())))),
+      m_followsLevel(isVolatilityIndex(symbol)),
       m_book(
           [&] {
               BookParams p;
-              // The book opens where the seed's history stands at the start minute.
-              const double open = std::exp(pathLogAt(floorDiv(options.startNs, 60 * kNsPerSec)));
+              // The book opens where the seed's history stands at the start minute, or at the
+              // level of a symbol that has a rule of its own.
+              const double open = m_followsLevel ? vixLevel(floorDiv(options.startNs, kNsPerSec))
+                                                 : std::exp(pathLogAt(floorDiv(options.startNs, 60 * kNsPerSec)));
               p.startTicks = std::max<int64_t>(1, std::llround(open / m_step));
               p.depthScaleTicks = spec.depthScale;
               p.maxDepthTicks = std::max<int64_t>(40, std::llround(spec.depthScale * 60));
@@ -199,6 +203,8 @@ void SymbolMarket::advanceTo(int64_t nowNs, std::vector<Trade>* out) {
         }
         recordBookBefore(t);
         m_scratch.clear();
+        if (m_followsLevel)
+            m_book.leanTowards(std::max<int64_t>(1, std::llround(vixLevel(floorDiv(t, kNsPerSec)) / m_step)));
         m_book.step(t, m_scratch);
         for (const Print& p : m_scratch) {
             record(p);

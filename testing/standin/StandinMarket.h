@@ -202,6 +202,9 @@ private:
     int m_priceDecimals;
     int m_sizeDecimals;
     uint64_t m_key;
+    // A symbol with a level rule of its own (the volatility index) trades at that level: the
+    // service's bars and quote of it are the rule's, and its prints must be of the same level.
+    bool m_followsLevel;
     ZiBook m_book;
     SplitMix m_clockRng;
     int64_t m_clockNs;

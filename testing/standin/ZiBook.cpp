@@ -119,7 +119,14 @@ void ZiBook::step(int64_t timeNs, std::vector<Print>& prints) {
     // A slowly wandering order-flow imbalance gives the tape its runs and reversals.
     m_mood = std::clamp(m_mood * 0.999 + (m_rng.uniform() - 0.5) * 0.02, -m_p.moodAmplitude, m_p.moodAmplitude);
     const double u = m_rng.uniform();
-    const bool buySide = m_rng.uniform() < 0.5 + m_mood;
+    double lean = m_mood;
+    if (m_anchor > 0) {
+        // A tenth of a side's share per tick the book stands off the anchor: a few
+        // ticks off, buyers or sellers take over and walk it back.
+        const double at = m_bids.empty() || m_asks.empty() ? double(m_last) : 0.5 * double(bestBid() + bestAsk());
+        lean = std::clamp(lean + 0.1 * (double(m_anchor) - at), -0.45, 0.45);
+    }
+    const bool buySide = m_rng.uniform() < 0.5 + lean;
     if (u < m_p.limitShare) {
         addLimit(buySide);
     } else if (u < m_p.limitShare + m_p.marketShare) {

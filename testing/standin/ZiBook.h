@@ -54,6 +54,9 @@ public:
 
     // Runs one event; appends the prints a market order makes (one per level it takes).
     void step(int64_t timeNs, std::vector<Print>& prints);
+    // Leans the order flow towards a price (ticks) the book must stay near, harder the farther
+    // the touch is from it; 0 lets the book wander freely.
+    void leanTowards(int64_t ticks) { m_anchor = ticks; }
 
     int64_t bestBid() const { return m_bids.empty() ? 0 : m_bids.rbegin()->first; }
     int64_t bestAsk() const { return m_asks.empty() ? 0 : m_asks.begin()->first; }
@@ -80,6 +83,7 @@ private:
     std::map<int64_t, int64_t> m_asks; // price → lots, best at the start
     int64_t m_last;
     double m_mood = 0;
+    int64_t m_anchor = 0;
     uint64_t m_events = 0;
     uint64_t m_changes = 0;
 };

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "Deadlines.h"
+#include "OffscreenScreens.h"
 
 namespace quorvane::apptest {
 
@@ -32,7 +33,7 @@ struct ProcessResult {
 inline QProcessEnvironment terminalEnvironment(const char* platform,
                                                std::initializer_list<std::pair<const char*, QString>> extra = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), testkit::offscreenPlatformFor(QString::fromLatin1(platform)));
     env.insert(QStringLiteral("QUORVANE_WS_URL"), QStringLiteral("ws://127.0.0.1:9"));
     env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir::tempPath());

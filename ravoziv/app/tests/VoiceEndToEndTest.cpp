@@ -131,7 +131,8 @@ TEST_F(VoiceEndToEndTest, OpenNqDomOpensTheLadderOnNqAndSaysSo) {
     }
     EXPECT_EQ(killed, 1);
     EXPECT_TRUE(voice->said.isEmpty()) << "a trade command is never confirmed aloud";
-    // Where the switch is now: the ladder lays itself out again as its book and builds arrive.
+    // Where the switch is now: the ladder lays itself out again as its book and builds arrive (the
+    // floating dock lays it out at its own width), and the chip moves with the header.
     const QPointF disarm = ladder->hitRect(DomV2Window::Hit::Arm).center();
     QMouseEvent pressAgain(QEvent::MouseButtonPress, disarm, ladder->mapToGlobal(disarm), Qt::LeftButton,
                            Qt::LeftButton, Qt::NoModifier);

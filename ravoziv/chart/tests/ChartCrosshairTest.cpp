@@ -134,5 +134,70 @@ TEST(ChartCrosshairTest, TheCardReadsTheFormingBarForTheNewestRow) {
     }
 }
 
+// The card on plots of a trader's sizes: whole in a roomy plot; on a small one its values run in
+// rows across the top and the bars below stay in sight (the tall card covered half of them).
+TEST(ChartCrosshairTest, TheCardGivesWayToTheBarsOnASmallPlot) {
+    const ChartTheme theme;
+    const auto rows = crosshairRows(40);
+    struct Case {
+        const char* what;
+        float plotW, plotH;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a roomy plot", 600, 400, true},
+        {"a small plot", 420, 230, false},
+        {"a narrow, short plot", 260, 160, false},
+    };
+    const QRgb panel = studytest::inkOver(theme.bgPanel & 0xFFFFFF, 0xF0, kCrosshairGround);
+    for (const Case& c : cases) {
+        CoordinateMapper m;
+        m.plotLeft = 10;
+        m.plotTop = 30;
+        m.plotHeight = c.plotH;
+        m.priceHi = 150;
+        m.priceSpan = 60;
+        m.barWidth = c.plotW / 40;
+        ChartCrosshairInputs in;
+        in.pointerX = int(10 + c.plotW / 2);
+        in.pointerY = int(30 + c.plotH / 2);
+        in.width = int(c.plotW) + 80;
+        in.mapper = &m;
+        in.plotLeft = 10;
+        in.plotTop = 30;
+        in.plotWidth = c.plotW;
+        in.plotHeight = c.plotH;
+        in.visibleCount = 40;
+        in.rows = rows.data();
+        in.rowCount = rows.size();
+        in.theme = &theme;
+        QImage img(in.width, int(c.plotH) + 60, QImage::Format_ARGB32_Premultiplied);
+        img.fill(kCrosshairGround);
+        SkCanvas canvas(&img);
+        ChartShapedText text;
+        ChartCrosshair crosshair;
+        crosshair.paint(&canvas, in, text);
+        // The card's extent along its left margin and its top row.
+        int height = 0, width = 0;
+        while (34 + 2 + height < img.height() && studytest::nearColour(img.pixel(14 + 3, 34 + 2 + height), panel))
+            ++height;
+        while (14 + 2 + width < img.width() && studytest::nearColour(img.pixel(14 + 2 + width, 34 + 2), panel))
+            ++width;
+        EXPECT_GT(height, 8) << c.what << ": the card shows";
+        EXPECT_LE(width, c.plotW) << c.what << ": within the plot";
+        if (c.whole) {
+            EXPECT_GE(height, 100) << c.what << ": the whole card";
+            continue;
+        }
+        EXPECT_LE(height, 0.25 * c.plotH) << c.what << ": the bars below stay in sight";
+        // Its values are on it: text pixels inside the card.
+        int inked = 0;
+        for (int y = 34 + 2; y < 34 + height; ++y)
+            for (int x = 14 + 4; x < 14 + width; ++x)
+                inked += studytest::nearColour(img.pixel(x, y), panel, 24) ? 0 : 1;
+        EXPECT_GT(inked, 150) << c.what << ": the values show";
+    }
+}
+
 } // namespace
 } // namespace quorvane

@@ -1,6 +1,8 @@
 // The Trend Architect table as a new trader first sees it: on the chart of the default desk, at
 // the size the window opens at, its study computed on the pool as on any start. The table shows
-// its rows in its corner, clear of the session statistics box, on every frame.
+// its rows in its corner, clear of the session statistics box, on every frame; neither box covers
+// the newest bars (the statistics box hid the last twenty minutes' candles) nor a gamma level's
+// label (the table sat over the CALL WALL plate).
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +30,8 @@
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartTheme.h"
+#include "chart/GexLevelsLayer.h"
+#include "market/GexLevel.h"
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "selftest/FixedClock.h"
@@ -109,9 +113,15 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
         EXPECT_LE(trend.left() - plot.left(), 8) << "in its corner";
         EXPECT_LE(trend.height(), 0.5 * plot.height()) << "the candles below stay the chart's";
         const float* stats = chart->overlays().sessionStatsBox();
+        const QRectF statsBox(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]));
         if (stats[2] > stats[0])
-            EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))))
-                << "clear of the session statistics";
+            EXPECT_FALSE(trend.intersects(statsBox)) << "clear of the session statistics";
+        const float newest = chart->view().newestBarsLeft();
+        EXPECT_LT(newest, plot.right() - 60) << "the newest bars are in view";
+        EXPECT_LE(trend.right(), newest) << "the table leaves the newest bars uncovered";
+        if (stats[2] > stats[0])
+            EXPECT_LE(statsBox.right(), newest) << "the statistics leave the newest bars uncovered";
+
         // The next frame reuses the cached chrome: the table shows there as on the frame that drew it.
         const uint64_t hitsBefore = chart->framePacing().perfStats().chromeHit;
         const QImage second = frame(*chart);
@@ -139,6 +149,58 @@ TEST_F(TrendTableOnTheDesk, TheTableShowsItsRowsOnTheDefaultDesksChart) {
         fixedNowMsRef() = 0;
         SnapshotStore::instance().clear();
     }
+}
+
+// The same chart with the dealer levels a trader's desk draws over it: the levels' labels stay
+// uncovered as the newest bars do; the table, with no room clear of them at this size, folds to
+// its title row rather than lie over them.
+TEST_F(TrendTableOnTheDesk, NoBoxCoversTheNewestBarsOrALevelsLabel) {
+    const qint64 nowMs = localMs(2025, 6, 14, 10, 0);
+    fixedNowMsRef() = nowMs;
+    AppCore core(&engine, &dispatcher);
+    installSubsystems(core);
+    MainShellWindow window(&core, nullptr, false);
+    window.show();
+    QApplication::processEvents();
+    auto* chart = window.findChild<ChartCanvasV3*>();
+    ASSERT_NE(chart, nullptr);
+    chart->series().setNowForTest(nowMs);
+    chart->overlays().setGexLevels({RavozivGexLevel{5012, QStringLiteral("CALL WALL"), 0},
+                                    RavozivGexLevel{4998, QStringLiteral("PUT WALL"), 1}});
+    ASSERT_TRUE(SnapshotStore::instance().ingestChartJson(chart->symbol(), chart->timeframe(),
+                                                          wavePayload(400, nowMs / 1000 / 60 * 60 - 60)));
+    QImage shot;
+    ASSERT_TRUE(testkit::WsGateway::waitFor(
+        [&] {
+            QApplication::processEvents();
+            shot = frame(*chart);
+            return !chart->studies().trendPanelRect().isEmpty();
+        },
+        30000))
+        << "the table shows, whole or folded";
+    shot = frame(*chart); // the labels' places of the frame before are those of this one
+    const QRectF plot(chart->view().plotLeft, chart->view().plotTop, chart->view().plotWidth,
+                      chart->view().plotHeight);
+    const float newest = chart->view().newestBarsLeft();
+    EXPECT_LT(newest, plot.right() - 60) << "the newest bars are in view";
+    const float* stats = chart->overlays().sessionStatsBox();
+    QList<QRectF> boxes{chart->studies().trendPanelRect()};
+    if (stats[2] > stats[0])
+        boxes << QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]));
+    int labels = 0;
+    for (const GexLevelsLayer::PlateHit& plate : chart->overlays().gexLevelsLayer().plates()) {
+        if (!plate.shown)
+            continue;
+        ++labels;
+        const QRectF label(QPointF(plate.left, plate.labelY - 6), QPointF(plate.right, plate.labelY + 6));
+        for (const QRectF& box : boxes)
+            EXPECT_FALSE(box.intersects(label)) << "a box over a level's label";
+    }
+    EXPECT_EQ(labels, 2) << "both levels' labels show";
+    for (const QRectF& box : boxes)
+        EXPECT_LE(box.right(), newest) << "a box over the newest bars";
+    if (const QString dir = qEnvironmentVariable("QUORVANE_TEST_PNG_DIR"); !dir.isEmpty())
+        shot.save(QDir(dir).filePath(QStringLiteral("desk-chart-levels.png")));
 }
 
 } // namespace

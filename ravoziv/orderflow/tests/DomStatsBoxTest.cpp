@@ -230,7 +230,10 @@ TEST_F(DomStatsBoxTest, EdgeRowsGrowTheBoxAndANoteTooWideDropsThemAll) {
     dom->setMeasuredEdgeForTest(edgeSet(edgeSide(12, 3.0), edgeSide(7, -1.0)));
     EXPECT_EQ(boxBottom(), bare + 26) << "two edge rows, 13 pixels each";
     dom->setMeasuredEdgeForTest(edgeSet(edgeSide(12, 3.0, 0, 2), edgeSide(7, -1.0), QStringLiteral("live fills")));
-    EXPECT_EQ(boxBottom(), bare + 26 + 26) << "and a line for each note";
+    // The notes' lines widen the panel past the first order cell at this width: it falls to the
+    // bottom strip rather than cover a cell a trader clicks.
+    boxBottom();
+    EXPECT_EQ(dom->statsBoxShownPlacement(), 3) << "the notes' panel never covers the order cells";
     dom->rasterImage().save(QDir::temp().filePath(QStringLiteral("dom_stats_edge.png")));
     dom->setMeasuredEdgeForTest(edgeSet(edgeSide(12, 3.0), edgeSide(7, -1.0), QString(400, QLatin1Char('x'))));
     EXPECT_EQ(boxBottom(), bare) << "a note wider than the ladder takes the edge rows with it";

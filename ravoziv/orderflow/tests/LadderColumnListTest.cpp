@@ -4,6 +4,8 @@
 // mark what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -121,27 +123,52 @@ TEST(LadderColumnListTest, ColumnsTakeTheirWidthsLeftToRight) {
     }
 }
 
-// Given less room than they ask for (a narrow ladder with every column on), the columns end
-// within it, side by side without gaps, each narrowed in the same proportion.
-TEST(LadderColumnList, ColumnsGivenLessRoomThanTheyAskForShareTheShortfall) {
+// Given less room than they ask for (a narrow ladder with every column on, a Minimal DOM's
+// column of 130 px), the columns end within it, side by side without gaps: the columns that
+// give way step aside first, highest rank first, and price, bid and ask stay at the width they
+// ask; only when those three alone lack room do they share the shortfall. A narrow ladder used
+// to narrow every column alike, so a 130-px column showed no price nor ask.
+TEST(LadderColumnList, ColumnsGivenLessRoomThanTheyAskForStepAsideBeforePriceBidAndAsk) {
     LadderColumnList list = LadderColumnList::standard();
     LadderFrameView view;
     view.C = 628;
     view.mag7Enabled = view.cumDepthEnabled = view.reconTapeEnabled = view.depthProfileEnabled = true;
-    const float wanted = list.wantedWidth(view);
-    EXPECT_NEAR(wanted, 1119.48f - 366, 0.01);
-    EXPECT_NEAR(list.layout(view, 366, 628), 366 + 628, 0.01);
-    const float scale = 628 / wanted;
-    float x = 366;
-    for (const auto& column : list.columns()) {
-        EXPECT_NEAR(column->place().x, x, 0.01) << column->id();
-        x = column->place().right();
+    EXPECT_NEAR(list.wantedWidth(view), 1119.48f - 366, 0.01);
+    const char* const kept[] = {"bid", "price", "ask"};
+    for (const float room : {628.0f, 400.0f, 230.0f, 180.0f, 118.0f}) {
+        SCOPED_TRACE(room);
+        view.C = room;
+        const float end = list.layout(view, 366, room);
+        EXPECT_LE(end, 366 + room + 0.01f);
+        float x = 366, keptWidth = 0, askedKept = 0, used = 0;
+        int lowestAside = 1000, highestShown = 0;
+        for (const auto& column : list.columns()) {
+            EXPECT_NEAR(column->place().x, x, 0.01) << column->id();
+            x = column->place().right();
+            if (column->place().w > 0)
+                highestShown = std::max(highestShown, column->givesWay());
+            else if (column->givesWay() > 0)
+                lowestAside = std::min(lowestAside, column->givesWay());
+        }
+        EXPECT_LE(highestShown, lowestAside) << "a column stepped aside while one of a higher rank stayed";
+        for (const char* id : kept) {
+            const LadderColumn* c = list.find(id);
+            ASSERT_NE(c, nullptr);
+            EXPECT_GT(c->place().w, 0) << id << " always shows";
+            EXPECT_EQ(c->givesWay(), 0) << id;
+            keptWidth += c->place().w;
+            askedKept += c->width(view, used);
+        }
+        if (askedKept <= room)
+            EXPECT_NEAR(keptWidth, askedKept, 0.01) << "price, bid and ask at their own widths";
+        else
+            EXPECT_NEAR(end, 366 + room, 0.01) << "the three share what room there is";
     }
-    EXPECT_NEAR(list.find("ask")->place().w, 70 * scale, 0.01);
-    EXPECT_NEAR(list.find("price")->place().w, 80 * scale, 0.01);
-    // With the room it asks for, nothing is narrowed.
+    // With the room it asks for, nothing steps aside nor narrows.
+    view.C = 628;
     EXPECT_NEAR(list.layout(view, 366, 2000), 1119.48f, 0.01);
     EXPECT_NEAR(list.find("ask")->place().w, 70, 0.01);
+    EXPECT_GT(list.find("ind")->place().w, 0);
 }
 
 // A column from outside the ladder: a fixed band that fills its cells, names itself over them,

@@ -22,7 +22,8 @@ using dom_cells::pal;
 
 namespace {
 
-// 50 rows a quarter apart from 5006.25 down, 10 px high from y 30; the core from x 50 to 500.
+// 50 rows a quarter apart from 5006.25 down, 10 px high from y 30; the core from x 50 to 500,
+// all of it the labels' lane.
 struct SessionLinesScene {
     std::vector<DomLadderTypes::LadderRow> rows;
     LadderFrameView view;
@@ -40,6 +41,9 @@ struct SessionLinesScene {
         view.rowStep = 0.25;
         view.coreX0 = 50;
         view.coreEnd = 500;
+        // No column takes clicks here: the whole core is the labels' lane.
+        view.labelX0 = view.coreX0;
+        view.labelX1 = view.coreEnd;
         view.rows = &rows;
     }
     // `figures`: white digits across the core on the row above the baseline given, as the
@@ -162,6 +166,7 @@ TEST(LadderSessionLinesTest, LabelsSitOnATagThatHidesNoFigureBeyondItAndStayInTh
 
     // A core of 70 px: the label set smaller, and with the seed's state elided, within the core.
     scene.view.coreEnd = 120;
+    scene.view.labelX1 = 120;
     for (const auto state : {DomLadderTypes::SessSeed::Idle, DomLadderTypes::SessSeed::Seeding}) {
         SCOPED_TRACE(int(state));
         sessionLines.latch(state, 0);

@@ -32,12 +32,12 @@ public:
     // whichever way their rings wind); rings step to a new sub-path across the antimeridian.
     void build(const std::vector<Country>& countries);
     size_t countryCount() const { return m_countries.size(); }
-    const SkPath& countryPath(size_t index) const { return m_countries[index]; }
 
     // Paints in frame units (the caller sets the view's transform) over a canvas cleared to the
     // opaque `background`: the ocean bands inside the outline, the outline, the graticule, then
     // each country filled with `fills[i]` (ARGB, one per country of the list built) and stroked
-    // with the border ink.
+    // with the border ink. Only what lies in the canvas's clip is drawn: a zoomed-in view paints
+    // the few countries in it, not every vertex of the world.
     void paint(SkCanvas* canvas, const MapInk& ink, const std::vector<uint32_t>& fills, uint32_t background) const;
 
 private:
@@ -46,7 +46,14 @@ private:
     // bands, it cuts them to the outline with its smooth edge and without a clip layer.
     SkPath m_outside;
     SkPath m_graticule;
-    std::vector<SkPath> m_countries;
+    // A country as pieces: each outer ring with the rings inside its box (its lakes and their
+    // islands), so an island group or an overseas territory far from the view is passed over
+    // by its own box while the even-odd fill of every piece stays that of the whole.
+    struct Piece {
+        SkPath path;
+        SkRect bounds;
+    };
+    std::vector<std::vector<Piece>> m_countries;
 };
 
 } // namespace quorvane::worldmap

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -118,7 +119,14 @@ void acThemeToggle(W& w, const Row&) {
 
 void acSymbolSwitcher(W& w, const Row&) { w.onShowSymbolSwitcher(); }
 void acCheatSheet(W& w, const Row&) { w.onShowHotkeyCheatSheet(); }
-void acQuit(W& w, const Row&) { w.close(); }
+// A dialog the trader left open (a modal one blocks the window behind it) is dismissed first, as
+// its Cancel would: Quit always quits.
+void acQuit(W& w, const Row&) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    w.close();
+}
 void acAbout(W& w, const Row&) { menus::showAboutBox(w); }
 
 // ----------------------------------------------------------------- tables, replay and journal

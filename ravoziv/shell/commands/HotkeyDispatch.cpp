@@ -13,6 +13,7 @@
 
 #include "shell/MainShellWindow.h"
 #include "shell/commands/ActionCommands.h"
+#include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
 #include "shell/commands/KeyboardBindings.h"
 
@@ -20,6 +21,7 @@ namespace quorvane {
 
 namespace {
 constexpr char kHdName[] = "hotkeyDispatch";
+constexpr char kQuitCommand[] = "file.quit";
 
 bool hdTextFocus() {
     QWidget* focus = QApplication::focusWidget();
@@ -28,24 +30,11 @@ bool hdTextFocus() {
                      qobject_cast<QComboBox*>(focus));
 }
 
-// A plain key (Shift at most) is the kind a panel uses for its own work; a chord with Ctrl, Alt
-// or Meta stays the application's.
-bool hdSingleKey(Qt::KeyboardModifiers mods) {
-    return !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
-// The focused widget claims a key the way Qt lets any widget claim one from the shortcuts: by
-// accepting the shortcut-override event for it. A panel that does wins over the hotkey table.
-bool hdFocusClaims(QKeyEvent* event) {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return false;
-    QKeyEvent ask(QEvent::ShortcutOverride, event->key(), event->modifiers(), event->nativeScanCode(),
-                  event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
-                  event->count());
-    ask.ignore();
-    QCoreApplication::sendEvent(focus, &ask);
-    return ask.isAccepted();
+bool hdInFocusChain(const QByteArray& className) {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w->inherits(className.constData()))
+            return true;
+    return false;
 }
 
 bool hdModifierOnly(int key) {
@@ -70,30 +59,47 @@ HotkeyDispatch* HotkeyDispatch::of(const MainShellWindow& window) {
 
 QString HotkeyDispatch::commandFor(QKeyEvent* event) const {
     KeyboardBindings* bindings = m_window.keyboardBindings();
-    if (!bindings || bindings->hotkeyMap().isEmpty() || QApplication::activeModalWidget() || hdTextFocus())
+    if (!bindings || bindings->hotkeyMap().isEmpty())
         return QString();
     if (hdModifierOnly(event->key()) || event->isAutoRepeat())
         return QString();
+    const bool modal = QApplication::activeModalWidget() != nullptr;
+    if (!modal && hdTextFocus())
+        return QString();
     const Qt::KeyboardModifiers mods = event->modifiers();
     const auto lookup = [&](Qt::KeyboardModifiers m) {
-        return bindings->commandForKey(
+        return bindings->commandsForKey(
             QKeySequence(QKeyCombination(m, Qt::Key(event->key()))).toString(QKeySequence::PortableText));
     };
-    QString id = lookup(mods);
-    if (id.isEmpty() && (mods & Qt::KeypadModifier))
-        id = lookup(mods & ~Qt::KeypadModifier);
-    if (id.isEmpty())
-        return QString();
-    if (hdSingleKey(mods) && hdFocusClaims(event))
-        return QString();
-    // Ladder keys are plain letters and digits: they trade only where the trader is looking.
-    if (id.startsWith(QLatin1String("trade.dom.")) && (!ladderInFocusChain() || QApplication::activePopupWidget()))
-        return QString();
-    return id;
+    QStringList ids = lookup(mods);
+    if (ids.isEmpty() && (mods & Qt::KeypadModifier))
+        ids = lookup(mods & ~Qt::KeypadModifier);
+    // A modal dialog keeps every key but Quit: the trader can always leave the terminal.
+    if (modal)
+        return ids.contains(QLatin1String(kQuitCommand)) ? QString::fromLatin1(kQuitCommand) : QString();
+    const ActionTargets* targets = ActionTargets::find(m_window.core());
+    for (const QString& id : ids) {
+        // Ladder keys are plain letters and digits: they trade only where the trader is looking.
+        if (id.startsWith(QLatin1String("trade.dom."))) {
+            if (ladderInFocusChain() && !QApplication::activePopupWidget())
+                return id;
+            continue;
+        }
+        // A panel's key acts on that panel only, so it runs only while one is in the focus chain.
+        const QByteArray panel = targets && targets->panelActions.contains(id)
+                                     ? targets->panelActions.value(id).className
+                                     : ActionTargets::panelClassFor(id);
+        if (panel.isEmpty() || hdInFocusChain(panel))
+            return id;
+    }
+    return QString();
 }
 
 bool HotkeyDispatch::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    // A key press travels from the focused widget up to its window and stops at the first widget
+    // that takes it; it is seen here at every stop. Only at the window, the last stop, has every
+    // widget on the way (a panel's own keys, a painted filter, a table's search) let it go.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const QString id = commandFor(key);

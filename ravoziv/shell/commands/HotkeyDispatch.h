@@ -1,6 +1,9 @@
-// The application-wide key dispatch of one main window: a key press that the window's key map
-// binds to a command runs that command (a "trade.dom." command only while a depth ladder is in
-// the focus chain), unless a text field has the focus, a modal window is up or the key repeats.
+// The application-wide key dispatch of one main window: a key press that the focused widget and
+// every widget above it left unused runs the command the window's key map binds to it, the one
+// of the panel in the focus chain where several share the key (a "trade.dom." command only while
+// a depth ladder is in the focus chain), unless a text field has the focus, a modal window is up
+// or the key repeats. The focused panel always sees its keys first. Quit runs from a modal dialog
+// too.
 #pragma once
 
 #include <QObject>
@@ -20,7 +23,7 @@ public:
     ~HotkeyDispatch() override;
 
     static HotkeyDispatch* of(const MainShellWindow& window);
-    // The command a press would run now, or empty when the press goes on unfiltered.
+    // The command a press that no widget took would run now, or empty when it runs none.
     QString commandFor(QKeyEvent* event) const;
 
 protected:

@@ -54,6 +54,7 @@ void KeyboardBindings::applyHotkeyOverrides(bool* filterInstalled) {
     const QList<Command> commands = CommandRegistry::instance().all();
     QSettings settings;
     m_hotkeyMap.clear();
+    m_keyCommands.clear();
     QSet<QString> bound;
     for (const Command& c : commands) {
         const QString key = QStringLiteral("hotkeys/") + c.id;
@@ -64,6 +65,7 @@ void KeyboardBindings::applyHotkeyOverrides(bool* filterInstalled) {
         const QString portable = seq.toString(QKeySequence::PortableText);
         if (!m_hotkeyMap.contains(portable))
             m_hotkeyMap.insert(portable, c.id);
+        m_keyCommands[portable].append(c.id);
         bound.insert(portable);
     }
     if (m_window) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,9 @@ public:
 
     const QHash<QString, QString>& hotkeyMap() const { return m_hotkeyMap; }
     QString commandForKey(const QString& portableText) const { return m_hotkeyMap.value(portableText); }
+    // Every command bound to the sequence, in display order: panels share plain letters (G is
+    // the ladder's, the TPO's and the footprint's gamma), and the focused one decides.
+    QStringList commandsForKey(const QString& portableText) const { return m_keyCommands.value(portableText); }
     int64_t menuTeachDeadlineMs() const { return m_menuTeachDeadlineMs; }
     void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
 
@@ -40,6 +44,7 @@ private:
 
     QMainWindow* m_window;
     QHash<QString, QString> m_hotkeyMap;
+    QHash<QString, QStringList> m_keyCommands;
     int64_t m_menuTeachDeadlineMs = 0;
     std::function<int64_t()> m_clock;
 };

@@ -84,15 +84,14 @@ void MainShellWindow::deferStartupKicks() {
     ConnectionStatusBar::notifyStartupSettled();
 
     // A sign-in that settled before the start-up finished refetches here, when one is pending.
-    if (const SignInService* signIn = SignInService::find(m_core); signIn && signIn->authSettled && signIn->authSettled())
+    if (const SignInService* signIn = SignInService::find(m_core);
+        signIn && signIn->authSettled && signIn->authSettled())
         runAuthSettledRefetch();
 
     const WorkspaceSession* session = WorkspaceSession::find(*this);
-    for (const startup::StartupNotice& notice :
-         startup::startupNotices(msTornHeal(*this), session ? session->backedUpWorkspaceVersion : 0,
-                                 session && session->openingHandoverBackedUp))
-        ToastManager::instance().push(static_cast<ToastManager::Severity>(notice.severity), notice.title,
-                                      notice.message);
+    startup::showNoticesOnDesk(*this, startup::startupNotices(msTornHeal(*this),
+                                                              session ? session->backedUpWorkspaceVersion : 0,
+                                                              session && session->openingHandoverBackedUp));
     logFormatted(LogLevel::Info, "deferStartupKicks: done");
 }
 

@@ -1,18 +1,24 @@
 // Start-up rules and registration; see StartupKicks.h.
 #include "shell/startup/StartupKicks.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QWindow>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <iterator>
+#include <memory>
 
 #include "core/Translation.h"
 #include "market/SessionClock.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
+#include "shell/ToastManager.h"
 #include "shell/commands/ActionTargets.h"
+#include "shell/windows/LoginGate.h"
+#include "shell/windows/SignInGateWiring.h"
 
 namespace quorvane::startup {
 
@@ -47,6 +53,36 @@ QList<StartupNotice> startupNotices(int tornHeal, int backedUpVersion, bool fixe
                             "Previous Workspace brings it back, and Preferences ▸ General ▸ Opening layout changes "
                             "or switches this off.")});
     return notices;
+}
+
+bool traderOnDesk(const MainShellWindow& window) {
+    if (const LoginGate* gate = signInGateOf(window); gate && gate->isVisible())
+        return false;
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+void showNoticesOnDesk(MainShellWindow& window, const QList<StartupNotice>& notices) {
+    if (notices.isEmpty())
+        return;
+    // Asked again when the sign-in state or the focused window changes (a gate or a dialog
+    // closing hands the focus back to the desk); shown once, then the waiter goes.
+    auto* waiter = new QObject(&window);
+    auto shown = std::make_shared<bool>(false);
+    const auto tryShow = [waiter, shown, win = &window, notices] {
+        if (*shown || !traderOnDesk(*win))
+            return;
+        *shown = true;
+        for (const StartupNotice& n : notices)
+            ToastManager::instance().pushUntilRead(static_cast<ToastManager::Severity>(n.severity), n.title, n.message);
+        waiter->deleteLater();
+    };
+    if (SignInService* service = SignInService::find(window.core()))
+        QObject::connect(service, &SignInService::signedInChanged, waiter, [waiter, tryShow] {
+            // The gate follows the same signal; it has hidden by the time the loop turns.
+            QTimer::singleShot(0, waiter, [tryShow] { tryShow(); });
+        });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, waiter, [tryShow](QWindow*) { tryShow(); });
+    tryShow();
 }
 
 QString snapshotsFolder() {

@@ -209,12 +209,13 @@ QList<QRect> panelTitles(MainShellWindow& w) {
     return titles;
 }
 
-// In the window's top-right corner and over no panel's title.
+// At the window's right edge and over no panel's title, nor the heading and column heads a
+// panel draws under its title (the band below the title bar).
 bool placedClearOfTitles(MainShellWindow& w, const PerfOverlay& overlay) {
     if (!overlay.isVisible() || overlay.geometry().right() != w.width() - 9)
         return false;
     for (const QRect& title : panelTitles(w))
-        if (overlay.geometry().intersects(title))
+        if (overlay.geometry().intersects(title.adjusted(0, 0, 0, 60)))
             return false;
     return true;
 }

@@ -2,12 +2,14 @@
 // where the live book starts, and activity follows the trading day.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDateTime>
 #include <QTimeZone>
 
 #include "StandinMarket.h"
+#include "StandinVolatilityIndex.h"
 
 using namespace quorvane::standin;
 
@@ -181,4 +183,30 @@ TEST(StandinMarket, ActivityFollowsTheTradingDay) {
         EXPECT_GT(prints(saturday, symbol, false), 0u);
     }
     EXPECT_GT(prints(saturday, "BTC-PERP", true), 0u) << "crypto never closes";
+}
+
+// The volatility index's prints are of the level its service bars and quote give: the ticker
+// that reads the gateway and the morning packet that reads the quote show one VIX. Its book
+// used to open near 18 whatever the level and wander from there (17.6 on the ticker while the
+// packet read 20.96).
+TEST(StandinMarket, TheVolatilityIndexPrintsAtItsLevel) {
+    // Starts on days whose level stands far from the book's old opening price, one of them
+    // where the level moves by more than a point over the hours watched.
+    for (const char* start : {"2026-12-15T14:30:00Z", "2026-11-02T02:00:00Z", "2027-03-09T18:45:00Z"}) {
+        SCOPED_TRACE(start);
+        const MarketOptions o = optionsAt(start);
+        const std::vector<Trade> prints = tape(o, QStringLiteral("VIX"), 6 * 3600 * kSec, 60 * kSec);
+        ASSERT_GT(prints.size(), 1000u);
+        // The ticker shows a tenth, the packet a cent: a print a sweep carries a little off is
+        // no second level, a book that wanders off from it is.
+        double worst = 0;
+        size_t near = 0;
+        for (const Trade& t : prints) {
+            const double off = std::abs(t.price - vixLevel(t.timeNs / kSec));
+            worst = std::max(worst, off);
+            near += off <= 0.10 ? 1 : 0;
+        }
+        EXPECT_GE(double(near), 0.95 * double(prints.size())) << "prints within a dime of the level of their minute";
+        EXPECT_LE(worst, 0.25);
+    }
 }

@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -271,6 +272,27 @@ TEST_F(ActionCommandsTest, LadderKeysRunOnlyWhileALadderIsInTheFocusChain) {
     EXPECT_EQ(dom->isGexEnabled(), !gex);
     CommandRegistry::instance().exec(QStringLiteral("panel.dom.toggleGex"));
     EXPECT_EQ(dom->isGexEnabled(), gex);
+}
+
+// A modal dialog blocks the window behind it, its menu and its close; Quit still reaches the
+// trader: Ctrl+Q in the dialog dismisses it as its Cancel would and quits. No other hotkey runs
+// while the dialog is up.
+TEST_F(ActionCommandsTest, CtrlQQuitsWithAModalDialogOpen) {
+    MainShellWindow& w = launch();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QDialog dialog(&w);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    auto* field = new QLineEdit(&dialog);
+    dialog.show();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &dialog; }, 5000));
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(dialog.isVisible()) << "Go to Symbol stays behind the dialog";
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(dialog.isVisible()) << "the dialog is dismissed";
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_FALSE(w.isVisible()) << "and the window closed";
 }
 
 TEST_F(ActionCommandsTest, ChartCommandsActOnTheMainChartAndRenkoRemembersTheTimeframeItLeft) {

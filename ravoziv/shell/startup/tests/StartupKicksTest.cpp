@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QTest>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,9 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/startup/FirstVoyageHooks.h"
 #include "shell/startup/StartupKicks.h"
+#include "shell/ToastManager.h"
+#include "shell/ToastWidget.h"
+#include "shell/windows/LoginGate.h"
 #include "shell/windows/SignInGateWiring.h"
 #include "shell/workspace/WorkspaceSession.h"
 #include "voice/SquawkEngine.h"
@@ -288,6 +293,49 @@ TEST_F(StartupKicksWindowTest, EveryLaunchAsksTheTourWhichReadsTheMarkBeforeItIs
     EXPECT_EQ(markSeen, (QList<bool>{false, true})) << "the second launch still asks the tour";
     EXPECT_EQ(symbolSeen.size(), 2);
     EXPECT_EQ(symbolSeen.first(), w.symbolBus()->symbol()) << "the hooks read this window's bus";
+}
+
+} // namespace
+
+namespace {
+
+// A notice about the trader's desk waits until the trader is on it: shown while the sign-in gate
+// still stood over the window, a 4-s toast was gone before anybody could read it. Once the trader
+// is signed in it shows, and stays until clicked.
+TEST_F(StartupKicksWindowTest, ADeskNoticeWaitsForTheSignInAndStaysUntilRead) {
+    core = std::make_unique<AppCore>(&engine, &dispatcher);
+    registerMainWindowStartup(*core);
+    registerSignInGate(*core);
+    bool signedIn = false;
+    SignInService::of(*core).isSignedIn = [&] { return signedIn; };
+    window = std::make_unique<MainShellWindow>(core.get(), nullptr, false);
+    MainShellWindow& w = *window;
+    WorkspaceSession::of(w).openingHandoverBackedUp = true;
+    w.show();
+    const QString title = QStringLiteral("The terminal now opens on a fixed desk");
+    LoginGate* gate = signInGateOf(w);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->isVisible(); }, 5000)) << "nobody signed in: the gate is up";
+    QApplication::processEvents();
+    EXPECT_FALSE(traderOnDesk(w));
+    EXPECT_EQ(toastsTitled(title), 0) << "no notice behind the gate";
+    EXPECT_TRUE(ToastManager::instance().cards().isEmpty());
+
+    signedIn = true;
+    emit SignInService::of(*core).signedInChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toastsTitled(title) == 1; }, 5000)) << "shown once on the desk";
+    EXPECT_FALSE(gate->isVisible());
+    const QList<ToastWidget*> cards = ToastManager::instance().cards();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_TRUE(cards.first()->untilRead()) << "no timer takes it away";
+    for (const QLabel* label : cards.first()->findChildren<QLabel*>())
+        if (label->wordWrap())
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "its whole text shows";
+    QTest::mouseClick(cards.first(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ToastManager::instance().cards().isEmpty(); }, 5000)) << "read: gone";
+    emit SignInService::of(*core).signedInChanged();
+    QApplication::processEvents();
+    EXPECT_EQ(toastsTitled(title), 1) << "and never again";
 }
 
 } // namespace
