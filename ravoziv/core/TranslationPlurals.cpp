@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace quorvane {
 
 namespace {
@@ -117,6 +119,13 @@ PluralCategory pluralCategoryOfDecimal(const QString& code, double value, int de
     if (code == QLatin1String("es"))
         return whole == 1 ? PluralCategory::One : PluralCategory::Other;
     return PluralCategory::Other; // en, de, it: "1.0 bars"; ja, ko, zh
+}
+
+qint64 pluralCountOf(double count) {
+    constexpr double kLargest = 1e15; // beyond it a double holds no exact count anyway
+    if (!(std::fabs(count) < kLargest))
+        return qint64(kLargest);
+    return std::llround(count);
 }
 
 QString trCountDecimal(const char* one, const char* other, double value, int decimals) {

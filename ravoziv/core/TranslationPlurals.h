@@ -36,6 +36,11 @@ QString trCount(const char* one, const char* other, qint64 count);
 QString trCountArg(const QString& one, const QString& other, qint64 count, const QString& shown = QString());
 QString trCountArg(const char* one, const char* other, qint64 count, const QString& shown = QString());
 
+// The whole count a plural form is picked by for a count that came from outside as a double:
+// rounded, and a value that is no number or lies beyond any count (1e308) reads as a large one,
+// so the text takes its plural rather than a form picked by an undefined conversion.
+qint64 pluralCountOf(double count);
+
 // The cardinal category of a number written with `decimals` digits after the point ("12.5
 // bars", "2.0 ticks"), as CLDR gives it for such numbers: a written fraction is "other" in
 // English, German, Italian, Arabic and the East Asian languages; French and Portuguese read

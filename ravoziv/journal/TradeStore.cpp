@@ -509,8 +509,10 @@ bool TradeStore::bookFill(const QString& k, const QString& account, const QStrin
             t.account = account.trimmed().toUpper();
             t.symbol = symbol.trimmed().toUpper();
             t.direction = x > 0 ? 1 : -1;
+            // A future the contract table does not hold has no point value: 0 books its result
+            // as unknown (0 in every sum, "unknown" in its cell) rather than a guess of 1.
             const double m = contractMultiplier(t.symbol);
-            t.multiplier = m > 0 ? m : 1.0;
+            t.multiplier = isUnpricedFuture(t.symbol) ? 0.0 : m > 0 ? m : 1.0;
             t.openMs = timeMs;
             o.scope = scope.trimmed();
             TradeFill f = base;

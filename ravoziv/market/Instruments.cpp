@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "market/FuturesMonthCodes.h"
+#include "market/FuturesSymbols.h"
 
 namespace quorvane {
 namespace {
@@ -204,6 +205,10 @@ double contractMultiplier(const QString& symbol) {
     }
     const FuturesContract* c = rowFor(s);
     return c ? c->pointValue : 1.0;
+}
+
+bool isUnpricedFuture(const QString& symbol) {
+    return !futuresContractFor(symbol) && (isFuturesContractSymbol(symbol) || looksLikeDatedContract(symbol));
 }
 
 QString optionUnderlyingSymbol(const QString& symbol) {

@@ -62,6 +62,10 @@ double tickSizeForSymbol(const QString& symbol);
 // The contract's point value. An option written root, "_CALL_" or "_PUT_", strike takes its
 // root's point value, or 100 (shares) when the root is not tabled; anything else is 1.
 double contractMultiplier(const QString& symbol);
+// Whether a symbol is a future the table cannot price: a dated contract of a root it does not
+// hold (ZRH6, XYZZ5), whose tick and point value would only be a guess. Shares, coins, options
+// and tabled contracts are priced; every money figure asks this before it uses the two above.
+bool isUnpricedFuture(const QString& symbol);
 // The underlying of an option written root, "_CALL_" or "_PUT_", strike ("ES_CALL_7450" is ES):
 // the text before the first underscore. Any other symbol is its own underlying.
 QString optionUnderlyingSymbol(const QString& symbol);

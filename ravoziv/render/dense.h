@@ -75,6 +75,10 @@ void honestEmpty(QPainter& p, const QRect& rect, const QString& text, bool textI
 // smaller, down to `minScale` of the size, and elided past that, so it never runs out of the
 // box or loses its first letters to the clip.
 void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale = 0.75);
+// A figure in a fixed box in the painter's font: set smaller down to `minScale` of the size when
+// it is wider than the box, and the missing mark when it still is, never cut or elided (a cut
+// "+1e30" or "12…" would read as another number).
+void fittedFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale = 0.75);
 // The largest font, from the given size down to minPoint in half points, in which the text
 // fits the width: a date or a word can be wider in another language than the column it has.
 QFont fittedFont(const QFont& font, const QString& text, int width, double minPoint = 7.0);

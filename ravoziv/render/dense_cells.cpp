@@ -307,7 +307,11 @@ void endLabelPill(QPainter& p, const QRect& rect, const QColor& colour, const QS
     p.drawRoundedRect(pill, 3, 3);
     p.setFont(f);
     p.setPen(kTextPrimary);
-    p.drawText(pill.adjusted(0, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+    // A figure wider than the pill's column is set smaller, or shown missing: never cut.
+    // A pill held to its column's width gives up its padding before its figure gets smaller.
+    const bool tight = fm.horizontalAdvance(text) + 10 > rect.width();
+    fittedFigure(p, tight ? pill.adjusted(0, 0, -1, 0) : pill.adjusted(0, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter,
+                 text, 0.7);
     p.restore();
 }
 

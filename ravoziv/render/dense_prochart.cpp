@@ -595,6 +595,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
             }
         }
 
+        const bool legendShown = (fcShown || showBand || showMa || hasSeries) && W >= 150 && Ht >= 76;
         // 13. Extremes; the last point is left to the end pill.
         if (!hasSeries && o.markExtremes && Ht > 59) {
             qsizetype iMax = lastIdx, iMin = lastIdx;
@@ -616,10 +617,13 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
                 const double adv = fm.horizontalAdvance(text);
                 const double bw = adv + 2;
                 const double left = std::clamp(pt.x() - adv / 2, P.left(), std::max(P.left(), pRight - bw));
-                // An extreme past the held reach (see the range above) is marked at the plot's edge.
+                // An extreme past the held reach (see the range above) is marked at the plot's edge,
+                // its figure inside the plot: below it are the change panes' captions.
                 const double y = std::clamp(pt.y(), P.top(), pBottom);
+                const double ceiling = P.top() + (legendShown ? 15 : 0); // under the legend's strip
+                const double top = std::clamp(above ? y - 11 : y + 1, ceiling, std::max(ceiling, pBottom - 10));
                 p.setPen(kTextMuted);
-                p.drawText(QRectF(left, above ? y - 11 : y + 1, bw, 10), Qt::AlignCenter, text);
+                p.drawText(QRectF(left, top, bw, 10), Qt::AlignCenter, text);
             };
             if (iMax != lastIdx)
                 mark(iMax, true);
@@ -653,7 +657,7 @@ QRectF proChartPart(QPainter& p, const QRectF& rect, const QList<double>& v, con
         }
 
         // 15. Legend.
-        if ((fcShown || showBand || showMa || hasSeries) && W >= 150 && Ht >= 76) {
+        if (legendShown) {
             QList<LI> items;
             if (!o.name.isEmpty())
                 items.append({0, o.color, o.name});

@@ -4,6 +4,7 @@
 
 #include "core/Theme.h"
 #include "core/Translation.h"
+#include "core/numtext.h"
 #include "render/mnemonics.h"
 
 #include <QFontMetrics>
@@ -328,11 +329,14 @@ void drawDecimalAligned(QPainter& p, const QRect& cell, const QString& text, int
         sign = number.left(1);
         number = number.mid(1);
     }
-    if (intWidth < 1 && fracWidth < 1) {
-        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+    const QFontMetrics fm(p.font());
+    // A column whose widest figure ("+1e308%") is wider than the cell aligns nothing: each figure
+    // fits its cell on its own, never running into the column before.
+    const int signWidth = sign.isEmpty() ? 0 : fm.horizontalAdvance(QLatin1Char('+'));
+    if ((intWidth < 1 && fracWidth < 1) || intWidth + fracWidth + signWidth > cell.width()) {
+        fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, text);
         return;
     }
-    const QFontMetrics fm(p.font());
     const int cellRight = cell.left() + cell.width();
     const int decimalX = cellRight - fracWidth;
     const int intLeft = decimalX - intWidth;
@@ -395,8 +399,13 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
         const QFont vf = derivedFont(p.font(), 700, 12.0, 100);
         p.setFont(vf);
         p.setPen(valueColour);
-        p.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(vf).elidedText(value, Qt::ElideRight, valueBox.width()));
+        // A figure is set smaller or shown missing; a word that is too long is elided as before.
+        const bool figure = std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); });
+        if (figure)
+            fittedFigure(p, valueBox, Qt::AlignLeft | Qt::AlignVCenter, value, 0.6);
+        else
+            p.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(vf).elidedText(value, Qt::ElideRight, valueBox.width()));
     }
     p.restore();
 }
@@ -489,6 +498,40 @@ void fittedCaption(QPainter& p, const QRect& box, Qt::Alignment align, const QSt
     p.setFont(smaller);
     drawCaption(p, box, int(align), QFontMetricsF(smaller).elidedText(text, Qt::ElideRight, room));
     p.setFont(font);
+}
+
+void fittedFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, double minScale) {
+    const QFont font = p.font();
+    const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide <= box.width() || text.isEmpty()) {
+        drawCaption(p, box, int(align), text);
+        return;
+    }
+    const qreal room = std::max(1, box.width() - 1);
+    // Sizes from the proportional one down to `minScale` of the font's: hinting makes a glyph run's
+    // width follow its size only roughly.
+    const auto scaled = [&font](double scale) {
+        QFont f = font;
+        if (font.pointSizeF() > 0)
+            f.setPointSizeF(font.pointSizeF() * scale);
+        else
+            f.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+        return f;
+    };
+    // The figure set smaller, else the missing mark, else (a cell narrower than the mark) nothing.
+    const QString tries[2] = {text, numtext::missing()};
+    for (int k = 0; k < 2; ++k)
+        for (double scale = k == 0 ? std::max(minScale, std::min(1.0, room / wide)) : 1.0;
+             scale >= minScale - 1e-9; scale -= 0.03) {
+            const QString& shown = tries[k];
+            const QFont f = scale < 1.0 ? scaled(scale) : font;
+            if (QFontMetricsF(f).horizontalAdvance(shown) <= room) {
+                p.setFont(f);
+                drawCaption(p, box, int(align), shown);
+                p.setFont(font);
+                return;
+            }
+        }
 }
 
 QFont fittedFont(const QFont& font, const QString& text, int width, double minPoint) {

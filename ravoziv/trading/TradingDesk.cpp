@@ -484,7 +484,8 @@ double TradingDesk::riskOpenPnl() const {
             open += it->brokerOpenPnl;
             continue;
         }
-        if (it->qty == 0 || !(it->avgPrice > 0))
+        // A future of no known point value adds no guessed amount to the total.
+        if (it->qty == 0 || !(it->avgPrice > 0) || isUnpricedFuture(it.key()))
             continue;
         const double mark = window_.lastTradePrice(it.key());
         if (mark > 0)
@@ -509,7 +510,7 @@ QVariantMap TradingDesk::openExposure(const QString& symbol) const {
         if (it->hasBrokerPnl) {
             out[QStringLiteral("hasPnl")] = true;
             out[QStringLiteral("openPnl")] = it->brokerOpenPnl;
-        } else if (mark > 0 && it->avgPrice > 0) {
+        } else if (mark > 0 && it->avgPrice > 0 && !isUnpricedFuture(key)) {
             out[QStringLiteral("hasPnl")] = true;
             out[QStringLiteral("openPnl")] = contractMultiplier(key) * (mark - it->avgPrice) * it->qty;
         }
@@ -531,7 +532,7 @@ QVariantMap TradingDesk::openExposure(const QString& symbol) const {
         double mark = window_.lastTradePrice(key);
         if (!(mark > 0))
             mark = p.markPrice;
-        if (mark > 0 && p.averagePrice > 0) {
+        if (mark > 0 && p.averagePrice > 0 && !isUnpricedFuture(k)) {
             out[QStringLiteral("hasPnl")] = true;
             out[QStringLiteral("openPnl")] = contractMultiplier(k) * (mark - p.averagePrice) * p.quantity;
         }

@@ -1,11 +1,13 @@
 // Paper trading through the window's own wiring: gateway prints of ES reach the paper book
 // through the feed's receiver table; from an armed ladder a market buy of 2 fills, a resting
 // sell limit is moved and cancelled; the positions row and its P&L follow the tape (checked in
-// pixels, in both themes); "Close 100%" flattens.
+// pixels, in both themes); "Close 100%" flattens. A future of a root the contract table does
+// not hold is refused from the ladder with its reason, never booked at a guessed multiplier.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStatusBar>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -165,6 +167,60 @@ TEST_F(PaperEndToEndTest, LadderOrdersFillFromTheTapeAndThePositionsPanelFollows
     delete positions;
     qApp->setStyleSheet(QString());
     applyTheme(Theme::Dark);
+}
+
+// The ladder on a dated contract of a root the contract table does not hold, its tape live: a
+// market buy and a limit click are refused with the reason on the status bar, and nothing rests,
+// fills or reaches the positions panel; a share still trades at its cent and unit.
+TEST_F(PaperEndToEndTest, AnUnknownContractIsRefusedFromTheLadderNeverBookedAtAGuess) {
+    QFile::remove(PaperTradingEngine::stateFilePathFor(QStringLiteral("e2e-unknown")));
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    registerPaper(core);
+    MainShellWindow window(&core, nullptr, true);
+    PaperDesk* desk = PaperDesk::of(window);
+    ASSERT_NE(desk, nullptr);
+    desk->setStateId(QStringLiteral("e2e-unknown"));
+    auto* positions = qobject_cast<PositionsWindow*>(build(core, window, "positions", "positions-panel"));
+    ASSERT_NE(positions, nullptr);
+    auto* dom = qobject_cast<DomV2Window*>(build(core, window, "domV2", "dom-v2-panel"));
+    ASSERT_NE(dom, nullptr);
+    ASSERT_NE(desk->engine(), nullptr);
+
+    core.symbolBus()->setSymbol(QStringLiteral("ZRH6"));
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    ASSERT_TRUE(WsGateway::waitFor(
+        [&] { return gateway.frameTexts().join(' ').contains(QLatin1String("trades:ZRH6")); }, 5000));
+    const auto printZr = [&](double price) {
+        gateway.sendToAll(
+            QStringLiteral(R"({"channel":"trades:ZRH6","data":{"symbol":"ZRH6","price":%1,"size":1,"side":"buy"}})")
+                .arg(price, 0, 'f', 2));
+    };
+    printZr(1100.0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("ZRH6")) == 1100.0; }, 5000));
+
+    QStatusBar* bar = window.findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    emit dom->marketOrderRequested(QStringLiteral("ZRH6"), true, 2, 0, 0, 0.0, 0);
+    EXPECT_TRUE(bar->currentMessage().contains(QLatin1String("NOT placed"))) << bar->currentMessage().toStdString();
+    EXPECT_TRUE(bar->currentMessage().contains(QLatin1String("contract unknown")))
+        << bar->currentMessage().toStdString();
+    bar->clearMessage();
+    emit dom->orderClickRequested(QStringLiteral("ZRH6"), true, 1, 1099.00, 0, 0, 0.0, 0);
+    EXPECT_TRUE(bar->currentMessage().contains(QLatin1String("contract unknown")));
+    printZr(1101.0);
+    ASSERT_TRUE(WsGateway::waitFor([&] { return window.lastTradePrice(QStringLiteral("ZRH6")) == 1101.0; }, 5000));
+    EXPECT_TRUE(dom->workingOrders().isEmpty());
+    EXPECT_EQ(desk->engine()->positionFor(QStringLiteral("ZRH6")).quantity, 0);
+    EXPECT_EQ(positions->model()->rowCount(), 0);
+    EXPECT_FALSE(desk->submitMarketOrder(QStringLiteral("BUY"), 1, QStringLiteral("ZRH6"), false));
+
+    EXPECT_TRUE(desk->submitMarketOrder(QStringLiteral("BUY"), 10, QStringLiteral("AAPL"), false));
+    EXPECT_EQ(desk->engine()->ordersFor(QStringLiteral("AAPL")).size(), 1) << "a share is priced at its cent";
+
+    core.feed()->shutdown();
+    delete positions;
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace quorvane;
@@ -32,6 +35,23 @@ TEST(TranslationPlurals, CategoriesFollowTheLocalesCardinalRules) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(pluralCategory(QString::fromLatin1(c.code), c.count), c.category) << c.code << " " << c.count;
+}
+
+// A count from a reply (the dark-pool prints of a week) picks its form by its rounded value; one
+// that is no number or beyond any count reads as a plural, never as a form an undefined
+// conversion happened to give.
+TEST(TranslationPlurals, ACountFromOutsideIsRoundedOrReadAsMany) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double count;
+        qint64 whole;
+    } cases[] = {{1.0, 1}, {1.4, 1}, {0.6, 1}, {2.5, 3}, {0.0, 0}, {-3.0, -3}, {1e308, 1000000000000000},
+                 {-1e308, 1000000000000000}, {nan, 1000000000000000}, {1e15, 1000000000000000},
+                 {std::numeric_limits<double>::infinity(), 1000000000000000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pluralCountOf(c.count), c.whole) << c.count;
+    EXPECT_EQ(trCount("%1 print", "%1 prints", pluralCountOf(1e308)), QStringLiteral("%1 prints"));
+    EXPECT_EQ(trCount("%1 print", "%1 prints", pluralCountOf(1.2)), QStringLiteral("%1 print"));
 }
 
 TEST(TranslationPlurals, ShippedRowsGiveEachCountItsForm) {

@@ -31584,6 +31584,38 @@ covers listed companies — equities only</source>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>تم رفض رد %1 من %2 (%3). لم يُحتفظ بأي شيء منه.</translation>
     </message>
+    <message>
+        <source>%1 contract unknown — net and risk unknown</source>
+        <translation>%1 عقد غير معروف — الصافي والمخاطرة غير معروفين</translation>
+    </message>
+    <message>
+        <source>Paper order in %1 NOT placed — %2</source>
+        <translation>لم يُرسل الأمر الورقي على %1 — %2</translation>
+    </message>
+    <message>
+        <source>Paper order refused</source>
+        <translation>رُفض الأمر الورقي</translation>
+    </message>
+    <message>
+        <source>%1: contract unknown — no tick or point value to book it by</source>
+        <translation>%1: عقد غير معروف — لا حجم تكة ولا قيمة نقطة لتسجيله</translation>
+    </message>
+    <message>
+        <source>Contract unknown — no point value to size it by.</source>
+        <translation>عقد غير معروف — لا قيمة نقطة لتحديد الحجم.</translation>
+    </message>
+    <message>
+        <source>Risk: %1</source>
+        <translation>المخاطرة: %1</translation>
+    </message>
+    <message>
+        <source>R-multiples: %1</source>
+        <translation>مضاعفات R: %1</translation>
+    </message>
+    <message>
+        <source>Notional: %1</source>
+        <translation>القيمة الاسمية: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

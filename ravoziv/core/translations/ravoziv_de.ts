@@ -30952,6 +30952,38 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>Die Antwort %1 von %2 wurde abgelehnt (%3). Nichts davon wurde behalten.</translation>
     </message>
+    <message>
+        <source>%1 contract unknown — net and risk unknown</source>
+        <translation>%1 Kontrakt unbekannt — Netto und Risiko unbekannt</translation>
+    </message>
+    <message>
+        <source>Paper order in %1 NOT placed — %2</source>
+        <translation>Papierorder in %1 NICHT platziert — %2</translation>
+    </message>
+    <message>
+        <source>Paper order refused</source>
+        <translation>Papierorder abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1: contract unknown — no tick or point value to book it by</source>
+        <translation>%1: Kontrakt unbekannt — kein Tick- oder Punktwert zum Verbuchen</translation>
+    </message>
+    <message>
+        <source>Contract unknown — no point value to size it by.</source>
+        <translation>Kontrakt unbekannt — kein Punktwert zur Größenbestimmung.</translation>
+    </message>
+    <message>
+        <source>Risk: %1</source>
+        <translation>Risiko: %1</translation>
+    </message>
+    <message>
+        <source>R-multiples: %1</source>
+        <translation>R-Vielfache: %1</translation>
+    </message>
+    <message>
+        <source>Notional: %1</source>
+        <translation>Nominalwert: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30812,6 +30812,38 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>%1d|plural:many</source>
         <translation>%1d</translation>
     </message>
+    <message>
+        <source>%1 contract unknown — net and risk unknown</source>
+        <translation>%1 contrato desconocido — neto y riesgo desconocidos</translation>
+    </message>
+    <message>
+        <source>Paper order in %1 NOT placed — %2</source>
+        <translation>Orden en papel en %1 NO colocada — %2</translation>
+    </message>
+    <message>
+        <source>Paper order refused</source>
+        <translation>Orden en papel rechazada</translation>
+    </message>
+    <message>
+        <source>%1: contract unknown — no tick or point value to book it by</source>
+        <translation>%1: contrato desconocido — sin tick ni valor del punto con que registrarlo</translation>
+    </message>
+    <message>
+        <source>Contract unknown — no point value to size it by.</source>
+        <translation>Contrato desconocido — sin valor del punto con que dimensionarlo.</translation>
+    </message>
+    <message>
+        <source>Risk: %1</source>
+        <translation>Riesgo: %1</translation>
+    </message>
+    <message>
+        <source>R-multiples: %1</source>
+        <translation>Múltiplos R: %1</translation>
+    </message>
+    <message>
+        <source>Notional: %1</source>
+        <translation>Nocional: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

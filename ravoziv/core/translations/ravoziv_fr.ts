@@ -31016,6 +31016,38 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>%1d|plural:many</source>
         <translation>%1j</translation>
     </message>
+    <message>
+        <source>%1 contract unknown — net and risk unknown</source>
+        <translation>%1 contrat inconnu — net et risque inconnus</translation>
+    </message>
+    <message>
+        <source>Paper order in %1 NOT placed — %2</source>
+        <translation>Ordre fictif sur %1 NON placé — %2</translation>
+    </message>
+    <message>
+        <source>Paper order refused</source>
+        <translation>Ordre fictif refusé</translation>
+    </message>
+    <message>
+        <source>%1: contract unknown — no tick or point value to book it by</source>
+        <translation>%1 : contrat inconnu — aucun tick ni valeur du point pour l&apos;enregistrer</translation>
+    </message>
+    <message>
+        <source>Contract unknown — no point value to size it by.</source>
+        <translation>Contrat inconnu — aucune valeur du point pour le dimensionner.</translation>
+    </message>
+    <message>
+        <source>Risk: %1</source>
+        <translation>Risque : %1</translation>
+    </message>
+    <message>
+        <source>R-multiples: %1</source>
+        <translation>Multiples de R : %1</translation>
+    </message>
+    <message>
+        <source>Notional: %1</source>
+        <translation>Notionnel : %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30964,6 +30964,38 @@ copre società quotate — solo azioni</translation>
         <source>%1d|plural:many</source>
         <translation>%1g</translation>
     </message>
+    <message>
+        <source>%1 contract unknown — net and risk unknown</source>
+        <translation>%1 contratto sconosciuto — netto e rischio sconosciuti</translation>
+    </message>
+    <message>
+        <source>Paper order in %1 NOT placed — %2</source>
+        <translation>Ordine simulato su %1 NON inserito — %2</translation>
+    </message>
+    <message>
+        <source>Paper order refused</source>
+        <translation>Ordine simulato rifiutato</translation>
+    </message>
+    <message>
+        <source>%1: contract unknown — no tick or point value to book it by</source>
+        <translation>%1: contratto sconosciuto — nessun tick né valore del punto con cui registrarlo</translation>
+    </message>
+    <message>
+        <source>Contract unknown — no point value to size it by.</source>
+        <translation>Contratto sconosciuto — nessun valore del punto per dimensionarlo.</translation>
+    </message>
+    <message>
+        <source>Risk: %1</source>
+        <translation>Rischio: %1</translation>
+    </message>
+    <message>
+        <source>R-multiples: %1</source>
+        <translation>Multipli di R: %1</translation>
+    </message>
+    <message>
+        <source>Notional: %1</source>
+        <translation>Nozionale: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

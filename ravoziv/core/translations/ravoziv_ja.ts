@@ -30996,6 +30996,38 @@ covers listed companies — equities only</source>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>%2 からの %1 の応答を拒否しました（%3）。何も保持していません。</translation>
     </message>
+    <message>
+        <source>%1 contract unknown — net and risk unknown</source>
+        <translation>%1 限月不明 — 損益とリスクは不明</translation>
+    </message>
+    <message>
+        <source>Paper order in %1 NOT placed — %2</source>
+        <translation>%1 のペーパー注文は発注されていません — %2</translation>
+    </message>
+    <message>
+        <source>Paper order refused</source>
+        <translation>ペーパー注文を拒否</translation>
+    </message>
+    <message>
+        <source>%1: contract unknown — no tick or point value to book it by</source>
+        <translation>%1: 限月不明 — 記帳に使うティックもポイント価値もありません</translation>
+    </message>
+    <message>
+        <source>Contract unknown — no point value to size it by.</source>
+        <translation>限月不明 — サイズ計算に使うポイント価値がありません。</translation>
+    </message>
+    <message>
+        <source>Risk: %1</source>
+        <translation>リスク: %1</translation>
+    </message>
+    <message>
+        <source>R-multiples: %1</source>
+        <translation>R倍数: %1</translation>
+    </message>
+    <message>
+        <source>Notional: %1</source>
+        <translation>想定元本: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

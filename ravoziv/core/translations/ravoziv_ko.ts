@@ -30848,6 +30848,38 @@ covers listed companies — equities only</source>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>%2의 %1 응답이 거부되었습니다(%3). 아무것도 보관하지 않았습니다.</translation>
     </message>
+    <message>
+        <source>%1 contract unknown — net and risk unknown</source>
+        <translation>%1 계약 알 수 없음 — 순손익과 리스크 알 수 없음</translation>
+    </message>
+    <message>
+        <source>Paper order in %1 NOT placed — %2</source>
+        <translation>%1 모의 주문 접수 안 됨 — %2</translation>
+    </message>
+    <message>
+        <source>Paper order refused</source>
+        <translation>모의 주문 거부됨</translation>
+    </message>
+    <message>
+        <source>%1: contract unknown — no tick or point value to book it by</source>
+        <translation>%1: 계약 알 수 없음 — 기록할 틱 또는 포인트 가치 없음</translation>
+    </message>
+    <message>
+        <source>Contract unknown — no point value to size it by.</source>
+        <translation>계약 알 수 없음 — 수량을 정할 포인트 가치 없음.</translation>
+    </message>
+    <message>
+        <source>Risk: %1</source>
+        <translation>리스크: %1</translation>
+    </message>
+    <message>
+        <source>R-multiples: %1</source>
+        <translation>R 배수: %1</translation>
+    </message>
+    <message>
+        <source>Notional: %1</source>
+        <translation>명목 금액: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

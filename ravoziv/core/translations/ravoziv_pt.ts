@@ -31016,6 +31016,38 @@ cobre empresas listadas — apenas ações</translation>
         <source>%1d|plural:many</source>
         <translation>%1d</translation>
     </message>
+    <message>
+        <source>%1 contract unknown — net and risk unknown</source>
+        <translation>%1 contrato desconhecido — líquido e risco desconhecidos</translation>
+    </message>
+    <message>
+        <source>Paper order in %1 NOT placed — %2</source>
+        <translation>Ordem simulada em %1 NÃO colocada — %2</translation>
+    </message>
+    <message>
+        <source>Paper order refused</source>
+        <translation>Ordem simulada recusada</translation>
+    </message>
+    <message>
+        <source>%1: contract unknown — no tick or point value to book it by</source>
+        <translation>%1: contrato desconhecido — sem tick nem valor do ponto para registrá-lo</translation>
+    </message>
+    <message>
+        <source>Contract unknown — no point value to size it by.</source>
+        <translation>Contrato desconhecido — sem valor do ponto para dimensioná-lo.</translation>
+    </message>
+    <message>
+        <source>Risk: %1</source>
+        <translation>Risco: %1</translation>
+    </message>
+    <message>
+        <source>R-multiples: %1</source>
+        <translation>Múltiplos de R: %1</translation>
+    </message>
+    <message>
+        <source>Notional: %1</source>
+        <translation>Nocional: %1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

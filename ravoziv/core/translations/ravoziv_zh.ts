@@ -30852,6 +30852,38 @@ covers listed companies — equities only</source>
         <source>The %1 answer from %2 was refused (%3). Nothing of it was kept.</source>
         <translation>来自 %2 的 %1 应答已被拒绝（%3）。未保留其中任何内容。</translation>
     </message>
+    <message>
+        <source>%1 contract unknown — net and risk unknown</source>
+        <translation>%1 合约未知 — 净额与风险未知</translation>
+    </message>
+    <message>
+        <source>Paper order in %1 NOT placed — %2</source>
+        <translation>%1 的模拟订单未下达 — %2</translation>
+    </message>
+    <message>
+        <source>Paper order refused</source>
+        <translation>模拟订单被拒绝</translation>
+    </message>
+    <message>
+        <source>%1: contract unknown — no tick or point value to book it by</source>
+        <translation>%1：合约未知 — 没有最小变动价位或每点价值可用于记账</translation>
+    </message>
+    <message>
+        <source>Contract unknown — no point value to size it by.</source>
+        <translation>合约未知 — 没有每点价值可用于计算仓位。</translation>
+    </message>
+    <message>
+        <source>Risk: %1</source>
+        <translation>风险：%1</translation>
+    </message>
+    <message>
+        <source>R-multiples: %1</source>
+        <translation>R 倍数：%1</translation>
+    </message>
+    <message>
+        <source>Notional: %1</source>
+        <translation>名义价值：%1</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -200,7 +200,10 @@ void AddTradeDialog::updatePreview() {
     parts << span(kTextMuted, QStringLiteral("%1 ×$%2/pt").arg(symbol, QString::number(multiplier, 'g', 10)));
     const bool open = stillOpen_->isChecked();
     const double exit = exitPx_->value();
-    if (!open && exit > 0) {
+    if (isUnpricedFuture(symbol)) {
+        // No point value: a net or a risk here would be a guess.
+        parts.last() = span(kTextMuted, tr_("%1 contract unknown — net and risk unknown").arg(symbol));
+    } else if (!open && exit > 0) {
         const double net = multiplier * (exit - entry) * sign * q - fees_->value();
         const QString money = hideTradeModeLabels()
                                   ? QStringLiteral("––")

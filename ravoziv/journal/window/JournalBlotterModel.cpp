@@ -502,6 +502,7 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
         case 6:
             return open ? kAccent : kTextSecondary;
         case 7:
+            return t.multiplier > 0 ? signColour(t.netPnl) : kTextDimmed;
         case 9:
             return signColour(t.netPnl);
         case 8: {
@@ -541,6 +542,9 @@ QVariant JournalBlotterModel::data(const QModelIndex& index, int role) const {
         case 6:
             return open ? tr_("LIVE") : fmtHold(closedHoldMs(t));
         case 7: {
+            // A trip of a future whose point value nobody knows has no money result to show.
+            if (!(t.multiplier > 0))
+                return tr_("unknown");
             const QString sign = t.netPnl > 0 ? QStringLiteral("+") : t.netPnl < 0 ? QStringLiteral("-") : QString();
             return QStringLiteral("%1$%2").arg(sign, numtext::number(std::fabs(t.netPnl), 'f', 2));
         }

@@ -137,3 +137,18 @@ TEST(Instruments, AnOptionSymbolNamesItsUnderlyingByItsRoot) {
     for (const auto& c : cases)
         EXPECT_EQ(optionUnderlyingSymbol(QString::fromLatin1(c.symbol)), QString::fromLatin1(c.underlying)) << c.symbol;
 }
+
+// A money figure of a future the table does not hold would come from a guessed tick and point
+// value; shares, coins, options and tabled contracts keep theirs.
+TEST(Instruments, OnlyAFutureOfAnUntabledRootIsUnpriced) {
+    const struct {
+        const char* symbol;
+        bool unpriced;
+    } cases[] = {
+        {"ZRH6", true},   {" zrh6 ", true},   {"XYZZ5", true},  {"SR1H26", true}, {"ESZ5", false},
+        {"ES", false},    {"MESH25", false},  {"AAPL", false},  {"SPY", false},   {"BTC-PERP", false},
+        {"ES_CALL_5000", false}, {"SPY_PUT_400", false}, {"ESA5", false}, {"", false}, {"ZR", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isUnpricedFuture(QString::fromLatin1(c.symbol)), c.unpriced) << c.symbol;
+}

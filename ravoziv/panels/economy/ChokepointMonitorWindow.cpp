@@ -165,14 +165,14 @@ void ChokepointMonitorWindow::paintEvent(QPaintEvent*) {
         p.drawText(span(14, y, 175, y + 17), Qt::AlignLeft | Qt::AlignVCenter, row.name);
         dense::dataBar(p, QRect(178, y, 92, 18), row.transits / maxTransits, kLong);
         p.setFont(boldRow);
-        p.drawText(span(178, y, 263, y + 17), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::asprintf("%.0f", row.transits));
+        dense::fittedFigure(p, span(178, y, 263, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+                            numtext::asprintf("%.0f", row.transits));
         p.setFont(rowFont);
         if (row.hasPctVsAvg) {
             dense::heatCellSigned(p, QRect(270, y, 64, 18), row.pctVsAvg / 10.0, 3.0);
             p.setPen(kTextPrimary);
-            p.drawText(span(270, y, 327, y + 17), Qt::AlignRight | Qt::AlignVCenter,
-                       numtext::asprintf("%+.0f%%", row.pctVsAvg));
+            dense::fittedFigure(p, span(270, y, 327, y + 17), Qt::AlignRight | Qt::AlignVCenter,
+                                numtext::asprintf("%+.0f%%", row.pctVsAvg));
         } else {
             p.setPen(kTextMuted);
             p.drawText(span(270, y, 327, y + 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("-"));

@@ -132,8 +132,9 @@ void ConfidenceHeatmapWindow::paintContent(QPainter& p, const QRect& rect) {
     const int A = QFontMetrics(big).horizontalAdvance(averageText);
     p.setFont(pulse::fontOf(base, 700, 10));
     p.setPen(kTextMuted);
-    p.drawText(span(A + 18, J + 20, A + 197, J + 37), Qt::AlignLeft | Qt::AlignVCenter,
-               tr_("GLOBAL BUSINESS CONFIDENCE"));
+    // The caption has the rest of the headline's row: a fixed box cut it beside a wide figure.
+    dense::fittedCaption(p, span(A + 18, J + 20, R - 10, J + 37), Qt::AlignLeft | Qt::AlignVCenter,
+                         tr_("GLOBAL BUSINESS CONFIDENCE"));
     p.setFont(pulse::fontOf(base, 400, 8));
     p.setPen(kTextDimmed);
     p.drawText(span(10, J + 40, R - 10, J + 51), Qt::AlignLeft | Qt::AlignVCenter,

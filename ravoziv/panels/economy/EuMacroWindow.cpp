@@ -180,8 +180,8 @@ void EuMacroWindow::paintContent(QPainter& p, const QRect& r) {
     const QFont aggFont = pulse::fontOf(base, 700, 8.5);
     const auto figure = [&](const QRect& cell, bool has, double value, const QColor& colour) {
         p.setPen(has ? colour : kTextMuted);
-        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter,
-                   has ? numtext::asprintf("%.1f%%", value) : QStringLiteral("-"));
+        dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter,
+                            has ? numtext::asprintf("%.1f%%", value) : QStringLiteral("-"));
     };
     for (int i = 0; i < metrics.shown; ++i) {
         const Row& row = m_rows.at(i);

@@ -148,8 +148,11 @@ void CorporateBlueprintWindow::paintContent(QPainter& p, const QRect& rect) {
         x += fm.horizontalAdvance(label) + 4;
         p.setFont(smallBold);
         p.setPen(item.colour);
-        p.drawText(QPoint(x, y + 11), item.value);
-        x += fmBold.horizontalAdvance(item.value) + 12;
+        // The last item that reaches the panel's edge (a long list of former names) is elided there.
+        const QString value =
+            fmBold.elidedText(item.value, Qt::ElideRight, std::max(0, rect.right() - rect.left() - 10 - x));
+        p.drawText(QPoint(x, y + 11), value);
+        x += fmBold.horizontalAdvance(value) + 12;
     }
     y += 15;
     p.fillRect(span(10, y, rect.right() - rect.left() - 10, y), alpha(kTextDimmed, 70));
@@ -443,8 +446,9 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
         }
     }
     p.setPen(kTextMuted);
+    // Elided to the card as drawn: it grows to its full width while it opens.
     p.drawText(span(drawn.left() + 8, drawn.top() + 24, drawn.right() - 8, drawn.bottom() - 26),
-               Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(second, Qt::ElideRight, w - 16));
+               Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(second, Qt::ElideRight, drawn.width() - 16));
     QString third;
     if (focused) {
         third = tr_("filed subsidiary of %1").arg(d.name.isEmpty() ? m_symbol : d.name);
@@ -459,7 +463,7 @@ void CorporateBlueprintWindow::paintBoard(QPainter& p, const QRect& rect, int y)
     }
     p.setPen(kTextDimmed);
     p.drawText(span(drawn.left() + 8, drawn.top() + 42, drawn.right() - 8, drawn.bottom() - 4),
-               Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(third, Qt::ElideRight, w - 16));
+               Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(third, Qt::ElideRight, drawn.width() - 16));
     p.restore();
 
     // The hover card.

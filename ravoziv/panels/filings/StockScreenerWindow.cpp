@@ -243,7 +243,7 @@ void StockScreenerWindow::paintContent(QPainter& p, const QRect& rect) {
                     text.prepend(QChar(0x2212));
                 p.setPen(!c.signColoured ? kTextMuted : v >= 0 ? kLong : kShort);
             }
-            p.drawText(span(cx, y, cx + c.width - 5, y + 16), Qt::AlignRight | Qt::AlignVCenter, text);
+            dense::fittedFigure(p, span(cx, y, cx + c.width - 5, y + 16), Qt::AlignRight | Qt::AlignVCenter, text);
             cx += c.width;
         }
     }

@@ -511,7 +511,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 case Col::PctPrior:
                     if (!t.pctPrior.isEmpty()) {
                         p.setPen(bySign(t.pct));
-                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, t.pctPrior);
+                        dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, t.pctPrior);
                     } else {
                         dash(p, cell);
                     }
@@ -525,7 +525,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                         break;
                     }
                     p.setPen(bySign(t.change[k]->value));
-                    p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, t.changeText[k]);
+                    dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, t.changeText[k]);
                     break;
                 }
                 case Col::Y1:
@@ -536,9 +536,11 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                         dash(p, cell);
                     break;
                 case Col::PctRange:
-                    if (r.rangeValid) {
-                        const double q =
-                            std::round(std::clamp((r.value - r.rangeLo) / (r.rangeHi - r.rangeLo), 0.0, 1.0) * 100.0);
+                    // A range wider than a double spans (-1e308 to 1e308) places the value nowhere:
+                    // a dash, not a percentage converted from NaN.
+                    if (const double ratio = (r.value - r.rangeLo) / (r.rangeHi - r.rangeLo);
+                        r.rangeValid && std::isfinite(ratio)) {
+                        const double q = std::round(std::clamp(ratio, 0.0, 1.0) * 100.0);
                         p.setPen(q >= 11 && q <= 89 ? kTextMuted : kTextPrimary);
                         p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QString::number(int(q)));
                     } else {
@@ -549,7 +551,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 case Col::High:
                     if (r.rangeValid) {
                         p.setPen(kTextMuted);
-                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, c.col == Col::Low ? t.low : t.high);
+                        dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, c.col == Col::Low ? t.low : t.high);
                     } else {
                         dash(p, cell);
                     }
@@ -557,7 +559,7 @@ void MacroSheetWindow::paintContent(QPainter& p, const QRect& rect) {
                 case Col::VsAvg:
                     if (r.avg) {
                         p.setPen(bySign(r.value - *r.avg));
-                        p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, t.vsAvg);
+                        dense::fittedFigure(p, cell, Qt::AlignRight | Qt::AlignVCenter, t.vsAvg);
                     } else {
                         dash(p, cell);
                     }

@@ -68,7 +68,9 @@ void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
     const int A = QFontMetrics(headline).horizontalAdvance(systemText);
     p.setFont(uiFont(10, QFont::Bold));
     p.setPen(kTextMuted);
-    p.drawText(span(A + 18, J + 20, A + 177, J + 37), Qt::AlignLeft | Qt::AlignVCenter, tr_("UNINSURED DEPOSITS"));
+    // The caption has the rest of the headline's row: a fixed box cut it beside a wide figure.
+    dense::fittedCaption(p, span(A + 18, J + 20, R - 10, J + 37), Qt::AlignLeft | Qt::AlignVCenter,
+                         tr_("UNINSURED DEPOSITS"));
     p.setFont(uiFont(8));
     p.setPen(kTextDimmed);
     p.drawText(span(10, J + 40, R - 10, J + 51), Qt::AlignLeft | Qt::AlignVCenter,
@@ -94,16 +96,16 @@ void BankFinancialsWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(span(14, y, R - 164, y + 15), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(small).elidedText(b.name, Qt::ElideRight, W - 180));
         p.setPen(kTextMuted);
-        p.drawText(span(R - 161, y, R - 110, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::asprintf("$%.2fT", b.assets));
+        dense::fittedFigure(p, span(R - 161, y, R - 110, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+                            numtext::asprintf("$%.2fT", b.assets));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(b.uninsuredPresent ? shareColour(b.uninsured) : kTextMuted);
-        p.drawText(span(R - 105, y, R - 60, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   b.uninsuredPresent ? numtext::asprintf("%.0f%%", b.uninsured) : QStringLiteral("\u2014"));
+        dense::fittedFigure(p, span(R - 105, y, R - 60, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+                            b.uninsuredPresent ? numtext::asprintf("%.0f%%", b.uninsured) : QStringLiteral("\u2014"));
         p.setFont(small);
         p.setPen(!b.roaPresent ? kTextMuted : b.roa < 0 ? kShort : kTextPrimary);
-        p.drawText(span(R - 55, y, R - 14, y + 15), Qt::AlignRight | Qt::AlignVCenter,
-                   b.roaPresent ? numtext::asprintf("%.2f", b.roa) : QStringLiteral("\u2014"));
+        dense::fittedFigure(p, span(R - 55, y, R - 14, y + 15), Qt::AlignRight | Qt::AlignVCenter,
+                            b.roaPresent ? numtext::asprintf("%.2f", b.roa) : QStringLiteral("\u2014"));
     }
     dense::legendFooter(p, rect,
                         QStringLiteral("uninsured-deposit ratio = run-risk share \u00b7 amber > 40% \u00b7 red > 55%"),

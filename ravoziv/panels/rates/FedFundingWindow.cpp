@@ -46,6 +46,9 @@ FedFundingWindow::BandPosition FedFundingWindow::bandPosition(const Rate& r) {
     if (!r.hasRate || !r.hasBand || !(r.p99 > r.p1))
         return out;
     const double pos = (r.rate - r.p1) / (r.p99 - r.p1);
+    // A band wider than a double spans (-1e308 to 1e308) places the rate nowhere.
+    if (!std::isfinite(pos))
+        return out;
     out.shown = true;
     out.percent = int(std::round(std::clamp(pos, 0.0, 1.0) * 100.0));
     out.upperHalf = pos >= 0.5;

@@ -230,7 +230,8 @@ void InflationMonitorWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(QPen(alphaOf(kTextMuted, 38), 1));
         p.drawLine(QPointF(44, yOf(v)), QPointF(W - 84, yOf(v)));
         p.setPen(kTextMuted);
-        p.drawText(QRectF(2, yOf(v) - 7, 36, 14), Qt::AlignRight | Qt::AlignVCenter, numtext::asprintf("%.1f", v));
+        dense::fittedFigure(p, QRectF(2, yOf(v) - 7, 36, 14).toAlignedRect(), Qt::AlignRight | Qt::AlignVCenter,
+                            numtext::asprintf("%.1f", v));
     }
 
     const double yT = yOf(m_target);

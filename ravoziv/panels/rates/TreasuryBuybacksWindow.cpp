@@ -121,15 +121,15 @@ void TreasuryBuybacksWindow::paintContent(QPainter& p, const QRect& rect) {
         p.setPen(kTextPrimary);
         p.drawText(span(100, r, W - 155, r + 16), Qt::AlignLeft | Qt::AlignVCenter, op.maturity);
         p.setPen(kTextMuted);
-        p.drawText(span(W - 150, r, W - 105, r + 16), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::asprintf("%.1f", op.offered));
+        dense::fittedFigure(p, span(W - 150, r, W - 105, r + 16), Qt::AlignRight | Qt::AlignVCenter,
+                            numtext::asprintf("%.1f", op.offered));
         p.setPen(kTextPrimary);
-        p.drawText(span(W - 100, r, W - 55, r + 16), Qt::AlignRight | Qt::AlignVCenter,
-                   numtext::asprintf("%.1f", op.redeemed));
+        dense::fittedFigure(p, span(W - 100, r, W - 55, r + 16), Qt::AlignRight | Qt::AlignVCenter,
+                            numtext::asprintf("%.1f", op.redeemed));
         p.setFont(uiFont(8, QFont::Bold));
         p.setPen(op.ratioPresent ? strengthColour(op.ratio) : kTextMuted);
-        p.drawText(span(W - 50, r, W - 11, r + 16), Qt::AlignRight | Qt::AlignVCenter,
-                   op.ratioPresent ? numtext::asprintf("%.1f\u00d7", op.ratio) : QStringLiteral("\u2014"));
+        dense::fittedFigure(p, span(W - 50, r, W - 11, r + 16), Qt::AlignRight | Qt::AlignVCenter,
+                            op.ratioPresent ? numtext::asprintf("%.1f\u00d7", op.ratio) : QStringLiteral("\u2014"));
     }
     dense::legendFooter(p, rect,
                         QStringLiteral("par offered vs redeemed ($B) \u00b7 ratio = offered \u00f7 redeemed (demand)"),

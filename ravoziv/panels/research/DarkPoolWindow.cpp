@@ -239,7 +239,7 @@ void DarkPoolWindow::paintContent(QPainter& p, const QRect& rect) {
                 "tape",
                 "FINRA weekly ATS \u00b7 %1 prints, %2 \u00b7 share is of THIS SYMBOL'S off-exchange volume, never of "
                 "tape",
-                std::llround(m_totalTrades))
+                pluralCountOf(m_totalTrades))
             .arg(dense::fmtCompactCount(m_totalTrades), dense::fmtCompactDollars(m_totalNotionalUsd)),
         {{tr_("block venue"), kAccent}}, true);
 }

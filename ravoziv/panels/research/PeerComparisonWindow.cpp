@@ -232,8 +232,8 @@ void PeerComparisonWindow::paintContent(QPainter& p, const QRect& rect) {
                    QFontMetrics(font).elidedText(r.name, Qt::ElideRight, widths[1] - 12));
         const auto number = [&](int col, bool has, const QString& text, const QColor& colour) {
             p.setPen(has ? colour : kTextDimmed);
-            p.drawText(at(col, 0, widths[col] - 5), Qt::AlignRight | Qt::AlignVCenter,
-                       has ? text : QStringLiteral("-"));
+            dense::fittedFigure(p, at(col, 0, widths[col] - 5), Qt::AlignRight | Qt::AlignVCenter,
+                                has ? text : QStringLiteral("-"));
         };
         number(2, r.hasRevenue && !r.isMedian, revenueText(r.revenue), kTextPrimary);
         number(3, r.hasGrossMargin, QStringLiteral("%1%").arg(numtext::number(r.grossMargin, 'f', 1)), kTextPrimary);

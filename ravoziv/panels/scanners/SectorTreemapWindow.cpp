@@ -278,8 +278,8 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
     p.setPen(kTextMuted);
     p.drawText(rotationCorners(10, 43, W - 477, 56), Qt::AlignLeft | Qt::AlignVCenter, tr_("SECTOR"));
     for (const Column& c : columns)
-        p.drawText(rotationCorners(c.x, 43, c.x + c.width - 5, 56), Qt::AlignRight | Qt::AlignVCenter,
-                   tr_(QString::fromLatin1(c.label)));
+        dense::fittedCaption(p, rotationCorners(c.x, 43, c.x + c.width - 5, 56), Qt::AlignRight | Qt::AlignVCenter,
+                             tr_(QString::fromLatin1(c.label)));
     p.setPen(QPen(kBorderStrong, 1));
     p.drawLine(8, 57, w - 8, 57);
 
@@ -339,13 +339,13 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
                        p.fontMetrics().elidedText(tr_(s.name), Qt::ElideRight, W - 530));
             p.drawText(rotationCorners(W - 474, y, W - 459, y + 16), Qt::AlignCenter,
                        !s.hasData ? QStringLiteral("-") : s.cyclical ? QStringLiteral("C") : QStringLiteral("D"));
-            p.drawText(rotationCorners(W - 458, y, W - 429, y + 16), Qt::AlignRight | Qt::AlignVCenter,
-                       numtext::number(s.weight * 100, 'f', 1));
+            dense::fittedFigure(p, rotationCorners(W - 458, y, W - 429, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+                                numtext::number(s.weight * 100, 'f', 1));
             const auto valueCell = [&](int x, int cw, const char* format, const QColor& colour, double v) {
                 const bool finite = std::isfinite(v);
                 p.setPen(finite ? colour : kTextMuted);
-                p.drawText(rotationCorners(x, y, x + cw - 5, y + 16), Qt::AlignRight | Qt::AlignVCenter,
-                           finite ? numtext::asprintf(format, v) : QStringLiteral("--"));
+                dense::fittedFigure(p, rotationCorners(x, y, x + cw - 5, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+                                    finite ? numtext::asprintf(format, v) : QStringLiteral("--"));
             };
             valueCell(W - 424, 54, "%.2f", kTextPrimary, s.price);
             if (std::isfinite(s.change1d))
@@ -362,8 +362,8 @@ void SectorTreemapWindow::paintEvent(QPaintEvent*) {
                 } else {
                     p.setPen(kTextMuted);
                 }
-                p.drawText(rotationCorners(x, y, x + 45, y + 16), Qt::AlignRight | Qt::AlignVCenter,
-                           std::isfinite(v) ? numtext::asprintf("%+.1f%%", v) : QStringLiteral("--"));
+                dense::fittedFigure(p, rotationCorners(x, y, x + 45, y + 16), Qt::AlignRight | Qt::AlignVCenter,
+                                    std::isfinite(v) ? numtext::asprintf("%+.1f%%", v) : QStringLiteral("--"));
             }
             p.restore();
         }

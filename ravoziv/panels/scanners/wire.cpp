@@ -82,6 +82,13 @@ void cell(QPainter& p, const QRect& c, const QString& text, const QColor& colour
     QString shown = text.isEmpty() ? dash() : text;
     if (elideWidth >= 0)
         shown = QFontMetrics(f).elidedText(shown, Qt::ElideRight, elideWidth);
+    // A figure wider than its cell ("+1e308%" in a 40 px column) is set smaller or shown
+    // missing, never run into the next column or cut by it.
+    const bool figure = std::any_of(shown.cbegin(), shown.cend(), [](QChar ch) { return ch.isDigit(); });
+    if (elideWidth < 0 && figure && QFontMetrics(f).horizontalAdvance(shown) > c.width()) {
+        dense::fittedFigure(p, c, align | Qt::AlignVCenter, shown);
+        return;
+    }
     p.drawText(c, align | Qt::AlignVCenter, shown);
 }
 

@@ -53,7 +53,8 @@ void rule(QPainter& p, int y, int width);
 void zebra(QPainter& p, const QRect& band, int index);
 
 // One cell: the text elided at the right to elideWidth (no eliding when it is below 0), drawn
-// vertically centred in the cell. An empty text is drawn as "—".
+// vertically centred in the cell. An empty text is drawn as "—"; a figure wider than the cell is
+// set smaller, or drawn as "—" when it still does not fit.
 void cell(QPainter& p, const QRect& cell, const QString& text, const QColor& colour, const QFont& font,
           Qt::Alignment align = Qt::AlignLeft, int elideWidth = -1);
 

@@ -1,11 +1,13 @@
 // Every backend data panel fed its own document with each number made hostile but finite (all
 // 1e308, 1e308 against -1e308, huge against tiny, all zero): whatever a panel derives from them
 // (a change, a percentage, a mean, a ratio) it paints as a figure or as the missing mark, never
-// as "nan", "inf" or "+nan". One row a panel: how it is built, the document it reads, the slot
-// that takes it. The trader's own surfaces that read the same numbers on their own roads (the
-// watchlist's and the correlated markets' quotes, the chart's history, the ladder's book, tape
-// and session box) are a second table, whose figures must also hold in their cells: never 309
-// digits, never digits cut by their box or running into the next text.
+// as "nan", "inf" or "+nan", and every text it paints at 900x560 holds in its cell: no figure
+// cut by its box or running into the next text (a compact "+1e308%" in a 46 px column set
+// smaller or shown as the missing mark), no caption cut with all-zero numbers either. One row a
+// panel: how it is built, the document it reads, the slot that takes it. The trader's own
+// surfaces that read the same numbers on their own roads (the watchlist's and the correlated
+// markets' quotes, the chart's history, the ladder's book, tape and session box) are a second
+// table, held to the same: never 309 digits, never digits cut by their box.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -430,6 +432,9 @@ TEST_P(HostileFigures, NoDerivedFigurePaintsAsNoNumber) {
         EXPECT_TRUE(testing_support::firstUnreadableFigure(texts).isEmpty())
             << row.name << " paints \"" << testing_support::firstUnreadableFigure(texts).left(200).toStdString()
             << "\" among: " << texts.join(QLatin1Char('|')).left(1500).toStdString();
+        const QStringList misfits = testkit::misfitRuns(testkit::paintedPage(panel.get()));
+        EXPECT_TRUE(misfits.isEmpty()) << row.name << ": " << misfits.size() << " texts that do not fit:\n"
+                                       << misfits.join(QLatin1Char('\n')).left(3000).toStdString();
     }
 }
 

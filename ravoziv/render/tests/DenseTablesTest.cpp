@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QSettings>
 
+#include <cstring>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -569,6 +570,50 @@ TEST(DenseCaptions, AnArabicCaptionReadsRightToLeftInALeftToRightPanel) {
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SC 13E-3 and merger proxies"));
     });
     EXPECT_EQ(english, englishAuto) << "a caption without right-to-left letters is drawn as before";
+}
+
+// A figure in a cell it may not fit: drawn as it is when it fits, set smaller when that makes it
+// fit, the missing mark when even the smallest size does not; never wider than its cell, never
+// cut or elided into another number.
+TEST(DenseCaptions, AFigureFitsItsCellOrShowsTheMissingMark) {
+    const struct {
+        const char* text;
+        int room;
+        const char* shown;
+        bool smaller;
+    } cases[] = {
+        {"12.5", 60, "12.5", false},
+        {"+1e308%", -1, "+1e308%", true}, // -1: nine tenths of its own width
+        {"+1e308%", 20, "\u2014", false},
+        {"-2147483648", 30, "\u2014", false},
+        {"+1e308%", 3, "", false}, // narrower than the mark itself: nothing, never a cut dash
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextRecorder rec(200, 20);
+        int room = c.room;
+        QFont font;
+        font.setPointSizeF(9);
+        {
+            QPainter p(&rec);
+            p.setFont(font);
+            const QString text = QString::fromUtf8(c.text);
+            room = c.room >= 0 ? c.room : int(QFontMetricsF(font).horizontalAdvance(text) * 0.9);
+            ASSERT_EQ(QFontMetricsF(font).horizontalAdvance(text) > room, c.smaller || strcmp(c.shown, c.text) != 0)
+                << "the fixture's room decides the case";
+            dense::fittedFigure(p, QRect(10, 0, room, 20), Qt::AlignRight | Qt::AlignVCenter, text);
+            EXPECT_EQ(p.font(), font) << "the painter's font is left as it was";
+        }
+        if (!*c.shown) {
+            EXPECT_TRUE(rec.texts().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(rec.texts().size(), 1);
+        const auto& drawn = rec.texts().first();
+        EXPECT_EQ(drawn.text, QString::fromUtf8(c.shown));
+        EXPECT_LE(drawn.width, room + 0.5);
+        EXPECT_EQ(drawn.font.pointSizeF() < font.pointSizeF(), c.smaller);
+    }
 }
 
 // An empty panel's failure note reads by its head and its reason where each has a row; a note

@@ -263,7 +263,8 @@ TEST(ProChart, NarrowRectangleHasNoLabelsPillsOrLegend) {
     EXPECT_EQ(countWithSize(rec, 8.5), 0); // no pills
     const RecordedTexts wide = record(QRectF(0, 0, 150, 200), v, o);
     EXPECT_TRUE(wide.contains("Jan"));
-    EXPECT_EQ(countWithSize(wide, 8.5), 1);
+    // The end pill is there; in a column this narrow its figure is set smaller to stay inside it.
+    EXPECT_TRUE(wide.contains("2.00")) << wide.all().join('|').toStdString();
 }
 
 TEST(ProChart, RecessionShadingFlag) {

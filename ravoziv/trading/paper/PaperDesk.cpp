@@ -100,6 +100,7 @@ PaperTradingEngine& PaperDesk::ensurePaperEngine() {
     });
     connect(engine, &PaperTradingEngine::stateRejected, this,
             [](const QString& text) { ToastManager::instance().push(ToastManager::Warn, tr_("Paper book"), text); });
+    connect(engine, &PaperTradingEngine::orderRefused, this, &PaperDesk::refused);
     // The book is the "PAPER" account of the orders, account and positions panels.
     m_publisher = new PaperBookPublisher(*engine, true, engine);
     engine->enablePersistence(m_stateId);
@@ -189,6 +190,11 @@ void PaperDesk::onFilled(const QString& symbol, bool buy, int qty, double price,
                              position.averagePrice > 0 ? position.averagePrice : price, tick);
 }
 
+void PaperDesk::refused(const QString& symbol, const QString& reason) const {
+    status(tr_("Paper order in %1 NOT placed — %2").arg(symbol, reason), 8000);
+    ToastManager::instance().push(ToastManager::Warn, tr_("Paper order refused"), reason);
+}
+
 void PaperDesk::status(const QString& text, int ms) const {
     if (QStatusBar* bar = m_window.findChild<QStatusBar*>())
         bar->showMessage(text, ms);
@@ -219,6 +225,10 @@ bool PaperDesk::submitMarketOrder(const QString& side, int qty, const QString& s
         return false;
     if (paperIsOptionLeg(symbol)) {
         status(tr_("%1 is an option leg with no live chain feed — close it from Strategy Builder").arg(symbol), 6000);
+        return false;
+    }
+    if (const QString why = PaperTradingEngine::refusalOf(symbol); !why.isEmpty()) {
+        refused(symbol, why);
         return false;
     }
     ensurePaperEngine().submit(symbol, buy, qty, 0.0, true, 0, 0, tickSizeForSymbol(symbol), BracketMode::Single);

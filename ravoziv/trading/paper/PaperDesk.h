@@ -78,6 +78,8 @@ private:
     void journal(const PaperFill& fill);
     void pushToLadders(const QString& symbol);
     void status(const QString& text, int ms) const;
+    // An order the book would not value: said on the status bar and as a toast.
+    void refused(const QString& symbol, const QString& reason) const;
     bool entryGateStops(const QString& label, const QString& symbol, bool buy, int qty) const;
 
     MainShellWindow& m_window;

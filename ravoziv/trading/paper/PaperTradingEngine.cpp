@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "market/CryptoSymbols.h"
 #include "market/Instruments.h"
 #include "market/SessionClock.h"
@@ -56,6 +57,22 @@ double PaperTradingEngine::tickFor(const QString& key, double given) const {
     if (given > 0 && std::isfinite(given))
         return given;
     return tickSizeForSymbol(key);
+}
+
+QString PaperTradingEngine::refusalOf(const QString& symbol) {
+    if (isUnpricedFuture(symbol))
+        return tr_("%1: contract unknown — no tick or point value to book it by")
+            .arg(symbol.trimmed().toUpper());
+    return {};
+}
+
+bool PaperTradingEngine::refuses(const QString& key) {
+    const QString reason = refusalOf(key);
+    if (reason.isEmpty())
+        return false;
+    logFormatted(LogLevel::Warn, "paper: refused {} — contract unknown", paperStd(key));
+    emit orderRefused(key, reason);
+    return true;
 }
 
 // A print later than the clock is no fresh print either: a replay wound back to its start must
@@ -105,6 +122,8 @@ uint64_t PaperTradingEngine::submit(const QString& symbol, bool buy, int qty, do
         return 0;
     if (!market && !(price > 0 && std::isfinite(price)))
         return 0;
+    if (refuses(key))
+        return 0;
     BracketSpec spec;
     spec.tpTicks = tpTicks;
     spec.slTicks = slTicks;
@@ -120,6 +139,8 @@ uint64_t PaperTradingEngine::submitAbs(const QString& symbol, bool buy, int qty,
     if (qty < 1 || key.isEmpty())
         return 0;
     if (!market && !(price > 0 && std::isfinite(price)))
+        return 0;
+    if (refuses(key))
         return 0;
     BracketSpec spec;
     spec.tick = tickFor(key, tick);

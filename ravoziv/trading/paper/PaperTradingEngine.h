@@ -56,7 +56,8 @@ public:
     explicit PaperTradingEngine(QObject* parent = nullptr);
     ~PaperTradingEngine() override;
 
-    // Order entry. Both return 0 for a refused order and for an order that filled at once.
+    // Order entry. Both return 0 for a refused order and for an order that filled at once; a
+    // refusal of what the book cannot value is also sent as `orderRefused`.
     uint64_t submit(const QString& symbol, bool buy, int qty, double price, bool market, int tpTicks = 0,
                     int slTicks = 0, double tick = 0.0, BracketMode mode = BracketMode::Single);
     uint64_t submitAbs(const QString& symbol, bool buy, int qty, double price, bool market, bool stop, double tpAbs,
@@ -79,6 +80,11 @@ public:
     QStringList bookKeys() const;
     // The dated contract a bare-root book has bound to (empty until its first dated print).
     QString boundContract(const QString& symbol) const;
+
+    // Why the book would refuse an order in `symbol` whatever its size and price (a future the
+    // contract table does not hold: its result would be booked at a guessed multiplier); empty
+    // when the book takes it.
+    static QString refusalOf(const QString& symbol);
 
     static bool symbolMatches(const QString& bookKey, const QString& printSymbol);
 
@@ -157,6 +163,7 @@ signals:
     void fillRecorded(const quorvane::PaperFill& fill);
     void stateRestored(const QStringList& symbols);
     void stateRejected(const QString& reason);
+    void orderRefused(const QString& symbol, const QString& reason);
 
 private:
     friend class PaperEngineProbe;
@@ -164,6 +171,8 @@ private:
     int64_t nowMs() const;
     double tickFor(const QString& key, double given) const;
     bool tapeFresh(const PaperPosition& pos) const;
+    // True, after saying why, when the book refuses every order in `key`.
+    bool refuses(const QString& key);
     bool printReaches(const QString& key, const QString& printSymbol);
     QStringList routeKeys(const QString& printSymbol);
     uint64_t placeOrder(const QString& key, bool buy, int qty, double price, bool market, bool stop, double tick,

@@ -55,6 +55,12 @@ constexpr const char* kUndefinedRisk = QT_TR_NOOP("Stop equals entry — undefin
 
 PositionSizingWindow::Result PositionSizingWindow::compute(const Inputs& in) {
     Result r;
+    if (!in.contractKnown) {
+        // A count from a guessed point value would put an unknown amount at risk.
+        r.unknown = true;
+        r.warning = QStringLiteral(QT_TR_NOOP("Contract unknown — no point value to size it by."));
+        return r;
+    }
     const double a = in.account;
     const double perUnit = std::abs(in.entry - in.stop) * std::max(in.multiplier, 0.0);
     r.riskPerUnit = perUnit;
@@ -247,6 +253,7 @@ PositionSizingWindow::Inputs PositionSizingWindow::currentInputs() const {
     for (int i = 0; i < 9; ++i)
         *fields[i] = m_inputs[i]->value();
     in.multiplier = contractMultiplier(m_symbol);
+    in.contractKnown = !isUnpricedFuture(m_symbol);
     return in;
 }
 
@@ -269,6 +276,14 @@ void PositionSizingWindow::recompute() {
     m_lines[4]->setText(tr_("Notional: $%1 (%2% of acct)")
                             .arg(numtext::number(r.notional, 'f', 0),
                                  numtext::number(r.notional / std::max(in.account, 1.0) * 100, 'f', 1)));
+    if (r.unknown) {
+        const QString unknown = tr_("unknown");
+        m_lines[0]->setText(tr_("Shares: %1").arg(unknown));
+        m_lines[1]->setText(tr_("$ risk: %1").arg(unknown));
+        m_lines[2]->setText(tr_("Risk: %1").arg(unknown));
+        m_lines[3]->setText(tr_("R-multiples: %1").arg(unknown));
+        m_lines[4]->setText(tr_("Notional: %1").arg(unknown));
+    }
     m_warning->setText(tr_(r.warning));
     // A count under a warning or held at the integer limit is not one to hand to a ticket.
     m_send->setEnabled(r.warning.isEmpty() && !r.clamped && r.shares > 0);

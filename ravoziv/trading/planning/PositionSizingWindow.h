@@ -29,6 +29,7 @@ public:
         double winRatePct = 55, avgWinR = 2, avgLossR = 1;
         double atrPct = 1.5, targetVol = 500;
         double multiplier = 1; // point value of one unit of the symbol
+        bool contractKnown = true; // false for a future the contract table does not hold
     };
     struct Result {
         int shares = 0;
@@ -38,6 +39,7 @@ public:
         bool riskCapped = false; // the mode asked for more than 5 % and was held there
         double notional = 0;
         bool clamped = false; // the count was held at the largest 32-bit integer
+        bool unknown = false; // no count: the symbol's point value is not known
         QString warning;
     };
     // The most of the account any mode risks: the fixed mode's own upper bound.

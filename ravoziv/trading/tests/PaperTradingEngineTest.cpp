@@ -340,6 +340,33 @@ const EdgeCase kPaperEdgeCases[] = {
          EXPECT_TRUE(b.bookChanges.empty());
          EXPECT_TRUE(b.engine.symbolsWithExposure().isEmpty());
      }},
+    {"a future of a root the contract table does not hold is refused with its reason; shares are booked",
+     [](Book& b, PinnedClock&) {
+         std::vector<std::pair<QString, QString>> refused;
+         QObject::connect(&b.engine, &PaperTradingEngine::orderRefused, &b.engine,
+                          [&](const QString& s, const QString& why) { refused.emplace_back(s, why); });
+         b.engine.onLiveTrade("ZRH6", 1100.0);
+         EXPECT_EQ(b.engine.submit("ZRH6", true, 1, 0, true), 0u);
+         EXPECT_EQ(b.engine.submit("zrh6", true, 1, 1099.0, false, 4, 4), 0u);
+         EXPECT_EQ(b.engine.submitAbs("ZRH6", false, 1, 1098.0, false, true, 0, 0), 0u);
+         EXPECT_TRUE(b.orders("ZRH6").isEmpty());
+         EXPECT_EQ(b.pos("ZRH6").quantity, 0);
+         EXPECT_TRUE(b.recorded.empty());
+         ASSERT_EQ(refused.size(), 3u);
+         for (const auto& [symbol, why] : refused) {
+             EXPECT_EQ(symbol, "ZRH6");
+             EXPECT_TRUE(why.contains("contract unknown")) << why.toStdString();
+         }
+         // A share at a cent and a tabled contract keep their values.
+         b.engine.submit("AAPL", true, 10, 0, true);
+         b.engine.onLiveTrade("AAPL", 200.0);
+         EXPECT_EQ(b.pos("AAPL").quantity, 10);
+         b.engine.submit("ESZ5", true, 1, 0, true, 0, 0, 0.25);
+         b.engine.onLiveTrade("ESZ5", 7500.0);
+         EXPECT_EQ(b.pos("ESZ5").quantity, 1);
+         EXPECT_EQ(refused.size(), 3u);
+         EXPECT_TRUE(PaperTradingEngine::refusalOf("AAPL").isEmpty());
+     }},
     {"a netted stop fills its current size and never flips the position",
      [](Book& b, PinnedClock&) {
          b.known();

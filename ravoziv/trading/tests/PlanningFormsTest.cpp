@@ -139,6 +139,29 @@ TEST(PositionSizing, TheWindowSizesTheDeskSymbolAndSendsOnlyAWholeCount) {
     EXPECT_EQ(sent.count(), 1);
 }
 
+// A future of a root the contract table does not hold has no point value to size from: the
+// window says so and sends nothing, and sizes again once the desk is back on a known symbol.
+TEST(PositionSizing, AnUnknownContractIsSizedAsUnknownNeverAtAGuess) {
+    testkit::Sandbox box;
+    clearGroup("position_sizing");
+    SymbolBus bus;
+    bus.setSymbol(QStringLiteral("ZRH6"));
+    PositionSizingWindow w(&bus);
+    QSignalSpy sent(&w, &PositionSizingWindow::sendToOrderEntry);
+    EXPECT_EQ(w.shares(), 0);
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("Shares: unknown"))) << w.resultText().toStdString();
+    EXPECT_TRUE(w.resultText().contains(QStringLiteral("$ risk: unknown"))) << w.resultText().toStdString();
+    EXPECT_FALSE(w.resultText().contains(QStringLiteral("250")));
+    EXPECT_TRUE(w.warningText().contains(QStringLiteral("Contract unknown"))) << w.warningText().toStdString();
+    EXPECT_FALSE(w.sendButton()->isEnabled());
+    w.sendButton()->click();
+    EXPECT_EQ(sent.count(), 0);
+
+    bus.setSymbol(QStringLiteral("AAPL"));
+    EXPECT_EQ(w.shares(), 250) << "a share keeps its cent and its unit";
+    EXPECT_TRUE(w.warningText().isEmpty());
+}
+
 TEST(PositionSizing, ARestartReadsEveryInputBeforeWritingAny) {
     testkit::Sandbox box; // the settings store of this test alone: cases run side by side
     clearGroup("position_sizing");

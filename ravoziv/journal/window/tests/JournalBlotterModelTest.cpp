@@ -102,6 +102,32 @@ TEST(JournalBlotter, CellsColoursAndFeeStates) {
     }
 }
 
+// A round trip in a future of a root the contract table does not hold has no money result: its
+// cell says unknown and it adds nothing to the journal's sums, after a restart too; a share's
+// trip keeps its dollar a point.
+TEST(JournalBlotter, AnUnknownContractsResultReadsUnknownNeverAGuess) {
+    StoreWorld w;
+    ASSERT_TRUE(w.fill("ZRH6", "BUY", 2, 1100, kOpenAt, "LIVE", 0, QStringLiteral("z1")));
+    ASSERT_TRUE(w.fill("ZRH6", "SELL", 2, 1112, kOpenAt + 60000, "LIVE", 0, QStringLiteral("z2")));
+    ASSERT_TRUE(w.fill("AAPL", "BUY", 10, 200, kOpenAt + 120000, "LIVE", 0, QStringLiteral("a1")));
+    ASSERT_TRUE(w.fill("AAPL", "SELL", 10, 201, kOpenAt + 180000, "LIVE", 0, QStringLiteral("a2")));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass ? "after a restart" : "as booked");
+        if (pass)
+            w.reopen();
+        JournalBlotterModel m(*w.store, nullptr);
+        ASSERT_EQ(m.rowCount(), 2);
+        for (int r = 0; r < 2; ++r) {
+            const bool unknown = cellText(m, r, 1) == QLatin1String("ZRH6");
+            EXPECT_EQ(cellText(m, r, 7), unknown ? QStringLiteral("unknown") : QStringLiteral("+$10.00"));
+        }
+        double sum = 0;
+        for (const RoundTripTrade& t : w.store->trades({}))
+            sum += t.netPnl;
+        EXPECT_DOUBLE_EQ(sum, 10.0) << "the unknown trip's 12 points are no 24 dollars";
+    }
+}
+
 TEST(JournalBlotter, OpenTripsSortFirstInEitherOrder) {
     StoreWorld w;
     for (int i = 0; i < 3; ++i) {

@@ -104,6 +104,14 @@ TEST_F(FedFunding, RowsBandsAndTheirTexts) {
             EXPECT_EQ(pos.upperHalf, b.upper);
         }
     }
+    // A band wider than a double spans, the rate at its top: no place, never a percentage
+    // rounded from NaN.
+    FedFundingWindow::Rate wide;
+    wide.hasRate = wide.hasBand = true;
+    wide.rate = 1e308;
+    wide.p1 = -1e308;
+    wide.p99 = 1e308;
+    EXPECT_FALSE(FedFundingWindow::bandPosition(wide).shown);
     const testing_support::RecordedTexts texts = recordedTexts(&panel);
     const RecordedText* hundred = texts.find("100");
     ASSERT_NE(hundred, nullptr);
