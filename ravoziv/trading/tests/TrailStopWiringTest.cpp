@@ -148,8 +148,12 @@ TEST_F(TrailStopWiringTest, TheRealPaperDeskWalksItsStopAndNothingReachesTheBrok
         asks.append(QJsonObject{{"price", 5001.00 + 0.25 * i}, {"size", 10 + i}});
     }
     dom->ingestDepthSnapshot(QStringLiteral("ES"), QJsonObject{{"bids", bids}, {"asks", asks}});
-    // The window is not shown, so the ladder is told its size as a shown one would be.
+    // The window is not shown, so the ladder is told its size as a shown one would be: its dock
+    // and the window around it too, or the dock's layout hands the ladder its floor again.
     const QSize oldSize = dom->size();
+    for (QWidget* w = dom; w; w = w->parentWidget())
+        w->resize(800, 1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     dom->resize(800, 1000);
     QResizeEvent resized(dom->size(), oldSize);
     QCoreApplication::sendEvent(dom, &resized);
