@@ -100,7 +100,12 @@ void LadderPriceLines::draw(SkCanvas* c, const LadderFrameView& view, double pri
         c->drawRect(tag.makeInset(0.5f, 0.5f), border);
         SkPaint tp(colour);
         tp.setAntiAlias(true);
+        // A script the label's face lacks is drawn in a fallback face wider than it was measured
+        // in: the tag holds what shows of it, and no price beside the tag is written over.
+        c->save();
+        c->clipRect(tag);
         drawCachedText(c, label.text.c_str(), left + kTagPad, b, label.font, tp);
+        c->restore();
     }
     // The line last, so a tag next to it never covers it.
     c->drawRect(SkRect::MakeLTRB(view.coreX0, yLine - 0.5f, view.coreEnd, yLine + 0.5f), SkPaint(colour));
