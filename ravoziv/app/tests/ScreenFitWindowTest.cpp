@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Deadlines.h"
+
 #include <cstdlib>
 #include <memory>
 
@@ -193,9 +195,10 @@ TEST_F(ScreenFitWindowTest, TheJournalWarningChipNeverWidensTheWindow) {
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     emit TradeStore::instance().journalSavingChanged(true, QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return chip->isHidden(); }, 5000));
-    QApplication::processEvents();
+    // The bar lays its chips out again on its next turn, later on a loaded machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownChips() == before; }, quorvane::testkit::kMustHappenMs))
+        << "what gave way for the chip is back: " << shownChips().join(u' ').toStdString();
     EXPECT_EQ(window->size(), size);
-    EXPECT_EQ(shownChips(), before) << "what gave way for the chip is back";
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 // table, held to the same: never 309 digits, never digits cut by their box.
 #include <gtest/gtest.h>
 
+#include "Deadlines.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -657,6 +659,10 @@ class HostileRoads : public ::testing::TestWithParam<Road> {
 protected:
     HostileRoads() {
         sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
+        // The chart's history is built on the caller's thread here: on the pool, its frame after a
+        // second hostile history came out blank to the page reader on a loaded machine (the
+        // chart itself shows it; the reader's timing is open), so the figures were never read.
+        sandbox.setEnv("QUORVANE_FORCE_SINGLETHREAD", "1");
         fixedNowMsRef() = kHostileNowMs;
         applyTheme(Theme::Dark);
         applyDomPalette(false);
@@ -681,7 +687,8 @@ TEST_P(HostileRoads, EveryFigureHoldsInItsCell) {
         ASSERT_GT(road.feed(surface.get(), h), 0) << "a reply without numbers tells nothing";
         QCoreApplication::processEvents();
         if (road.settled)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return road.settled(surface.get()); }, 10000)) << road.name;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return road.settled(surface.get()); }, testkit::kMustHappenMs))
+                << road.name;
         if (auto* cached = qobject_cast<PerfPanel*>(surface.get()))
             cached->markContentDirty();
         QWidget* painted = road.painted ? road.painted(surface.get()) : surface.get();
