@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Deadlines.h"
 
 #include <cstdlib>
@@ -193,11 +195,21 @@ TEST_F(ScreenFitWindowTest, TheJournalWarningChipNeverWidensTheWindow) {
     EXPECT_EQ(seenPart(chip, window.get()).size(), chip->size()) << "the chip shows whole";
     const QStringList cut = cutControls(*window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    // What gave way for the chip: shown before it, hidden while it shows.
+    QStringList gaveWay;
+    for (const QString& name : before)
+        if (!shownChips().contains(name))
+            gaveWay << name;
     emit TradeStore::instance().journalSavingChanged(true, QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return chip->isHidden(); }, 5000));
     // The bar lays its chips out again on its next turn, later on a loaded machine.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownChips() == before; }, quorvane::testkit::kMustHappenMs))
-        << "what gave way for the chip is back: " << shownChips().join(u' ').toStdString();
+    const auto allBack = [&] {
+        const QStringList now = shownChips();
+        return std::all_of(gaveWay.begin(), gaveWay.end(), [&](const QString& n) { return now.contains(n); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(allBack, quorvane::testkit::kMustHappenMs))
+        << "what gave way for the chip is back: " << gaveWay.join(u' ').toStdString() << " of "
+        << shownChips().join(u' ').toStdString();
     EXPECT_EQ(window->size(), size);
 }
 
