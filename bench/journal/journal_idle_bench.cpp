@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "JournalOfTrips.h"
+#include "common/BenchStandin.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -51,45 +52,7 @@ QString terminalPath() {
     return chosen.isEmpty() ? QStringLiteral(QUORVANE_EXE_PATH) : chosen;
 }
 
-// One stand-in for the whole run: a simulated market on loopback, as scripts/run starts it.
-class Standin {
-public:
-    Standin() {
-        m_process.setProgram(QStringLiteral(QUORVANE_STANDIN_PATH));
-        m_process.setArguments({QStringLiteral("--exit-with-parent")});
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start();
-        QDeadlineTimer deadline(30000);
-        QByteArray out;
-        while (!deadline.hasExpired() && !(out.contains("QUORVANE_WS_URL=") && out.endsWith('\n'))) {
-            m_process.waitForReadyRead(200);
-            out += m_process.readAllStandardOutput();
-        }
-        for (const QByteArray& line : out.split('\n')) {
-            if (line.startsWith("QUORVANE_BACKEND_URL="))
-                m_backend = QString::fromUtf8(line.mid(int(std::strlen("QUORVANE_BACKEND_URL="))));
-            if (line.startsWith("QUORVANE_WS_URL="))
-                m_gateway = QString::fromUtf8(line.mid(int(std::strlen("QUORVANE_WS_URL="))));
-        }
-    }
-    ~Standin() {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool ready() const { return !m_backend.isEmpty() && !m_gateway.isEmpty(); }
-    const QString& backend() const { return m_backend; }
-    const QString& gateway() const { return m_gateway; }
-
-private:
-    QProcess m_process;
-    QString m_backend;
-    QString m_gateway;
-};
-
-Standin& standin() {
-    static Standin s;
-    return s;
-}
+using quorvane::bench::standin;
 
 // User plus system CPU time of the process so far, in seconds.
 std::optional<double> cpuSeconds(qint64 pid) {
