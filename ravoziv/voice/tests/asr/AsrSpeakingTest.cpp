@@ -322,9 +322,9 @@ TEST_F(AsrWakeSpeaking, HeyQuorvaneSaidAloudWakesTheListenerAndNearMissesDoNot) 
         {"a quarter vane", {"en-us", "en-us+f3", "en"}, false},
         {"hey covariance", {"en-us", "en-us+f3", "en"}, false},
         {"okay go away", {"en-us", "en-us+f3", "en"}, false},
-        // Said in espeak-ng's American and British men's voices, "hey core vane" is decoded as the
-        // name itself ("hi quorvane"), which no matcher of the words can refuse.
-        {"hey core vane", {"en-us+f3", "en-gb-scotland"}, false},
+        // "hey core vane" is left out: it is the name's own sounds split in two, and espeak-ng's
+        // voices say it as the name ("hay quorvane" on one machine, "hi quorvane" on another), so
+        // no listener of the sounds can refuse it and no machine-free answer exists for a test.
         {"hey corn vein", {"en-us", "en-us+f3", "en", "en-gb-scotland"}, false},
         {"hey carbon", {"en-us", "en"}, false},
         {"okay coriander", {"en-us", "en"}, false},
