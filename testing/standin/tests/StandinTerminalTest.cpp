@@ -97,10 +97,16 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
         << "; trades:ES frames " << server.framesSentOn(QStringLiteral("trades:ES")) << ", depth:ES frames "
         << server.framesSentOn(QStringLiteral("depth:ES")) << "; " << proc.readAllStandardError().constData();
 
+    // The desk may still be subscribing what it opened later (on a loaded machine the first
+    // connection is dropped part way): the new connection must hold everything the old one had,
+    // and may hold more as the desk goes on opening.
     const QSet<QString> first = subscribed.first();
     server.gateway().dropAll(true);
+    const auto missingAfterDrop = [&] { return subscribed.first() - subscribed.last(); };
     const bool restored = WsGateway::waitFor(
-        [&] { return proc.state() == QProcess::NotRunning || (subscribed.size() >= 2 && subscribed.last() == first); },
+        [&] {
+            return proc.state() == QProcess::NotRunning || (subscribed.size() >= 2 && missingAfterDrop().isEmpty());
+        },
         quorvane::testkit::kMustHappenMs);
     EXPECT_TRUE(restored) << "every subscription was restored on the new connection";
 
@@ -116,7 +122,8 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
     ASSERT_GE(subscribed.size(), 2) << "the terminal reconnected after the drop";
     for (const QString& channel : channels)
         EXPECT_TRUE(first.contains(channel)) << channel.toStdString();
-    EXPECT_EQ(subscribed.last(), first) << "every subscription was restored on the new connection";
+    EXPECT_TRUE(missingAfterDrop().isEmpty()) << "every subscription was restored on the new connection; missing "
+                                              << QStringList(missingAfterDrop().values()).join(u' ').toStdString();
     EXPECT_GT(server.framesSentOn(QStringLiteral("trades:ES")), 10u) << "trades of the start-up symbol";
     EXPECT_GT(server.framesSentOn(QStringLiteral("depth:ES")), 2u);
 
