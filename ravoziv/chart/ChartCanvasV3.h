@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "chart/ChartBarsView.h"
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
 #include "data/TradeTick.h"
@@ -80,6 +81,13 @@ public:
     const ChartTheme& chartTheme() const { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
     bool isActive() const { return m_active; }
+    // What the trader sees: the bars in view (as of the last laid-out frame) and the price range
+    // the plot shows.
+    ChartBarsView barsInView() const;
+    struct PriceRange {
+        double lo = 0, hi = 0;
+    };
+    PriceRange visiblePriceRange() const;
 
     // --- the chart's own layers and what its owners push onto them: the layer list and the time
     // axis, the heat, profile, bubble and gamma layers with their pushes and switches, period

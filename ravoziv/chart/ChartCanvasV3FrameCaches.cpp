@@ -342,7 +342,7 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
 
 CoordinateMapper ChartCanvasV3::FrameCaches::motionView() const {
     CoordinateMapper view =
-        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+        m_chart.m_view->priceMapper();
     // The rows sit where the scene tail puts them: whole pixels of scroll from the first row.
     view.firstPos = double(m_chart.m_view->visibleFirst) -
                     double(m_chart.m_view->scrollShiftPx) / std::max(double(view.barWidth), 1e-3);

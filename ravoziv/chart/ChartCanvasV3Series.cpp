@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -69,6 +70,17 @@ int64_t ChartCanvasV3::Series::barIndexAt(int64_t timeMs) const {
 }
 
 bool ChartCanvasV3::Series::realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
+
+ChartBarsView ChartCanvasV3::Series::barsInView(uint64_t first, uint64_t visible) const {
+    ChartBarsView b;
+    b.rows = rows();
+    b.count = b.rows ? rowCount() : 0;
+    b.first = std::min(first, b.count);
+    b.visible = std::min(visible, b.count - b.first);
+    b.real = realFamily();
+    b.generation = m_workspaceGeneration;
+    return b;
+}
 
 // ---------------------------------------------------------------- the style
 

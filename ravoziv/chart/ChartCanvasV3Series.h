@@ -5,6 +5,7 @@
 // history as the oldest bar comes into view. The chart holds one and hands its owners this object.
 #pragma once
 
+#include "chart/ChartBarsView.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartLivePoll.h"
@@ -68,6 +69,8 @@ public:
     uint64_t completedBarsSignature() const;
     // Whether the candles are drawn from the real bars rather than the Heikin-Ashi ones.
     bool realFamily() const;
+    // The bars with `visible` of them in view from `first` (both clamped to the rows loaded).
+    ChartBarsView barsInView(uint64_t first, uint64_t visible) const;
 
     // --- the style: how the price pass draws the series. A candle style of the other family
     // draws other bars, so the chart layer and the studies take them anew.

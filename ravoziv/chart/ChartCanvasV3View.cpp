@@ -193,6 +193,15 @@ CoordinateMapper ChartCanvasV3::View::mapperFor(const Viewport& vp, double lo, d
     return m;
 }
 
+ChartTimeMapper ChartCanvasV3::View::timeMapper() const {
+    ChartTimeMapper t;
+    t.plotLeft = plotLeft;
+    t.firstPos = viewport.position();
+    t.slotWidth = viewport.slotWidth(plotWidth);
+    t.scrollShiftPx = scrollShiftPx;
+    return t;
+}
+
 float ChartCanvasV3::View::newestBarsLeft() const {
     return chartNewestBarsLeft(plotLeft, plotWidth, viewport.position(), viewport.slotWidth(plotWidth),
                                m_chart.m_series->rowCount());
@@ -302,7 +311,7 @@ void ChartCanvasV3::View::publishCrosshairAt(int x) {
     const uint64_t count = m_chart.m_series->rowCount();
     if (count == 0 || visibleCount == 0)
         return;
-    const CoordinateMapper m = mapperFor(viewport, shownPriceLo, shownPriceHi);
+    const CoordinateMapper m = priceMapper();
     const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
                                             std::min(count - 1, visibleFirst + visibleCount - 1));

@@ -25,6 +25,10 @@ public:
     // there is no plot to draw into.
     bool computeGeometry();
     CoordinateMapper mapperFor(const Viewport& vp, double lo, double hi) const;
+    // The mappers of the frame as values: price to y over the shown range (and bar to x), and bar
+    // to x along the time axis with the body width at the slot in use.
+    CoordinateMapper priceMapper() const { return mapperFor(viewport, shownPriceLo, shownPriceHi); }
+    ChartTimeMapper timeMapper() const;
     // The height of the toolbar and header band over the plot.
     float topBand() const;
     // Where the newest bars' stretch of the plot starts (chartNewestBarsLeft): the corner boxes

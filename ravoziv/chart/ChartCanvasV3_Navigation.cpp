@@ -101,7 +101,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const uint64_t count = m_series->rowCount();
     const int W = width();
     bool orderMoved = false;
-    if (m_overlays->paperTradingLayer().move(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi),
+    if (m_overlays->paperTradingLayer().move(at, m_view->priceMapper(),
                                              m_series->tickSize(), orderMoved)) {
         if (orderMoved) {
             m_overlays->noteSceneObjectsChanged();
@@ -141,7 +141,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     const PaperTradingLayer::Release order = m_overlays->paperTradingLayer().release(
-        at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_series->tickSize());
+        at, m_view->priceMapper(), m_series->tickSize());
     if (order.handled) {
         m_overlays->noteSceneObjectsChanged();
         markDirty();

@@ -182,7 +182,7 @@ void ChartCanvasV3::Studies::drawStudyOverlays(SkCanvas* canvas) {
     const ChartCanvasV3& c = m_chart;
     const bool dragging = c.m_navigation->isPanActive() || c.m_navigation->isPriceAxisDragActive();
     setTrendPanelRect(QRectF(), QRectF());
-    const CoordinateMapper m = c.m_view->mapperFor(c.m_view->viewport, c.m_view->shownPriceLo, c.m_view->shownPriceHi);
+    const CoordinateMapper m = c.m_view->priceMapper();
     const StudyOverlayFrame f = overlayFrame();
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)

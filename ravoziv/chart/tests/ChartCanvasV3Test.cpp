@@ -535,6 +535,54 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     EXPECT_LT(differingPixels(viaImage, viaPicture, plot), plot.width() * plot.height() / 500);
 }
 
+// What a trader reads off a laid-out frame: the bars in view (the newest at the right edge, the
+// scrolled-back window after a pan) and a shown price range that holds every one of them, and the
+// time mapper that puts a bar where the crosshair finds it again.
+TEST_F(ChartCanvasV3Test, BarsInViewAndThePriceRangeThatHoldsThem) {
+    auto chart = loadedChart(400);
+    struct Case {
+        const char* name;
+        double scrollTo; // bars from the oldest; below 0 keeps the opening view
+        uint64_t first, visible;
+        bool newest;
+    };
+    const Case cases[] = {{"opening view", -1, 280, 120, true}, {"scrolled back", 37.5, 37, 69, false}};
+    for (const Case& c : cases) {
+        if (c.scrollTo >= 0) {
+            Viewport& vp = chart->view().viewport;
+            vp.barWidth = 12;
+            vp.visibleBars = 69;
+            vp.setFirstClamped(c.scrollTo, chart->series().barCountForTest());
+        }
+        // The shown range eases towards the fitted one over a few frames.
+        ChartCanvasV3::PriceRange last{-1, -1};
+        ASSERT_TRUE(waitUntil([&] {
+            chart->scene().renderSceneToImage();
+            const ChartCanvasV3::PriceRange now = chart->visiblePriceRange();
+            const bool settled = now.lo == last.lo && now.hi == last.hi;
+            last = now;
+            return settled;
+        })) << c.name;
+        const ChartBarsView bars = chart->barsInView();
+        EXPECT_EQ(bars.count, 400u) << c.name;
+        EXPECT_EQ(bars.first, c.first) << c.name;
+        EXPECT_EQ(bars.visible, c.visible) << c.name;
+        EXPECT_EQ(bars.newestInView(), c.newest) << c.name;
+        EXPECT_EQ(bars.timeMs(bars.end() - 1), (kLastStartSec - int64_t(400 - bars.end()) * 60) * 1000) << c.name;
+        EXPECT_EQ(bars.barAt(bars.timeMs(bars.first) + 59999), int64_t(bars.first)) << c.name;
+        const ChartCanvasV3::PriceRange range = chart->visiblePriceRange();
+        for (uint64_t i = bars.first; i < bars.end(); ++i) {
+            ASSERT_LT(bars.high(i), range.hi) << c.name << " bar " << i;
+            ASSERT_GT(bars.low(i), range.lo) << c.name << " bar " << i;
+        }
+        const ChartTimeMapper times = chart->view().timeMapper();
+        for (uint64_t i = bars.first; i < bars.end(); i += 7)
+            EXPECT_EQ(uint64_t(std::floor(times.rowAtX(times.xForRow(double(i))))), i) << c.name;
+    }
+    // Before the oldest bar no bar holds the time.
+    EXPECT_EQ(chart->barsInView().barAt(chart->barsInView().timeMs(0) - 1), -1);
+}
+
 TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     auto chart = loadedChart(100);
     chart->view().setPointerForTest(300, 200);
