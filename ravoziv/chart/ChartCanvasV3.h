@@ -126,9 +126,10 @@ public:
     // Whether the frame is composed at the widget's size: false while a resize that came close
     // on another is held back and the last frame is shown stretched over the widget meanwhile.
     bool resizeSettled() const;
-    // The chart's private state as its tests set it where a frame or gesture would; only the
-    // tests define it (tests/ChartCanvasV3TestAccess.h).
-    struct TestAccess;
+    // The raster surface every CPU frame is composed into, and its resizing
+    // (ChartCanvasV3Surface.h).
+    class Surface;
+    Surface& surface() const { return *m_surface; }
 
     // --- navigation: the drags of the chart and its axes, the fling, the wheel's zoom and jumping
     // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
@@ -268,9 +269,6 @@ private:
 
     // 11. View
     std::unique_ptr<View> m_view;
-    // The raster surface every CPU frame is composed into, and its resizing
-    // (ChartCanvasV3Surface.h).
-    class Surface;
     std::unique_ptr<Surface> m_surface;
 
     // Pointer navigation

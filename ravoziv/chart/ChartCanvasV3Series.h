@@ -95,6 +95,10 @@ public:
 
     // --- loading and the build pipeline
     bool isLoading() const { return m_loading; }
+    // Whether a build of the workspace is in flight, and whether one that landed during a pan
+    // waits for the pan to end.
+    bool isBuilding() const { return m_workspaceJobId != 0; }
+    bool hasPendingWorkspace() const { return bool(m_pendingSnapshot); }
     int64_t loadStartMs() const { return m_loadStartMs; }
     // A symbol or timeframe switch: the live bar starts over (the tape too when the symbol
     // changed), nothing built for the old bars is applied, and the workspace is built anew.
@@ -154,9 +158,6 @@ public:
     void requestOlderHistory(int64_t beforeSec);
     // The owner's answer: the bars it added, 0 when there are no more, below 0 when it failed.
     void noteOlderHistoryResult(int added);
-
-    // The series' private state as the chart tests set it; only the tests define it.
-    struct TestAccess;
 
 private:
     int64_t newestBarStartMs() const;
