@@ -65,6 +65,10 @@ public:
     double perfPercentile(double p) const;
     void resetPerfStats();
     const ChartFrameStats& perfStats() const { return perf; }
+    // Where the frame's parts add what they cost.
+    ChartFrameStats& stats() { return perf; }
+    // Whether frames are drawn on the GPU.
+    bool onGpu() const { return gpuActive; }
     // --- performance scenarios and screenshot hooks (chart/perf; the canvas's invokable names
     // call these)
     void runPerfScenarios();

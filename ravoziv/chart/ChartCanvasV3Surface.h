@@ -36,6 +36,13 @@ public:
     void noteResize();
     void applyDeferredResize();
 
+    // The size the surface is composed at and its density, as a value.
+    struct Raster {
+        int width = 0, height = 0;
+        float scale = 1;
+    };
+    Raster raster() const { return {canvasWidth, canvasHeight, rasterScale}; }
+
     int canvasWidth = 0;
     int canvasHeight = 0;
     float rasterScale = 1.0f;

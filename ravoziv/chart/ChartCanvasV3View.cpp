@@ -51,8 +51,8 @@ bool ChartCanvasV3::View::computeGeometry() {
         vp.first = count - vp.visibleBars;
         vp.frac = 0;
     } else {
-        if (!m_chart.m_series->isFilmMode() && !m_chart.m_overlays->isChromeLocked() && paging.knownFirstBarMs >= 1 && t0 >= 1 &&
-            t0 < paging.knownFirstBarMs) {
+        if (!m_chart.m_series->isFilmMode() && !m_chart.m_overlays->isChromeLocked() && paging.knownFirstBarMs >= 1 &&
+            t0 >= 1 && t0 < paging.knownFirstBarMs) {
             uint64_t lo = 0, hi = count;
             while (lo < hi) {
                 const uint64_t mid = (lo + hi) / 2;
@@ -85,8 +85,8 @@ bool ChartCanvasV3::View::computeGeometry() {
     visibleCount = std::min<uint64_t>(count - visibleFirst, vp.visibleBars);
 
     // Older history when the oldest loaded bar comes into view.
-    if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted && !m_chart.m_overlays->isChromeLocked() &&
-        !m_chart.m_series->isFilmMode() && vp.first == 0) {
+    if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted &&
+        !m_chart.m_overlays->isChromeLocked() && !m_chart.m_series->isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
         if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.m_timeframe) >= 1)
             m_chart.m_series->requestOlderHistory(s);
@@ -191,6 +191,45 @@ CoordinateMapper ChartCanvasV3::View::mapperFor(const Viewport& vp, double lo, d
         m.logSpan = std::max(m.logHi - std::log(std::max(double(flo), 1e-12)), 1e-12);
     }
     return m;
+}
+
+ChartCanvasV3::View::Layout ChartCanvasV3::View::layout() const {
+    Layout l;
+    l.viewport = viewport;
+    l.plotLeft = plotLeft;
+    l.plotTop = plotTop;
+    l.plotWidth = plotWidth;
+    l.plotHeight = plotHeight;
+    l.visibleFirst = visibleFirst;
+    l.visibleCount = visibleCount;
+    l.scrollShiftPx = scrollShiftPx;
+    l.shownPriceLo = shownPriceLo;
+    l.shownPriceHi = shownPriceHi;
+    l.priceScaleMode = priceScaleMode;
+    l.priceScaleInverted = priceScaleInverted;
+    return l;
+}
+
+void ChartCanvasV3::View::paintOver(float left, float top, float width, float height, uint64_t first, uint64_t count,
+                                    double lo, double hi, const std::function<void()>& paint) {
+    const Layout saved = layout();
+    visibleFirst = first;
+    visibleCount = count;
+    plotLeft = left;
+    plotWidth = width;
+    plotTop = top;
+    plotHeight = height;
+    shownPriceLo = lo;
+    shownPriceHi = hi;
+    paint();
+    visibleFirst = saved.visibleFirst;
+    visibleCount = saved.visibleCount;
+    plotLeft = saved.plotLeft;
+    plotTop = saved.plotTop;
+    plotWidth = saved.plotWidth;
+    plotHeight = saved.plotHeight;
+    shownPriceLo = saved.shownPriceLo;
+    shownPriceHi = saved.shownPriceHi;
 }
 
 ChartTimeMapper ChartCanvasV3::View::timeMapper() const {

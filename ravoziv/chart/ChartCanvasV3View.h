@@ -10,6 +10,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace quorvane {
@@ -25,6 +26,21 @@ public:
     // there is no plot to draw into.
     bool computeGeometry();
     CoordinateMapper mapperFor(const Viewport& vp, double lo, double hi) const;
+    // The plot and the bars in view as the geometry pass laid them out, and the shown range.
+    struct Layout {
+        Viewport viewport;
+        float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
+        uint64_t visibleFirst = 0, visibleCount = 0;
+        int scrollShiftPx = 0;
+        double shownPriceLo = 0, shownPriceHi = 1;
+        PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
+        bool priceScaleInverted = false;
+    };
+    Layout layout() const;
+    // Runs `paint` over a wider plot, bars and range than the view's (a picture painted past the
+    // view for a drag to move into), then puts the view's own back.
+    void paintOver(float plotLeft, float plotTop, float plotWidth, float plotHeight, uint64_t first, uint64_t count,
+                   double lo, double hi, const std::function<void()>& paint);
     // The mappers of the frame as values: price to y over the shown range (and bar to x), and bar
     // to x along the time axis with the body width at the slot in use.
     CoordinateMapper priceMapper() const { return mapperFor(viewport, shownPriceLo, shownPriceHi); }
