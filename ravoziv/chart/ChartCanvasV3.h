@@ -76,8 +76,8 @@ public:
     void markDirty();
     // Whether an outside receiver takes the signal (the menus offer such entries only then).
     bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
-    QString symbol() const { return m_symbol; }
-    QString timeframe() const { return m_timeframe; }
+    const QString& symbol() const { return m_symbol; }
+    const QString& timeframe() const { return m_timeframe; }
     const ChartTheme& chartTheme() const { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
     bool isActive() const { return m_active; }

@@ -35,7 +35,7 @@ constexpr uint64_t kChartFnvPrime = 0x100000001b3ull;
 } // namespace
 
 ChartCanvasV3::Series::Series(ChartCanvasV3& chart) : m_chart(chart) {
-    adoptMarket(m_chart.m_symbol);
+    adoptMarket(m_chart.symbol());
     m_livePollTimer = new QTimer(&m_chart);
     m_livePollTimer->setInterval(1000);
     QObject::connect(m_livePollTimer, &QTimer::timeout, &m_chart, [this] { onLivePoll(); });
@@ -136,7 +136,7 @@ int64_t ChartCanvasV3::Series::newestBarStartMs() const {
 
 int64_t ChartCanvasV3::Series::effectiveBarLengthMs(int64_t startMs) const {
     int64_t len = m_tfDurationMs;
-    const QString tf = m_chart.m_timeframe.toLower();
+    const QString tf = m_chart.timeframe().toLower();
     if (tf == QLatin1String("1d") || tf == QLatin1String("1w")) {
         // A day on the exchange's wall clock, 23 or 25 hours across a clock change.
         const int64_t s = startMs / 1000;
@@ -178,17 +178,17 @@ int64_t ChartCanvasV3::Series::computeTfDurationMs() const {
         {"1m", 60000},   {"3m", 180000},   {"5m", 300000},   {"15m", 900000},   {"30m", 1800000},
         {"1h", 3600000}, {"4h", 14400000}, {"1d", 86400000}, {"1w", 604800000},
     };
-    const QString tf = m_chart.m_timeframe.toLower();
+    const QString tf = m_chart.timeframe().toLower();
     for (const TfRow& row : kChartTfLengths) {
         if (tf == QLatin1String(row.tf))
             return row.ms;
     }
-    const int minutes = timeframeMinutes(m_chart.m_timeframe);
+    const int minutes = timeframeMinutes(m_chart.timeframe());
     return minutes >= 1 ? int64_t(minutes) * 60000 : 0;
 }
 
 QString ChartCanvasV3::Series::historyKey() const {
-    return m_chart.m_timeframe == QLatin1String("VOL") ? QStringLiteral("tpo") : m_chart.m_timeframe;
+    return m_chart.timeframe() == QLatin1String("VOL") ? QStringLiteral("tpo") : m_chart.timeframe();
 }
 
 void ChartCanvasV3::Series::adoptMarket(const QString& market) {
@@ -219,7 +219,7 @@ void ChartCanvasV3::Series::restart(bool newSymbol) {
 }
 
 void ChartCanvasV3::Series::onHistoryIngested(const QString& symbol) {
-    if (symbol.toUpper() != m_chart.m_symbol.toUpper())
+    if (symbol.toUpper() != m_chart.symbol().toUpper())
         return;
     if (m_filmMode) {
         // The replay's bars hold every print it handed over before them.
@@ -236,7 +236,7 @@ void ChartCanvasV3::Series::rebuildWorkspace(bool force) {
         m_workspaceRebuildPending = true;
         return;
     }
-    const QByteArray payload = SnapshotStore::instance().rawChartJson(m_chart.m_symbol, historyKey());
+    const QByteArray payload = SnapshotStore::instance().rawChartJson(m_chart.symbol(), historyKey());
     if (m_workspace && !payload.isEmpty() && payload == m_appliedRawJson) {
         m_workspaceJobId = 0;
         seedFormingBar();
@@ -256,7 +256,7 @@ void ChartCanvasV3::Series::rebuildWorkspace(bool force) {
     }
     m_barsSignature = completedBarsSignature();
     m_pendingRawJson = payload;
-    const QString symbol = m_chart.m_symbol;
+    const QString symbol = m_chart.symbol();
     const double tick = m_tickSize;
     m_workspaceJobId = WorkspaceBuildService::instance().submit([symbol, payload, tick]() -> std::shared_ptr<void> {
         auto snapshot = std::make_shared<ChartComputedSnapshot>();
@@ -277,12 +277,12 @@ void ChartCanvasV3::Series::onWorkspaceBuilt(quint64 token, std::shared_ptr<void
     auto snapshot = std::static_pointer_cast<ChartComputedSnapshot>(result);
     if (!snapshot || !snapshot->workspace) {
         logFormatted(LogLevel::Info, "ChartCanvasV3 off-thread build produced no workspace for {}",
-                     m_chart.m_symbol.toStdString());
+                     m_chart.symbol().toStdString());
         m_pendingRawJson.clear();
         finishAppliedWorkspace();
         return;
     }
-    if (m_chart.m_navigation->isPanActive()) {
+    if (m_chart.navigation().isPanActive()) {
         m_pendingSnapshot = std::move(snapshot);
         m_appliedRawJson = m_pendingRawJson;
         m_pendingRawJson.clear();
@@ -304,14 +304,14 @@ void ChartCanvasV3::Series::finishAppliedWorkspace() {
     refreshLiveFoldGate();
     if (completedBarsSignature() != m_barsSignature) {
         ++m_dataGeneration;
-        m_chart.m_frameCaches->dropChartLayer();
+        m_chart.frameCaches().dropChartLayer();
     }
     // A study job submitted over the previous bars no longer matches; the studies compute
     // again over these, on the pool, unless they resume over them (a bar closed, the forming
     // one moved), which the next frame does.
-    m_chart.m_studies->noteWorkspaceApplied();
+    m_chart.studies().noteWorkspaceApplied();
     m_chart.markDirty();
-    m_chart.m_navigation->tryPendingJump();
+    m_chart.navigation().tryPendingJump();
     if (m_workspaceRebuildPending) {
         m_workspaceRebuildPending = false;
         rebuildWorkspace(false);
@@ -331,13 +331,13 @@ void ChartCanvasV3::Series::noteFirstCandlePainted() {
         return;
     m_firstCandleLogged = true;
     if (m_loadStartMs > 0)
-        logFormatted(LogLevel::Info, "chartv3 [{}]: time-to-first-candle {}ms", m_chart.m_symbol.toStdString(),
+        logFormatted(LogLevel::Info, "chartv3 [{}]: time-to-first-candle {}ms", m_chart.symbol().toStdString(),
                      nowMs() - m_loadStartMs);
 }
 
 void ChartCanvasV3::Series::invalidateData() {
     ++m_dataGeneration;
-    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
 }
 
@@ -362,11 +362,11 @@ void ChartCanvasV3::Series::setFilmMode(bool on) {
 }
 
 void ChartCanvasV3::Series::onLivePoll() {
-    if (m_chart.m_symbol.isEmpty() || !m_chart.isVisible())
+    if (m_chart.symbol().isEmpty() || !m_chart.isVisible())
         return;
     if (!m_poll.takeDue(nowMs(), m_tfDurationMs))
         return;
-    emit m_chart.historyRequested(m_chart.m_symbol, m_chart.m_timeframe);
+    emit m_chart.historyRequested(m_chart.symbol(), m_chart.timeframe());
 }
 
 void ChartCanvasV3::Series::seedFormingBar() {
@@ -390,15 +390,15 @@ void ChartCanvasV3::Series::refreshLiveFoldGate() {
     if (g == m_live.foldGate())
         return;
     m_live.setFoldGate(g);
-    if (m_chartType != ChartType::Candles || m_chart.m_overlays->profileSwitches().nakedPocEnabled())
-        m_chart.m_frameCaches->dropChartLayer();
+    if (m_chartType != ChartType::Candles || m_chart.overlays().profileSwitches().nakedPocEnabled())
+        m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::Series::foldLastTrade(double price, double size, bool isBuy) {
     const ChartLiveBar::Fold fold = m_live.fold(price, size, isBuy, m_tickSize);
     // Studies read the volume too, so a print at the same price still moves them.
-    if (fold.priceMoved || (fold.volumeAdded && m_chart.m_studies->any()))
+    if (fold.priceMoved || (fold.volumeAdded && m_chart.studies().any()))
         m_chart.markDirty();
 }
 
@@ -412,13 +412,13 @@ void ChartCanvasV3::Series::rewindLastTrade(double price) {
         seedFormingBar();
     // The axis lands on the new fit at once rather than gliding down from the prices it left
     // (a scale the trader locked stays as it is).
-    if (!m_chart.m_view->scaleLocked)
-        m_chart.m_view->priceRangeValid = false;
+    if (!m_chart.view().scaleLocked)
+        m_chart.view().priceRangeValid = false;
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::Series::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
-    if (price <= 0 || !tradeSymbolMatches(m_chart.m_symbol, symbol))
+    if (price <= 0 || !tradeSymbolMatches(m_chart.symbol(), symbol))
         return;
     m_poll.notePrint();
     refreshLiveFoldGate();
@@ -441,7 +441,7 @@ void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
     if (batch.isEmpty())
         return;
     const int64_t arrival = nowMs();
-    const QString& chartSymbol = m_chart.m_symbol;
+    const QString& chartSymbol = m_chart.symbol();
     bool first = true;
     for (const TradeTick& t : batch) {
         if (t.price <= 0 || !tradeSymbolMatches(chartSymbol, t.symbol))
@@ -462,7 +462,7 @@ void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
         foldLastTrade(t.price, t.size, t.buy);
         m_live.setFoldGate(gate);
     }
-    m_chart.m_framePacing->tickNowForPrints();
+    m_chart.framePacing().tickNowForPrints();
 }
 
 // ---------------------------------------------------------------- older history
@@ -470,7 +470,7 @@ void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
 void ChartCanvasV3::Series::requestOlderHistory(int64_t beforeSec) {
     m_paging.olderPending = true;
     m_paging.olderRequestSec = beforeSec;
-    emit m_chart.olderHistoryRequested(m_chart.m_symbol, m_chart.m_timeframe, beforeSec);
+    emit m_chart.olderHistoryRequested(m_chart.symbol(), m_chart.timeframe(), beforeSec);
 }
 
 void ChartCanvasV3::Series::noteOlderHistoryResult(int added) {
@@ -480,7 +480,7 @@ void ChartCanvasV3::Series::noteOlderHistoryResult(int added) {
         m_paging.olderRequestSec = 0;
     if (added <= 0) {
         m_paging.olderPending = false;
-        m_chart.m_navigation->tryPendingJump();
+        m_chart.navigation().tryPendingJump();
     }
     m_chart.markDirty();
     m_chart.update();

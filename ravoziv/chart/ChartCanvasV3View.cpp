@@ -37,21 +37,21 @@ bool ChartCanvasV3::View::computeGeometry() {
     plotWidth = float(m_chart.width() - 72);
     plotHeight = float(m_chart.height()) - plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
-    m_chart.m_overlays->layoutComparePane();
-    m_chart.m_studies->layoutStudyPanes(plotHeight);
-    const uint64_t count = m_chart.m_series->rowCount();
+    m_chart.overlays().layoutComparePane();
+    m_chart.studies().layoutStudyPanes(plotHeight);
+    const uint64_t count = m_chart.series().rowCount();
     if (count == 0)
         return false;
-    const auto* r = m_chart.m_series->rows();
+    const auto* r = m_chart.series().rows();
     const int64_t t0 = Series::rowTimeMs(r[0].time);
     Viewport& vp = viewport;
-    Series::Paging& paging = m_chart.m_series->paging();
+    Series::Paging& paging = m_chart.series().paging();
     if (vp.barWidth <= 0) {
         vp.visibleBars = std::min<uint64_t>(count, 120);
         vp.first = count - vp.visibleBars;
         vp.frac = 0;
     } else {
-        if (!m_chart.m_series->isFilmMode() && !m_chart.m_overlays->isChromeLocked() && paging.knownFirstBarMs >= 1 &&
+        if (!m_chart.series().isFilmMode() && !m_chart.overlays().isChromeLocked() && paging.knownFirstBarMs >= 1 &&
             t0 >= 1 && t0 < paging.knownFirstBarMs) {
             uint64_t lo = 0, hi = count;
             while (lo < hi) {
@@ -86,16 +86,16 @@ bool ChartCanvasV3::View::computeGeometry() {
 
     // Older history when the oldest loaded bar comes into view.
     if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted &&
-        !m_chart.m_overlays->isChromeLocked() && !m_chart.m_series->isFilmMode() && vp.first == 0) {
+        !m_chart.overlays().isChromeLocked() && !m_chart.series().isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
-        if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.m_timeframe) >= 1)
-            m_chart.m_series->requestOlderHistory(s);
+        if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.timeframe()) >= 1)
+            m_chart.series().requestOlderHistory(s);
     } else if (vp.first >= 31) {
         paging.olderPending = false;
     }
 
-    const bool real = m_chart.m_series->realFamily();
-    if (extremes.generation != m_chart.m_series->workspaceGeneration() || extremes.first != visibleFirst ||
+    const bool real = m_chart.series().realFamily();
+    if (extremes.generation != m_chart.series().workspaceGeneration() || extremes.first != visibleFirst ||
         extremes.count != visibleCount || extremes.real != real) {
         double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
         for (uint64_t i = visibleFirst; i < visibleFirst + visibleCount; ++i) {
@@ -104,22 +104,22 @@ bool ChartCanvasV3::View::computeGeometry() {
             hi = std::max(hi, h);
             lo = std::min(lo, l);
         }
-        extremes = {m_chart.m_series->workspaceGeneration(), visibleFirst, visibleCount, real, lo, hi};
+        extremes = {m_chart.series().workspaceGeneration(), visibleFirst, visibleCount, real, lo, hi};
     }
     double low = extremes.lo, high = extremes.hi;
     double p = 0;
     if (visibleCount > 0 && visibleFirst + visibleCount == count) {
         double liveHi = 0, liveLo = 0;
-        const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
+        const ChartLiveBar::FormingBar& f = m_chart.series().liveBar().formingBar();
         if (f.seeded) {
-            if (m_chart.m_series->chartType() != ChartType::Candles) {
+            if (m_chart.series().chartType() != ChartType::Candles) {
                 liveHi = liveLo = f.haClose;
             } else {
                 liveHi = real ? f.realHigh : f.haHigh;
                 liveLo = real ? f.realLow : f.haLow;
             }
-        } else if (m_chart.m_series->liveBar().foldGate()) {
-            liveHi = liveLo = m_chart.m_series->liveBar().lastTradePrice();
+        } else if (m_chart.series().liveBar().foldGate()) {
+            liveHi = liveLo = m_chart.series().liveBar().lastTradePrice();
         }
         const double range = high - low;
         if (liveLo > 0 && liveLo < low - 0.02 * range)
@@ -128,8 +128,8 @@ bool ChartCanvasV3::View::computeGeometry() {
             high = liveHi;
         if (f.seeded)
             p = real ? f.realClose : f.haClose;
-        else if (m_chart.m_series->liveBar().foldGate() && m_chart.m_series->liveBar().lastTradePrice() > 0)
-            p = m_chart.m_series->liveBar().lastTradePrice();
+        else if (m_chart.series().liveBar().foldGate() && m_chart.series().liveBar().lastTradePrice() > 0)
+            p = m_chart.series().liveBar().lastTradePrice();
         else
             p = real ? (r[count - 1].close > 0 ? r[count - 1].close : r[count - 1].ha_close) : r[count - 1].ha_close;
     }
@@ -152,7 +152,7 @@ bool ChartCanvasV3::View::computeGeometry() {
     bool keep = false;
     if (scaleLocked && priceRangeValid) {
         const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
-        if (!m_chart.m_navigation->isPanActive() && (fhi < priceRangeLo || flo > priceRangeHi)) {
+        if (!m_chart.navigation().isPanActive() && (fhi < priceRangeLo || flo > priceRangeHi)) {
             scaleLocked = false;
             priceRangeValid = false;
         } else {
@@ -243,11 +243,11 @@ ChartTimeMapper ChartCanvasV3::View::timeMapper() const {
 
 float ChartCanvasV3::View::newestBarsLeft() const {
     return chartNewestBarsLeft(plotLeft, plotWidth, viewport.position(), viewport.slotWidth(plotWidth),
-                               m_chart.m_series->rowCount());
+                               m_chart.series().rowCount());
 }
 
 bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const {
-    const auto* r = m_chart.m_series->rows();
+    const auto* r = m_chart.series().rows();
     if (!r || visibleCount == 0)
         return false;
     const uint64_t end = visibleFirst + visibleCount;
@@ -270,9 +270,9 @@ bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, 
 // ---------------------------------------------------------------- the price scale and resets
 
 void ChartCanvasV3::View::resetView(bool stopMotion) {
-    m_chart.m_navigation->settle();
+    m_chart.navigation().settle();
     if (stopMotion)
-        m_chart.m_navigation->stopKinetic();
+        m_chart.navigation().stopKinetic();
     chartResetViewport(viewport);
     priceZoom = 1.0f;
     pricePan = 0.0f;
@@ -291,7 +291,7 @@ void ChartCanvasV3::View::resetViewState() {
     percentBase = 0;
     scaleLocked = false;
     priceRangeValid = false;
-    m_chart.m_navigation->clearPendingJump();
+    m_chart.navigation().clearPendingJump();
 }
 
 void ChartCanvasV3::View::setScaleLocked(bool on) {
@@ -308,7 +308,7 @@ void ChartCanvasV3::View::setPriceScaleMode(PriceScaleMode mode) {
     percentBase = 0;
     if (mode == PriceScaleMode::Logarithmic && scaleLocked && priceRangeLo <= 0)
         scaleLocked = false;
-    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
 }
@@ -317,7 +317,7 @@ void ChartCanvasV3::View::setPriceScaleInverted(bool on) {
     if (on == priceScaleInverted)
         return;
     priceScaleInverted = on;
-    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
 }
@@ -347,14 +347,14 @@ bool ChartCanvasV3::View::pointerInPlot() const {
 }
 
 void ChartCanvasV3::View::publishCrosshairAt(int x) {
-    const uint64_t count = m_chart.m_series->rowCount();
+    const uint64_t count = m_chart.series().rowCount();
     if (count == 0 || visibleCount == 0)
         return;
     const CoordinateMapper m = priceMapper();
     const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
                                             std::min(count - 1, visibleFirst + visibleCount - 1));
-    const int64_t ms = Series::rowTimeMs(m_chart.m_series->rows()[idx].time);
+    const int64_t ms = Series::rowTimeMs(m_chart.series().rows()[idx].time);
     if (ms != lastPublishedCrosshair) {
         lastPublishedCrosshair = ms;
         emit m_chart.crosshairTimeChanged(ms);
