@@ -347,6 +347,30 @@ void ChartCanvasV3::FrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
     canvas->restore();
 }
 
+void ChartCanvasV3::FrameCaches::dropScaledCaches() {
+    dropChartLayer();
+    layerPixels = QImage();
+    baseSnapshot.reset();
+    chromeImage.reset();
+}
+
+void ChartCanvasV3::FrameCaches::forgetComposedFrame() {
+    frameHash = 0;
+    baseKey = 0;
+    baseSnapshot.reset();
+}
+
+void ChartCanvasV3::FrameCaches::renderOffScreen(const std::function<void()>& prepare,
+                                                 const std::function<void()>& render) {
+    framePrepared = false;
+    prepare();
+    framePrepared = true;
+    renderingToImage = true;
+    render();
+    renderingToImage = false;
+    framePrepared = false;
+}
+
 void ChartCanvasV3::FrameCaches::rebuildChromeImage() {
     chromeImage.reset();
     if (m_chart.width() <= 0 || m_chart.height() <= 0)

@@ -102,7 +102,7 @@ void ChartCanvasV3::FramePacing::tick() {
         cursorDirty = false;
         ++framesRequested;
         lastFrameAskedAt = clockMs();
-        if (m_chart.frameCaches().chartLayerImage)
+        if (m_chart.frameCaches().hasLayerImage())
             m_chart.update(cursorDamageRegion());
         else
             m_chart.update();
@@ -116,16 +116,9 @@ void ChartCanvasV3::FramePacing::tick() {
     // surface changed is shown: a live print redraws the tail over the snapshot, and copying
     // the whole frame into the window would cost more than drawing it. Moving views, the GPU
     // and a pending resize keep the whole-widget repaint.
-    const bool composeAhead =
-        !running && !repaintAgain && !gpuActive && !fullPresent && m_chart.surface().rasterSurface &&
-        m_chart.isVisible() && m_chart.surface().canvasWidth == m_chart.width() &&
-        m_chart.surface().canvasHeight == m_chart.height() && m_chart.surface().presentedFromSurface;
-    if (composeAhead) {
-        m_chart.surface().composeOnSurface();
-        m_chart.surface().composedAhead = true;
-        m_chart.surface().composedAheadView = m_chart.view().viewport;
-        if (!m_chart.surface().unpresented.isEmpty())
-            m_chart.update(m_chart.surface().unpresented);
+    if (!running && !repaintAgain && !gpuActive && !fullPresent && m_chart.isVisible() &&
+        m_chart.surface().canComposeAhead()) {
+        m_chart.surface().composeAhead(m_chart.view().layout().viewport);
         return;
     }
     m_chart.update();
@@ -151,18 +144,19 @@ QRegion ChartCanvasV3::FramePacing::cursorDamageRegion() {
     add(0, 0, W, 29);
     add(W - 73, 0, W, H);
     add(0, 24, 419, H + 24);
-    const int r = int(std::ceil(std::max(m_chart.view().effectiveBarWidth, 8.0f))) + 30;
+    const int r = int(std::ceil(std::max(m_chart.view().layout().slotWidth, 8.0f))) + 30;
+    const QPoint pointer = m_chart.view().pointer();
     const auto around = [&](int x, int y) {
         add(x - r, 0, x + r - 1, H);
         add(0, y - 20, W, y + 19);
         add(x - 60, y - 60, x + 359, y + 279);
     };
-    if (m_chart.view().mouse.x() >= 0 && m_chart.view().mouse.y() >= 0)
-        around(m_chart.view().mouse.x(), m_chart.view().mouse.y());
+    if (pointer.x() >= 0 && pointer.y() >= 0)
+        around(pointer.x(), pointer.y());
     if (lastCursorX >= 0 && lastCursorY >= 0)
         around(lastCursorX, lastCursorY);
-    lastCursorX = m_chart.view().mouse.x();
-    lastCursorY = m_chart.view().mouse.y();
+    lastCursorX = pointer.x();
+    lastCursorY = pointer.y();
     return region.intersected(QRect(QPoint(0, 0), QPoint(W, H)));
 }
 
@@ -263,12 +257,24 @@ void ChartCanvasV3::FramePacing::gpuUnavailable() {
         gpuHost->deleteLater();
         gpuHost = nullptr;
     }
-    m_chart.frameCaches().frameHash = 0;
-    m_chart.frameCaches().baseKey = 0;
-    m_chart.frameCaches().baseSnapshot.reset();
+    m_chart.frameCaches().forgetComposedFrame();
     m_chart.drawings().dropLevelsSnapshot();
     m_chart.markDirty();
     m_chart.update();
+}
+
+void ChartCanvasV3::FramePacing::fitGpuHost() {
+    if (gpuHost)
+        gpuHost->setGeometry(m_chart.rect());
+}
+
+void ChartCanvasV3::FramePacing::drawAsMoving(const std::function<void()>& paint) {
+    const bool keepInteracting = interacting, keepAnimating = rangeAnimating;
+    interacting = true;
+    rangeAnimating = true;
+    paint();
+    interacting = keepInteracting;
+    rangeAnimating = keepAnimating;
 }
 
 } // namespace quorvane

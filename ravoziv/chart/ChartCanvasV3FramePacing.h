@@ -69,6 +69,10 @@ public:
     ChartFrameStats& stats() { return perf; }
     // Whether frames are drawn on the GPU.
     bool onGpu() const { return gpuActive; }
+    // The GPU child, where there is one, takes the widget's size.
+    void fitGpuHost();
+    // Runs `paint` as a frame of a moving view (the layers drawn as vectors, no range easing).
+    void drawAsMoving(const std::function<void()>& paint);
     // --- performance scenarios and screenshot hooks (chart/perf; the canvas's invokable names
     // call these)
     void runPerfScenarios();

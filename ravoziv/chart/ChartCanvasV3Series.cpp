@@ -410,10 +410,8 @@ void ChartCanvasV3::Series::rewindLastTrade(double price) {
     // grow it.
     if (m_filmMode && !m_filmAwaitingBars && m_workspaceJobId == 0)
         seedFormingBar();
-    // The axis lands on the new fit at once rather than gliding down from the prices it left
-    // (a scale the trader locked stays as it is).
-    if (!m_chart.view().scaleLocked)
-        m_chart.view().priceRangeValid = false;
+    // The axis lands on the new fit at once rather than gliding down from the prices it left.
+    m_chart.view().landOnNextFit();
     m_chart.markDirty();
 }
 

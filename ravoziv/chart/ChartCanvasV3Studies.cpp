@@ -261,7 +261,8 @@ void ChartCanvasV3::Studies::moveSubpane(uint64_t id, int delta) {
 }
 
 int ChartCanvasV3::Studies::subpaneDividerAt(float x, float y) const {
-    if (m_studyPanes.empty() || x < m_chart.view().plotLeft || x > m_chart.view().plotLeft + m_chart.view().plotWidth)
+    if (m_studyPanes.empty() || x < m_chart.view().layout().plotLeft ||
+        x > m_chart.view().layout().plotLeft + m_chart.view().layout().plotWidth)
         return -1;
     for (size_t i = 0; i < m_studyPanes.size(); ++i) {
         const float d = m_studyPanes[i].top - 2;
@@ -546,7 +547,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         }
         m_studyManager->computeAll(series, true);
         ++m_syncStudyComputes;
-        ++m_chart.framePacing().perf.studyCompute;
+        ++m_chart.framePacing().stats().studyCompute;
         m_chart.series().noteStudyOutputsChanged();
         m_chart.frameCaches().dropChartLayer();
         return;
@@ -575,7 +576,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
     m_studyBars.rememberSource(source);
     ++m_syncStudyComputes;
-    ++m_chart.framePacing().perf.studyCompute;
+    ++m_chart.framePacing().stats().studyCompute;
     m_chart.series().noteStudyOutputsChanged();
     m_chart.frameCaches().dropChartLayer();
 }
@@ -638,7 +639,7 @@ void ChartCanvasV3::Studies::layoutStudyPanes(float& remaining) {
     for (float v : h)
         m_studyPanesTotal += v + kStudyPaneGap;
     remaining = R - m_studyPanesTotal;
-    float y = m_chart.view().plotTop + remaining;
+    float y = m_chart.view().layout().plotTop + remaining;
     for (int i = 0; i < k; ++i) {
         const float top = y + kStudyPaneGap;
         m_studyPanes.push_back({subs[size_t(i)]->id, top, h[size_t(i)]});

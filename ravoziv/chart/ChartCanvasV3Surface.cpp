@@ -27,6 +27,24 @@ float ChartCanvasV3::Surface::rasterScaleFor(const QWidget* w) {
     return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
 }
 
+bool ChartCanvasV3::Surface::canComposeAhead() const {
+    return rasterSurface && canvasWidth == m_chart.width() && canvasHeight == m_chart.height() && presentedFromSurface;
+}
+
+void ChartCanvasV3::Surface::composeAhead(const Viewport& view) {
+    composeOnSurface();
+    composedAhead = true;
+    composedAheadView = view;
+    if (!unpresented.isEmpty())
+        m_chart.update(unpresented);
+}
+
+void ChartCanvasV3::Surface::takeScale(float scale) {
+    rasterScale = scale;
+    rasterSurface.reset();
+    rasterPixels = QImage();
+}
+
 void ChartCanvasV3::Surface::composeOnSurface() {
     FrameCaches& caches = m_chart.frameCaches();
     const uint64_t h = m_chart.scene().prepareFrame();
@@ -91,8 +109,7 @@ void ChartCanvasV3::Surface::noteResize() {
     if (m_chart.width() == canvasWidth && m_chart.height() == canvasHeight && rasterSurface) {
         if (deferredResize)
             deferredResize->stop();
-        if (m_chart.framePacing().gpuHost)
-            m_chart.framePacing().gpuHost->setGeometry(m_chart.rect());
+        m_chart.framePacing().fitGpuHost();
         return;
     }
     if (!resizeClock.isValid())
@@ -100,7 +117,7 @@ void ChartCanvasV3::Surface::noteResize() {
     const int64_t now = resizeClock.elapsed();
     const int64_t since = now - lastResizeMs;
     lastResizeMs = now;
-    if (since > 199 || !rasterSurface || !presentedFromSurface || m_chart.framePacing().gpuActive) {
+    if (since > 199 || !rasterSurface || !presentedFromSurface || m_chart.framePacing().onGpu()) {
         applyDeferredResize();
         return;
     }
@@ -116,20 +133,16 @@ void ChartCanvasV3::Surface::noteResize() {
 void ChartCanvasV3::Surface::applyDeferredResize() {
     const float scale = rasterScaleFor(&m_chart);
     if (m_chart.width() == canvasWidth && m_chart.height() == canvasHeight && rasterSurface && scale == rasterScale) {
-        if (m_chart.framePacing().gpuHost)
-            m_chart.framePacing().gpuHost->setGeometry(m_chart.rect());
+        m_chart.framePacing().fitGpuHost();
         m_chart.update();
         return;
     }
     canvasWidth = m_chart.width();
     canvasHeight = m_chart.height();
     rasterScale = scale;
-    m_chart.frameCaches().dropChartLayer();
-    m_chart.frameCaches().baseSnapshot.reset();
+    m_chart.frameCaches().dropScaledCaches();
+    m_chart.frameCaches().forgetComposedFrame();
     m_chart.drawings().dropLevelsSnapshot();
-    m_chart.frameCaches().layerPixels = QImage();
-    m_chart.frameCaches().chromeImage.reset();
-    m_chart.frameCaches().baseKey = 0;
     if (canvasWidth > 0 && canvasHeight > 0) {
         const int w = std::max(1, int(std::lround(scale * canvasWidth)));
         const int h = std::max(1, int(std::lround(scale * canvasHeight)));
@@ -140,8 +153,7 @@ void ChartCanvasV3::Surface::applyDeferredResize() {
             rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), rasterPixels.bits(),
                                                    size_t(rasterPixels.bytesPerLine()));
         presentedFromSurface = false;
-        if (m_chart.framePacing().gpuHost)
-            m_chart.framePacing().gpuHost->setGeometry(m_chart.rect());
+        m_chart.framePacing().fitGpuHost();
         m_chart.markDirty();
         m_chart.update();
     } else {

@@ -202,6 +202,7 @@ ChartCanvasV3::View::Layout ChartCanvasV3::View::layout() const {
     l.plotHeight = plotHeight;
     l.visibleFirst = visibleFirst;
     l.visibleCount = visibleCount;
+    l.slotWidth = effectiveBarWidth;
     l.scrollShiftPx = scrollShiftPx;
     l.shownPriceLo = shownPriceLo;
     l.shownPriceHi = shownPriceHi;

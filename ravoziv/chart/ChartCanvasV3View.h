@@ -31,6 +31,7 @@ public:
         Viewport viewport;
         float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
         uint64_t visibleFirst = 0, visibleCount = 0;
+        float slotWidth = 0; // the bar slot width in use
         int scrollShiftPx = 0;
         double shownPriceLo = 0, shownPriceHi = 1;
         PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
@@ -59,6 +60,12 @@ public:
     // The view a new symbol or timeframe starts from.
     void resetViewState();
     void setScaleLocked(bool on);
+    // The next frame shows the range it fits at once instead of easing towards it (a scale the
+    // trader locked stays as it is).
+    void landOnNextFit() {
+        if (!scaleLocked)
+            priceRangeValid = false;
+    }
     void setPriceScaleMode(PriceScaleMode mode);
     void setPriceScaleInverted(bool on);
 
@@ -67,6 +74,8 @@ public:
     void setExternalCrosshairTime(qint64 ms);
     void clearExternalCrosshair();
     void setPointerForTest(int x, int y) { mouse = QPoint(x, y); }
+    // Where the pointer is over the chart ((-1, -1) when away).
+    QPoint pointer() const { return mouse; }
     bool pointerInPlot() const;
     // Tells linked charts the time and the fraction of the plot under x.
     void publishCrosshairAt(int x);

@@ -87,21 +87,22 @@ bool ChartCanvasV3::Studies::hasViewportAnchoredChromeStudy(bool overPlotOnly) c
 
 StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
     const ChartCanvasV3& c = m_chart;
+    const View::Layout lay = c.view().layout();
     StudyOverlayFrame f;
     f.theme = &c.chartTheme();
-    f.plotLeft = c.view().plotLeft;
-    f.plotTop = c.view().plotTop;
-    f.plotWidth = c.view().plotWidth;
-    f.plotHeight = c.view().plotHeight;
-    f.shownLo = c.view().shownPriceLo;
-    f.shownHi = c.view().shownPriceHi;
-    f.priceScaleMode = int(c.view().priceScaleMode);
-    f.inverted = c.view().priceScaleInverted;
+    f.plotLeft = lay.plotLeft;
+    f.plotTop = lay.plotTop;
+    f.plotWidth = lay.plotWidth;
+    f.plotHeight = lay.plotHeight;
+    f.shownLo = lay.shownPriceLo;
+    f.shownHi = lay.shownPriceHi;
+    f.priceScaleMode = int(lay.priceScaleMode);
+    f.inverted = lay.priceScaleInverted;
     f.rows = c.series().rows();
     f.rowCount = c.series().rowCount();
-    f.visibleFirst = c.view().visibleFirst;
-    f.visibleCount = c.view().visibleCount;
-    f.barWidth = c.view().effectiveBarWidth;
+    f.visibleFirst = lay.visibleFirst;
+    f.visibleCount = lay.visibleCount;
+    f.barWidth = lay.slotWidth;
     f.lastTradePrice = c.series().lastTradePrice();
     f.dataGeneration = c.series().dataGeneration();
     f.nowMs = c.series().nowMs();
@@ -112,9 +113,10 @@ StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
 
 SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel) const {
     const ChartCanvasV3& c = m_chart;
-    const float L = c.view().plotLeft, T = c.view().plotTop, H = c.view().plotHeight;
+    const View::Layout lay = c.view().layout();
+    const float L = lay.plotLeft, T = lay.plotTop, H = lay.plotHeight;
     // The newest bars stay the chart's: the table's room ends left of them.
-    const float W = std::min(c.view().plotWidth, c.view().newestBarsLeft() - kChartBoxGap - L);
+    const float W = std::min(lay.plotWidth, c.view().newestBarsLeft() - kChartBoxGap - L);
     if (!(W > 0))
         return SkRect::MakeEmpty();
     const bool foldedByTrader = isBoxFolded(FoldingBox::TrendTable);
@@ -275,23 +277,23 @@ void ChartCanvasV3::Scene::recordConeFills(SkCanvas* canvas, const CoordinateMap
 // Lines, bands and dots of the price-pane studies, recorded with the chart layer.
 void ChartCanvasV3::Studies::renderOverlayStudies(SkCanvas* canvas) const {
     const ChartCanvasV3& c = m_chart;
-    if (!m_studyManager || c.view().visibleCount == 0)
+    const View::Layout lay = c.view().layout();
+    if (!m_studyManager || lay.visibleCount == 0)
         return;
     const std::vector<const studies::StudyInstance*> list = m_studyManager->overlays();
     if (list.empty())
         return;
     // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the
     // layer stops at the last closed bar, so live values never wait for it.
-    const uint64_t first = c.view().visibleFirst, count = c.view().visibleCount;
+    const uint64_t first = lay.visibleFirst, count = lay.visibleCount;
     const uint64_t end = std::min<uint64_t>(first + count, c.series().rowCount() > 0 ? c.series().rowCount() - 1 : 0);
     if (end <= first)
         return;
-    const float spacing = c.view().effectiveBarWidth;
-    const float left = c.view().plotLeft, top = c.view().plotTop, height = c.view().plotHeight;
-    const bool inverted = c.view().priceScaleInverted;
-    const double hi = c.frameCaches().layerPriceHi, lo = c.frameCaches().layerPriceLo;
-    const bool logMode =
-        c.view().priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
+    const float spacing = lay.slotWidth;
+    const float left = lay.plotLeft, top = lay.plotTop, height = lay.plotHeight;
+    const bool inverted = lay.priceScaleInverted;
+    const double hi = c.frameCaches().layerRange().hi, lo = c.frameCaches().layerRange().lo;
+    const bool logMode = lay.priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
     const double lnHi = std::log(std::max(hi, 1e-12));
     const double lnSpan = std::max(lnHi - std::log(std::max(lo, 1e-12)), 1e-12);
     const float linSpan = std::max(float(hi) - float(lo), 1e-9f);
@@ -303,7 +305,7 @@ void ChartCanvasV3::Studies::renderOverlayStudies(SkCanvas* canvas) const {
         const float y = top + f * height;
         return inverted ? mirror - y : y;
     };
-    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(c.view().plotWidth)));
+    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(lay.plotWidth)));
     for (const studies::StudyInstance* inst : list)
         for (const studies::Subgraph& g : inst->output.subgraphs) {
             if (g.values.size() < end)

@@ -88,19 +88,20 @@ bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
 // The panes are a layer of their own (StudyPaneLayer); the chart hands it the frame.
 ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     const ChartCanvasV3& c = m_chart;
+    const View::Layout lay = c.view().layout();
     ChartLayerView v;
     v.width = c.width();
     v.height = c.height();
     v.deviceScale = deviceScale;
-    v.plotLeft = c.view().plotLeft;
-    v.plotTop = c.view().plotTop;
-    v.plotWidth = c.view().plotWidth;
-    v.plotHeight = c.view().plotHeight;
+    v.plotLeft = lay.plotLeft;
+    v.plotTop = lay.plotTop;
+    v.plotWidth = lay.plotWidth;
+    v.plotHeight = lay.plotHeight;
     v.rowCount = c.series().rowCount();
-    v.visibleFirst = c.view().visibleFirst;
-    v.visibleCount = c.view().visibleCount;
-    v.firstPos = c.view().viewport.position();
-    v.slotWidth = c.view().effectiveBarWidth;
+    v.visibleFirst = lay.visibleFirst;
+    v.visibleCount = lay.visibleCount;
+    v.firstPos = lay.viewport.position();
+    v.slotWidth = lay.slotWidth;
     v.theme = &c.chartTheme();
     v.themeSignature = c.themeSignature();
     v.times = m_timeAxis.get();
@@ -118,8 +119,8 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     }
     v.studyOutputsGeneration = c.series().studyOutputsGeneration();
     v.studyLiveGeneration = c.studies().studyLiveGeneration();
-    v.pointerX = c.view().mouse.x();
-    v.pointerY = c.view().mouse.y();
+    v.pointerX = c.view().pointer().x();
+    v.pointerY = c.view().pointer().y();
     if (v.studies && !v.studies->instances.empty() && c.studies().trendArchitectActive())
         v.trendPanelWidth =
             c.studies().trendPanelRect().width() > 0 ? float(c.studies().trendPanelRect().width()) : 206;
@@ -129,7 +130,7 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
 }
 
 void ChartCanvasV3::Studies::renderSubpaneStudies(SkCanvas* canvas) {
-    if (!m_studyManager || m_studyPanes.empty() || m_chart.view().visibleCount == 0)
+    if (!m_studyManager || m_studyPanes.empty() || m_chart.view().layout().visibleCount == 0)
         return;
     m_chart.overlays().paintLayers(ChartPass::StudyPanes, canvas);
 }
