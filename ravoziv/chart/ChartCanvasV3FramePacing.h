@@ -69,6 +69,12 @@ public:
     ChartFrameStats& stats() { return perf; }
     // Whether frames are drawn on the GPU.
     bool onGpu() const { return gpuActive; }
+    // The gestures' part in pacing: a crosshair-only frame, one more frame after this one, the
+    // time of the last input and whether input came within the last moments.
+    void askCursorFrame() { cursorDirty = true; }
+    void askAnotherFrame() { repaintAgain = true; }
+    void noteInputAt(double ms) { lastInteractionMs = ms; }
+    bool isInteracting() const { return interacting; }
     // The GPU child, where there is one, takes the widget's size.
     void fitGpuHost();
     // Runs `paint` as a frame of a moving view (the layers drawn as vectors, no range easing).

@@ -70,15 +70,15 @@ bool ChartCanvasV3::Navigation::motionGesture() const {
     return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
 }
 
-bool ChartCanvasV3::Navigation::zoomSettling() const { return m_zoomedLast && m_chart.framePacing().interacting; }
+bool ChartCanvasV3::Navigation::zoomSettling() const { return m_zoomedLast && m_chart.framePacing().isInteracting(); }
 
-QPoint ChartCanvasV3::Navigation::hoverPoint() const { return m_chart.view().mouse; }
+QPoint ChartCanvasV3::Navigation::hoverPoint() const { return m_chart.view().pointer(); }
 
-float ChartCanvasV3::Navigation::priceZoom() const { return m_chart.view().priceZoom; }
+float ChartCanvasV3::Navigation::priceZoom() const { return m_chart.view().priceZoomFactor(); }
 
-double ChartCanvasV3::Navigation::priceRangeLo() const { return m_chart.view().priceRangeLo; }
+double ChartCanvasV3::Navigation::priceRangeLo() const { return m_chart.view().scaleState().lo; }
 
-double ChartCanvasV3::Navigation::priceRangeHi() const { return m_chart.view().priceRangeHi; }
+double ChartCanvasV3::Navigation::priceRangeHi() const { return m_chart.view().scaleState().hi; }
 
 // ---------------------------------------------------------------- helpers
 
@@ -108,7 +108,8 @@ void ChartCanvasV3::Navigation::startChartDrag(const QPoint& at) {
     m_panActive = true;
     m_pressPos = at;
     m_verticalPanActive = false;
-    m_panScaleSnapshot = {c.view().scaleLocked, c.view().priceRangeValid, c.view().priceRangeLo, c.view().priceRangeHi};
+    const View::ScaleState scale = c.view().scaleState();
+    m_panScaleSnapshot = {scale.locked, scale.valid, scale.lo, scale.hi};
     freezeFit();
     m_panStartFirst = c.view().viewport.first;
     m_pressPosition = c.view().viewport.position();
@@ -117,14 +118,13 @@ void ChartCanvasV3::Navigation::startChartDrag(const QPoint& at) {
 
 void ChartCanvasV3::Navigation::hideCrosshairForGesture() {
     ChartCanvasV3& c = m_chart;
-    c.view().mouse = QPoint(-1, -1);
+    c.view().setPointer(QPoint(-1, -1));
     c.drawings().clearHover();
-    if (c.view().lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
-        c.view().lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    if (c.view().forgetPublishedCrosshair()) {
         emit c.crosshairFractionChanged(-1);
         emit c.crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     }
-    c.framePacing().cursorDirty = true;
+    c.framePacing().askCursorFrame();
 }
 
 void ChartCanvasV3::Navigation::endGestureFlags() {
@@ -205,9 +205,9 @@ void ChartCanvasV3::Navigation::press(const QPoint& at) {
     if (at.x() >= W - kGestureGutter) {
         m_priceAxisDragActive = true;
         m_priceAxisPressY = at.y();
-        m_priceZoomAtPress = c.view().priceZoom;
-        m_priceRangeAtPressLo = c.view().priceRangeLo;
-        m_priceRangeAtPressHi = c.view().priceRangeHi;
+        m_priceZoomAtPress = c.view().priceZoomFactor();
+        m_priceRangeAtPressLo = c.view().scaleState().lo;
+        m_priceRangeAtPressHi = c.view().scaleState().hi;
         c.setCursor(Qt::SizeVerCursor);
     } else if (at.y() >= H - kGestureTimeBand && at.x() >= int(kGestureLeft)) {
         if (c.series().rowCount() > 0)
@@ -227,13 +227,13 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
     const int W = c.width();
     if (m_priceAxisDragActive) {
         const double factor = std::clamp(double(m_priceAxisPressY - at.y()) / 200.0 + 1.0, 0.2, 8.0);
-        if (c.view().scaleLocked && c.view().priceRangeValid && m_priceRangeAtPressHi > m_priceRangeAtPressLo) {
+        const View::ScaleState scale = c.view().scaleState();
+        if (scale.locked && scale.valid && m_priceRangeAtPressHi > m_priceRangeAtPressLo) {
             double lo = m_priceRangeAtPressLo, hi = m_priceRangeAtPressHi;
-            gestureScaleRange(lo, hi, factor, c.view().priceScaleMode == PriceScaleMode::Logarithmic);
-            c.view().priceRangeLo = c.view().shownPriceLo = lo;
-            c.view().priceRangeHi = c.view().shownPriceHi = hi;
+            gestureScaleRange(lo, hi, factor, c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic);
+            c.view().showRange(lo, hi);
         } else {
-            c.view().priceZoom = float(std::clamp(double(m_priceZoomAtPress) * factor, 0.2, 8.0));
+            c.view().setPriceZoom(float(std::clamp(double(m_priceZoomAtPress) * factor, 0.2, 8.0)));
         }
         c.markDirty();
     } else if (m_timeAxisDragActive) {
@@ -251,22 +251,24 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
             c.view().viewport.setFirstClamped(m_pressPosition - shift, count);
         const int dy = at.y() - m_pressPos.y();
         if (!m_verticalPanActive) {
-            if (std::abs(dy) >= 9 && std::abs(dy) > std::abs(dx) && c.view().priceRangeHi > c.view().priceRangeLo) {
+            const View::ScaleState scale = c.view().scaleState();
+            if (std::abs(dy) >= 9 && std::abs(dy) > std::abs(dx) && scale.hi > scale.lo) {
                 m_verticalPanActive = true;
                 m_verticalPanAnchorY = at.y();
-                m_verticalPanStartLo = c.view().priceRangeLo;
-                m_verticalPanStartHi = c.view().priceRangeHi;
-                c.view().scaleLocked = true;
+                m_verticalPanStartLo = scale.lo;
+                m_verticalPanStartHi = scale.hi;
+                c.view().restoreScale({true, scale.valid, scale.lo, scale.hi});
             }
-        } else if (c.view().plotHeight > 1 && m_verticalPanStartHi > m_verticalPanStartLo) {
-            const bool log = m_verticalPanStartLo > 0 && c.view().priceScaleMode == PriceScaleMode::Logarithmic;
+        } else if (c.view().layout().plotHeight > 1 && m_verticalPanStartHi > m_verticalPanStartLo) {
+            const bool log =
+                m_verticalPanStartLo > 0 && c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic;
             double lo = m_verticalPanStartLo, hi = m_verticalPanStartHi;
             if (log) {
                 lo = std::log(std::max(lo, 1e-12));
                 hi = std::log(std::max(hi, 1e-12));
             }
-            double shift = (hi - lo) * double(at.y() - m_verticalPanAnchorY) / double(c.view().plotHeight);
-            if (c.view().priceScaleInverted)
+            double shift = (hi - lo) * double(at.y() - m_verticalPanAnchorY) / double(c.view().layout().plotHeight);
+            if (c.view().layout().priceScaleInverted)
                 shift = -shift;
             lo += shift;
             hi += shift;
@@ -274,9 +276,7 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
                 lo = std::exp(lo);
                 hi = std::exp(hi);
             }
-            c.view().priceRangeLo = c.view().shownPriceLo = lo;
-            c.view().priceRangeHi = c.view().shownPriceHi = hi;
-            c.view().priceRangeValid = true;
+            c.view().showRange(lo, hi);
         }
         const double now = gestureMonotonicMs();
         const double pos = c.view().viewport.position();
@@ -305,7 +305,7 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
         c.series().applyPendingWorkspace();
     } else if (m_priceAxisDragActive) {
         m_priceAxisDragActive = false;
-        m_gestureMoved = c.view().priceZoom != m_priceZoomAtPress;
+        m_gestureMoved = c.view().priceZoomFactor() != m_priceZoomAtPress;
         c.unsetCursor();
         c.series().applyPendingWorkspace();
     } else if (m_panActive) {
@@ -314,10 +314,8 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
         const int dx = at.x() - m_pressPos.x(), dy = at.y() - m_pressPos.y();
         const bool click = std::abs(dx) < 6 && std::abs(dy) < 6;
         if (click) {
-            c.view().scaleLocked = m_panScaleSnapshot.scaleLocked;
-            c.view().priceRangeValid = m_panScaleSnapshot.priceRangeValid;
-            c.view().priceRangeLo = m_panScaleSnapshot.lo;
-            c.view().priceRangeHi = m_panScaleSnapshot.hi;
+            c.view().restoreScale({m_panScaleSnapshot.scaleLocked, m_panScaleSnapshot.priceRangeValid,
+                                   m_panScaleSnapshot.lo, m_panScaleSnapshot.hi});
         }
         m_gestureMoved = std::abs(dx) > 12;
         c.unsetCursor();
@@ -329,14 +327,14 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
         if (std::abs(v) >= kFlingMin) {
             m_kineticActive = true;
             m_kineticVelocity = v;
-            c.framePacing().repaintAgain = true;
+            c.framePacing().askAnotherFrame();
         } else {
             m_kineticVelocity = 0;
             m_kineticActive = false;
         }
         m_kineticSampleValid = false;
         c.series().applyPendingWorkspace();
-        c.view().mouse = at;
+        c.view().setPointer(at);
     } else {
         return false;
     }
@@ -362,19 +360,20 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
         return false;
     if (m_panActive || m_priceAxisDragActive)
         return true;
-    c.framePacing().lastInteractionMs = gestureMonotonicMs();
+    c.framePacing().noteInputAt(gestureMonotonicMs());
     m_kineticActive = false;
     m_kineticVelocity = 0;
     m_kineticSampleValid = false;
     if (event.modifiers() & Qt::ControlModifier) {
         const double factor = double(dy) / 400.0 + 1.0;
-        if (c.view().scaleLocked && c.view().priceRangeValid && c.view().priceRangeHi > c.view().priceRangeLo) {
-            double lo = c.view().priceRangeLo, hi = c.view().priceRangeHi;
-            gestureScaleRange(lo, hi, std::max(factor, 0.1), c.view().priceScaleMode == PriceScaleMode::Logarithmic);
-            c.view().priceRangeLo = c.view().shownPriceLo = lo;
-            c.view().priceRangeHi = c.view().shownPriceHi = hi;
+        const View::ScaleState scale = c.view().scaleState();
+        if (scale.locked && scale.valid && scale.hi > scale.lo) {
+            double lo = scale.lo, hi = scale.hi;
+            gestureScaleRange(lo, hi, std::max(factor, 0.1),
+                              c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic);
+            c.view().showRange(lo, hi);
         } else {
-            c.view().priceZoom = float(std::clamp(double(c.view().priceZoom) * factor, 0.2, 8.0));
+            c.view().setPriceZoom(float(std::clamp(double(c.view().priceZoomFactor()) * factor, 0.2, 8.0)));
         }
         c.markDirty();
         return true;
@@ -388,10 +387,11 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
     const float lowest = std::clamp(w / float(count + 24), 1.0f, 64.0f);
     m_zoomTargetWidth = std::clamp(step * current, lowest, 64.0f);
     m_zoomAnchorX = float(event.position().x());
-    m_zoomAnchorLastBar = c.view().visibleCount > 0 && c.view().visibleFirst + c.view().visibleCount >= count;
+    m_zoomAnchorLastBar =
+        c.view().layout().visibleCount > 0 && c.view().layout().visibleFirst + c.view().layout().visibleCount >= count;
     m_zoomAnimActive = true;
     m_zoomedLast = true;
-    c.view().scrollShiftPx = 0;
+    c.view().dropScrollShift();
     c.markDirty();
     return true;
 }
@@ -402,7 +402,7 @@ bool ChartCanvasV3::Navigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
     ChartCanvasV3& c = m_chart;
     const auto* r = c.series().rows();
     const uint64_t count = c.series().rowCount();
-    const float plotW = c.view().plotWidth > 1 ? c.view().plotWidth : float(c.width() - 72);
+    const float plotW = c.view().layout().plotWidth > 1 ? c.view().layout().plotWidth : float(c.width() - 72);
     if (!r || count == 0 || plotW <= 1)
         return false;
     const int64_t early = std::min(fromMs, toMs), late = std::max(fromMs, toMs);

@@ -323,6 +323,26 @@ void ChartCanvasV3::View::setPriceScaleInverted(bool on) {
     m_chart.update();
 }
 
+void ChartCanvasV3::View::restoreScale(const ScaleState& s) {
+    scaleLocked = s.locked;
+    priceRangeValid = s.valid;
+    priceRangeLo = s.lo;
+    priceRangeHi = s.hi;
+}
+
+void ChartCanvasV3::View::showRange(double lo, double hi) {
+    priceRangeLo = shownPriceLo = lo;
+    priceRangeHi = shownPriceHi = hi;
+    priceRangeValid = true;
+}
+
+bool ChartCanvasV3::View::forgetPublishedCrosshair() {
+    if (lastPublishedCrosshair == std::numeric_limits<int64_t>::min())
+        return false;
+    lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    return true;
+}
+
 // ---------------------------------------------------------------- linked crosshairs and the pointer
 
 void ChartCanvasV3::View::setCrosshairFraction(double frac) {

@@ -69,6 +69,24 @@ public:
     void setPriceScaleMode(PriceScaleMode mode);
     void setPriceScaleInverted(bool on);
 
+    // --- what the navigation's gestures move: the fitted range (locked or not), the zoom of the
+    // price axis, the pointer the crosshair follows
+    struct ScaleState {
+        bool locked = false, valid = false;
+        double lo = 0, hi = 1;
+    };
+    ScaleState scaleState() const { return {scaleLocked, priceRangeValid, priceRangeLo, priceRangeHi}; }
+    void restoreScale(const ScaleState& s);
+    // Shows a range at once, as fitted and as drawn (a drag or zoom of the price axis).
+    void showRange(double lo, double hi);
+    float priceZoomFactor() const { return priceZoom; }
+    void setPriceZoom(float zoom) { priceZoom = zoom; }
+    void setPointer(const QPoint& at) { mouse = at; }
+    // Everything drawn lines up on whole slots again (a zoom starts from the slot it is on).
+    void dropScrollShift() { scrollShiftPx = 0; }
+    // Forgets the time last told to linked charts; true when one had been told.
+    bool forgetPublishedCrosshair();
+
     // --- a linked chart's crosshair and the pointer
     void setCrosshairFraction(double frac);
     void setExternalCrosshairTime(qint64 ms);
