@@ -472,7 +472,7 @@ void ChartCanvasV3::Navigation::tryPendingJump() {
     const int64_t to = newest >= 1 && newest < m_jumpToMs ? newest : m_jumpToMs;
     if (frameTimeWindow(m_jumpFromMs, to)) {
         m_jumpFromMs = 0;
-        c.series().paging().knownFirstBarMs = Series::rowTimeMs(r[0].time);
+        c.series().noteOldestFramed();
         c.markDirty();
         c.update();
         return;

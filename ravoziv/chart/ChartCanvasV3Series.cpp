@@ -71,6 +71,48 @@ int64_t ChartCanvasV3::Series::barIndexAt(int64_t timeMs) const {
 
 bool ChartCanvasV3::Series::realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
 
+uint64_t ChartCanvasV3::Series::barsPrependedSinceLaidOut() const {
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (!r || count == 0)
+        return 0;
+    const int64_t t0 = rowTimeMs(r[0].time);
+    if (m_paging.knownFirstBarMs < 1 || t0 < 1 || t0 >= m_paging.knownFirstBarMs)
+        return 0;
+    uint64_t lo = 0, hi = count;
+    while (lo < hi) {
+        const uint64_t mid = (lo + hi) / 2;
+        if (rowTimeMs(r[mid].time) < m_paging.knownFirstBarMs)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+uint64_t ChartCanvasV3::Series::barsAppendedSinceLaidOut() const {
+    const uint64_t count = rowCount();
+    return m_paging.knownBarCount != 0 && m_paging.knownBarCount < count ? count - m_paging.knownBarCount : 0;
+}
+
+void ChartCanvasV3::Series::notePrependLaidOut(uint64_t added) {
+    if (m_paging.knownBarCount != 0)
+        m_paging.knownBarCount += added;
+    m_paging.olderPending = false;
+}
+
+void ChartCanvasV3::Series::noteBarsLaidOut() {
+    const auto* r = rows();
+    m_paging.knownBarCount = rowCount();
+    m_paging.knownFirstBarMs = r && m_paging.knownBarCount > 0 ? rowTimeMs(r[0].time) : 0;
+}
+
+void ChartCanvasV3::Series::noteOldestFramed() {
+    const auto* r = rows();
+    if (r && rowCount() > 0)
+        m_paging.knownFirstBarMs = rowTimeMs(r[0].time);
+}
+
 ChartBarsView ChartCanvasV3::Series::barsInView(uint64_t first, uint64_t visible) const {
     ChartBarsView b;
     b.rows = rows();

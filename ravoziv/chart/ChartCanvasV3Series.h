@@ -152,8 +152,18 @@ public:
         int64_t olderRequestSec = 0;
         bool exhausted = false;
     };
-    Paging& paging() { return m_paging; }
     const Paging& paging() const { return m_paging; }
+    // What the view lays out against what it laid out last: the bars prepended before the oldest
+    // it knew (0 when none), and the bars appended after those it knew (0 when none or unknown).
+    uint64_t barsPrependedSinceLaidOut() const;
+    uint64_t barsAppendedSinceLaidOut() const;
+    // The view took the prepended bars in (its bars stay where they were on screen); it laid out
+    // the bars as they are now; the oldest bar left the view, so an older page may be asked again.
+    void notePrependLaidOut(uint64_t added);
+    void noteBarsLaidOut();
+    void noteOldestOutOfView() { m_paging.olderPending = false; }
+    // The view was framed from the oldest loaded bar on: it is the oldest the view knows.
+    void noteOldestFramed();
     // Asks the owner for the bars before `beforeSec`, once per oldest bar.
     void requestOlderHistory(int64_t beforeSec);
     // The owner's answer: the bars it added, 0 when there are no more, below 0 when it failed.

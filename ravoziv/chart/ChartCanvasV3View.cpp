@@ -45,32 +45,23 @@ bool ChartCanvasV3::View::computeGeometry() {
     const auto* r = m_chart.series().rows();
     const int64_t t0 = Series::rowTimeMs(r[0].time);
     Viewport& vp = viewport;
-    Series::Paging& paging = m_chart.series().paging();
+    Series& series = m_chart.series();
     if (vp.barWidth <= 0) {
         vp.visibleBars = std::min<uint64_t>(count, 120);
         vp.first = count - vp.visibleBars;
         vp.frac = 0;
     } else {
-        if (!m_chart.series().isFilmMode() && !m_chart.overlays().isChromeLocked() && paging.knownFirstBarMs >= 1 &&
-            t0 >= 1 && t0 < paging.knownFirstBarMs) {
-            uint64_t lo = 0, hi = count;
-            while (lo < hi) {
-                const uint64_t mid = (lo + hi) / 2;
-                if (Series::rowTimeMs(r[mid].time) < paging.knownFirstBarMs)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            if (lo > 0) {
-                vp.absorbPrepend(lo, count);
-                if (paging.knownBarCount != 0)
-                    paging.knownBarCount += lo;
-                paging.olderPending = false;
+        if (!series.isFilmMode() && !m_chart.overlays().isChromeLocked()) {
+            // Older bars arrived before the oldest laid out: the bars on screen stay in place.
+            if (const uint64_t added = series.barsPrependedSinceLaidOut(); added > 0) {
+                vp.absorbPrepend(added, count);
+                series.notePrependLaidOut(added);
             }
         }
-        if (paging.knownBarCount != 0 && paging.knownBarCount < count &&
-            vp.first + vp.visibleBars >= paging.knownBarCount)
-            vp.first += count - paging.knownBarCount;
+        // Newer bars arrived while the newest were in view: the view follows them.
+        if (const uint64_t appended = series.barsAppendedSinceLaidOut();
+            appended > 0 && vp.first + vp.visibleBars >= series.paging().knownBarCount)
+            vp.first += appended;
         const float w = float(m_chart.width() - 72);
         if (w > 1) {
             if (lastPlotWidth > 0 && lastPlotWidth != w)
@@ -79,19 +70,19 @@ bool ChartCanvasV3::View::computeGeometry() {
         }
         vp.setFirstClamped(vp.position(), count);
     }
-    paging.knownBarCount = count;
-    paging.knownFirstBarMs = t0;
+    series.noteBarsLaidOut();
     visibleFirst = std::min<uint64_t>(vp.first, count);
     visibleCount = std::min<uint64_t>(count - visibleFirst, vp.visibleBars);
 
     // Older history when the oldest loaded bar comes into view.
+    const Series::Paging& paging = series.paging();
     if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted &&
-        !m_chart.overlays().isChromeLocked() && !m_chart.series().isFilmMode() && vp.first == 0) {
+        !m_chart.overlays().isChromeLocked() && !series.isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
         if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.timeframe()) >= 1)
-            m_chart.series().requestOlderHistory(s);
+            series.requestOlderHistory(s);
     } else if (vp.first >= 31) {
-        paging.olderPending = false;
+        series.noteOldestOutOfView();
     }
 
     const bool real = m_chart.series().realFamily();
