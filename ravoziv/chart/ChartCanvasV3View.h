@@ -80,6 +80,7 @@ public:
     // Shows a range at once, as fitted and as drawn (a drag or zoom of the price axis).
     void showRange(double lo, double hi);
     float priceZoomFactor() const { return priceZoom; }
+    float pricePanFactor() const { return pricePan; }
     void setPriceZoom(float zoom) { priceZoom = zoom; }
     void setPointer(const QPoint& at) { mouse = at; }
     // Everything drawn lines up on whole slots again (a zoom starts from the slot it is on).
@@ -99,8 +100,6 @@ public:
     void publishCrosshairAt(int x);
 
     Viewport viewport;
-    float priceZoom = 1.0f;
-    float pricePan = 0.0f;
     PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
     bool priceScaleInverted = false;
     bool scaleLocked = false;
@@ -115,7 +114,6 @@ public:
     uint64_t visibleFirst = 0;
     uint64_t visibleCount = 0;
     int scrollShiftPx = 0; // round(-frac x slot width): everything drawn shifts by it
-    float lastPlotWidth = -1;
 
     // The range the geometry pass fitted, and the one drawn (it eases towards the fitted one).
     double priceRangeLo = 0;
@@ -123,20 +121,26 @@ public:
     bool priceRangeValid = false;
     double shownPriceLo = 0;
     double shownPriceHi = 1;
+
+    double crosshairFraction = -1;
+    int64_t externalCrosshairMs = std::numeric_limits<int64_t>::min();
+    QPoint mouse{-1, -1};
+
+private:
+    ChartCanvasV3& m_chart;
+    // The price axis's zoom and pan around the fitted range.
+    float priceZoom = 1.0f;
+    float pricePan = 0.0f;
+    // The plot width the view last laid out at (a new width reflows the bars in view).
+    float lastPlotWidth = -1;
     // The last scan of the bars in view for their lowest and highest price.
     struct Extremes {
         uint64_t generation = ~0ull, first = 0, count = 0;
         bool real = false;
         double lo = 0, hi = 0;
     } extremes;
-
-    double crosshairFraction = -1;
-    int64_t externalCrosshairMs = std::numeric_limits<int64_t>::min();
-    QPoint mouse{-1, -1};
+    // The time last told to linked charts.
     int64_t lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
-
-private:
-    ChartCanvasV3& m_chart;
 };
 
 } // namespace quorvane

@@ -122,8 +122,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
                 m_view->publishCrosshairAt(at.x());
             else
                 emit crosshairFractionChanged(std::clamp(double(at.x() - kNavLeft) / double(plotW), 0.0, 1.0));
-        } else if (m_view->lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
-            m_view->lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+        } else if (m_view->forgetPublishedCrosshair()) {
             emit crosshairFractionChanged(-1);
             emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
@@ -240,7 +239,7 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
         m_studies->endDividerDrag();
         m_series->applyPendingWorkspace();
     }
-    m_view->lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    m_view->forgetPublishedCrosshair();
     emit crosshairFractionChanged(-1);
     emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     update();
