@@ -114,6 +114,8 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
 
 ChartCanvasV3::Overlays::~Overlays() = default;
 
+ChartLayerList& ChartCanvasV3::layers() const { return m_overlays->layers(); }
+
 const ChartTimeAxis* ChartCanvasV3::Overlays::timeAxis() const { return m_timeAxis.get(); }
 
 std::vector<ChartLayerMenuEntry> ChartCanvasV3::Overlays::layerMenuEntries(const QPoint& at) {
