@@ -1,7 +1,8 @@
 // The chart's scene: preparing a frame (the geometry, the eased price range, the hovered bar and
-// the frame's hash), the keys that tell which cached layer still stands, the passes in their
-// fixed order (the chart layer's recording, the grid, the scene tail, the chrome and the
-// overlays), and the areas of the last frame the pointer handlers hit-test.
+// the frame's hash), the keys that tell which cached layer still stands, the chart layer's
+// recording, the scene tail as runs of the layer list, the chrome and the live readouts the
+// chart's own rows of that list paint, and the areas of the last frame the pointer handlers
+// hit-test.
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
@@ -45,7 +46,15 @@ public:
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void drawGridBaseline(SkCanvas* canvas);
+    // How the frame being composed draws the chart layer: scaled from the range it was recorded
+    // at to the one shown, from its image or picture, or as the motion picture.
+    struct Composition {
+        double shiftY = 0, scaleY = 1;
+        bool motion = false, useImage = false;
+    };
+    Composition composition;
+    // The chart layer's row of the list, in the composition's transform.
+    void drawChartLayerPass(SkCanvas* canvas);
     void drawSceneTail(SkCanvas* canvas);
     void drawSceneTailToLevels(SkCanvas* canvas);
     void drawChromeLayer(SkCanvas* canvas);

@@ -1,7 +1,6 @@
-// The chart's scene (ChartCanvasV3Scene): grid and session shading, candles and the forming
-// candle, the price series, the scene tail in its fixed order, the cached chrome, the header
-// readout and the crosshair with its bar readout card. All draw in logical pixels through the
-// canvas layer.
+// The chart's scene (ChartCanvasV3Scene): the candles' inputs, the scene tail as two runs of the
+// layer list, the cached chrome, the header readout and the crosshair with its bar readout card.
+// All draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Scene.h"
@@ -18,6 +17,7 @@
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCrosshair.h"
+#include "chart/ChartGridLayer.h"
 #include "chart/ChartHeaderReadout.h"
 #include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
@@ -65,44 +65,7 @@ constexpr uint32_t kSceneLinkSwatches[6] = {0, 0xFFFF6B35, 0xFF22C55E, 0xFFEF444
 
 SkColor sceneWithAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
 
-float sceneSnap(float v) { return std::round(v) + 0.5f; }
-
-double sceneNiceStep(double q) {
-    const double p = std::pow(10.0, std::floor(std::log10(q)));
-    const double m = q / p;
-    if (m <= 1)
-        return p;
-    if (m <= 2)
-        return 2 * p;
-    if (m <= 2.5)
-        return 2.5 * p;
-    if (m <= 5)
-        return 5 * p;
-    return 10 * p;
-}
-
-// The price step of the horizontal grid and the axis labels: a nice step snapped to ticks.
-double sceneGridStep(double lo, double hi, double tick, int lines) {
-    const double raw = (hi - lo) / lines;
-    if (!(raw > 0))
-        return tick;
-    double step = sceneNiceStep(raw);
-    if (tick > 0)
-        step = std::max(tick, tick * std::round(step / tick));
-    return step;
-}
-
-int sceneGridLines(float plotHeight) { return std::clamp(int(std::lround(plotHeight / 40.0f)), 3, 24); }
-
 SkFont sceneMono(float size) { return SkFont(monoTypeface(), size); }
-
-const sk_sp<SkPathEffect>& sceneDash44() {
-    static const sk_sp<SkPathEffect> effect = [] {
-        const SkScalar intervals[] = {4, 4};
-        return SkDashPathEffect::Make(intervals, 2, 0);
-    }();
-    return effect;
-}
 
 const sk_sp<SkPathEffect>& sceneDash33() {
     static const sk_sp<SkPathEffect> effect = [] {
@@ -129,120 +92,6 @@ int ChartCanvasV3::decimals() const {
         return 2;
     const int d = tickDecimals(m_series->tickSize());
     return d < 0 ? 8 : d;
-}
-
-// ---------------------------------------------------------------- grid, shading, baseline
-
-void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
-    const View& view = *m_chart.m_view;
-    const auto* r = m_chart.m_series->rows();
-    if (!r || view.visibleCount == 0)
-        return;
-    const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-    const float spacing = m.barWidth;
-    const uint64_t last = view.visibleFirst + view.visibleCount - 1;
-
-    if (view.visibleCount > 1) {
-        int64_t u = 0;
-        const uint64_t pairs = std::min<uint64_t>(view.visibleCount, 512) - 1;
-        for (uint64_t i = 0; i < pairs; ++i) {
-            const int64_t a = Series::rowTimeMs(r[view.visibleFirst + i].time) / 1000;
-            const int64_t b = Series::rowTimeMs(r[view.visibleFirst + i + 1].time) / 1000;
-            const int64_t d = b - a;
-            if (d > 0 && (u == 0 || d < u))
-                u = d;
-        }
-        if (u >= 1 && u <= 82799) {
-            if (!m_chart.m_frameCaches->shadeValid ||
-                m_chart.m_frameCaches->shadeSignature != m_chart.m_themeSignature) {
-                uint32_t color = sceneWithAlpha(m_chart.m_theme.fgDimmed, m_chart.m_theme.ethShadeAlpha);
-                if (sk_sp<SkSurface> s = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(1, 1))) {
-                    SkCanvas* c = s->getCanvas();
-                    c->clear(m_chart.m_theme.bg);
-                    c->drawRect(SkRect::MakeWH(1, 1), SkPaint(color));
-                    s->endPainting();
-                    const QImage img = s->makeImageSnapshot()->qimage();
-                    color = 0xFF000000u | (img.pixel(0, 0) & 0x00FFFFFFu);
-                }
-                m_chart.m_frameCaches->shadeColor = color;
-                m_chart.m_frameCaches->shadeSignature = m_chart.m_themeSignature;
-                m_chart.m_frameCaches->shadeValid = true;
-            }
-            const SessionClock clock(m_chart.m_series->sessionTemplate() ? m_chart.m_series->sessionTemplate()
-                                                                         : sessionTemplateForSymbol(m_chart.m_symbol));
-            SkPaint shade(m_chart.m_frameCaches->shadeColor);
-            const auto fillRun = [&](uint64_t a, uint64_t b) {
-                float x0 = m.xForRow(double(a)) - spacing / 2;
-                float x1 = m.xForRow(double(b)) + spacing / 2;
-                x0 = std::max(x0, m.plotLeft);
-                x1 = std::min(x1, m.plotLeft + view.plotWidth);
-                if (x1 > x0)
-                    canvas->drawRect(SkRect::MakeLTRB(x0, view.plotTop, x1, view.plotTop + view.plotHeight), shade);
-            };
-            int64_t runStart = -1;
-            for (uint64_t i = view.visibleFirst; i <= last; ++i) {
-                const bool in = clock.inRegularSession(r[i].time);
-                if (!in && runStart < 0)
-                    runStart = int64_t(i);
-                if (in && runStart >= 0) {
-                    fillRun(uint64_t(runStart), i - 1);
-                    runStart = -1;
-                }
-            }
-            if (runStart >= 0)
-                fillRun(uint64_t(runStart), last);
-        }
-    }
-
-    SkPaint grid(m_chart.m_theme.gridMinor);
-    grid.setStyle(SkPaint::kStroke_Style);
-    grid.setStrokeWidth(1);
-    const double lo = view.shownPriceLo, hi = view.shownPriceHi;
-    const int n = sceneGridLines(view.plotHeight);
-    const double base = view.percentBase;
-    const float right = view.plotLeft + view.plotWidth;
-    if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) &&
-        base > 0) {
-        const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
-        const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
-        const double raw = (hi2 - lo2) / n;
-        double step = raw > 0 ? sceneNiceStep(raw) : 0;
-        step = std::max(step, pct ? 0.01 : 0.1);
-        // Counted, as below: far from the base a step under the value's precision never moves it.
-        int guard = 0;
-        for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
-            const double price = pct ? base * (v / 100 + 1) : base * v / 100;
-            const float y = sceneSnap(m.priceToY(price));
-            chartHorizontalLine(canvas, view.plotLeft, right, y, grid);
-        }
-    } else {
-        const double step = sceneGridStep(lo, hi, m_chart.m_series->tickSize(), n);
-        if (step > 0) {
-            int guard = 0;
-            for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
-                const float y = sceneSnap(m.priceToY(v));
-                chartHorizontalLine(canvas, view.plotLeft, right, y, grid);
-            }
-        }
-    }
-    if (view.visibleCount > 1 && spacing > 0) {
-        const uint64_t k = uint64_t(std::max(1L, std::lround(92.0f / std::max(spacing, 1.0f))));
-        for (uint64_t i = (view.visibleFirst + k - 1) / k * k; i <= last; i += k) {
-            const float x = sceneSnap(m.xForRow(double(i)));
-            if (x < view.plotLeft || x > right)
-                continue;
-            chartVerticalLine(canvas, x, view.plotTop, view.plotTop + view.plotHeight, grid);
-        }
-    }
-    const uint64_t count = m_chart.m_series->rowCount();
-    const double prev = count >= 2 ? r[count - 2].ha_close : r[0].ha_close;
-    if (prev > lo && prev < hi) {
-        SkPaint line(sceneWithAlpha(m_chart.m_theme.fgDimmed, 0x80));
-        line.setStyle(SkPaint::kStroke_Style);
-        line.setStrokeWidth(1);
-        const float y = sceneSnap(m.priceToY(prev));
-        chartHorizontalLine(canvas, view.plotLeft, right, y, line);
-    }
 }
 
 // ---------------------------------------------------------------- candles
@@ -276,85 +125,20 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
 // the pass paints every drawing, which costs far more than a frame, while a crosshair move
 // changes nothing it draws.
 void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas) {
-    const View& view = *m_chart.m_view;
-    if (view.visibleCount > 0 && view.plotWidth > 1) {
-        canvas->save();
-        canvas->clipRect(SkRect::MakeXYWH(view.plotLeft, view.plotTop, view.plotWidth, view.plotHeight));
-        if (view.scrollShiftPx != 0)
-            canvas->translate(float(view.scrollShiftPx), 0);
-        ChartCandlesPainter::paintFormingCandle(
-            canvas, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), m_chart.candleInputs());
-        m_chart.m_overlays->paintLayers(ChartPass::FormingCandle, canvas);
-        if (m_chart.m_studies->any()) {
-            const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-            FormingStudySegments::Frame frame;
-            frame.mapper = &m;
-            frame.visibleFirst = view.visibleFirst;
-            frame.visibleCount = view.visibleCount;
-            frame.barWidth = view.effectiveBarWidth;
-            frame.barCount = m_chart.m_series->rowCount();
-            FormingStudySegments::paint(canvas, frame, m_chart.m_studies->studyManager()->overlays());
-        }
-        m_chart.m_overlays->paintLayers(ChartPass::FormingStudySegments, canvas);
-        canvas->restore();
-    }
-    m_chart.m_overlays->feedPaperTrading();
-    m_chart.m_overlays->paintLayers(ChartPass::PaperTrading, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::GhostFills, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::GhostEvents, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::FilingEvents, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::TradeOverlay, canvas);
-    m_chart.m_drawings->paintPass(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::Levels, canvas);
+    m_chart.m_overlays->feedTailToLevels();
+    m_chart.m_overlays->paintLayers(ChartPass::FormingCandle, ChartPass::Levels, canvas);
     m_chart.m_drawings->keepLevelsSnapshot(m_chart.m_frameCaches->tailOnRaster ? m_chart.m_surface->rasterSurface.get()
                                                                                : nullptr);
 }
 
+// The rest of the tail, every pass a layer of the list in its order: the gamma marks and levels,
+// the corner boxes, compare, the calendar, the panes, the spine, the chrome, the live readouts,
+// the legends and the timing box.
 void ChartCanvasV3::Scene::drawSceneTail(SkCanvas* canvas) {
-    const View& view = *m_chart.m_view;
     if (!m_chart.m_surface->tailFromLevels)
         drawSceneTailToLevels(canvas);
-    // The passes below belong to their own subsystems and are added at their marks, in this
-    // order; the data they draw is already held and keyed here (the setters of
-    // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
-    // [pass] marquee selection box, while a marquee drag runs
-    const CoordinateMapper shown = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-    GammaLadderLayer& ladder = m_chart.m_overlays->gammaLadder();
-    ladder.paintLaneCaption(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::GammaLaneCaption, canvas);
-    if (view.visibleCount > 0 && view.plotWidth > 1) {
-        ladder.paintTopDiamonds(canvas, shown);
-        m_chart.m_overlays->paintLayers(ChartPass::GammaTopDiamonds, canvas);
-        ladder.paintMagnetChevrons(canvas, shown);
-        m_chart.m_overlays->paintLayers(ChartPass::GammaMagnetChevrons, canvas);
-    }
-    if (m_chart.m_overlays->gexData().levelsEnabled())
-        m_chart.m_overlays->gexLevelsLayer().paint(canvas, shown);
-    m_chart.m_overlays->paintLayers(ChartPass::GexLevels, canvas);
-    m_chart.m_overlays->feedCornerNotices();
-    m_chart.m_overlays->paintLayers(ChartPass::SessionStats, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::PriceLimits, canvas);
-    m_chart.m_overlays->feedCompare();
-    m_chart.m_overlays->paintLayers(ChartPass::CompareOverlay, canvas);
-    m_chart.m_overlays->placeEconCountdown();
-    m_chart.m_overlays->paintLayers(ChartPass::EconFlags, canvas);
-
-    m_chart.m_overlays->feedTapeAhead();
-    m_chart.m_overlays->paintLayers(ChartPass::TapeAhead, canvas);
-    m_chart.m_studies->renderSubpaneStudies(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::CompareSpreadPane, canvas);
-    SkPaint spine(m_chart.m_theme.axisSpine);
-    spine.setStyle(SkPaint::kStroke_Style);
-    spine.setStrokeWidth(1);
-    const float sx = std::round(view.plotLeft + view.plotWidth) + 0.5f;
-    chartVerticalLine(canvas, sx, view.plotTop, view.plotTop + view.plotHeight, spine);
-    m_chart.m_overlays->paintLayers(ChartPass::AxisSpine, canvas);
-    drawChromeLayer(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::Chrome, canvas);
-    if (view.visibleCount > 0 && view.plotWidth > 1)
-        drawDynamicOverlay(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::DynamicOverlay, canvas);
-    m_chart.m_studies->renderStudyLegends(canvas);
+    m_chart.m_overlays->feedTail();
+    m_chart.m_overlays->paintLayers(ChartPass::GammaLaneCaption, ChartPass::PerfHud, canvas);
 }
 
 // ---------------------------------------------------------------- chrome
@@ -513,13 +297,13 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
         drawCachedText(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
     };
     const double lo = view.shownPriceLo, hi = view.shownPriceHi, base = view.percentBase;
-    const int n = sceneGridLines(view.plotHeight);
+    const int n = ChartGridLayer::lineCount(view.plotHeight);
     if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) &&
         base > 0) {
         const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
         const double raw = (hi2 - lo2) / n;
-        double step = raw > 0 ? sceneNiceStep(raw) : 0;
+        double step = raw > 0 ? ChartGridLayer::niceStep(raw) : 0;
         step = std::max(step, pct ? 0.01 : 0.1);
         // Counted, as below: far from the base a step under the value's precision never moves it.
         int guard = 0;
@@ -532,7 +316,7 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
         }
         return;
     }
-    const double step = sceneGridStep(lo, hi, m_chart.m_series->tickSize(), n);
+    const double step = ChartGridLayer::priceStep(lo, hi, m_chart.m_series->tickSize(), n);
     const int d = m_chart.decimals();
     if (step > 0) {
         int guard = 0;

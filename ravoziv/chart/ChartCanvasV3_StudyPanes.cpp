@@ -106,6 +106,8 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     v.scrollShiftPx = c.m_view->scrollShiftPx;
     v.shownLo = c.m_view->shownPriceLo;
     v.shownHi = c.m_view->shownPriceHi;
+    *m_viewMapper = c.m_view->mapperFor(c.m_view->viewport, v.shownLo, v.shownHi);
+    v.mapper = m_viewMapper.get();
     v.theme = &c.m_theme;
     v.themeSignature = c.m_themeSignature;
     v.symbol = m_displaySymbol.isEmpty() ? c.m_symbol : m_displaySymbol;
