@@ -90,8 +90,13 @@ public:
     // What the layer's picture depends on besides the view (its inputs and data); the default
     // `cacheValid` compares it with the one of the last paint.
     virtual uint64_t contentKey(const ChartLayerView& view) const;
-    // The list calls it after each paint, so the default `cacheValid` knows what was painted.
-    void notePainted(const ChartLayerView& view) { m_paintedKey = paintKey(view); }
+    // The list calls it after each paint with whether the cache held just before it, so the
+    // default `cacheValid` knows what was painted and the frame's timing what was drawn anew.
+    void notePainted(const ChartLayerView& view, bool held) {
+        m_paintedKey = paintKey(view);
+        m_heldAtLastPaint = held;
+    }
+    bool heldAtLastPaint() const { return m_heldAtLastPaint; }
     // Called, in list order, before the frame's base is kept for the tail frames that follow:
     // a layer that changes little draws itself there and, over that base, paints only what
     // changed since. The default draws nothing there.
@@ -108,6 +113,7 @@ protected:
 
 private:
     uint64_t m_paintedKey = 0; // 0: never painted
+    bool m_heldAtLastPaint = false;
 };
 
 } // namespace quorvane

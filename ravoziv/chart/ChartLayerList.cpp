@@ -70,19 +70,16 @@ ChartLayer* ChartLayerList::find(ChartPass pass) const {
 }
 
 void ChartLayerList::paint(ChartPass pass, SkCanvas* canvas, const ChartLayerView& view) const {
-    for (const auto& l : m_layers)
-        if (l->pass() == pass) {
-            l->paint(canvas, view);
-            l->notePainted(view);
-        }
+    paintRange(pass, pass, canvas, view);
 }
 
 void ChartLayerList::paintRange(ChartPass first, ChartPass last, SkCanvas* canvas, const ChartLayerView& view) const {
     const int from = chartPassRank(first), to = chartPassRank(last);
     for (const auto& l : m_layers)
         if (const int rank = chartPassRank(l->pass()); rank >= from && rank <= to) {
+            const bool held = l->cacheValid(view);
             l->paint(canvas, view);
-            l->notePainted(view);
+            l->notePainted(view, held);
         }
 }
 
