@@ -26,18 +26,6 @@
 
 namespace quorvane {
 
-// The drawings (ChartCanvasV3Drawings.h): painted hit records of exact geometry, a drag or a
-// selection as a gesture leaves them, and a list no owner pushed.
-struct ChartCanvasV3::Drawings::TestAccess {
-    static void setHits(Drawings& d, const QList<LevelHit>& hits) { d.m_levelHits = hits; }
-    static void setLevelDragMode(Drawings& d, int mode) { d.m_levelDragMode = mode; }
-    static void setSelection(Drawings& d, const QSet<qint64>& ids, qint64 primary) {
-        d.m_selectedIds = ids;
-        d.m_primarySelectedId = primary;
-    }
-    static void setLevelsRaw(Drawings& d, const QList<LevelObject>& levels) { d.m_levels = levels; }
-};
-
 // The series (ChartCanvasV3Series.h): raw market rules and live state, and what only the tests
 // read of the build pipeline.
 struct ChartCanvasV3::Series::TestAccess {
@@ -71,9 +59,6 @@ struct ChartCanvasV3::TestAccess {
         c.m_view->shownPriceLo = lo; // no easing towards the new range
         c.m_view->shownPriceHi = hi;
         c.markDirty();
-    }
-    static void setHits(ChartCanvasV3& c, const QList<Drawings::LevelHit>& hits) {
-        Drawings::TestAccess::setHits(*c.m_drawings, hits);
     }
     static const QuorvaneChartV2HaBar* rows(const ChartCanvasV3& c) { return c.m_series->rows(); }
     static void bumpWorkspaceGeneration(ChartCanvasV3& c) { Series::TestAccess::bumpWorkspaceGeneration(*c.m_series); }
@@ -111,14 +96,7 @@ struct ChartCanvasV3::TestAccess {
     }
     static void setTickSize(ChartCanvasV3& c, double tick) { Series::TestAccess::setTickSize(*c.m_series, tick); }
     static void setPanActive(ChartCanvasV3& c, bool on) { c.m_navigation->setPanActive(on); }
-    static void setLevelDragMode(ChartCanvasV3& c, int mode) { Drawings::TestAccess::setLevelDragMode(*c.m_drawings, mode); }
-    static void setSelection(ChartCanvasV3& c, const QSet<qint64>& ids, qint64 primary) {
-        Drawings::TestAccess::setSelection(*c.m_drawings, ids, primary);
-    }
     static void setThemeOverride(ChartCanvasV3& c, const QString& id) { c.m_themeOverrideName = id; }
-    static void setLevelsRaw(ChartCanvasV3& c, const QList<LevelObject>& levels) {
-        Drawings::TestAccess::setLevelsRaw(*c.m_drawings, levels);
-    }
     static void setTapeRaw(ChartCanvasV3& c, const std::vector<ChartTape::TapePrint>& prints) {
         Series::TestAccess::setTapeRaw(*c.m_series, prints);
     }
