@@ -59,9 +59,6 @@ public:
     };
 
 
-    // The least room between two time labels on the axis, in logical pixels.
-    static constexpr float kTimeLabelGap = 8.0f;
-
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
 

@@ -30,6 +30,7 @@ namespace quorvane {
 class ChartGexData;
 class ChartGridLayer;
 class FormingCandleLayer;
+class LiveReadoutLayer;
 class ChartLayerList;
 class ChartTimeAxis;
 class ClusterBubblesLayer;
@@ -86,6 +87,9 @@ public:
     void feedGrid();
     void feedTailToLevels();
     void feedTail();
+    // The readouts are handed the header's room as the chrome, painted just before, left it.
+    void feedLiveReadout();
+    LiveReadoutLayer& liveReadoutLayer() const { return *m_liveReadoutLayer; }
     void feedCornerNotices();
     void feedTapeAhead();
     void feedCompare();
@@ -223,6 +227,7 @@ private:
     // The rows of the list, owned by m_layers (as are the rows only the list talks to).
     ChartGridLayer* m_gridLayer = nullptr;
     FormingCandleLayer* m_formingCandleLayer = nullptr;
+    LiveReadoutLayer* m_liveReadoutLayer = nullptr;
     DepthHeatLayer* m_heatLayer = nullptr;
     StudyPaneLayer* m_studyPaneLayer = nullptr;
     StudyLegendLayer* m_studyLegendLayer = nullptr;

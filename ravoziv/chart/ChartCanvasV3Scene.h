@@ -60,15 +60,15 @@ public:
     void drawChromeLayer(SkCanvas* canvas);
     void drawChrome(SkCanvas* canvas);
     void drawStaticOverlay(SkCanvas* canvas);
-    void drawDynamicOverlay(SkCanvas* canvas);
 
     // --- what the last frame's header, time axis and live-edge button laid out
     QRectF symbolHitRect;
     float headerRightEdge = 0;
     float hintLeftEdge = 1e9f;
-    // Left and right x of each time label of the last frame, left to right.
-    QList<QPair<float, float>> timeLabelSpans;
-    QRectF liveEdgeRect; // empty when not shown
+    // Left and right x of each time label of the last frame, left to right, and the button back
+    // to the newest bars (empty when not shown), as the live readouts laid them out.
+    const QList<QPair<float, float>>& timeLabelSpans() const;
+    const QRectF& liveEdgeRect() const;
 
 private:
     ChartCanvasV3& m_chart;

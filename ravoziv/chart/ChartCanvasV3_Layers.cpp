@@ -34,6 +34,7 @@
 #include "chart/GexLevelsLayer.h"
 #include "chart/GhostMarksLayer.h"
 #include "chart/HostPassLayer.h"
+#include "chart/LiveReadoutLayer.h"
 #include "chart/PaperTradingLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "chart/SessionStatsLayer.h"
@@ -122,13 +123,7 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_layers->add(std::make_unique<HostPassLayer>(
         ChartPass::Chrome, [&chart](SkCanvas* c) { chart.m_scene->drawChromeLayer(c); },
         [&chart] { return chart.m_scene->computeChromeKey(); }));
-    m_layers->add(std::make_unique<HostPassLayer>(
-        ChartPass::DynamicOverlay,
-        [&chart](SkCanvas* c) {
-            if (chart.m_view->visibleCount > 0 && chart.m_view->plotWidth > 1)
-                chart.m_scene->drawDynamicOverlay(c);
-        },
-        [&chart] { return chart.m_scene->computeFrameHash(); }));
+    m_liveReadoutLayer = &static_cast<LiveReadoutLayer&>(m_layers->add(std::make_unique<LiveReadoutLayer>()));
     // The timing box shows the frames' timing, which every frame changes.
     m_layers->add(std::make_unique<HostPassLayer>(
         ChartPass::PerfHud,
@@ -197,6 +192,74 @@ void ChartCanvasV3::Overlays::feedGrid() {
 void ChartCanvasV3::Overlays::feedTailToLevels() {
     m_formingCandleLayer->setInputs(m_chart.candleInputs());
     feedPaperTrading();
+}
+
+void ChartCanvasV3::Overlays::feedLiveReadout() {
+    ChartCanvasV3& c = m_chart;
+    const View& view = *c.m_view;
+    const Series& series = *c.m_series;
+    if (view.visibleCount == 0 || !(view.plotWidth > 1) || !series.rows() || series.rowCount() == 0)
+        return;
+    c.m_series->noteFirstCandlePainted();
+    LiveReadoutLayer::Inputs in;
+    ChartHeaderInputs& h = in.header;
+    h.rows = series.rows();
+    h.rowCount = series.rowCount();
+    h.visibleFirst = view.visibleFirst;
+    h.lastTradePrice = series.liveBar().lastTradePrice();
+    h.decimals = c.decimals();
+    h.headerRightEdge = c.m_scene->headerRightEdge;
+    h.hintLeftEdge = c.m_scene->hintLeftEdge;
+    h.width = c.width();
+    h.nowMs = series.nowMs();
+    h.bucketCurrent = series.lastBarBucketIsCurrent();
+    h.filmMode = series.isFilmMode();
+    h.tfDurationMs = series.tfDurationMs();
+    h.loading = series.isLoading();
+    h.loadStartMs = series.loadStartMs();
+    h.timeframe = c.m_timeframe;
+    h.lastBarEndMs = series.lastBarEndMs();
+    h.theme = &c.m_theme;
+    ChartCrosshairInputs& x = in.crosshair;
+    if (view.pointerInPlot()) {
+        x.pointerX = view.mouse.x();
+        x.pointerY = view.mouse.y();
+    }
+    x.width = c.width();
+    x.canvasWidth = c.m_surface->canvasWidth;
+    x.devicePixelRatio = float(c.devicePixelRatioF());
+    x.plotLeft = view.plotLeft;
+    x.plotTop = view.plotTop;
+    x.plotWidth = view.plotWidth;
+    x.plotHeight = view.plotHeight;
+    x.visibleFirst = view.visibleFirst;
+    x.visibleCount = view.visibleCount;
+    x.rows = series.rows();
+    x.rowCount = series.rowCount();
+    x.decimals = c.decimals();
+    x.percentScale = view.priceScaleMode == PriceScaleMode::Percent;
+    x.indexedScale = view.priceScaleMode == PriceScaleMode::Indexed;
+    x.percentBase = view.percentBase;
+    x.tfDurationMs = series.tfDurationMs();
+    x.datesHidden = m_datesHidden;
+    x.realFamily = series.realFamily();
+    x.forming = &series.liveBar().formingBar();
+    x.theme = &c.m_theme;
+    x.themeSignature = c.m_themeSignature;
+    in.lastTradePrice = series.liveBar().lastTradePrice();
+    in.pocPrice = m_profileLayer->visiblePocPrice();
+    in.tfDurationMs = series.tfDurationMs();
+    in.datesHidden = m_datesHidden;
+    // A linked chart's crosshair: by its fraction of the plot, or at its time while the pointer
+    // is away from this chart.
+    const bool externalTime = view.externalCrosshairMs != std::numeric_limits<int64_t>::min();
+    in.linkedFraction = externalTime ? -1 : view.crosshairFraction;
+    if (externalTime && view.mouse.x() < 0)
+        in.linkedAtTime = view.externalTimeToX(
+            view.externalCrosshairMs, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), in.linkedX);
+    in.crosshairPainter = c.m_crosshair.get();
+    in.text = &c.m_text;
+    m_liveReadoutLayer->setInputs(in);
 }
 
 // The gamma marks read the ladder as it is handed the frame; the levels only while shown.

@@ -1,6 +1,6 @@
-// The chart's scene (ChartCanvasV3Scene): the candles' inputs, the scene tail as two runs of the
-// layer list, the cached chrome, the header readout and the crosshair with its bar readout card.
-// All draw in logical pixels through the canvas layer.
+// The chart's scene (ChartCanvasV3Scene): the candles' inputs, the scene tail as runs of the layer
+// list, and the cached chrome with the header line, the view hint and the price-axis labels. All
+// draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Scene.h"
@@ -8,37 +8,23 @@
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCandlesPainter.h"
-#include "chart/ChartGexData.h"
-#include "chart/GammaLadderLayer.h"
-#include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCrosshair.h"
 #include "chart/ChartGridLayer.h"
 #include "chart/ChartHeaderReadout.h"
-#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartLines.h"
-#include "chart/FormingStudySegments.h"
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "core/Logging.h"
-#include "market/CryptoSymbols.h"
-#include "market/FuturesSymbols.h"
-#include "market/SessionClock.h"
-#include "market/UsMarketCalendar.h"
-#include "market/SessionTemplate.h"
-#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPathEffect.h"
-#include "render/canvas/SkShader.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
@@ -54,8 +40,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <limits>
 #include <vector>
 
 namespace quorvane {
@@ -63,25 +47,7 @@ namespace {
 
 constexpr uint32_t kSceneLinkSwatches[6] = {0, 0xFFFF6B35, 0xFF22C55E, 0xFFEF4444, 0xFF3B82F6, 0xFFE0479E};
 
-SkColor sceneWithAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
-
 SkFont sceneMono(float size) { return SkFont(monoTypeface(), size); }
-
-const sk_sp<SkPathEffect>& sceneDash33() {
-    static const sk_sp<SkPathEffect> effect = [] {
-        const SkScalar intervals[] = {3, 3};
-        return SkDashPathEffect::Make(intervals, 2, 0);
-    }();
-    return effect;
-}
-
-const sk_sp<SkPathEffect>& sceneDash35() {
-    static const sk_sp<SkPathEffect> effect = [] {
-        const SkScalar intervals[] = {3, 5};
-        return SkDashPathEffect::Make(intervals, 2, 0);
-    }();
-    return effect;
-}
 
 } // namespace
 
@@ -138,8 +104,16 @@ void ChartCanvasV3::Scene::drawSceneTail(SkCanvas* canvas) {
     if (!m_chart.m_surface->tailFromLevels)
         drawSceneTailToLevels(canvas);
     m_chart.m_overlays->feedTail();
-    m_chart.m_overlays->paintLayers(ChartPass::GammaLaneCaption, ChartPass::PerfHud, canvas);
+    m_chart.m_overlays->paintLayers(ChartPass::GammaLaneCaption, ChartPass::Chrome, canvas);
+    m_chart.m_overlays->feedLiveReadout();
+    m_chart.m_overlays->paintLayers(ChartPass::DynamicOverlay, ChartPass::PerfHud, canvas);
 }
+
+const QList<QPair<float, float>>& ChartCanvasV3::Scene::timeLabelSpans() const {
+    return m_chart.m_overlays->liveReadoutLayer().timeLabelSpans();
+}
+
+const QRectF& ChartCanvasV3::Scene::liveEdgeRect() const { return m_chart.m_overlays->liveReadoutLayer().liveEdgeRect(); }
 
 // ---------------------------------------------------------------- chrome
 
@@ -324,214 +298,6 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
             numtext::format(buf, sizeof buf, "%.*f", d, v);
             put(v);
         }
-    }
-}
-
-// ---------------------------------------------------------------- header readout and text cache
-
-// ---------------------------------------------------------------- dynamic overlay
-
-void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
-    const View& view = *m_chart.m_view;
-    const auto* r = m_chart.m_series->rows();
-    const uint64_t count = m_chart.m_series->rowCount();
-    liveEdgeRect = QRectF();
-    if (!r || count == 0 || view.visibleCount == 0 || !(view.plotWidth > 1))
-        return;
-    m_chart.m_series->noteFirstCandlePainted();
-    {
-        ChartHeaderInputs in;
-        in.rows = r;
-        in.rowCount = count;
-        in.visibleFirst = view.visibleFirst;
-        in.lastTradePrice = m_chart.m_series->liveBar().lastTradePrice();
-        in.decimals = m_chart.decimals();
-        in.headerRightEdge = headerRightEdge;
-        in.hintLeftEdge = hintLeftEdge;
-        in.width = m_chart.width();
-        in.nowMs = m_chart.m_series->nowMs();
-        in.bucketCurrent = m_chart.m_series->lastBarBucketIsCurrent();
-        in.filmMode = m_chart.m_series->isFilmMode();
-        in.tfDurationMs = m_chart.m_series->tfDurationMs();
-        in.loading = m_chart.m_series->isLoading();
-        in.loadStartMs = m_chart.m_series->loadStartMs();
-        in.timeframe = m_chart.m_timeframe;
-        in.lastBarEndMs = m_chart.m_series->lastBarEndMs();
-        in.theme = &m_chart.m_theme;
-        ChartHeaderReadout::paint(canvas, in, m_chart.m_text);
-    }
-    const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-    const float W = float(m_chart.width()), H = float(m_chart.height());
-    const float plotBottom = view.plotTop + view.plotHeight;
-    const int d = m_chart.decimals();
-    const SkFont font = sceneMono(10);
-    char buf[64];
-
-    // The last price: a dashed line across the plot and its pill on the axis.
-    const double p = m_chart.m_series->liveBar().lastTradePrice() > 0 ? m_chart.m_series->liveBar().lastTradePrice()
-                                                                      : r[count - 1].ha_close;
-    const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
-    {
-        SkPaint line(sceneWithAlpha(m_chart.m_theme.accent, 0xCC));
-        line.setStyle(SkPaint::kStroke_Style);
-        line.setStrokeWidth(1);
-        line.setPathEffect(sceneDash33());
-        const float y = std::clamp(m.priceToY(p), view.plotTop + 1, plotBottom - 1);
-        chartHorizontalLine(canvas, view.plotLeft, view.plotLeft + view.plotWidth, y, line, 6);
-    }
-    {
-        // The last price, and the visible volume profile's point of control when that pass set
-        // one; upper pill first, and a pill below another is pushed down so they never overlap.
-        struct Pill {
-            double price;
-            uint32_t color;
-            float y;
-        };
-        Pill pills[2] = {{p, p >= ref ? m_chart.m_theme.up : m_chart.m_theme.down, m.priceToY(p)}, {}};
-        int pillCount = 1;
-        if (const double poc = m_chart.m_overlays->profileLayer().visiblePocPrice(); poc > 0)
-            pills[pillCount++] = {poc, m_chart.m_theme.accent, m.priceToY(poc)};
-        if (pillCount == 2 && pills[1].y < pills[0].y)
-            std::swap(pills[0], pills[1]);
-        float limit = -1e9f;
-        SkPaint ink(m_chart.m_theme.fg);
-        ink.setAntiAlias(true);
-        for (int i = 0; i < pillCount; ++i) {
-            const float c0 = std::clamp(pills[i].y, view.plotTop + 8, plotBottom - 8);
-            const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
-            limit = c + 8;
-            SkPaint pill(pills[i].color);
-            pill.setAntiAlias(true);
-            canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
-            numtext::format(buf, sizeof buf, "%.*f", d, pills[i].price);
-            const ChartShapedText::ShapedText& text = m_chart.m_text.shaped(font, 0, buf);
-            if (text.blob)
-                canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
-        }
-    }
-
-    // Seven time labels along the axis; a label on a new day carries the date. On a narrow
-    // chart the seven do not fit: a label that would come closer than a small gap to the one
-    // drawn before it is left out, so no two labels ever touch.
-    {
-        SkPaint ink(m_chart.m_theme.fgMuted);
-        ink.setAntiAlias(true);
-        const bool english = currentLocale() == QLatin1String("en");
-        const uint64_t n = view.visibleCount;
-        int previousDay = -1;
-        float previousRight = -1e9f;
-        bool first = true;
-        timeLabelSpans.clear();
-        for (int i = 0; i <= 6; ++i) {
-            const uint64_t idx =
-                view.visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
-            const long sec = long(Series::rowTimeMs(r[idx].time) / 1000);
-            std::tm tm{};
-            displayTm(sec, &tm);
-            const int day = tm.tm_yday + 1000 * tm.tm_year;
-            const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-            QByteArray text;
-            if (m_chart.m_series->tfDurationMs() > 86399999) {
-                if (english) {
-                    std::strftime(buf, sizeof buf, "%b %d", &tm);
-                    text = buf;
-                } else {
-                    text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
-                }
-            } else if (first || day == previousDay || m_chart.m_overlays->datesHidden()) {
-                std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
-                text = buf;
-            } else if (english) {
-                std::strftime(buf, sizeof buf, "%b %d %H:%M", &tm);
-                text = buf;
-            } else {
-                std::snprintf(buf, sizeof buf, " %02d:%02d", tm.tm_hour, tm.tm_min);
-                text = uiDate(date, QStringLiteral("MMM dd")).toUtf8() + buf;
-            }
-            const ChartShapedText::ShapedText& shaped = m_chart.m_text.shaped(font, 0, text.constData());
-            if (!shaped.blob)
-                continue;
-            const float cx = m.xForRow(double(idx));
-            const float x = std::clamp(cx - shaped.width / 2, view.plotLeft,
-                                       std::max(view.plotLeft, view.plotLeft + view.plotWidth - shaped.width));
-            if (x < previousRight + kTimeLabelGap)
-                continue;
-            canvas->drawTextBlob(shaped.blob, x, H - 9, ink);
-            timeLabelSpans.append(QPair<float, float>(x, x + shaped.width));
-            previousRight = x + shaped.width;
-            previousDay = day;
-            first = false;
-        }
-    }
-
-    if (view.pointerInPlot()) {
-        ChartCrosshairInputs in;
-        in.pointerX = view.mouse.x();
-        in.pointerY = view.mouse.y();
-        in.width = m_chart.width();
-        in.canvasWidth = m_chart.m_surface->canvasWidth;
-        in.devicePixelRatio = float(m_chart.devicePixelRatioF());
-        in.mapper = &m;
-        in.plotLeft = view.plotLeft;
-        in.plotTop = view.plotTop;
-        in.plotWidth = view.plotWidth;
-        in.plotHeight = view.plotHeight;
-        in.visibleFirst = view.visibleFirst;
-        in.visibleCount = view.visibleCount;
-        in.rows = r;
-        in.rowCount = count;
-        in.decimals = d;
-        in.percentScale = view.priceScaleMode == PriceScaleMode::Percent;
-        in.indexedScale = view.priceScaleMode == PriceScaleMode::Indexed;
-        in.percentBase = view.percentBase;
-        in.tfDurationMs = m_chart.m_series->tfDurationMs();
-        in.datesHidden = m_chart.m_overlays->datesHidden();
-        in.realFamily = m_chart.m_series->realFamily();
-        in.forming = &m_chart.m_series->liveBar().formingBar();
-        in.theme = &m_chart.m_theme;
-        in.themeSignature = m_chart.m_themeSignature;
-        in.timeLabelSpans = &timeLabelSpans;
-        m_chart.m_crosshair->paint(canvas, in, m_chart.m_text);
-    }
-
-    // A crosshair linked from another chart, by its fraction of the plot or by its time.
-    SkPaint linked(sceneWithAlpha(m_chart.m_theme.accent, 0x70));
-    linked.setStyle(SkPaint::kStroke_Style);
-    linked.setStrokeWidth(1);
-    linked.setPathEffect(sceneDash35());
-    const bool externalTime = view.externalCrosshairMs != std::numeric_limits<int64_t>::min();
-    if (view.crosshairFraction >= 0 && !externalTime) {
-        const float x = view.plotLeft + float(view.crosshairFraction) * view.plotWidth;
-        chartVerticalLine(canvas, x, view.plotTop, plotBottom, linked, 8);
-    }
-    float ex = 0;
-    if (externalTime && view.mouse.x() < 0 && view.externalTimeToX(view.externalCrosshairMs, m, ex)) {
-        ex = std::clamp(ex, view.plotLeft, view.plotLeft + view.plotWidth);
-        chartVerticalLine(canvas, ex, view.plotTop, plotBottom, linked, 8);
-    }
-
-    // The way back to the newest bars while they are out of view.
-    if (view.visibleFirst + view.visibleCount < count) {
-        static const QByteArray arrow = QByteArrayLiteral(" \xE2\x80\xBA");
-        const QByteArray text = tr_("LIVE").toUtf8() + arrow;
-        const ChartShapedText::ShapedText& shaped = m_chart.m_text.shaped(sceneMono(9), 1, text.constData());
-        const float bw = shaped.width + 14;
-        const float left = view.plotLeft + view.plotWidth - bw - 8, top = plotBottom - 24;
-        const SkRect box = SkRect::MakeXYWH(left, top, bw, 16);
-        SkPaint fill(sceneWithAlpha(m_chart.m_theme.accent, 0x30));
-        fill.setAntiAlias(true);
-        canvas->drawRect(box, fill);
-        SkPaint rim(sceneWithAlpha(m_chart.m_theme.accent, 0xA0));
-        rim.setAntiAlias(true);
-        rim.setStyle(SkPaint::kStroke_Style);
-        rim.setStrokeWidth(0);
-        canvas->drawRect(box, rim);
-        if (shaped.blob) {
-            SkPaint ink(m_chart.m_theme.accent);
-            ink.setAntiAlias(true);
-            canvas->drawTextBlob(shaped.blob, left + 7, top + 11, ink);
-        }
-        liveEdgeRect = QRectF(left, top, bw, 16);
     }
 }
 
