@@ -25,6 +25,7 @@ class SkCanvas;
 
 namespace quorvane {
 
+class ChartLayerList;
 class EngineHandle;
 
 // The painters of the price and the crosshair (their section of the chart below).
@@ -59,9 +60,6 @@ public:
     };
 
 
-    // The least room between two time labels on the axis, in logical pixels.
-    static constexpr float kTimeLabelGap = 8.0f;
-
     ChartCanvasV3(EngineHandle* engine, QWidget* parent = nullptr);
     ~ChartCanvasV3() override;
 
@@ -95,6 +93,9 @@ public:
     // boxes' switches and the display switches (ChartCanvasV3Overlays.h)
     class Overlays;
     Overlays& overlays() const { return *m_overlays; }
+    // The frame's layers in pass order (ChartLayerList.h): an owner adds its overlay here and
+    // talks to it; the chart hands it the view of each frame and a right click's hit.
+    ChartLayerList& layers() const;
 
     QString themeOverrideName() const { return m_themeOverrideName; }
     void setThemeOverrideName(const QString& name) { m_themeOverrideName = name; }

@@ -83,8 +83,6 @@ void ChartCanvasV3::Surface::composeOnSurface() {
         caches.tailDamage.record(c);
         m_chart.scene().drawSceneTail(c);
         tailFromLevels = false;
-        if (FramePacing::perfHudEnabled())
-            m_chart.framePacing().drawPerfHud(c);
         caches.tailDamage.finish(c);
         caches.tailOnRaster = false;
         if (caches.tailDamage.changedAll() || caches.tailDamage.lastRestoredPixels() < 0) {

@@ -74,7 +74,7 @@ void ChartCanvasV3::mousePressEvent(QMouseEvent* event) {
     }
     const DrawTool tool = m_drawings->drawTool();
     const bool navTool = tool == DrawTool::Select || tool == DrawTool::None;
-    if (navTool && !m_scene->liveEdgeRect.isEmpty() && m_scene->liveEdgeRect.contains(QPointF(at)) &&
+    if (navTool && !m_scene->liveEdgeRect().isEmpty() && m_scene->liveEdgeRect().contains(QPointF(at)) &&
         m_series->rowCount() > 0 && m_view->visibleFirst + m_view->visibleCount < m_series->rowCount()) {
         m_view->resetView();
         repaint();

@@ -18,6 +18,7 @@
 #include "chart/VolumeProfileLayer.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
+#include "chart/LiveReadoutLayer.h"
 #include "engine_bridge/EngineHandle.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/SkImage.h"
@@ -1159,7 +1160,7 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
 
     // A crosshair linked by fraction draws its dashed column; the newest bars are in view, so
     // there is no live button.
-    EXPECT_TRUE(chart->scene().liveEdgeRect.isEmpty());
+    EXPECT_TRUE(chart->scene().liveEdgeRect().isEmpty());
     chart->view().setCrosshairFraction(0.5);
     const QImage linked = chart->scene().renderSceneToImage();
     const int lx = int(chart->view().plotLeft + 0.5f * chart->view().plotWidth);
@@ -1174,14 +1175,14 @@ TEST_F(ChartCanvasV3Test, OverlayShowsThePriceLineTimeLabelsLinkedCrosshairAndTh
     vp.visibleBars = 100;
     vp.setFirstClamped(50, 300);
     chart->scene().renderSceneToImage();
-    const QRectF live = chart->scene().liveEdgeRect;
+    const QRectF live = chart->scene().liveEdgeRect();
     ASSERT_FALSE(live.isEmpty());
     EXPECT_NEAR(live.right(), chart->view().plotLeft + chart->view().plotWidth - 8, 0.01);
     sendMouse(*chart, QEvent::MouseButtonPress, live.center().toPoint());
     EXPECT_FALSE(chart->navigation().isPanActive());
     EXPECT_EQ(chart->view().viewport.barWidth, 0.0f);
     chart->scene().renderSceneToImage();
-    EXPECT_TRUE(chart->scene().liveEdgeRect.isEmpty());
+    EXPECT_TRUE(chart->scene().liveEdgeRect().isEmpty());
 
     // A narrow chart has no room for the hint.
     chart->resize(419, 520);
@@ -1426,10 +1427,10 @@ TEST_F(ChartCanvasV3Test, TimeLabelsKeepAGapAtAnyWidth) {
         const QString dir = qEnvironmentVariable("QUORVANE_CHART_SHOT_DIR");
         if (!dir.isEmpty())
             img.save(QDir(dir).filePath(QStringLiteral("es-chart-%1px.png").arg(width)));
-        const auto& spans = chart->scene().timeLabelSpans;
+        const auto& spans = chart->scene().timeLabelSpans();
         ASSERT_GE(spans.size(), 2) << width;
         for (int i = 1; i < spans.size(); ++i)
-            EXPECT_GE(spans[i].first, spans[i - 1].second + ChartCanvasV3::kTimeLabelGap) << width << " label " << i;
+            EXPECT_GE(spans[i].first, spans[i - 1].second + LiveReadoutLayer::kTimeLabelGap) << width << " label " << i;
         EXPECT_GE(spans.front().first, chart->view().plotLeft);
         EXPECT_LE(spans.back().second, chart->view().plotLeft + chart->view().plotWidth + 0.5f);
         if (width == 900) {

@@ -1,6 +1,5 @@
-// What the chart tests set where a real frame or gesture would: the drawings' hit records and
-// selection (a nested class the drawings declare and only their tests define), and a locked
-// range, a plot rectangle and the price at the right edge through the chart's own interface.
+// What the chart tests set where a real frame or gesture would: a locked range, a plot rectangle
+// and the price at the right edge, through the chart's own interface.
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
@@ -25,18 +24,6 @@
 #include <vector>
 
 namespace quorvane {
-
-// The drawings (ChartCanvasV3Drawings.h): painted hit records of exact geometry, a drag or a
-// selection as a gesture leaves them, and a list no owner pushed.
-struct ChartCanvasV3::Drawings::TestAccess {
-    static void setHits(Drawings& d, const QList<LevelHit>& hits) { d.m_levelHits = hits; }
-    static void setLevelDragMode(Drawings& d, int mode) { d.m_levelDragMode = mode; }
-    static void setSelection(Drawings& d, const QSet<qint64>& ids, qint64 primary) {
-        d.m_selectedIds = ids;
-        d.m_primarySelectedId = primary;
-    }
-    static void setLevelsRaw(Drawings& d, const QList<LevelObject>& levels) { d.m_levels = levels; }
-};
 
 namespace charttest {
 

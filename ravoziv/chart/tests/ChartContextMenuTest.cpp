@@ -464,7 +464,9 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
     }
     chart->drawings().setLevels(levels);
     chart->scene().renderSceneToImage();
-    ChartCanvasV3::Drawings::TestAccess::setSelection(chart->drawings(), {11, 12, 13}, 11);
+    chart->drawings().selectOnly(12);
+    chart->drawings().toggleSelect(13);
+    chart->drawings().toggleSelect(11); // the lead
     const QPoint onLevel(mid.x(), int(std::lround(chart->view()
                                                       .mapperFor(chart->view().viewport, chart->view().shownPriceLo,
                                                                  chart->view().shownPriceHi)

@@ -393,7 +393,7 @@ TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
     dot.y1 = 300;
     dot.x2 = 600.0005f;
     dot.y2 = 300;
-    ChartCanvasV3::Drawings::TestAccess::setHits(chart->drawings(), {body, handle, seg, dot});
+    const QList<Hit> hits{body, handle, seg, dot};
     struct Row {
         QPointF at;
         qint64 id;
@@ -411,7 +411,7 @@ TEST_F(ChartDrawingTest, HitTestPrefersHandlesAndMeasuresSegments) {
     };
     for (const Row& row : rows) {
         int part = -1;
-        EXPECT_EQ(chart->drawings().levelHitTest(row.at, part), row.id) << row.at.x() << "," << row.at.y();
+        EXPECT_EQ(ChartCanvasV3::Drawings::hitTest(hits, row.at, part), row.id) << row.at.x() << "," << row.at.y();
         EXPECT_EQ(part, row.part);
     }
 }
@@ -555,7 +555,6 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
             chart->drawings().setDrawTool(tool);
             click(*chart, QPointF(m.xForRow(120), chart->view().plotTop + 100));
             ASSERT_TRUE(chart->drawings().isPlacing() || chart->drawings().placementClicks() == 1) << row.name;
-            ChartCanvasV3::Drawings::TestAccess::setLevelDragMode(chart->drawings(), 1);
             row.change(*chart);
             EXPECT_FALSE(chart->drawings().isPlacing()) << row.name;
             EXPECT_EQ(chart->drawings().placementClicks(), 0) << row.name;
@@ -563,6 +562,24 @@ TEST_F(ChartDrawingTest, ASymbolOrTimeframeChangeEndsAHalfPlacedDrawingAndADrag)
             EXPECT_EQ(chart->drawings().drawTool(), tool) << row.name;
             EXPECT_EQ(created.count(), 0) << row.name;
         }
+    // A drawing held by a drag is let go and never moved.
+    for (const Case& row : cases) {
+        auto chart = chartOn();
+        QSignalSpy edits(chart.get(), &ChartCanvasV3::levelEditRequested);
+        const double mid = std::round((chart->view().shownPriceLo + chart->view().shownPriceHi) * 2) / 4;
+        chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid)});
+        chart->scene().renderSceneToImage();
+        const QPointF onLevel(chart->view().plotLeft + 500, mapper(*chart).priceToY(mid));
+        chart->drawings().selectOnly(1);
+        chart->drawings().setDrawTool(Tool::Select);
+        mouse(*chart, QEvent::MouseButtonPress, onLevel);
+        mouse(*chart, QEvent::MouseMove, onLevel + QPointF(0, -30));
+        ASSERT_NE(chart->drawings().levelDragMode(), 0) << row.name;
+        row.change(*chart);
+        EXPECT_EQ(chart->drawings().levelDragMode(), 0) << row.name;
+        mouse(*chart, QEvent::MouseButtonRelease, onLevel + QPointF(0, -30));
+        EXPECT_EQ(edits.count(), 0) << row.name;
+    }
 }
 
 TEST_F(ChartDrawingTest, KeysCancelDeleteUndoAndNavigate) {
