@@ -129,9 +129,17 @@ QString DomV2Window::profSummary() const {
 // ---------------------------------------------------------------------------------------
 // Construction.
 
-DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_d(std::make_unique<State>()) {
+DomV2Window::State::State(DomV2Window* window)
+    : owner(window),
+      renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return tickSize; }, nullptr) {}
+
+DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_d(std::make_unique<State>(this)) {
     m_d->engine = engine;
-    m_d->owner = this;
+    connect(&m_d->renko, &LadderRenkoFeed::changed, this, [this] {
+        m_d->needsRepaint = true;
+        update();
+    });
     const bool light = currentThemeRef() == Theme::Light;
     applyDomPalette(light);
     hdr::applyHeaderPalette(light);

@@ -30,8 +30,10 @@
 #include "orderflow/LadderBandList.h"
 #include "orderflow/LadderFootprintPanel.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderPriceLines.h"
+#include "orderflow/LadderRenkoFeed.h"
 #include "orderflow/LadderSessionLines.h"
 #include "orderflow/LadderStatsBox.h"
 #include "orderflow/LadderValueAreaPanel.h"
@@ -54,6 +56,8 @@ class SkiaGlCanvas;
 struct HistoricalTick;
 
 struct DomV2Window::State {
+    explicit State(DomV2Window* window);
+
     DomV2Window* owner = nullptr; // the ladder this record belongs to
 
     // Settings, session seeding, column preferences and the row grid over this record.
@@ -126,18 +130,7 @@ struct DomV2Window::State {
     int feedAuthState = 0;
 
     // Depth ingest.
-    int64_t brokerDepthHoldUntilMs = 0;
-    DepthOrderKey depthOrderKind = DepthOrderKey::None;
-    int64_t depthOrderValue = 0;
-    bool depthOrderKeyValid = false;
-    bool depthOrderFromBroker = false;
-    int backwardStreak = 0;
-    bool rebaseNextGatewayDepth = false;
-    bool outOfOrderLogged = false;
-    bool noOrderKeyLogged = false;
-    bool crossedLogged = false;
-    int crossedStreak = 0;
-    qulonglong outOfOrderDrops = 0;
+    LadderDepthGate depthGate; // which frames are taken and which are diffed
     QHash<qint64, uint32_t> bidPeakSizes;
     QHash<qint64, uint32_t> askPeakSizes;
     QHash<qint64, int32_t> bidSizes;
@@ -172,7 +165,6 @@ struct DomV2Window::State {
     double sessionMaxLevelDelta = 1.0;
     std::deque<MtfTrade> mtfTrades;
     std::deque<FpCandle> footprintCandles;
-    std::deque<RenkoPrint> renkoPrints;
     double avgPrintSize = 0.0;
     int64_t printSeq = 0;
     QHash<qint64, RTapeLevel> reconTapeLevels;
@@ -281,14 +273,7 @@ struct DomV2Window::State {
     SceneColumns lastSceneColumns;
     LadderFootprintPanel footprintPanel;
     LadderValueAreaPanel valueAreaPanel; // the last 2, 5, 15 and 30 minutes by row
-    std::vector<FpCandle> renkoBricks;
-    int64_t renkoLastBrickMs = 0;
-    double renkoLastClose = 0.0;
-    bool renkoDelayed = false;
-    double renkoReplyBrick = 0.0;
-    QString renkoStatus;
-    PanelDataFetcher* renkoFetcher = nullptr;
-    QTimer* renkoTimer = nullptr;
+    LadderRenkoFeed renko; // the renko band's bricks
 
     // Rendering.
     QImage rasterImage; // the raster surface's pixels, drawn by paintEvent without a copy

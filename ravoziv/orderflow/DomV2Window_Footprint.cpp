@@ -172,14 +172,14 @@ void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, co
 void DomV2Window::State::paintFootprintPanel(SkCanvas* canvas, Frame& f) {
     if (!footprintEnabled || f.footprint.w <= 8 || rows.empty())
         return;
-    if (footprintCandles.empty() && !(footprintBrick > 0 && !renkoBricks.empty())) {
+    if (footprintCandles.empty() && !(footprintBrick > 0 && !renko.bricks().empty())) {
         footprintPanel.paint(canvas, f, nullptr, f.footprint.w, clusterBubblesEnabled);
         return;
     }
     std::deque<FpCandle> owned;
     const std::deque<FpCandle>* bars = &footprintCandles;
     if (footprintBrick > 0) {
-        owned = owner->renkoBandCandles();
+        owned = renko.bandCandles();
         bars = &owned;
     } else if (footprintTfMinutes >= 2) {
         owned = owner->footprintBars(footprintTfMinutes);

@@ -13,8 +13,8 @@ auto DomV2Window::statsBoxShownPlacement() const -> int { return m_d->statsBox.s
 auto DomV2Window::statsBoxStripRows() const -> int { return m_d->statsBox.stripRows(); }
 void DomV2Window::setStatsBoxPlacementForTest(int placement) { m_d->statsBox.setPlacement(placement); }
 auto DomV2Window::measuredEdge() const -> const MeasuredEdgeSet& { return m_d->statsBox.edge(); }
-auto DomV2Window::renkoBricks() const -> const std::vector<FpCandle>& { return m_d->renkoBricks; }
-auto DomV2Window::renkoStatus() const -> const QString& { return m_d->renkoStatus; }
+auto DomV2Window::renkoBricks() const -> const std::vector<FpCandle>& { return m_d->renko.bricks(); }
+auto DomV2Window::renkoStatus() const -> const QString& { return m_d->renko.status(); }
 auto DomV2Window::backfillSymbol() const -> const QString& { return m_d->backfillSymbol; }
 auto DomV2Window::flowDetector() const -> const DomFlowDetector& { return m_d->flowDetector; }
 auto DomV2Window::sessionPocPrice() const -> double { return m_d->sessionPocPrice; }
@@ -23,7 +23,7 @@ auto DomV2Window::sessionSeed() const -> SessSeed { return m_d->sessionSeed; }
 auto DomV2Window::holdsSeedSlot() const -> bool { return m_d->holdsSeedSlot; }
 auto DomV2Window::seedCoveredFromMs() const -> int64_t { return m_d->seedCoveredFromMs; }
 auto DomV2Window::sessionStartMs() const -> int64_t { return m_d->sessionStartMs; }
-auto DomV2Window::outOfOrderDepthDrops() const -> qulonglong { return m_d->outOfOrderDrops; }
+auto DomV2Window::outOfOrderDepthDrops() const -> qulonglong { return m_d->depthGate.outOfOrderDrops(); }
 auto DomV2Window::symbol() const -> const QString& { return m_d->symbol; }
 auto DomV2Window::tickGroup() const -> int { return m_d->tickGroup; }
 auto DomV2Window::minimalMode() const -> bool { return m_d->minimalMode; }
@@ -41,8 +41,8 @@ auto DomV2Window::rowHeight() const -> float { return m_d->rowHeight; }
 auto DomV2Window::scrollTicks() const -> int { return m_d->scrollTicks; }
 auto DomV2Window::followPrice() const -> bool { return m_d->followPrice; }
 auto DomV2Window::keepCentered() const -> bool { return m_d->keepCentered; }
-auto DomV2Window::crossedStreak() const -> int { return m_d->crossedStreak; }
-auto DomV2Window::backwardStreak() const -> int { return m_d->backwardStreak; }
+auto DomV2Window::crossedStreak() const -> int { return m_d->depthGate.crossedStreak(); }
+auto DomV2Window::backwardStreak() const -> int { return m_d->depthGate.backwardStreak(); }
 auto DomV2Window::pullEvents() const -> const std::deque<PullEvent>& { return m_d->pullEvents; }
 auto DomV2Window::armed() const -> bool { return m_d->armed; }
 auto DomV2Window::riskLockedOut() const -> bool { return m_d->riskLockedOut; }

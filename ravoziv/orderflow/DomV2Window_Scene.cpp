@@ -207,10 +207,10 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
         QString fp;
         if (footprintBrick > 0) {
             fp = tr_("RENKO %1pt").arg(QString::number(footprintBrick, 'g', 6));
-            if (renkoDelayed)
+            if (renko.delayed())
                 fp += QLatin1Char(' ') + tr_("DELAYED");
-            else if (renkoBricks.empty() && !renkoStatus.isEmpty())
-                fp += QLatin1Char(' ') + tr_(renkoStatus).toUpper();
+            else if (renko.bricks().empty() && !renko.status().isEmpty())
+                fp += QLatin1Char(' ') + tr_(renko.status()).toUpper();
         } else if (footprintTfMinutes >= 2) {
             fp = tr_("FOOTPRINT %1m").arg(footprintTfMinutes);
         }

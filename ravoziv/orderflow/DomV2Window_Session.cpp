@@ -40,14 +40,7 @@ void DomV2Window::resetSessionState() {
     m_d->scratchB.assign(static_cast<size_t>(m_d->rowCount), 0.0);
 
     m_d->hasBook = false;
-    m_d->depthOrderKind = DepthOrderKey::None;
-    m_d->depthOrderValue = 0;
-    m_d->depthOrderKeyValid = false;
-    m_d->depthOrderFromBroker = false;
-    m_d->backwardStreak = 0;
-    m_d->rebaseNextGatewayDepth = false;
-    m_d->crossedStreak = 0;
-    m_d->brokerDepthHoldUntilMs = 0;
+    m_d->depthGate.reset();
     m_d->brokerTradeHoldUntilMs = 0;
     m_d->lastDepthMs = 0;
     m_d->lastBookChangeMs = 0;

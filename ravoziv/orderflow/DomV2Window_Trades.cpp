@@ -18,7 +18,6 @@ constexpr size_t kDomRecentPrintCap = 1000;
 constexpr size_t kDomMtfTradeCap = 250000;
 constexpr int64_t kDomMtfWindowMs = 1800001;
 constexpr size_t kDomFootprintCandleCap = 45;
-constexpr int64_t kDomRenkoWindowMs = 900001;
 constexpr size_t kDomTsTradeCap = 2048;
 constexpr size_t kDomTapeTradeCap = 128;
 constexpr size_t kDomVolumeBucketCap = 3;
@@ -123,9 +122,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
             c.low = price;
 
         if (m_d->footprintBrick > 0) {
-            m_d->renkoPrints.push_back({t, price, size, buy});
-            while (!m_d->renkoPrints.empty() && t - m_d->renkoPrints.front().atMs >= kDomRenkoWindowMs)
-                m_d->renkoPrints.pop_front();
+            m_d->renko.addPrint({t, price, size, buy});
         }
     }
 
