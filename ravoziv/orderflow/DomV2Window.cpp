@@ -667,7 +667,7 @@ void DomV2Window::frameTick() {
     m_d->needsRepaint = false;
 
     int64_t cadence = atRest ? 200 : 50;
-    if (m_d->dragScrollMoved || (m_d->lastWheelMs >= 1 && t - m_d->lastWheelMs <= 259))
+    if (m_d->pointer.scrolling(t))
         cadence = 80;
     cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->lastRenderCostMs));
     if (!(neither && atRest) && t - m_d->lastLayoutInvalidateMs >= cadence) {

@@ -32,6 +32,7 @@
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderHeaderStrip.h"
+#include "orderflow/LadderPointer.h"
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderRenkoFeed.h"
 #include "orderflow/LadderSessionLines.h"
@@ -228,17 +229,7 @@ struct DomV2Window::State {
     bool streamMasked = false;
     LadderWorkingOrders orders; // the working orders, their chips and drag, fills and cancels
     PaperPosition paperPosition;
-    bool dragScrollActive = false;
-    bool dragScrollMoved = false;
-    bool dragFromPriceColumn = false;
-    float dragPressY = 0.0f;
-    int dragPressScroll = 0;
-    double dragPressFrac = 0.0;
-    int hoverRow = -1;
-    bool hoverBid = false;
-    double wheelAccum = 0.0;
-    int64_t lastWheelMs = 0;
-    bool suppressDoubleClickPress = false;
+    LadderPointer pointer; // the rows' drag, the wheel and the hovered row
     std::array<QRectF, static_cast<size_t>(Hit::Count)> hits{};
     LadderHeaderStrip header;
     LadderArmingBanner armingBanner; // stamped by a refused order gesture

@@ -319,7 +319,7 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         return;
     }
     m_d->needsRepaint = true;
-    if (m_d->scrollFrac == 0.0 && !m_d->dragScrollMoved && (m_d->lastWheelMs < 1 || now - m_d->lastWheelMs > 259) &&
+    if (m_d->scrollFrac == 0.0 && !m_d->pointer.scrolling(now) &&
         now - m_d->lastLayoutInvalidateMs > 49 && m_d->scrollTicks != 0) {
         m_d->layoutValid = false;
         m_d->lastLayoutInvalidateMs = now;

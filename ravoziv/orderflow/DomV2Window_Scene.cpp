@@ -107,8 +107,8 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         marks.bidArea = m_d->hits[size_t(Hit::BidColumn)];
         marks.askArea = m_d->hits[size_t(Hit::AskColumn)];
         marks.armed = m_d->armed;
-        marks.hoverRow = m_d->hoverRow;
-        marks.hoverBid = m_d->hoverBid;
+        marks.hoverRow = m_d->pointer.hoverRow();
+        marks.hoverBid = m_d->pointer.hoverBid();
         m_d->orders.paint(canvas, f, marks);
         for (const auto& column : m_d->columns.columns()) // every frame, shown or not
             column->paintOverlay(canvas, f);
