@@ -131,12 +131,22 @@ QString DomV2Window::profSummary() const {
 
 DomV2Window::State::State(DomV2Window* window)
     : owner(window),
+      seed([this](const HistoricalTick& t) { foldSeedTick(t); }, window),
       renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return tickSize; }, nullptr) {}
 
 DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_d(std::make_unique<State>(this)) {
     m_d->engine = engine;
     connect(&m_d->renko, &LadderRenkoFeed::changed, this, [this] {
+        m_d->needsRepaint = true;
+        update();
+    });
+    connect(&m_d->seed, &LadderSessionSeed::folded, this, [this] {
+        if (m_d->sessionVolume > 0)
+            m_d->sessionVwap = m_d->sessionPriceVolume / m_d->sessionVolume;
+    });
+    connect(&m_d->seed, &LadderSessionSeed::changed, this, [this] {
+        m_d->latchDirty = true;
         m_d->needsRepaint = true;
         update();
     });
@@ -188,8 +198,7 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
 
 DomV2Window::~DomV2Window() {
     // A closing ladder hands the seed slot on to the next one waiting.
-    m_d->sessionSeed = SessSeed::Idle;
-    m_d->releaseSessionSeedSlot();
+    m_d->seed.stop();
     if (m_d->gpuActive)
         QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
     releaseRasterSurface();

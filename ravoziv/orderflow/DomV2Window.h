@@ -365,9 +365,6 @@ private:
     class ProfScope; // section timer of the scene
 
     // Construction and settings.
-    void onSeedWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks, bool truncated,
-                           bool clamped);
-    void onSeedWindowFailed(const QString& symbol, int httpStatus, const QString& error);
     void onBackfillWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks,
                                bool truncated);
     // Layout.

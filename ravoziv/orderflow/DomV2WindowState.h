@@ -36,6 +36,7 @@
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderRenkoFeed.h"
 #include "orderflow/LadderSessionLines.h"
+#include "orderflow/LadderSessionSeed.h"
 #include "orderflow/LadderStatsBox.h"
 #include "orderflow/LadderValueAreaPanel.h"
 #include "orderflow/LadderWorkingOrders.h"
@@ -66,17 +67,11 @@ struct DomV2Window::State {
     int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
     void readSettings();
     void applySymbolConstants();
-    void beginSessionSeed();
-    void fetchNextSessionSeedChunk();
-    void requestSeedChunk();
-    void applySessionSeedTicks(const QList<HistoricalTick>& ticks);
     // One print into the session's volume at price. A print from history (seed, backfill) older
     // than an active delta reset also counts into the baseline the painted profile subtracts.
     void addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory);
-    void endSessionSeed(SessSeed state);
-    void finishSessionSeed();
-    void idleSessionSeed();
-    void releaseSessionSeedSlot();
+    // One earlier print of the session, from the seed.
+    void foldSeedTick(const HistoricalTick& t);
     void loadColumnPrefs();
     void saveColumnPrefs() const;
     void applyColumnVisibility();
@@ -196,17 +191,7 @@ struct DomV2Window::State {
 
     // Session seed from historical ticks.
     bool liveBackfillEnabled = true;
-    SessSeed sessionSeed = SessSeed::Idle;
-    QString seedSymbol;
-    HistoricalTickFetcher* seedFetcher = nullptr;
-    int64_t sessionStartMs = 0;
-    int64_t seedCoveredFromMs = 0;
-    int64_t seedCursorMs = 0;
-    int32_t seedChunksLeft = 0;
-    bool seedGotTicks = false;
-    int32_t seedEmptyChunks = 0;
-    bool seedCutShort = false;
-    bool holdsSeedSlot = false;
+    LadderSessionSeed seed; // the session's earlier prints, a chunk at a time
     HistoricalTickFetcher* backfillFetcher = nullptr;
     QString backfillSymbol;
     int32_t backfillChunksLeft = 0;

@@ -110,7 +110,7 @@ void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, co
     if (symbol.compare(m_d->symbol, Qt::CaseInsensitive) != 0 || ticks.isEmpty())
         return;
     // The profile is filled from history only when nothing else will: no seed and no prints.
-    const bool fillProfile = m_d->sessionSeed == SessSeed::Idle && m_d->sessionProfile.isEmpty();
+    const bool fillProfile = m_d->seed.state() == SessSeed::Idle && m_d->sessionProfile.isEmpty();
     if (fillProfile) {
         m_d->sessionProfile.clear();
         m_d->deltaBaseline.clear();

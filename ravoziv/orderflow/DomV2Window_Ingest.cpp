@@ -350,9 +350,9 @@ void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
             found->sell = std::max(0.0, found->sell - it->sell);
         }
     m_d->latchedVwap = m_d->sessionVwap;
-    m_d->sessionLines.latch(m_d->sessionSeed, m_d->seedCoveredFromMs > 0
-                                                  ? std::max<int64_t>(0, m_d->liveStartMs - m_d->seedCoveredFromMs)
-                                                  : 0);
+    const int64_t coveredFromMs = m_d->seed.coveredFromMs();
+    m_d->sessionLines.latch(m_d->seed.state(),
+                            coveredFromMs > 0 ? std::max<int64_t>(0, m_d->liveStartMs - coveredFromMs) : 0);
 }
 
 } // namespace quorvane

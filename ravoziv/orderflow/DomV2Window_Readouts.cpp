@@ -19,10 +19,10 @@ auto DomV2Window::backfillSymbol() const -> const QString& { return m_d->backfil
 auto DomV2Window::flowDetector() const -> const DomFlowDetector& { return m_d->flowDetector; }
 auto DomV2Window::sessionPocPrice() const -> double { return m_d->sessionPocPrice; }
 auto DomV2Window::latchedVwap() const -> double { return m_d->latchedVwap; }
-auto DomV2Window::sessionSeed() const -> SessSeed { return m_d->sessionSeed; }
-auto DomV2Window::holdsSeedSlot() const -> bool { return m_d->holdsSeedSlot; }
-auto DomV2Window::seedCoveredFromMs() const -> int64_t { return m_d->seedCoveredFromMs; }
-auto DomV2Window::sessionStartMs() const -> int64_t { return m_d->sessionStartMs; }
+auto DomV2Window::sessionSeed() const -> SessSeed { return m_d->seed.state(); }
+auto DomV2Window::holdsSeedSlot() const -> bool { return m_d->seed.holdsSlot(); }
+auto DomV2Window::seedCoveredFromMs() const -> int64_t { return m_d->seed.coveredFromMs(); }
+auto DomV2Window::sessionStartMs() const -> int64_t { return m_d->seed.sessionStartMs(); }
 auto DomV2Window::outOfOrderDepthDrops() const -> qulonglong { return m_d->depthGate.outOfOrderDrops(); }
 auto DomV2Window::symbol() const -> const QString& { return m_d->symbol; }
 auto DomV2Window::tickGroup() const -> int { return m_d->tickGroup; }

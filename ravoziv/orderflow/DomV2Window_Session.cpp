@@ -76,7 +76,7 @@ void DomV2Window::resetSessionState() {
     m_d->latchDirty = true;
     m_d->sessionPriceVolume = m_d->sessionVolume = 0.0;
     m_d->liveStartMs = domNowMs();
-    m_d->idleSessionSeed();
+    m_d->seed.idle();
 
     m_d->flowDetector.clear();
     m_d->flowMarksMs = 0;
@@ -136,7 +136,7 @@ void DomV2Window::rollDailySessionStats() {
     m_d->deltaBaselineMs = 0;
     m_d->sessionMaxLevelDelta = 1.0;
     m_d->liveStartMs = domNowMs();
-    m_d->idleSessionSeed();
+    m_d->seed.idle();
     armSessionSeed();
     m_d->bidPeakSizes.clear();
     m_d->askPeakSizes.clear();
