@@ -238,14 +238,7 @@ struct DomV2Window::State {
     double footprintBrick = 0.0;
     QList<DomColumnPref> columnPrefs;
 
-    // Feeds of the gamma levels and the basket footprint.
-    QList<RavozivGexLevel> gexLevels;
-    QString gexStatus;
-    QList<Mag7Leg> mag7Legs;
-    double mag7LegNorm = 1.0;
-    QList<Mag7Candle> mag7Candles;
-    double mag7BasketTick = 1.0;
-    uint64_t mag7Version = 0;
+    // The side panels.
     SceneColumns lastSceneColumns;
     LadderFootprintPanel footprintPanel;
     LadderValueAreaPanel valueAreaPanel; // the last 2, 5, 15 and 30 minutes by row

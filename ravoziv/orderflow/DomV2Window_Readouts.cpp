@@ -2,8 +2,9 @@
 // keeps in its private state record.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
-#include "orderflow/LadderSideColumn.h"
+#include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderPressureColumn.h"
+#include "orderflow/LadderSideColumn.h"
 
 namespace quorvane {
 
@@ -113,14 +114,25 @@ auto DomV2Window::lastSceneColumns() const -> const SceneColumns& { return m_d->
 auto DomV2Window::statsBoxPlacement() const -> int { return m_d->statsBox.placement(); }
 auto DomV2Window::footprintTfMinutes() const -> int { return m_d->footprintTfMinutes; }
 auto DomV2Window::footprintBrick() const -> double { return m_d->footprintBrick; }
-auto DomV2Window::gexLevels() const -> const QList<RavozivGexLevel>& { return m_d->gexLevels; }
-auto DomV2Window::mag7Version() const -> uint64_t { return m_d->mag7Version; }
+auto DomV2Window::gexLevels() const -> const QList<RavozivGexLevel>& {
+    static const QList<RavozivGexLevel> none;
+    const auto* band = dynamic_cast<const LadderGexBand*>(m_d->bands.find("gexLevels"));
+    return band ? band->levels() : none;
+}
+auto DomV2Window::mag7Version() const -> uint64_t {
+    const auto* side = dynamic_cast<const LadderSideColumn*>(m_d->sideColumns.find("side"));
+    return side ? side->basketVersion() : 0;
+}
 auto DomV2Window::mag7LegDisplay() const -> const std::vector<float>& {
     static const std::vector<float> none;
     const auto* pressure = dynamic_cast<const LadderPressureColumn*>(m_d->columns.find("ps"));
     return pressure ? pressure->legDisplay() : none;
 }
-auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& { return m_d->mag7Candles; }
+auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& {
+    static const QList<Mag7Candle> none;
+    const auto* side = dynamic_cast<const LadderSideColumn*>(m_d->sideColumns.find("side"));
+    return side ? side->basketCandles() : none;
+}
 auto DomV2Window::isClusterBubblesEnabled() const -> bool { return m_d->clusterBubblesEnabled; }
 auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->depthProfileEnabled; }
 auto DomV2Window::isGexEnabled() const -> bool { return m_d->gexEnabled; }

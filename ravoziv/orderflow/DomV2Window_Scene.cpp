@@ -300,14 +300,10 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.tapeTrades = &tapeTrades;
     f.tsTrades = &tsTrades;
     f.gexEnabled = gexEnabled;
-    f.gexLevels = &gexLevels;
-    f.gexStatus = &gexStatus;
     f.priceLines = &priceLines;
     f.depthProfileBids = &depthProfileBids;
     f.depthProfileAsks = &depthProfileAsks;
     f.depthProfileVersion = depthProfileVersion;
-    f.mag7Candles = &mag7Candles;
-    f.mag7Version = mag7Version;
     f.tickGroup = tickGroup;
     f.flowMarks = &flowDetector.marks;
     f.flowFadeMs = flowDetector.config.fadeMs;
@@ -320,8 +316,6 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.bookFlowWide = bookFlowWide;
     f.bookFlowScale = bookFlowScale;
     f.recentPrints = &recentPrints;
-    f.mag7Legs = &mag7Legs;
-    f.mag7LegNorm = mag7LegNorm;
     // The ladder's own columns come first: where they ask for more than the room the panes
     // leave, the value-area pane and then the footprint pane give way (down to the least width a
     // pane reads at, then altogether), and what the columns still lack they share, each narrowed

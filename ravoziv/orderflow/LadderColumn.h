@@ -81,8 +81,6 @@ struct LadderFrameView {
     // Book flow and the recent prints, the basket's legs.
     double bookFlowNear = 0, bookFlowMid = 0, bookFlowWide = 0, bookFlowScale = 1;
     const std::deque<DomLadderTypes::TradeTick>* recentPrints = nullptr;
-    const QList<Mag7Leg>* mag7Legs = nullptr;
-    double mag7LegNorm = 1;
     // What the strips beside the side column draw: the closed and the forming volume buckets
     // and the last prints.
     const std::deque<DomLadderTypes::VolumeBucket>* volumeBuckets = nullptr;
@@ -92,11 +90,9 @@ struct LadderFrameView {
     // resting peaks of the visible rows.
     const std::deque<DomLadderTypes::TsTrade>* tsTrades = nullptr;
     uint64_t visiblePeakBidTotal = 0, visiblePeakAskTotal = 0;
-    // The gamma levels drawn over the rows (or the status while there are none), and the
-    // frame's labelled price lines they share with the session lines.
+    // Whether the gamma levels are drawn over the rows, and the frame's labelled price lines
+    // they share with the session lines.
     bool gexEnabled = false;
-    const QList<RavozivGexLevel>* gexLevels = nullptr;
-    const QString* gexStatus = nullptr;
     LadderPriceLines* priceLines = nullptr;
     // What the side column draws: the whole book's resting sizes and the basket's candles, each
     // with its data version, the row grouping, the depth-flow marks of the last book change,
@@ -104,8 +100,6 @@ struct LadderFrameView {
     const QHash<qint64, uint32_t>* depthProfileBids = nullptr;
     const QHash<qint64, uint32_t>* depthProfileAsks = nullptr;
     uint64_t depthProfileVersion = 0;
-    const QList<Mag7Candle>* mag7Candles = nullptr;
-    uint64_t mag7Version = 0;
     int tickGroup = 1;
     const std::vector<DomFlowMark>* flowMarks = nullptr;
     int64_t flowFadeMs = 0, lastBookChangeMs = 0, flowMarksMs = 0;
