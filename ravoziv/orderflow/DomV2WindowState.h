@@ -39,6 +39,7 @@
 #include "orderflow/LadderSessionSeed.h"
 #include "orderflow/LadderStatsBox.h"
 #include "orderflow/LadderValueAreaPanel.h"
+#include "orderflow/LadderVolumeBars.h"
 #include "orderflow/LadderWorkingOrders.h"
 #include "render/canvas/SkRefCnt.h"
 
@@ -170,19 +171,13 @@ struct DomV2Window::State {
     double bigPrintSize = 25.0;
     bool adaptiveBigPrint = false;
     double minPrintSize = 0.0;
-    std::array<VolBar, 4> volBars{};
-    int64_t volBarStartMs = 0;
-    int volBarIndex = 0;
-    int volBarPeriodMs = 15000;
+    LadderVolumeBars volumeBars; // the four rolling 15 s bars of volume by price
     int64_t lastPrintRowKey = 0;
     bool lastPrintRowChanged = false;
     bool lastPrintBuy = false;
     double lastPrintSize = 0.0;
     QHash<qint64, FadeCell> fadeCells;
     std::deque<TsTrade> tsTrades;
-    std::deque<TapeTrade> tapeTrades;
-    std::deque<VolumeBucket> liveVolumeBuckets;
-    VolumeBucket liveOpenBucket;
     QHash<qint64, PriceVol> deltaBaseline;
     bool deltaBaselineActive = false;
     int64_t deltaBaselineMs = 0;
@@ -286,6 +281,12 @@ struct DomV2Window::State {
     int rowsPaintedLastFrame = 0;
     std::vector<double> scratchA; // per-row scratch of the scene (size lists)
     std::vector<double> scratchB;
+
+    // The strip of that id and kind right of the core, or null.
+    template <class T>
+    T* strip(const char* id) const {
+        return dynamic_cast<T*>(strips.find(id));
+    }
 
     // Profiling.
     std::array<int64_t, 8> profTotalNs{};

@@ -5,6 +5,8 @@
 #include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderSideColumn.h"
+#include "orderflow/LadderTapeStrip.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 
 namespace quorvane {
 
@@ -98,14 +100,26 @@ auto DomV2Window::tapeFadePrints() const -> int64_t { return m_d->tapeFadePrints
 auto DomV2Window::bigPrintSize() const -> double { return m_d->bigPrintSize; }
 auto DomV2Window::adaptiveBigPrint() const -> bool { return m_d->adaptiveBigPrint; }
 auto DomV2Window::baseTick() const -> double { return m_d->baseTick; }
-auto DomV2Window::volBars() const -> const std::array<VolBar, 4>& { return m_d->volBars; }
-auto DomV2Window::volBarIndex() const -> int { return m_d->volBarIndex; }
-auto DomV2Window::volBarStartMs() const -> int64_t { return m_d->volBarStartMs; }
+auto DomV2Window::volBars() const -> const std::array<VolBar, 4>& { return m_d->volumeBars.bars(); }
+auto DomV2Window::volBarIndex() const -> int { return m_d->volumeBars.index(); }
+auto DomV2Window::volBarStartMs() const -> int64_t { return m_d->volumeBars.startMs(); }
 auto DomV2Window::fadeCells() const -> const QHash<qint64, FadeCell>& { return m_d->fadeCells; }
 auto DomV2Window::tsTrades() const -> const std::deque<TsTrade>& { return m_d->tsTrades; }
-auto DomV2Window::tapeTrades() const -> const std::deque<TapeTrade>& { return m_d->tapeTrades; }
-auto DomV2Window::liveVolumeBuckets() const -> const std::deque<VolumeBucket>& { return m_d->liveVolumeBuckets; }
-auto DomV2Window::liveOpenBucket() const -> const VolumeBucket& { return m_d->liveOpenBucket; }
+auto DomV2Window::tapeTrades() const -> const std::deque<TapeTrade>& {
+    static const std::deque<TapeTrade> none;
+    const auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip");
+    return tape ? tape->trades() : none;
+}
+auto DomV2Window::liveVolumeBuckets() const -> const std::deque<VolumeBucket>& {
+    static const std::deque<VolumeBucket> none;
+    const auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets");
+    return buckets ? buckets->buckets() : none;
+}
+auto DomV2Window::liveOpenBucket() const -> const VolumeBucket& {
+    static const VolumeBucket none;
+    const auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets");
+    return buckets ? buckets->openBucket() : none;
+}
 auto DomV2Window::liveStartMs() const -> int64_t { return m_d->liveStartMs; }
 void DomV2Window::setTapePacedFadeForTest(bool on) { m_d->tapePacedFade = on; }
 auto DomV2Window::sizePercentile() const -> int { return m_d->sizePercentile; }

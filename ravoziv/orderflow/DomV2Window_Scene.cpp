@@ -295,9 +295,6 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.centerPrice = centerPrice;
     f.bookMid = bookMid;
     f.scrollTicks = scrollTicks;
-    f.volumeBuckets = &liveVolumeBuckets;
-    f.openVolumeBucket = &liveOpenBucket;
-    f.tapeTrades = &tapeTrades;
     f.tsTrades = &tsTrades;
     f.gexEnabled = gexEnabled;
     f.priceLines = &priceLines;

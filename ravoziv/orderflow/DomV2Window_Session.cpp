@@ -10,6 +10,8 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderTapeStrip.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 #include "orderflow/LadderPressureColumn.h"
 
 namespace quorvane {
@@ -107,16 +109,13 @@ void DomV2Window::resetSessionState() {
 
     m_d->depthProfileBids.clear();
     m_d->depthProfileAsks.clear();
-    m_d->liveVolumeBuckets.clear();
-    m_d->liveOpenBucket = VolumeBucket{};
-    for (VolBar& bar : m_d->volBars)
-        bar.clear();
-    m_d->volBarPeriodMs = 15000;
-    m_d->volBarStartMs = 0;
-    m_d->volBarIndex = 0;
+    if (auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets"))
+        buckets->clear();
+    m_d->volumeBars.clear();
     m_d->fadeCells.clear();
     m_d->tsTrades.clear();
-    m_d->tapeTrades.clear();
+    if (auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip"))
+        tape->clear();
 
     m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
     m_d->layoutValid = false;

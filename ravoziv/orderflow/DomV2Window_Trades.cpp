@@ -8,6 +8,8 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderTapeStrip.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 
 namespace quorvane {
 
@@ -19,8 +21,6 @@ constexpr size_t kDomMtfTradeCap = 250000;
 constexpr int64_t kDomMtfWindowMs = 1800001;
 constexpr size_t kDomFootprintCandleCap = 45;
 constexpr size_t kDomTsTradeCap = 2048;
-constexpr size_t kDomTapeTradeCap = 128;
-constexpr size_t kDomVolumeBucketCap = 3;
 constexpr int64_t kDomFadeWindowMs = 30000;
 
 template <typename Deque>
@@ -153,24 +153,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     }
 
     // The volume bars run on arrival time, not print time.
-    if (m_d->volBarStartMs == 0)
-        m_d->volBarStartMs = now;
-    int steps = 0;
-    while (now - m_d->volBarStartMs >= m_d->volBarPeriodMs) {
-        if (steps == 5) {
-            for (VolBar& bar : m_d->volBars)
-                bar.clear();
-            m_d->volBarStartMs = now;
-            m_d->volBarIndex = 0;
-            break;
-        }
-        m_d->volBarIndex = (m_d->volBarIndex + 1) % 4;
-        m_d->volBars[size_t(m_d->volBarIndex)].clear();
-        m_d->volBarStartMs += m_d->volBarPeriodMs;
-        ++steps;
-    }
-    PriceVol& bar = m_d->volBars[size_t(m_d->volBarIndex)][key];
-    (buy ? bar.buy : bar.sell) += size;
+    m_d->volumeBars.add(key, buy, size, now);
 
     const double step = m_d->rowStep();
     const qint64 rowKey = step > 0 ? domBucketKey(price, step) : key;
@@ -201,18 +184,10 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     // Fractional (crypto) sizes truncate to nothing on the contract-counted strips.
     const auto whole = static_cast<int32_t>(std::trunc(size));
     const int32_t signedSize = buy ? whole : -whole;
-    m_d->tapeTrades.push_back({price, signedSize});
-    domTrimFront(m_d->tapeTrades, kDomTapeTradeCap);
-
-    if (m_d->volumeBucketsEnabled) {
-        m_d->liveOpenBucket.levels[key] += signedSize;
-        m_d->liveOpenBucket.volume += whole;
-        if (m_d->liveOpenBucket.volume >= volumeBucketPerBar()) {
-            m_d->liveVolumeBuckets.push_back(std::move(m_d->liveOpenBucket));
-            m_d->liveOpenBucket = VolumeBucket{};
-            domTrimFront(m_d->liveVolumeBuckets, kDomVolumeBucketCap);
-        }
-    }
+    if (auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip"))
+        tape->addPrint(price, signedSize);
+    if (auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets"); buckets && m_d->volumeBucketsEnabled)
+        buckets->addPrint(key, signedSize, whole, volumeBucketPerBar());
 
     m_d->needsRepaint = true;
 }

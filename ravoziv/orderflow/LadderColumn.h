@@ -81,11 +81,6 @@ struct LadderFrameView {
     // Book flow and the recent prints, the basket's legs.
     double bookFlowNear = 0, bookFlowMid = 0, bookFlowWide = 0, bookFlowScale = 1;
     const std::deque<DomLadderTypes::TradeTick>* recentPrints = nullptr;
-    // What the strips beside the side column draw: the closed and the forming volume buckets
-    // and the last prints.
-    const std::deque<DomLadderTypes::VolumeBucket>* volumeBuckets = nullptr;
-    const DomLadderTypes::VolumeBucket* openVolumeBucket = nullptr;
-    const std::deque<DomLadderTypes::TapeTrade>* tapeTrades = nullptr;
     // What the strip along the bottom draws: the prints of the time-and-sales buckets and the
     // resting peaks of the visible rows.
     const std::deque<DomLadderTypes::TsTrade>* tsTrades = nullptr;
