@@ -164,12 +164,7 @@ struct DomV2Window::State {
     std::deque<FpCandle> footprintCandles;
     double avgPrintSize = 0.0;
     int64_t printSeq = 0;
-    QHash<qint64, RTapeLevel> reconTapeLevels;
-    int reconTapeGroupTicks = 4;
     int64_t tapeFadePrints = 200;
-    int reconTapeKeepFactor = 10;
-    double bigPrintSize = 25.0;
-    bool adaptiveBigPrint = false;
     double minPrintSize = 0.0;
     LadderVolumeBars volumeBars; // the four rolling 15 s bars of volume by price
     int64_t lastPrintRowKey = 0;
@@ -282,6 +277,11 @@ struct DomV2Window::State {
     std::vector<double> scratchA; // per-row scratch of the scene (size lists)
     std::vector<double> scratchB;
 
+    // The core's column of that id and kind, or null.
+    template <class T>
+    T* column(const char* id) const {
+        return dynamic_cast<T*>(columns.find(id));
+    }
     // The strip of that id and kind right of the core, or null.
     template <class T>
     T* strip(const char* id) const {

@@ -4,6 +4,7 @@
 #include "orderflow/DomV2WindowState.h"
 #include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderPressureColumn.h"
+#include "orderflow/LadderReconTapeColumn.h"
 #include "orderflow/LadderSideColumn.h"
 #include "orderflow/LadderTapeStrip.h"
 #include "orderflow/LadderVolumeBucketsStrip.h"
@@ -94,11 +95,24 @@ auto DomV2Window::mtfTrades() const -> const std::deque<MtfTrade>& { return m_d-
 auto DomV2Window::footprintCandles() const -> const std::deque<FpCandle>& { return m_d->footprintCandles; }
 auto DomV2Window::avgPrintSize() const -> double { return m_d->avgPrintSize; }
 auto DomV2Window::printSeq() const -> int64_t { return m_d->printSeq; }
-auto DomV2Window::reconTapeLevels() const -> const QHash<qint64, RTapeLevel>& { return m_d->reconTapeLevels; }
-auto DomV2Window::reconTapeGroupTicks() const -> int { return m_d->reconTapeGroupTicks; }
+auto DomV2Window::reconTapeLevels() const -> const QHash<qint64, RTapeLevel>& {
+    static const QHash<qint64, RTapeLevel> none;
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    return recon ? recon->levels() : none;
+}
+auto DomV2Window::reconTapeGroupTicks() const -> int {
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    return recon ? recon->groupTicks() : 0;
+}
 auto DomV2Window::tapeFadePrints() const -> int64_t { return m_d->tapeFadePrints; }
-auto DomV2Window::bigPrintSize() const -> double { return m_d->bigPrintSize; }
-auto DomV2Window::adaptiveBigPrint() const -> bool { return m_d->adaptiveBigPrint; }
+auto DomV2Window::bigPrintSize() const -> double {
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    return recon ? recon->bigPrintSize() : 0.0;
+}
+auto DomV2Window::adaptiveBigPrint() const -> bool {
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    return recon && recon->adaptiveBigPrint();
+}
 auto DomV2Window::baseTick() const -> double { return m_d->baseTick; }
 auto DomV2Window::volBars() const -> const std::array<VolBar, 4>& { return m_d->volumeBars.bars(); }
 auto DomV2Window::volBarIndex() const -> int { return m_d->volumeBars.index(); }

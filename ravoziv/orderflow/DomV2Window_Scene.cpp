@@ -284,8 +284,6 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.lastTradeBuy = lastTradeBuy;
     f.latchedProfile = &latchedProfile;
     f.latchGeneration = latchGeneration;
-    f.reconTapeLevels = &reconTapeLevels;
-    f.reconTapeGroupTicks = reconTapeGroupTicks;
     f.reconTapeStyle = reconTapeStyle;
     f.tapeFadePrints = tapeFadePrints;
     f.printSeq = printSeq;
@@ -450,20 +448,6 @@ void DomV2Window::State::computeScales(Frame& f) {
     }
     f.lastKey = lastTradePrice > 0 ? domPriceKey(lastTradePrice) : -1;
 
-    // Reconstructed tape: the 0.9 percentile and the largest total of the levels still alive.
-    f.reconTapeScale = f.reconTapeMax = 0;
-    const LadderColumn* recon = columns.find("recon");
-    if (recon && recon->place().w > 0 && !reconTapeLevels.isEmpty()) {
-        bids.clear();
-        for (const RTapeLevel& lv : reconTapeLevels) {
-            const uint64_t window = uint64_t(tapeFadePrints) * (lv.big ? 3u : 1u);
-            if (uint64_t(printSeq - lv.lastSeq) < window && lv.volume > 0) {
-                bids.push_back(lv.volume);
-                f.reconTapeMax = std::max(f.reconTapeMax, lv.volume);
-            }
-        }
-        f.reconTapeScale = bids.empty() ? 0.0 : domPercentile(bids, 0.9);
-    }
     f.visiblePeakBidTotal = f.visiblePeakAskTotal = 0;
     for (const LadderRow& r : rows) {
         f.visiblePeakBidTotal += r.bidPeak;

@@ -10,9 +10,10 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderReconTapeColumn.h"
 #include "orderflow/LadderTapeStrip.h"
-#include "orderflow/LadderVolumeBucketsStrip.h"
 #include "orderflow/LadderPressureColumn.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 
 namespace quorvane {
 
@@ -23,10 +24,9 @@ void DomV2Window::State::applySymbolConstants() {
     const bool es = s == QLatin1String("ES");
     const bool nq = s == QLatin1String("NQ");
     const bool crypto = s.contains(QLatin1Char('-')) || isCryptoSymbol(s);
-    adaptiveBigPrint = crypto;
-    reconTapeGroupTicks = es ? 1 : nq ? 4 : crypto ? 1 : 4;
+    if (auto* recon = column<LadderReconTapeColumn>("recon"))
+        recon->setSymbolRules(es ? 1 : nq ? 4 : crypto ? 1 : 4, es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0, crypto);
     tapeFadePrints = (es || nq) ? 100 : 200;
-    bigPrintSize = es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0;
     if (nq)
         baseTick = 0.5;
     else if (s == QLatin1String("FGBL"))
@@ -87,11 +87,10 @@ void DomV2Window::resetSessionState() {
     m_d->lastFollowStepMs = 0;
     m_d->recentPrints.clear();
 
-    m_d->reconTapeLevels.clear();
+    if (auto* recon = m_d->column<LadderReconTapeColumn>("recon"))
+        recon->clear();
     m_d->printSeq = 0;
     m_d->avgPrintSize = 0.0;
-    m_d->reconTapeGroupTicks = 3;
-    m_d->reconTapeKeepFactor = 10;
     m_d->minPrintSize = 0.0;
     m_d->applySymbolConstants();
 

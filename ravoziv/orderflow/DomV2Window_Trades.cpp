@@ -8,6 +8,7 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderReconTapeColumn.h"
 #include "orderflow/LadderTapeStrip.h"
 #include "orderflow/LadderVolumeBucketsStrip.h"
 
@@ -29,12 +30,6 @@ void domTrimFront(Deque& d, size_t cap) {
         d.pop_front();
 }
 
-// Round half away from zero of price / step, back to a price, as a price key.
-inline qint64 domBucketKey(double price, double step) {
-    if (!(step > 0))
-        return domPriceKey(price);
-    return domPriceKey(std::round(price / step) * step);
-}
 
 } // namespace
 
@@ -135,21 +130,9 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
 
     if (size >= m_d->minPrintSize) {
         ++m_d->printSeq;
-        const double b = (m_d->tickSize > 0 ? m_d->tickSize : 0.25) * m_d->reconTapeGroupTicks;
-        RTapeLevel& level = m_d->reconTapeLevels[domBucketKey(price, b)];
-        level.lastSeq = level.touchSeq = m_d->printSeq;
-        level.lastBuy = buy;
-        level.lastSize = size;
-        level.volume += size;
-        level.delta += buy ? size : -size;
-        const double threshold = m_d->adaptiveBigPrint ? std::max(40.0 * m_d->avgPrintSize, 1e-9) : m_d->bigPrintSize;
-        if (!level.big && level.volume >= threshold)
-            level.big = true;
-        if (m_d->printSeq % 256 == 0) {
-            const int64_t keep = m_d->tapeFadePrints * m_d->reconTapeKeepFactor;
-            for (auto it = m_d->reconTapeLevels.begin(); it != m_d->reconTapeLevels.end();)
-                it = (m_d->printSeq - it->lastSeq > keep) ? m_d->reconTapeLevels.erase(it) : std::next(it);
-        }
+        if (auto* recon = m_d->column<LadderReconTapeColumn>("recon"))
+            recon->addPrint(price, size, buy, m_d->tickSize > 0 ? m_d->tickSize : 0.25, m_d->printSeq,
+                            m_d->avgPrintSize, m_d->tapeFadePrints);
     }
 
     // The volume bars run on arrival time, not print time.

@@ -53,7 +53,7 @@ struct LadderFrameView {
     // Scales of the visible rows.
     uint32_t peakSizeMax = 1;
     double bidSizeScale = 1, askSizeScale = 1, visibleVolumeMax = 1, deltaScale = 1, fadeCellScale = 1,
-           recentVolumeScale = 1, reconTapeScale = 0, reconTapeMax = 0;
+           recentVolumeScale = 1;
     int priceDecimals = 2;
     int priceStyle = 0;       // 1: thirty-seconds
     bool eurexBasket = false; // the basket shown for the symbol is the German one
@@ -67,8 +67,6 @@ struct LadderFrameView {
     const QHash<qint64, DomLadderTypes::PriceVol>* latchedProfile = nullptr;
     int latchGeneration = 0;
     QHash<qint64, DomLadderTypes::PriceVol> recentVolume; // prints of the last five seconds
-    const QHash<qint64, DomLadderTypes::RTapeLevel>* reconTapeLevels = nullptr;
-    int reconTapeGroupTicks = 4;
     int reconTapeStyle = 1;
     int64_t tapeFadePrints = 200;
     int64_t printSeq = 0;
