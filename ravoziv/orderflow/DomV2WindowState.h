@@ -35,6 +35,7 @@
 #include "orderflow/LadderPointer.h"
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderRenkoFeed.h"
+#include "orderflow/LadderSectionTimes.h"
 #include "orderflow/LadderSessionLines.h"
 #include "orderflow/LadderSessionSeed.h"
 #include "orderflow/LadderStatsBox.h"
@@ -167,10 +168,6 @@ struct DomV2Window::State {
     int64_t tapeFadePrints = 200;
     double minPrintSize = 0.0;
     LadderVolumeBars volumeBars; // the four rolling 15 s bars of volume by price
-    int64_t lastPrintRowKey = 0;
-    bool lastPrintRowChanged = false;
-    bool lastPrintBuy = false;
-    double lastPrintSize = 0.0;
     QHash<qint64, FadeCell> fadeCells;
     std::deque<TsTrade> tsTrades;
     QHash<qint64, PriceVol> deltaBaseline;
@@ -288,23 +285,7 @@ struct DomV2Window::State {
         return dynamic_cast<T*>(strips.find(id));
     }
 
-    // Profiling.
-    std::array<int64_t, 8> profTotalNs{};
-    std::array<uint64_t, 8> profCounts{};
-};
-
-// Section timer of the scene; records only while profiling is on (QUORVANE_DOMPROF).
-class DomV2Window::ProfScope {
-public:
-    ProfScope(DomV2Window* window, int slot);
-    ~ProfScope();
-    ProfScope(const ProfScope&) = delete;
-    ProfScope& operator=(const ProfScope&) = delete;
-
-private:
-    DomV2Window* m_window;
-    int m_slot;
-    int64_t m_startNs;
+    LadderSectionTimes sectionTimes; // the scene's sections while profiling is on
 };
 
 } // namespace quorvane

@@ -61,9 +61,9 @@ struct DomPaintSample {
 
 void DomV2Window::renderScene(SkCanvas* canvas) {
     DomPaintSample sample;
-    DomV2Window* prof = profilingEnabled() ? this : nullptr;
-    ProfScope total(prof, 7);
-    auto prologue = std::make_unique<ProfScope>(prof, 0);
+    LadderSectionTimes* prof = profilingEnabled() ? &m_d->sectionTimes : nullptr;
+    LadderSectionTimes::Scope total(prof, 7);
+    auto prologue = std::make_unique<LadderSectionTimes::Scope>(prof, 0);
 
     static thread_local Frame f; // reused: the vectors keep their capacity between frames
     f.W = m_d->surfaceW;
@@ -93,11 +93,11 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     f.font7 = makeMonoFontCrisp(7, false);
     prologue.reset();
     {
-        ProfScope body(prof, 1);
+        LadderSectionTimes::Scope body(prof, 1);
         m_d->paintGridLayer(canvas, f);
     }
     {
-        ProfScope overlay(prof, 2);
+        LadderSectionTimes::Scope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
         m_d->sessionLines.paint(canvas, f, m_d->priceLines, m_d->latchedVwap, m_d->sessionPocPrice);
@@ -116,19 +116,19 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->armingBanner.paint(canvas, f, m_d->riskLockedOut);
     }
     {
-        ProfScope gutter(prof, 3);
+        LadderSectionTimes::Scope gutter(prof, 3);
         m_d->paintGutter(canvas, f); // opens the row-aligned layer
     }
     {
         if (m_d->mtfVaEnabled && f.va.w > 8)
             m_d->valueAreaPanel.paint(canvas, f, m_d->mtfTrades, f.va.x, f.va.w);
-        ProfScope fpband(prof, 4);
+        LadderSectionTimes::Scope fpband(prof, 4);
         m_d->paintFootprintPanel(canvas, f);
         m_d->bands.paint(LadderBandStage::Rows, canvas, f);
         canvas->restore(); // the row-aligned layer
     }
     {
-        ProfScope meter(prof, 6);
+        LadderSectionTimes::Scope meter(prof, 6);
         m_d->bands.paint(LadderBandStage::Footer, canvas, f);
         m_d->statsBox.hide();
         if (m_d->tradingUiEnabled)
@@ -587,7 +587,7 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
             column->beginPaint(f, gridRows.size());
         SkCanvas* layer = gridSurface->getCanvas();
         {
-            ProfScope rowloop(profilingEnabled() ? owner : nullptr, 5);
+            LadderSectionTimes::Scope rowloop(profilingEnabled() ? &sectionTimes : nullptr, 5);
             paintRows(layer, f, centred ? rowsTop : 0.0f, rebuild ? nullptr : &dirtyRows);
         }
         gridSurface->endPainting();

@@ -50,9 +50,6 @@ void DomV2Window::resetSessionState() {
     m_d->lastTradeMs = 0;
     m_d->lastTradePrice = 0.0;
     m_d->lastTradeBuy = true;
-    m_d->lastPrintRowKey = 0;
-    m_d->lastPrintBuy = false;
-    m_d->lastPrintSize = 0.0;
 
     m_d->orders.reset();
     m_d->bestBid = m_d->bestAsk = 0.0;

@@ -138,13 +138,6 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     // The volume bars run on arrival time, not print time.
     m_d->volumeBars.add(key, buy, size, now);
 
-    const double step = m_d->rowStep();
-    const qint64 rowKey = step > 0 ? domBucketKey(price, step) : key;
-    m_d->lastPrintRowChanged = rowKey != m_d->lastPrintRowKey;
-    m_d->lastPrintRowKey = rowKey;
-    m_d->lastPrintBuy = buy;
-    m_d->lastPrintSize = size;
-
     const auto stale = [&](const FadeCell& cell, bool pruning) {
         if (m_d->tapePacedFade)
             return cell.seq > 0 && m_d->printSeq - cell.seq > m_d->tapeFadePrints;
