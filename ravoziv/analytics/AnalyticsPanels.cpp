@@ -22,6 +22,7 @@
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/feeds/PanelBarFeed.h"
 #include "shell/feeds/WindowFeeds.h"
@@ -39,15 +40,15 @@ QWidget* keep(ads::CDockWidget* dock, QWidget* panel) {
     return panel;
 }
 
-using Build = QWidget* (*)(MainShellWindow& window, ads::CDockWidget* dock);
+using Build = QWidget* (*)(DockHost& window, ads::CDockWidget* dock);
 
 struct AnalyticsDock {
     const char* key;
     Build build;
 };
 
-EngineHandle* engineOf(MainShellWindow& window) { return window.core() ? window.core()->engine() : nullptr; }
-SymbolBus* busOf(MainShellWindow& window) { return window.core() ? window.core()->symbolBus() : nullptr; }
+EngineHandle* engineOf(DockHost& window) { return window.core() ? window.core()->engine() : nullptr; }
+SymbolBus* busOf(DockHost& window) { return window.core() ? window.core()->symbolBus() : nullptr; }
 
 // The windows that read the engine's bars of symbols the trader types or the window names ask
 // the window's bar feed for them, as the quant windows do: a typed basket or leg is fetched like
@@ -64,7 +65,8 @@ QStringList withBenchmark(QStringList symbols) {
     return symbols;
 }
 
-QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildStatArb(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& window = dockHost.shellWindow();
     auto* scanner = new StatArbScannerWindow(engineOf(window), dock);
     askBarFeedFor(window, scanner, &statArbLegs, [scanner] {
         scanner->recompute();
@@ -86,7 +88,8 @@ QWidget* buildStatArb(MainShellWindow& window, ads::CDockWidget* dock) {
     return keep(dock, scanner);
 }
 
-QWidget* buildRiskParity(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildRiskParity(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& window = dockHost.shellWindow();
     auto* parity = new RiskParityWindow(engineOf(window), dock);
     askBarFeedFor(
         window, parity, [parity] { return parity->basket(); },
@@ -97,7 +100,8 @@ QWidget* buildRiskParity(MainShellWindow& window, ads::CDockWidget* dock) {
     return keep(dock, parity);
 }
 
-QWidget* buildBetaTracker(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildBetaTracker(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& window = dockHost.shellWindow();
     auto* tracker = new BetaTrackerWindow(engineOf(window), busOf(window), dock);
     askBarFeedFor(
         window, tracker, [] { return withBenchmark(BetaTrackerWindow::symbols()); },
@@ -110,7 +114,8 @@ QWidget* buildBetaTracker(MainShellWindow& window, ads::CDockWidget* dock) {
 
 // A walk-forward opened before its symbol's bars were loaded runs when they arrive; results it
 // already shows are replaced only by the trader's run or a symbol change.
-QWidget* buildWalkForward(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildWalkForward(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& window = dockHost.shellWindow();
     auto* wf = new WalkForwardWindow(engineOf(window), busOf(window), dock);
     if (WindowFeeds* feeds = WindowFeeds::of(&window); feeds && feeds->barFeed())
         QObject::connect(feeds->barFeed(), &BarFeed::barsIngested, wf, [wf](const QString& symbol, int) {
@@ -123,29 +128,33 @@ QWidget* buildWalkForward(MainShellWindow& window, ads::CDockWidget* dock) {
 
 const AnalyticsDock kDocks[] = {
     {"optionsPayoff",
-     [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new OptionsPayoffWindow(dock)); }},
+     [](DockHost&, ads::CDockWidget* dock) { return keep(dock, new OptionsPayoffWindow(dock)); }},
     {"greeksSlide",
-     [](MainShellWindow& w, ads::CDockWidget* dock) {
+     [](DockHost& dockHost, ads::CDockWidget* dock) {
+         MainShellWindow& w = dockHost.shellWindow();
          return keep(dock, new GreeksSlideWindow(positionsModelOf(w), dock));
      }},
     {"aggregateGreeks",
-     [](MainShellWindow& w, ads::CDockWidget* dock) {
+     [](DockHost& dockHost, ads::CDockWidget* dock) {
+         MainShellWindow& w = dockHost.shellWindow();
          return keep(dock, new AggregateGreeksWindow(positionsModelOf(w), dock));
      }},
     {"betaDelta",
-     [](MainShellWindow& w, ads::CDockWidget* dock) {
+     [](DockHost& dockHost, ads::CDockWidget* dock) {
+         MainShellWindow& w = dockHost.shellWindow();
          return keep(dock, new BetaDeltaWindow(engineOf(w), positionsModelOf(w), dock));
      }},
     {"concentrationRisk",
-     [](MainShellWindow& w, ads::CDockWidget* dock) {
+     [](DockHost& dockHost, ads::CDockWidget* dock) {
+         MainShellWindow& w = dockHost.shellWindow();
          return keep(dock, new ConcentrationRiskWindow(positionsModelOf(w), dock));
      }},
     {"statArb", &buildStatArb},
     {"walkForward", &buildWalkForward},
-    {"todHeatmap", [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new TodHeatmapWindow(dock)); }},
+    {"todHeatmap", [](DockHost&, ads::CDockWidget* dock) { return keep(dock, new TodHeatmapWindow(dock)); }},
     {"betaTracker", &buildBetaTracker},
     {"slippageAnalyzer",
-     [](MainShellWindow&, ads::CDockWidget* dock) { return keep(dock, new SlippageAnalyzerWindow(dock)); }},
+     [](DockHost&, ads::CDockWidget* dock) { return keep(dock, new SlippageAnalyzerWindow(dock)); }},
     {"riskParity", &buildRiskParity},
 };
 
@@ -162,7 +171,7 @@ void registerAnalytics(AppCore& core) {
     for (const AnalyticsDock& d : kDocks) {
         const Build build = d.build;
         core.dockBuilders().set(QString::fromLatin1(d.key),
-                                [build](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                                [build](DockHost& window, ads::CDockWidget* dock) -> QWidget* {
                                     return dock ? build(window, dock) : nullptr;
                                 });
     }

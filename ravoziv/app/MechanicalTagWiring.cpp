@@ -10,9 +10,9 @@
 #include "market/Instruments.h"
 #include "options/gex/GexFetchCycle.h"
 #include "options/gex/GexWiring.h"
-#include "shell/MainShellWindow.h"
 
 namespace quorvane {
+class MainShellWindow;
 
 QList<double> windowGammaWalls(MainShellWindow& window, const QString& symbol) {
     QList<double> walls;

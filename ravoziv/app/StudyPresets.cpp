@@ -10,7 +10,7 @@
 #include "chart/ExtraCharts.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderGammaTarget.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "shell/MainShellWindow.h"
 #include "shell/menus/MenuBar.h"
@@ -110,8 +110,9 @@ QJsonArray presetArrayOf(const QByteArray& json) {
 
 // Every ladder of the window; the primary one among them.
 void presetLaddersGex(MainShellWindow& w, bool on) {
-    for (DomV2Window* dom : w.findChildren<DomV2Window*>())
-        dom->setGexEnabled(on);
+    for (QWidget* widget : w.findChildren<QWidget*>())
+        if (auto* ladder = dynamic_cast<LadderGammaTarget*>(widget))
+            ladder->setGexEnabled(on);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "trading/paper/PaperDesk.h"
@@ -36,7 +37,8 @@ QWidget* keepInDock(ads::CDockWidget* dock, QWidget* panel) {
     return panel;
 }
 
-QWidget* buildMorningPacket(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildMorningPacket(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     AppCore* core = window.core();

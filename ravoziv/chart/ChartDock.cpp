@@ -22,6 +22,7 @@
 #include "levels/alerts/AlertsWiring.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -140,7 +141,8 @@ void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart) {
                      });
 }
 
-QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildPrimaryChartDock(DockHost& host, ads::CDockWidget* dock) {
+    MainShellWindow& window = host.shellWindow();
     PrimaryChartRegistry* registry = PrimaryChartRegistry::of(window);
     AppCore* core = window.core();
     auto* chart = new ChartCanvasV3(core ? core->engine() : nullptr, dock);

@@ -21,6 +21,7 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
+class DockHost;
 class ChartCanvasV3;
 class MainShellWindow;
 struct ChartTheme;
@@ -60,7 +61,7 @@ private:
 };
 
 // Builds the primary chart into the dock and wires it to the window's services.
-QWidget* buildPrimaryChartDock(MainShellWindow& window, ads::CDockWidget* dock);
+QWidget* buildPrimaryChartDock(DockHost& window, ads::CDockWidget* dock);
 // Older-history paging of any chart through the window's fetcher.
 void wireChartScrollBack(MainShellWindow& window, ChartCanvasV3* chart);
 // The overlay switches every chart shares, read from settings in the overlay menu's order.

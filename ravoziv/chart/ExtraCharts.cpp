@@ -26,6 +26,7 @@
 #include "market/CryptoSymbols.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
@@ -239,7 +240,8 @@ void registerExtraCharts(AppCore& core) {
     // With a dock the workspace restore made (its saved name kept), the chart is built into it
     // and the restore records it; without one, the window's slot is asking for another chart.
     core.dockBuilders().set(QLatin1String(kExtraChartBuilderKey),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
+                                MainShellWindow& window = host.shellWindow();
                                 if (!dock) {
                                     onAddAnotherChartV3(window);
                                     return nullptr;

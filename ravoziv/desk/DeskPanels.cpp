@@ -42,6 +42,7 @@
 #include "shell/menus/MenuBar.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/StatusMessageBar.h"
 #include "shell/feeds/PanelBarFeed.h"
 #include "shell/CrosshairBus.h"
@@ -221,7 +222,7 @@ void registerDeskPanels(AppCore& core) {
     registerWallMode(core, owner);
 
     core.dockBuilders().set(QStringLiteral("symbolQuote"),
-                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [owner](DockHost& window, ads::CDockWidget* dock) -> QWidget* {
                                 if (!dock)
                                     return nullptr;
                                 AppCore* c = window.core();
@@ -243,7 +244,8 @@ void registerDeskPanels(AppCore& core) {
     });
 
     core.dockBuilders().set(QStringLiteral("positionCalc"),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+                                MainShellWindow& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 auto* calc = new PositionCalcWindow(dock);
@@ -262,7 +264,8 @@ void registerDeskPanels(AppCore& core) {
                             });
 
     core.dockBuilders().set(QStringLiteral("volumeProfile"),
-                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+                                MainShellWindow& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 AppCore* c = window.core();
@@ -279,7 +282,8 @@ void registerDeskPanels(AppCore& core) {
     });
 
     core.dockBuilders().set(QStringLiteral("sessionStats"),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+                                MainShellWindow& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 AppCore* c = window.core();
@@ -290,7 +294,8 @@ void registerDeskPanels(AppCore& core) {
                             });
 
     core.dockBuilders().set(QStringLiteral("econCalendar"),
-                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+                                MainShellWindow& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 auto* calendar =
@@ -329,7 +334,7 @@ void registerDeskPanels(AppCore& core) {
             owner->calendar->rebuildFilter();
     });
 
-    core.dockBuilders().set(QStringLiteral("notes"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("notes"), [](DockHost& window, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
         auto* notes = new NotesWindow(window.core() ? window.core()->symbolBus() : nullptr, dock);
@@ -338,7 +343,8 @@ void registerDeskPanels(AppCore& core) {
     });
 
     core.dockBuilders().set(QStringLiteral("spreadChart"),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+                                MainShellWindow& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 auto* spread =
@@ -359,7 +365,7 @@ void registerDeskPanels(AppCore& core) {
                             });
 
     core.dockBuilders().set(QStringLiteral("reconTape"),
-                            [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [owner](DockHost& window, ads::CDockWidget* dock) -> QWidget* {
                                 if (!dock)
                                     return nullptr;
                                 AppCore* c = window.core();
@@ -380,7 +386,7 @@ void registerDeskPanels(AppCore& core) {
     });
 
     core.dockBuilders().set(QStringLiteral("multiChart"),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [](DockHost& window, ads::CDockWidget* dock) -> QWidget* {
                                 if (!dock)
                                     return nullptr;
                                 AppCore* c = window.core();
@@ -392,7 +398,7 @@ void registerDeskPanels(AppCore& core) {
                                 return keepInDock(dock, quad);
                             });
 
-    core.dockBuilders().set(QStringLiteral("overview"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("overview"), [](DockHost& window, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
         AppCore* c = window.core();
@@ -401,7 +407,8 @@ void registerDeskPanels(AppCore& core) {
         return keepInDock(dock, overview);
     });
 
-    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("pnlStrip"), [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+        MainShellWindow& window = dockHost.shellWindow();
         if (!dock)
             return nullptr;
         auto* strip = new PnlStripWindow(dock);
@@ -410,7 +417,8 @@ void registerDeskPanels(AppCore& core) {
     });
 
     core.dockBuilders().set(QStringLiteral("riskDashboard"),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+                                MainShellWindow& window = dockHost.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 // The dashboard reads the positions panel's model: make that panel first.

@@ -12,6 +12,7 @@
 #include "journal/window/JournalWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -169,12 +170,12 @@ void registerJournal(AppCore& core) {
         store.onTick(s.symbol, s.lastPrice);
     });
     menus::setJournalMenuFiller(fillJournalMenu);
-    core.dockBuilders().set(QStringLiteral("journal"), [](MainShellWindow& w, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("journal"), [](DockHost& w, ads::CDockWidget* dock) -> QWidget* {
         auto* journal = new JournalWindow(dock);
         dock->setWidget(journal);
         if (const auto& live = brokerSessionLiveSource())
-            journal->setBrokerSessionLive(live(w));
-        QPointer<MainShellWindow> win(&w);
+            journal->setBrokerSessionLive(live(w.shellWindow()));
+        QPointer<MainShellWindow> win(&w.shellWindow());
         if (const auto& show = showTradeOnChartHandler()) {
             QObject::connect(journal, &JournalWindow::showTradeOnChartRequested, journal, [win, show](qint64 id) {
                 if (win)

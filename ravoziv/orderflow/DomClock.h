@@ -37,5 +37,11 @@ inline int64_t domResizeClockMs() {
 
 // Price key of every per-price map: the price in millionths, halves away from zero.
 inline int64_t domPriceKey(double price) { return std::llround(price * 1000000.0); }
+// Round half away from zero of price / step, back to a price, as a price key.
+inline int64_t domBucketKey(double price, double step) {
+    if (!(step > 0))
+        return domPriceKey(price);
+    return domPriceKey(std::round(price / step) * step);
+}
 
 } // namespace quorvane

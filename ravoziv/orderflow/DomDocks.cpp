@@ -21,6 +21,7 @@
 #include "orderflow/PanelHeader.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
@@ -138,7 +139,8 @@ void registerDomKeyCommands() {
     }
 }
 
-QWidget* buildDomDock(AppCore& core, MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildDomDock(AppCore& core, DockHost& host, ads::CDockWidget* dock) {
+    MainShellWindow& window = host.shellWindow();
     if (!dock)
         return nullptr;
     auto* dom = new DomV2Window(core.engine(), dock);
@@ -205,6 +207,8 @@ DomV2Window* DomLadderList::primary() {
     return nullptr;
 }
 
+LadderGammaTarget* DomLadderList::primaryGammaTarget() { return primary(); }
+
 void DomLadderList::deliverDepth(const QString& symbol, const DepthBookPtr& book) {
     if (!book)
         return;
@@ -249,7 +253,8 @@ void registerLadderDocks(AppCore& core) {
     core.receivers().depthRestart.fill(DepthRestartReceiver::Ladders, [list] { list->restartDepthOrder(); });
     core.receivers().trades.fill(TradeReceiver::Ladders,
                                  [list](const TradeTickList& trades) { list->deliverTrades(trades); });
-    core.dockBuilders().set(QStringLiteral("domV2"), [&core](MainShellWindow& window, ads::CDockWidget* dock) {
+    core.dockBuilders().set(QStringLiteral("domV2"), [&core](DockHost& host, ads::CDockWidget* dock) {
+        MainShellWindow& window = host.shellWindow();
         return buildDomDock(core, window, dock);
     });
     ShellTables& t = core.tables();

@@ -21,6 +21,7 @@ class Mag7Aggregator;
 
 class AppCore;
 class DomV2Window;
+class LadderGammaTarget;
 class MainShellWindow;
 
 // The open ladders of one application core, in the order they were opened. Entries whose
@@ -33,6 +34,8 @@ public:
     // Live ladders, oldest first; the primary one is marked by its dock's object name.
     QList<DomV2Window*> ladders();
     DomV2Window* primary();
+    // The primary ladder as the gamma feed sees it.
+    LadderGammaTarget* primaryGammaTarget();
     // Every book to every ladder, newest ladder first; each ladder keeps its own symbol.
     void deliverDepth(const QString& symbol, const DepthBookPtr& book);
     // Every print of a batch to every ladder, in batch order, stamped on arrival.

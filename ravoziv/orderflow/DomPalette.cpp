@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "orderflow/DomV2Window.h"
 
 namespace quorvane {
 

@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -23,7 +22,6 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/UiPreferences.h"
-#include "core/numtext.h"
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomRowGeometry.h"
@@ -62,15 +60,6 @@ constexpr DomColumnDef kDomColumnDefs[] = {
     {"cumDepth", QT_TR_NOOP("Cumulative depth (\u03a3 from inside)"), false},
 };
 
-int64_t domSteadyNs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.nsecsElapsed();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -95,43 +84,37 @@ std::vector<int> qtyPresetLadder(const int* presets, int count, int cap) {
 // ---------------------------------------------------------------------------------------
 // Profiling.
 
-DomV2Window::ProfScope::ProfScope(DomV2Window* window, int slot)
-    : m_window(window), m_slot(slot), m_startNs(window ? domSteadyNs() : 0) {}
-
-DomV2Window::ProfScope::~ProfScope() {
-    if (!m_window || m_slot < 0 || m_slot >= 8)
-        return;
-    m_window->m_d->profTotalNs[static_cast<size_t>(m_slot)] += domSteadyNs() - m_startNs;
-    m_window->m_d->profCounts[static_cast<size_t>(m_slot)] += 1;
-}
-
 bool DomV2Window::profilingEnabled() {
     static const bool on = qEnvironmentVariableIsSet("QUORVANE_DOMPROF");
     return on;
 }
 
-QString DomV2Window::profSummary() const {
-    static constexpr const char* kName[8] = {"prologue", "body",    "overlay", "gutter",
-                                             "fpband",   "rowloop", "tsmeter", "TOTAL"};
-    QString out;
-    for (size_t i = 0; i < 8; ++i) {
-        if (m_d->profCounts[i] == 0)
-            continue;
-        const double meanMs = double(m_d->profTotalNs[i]) / 1000000.0 / double(m_d->profCounts[i]);
-        out += QStringLiteral("%1=%2ms/%3 ")
-                   .arg(QLatin1String(kName[i]))
-                   .arg(numtext::number(meanMs, 'f', 3))
-                   .arg(m_d->profCounts[i]);
-    }
-    return out.trimmed();
-}
+QString DomV2Window::profSummary() const { return m_d->sectionTimes.summary(); }
 
 // ---------------------------------------------------------------------------------------
 // Construction.
 
-DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent), m_d(std::make_unique<State>()) {
+DomV2Window::State::State(DomV2Window* window)
+    : owner(window),
+      seed([this](const HistoricalTick& t) { foldSeedTick(t); }, window),
+      renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return tickSize; }, nullptr) {}
+
+DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
+    : QWidget(parent), m_d(std::make_unique<State>(this)) {
     m_d->engine = engine;
-    m_d->owner = this;
+    connect(&m_d->renko, &LadderRenkoFeed::changed, this, [this] {
+        m_d->needsRepaint = true;
+        update();
+    });
+    connect(&m_d->seed, &LadderSessionSeed::folded, this, [this] {
+        if (m_d->sessionVolume > 0)
+            m_d->sessionVwap = m_d->sessionPriceVolume / m_d->sessionVolume;
+    });
+    connect(&m_d->seed, &LadderSessionSeed::changed, this, [this] {
+        m_d->latchDirty = true;
+        m_d->needsRepaint = true;
+        update();
+    });
     const bool light = currentThemeRef() == Theme::Light;
     applyDomPalette(light);
     hdr::applyHeaderPalette(light);
@@ -180,8 +163,7 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent) : QWidget(parent
 
 DomV2Window::~DomV2Window() {
     // A closing ladder hands the seed slot on to the next one waiting.
-    m_d->sessionSeed = SessSeed::Idle;
-    m_d->releaseSessionSeedSlot();
+    m_d->seed.stop();
     if (m_d->gpuActive)
         QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
     releaseRasterSurface();
@@ -659,7 +641,7 @@ void DomV2Window::frameTick() {
     m_d->needsRepaint = false;
 
     int64_t cadence = atRest ? 200 : 50;
-    if (m_d->dragScrollMoved || (m_d->lastWheelMs >= 1 && t - m_d->lastWheelMs <= 259))
+    if (m_d->pointer.scrolling(t))
         cadence = 80;
     cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->lastRenderCostMs));
     if (!(neither && atRest) && t - m_d->lastLayoutInvalidateMs >= cadence) {

@@ -27,6 +27,7 @@
 #include "market/PaperTypes.h"
 #include "orderflow/DomFlowDetector.h"
 #include "orderflow/DomLadderRules.h"
+#include "orderflow/LadderGammaTarget.h"
 #include "render/gpu/SkiaGlCanvasOwner.h"
 
 class QJsonObject;
@@ -42,7 +43,7 @@ class LadderColumnList;
 class SkiaGlCanvas;
 struct HistoricalTick;
 
-class DomV2Window : public QWidget, public SkiaGlCanvasOwner, public DomLadderRules {
+class DomV2Window : public QWidget, public SkiaGlCanvasOwner, public DomLadderRules, public LadderGammaTarget {
     Q_OBJECT
     // Read by name from floors below the ladder (the trade gate of pads and keys).
     Q_PROPERTY(bool armed READ armed NOTIFY armedChanged)
@@ -131,7 +132,7 @@ public:
     void refreshAggregateLatch(int64_t nowMs);
 
     // Symbol, grouping, setters.
-    const QString& symbol() const;
+    const QString& symbol() const override;
     // Invokable: a restored desk hands an extra ladder its symbol by name.
     Q_INVOKABLE void setSymbol(const QString& symbol);
     void setTickGroup(int ticks);
@@ -275,8 +276,8 @@ public:
     QPushButton* orderButton(int index) const; // BUY, SELL, Mkt, Lmt, Cancel, Flatten, Reverse, Hedge
 
     // Gamma levels and the basket footprint, pushed by the main window.
-    void setGexLevels(const QList<quorvane::RavozivGexLevel>& levels);
-    void setGexStatus(const QString& status);
+    void setGexLevels(const QList<quorvane::RavozivGexLevel>& levels) override;
+    void setGexStatus(const QString& status) override;
     const QList<RavozivGexLevel>& gexLevels() const;
     void setMag7State(const QList<quorvane::Mag7Leg>& legs, double legNorm, const QList<quorvane::Mag7Candle>& candles,
                       double basketTick);
@@ -286,7 +287,7 @@ public:
     bool isClusterBubblesEnabled() const;
 
     bool isDepthProfileEnabled() const;
-    bool isGexEnabled() const;
+    bool isGexEnabled() const override;
     bool isVolumeBucketsEnabled() const;
     bool isTapeStripEnabled() const;
     bool isCumDepthEnabled() const;
@@ -329,7 +330,7 @@ public slots:
     void setReconTapeEnabled(bool on);
     void setCumDepthEnabled(bool on);
     void setDepthProfileEnabled(bool on);
-    void setGexEnabled(bool on);
+    void setGexEnabled(bool on) override;
     void setFootprintEnabled(bool on);
     void setMtfVaEnabled(bool on);
     void setMag7Enabled(bool on);
@@ -362,12 +363,8 @@ protected:
 private:
     struct Frame; // one frame's geometry and scales, see DomSceneFrame.h
     struct State;
-    class ProfScope; // section timer of the scene
 
     // Construction and settings.
-    void onSeedWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks, bool truncated,
-                           bool clamped);
-    void onSeedWindowFailed(const QString& symbol, int httpStatus, const QString& error);
     void onBackfillWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks,
                                bool truncated);
     // Layout.

@@ -30,11 +30,17 @@
 #include "orderflow/LadderBandList.h"
 #include "orderflow/LadderFootprintPanel.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderHeaderStrip.h"
+#include "orderflow/LadderPointer.h"
 #include "orderflow/LadderPriceLines.h"
+#include "orderflow/LadderRenkoFeed.h"
+#include "orderflow/LadderSectionTimes.h"
 #include "orderflow/LadderSessionLines.h"
+#include "orderflow/LadderSessionSeed.h"
 #include "orderflow/LadderStatsBox.h"
 #include "orderflow/LadderValueAreaPanel.h"
+#include "orderflow/LadderVolumeBars.h"
 #include "orderflow/LadderWorkingOrders.h"
 #include "render/canvas/SkRefCnt.h"
 
@@ -54,6 +60,8 @@ class SkiaGlCanvas;
 struct HistoricalTick;
 
 struct DomV2Window::State {
+    explicit State(DomV2Window* window);
+
     DomV2Window* owner = nullptr; // the ladder this record belongs to
 
     // Settings, session seeding, column preferences and the row grid over this record.
@@ -61,17 +69,11 @@ struct DomV2Window::State {
     int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
     void readSettings();
     void applySymbolConstants();
-    void beginSessionSeed();
-    void fetchNextSessionSeedChunk();
-    void requestSeedChunk();
-    void applySessionSeedTicks(const QList<HistoricalTick>& ticks);
     // One print into the session's volume at price. A print from history (seed, backfill) older
     // than an active delta reset also counts into the baseline the painted profile subtracts.
     void addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory);
-    void endSessionSeed(SessSeed state);
-    void finishSessionSeed();
-    void idleSessionSeed();
-    void releaseSessionSeedSlot();
+    // One earlier print of the session, from the seed.
+    void foldSeedTick(const HistoricalTick& t);
     void loadColumnPrefs();
     void saveColumnPrefs() const;
     void applyColumnVisibility();
@@ -126,18 +128,7 @@ struct DomV2Window::State {
     int feedAuthState = 0;
 
     // Depth ingest.
-    int64_t brokerDepthHoldUntilMs = 0;
-    DepthOrderKey depthOrderKind = DepthOrderKey::None;
-    int64_t depthOrderValue = 0;
-    bool depthOrderKeyValid = false;
-    bool depthOrderFromBroker = false;
-    int backwardStreak = 0;
-    bool rebaseNextGatewayDepth = false;
-    bool outOfOrderLogged = false;
-    bool noOrderKeyLogged = false;
-    bool crossedLogged = false;
-    int crossedStreak = 0;
-    qulonglong outOfOrderDrops = 0;
+    LadderDepthGate depthGate; // which frames are taken and which are diffed
     QHash<qint64, uint32_t> bidPeakSizes;
     QHash<qint64, uint32_t> askPeakSizes;
     QHash<qint64, int32_t> bidSizes;
@@ -172,29 +163,13 @@ struct DomV2Window::State {
     double sessionMaxLevelDelta = 1.0;
     std::deque<MtfTrade> mtfTrades;
     std::deque<FpCandle> footprintCandles;
-    std::deque<RenkoPrint> renkoPrints;
     double avgPrintSize = 0.0;
     int64_t printSeq = 0;
-    QHash<qint64, RTapeLevel> reconTapeLevels;
-    int reconTapeGroupTicks = 4;
     int64_t tapeFadePrints = 200;
-    int reconTapeKeepFactor = 10;
-    double bigPrintSize = 25.0;
-    bool adaptiveBigPrint = false;
     double minPrintSize = 0.0;
-    std::array<VolBar, 4> volBars{};
-    int64_t volBarStartMs = 0;
-    int volBarIndex = 0;
-    int volBarPeriodMs = 15000;
-    int64_t lastPrintRowKey = 0;
-    bool lastPrintRowChanged = false;
-    bool lastPrintBuy = false;
-    double lastPrintSize = 0.0;
+    LadderVolumeBars volumeBars; // the four rolling 15 s bars of volume by price
     QHash<qint64, FadeCell> fadeCells;
     std::deque<TsTrade> tsTrades;
-    std::deque<TapeTrade> tapeTrades;
-    std::deque<VolumeBucket> liveVolumeBuckets;
-    VolumeBucket liveOpenBucket;
     QHash<qint64, PriceVol> deltaBaseline;
     bool deltaBaselineActive = false;
     int64_t deltaBaselineMs = 0;
@@ -203,17 +178,7 @@ struct DomV2Window::State {
 
     // Session seed from historical ticks.
     bool liveBackfillEnabled = true;
-    SessSeed sessionSeed = SessSeed::Idle;
-    QString seedSymbol;
-    HistoricalTickFetcher* seedFetcher = nullptr;
-    int64_t sessionStartMs = 0;
-    int64_t seedCoveredFromMs = 0;
-    int64_t seedCursorMs = 0;
-    int32_t seedChunksLeft = 0;
-    bool seedGotTicks = false;
-    int32_t seedEmptyChunks = 0;
-    bool seedCutShort = false;
-    bool holdsSeedSlot = false;
+    LadderSessionSeed seed; // the session's earlier prints, a chunk at a time
     HistoricalTickFetcher* backfillFetcher = nullptr;
     QString backfillSymbol;
     int32_t backfillChunksLeft = 0;
@@ -236,17 +201,7 @@ struct DomV2Window::State {
     bool streamMasked = false;
     LadderWorkingOrders orders; // the working orders, their chips and drag, fills and cancels
     PaperPosition paperPosition;
-    bool dragScrollActive = false;
-    bool dragScrollMoved = false;
-    bool dragFromPriceColumn = false;
-    float dragPressY = 0.0f;
-    int dragPressScroll = 0;
-    double dragPressFrac = 0.0;
-    int hoverRow = -1;
-    bool hoverBid = false;
-    double wheelAccum = 0.0;
-    int64_t lastWheelMs = 0;
-    bool suppressDoubleClickPress = false;
+    LadderPointer pointer; // the rows' drag, the wheel and the hovered row
     std::array<QRectF, static_cast<size_t>(Hit::Count)> hits{};
     LadderHeaderStrip header;
     LadderArmingBanner armingBanner; // stamped by a refused order gesture
@@ -270,25 +225,11 @@ struct DomV2Window::State {
     double footprintBrick = 0.0;
     QList<DomColumnPref> columnPrefs;
 
-    // Feeds of the gamma levels and the basket footprint.
-    QList<RavozivGexLevel> gexLevels;
-    QString gexStatus;
-    QList<Mag7Leg> mag7Legs;
-    double mag7LegNorm = 1.0;
-    QList<Mag7Candle> mag7Candles;
-    double mag7BasketTick = 1.0;
-    uint64_t mag7Version = 0;
+    // The side panels.
     SceneColumns lastSceneColumns;
     LadderFootprintPanel footprintPanel;
     LadderValueAreaPanel valueAreaPanel; // the last 2, 5, 15 and 30 minutes by row
-    std::vector<FpCandle> renkoBricks;
-    int64_t renkoLastBrickMs = 0;
-    double renkoLastClose = 0.0;
-    bool renkoDelayed = false;
-    double renkoReplyBrick = 0.0;
-    QString renkoStatus;
-    PanelDataFetcher* renkoFetcher = nullptr;
-    QTimer* renkoTimer = nullptr;
+    LadderRenkoFeed renko; // the renko band's bricks
 
     // Rendering.
     QImage rasterImage; // the raster surface's pixels, drawn by paintEvent without a copy
@@ -333,23 +274,18 @@ struct DomV2Window::State {
     std::vector<double> scratchA; // per-row scratch of the scene (size lists)
     std::vector<double> scratchB;
 
-    // Profiling.
-    std::array<int64_t, 8> profTotalNs{};
-    std::array<uint64_t, 8> profCounts{};
-};
+    // The core's column of that id and kind, or null.
+    template <class T>
+    T* column(const char* id) const {
+        return dynamic_cast<T*>(columns.find(id));
+    }
+    // The strip of that id and kind right of the core, or null.
+    template <class T>
+    T* strip(const char* id) const {
+        return dynamic_cast<T*>(strips.find(id));
+    }
 
-// Section timer of the scene; records only while profiling is on (QUORVANE_DOMPROF).
-class DomV2Window::ProfScope {
-public:
-    ProfScope(DomV2Window* window, int slot);
-    ~ProfScope();
-    ProfScope(const ProfScope&) = delete;
-    ProfScope& operator=(const ProfScope&) = delete;
-
-private:
-    DomV2Window* m_window;
-    int m_slot;
-    int64_t m_startNs;
+    LadderSectionTimes sectionTimes; // the scene's sections while profiling is on
 };
 
 } // namespace quorvane

@@ -110,7 +110,7 @@ void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, co
     if (symbol.compare(m_d->symbol, Qt::CaseInsensitive) != 0 || ticks.isEmpty())
         return;
     // The profile is filled from history only when nothing else will: no seed and no prints.
-    const bool fillProfile = m_d->sessionSeed == SessSeed::Idle && m_d->sessionProfile.isEmpty();
+    const bool fillProfile = m_d->seed.state() == SessSeed::Idle && m_d->sessionProfile.isEmpty();
     if (fillProfile) {
         m_d->sessionProfile.clear();
         m_d->deltaBaseline.clear();
@@ -172,14 +172,14 @@ void DomV2Window::onBackfillWindowReady(const QString& symbol, qint64 fromMs, co
 void DomV2Window::State::paintFootprintPanel(SkCanvas* canvas, Frame& f) {
     if (!footprintEnabled || f.footprint.w <= 8 || rows.empty())
         return;
-    if (footprintCandles.empty() && !(footprintBrick > 0 && !renkoBricks.empty())) {
+    if (footprintCandles.empty() && !(footprintBrick > 0 && !renko.bricks().empty())) {
         footprintPanel.paint(canvas, f, nullptr, f.footprint.w, clusterBubblesEnabled);
         return;
     }
     std::deque<FpCandle> owned;
     const std::deque<FpCandle>* bars = &footprintCandles;
     if (footprintBrick > 0) {
-        owned = owner->renkoBandCandles();
+        owned = renko.bandCandles();
         bars = &owned;
     } else if (footprintTfMinutes >= 2) {
         owned = owner->footprintBars(footprintTfMinutes);

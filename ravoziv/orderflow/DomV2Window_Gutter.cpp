@@ -9,6 +9,9 @@
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderGexBand.h"
+#include "orderflow/LadderPressureColumn.h"
+#include "orderflow/LadderSideColumn.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkRect.h"
 
@@ -18,15 +21,16 @@ namespace quorvane {
 // Feeds from the main window.
 
 void DomV2Window::setGexLevels(const QList<RavozivGexLevel>& levels) {
-    m_d->gexLevels = levels;
+    if (auto* band = dynamic_cast<LadderGexBand*>(m_d->bands.find("gexLevels")))
+        band->setLevels(levels);
     m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::setGexStatus(const QString& status) {
-    if (status == m_d->gexStatus)
+    auto* band = dynamic_cast<LadderGexBand*>(m_d->bands.find("gexLevels"));
+    if (!band || !band->setStatus(status))
         return;
-    m_d->gexStatus = status;
     m_d->needsRepaint = true;
     update();
 }
@@ -37,27 +41,11 @@ void DomV2Window::setMag7State(const QList<Mag7Leg>& legs, double legNorm, const
         legNorm = 1.0;
     if (!(basketTick > 1e-12))
         basketTick = 1.0;
-    const QList<Mag7Candle> kept = m_d->minimalMode ? QList<Mag7Candle>{} : candles;
-    const auto sameLegs = [&] {
-        if (legs.size() != m_d->mag7Legs.size())
-            return false;
-        for (qsizetype i = 0; i < legs.size(); ++i) {
-            const Mag7Leg& a = legs[i];
-            const Mag7Leg& b = m_d->mag7Legs[i];
-            if (a.symbol != b.symbol || a.letter != b.letter || a.pressure != b.pressure || a.weight != b.weight ||
-                a.spare != b.spare)
-                return false;
-        }
-        return true;
-    };
-    if (legNorm == m_d->mag7LegNorm && basketTick == m_d->mag7BasketTick && sameLegs() && kept == m_d->mag7Candles)
-        return;
-    m_d->mag7Legs = legs;
-    m_d->mag7LegNorm = legNorm;
-    m_d->mag7Candles = kept;
-    m_d->mag7BasketTick = basketTick;
-    ++m_d->mag7Version;
-    if (m_d->mag7Enabled) {
+    auto* pressure = dynamic_cast<LadderPressureColumn*>(m_d->columns.find("ps"));
+    auto* side = dynamic_cast<LadderSideColumn*>(m_d->sideColumns.find("side"));
+    const bool legsChanged = pressure && pressure->setLegs(legs, legNorm);
+    const bool basketChanged = side && side->setBasket(m_d->minimalMode ? QList<Mag7Candle>{} : candles, basketTick);
+    if ((legsChanged || basketChanged) && m_d->mag7Enabled) {
         m_d->needsRepaint = true;
         update();
     }

@@ -16,19 +16,6 @@ namespace quorvane {
 
 namespace {
 
-constexpr int kMaxOutOfOrderStreak = 20;
-
-const char* domOrderSourceName(DepthOrderKey kind) {
-    switch (kind) {
-    case DepthOrderKey::Timestamp:
-        return "timestamp";
-    case DepthOrderKey::Sequence:
-        return "seq";
-    default:
-        return "none";
-    }
-}
-
 int64_t domStaleAgeOffset() {
     static const int64_t offset = [] {
         bool ok = false;
@@ -74,7 +61,7 @@ bool DomV2Window::tradeSymbolMatches(const QString& feedSymbol) const {
 }
 
 QString DomV2Window::depthOrderingSource() const {
-    return QString::fromLatin1(domOrderSourceName(m_d->depthOrderKind));
+    return depthOrderSourceName(m_d->depthGate.orderKind());
 }
 
 double DomV2Window::State::effectiveTick() const {
@@ -93,13 +80,7 @@ void DomV2Window::ingestDepthSnapshot(const QString& symbol, const QJsonObject& 
     ingestDepthBook(symbol, std::make_shared<const DepthBook>(parseDepthBookFromJson(data)), brokerDirect);
 }
 
-void DomV2Window::restartGatewayDepthOrder() {
-    if (m_d->depthOrderFromBroker)
-        return; // the broker's own keys did not restart
-    m_d->depthOrderKeyValid = false;
-    m_d->backwardStreak = 0;
-    m_d->rebaseNextGatewayDepth = m_d->hasBook;
-}
+void DomV2Window::restartGatewayDepthOrder() { m_d->depthGate.restartGatewayOrder(m_d->hasBook); }
 
 void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const DepthBook> bookPtr, bool brokerDirect) {
     if (!bookPtr)
@@ -109,83 +90,20 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         return;
     const int64_t now = domNowMs();
 
-    // A broker's own depth outranks the gateway's relay for five seconds after each frame.
-    if (brokerDirect)
-        m_d->brokerDepthHoldUntilMs = now + 5000;
-    else if (now < m_d->brokerDepthHoldUntilMs)
+    const LadderDepthGate::Verdict verdict = m_d->depthGate.admit(book, brokerDirect, now, m_d->symbol);
+    if (!verdict.accept)
         return;
-
-    const bool crossed = book.crossed;
-    if (crossed) {
-        const int before = m_d->crossedStreak++;
-        if (before <= 2) {
-            if (!m_d->crossedLogged) {
-                m_d->crossedLogged = true;
-                logFormatted(
-                    LogLevel::Warn,
-                    "DomV2Window: crossed depth frame for {} (bid {} >= ask {}) - holding last good book (card "
-                    "90fb20)",
-                    m_d->symbol.toStdString(), book.bestBid, book.bestAsk);
-            }
-            return;
-        }
-    } else {
-        m_d->crossedStreak = 0;
-    }
-
-    const auto kind = static_cast<DepthOrderKey>(book.orderKeyKind);
-    const int64_t value = book.orderKey;
-    bool backwardRebase = false;
-    if (m_d->depthOrderKeyValid && brokerDirect != m_d->depthOrderFromBroker) {
-        m_d->depthOrderKeyValid = false;
-        m_d->backwardStreak = 0;
-    } else if (m_d->depthOrderKeyValid && kind == m_d->depthOrderKind && kind != DepthOrderKey::None &&
-               value < m_d->depthOrderValue) {
-        const int before = m_d->backwardStreak++;
-        if (before >= kMaxOutOfOrderStreak) {
-            logFormatted(LogLevel::Warn,
-                         "DomV2Window: depth ordering key for {} moved BACKWARD for {} frames ({} {} < last {}) - "
-                         "treating as a producer clock step, re-basing (card 90fb20)",
-                         m_d->symbol.toStdString(), kMaxOutOfOrderStreak, domOrderSourceName(kind), value,
-                         m_d->depthOrderValue);
-            m_d->backwardStreak = 0;
-            backwardRebase = true;
-        } else {
-            ++m_d->outOfOrderDrops;
-            if (!m_d->outOfOrderLogged) {
-                m_d->outOfOrderLogged = true;
-                logFormatted(LogLevel::Warn,
-                             "DomV2Window: out-of-order depth frame for {} ({} {} < last {}) - dropped, not diffed "
-                             "(card 90fb20)",
-                             m_d->symbol.toStdString(), domOrderSourceName(kind), value, m_d->depthOrderValue);
-            }
-            return;
-        }
-    } else {
-        m_d->backwardStreak = 0;
-        if (kind == DepthOrderKey::None && !m_d->noOrderKeyLogged) {
-            m_d->noOrderKeyLogged = true;
-            logFormatted(LogLevel::Warn,
-                         "DomV2Window: depth feed for {} carries no seq/timestamp - frame ordering is UNKNOWN; only "
-                         "the crossed-BBO re-base guards this ladder (card 90fb20)",
-                         m_d->symbol.toStdString());
-        }
-    }
-    m_d->depthOrderKind = kind;
-    m_d->depthOrderValue = value;
-    m_d->depthOrderKeyValid = kind != DepthOrderKey::None;
-    m_d->depthOrderFromBroker = brokerDirect;
 
     const int64_t prevDepthMs = m_d->lastDepthMs;
     m_d->lastDepthMs = now;
     const bool gap = m_d->hasBook && prevDepthMs >= 1 && now - prevDepthMs > 4000;
-    const bool reconnected = !brokerDirect && m_d->rebaseNextGatewayDepth;
-    const bool rebase = backwardRebase || crossed || gap || reconnected;
+    const bool reconnected = m_d->depthGate.reconnectPending(brokerDirect);
+    const bool rebase = verdict.backwardRebase || verdict.crossed || gap || reconnected;
 
     if (book.bids.isEmpty() && book.asks.isEmpty())
         return;
     if (reconnected)
-        m_d->rebaseNextGatewayDepth = false;
+        m_d->depthGate.clearReconnect();
 
     double w = book.tick;
     if (!(w > 0)) {
@@ -401,7 +319,7 @@ void DomV2Window::ingestDepthBook(const QString& symbol, std::shared_ptr<const D
         return;
     }
     m_d->needsRepaint = true;
-    if (m_d->scrollFrac == 0.0 && !m_d->dragScrollMoved && (m_d->lastWheelMs < 1 || now - m_d->lastWheelMs > 259) &&
+    if (m_d->scrollFrac == 0.0 && !m_d->pointer.scrolling(now) &&
         now - m_d->lastLayoutInvalidateMs > 49 && m_d->scrollTicks != 0) {
         m_d->layoutValid = false;
         m_d->lastLayoutInvalidateMs = now;
@@ -432,9 +350,9 @@ void DomV2Window::refreshAggregateLatch(int64_t nowMs) {
             found->sell = std::max(0.0, found->sell - it->sell);
         }
     m_d->latchedVwap = m_d->sessionVwap;
-    m_d->sessionLines.latch(m_d->sessionSeed, m_d->seedCoveredFromMs > 0
-                                                  ? std::max<int64_t>(0, m_d->liveStartMs - m_d->seedCoveredFromMs)
-                                                  : 0);
+    const int64_t coveredFromMs = m_d->seed.coveredFromMs();
+    m_d->sessionLines.latch(m_d->seed.state(),
+                            coveredFromMs > 0 ? std::max<int64_t>(0, m_d->liveStartMs - coveredFromMs) : 0);
 }
 
 } // namespace quorvane

@@ -401,23 +401,13 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
                     update();
                 }
             } else {
-                m_d->dragScrollActive = true;
-                m_d->dragScrollMoved = false;
-                m_d->dragFromPriceColumn = true;
-                m_d->dragPressY = float(pt.y());
-                m_d->dragPressScroll = m_d->scrollTicks;
-                m_d->dragPressFrac = m_d->scrollFrac;
+                m_d->pointer.pressRows(float(pt.y()), m_d->scrollTicks, m_d->scrollFrac, true);
             }
         } else if (LadderColumn* column = columnAt(pt); column && column->press(pt, m_d->pointerView())) {
             update(); // the column's own press, which may change what it paints
         } else if (m_d->hasBook && m_d->rowHeight > 0 && pt.y() >= m_d->rowsTop &&
                    pt.y() < m_d->rowsTop + m_d->rowCount * m_d->rowHeight) {
-            m_d->dragScrollActive = true;
-            m_d->dragScrollMoved = false;
-            m_d->dragFromPriceColumn = false;
-            m_d->dragPressY = float(pt.y());
-            m_d->dragPressScroll = m_d->scrollTicks;
-            m_d->dragPressFrac = m_d->scrollFrac;
+            m_d->pointer.pressRows(float(pt.y()), m_d->scrollTicks, m_d->scrollFrac, false);
         } else {
             QWidget::mousePressEvent(e);
             e->ignore();
@@ -445,15 +435,13 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    if (m_d->dragScrollActive && left && m_d->rowHeight > 0) {
-        const double dy = pt.y() - m_d->dragPressY;
-        if (!m_d->dragScrollMoved && std::fabs(dy) < 4) {
+    if (m_d->pointer.dragging() && left && m_d->rowHeight > 0) {
+        double v = 0.0;
+        if (!m_d->pointer.dragTo(float(pt.y()), m_d->rowHeight, v)) {
             QWidget::mouseMoveEvent(e);
             return;
         }
-        m_d->dragScrollMoved = true;
         m_d->followPrice = false;
-        const double v = std::clamp(m_d->dragPressFrac + m_d->dragPressScroll + dy / m_d->rowHeight, -500.0, 500.0);
         m_d->scrollTicks = int(std::lround(v));
         m_d->scrollFrac = v - m_d->scrollTicks;
         if (m_d->hasBook)
@@ -463,25 +451,17 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    const int oldRow = m_d->hoverRow;
-    const bool oldBid = m_d->hoverBid;
     const bool inBid = hitRect(Hit::BidColumn).contains(pt);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pt);
-    if (m_d->armed && m_d->tradingUiEnabled && m_d->hasBook && !m_d->riskLockedOut && (inBid || inAsk)) {
-        m_d->hoverRow = rowAtY(pt.y());
-        m_d->hoverBid = inBid;
-    } else {
-        m_d->hoverRow = -1;
-        m_d->hoverBid = false;
-    }
-    if (oldRow != m_d->hoverRow || oldBid != m_d->hoverBid)
+    const bool offers = m_d->armed && m_d->tradingUiEnabled && m_d->hasBook && !m_d->riskLockedOut && (inBid || inAsk);
+    if (offers ? m_d->pointer.hover(rowAtY(pt.y()), inBid) : m_d->pointer.hover(-1, false))
         update();
     QWidget::mouseMoveEvent(e);
 }
 
 void DomV2Window::leaveEvent(QEvent* e) {
-    if (m_d->hoverRow != -1) {
-        m_d->hoverRow = -1;
+    if (m_d->pointer.hoverRow() != -1) {
+        m_d->pointer.hover(-1, m_d->pointer.hoverBid());
         update();
     }
     QWidget::leaveEvent(e);
@@ -499,12 +479,9 @@ void DomV2Window::mouseReleaseEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    if (m_d->dragScrollActive) {
-        if (!m_d->dragScrollMoved && m_d->dragFromPriceColumn && !m_d->armed)
+    if (const LadderPointer::Release let = m_d->pointer.release(); let.wasDrag) {
+        if (let.stillPriceClick && !m_d->armed)
             nudge(true);
-        m_d->dragScrollActive = false;
-        m_d->dragScrollMoved = false;
-        m_d->dragFromPriceColumn = false;
         e->accept();
         return;
     }
@@ -554,14 +531,8 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
         return;
     }
     m_d->followPrice = false;
-    const int64_t now = domNowMs();
-    if (m_d->lastWheelMs >= 1 && now - m_d->lastWheelMs > 120)
-        m_d->wheelAccum = 0.0;
-    m_d->lastWheelMs = now;
-    const double a = std::clamp(m_d->wheelAccum + dy, -240.0, 240.0);
-    const int k = int(a / 40.0);
+    const int k = m_d->pointer.wheel(dy, domNowMs());
     if (k != 0) {
-        m_d->wheelAccum = a - 40.0 * k;
         const int before = m_d->scrollTicks;
         m_d->scrollTicks = std::clamp(m_d->scrollTicks + k, -500, 500);
         if (m_d->scrollTicks != before) {
@@ -570,8 +541,6 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
             else
                 update();
         }
-    } else {
-        m_d->wheelAccum = a;
     }
     e->accept();
 }

@@ -2,8 +2,12 @@
 // keeps in its private state record.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
-#include "orderflow/LadderSideColumn.h"
+#include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderPressureColumn.h"
+#include "orderflow/LadderReconTapeColumn.h"
+#include "orderflow/LadderSideColumn.h"
+#include "orderflow/LadderTapeStrip.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 
 namespace quorvane {
 
@@ -13,17 +17,17 @@ auto DomV2Window::statsBoxShownPlacement() const -> int { return m_d->statsBox.s
 auto DomV2Window::statsBoxStripRows() const -> int { return m_d->statsBox.stripRows(); }
 void DomV2Window::setStatsBoxPlacementForTest(int placement) { m_d->statsBox.setPlacement(placement); }
 auto DomV2Window::measuredEdge() const -> const MeasuredEdgeSet& { return m_d->statsBox.edge(); }
-auto DomV2Window::renkoBricks() const -> const std::vector<FpCandle>& { return m_d->renkoBricks; }
-auto DomV2Window::renkoStatus() const -> const QString& { return m_d->renkoStatus; }
+auto DomV2Window::renkoBricks() const -> const std::vector<FpCandle>& { return m_d->renko.bricks(); }
+auto DomV2Window::renkoStatus() const -> const QString& { return m_d->renko.status(); }
 auto DomV2Window::backfillSymbol() const -> const QString& { return m_d->backfillSymbol; }
 auto DomV2Window::flowDetector() const -> const DomFlowDetector& { return m_d->flowDetector; }
 auto DomV2Window::sessionPocPrice() const -> double { return m_d->sessionPocPrice; }
 auto DomV2Window::latchedVwap() const -> double { return m_d->latchedVwap; }
-auto DomV2Window::sessionSeed() const -> SessSeed { return m_d->sessionSeed; }
-auto DomV2Window::holdsSeedSlot() const -> bool { return m_d->holdsSeedSlot; }
-auto DomV2Window::seedCoveredFromMs() const -> int64_t { return m_d->seedCoveredFromMs; }
-auto DomV2Window::sessionStartMs() const -> int64_t { return m_d->sessionStartMs; }
-auto DomV2Window::outOfOrderDepthDrops() const -> qulonglong { return m_d->outOfOrderDrops; }
+auto DomV2Window::sessionSeed() const -> SessSeed { return m_d->seed.state(); }
+auto DomV2Window::holdsSeedSlot() const -> bool { return m_d->seed.holdsSlot(); }
+auto DomV2Window::seedCoveredFromMs() const -> int64_t { return m_d->seed.coveredFromMs(); }
+auto DomV2Window::sessionStartMs() const -> int64_t { return m_d->seed.sessionStartMs(); }
+auto DomV2Window::outOfOrderDepthDrops() const -> qulonglong { return m_d->depthGate.outOfOrderDrops(); }
 auto DomV2Window::symbol() const -> const QString& { return m_d->symbol; }
 auto DomV2Window::tickGroup() const -> int { return m_d->tickGroup; }
 auto DomV2Window::minimalMode() const -> bool { return m_d->minimalMode; }
@@ -41,8 +45,8 @@ auto DomV2Window::rowHeight() const -> float { return m_d->rowHeight; }
 auto DomV2Window::scrollTicks() const -> int { return m_d->scrollTicks; }
 auto DomV2Window::followPrice() const -> bool { return m_d->followPrice; }
 auto DomV2Window::keepCentered() const -> bool { return m_d->keepCentered; }
-auto DomV2Window::crossedStreak() const -> int { return m_d->crossedStreak; }
-auto DomV2Window::backwardStreak() const -> int { return m_d->backwardStreak; }
+auto DomV2Window::crossedStreak() const -> int { return m_d->depthGate.crossedStreak(); }
+auto DomV2Window::backwardStreak() const -> int { return m_d->depthGate.backwardStreak(); }
 auto DomV2Window::pullEvents() const -> const std::deque<PullEvent>& { return m_d->pullEvents; }
 auto DomV2Window::armed() const -> bool { return m_d->armed; }
 auto DomV2Window::riskLockedOut() const -> bool { return m_d->riskLockedOut; }
@@ -91,20 +95,45 @@ auto DomV2Window::mtfTrades() const -> const std::deque<MtfTrade>& { return m_d-
 auto DomV2Window::footprintCandles() const -> const std::deque<FpCandle>& { return m_d->footprintCandles; }
 auto DomV2Window::avgPrintSize() const -> double { return m_d->avgPrintSize; }
 auto DomV2Window::printSeq() const -> int64_t { return m_d->printSeq; }
-auto DomV2Window::reconTapeLevels() const -> const QHash<qint64, RTapeLevel>& { return m_d->reconTapeLevels; }
-auto DomV2Window::reconTapeGroupTicks() const -> int { return m_d->reconTapeGroupTicks; }
+auto DomV2Window::reconTapeLevels() const -> const QHash<qint64, RTapeLevel>& {
+    static const QHash<qint64, RTapeLevel> none;
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    return recon ? recon->levels() : none;
+}
+auto DomV2Window::reconTapeGroupTicks() const -> int {
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    return recon ? recon->groupTicks() : 0;
+}
 auto DomV2Window::tapeFadePrints() const -> int64_t { return m_d->tapeFadePrints; }
-auto DomV2Window::bigPrintSize() const -> double { return m_d->bigPrintSize; }
-auto DomV2Window::adaptiveBigPrint() const -> bool { return m_d->adaptiveBigPrint; }
+auto DomV2Window::bigPrintSize() const -> double {
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    return recon ? recon->bigPrintSize() : 0.0;
+}
+auto DomV2Window::adaptiveBigPrint() const -> bool {
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    return recon && recon->adaptiveBigPrint();
+}
 auto DomV2Window::baseTick() const -> double { return m_d->baseTick; }
-auto DomV2Window::volBars() const -> const std::array<VolBar, 4>& { return m_d->volBars; }
-auto DomV2Window::volBarIndex() const -> int { return m_d->volBarIndex; }
-auto DomV2Window::volBarStartMs() const -> int64_t { return m_d->volBarStartMs; }
+auto DomV2Window::volBars() const -> const std::array<VolBar, 4>& { return m_d->volumeBars.bars(); }
+auto DomV2Window::volBarIndex() const -> int { return m_d->volumeBars.index(); }
+auto DomV2Window::volBarStartMs() const -> int64_t { return m_d->volumeBars.startMs(); }
 auto DomV2Window::fadeCells() const -> const QHash<qint64, FadeCell>& { return m_d->fadeCells; }
 auto DomV2Window::tsTrades() const -> const std::deque<TsTrade>& { return m_d->tsTrades; }
-auto DomV2Window::tapeTrades() const -> const std::deque<TapeTrade>& { return m_d->tapeTrades; }
-auto DomV2Window::liveVolumeBuckets() const -> const std::deque<VolumeBucket>& { return m_d->liveVolumeBuckets; }
-auto DomV2Window::liveOpenBucket() const -> const VolumeBucket& { return m_d->liveOpenBucket; }
+auto DomV2Window::tapeTrades() const -> const std::deque<TapeTrade>& {
+    static const std::deque<TapeTrade> none;
+    const auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip");
+    return tape ? tape->trades() : none;
+}
+auto DomV2Window::liveVolumeBuckets() const -> const std::deque<VolumeBucket>& {
+    static const std::deque<VolumeBucket> none;
+    const auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets");
+    return buckets ? buckets->buckets() : none;
+}
+auto DomV2Window::liveOpenBucket() const -> const VolumeBucket& {
+    static const VolumeBucket none;
+    const auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets");
+    return buckets ? buckets->openBucket() : none;
+}
 auto DomV2Window::liveStartMs() const -> int64_t { return m_d->liveStartMs; }
 void DomV2Window::setTapePacedFadeForTest(bool on) { m_d->tapePacedFade = on; }
 auto DomV2Window::sizePercentile() const -> int { return m_d->sizePercentile; }
@@ -113,14 +142,25 @@ auto DomV2Window::lastSceneColumns() const -> const SceneColumns& { return m_d->
 auto DomV2Window::statsBoxPlacement() const -> int { return m_d->statsBox.placement(); }
 auto DomV2Window::footprintTfMinutes() const -> int { return m_d->footprintTfMinutes; }
 auto DomV2Window::footprintBrick() const -> double { return m_d->footprintBrick; }
-auto DomV2Window::gexLevels() const -> const QList<RavozivGexLevel>& { return m_d->gexLevels; }
-auto DomV2Window::mag7Version() const -> uint64_t { return m_d->mag7Version; }
+auto DomV2Window::gexLevels() const -> const QList<RavozivGexLevel>& {
+    static const QList<RavozivGexLevel> none;
+    const auto* band = dynamic_cast<const LadderGexBand*>(m_d->bands.find("gexLevels"));
+    return band ? band->levels() : none;
+}
+auto DomV2Window::mag7Version() const -> uint64_t {
+    const auto* side = dynamic_cast<const LadderSideColumn*>(m_d->sideColumns.find("side"));
+    return side ? side->basketVersion() : 0;
+}
 auto DomV2Window::mag7LegDisplay() const -> const std::vector<float>& {
     static const std::vector<float> none;
     const auto* pressure = dynamic_cast<const LadderPressureColumn*>(m_d->columns.find("ps"));
     return pressure ? pressure->legDisplay() : none;
 }
-auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& { return m_d->mag7Candles; }
+auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& {
+    static const QList<Mag7Candle> none;
+    const auto* side = dynamic_cast<const LadderSideColumn*>(m_d->sideColumns.find("side"));
+    return side ? side->basketCandles() : none;
+}
 auto DomV2Window::isClusterBubblesEnabled() const -> bool { return m_d->clusterBubblesEnabled; }
 auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->depthProfileEnabled; }
 auto DomV2Window::isGexEnabled() const -> bool { return m_d->gexEnabled; }

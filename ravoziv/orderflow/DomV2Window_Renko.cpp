@@ -1,6 +1,5 @@
-// Renko footprint: the day's closed bricks come from the service's chart endpoint every ten
-// seconds; the bricks since the last one it knows, and the one still forming, are folded here
-// from the ladder's own prints, so the column moves with the tape between refreshes.
+// The ladder's renko footprint: the brick switch, the feed of its bricks and the fold of the
+// prints since the service's last brick.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +13,7 @@
 #include "data/PanelDataFetcher.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderRenkoFeed.h"
 
 namespace quorvane {
 
@@ -21,8 +21,10 @@ namespace {
 
 constexpr size_t kDomRenkoBrickCap = 40;
 constexpr int kDomRenkoRefreshMs = 10000;
+// The prints kept for the bricks the service has not closed yet.
+constexpr int64_t kDomRenkoWindowMs = 900001;
 
-void domRenkoPoc(DomV2Window::FpCandle& c) {
+void domRenkoPoc(DomLadderTypes::FpCandle& c) {
     c.pocVolume = 0.0;
     c.pocKey = 0;
     for (auto it = c.cells.cbegin(); it != c.cells.cend(); ++it) {
@@ -49,51 +51,66 @@ void DomV2Window::setFootprintBrick(double brick) {
     update();
 }
 
-// Drops every brick and print and, while renko is on, starts the refresh from scratch.
-void DomV2Window::restartRenko() {
-    m_d->renkoBricks.clear();
-    m_d->renkoPrints.clear();
-    m_d->renkoDelayed = false;
-    m_d->renkoLastBrickMs = 0;
-    m_d->renkoLastClose = 0.0;
-    m_d->renkoStatus = m_d->footprintBrick > 0 ? QStringLiteral(QT_TR_NOOP("loading")) : QString();
-    if (m_d->footprintBrick > 0 && !m_d->minimalMode) {
-        if (!m_d->renkoTimer) {
-            m_d->renkoTimer = new QTimer(this);
-            connect(m_d->renkoTimer, &QTimer::timeout, this, &DomV2Window::refreshRenko);
+void DomV2Window::restartRenko() { m_d->renko.restart(m_d->symbol, m_d->footprintBrick, !m_d->minimalMode); }
+void DomV2Window::refreshRenko() { m_d->renko.refresh(); }
+void DomV2Window::onRenkoFetched(const QByteArray& bytes) { m_d->renko.applyReply(bytes); }
+void DomV2Window::onRenkoFailed(const QString& error) { m_d->renko.applyFailure(error); }
+std::deque<DomV2Window::FpCandle> DomV2Window::renkoBandCandles() const { return m_d->renko.bandCandles(); }
+
+LadderRenkoFeed::LadderRenkoFeed(std::function<bool()> mayFetch, std::function<double()> tick, QObject* parent)
+    : QObject(parent), m_mayFetch(std::move(mayFetch)), m_tick(std::move(tick)) {}
+
+double LadderRenkoFeed::tickOrDefault() const {
+    const double tick = m_tick ? m_tick() : 0.0;
+    return tick > 0 ? tick : 0.25;
+}
+
+void LadderRenkoFeed::restart(const QString& symbol, double brick, bool startRefresh) {
+    m_symbol = symbol;
+    m_brick = brick;
+    m_bricks.clear();
+    m_prints.clear();
+    m_delayed = false;
+    m_lastBrickMs = 0;
+    m_lastClose = 0.0;
+    m_status = brick > 0 ? QStringLiteral(QT_TR_NOOP("loading")) : QString();
+    if (brick > 0 && startRefresh) {
+        if (!m_timer) {
+            m_timer = new QTimer(this);
+            connect(m_timer, &QTimer::timeout, this, &LadderRenkoFeed::refresh);
         }
-        m_d->renkoTimer->start(kDomRenkoRefreshMs);
-        refreshRenko();
-    } else if (m_d->renkoTimer) {
-        m_d->renkoTimer->stop();
+        m_timer->start(kDomRenkoRefreshMs);
+        refresh();
+    } else if (m_timer) {
+        m_timer->stop();
     }
 }
 
-void DomV2Window::refreshRenko() {
-    if (!(m_d->footprintBrick > 0) || m_d->minimalMode || m_d->symbol.isEmpty() || !isVisible())
+void LadderRenkoFeed::refresh() {
+    if (!(m_brick > 0) || m_symbol.isEmpty() || (m_mayFetch && !m_mayFetch()))
         return;
-    if (!m_d->renkoFetcher) {
-        m_d->renkoFetcher = new PanelDataFetcher(this);
-        connect(m_d->renkoFetcher, &PanelDataFetcher::fetched, this, &DomV2Window::onRenkoFetched);
-        connect(m_d->renkoFetcher, &PanelDataFetcher::failed, this, &DomV2Window::onRenkoFailed);
+    if (!m_fetcher) {
+        m_fetcher = new PanelDataFetcher(this);
+        connect(m_fetcher, &PanelDataFetcher::fetched, this, &LadderRenkoFeed::applyReply);
+        connect(m_fetcher, &PanelDataFetcher::failed, this, &LadderRenkoFeed::applyFailure);
     }
-    const QString symbol = QString::fromLatin1(QUrl::toPercentEncoding(m_d->symbol));
-    m_d->renkoFetcher->fetch(QStringLiteral("/api/chart?symbol=%1&bar=renko&brick=%2&days=1")
-                                 .arg(symbol, QString::asprintf("%g", m_d->footprintBrick)),
-                             15000);
+    const QString symbol = QString::fromLatin1(QUrl::toPercentEncoding(m_symbol));
+    m_fetcher->fetch(QStringLiteral("/api/chart?symbol=%1&bar=renko&brick=%2&days=1")
+                         .arg(symbol, QString::asprintf("%g", m_brick)),
+                     15000);
 }
 
-void DomV2Window::onRenkoFetched(const QByteArray& bytes) {
+void LadderRenkoFeed::applyReply(const QByteArray& bytes) {
     const QJsonObject root = QJsonDocument::fromJson(bytes).object();
     const double replyBrick = root.value(QStringLiteral("bar_brick")).toDouble();
     const QJsonValue ohlcValue = root.value(QStringLiteral("ohlc"));
     if (root.isEmpty() || !(replyBrick > 0) || !ohlcValue.isArray()) {
-        onRenkoFailed(QStringLiteral("malformed renko reply"));
+        applyFailure(QStringLiteral("malformed renko reply"));
         return;
     }
-    m_d->renkoDelayed = root.value(QStringLiteral("delayed")).toBool(false);
-    m_d->renkoReplyBrick = replyBrick;
-    const double tick = m_d->tickSize > 0 ? m_d->tickSize : 0.25;
+    m_delayed = root.value(QStringLiteral("delayed")).toBool(false);
+    m_replyBrick = replyBrick;
+    const double tick = tickOrDefault();
     const QJsonArray ohlc = ohlcValue.toArray();
     std::vector<FpCandle> bricks;
     for (qsizetype i = std::max<qsizetype>(0, ohlc.size() - qsizetype(kDomRenkoBrickCap)); i < ohlc.size(); ++i) {
@@ -110,7 +127,7 @@ void DomV2Window::onRenkoFetched(const QByteArray& bytes) {
             const double p = l.value(QStringLiteral("p")).toDouble();
             if (!(p > 0))
                 continue;
-            FpCell& cell = c.cells[std::llround(p / tick)];
+            DomLadderTypes::FpCell& cell = c.cells[std::llround(p / tick)];
             cell.buy += l.value(QStringLiteral("bv")).toDouble();
             cell.sell += l.value(QStringLiteral("sv")).toDouble();
             c.high = std::max(c.high, p);
@@ -119,42 +136,45 @@ void DomV2Window::onRenkoFetched(const QByteArray& bytes) {
         domRenkoPoc(c);
         bricks.push_back(std::move(c));
     }
-    m_d->renkoBricks = std::move(bricks);
+    m_bricks = std::move(bricks);
     if (ohlc.isEmpty()) {
-        m_d->renkoLastBrickMs = 0;
-        m_d->renkoLastClose = 0.0;
-        m_d->renkoStatus = QStringLiteral(QT_TR_NOOP("no bricks yet"));
+        m_lastBrickMs = 0;
+        m_lastClose = 0.0;
+        m_status = QStringLiteral(QT_TR_NOOP("no bricks yet"));
     } else {
         const QJsonObject last = ohlc.last().toObject();
-        m_d->renkoLastBrickMs = int64_t(last.value(QStringLiteral("time")).toDouble()) * 1000;
-        m_d->renkoLastClose = last.value(QStringLiteral("close")).toDouble();
-        m_d->renkoStatus.clear();
+        m_lastBrickMs = int64_t(last.value(QStringLiteral("time")).toDouble()) * 1000;
+        m_lastClose = last.value(QStringLiteral("close")).toDouble();
+        m_status.clear();
     }
-    while (!m_d->renkoPrints.empty() && m_d->renkoPrints.front().atMs < m_d->renkoLastBrickMs)
-        m_d->renkoPrints.pop_front();
-    m_d->needsRepaint = true;
-    update();
+    while (!m_prints.empty() && m_prints.front().atMs < m_lastBrickMs)
+        m_prints.pop_front();
+    emit changed();
 }
 
-void DomV2Window::onRenkoFailed(const QString& error) {
+void LadderRenkoFeed::applyFailure(const QString& error) {
     Q_UNUSED(error);
-    if (m_d->renkoBricks.empty())
-        m_d->renkoStatus = (m_d->renkoFetcher && m_d->renkoFetcher->lastHttpStatus() == 400)
-                               ? QStringLiteral(QT_TR_NOOP("brick too small for today"))
-                               : QStringLiteral(QT_TR_NOOP("unavailable"));
-    m_d->needsRepaint = true;
-    update();
+    if (m_bricks.empty())
+        m_status = (m_fetcher && m_fetcher->lastHttpStatus() == 400) ? QStringLiteral(QT_TR_NOOP("brick too small for today"))
+                                                                     : QStringLiteral(QT_TR_NOOP("unavailable"));
+    emit changed();
 }
 
-std::deque<DomV2Window::FpCandle> DomV2Window::renkoBandCandles() const {
-    std::deque<FpCandle> out(m_d->renkoBricks.begin(), m_d->renkoBricks.end());
-    if (!m_d->renkoDelayed && m_d->renkoLastClose > 0) {
-        const double brick = m_d->renkoReplyBrick > 0 ? m_d->renkoReplyBrick : m_d->footprintBrick;
+void LadderRenkoFeed::addPrint(const RenkoPrint& print) {
+    m_prints.push_back(print);
+    while (!m_prints.empty() && print.atMs - m_prints.front().atMs >= kDomRenkoWindowMs)
+        m_prints.pop_front();
+}
+
+std::deque<LadderRenkoFeed::FpCandle> LadderRenkoFeed::bandCandles() const {
+    std::deque<FpCandle> out(m_bricks.begin(), m_bricks.end());
+    if (!m_delayed && m_lastClose > 0) {
+        const double brick = m_replyBrick > 0 ? m_replyBrick : m_brick;
         std::vector<RenkoPrint> tail;
-        for (const RenkoPrint& p : m_d->renkoPrints)
-            if (p.atMs >= m_d->renkoLastBrickMs + 1000)
+        for (const RenkoPrint& p : m_prints)
+            if (p.atMs >= m_lastBrickMs + 1000)
                 tail.push_back(p);
-        for (FpCandle& c : foldRenkoTail(m_d->renkoLastClose, brick, m_d->tickSize > 0 ? m_d->tickSize : 0.25, tail))
+        for (FpCandle& c : DomLadderRules::foldRenkoTail(m_lastClose, brick, tickOrDefault(), tail))
             out.push_back(std::move(c));
     }
     while (out.size() > kDomRenkoBrickCap)

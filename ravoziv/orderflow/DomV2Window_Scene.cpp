@@ -61,9 +61,9 @@ struct DomPaintSample {
 
 void DomV2Window::renderScene(SkCanvas* canvas) {
     DomPaintSample sample;
-    DomV2Window* prof = profilingEnabled() ? this : nullptr;
-    ProfScope total(prof, 7);
-    auto prologue = std::make_unique<ProfScope>(prof, 0);
+    LadderSectionTimes* prof = profilingEnabled() ? &m_d->sectionTimes : nullptr;
+    LadderSectionTimes::Scope total(prof, 7);
+    auto prologue = std::make_unique<LadderSectionTimes::Scope>(prof, 0);
 
     static thread_local Frame f; // reused: the vectors keep their capacity between frames
     f.W = m_d->surfaceW;
@@ -93,11 +93,11 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     f.font7 = makeMonoFontCrisp(7, false);
     prologue.reset();
     {
-        ProfScope body(prof, 1);
+        LadderSectionTimes::Scope body(prof, 1);
         m_d->paintGridLayer(canvas, f);
     }
     {
-        ProfScope overlay(prof, 2);
+        LadderSectionTimes::Scope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
         m_d->sessionLines.paint(canvas, f, m_d->priceLines, m_d->latchedVwap, m_d->sessionPocPrice);
@@ -107,8 +107,8 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         marks.bidArea = m_d->hits[size_t(Hit::BidColumn)];
         marks.askArea = m_d->hits[size_t(Hit::AskColumn)];
         marks.armed = m_d->armed;
-        marks.hoverRow = m_d->hoverRow;
-        marks.hoverBid = m_d->hoverBid;
+        marks.hoverRow = m_d->pointer.hoverRow();
+        marks.hoverBid = m_d->pointer.hoverBid();
         m_d->orders.paint(canvas, f, marks);
         for (const auto& column : m_d->columns.columns()) // every frame, shown or not
             column->paintOverlay(canvas, f);
@@ -116,19 +116,19 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         m_d->armingBanner.paint(canvas, f, m_d->riskLockedOut);
     }
     {
-        ProfScope gutter(prof, 3);
+        LadderSectionTimes::Scope gutter(prof, 3);
         m_d->paintGutter(canvas, f); // opens the row-aligned layer
     }
     {
         if (m_d->mtfVaEnabled && f.va.w > 8)
             m_d->valueAreaPanel.paint(canvas, f, m_d->mtfTrades, f.va.x, f.va.w);
-        ProfScope fpband(prof, 4);
+        LadderSectionTimes::Scope fpband(prof, 4);
         m_d->paintFootprintPanel(canvas, f);
         m_d->bands.paint(LadderBandStage::Rows, canvas, f);
         canvas->restore(); // the row-aligned layer
     }
     {
-        ProfScope meter(prof, 6);
+        LadderSectionTimes::Scope meter(prof, 6);
         m_d->bands.paint(LadderBandStage::Footer, canvas, f);
         m_d->statsBox.hide();
         if (m_d->tradingUiEnabled)
@@ -207,10 +207,10 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
         QString fp;
         if (footprintBrick > 0) {
             fp = tr_("RENKO %1pt").arg(QString::number(footprintBrick, 'g', 6));
-            if (renkoDelayed)
+            if (renko.delayed())
                 fp += QLatin1Char(' ') + tr_("DELAYED");
-            else if (renkoBricks.empty() && !renkoStatus.isEmpty())
-                fp += QLatin1Char(' ') + tr_(renkoStatus).toUpper();
+            else if (renko.bricks().empty() && !renko.status().isEmpty())
+                fp += QLatin1Char(' ') + tr_(renko.status()).toUpper();
         } else if (footprintTfMinutes >= 2) {
             fp = tr_("FOOTPRINT %1m").arg(footprintTfMinutes);
         }
@@ -284,8 +284,6 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.lastTradeBuy = lastTradeBuy;
     f.latchedProfile = &latchedProfile;
     f.latchGeneration = latchGeneration;
-    f.reconTapeLevels = &reconTapeLevels;
-    f.reconTapeGroupTicks = reconTapeGroupTicks;
     f.reconTapeStyle = reconTapeStyle;
     f.tapeFadePrints = tapeFadePrints;
     f.printSeq = printSeq;
@@ -295,19 +293,12 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.centerPrice = centerPrice;
     f.bookMid = bookMid;
     f.scrollTicks = scrollTicks;
-    f.volumeBuckets = &liveVolumeBuckets;
-    f.openVolumeBucket = &liveOpenBucket;
-    f.tapeTrades = &tapeTrades;
     f.tsTrades = &tsTrades;
     f.gexEnabled = gexEnabled;
-    f.gexLevels = &gexLevels;
-    f.gexStatus = &gexStatus;
     f.priceLines = &priceLines;
     f.depthProfileBids = &depthProfileBids;
     f.depthProfileAsks = &depthProfileAsks;
     f.depthProfileVersion = depthProfileVersion;
-    f.mag7Candles = &mag7Candles;
-    f.mag7Version = mag7Version;
     f.tickGroup = tickGroup;
     f.flowMarks = &flowDetector.marks;
     f.flowFadeMs = flowDetector.config.fadeMs;
@@ -320,8 +311,6 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.bookFlowWide = bookFlowWide;
     f.bookFlowScale = bookFlowScale;
     f.recentPrints = &recentPrints;
-    f.mag7Legs = &mag7Legs;
-    f.mag7LegNorm = mag7LegNorm;
     // The ladder's own columns come first: where they ask for more than the room the panes
     // leave, the value-area pane and then the footprint pane give way (down to the least width a
     // pane reads at, then altogether), and what the columns still lack they share, each narrowed
@@ -459,20 +448,6 @@ void DomV2Window::State::computeScales(Frame& f) {
     }
     f.lastKey = lastTradePrice > 0 ? domPriceKey(lastTradePrice) : -1;
 
-    // Reconstructed tape: the 0.9 percentile and the largest total of the levels still alive.
-    f.reconTapeScale = f.reconTapeMax = 0;
-    const LadderColumn* recon = columns.find("recon");
-    if (recon && recon->place().w > 0 && !reconTapeLevels.isEmpty()) {
-        bids.clear();
-        for (const RTapeLevel& lv : reconTapeLevels) {
-            const uint64_t window = uint64_t(tapeFadePrints) * (lv.big ? 3u : 1u);
-            if (uint64_t(printSeq - lv.lastSeq) < window && lv.volume > 0) {
-                bids.push_back(lv.volume);
-                f.reconTapeMax = std::max(f.reconTapeMax, lv.volume);
-            }
-        }
-        f.reconTapeScale = bids.empty() ? 0.0 : domPercentile(bids, 0.9);
-    }
     f.visiblePeakBidTotal = f.visiblePeakAskTotal = 0;
     for (const LadderRow& r : rows) {
         f.visiblePeakBidTotal += r.bidPeak;
@@ -612,7 +587,7 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
             column->beginPaint(f, gridRows.size());
         SkCanvas* layer = gridSurface->getCanvas();
         {
-            ProfScope rowloop(profilingEnabled() ? owner : nullptr, 5);
+            LadderSectionTimes::Scope rowloop(profilingEnabled() ? &sectionTimes : nullptr, 5);
             paintRows(layer, f, centred ? rowsTop : 0.0f, rebuild ? nullptr : &dirtyRows);
         }
         gridSurface->endPainting();

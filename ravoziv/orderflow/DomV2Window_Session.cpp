@@ -10,7 +10,10 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderReconTapeColumn.h"
+#include "orderflow/LadderTapeStrip.h"
 #include "orderflow/LadderPressureColumn.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 
 namespace quorvane {
 
@@ -21,10 +24,9 @@ void DomV2Window::State::applySymbolConstants() {
     const bool es = s == QLatin1String("ES");
     const bool nq = s == QLatin1String("NQ");
     const bool crypto = s.contains(QLatin1Char('-')) || isCryptoSymbol(s);
-    adaptiveBigPrint = crypto;
-    reconTapeGroupTicks = es ? 1 : nq ? 4 : crypto ? 1 : 4;
+    if (auto* recon = column<LadderReconTapeColumn>("recon"))
+        recon->setSymbolRules(es ? 1 : nq ? 4 : crypto ? 1 : 4, es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0, crypto);
     tapeFadePrints = (es || nq) ? 100 : 200;
-    bigPrintSize = es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0;
     if (nq)
         baseTick = 0.5;
     else if (s == QLatin1String("FGBL"))
@@ -40,14 +42,7 @@ void DomV2Window::resetSessionState() {
     m_d->scratchB.assign(static_cast<size_t>(m_d->rowCount), 0.0);
 
     m_d->hasBook = false;
-    m_d->depthOrderKind = DepthOrderKey::None;
-    m_d->depthOrderValue = 0;
-    m_d->depthOrderKeyValid = false;
-    m_d->depthOrderFromBroker = false;
-    m_d->backwardStreak = 0;
-    m_d->rebaseNextGatewayDepth = false;
-    m_d->crossedStreak = 0;
-    m_d->brokerDepthHoldUntilMs = 0;
+    m_d->depthGate.reset();
     m_d->brokerTradeHoldUntilMs = 0;
     m_d->lastDepthMs = 0;
     m_d->lastBookChangeMs = 0;
@@ -55,9 +50,6 @@ void DomV2Window::resetSessionState() {
     m_d->lastTradeMs = 0;
     m_d->lastTradePrice = 0.0;
     m_d->lastTradeBuy = true;
-    m_d->lastPrintRowKey = 0;
-    m_d->lastPrintBuy = false;
-    m_d->lastPrintSize = 0.0;
 
     m_d->orders.reset();
     m_d->bestBid = m_d->bestAsk = 0.0;
@@ -83,7 +75,7 @@ void DomV2Window::resetSessionState() {
     m_d->latchDirty = true;
     m_d->sessionPriceVolume = m_d->sessionVolume = 0.0;
     m_d->liveStartMs = domNowMs();
-    m_d->idleSessionSeed();
+    m_d->seed.idle();
 
     m_d->flowDetector.clear();
     m_d->flowMarksMs = 0;
@@ -92,11 +84,10 @@ void DomV2Window::resetSessionState() {
     m_d->lastFollowStepMs = 0;
     m_d->recentPrints.clear();
 
-    m_d->reconTapeLevels.clear();
+    if (auto* recon = m_d->column<LadderReconTapeColumn>("recon"))
+        recon->clear();
     m_d->printSeq = 0;
     m_d->avgPrintSize = 0.0;
-    m_d->reconTapeGroupTicks = 3;
-    m_d->reconTapeKeepFactor = 10;
     m_d->minPrintSize = 0.0;
     m_d->applySymbolConstants();
 
@@ -114,16 +105,13 @@ void DomV2Window::resetSessionState() {
 
     m_d->depthProfileBids.clear();
     m_d->depthProfileAsks.clear();
-    m_d->liveVolumeBuckets.clear();
-    m_d->liveOpenBucket = VolumeBucket{};
-    for (VolBar& bar : m_d->volBars)
-        bar.clear();
-    m_d->volBarPeriodMs = 15000;
-    m_d->volBarStartMs = 0;
-    m_d->volBarIndex = 0;
+    if (auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets"))
+        buckets->clear();
+    m_d->volumeBars.clear();
     m_d->fadeCells.clear();
     m_d->tsTrades.clear();
-    m_d->tapeTrades.clear();
+    if (auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip"))
+        tape->clear();
 
     m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
     m_d->layoutValid = false;
@@ -143,7 +131,7 @@ void DomV2Window::rollDailySessionStats() {
     m_d->deltaBaselineMs = 0;
     m_d->sessionMaxLevelDelta = 1.0;
     m_d->liveStartMs = domNowMs();
-    m_d->idleSessionSeed();
+    m_d->seed.idle();
     armSessionSeed();
     m_d->bidPeakSizes.clear();
     m_d->askPeakSizes.clear();

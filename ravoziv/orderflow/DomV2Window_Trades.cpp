@@ -8,6 +8,9 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderReconTapeColumn.h"
+#include "orderflow/LadderTapeStrip.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 
 namespace quorvane {
 
@@ -18,10 +21,7 @@ constexpr size_t kDomRecentPrintCap = 1000;
 constexpr size_t kDomMtfTradeCap = 250000;
 constexpr int64_t kDomMtfWindowMs = 1800001;
 constexpr size_t kDomFootprintCandleCap = 45;
-constexpr int64_t kDomRenkoWindowMs = 900001;
 constexpr size_t kDomTsTradeCap = 2048;
-constexpr size_t kDomTapeTradeCap = 128;
-constexpr size_t kDomVolumeBucketCap = 3;
 constexpr int64_t kDomFadeWindowMs = 30000;
 
 template <typename Deque>
@@ -30,12 +30,6 @@ void domTrimFront(Deque& d, size_t cap) {
         d.pop_front();
 }
 
-// Round half away from zero of price / step, back to a price, as a price key.
-inline qint64 domBucketKey(double price, double step) {
-    if (!(step > 0))
-        return domPriceKey(price);
-    return domPriceKey(std::round(price / step) * step);
-}
 
 } // namespace
 
@@ -123,9 +117,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
             c.low = price;
 
         if (m_d->footprintBrick > 0) {
-            m_d->renkoPrints.push_back({t, price, size, buy});
-            while (!m_d->renkoPrints.empty() && t - m_d->renkoPrints.front().atMs >= kDomRenkoWindowMs)
-                m_d->renkoPrints.pop_front();
+            m_d->renko.addPrint({t, price, size, buy});
         }
     }
 
@@ -138,49 +130,13 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
 
     if (size >= m_d->minPrintSize) {
         ++m_d->printSeq;
-        const double b = (m_d->tickSize > 0 ? m_d->tickSize : 0.25) * m_d->reconTapeGroupTicks;
-        RTapeLevel& level = m_d->reconTapeLevels[domBucketKey(price, b)];
-        level.lastSeq = level.touchSeq = m_d->printSeq;
-        level.lastBuy = buy;
-        level.lastSize = size;
-        level.volume += size;
-        level.delta += buy ? size : -size;
-        const double threshold = m_d->adaptiveBigPrint ? std::max(40.0 * m_d->avgPrintSize, 1e-9) : m_d->bigPrintSize;
-        if (!level.big && level.volume >= threshold)
-            level.big = true;
-        if (m_d->printSeq % 256 == 0) {
-            const int64_t keep = m_d->tapeFadePrints * m_d->reconTapeKeepFactor;
-            for (auto it = m_d->reconTapeLevels.begin(); it != m_d->reconTapeLevels.end();)
-                it = (m_d->printSeq - it->lastSeq > keep) ? m_d->reconTapeLevels.erase(it) : std::next(it);
-        }
+        if (auto* recon = m_d->column<LadderReconTapeColumn>("recon"))
+            recon->addPrint(price, size, buy, m_d->tickSize > 0 ? m_d->tickSize : 0.25, m_d->printSeq,
+                            m_d->avgPrintSize, m_d->tapeFadePrints);
     }
 
     // The volume bars run on arrival time, not print time.
-    if (m_d->volBarStartMs == 0)
-        m_d->volBarStartMs = now;
-    int steps = 0;
-    while (now - m_d->volBarStartMs >= m_d->volBarPeriodMs) {
-        if (steps == 5) {
-            for (VolBar& bar : m_d->volBars)
-                bar.clear();
-            m_d->volBarStartMs = now;
-            m_d->volBarIndex = 0;
-            break;
-        }
-        m_d->volBarIndex = (m_d->volBarIndex + 1) % 4;
-        m_d->volBars[size_t(m_d->volBarIndex)].clear();
-        m_d->volBarStartMs += m_d->volBarPeriodMs;
-        ++steps;
-    }
-    PriceVol& bar = m_d->volBars[size_t(m_d->volBarIndex)][key];
-    (buy ? bar.buy : bar.sell) += size;
-
-    const double step = m_d->rowStep();
-    const qint64 rowKey = step > 0 ? domBucketKey(price, step) : key;
-    m_d->lastPrintRowChanged = rowKey != m_d->lastPrintRowKey;
-    m_d->lastPrintRowKey = rowKey;
-    m_d->lastPrintBuy = buy;
-    m_d->lastPrintSize = size;
+    m_d->volumeBars.add(key, buy, size, now);
 
     const auto stale = [&](const FadeCell& cell, bool pruning) {
         if (m_d->tapePacedFade)
@@ -204,18 +160,10 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
     // Fractional (crypto) sizes truncate to nothing on the contract-counted strips.
     const auto whole = static_cast<int32_t>(std::trunc(size));
     const int32_t signedSize = buy ? whole : -whole;
-    m_d->tapeTrades.push_back({price, signedSize});
-    domTrimFront(m_d->tapeTrades, kDomTapeTradeCap);
-
-    if (m_d->volumeBucketsEnabled) {
-        m_d->liveOpenBucket.levels[key] += signedSize;
-        m_d->liveOpenBucket.volume += whole;
-        if (m_d->liveOpenBucket.volume >= volumeBucketPerBar()) {
-            m_d->liveVolumeBuckets.push_back(std::move(m_d->liveOpenBucket));
-            m_d->liveOpenBucket = VolumeBucket{};
-            domTrimFront(m_d->liveVolumeBuckets, kDomVolumeBucketCap);
-        }
-    }
+    if (auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip"))
+        tape->addPrint(price, signedSize);
+    if (auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets"); buckets && m_d->volumeBucketsEnabled)
+        buckets->addPrint(key, signedSize, whole, volumeBucketPerBar());
 
     m_d->needsRepaint = true;
 }

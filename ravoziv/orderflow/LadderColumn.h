@@ -53,7 +53,7 @@ struct LadderFrameView {
     // Scales of the visible rows.
     uint32_t peakSizeMax = 1;
     double bidSizeScale = 1, askSizeScale = 1, visibleVolumeMax = 1, deltaScale = 1, fadeCellScale = 1,
-           recentVolumeScale = 1, reconTapeScale = 0, reconTapeMax = 0;
+           recentVolumeScale = 1;
     int priceDecimals = 2;
     int priceStyle = 0;       // 1: thirty-seconds
     bool eurexBasket = false; // the basket shown for the symbol is the German one
@@ -67,8 +67,6 @@ struct LadderFrameView {
     const QHash<qint64, DomLadderTypes::PriceVol>* latchedProfile = nullptr;
     int latchGeneration = 0;
     QHash<qint64, DomLadderTypes::PriceVol> recentVolume; // prints of the last five seconds
-    const QHash<qint64, DomLadderTypes::RTapeLevel>* reconTapeLevels = nullptr;
-    int reconTapeGroupTicks = 4;
     int reconTapeStyle = 1;
     int64_t tapeFadePrints = 200;
     int64_t printSeq = 0;
@@ -81,22 +79,13 @@ struct LadderFrameView {
     // Book flow and the recent prints, the basket's legs.
     double bookFlowNear = 0, bookFlowMid = 0, bookFlowWide = 0, bookFlowScale = 1;
     const std::deque<DomLadderTypes::TradeTick>* recentPrints = nullptr;
-    const QList<Mag7Leg>* mag7Legs = nullptr;
-    double mag7LegNorm = 1;
-    // What the strips beside the side column draw: the closed and the forming volume buckets
-    // and the last prints.
-    const std::deque<DomLadderTypes::VolumeBucket>* volumeBuckets = nullptr;
-    const DomLadderTypes::VolumeBucket* openVolumeBucket = nullptr;
-    const std::deque<DomLadderTypes::TapeTrade>* tapeTrades = nullptr;
     // What the strip along the bottom draws: the prints of the time-and-sales buckets and the
     // resting peaks of the visible rows.
     const std::deque<DomLadderTypes::TsTrade>* tsTrades = nullptr;
     uint64_t visiblePeakBidTotal = 0, visiblePeakAskTotal = 0;
-    // The gamma levels drawn over the rows (or the status while there are none), and the
-    // frame's labelled price lines they share with the session lines.
+    // Whether the gamma levels are drawn over the rows, and the frame's labelled price lines
+    // they share with the session lines.
     bool gexEnabled = false;
-    const QList<RavozivGexLevel>* gexLevels = nullptr;
-    const QString* gexStatus = nullptr;
     LadderPriceLines* priceLines = nullptr;
     // What the side column draws: the whole book's resting sizes and the basket's candles, each
     // with its data version, the row grouping, the depth-flow marks of the last book change,
@@ -104,8 +93,6 @@ struct LadderFrameView {
     const QHash<qint64, uint32_t>* depthProfileBids = nullptr;
     const QHash<qint64, uint32_t>* depthProfileAsks = nullptr;
     uint64_t depthProfileVersion = 0;
-    const QList<Mag7Candle>* mag7Candles = nullptr;
-    uint64_t mag7Version = 0;
     int tickGroup = 1;
     const std::vector<DomFlowMark>* flowMarks = nullptr;
     int64_t flowFadeMs = 0, lastBookChangeMs = 0, flowMarksMs = 0;

@@ -51,11 +51,18 @@ const DomGexStyle& domGexStyle(int32_t kind) {
 
 } // namespace
 
+bool LadderGexBand::setStatus(const QString& status) {
+    if (status == m_status)
+        return false;
+    m_status = status;
+    return true;
+}
+
 void LadderGexBand::paint(SkCanvas* c, const LadderFrameView& f) {
-    if (!f.gexEnabled || !f.gexLevels)
+    if (!f.gexEnabled)
         return;
-    const QList<RavozivGexLevel>& gexLevels = *f.gexLevels;
-    const QString gexStatus = f.gexStatus ? *f.gexStatus : QString();
+    const QList<RavozivGexLevel>& gexLevels = m_levels;
+    const QString& gexStatus = m_status;
     const float rowsTop = f.rowsTop, rowHeight = f.rowHeight;
     const int rowCount = f.rowCount;
     const SkFont font(monoTypeface(), 9);

@@ -2,6 +2,10 @@
 // markers at the core's edge for levels beyond the rows, the feed's status while none came.
 #pragma once
 
+#include <QList>
+#include <QString>
+
+#include "market/GexLevel.h"
 #include "orderflow/LadderBand.h"
 
 namespace quorvane {
@@ -11,6 +15,16 @@ public:
     const char* id() const override { return "gexLevels"; }
     LadderBandStage stage() const override { return LadderBandStage::Rows; }
     void paint(SkCanvas* canvas, const LadderFrameView& view) override;
+
+    // The levels of the ladder's root from the gamma feed, and the feed's state while none came;
+    // setStatus says whether it changed.
+    void setLevels(const QList<RavozivGexLevel>& levels) { m_levels = levels; }
+    bool setStatus(const QString& status);
+    const QList<RavozivGexLevel>& levels() const { return m_levels; }
+
+private:
+    QList<RavozivGexLevel> m_levels;
+    QString m_status;
 };
 
 } // namespace quorvane

@@ -28,6 +28,26 @@ constexpr double kShade[7] = {1.0, 0.55, 0.78, 1.0, 0.55, 0.78, 1.0};
 
 } // namespace
 
+bool LadderPressureColumn::setLegs(const QList<Mag7Leg>& legs, double legNorm) {
+    const auto same = [&] {
+        if (legs.size() != m_legs.size() || legNorm != m_legNorm)
+            return false;
+        for (qsizetype i = 0; i < legs.size(); ++i) {
+            const Mag7Leg& a = legs[i];
+            const Mag7Leg& b = m_legs[i];
+            if (a.symbol != b.symbol || a.letter != b.letter || a.pressure != b.pressure || a.weight != b.weight ||
+                a.spare != b.spare)
+                return false;
+        }
+        return true;
+    };
+    if (same())
+        return false;
+    m_legs = legs;
+    m_legNorm = legNorm;
+    return true;
+}
+
 float LadderPressureColumn::width(const LadderFrameView& view, float) const {
     return view.mag7Enabled ? std::min(view.C * 0.16f, 112.0f) : clampf(view.C * 0.08f, 26, 36);
 }
@@ -85,7 +105,7 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     c->clipRect(area);
     if (f.mag7Enabled) {
         c->drawRect(SkRect::MakeLTRB(col.x, yRef - 0.5f, col.right(), yRef + 0.5f), SkPaint(pal(31)));
-        const int n = int(f.mag7Legs->size());
+        const int n = int(m_legs.size());
         if (n > 0) {
             const float s = col.w / float(n);
             const float bw = std::min(s / 2, 9.0f);
@@ -101,10 +121,10 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
                 m_legDisplay.assign(size_t(n), 0.0f);
             }
             m_lastAnimMs = f.now;
-            const double norm = f.mag7LegNorm > 1e-9 ? f.mag7LegNorm : 1.0;
+            const double norm = m_legNorm > 1e-9 ? m_legNorm : 1.0;
             bool moving = false;
             for (int i = 0; i < n; ++i) {
-                const double target = std::clamp((*f.mag7Legs)[i].pressure / norm, -1.0, 1.0);
+                const double target = std::clamp(m_legs[i].pressure / norm, -1.0, 1.0);
                 const double display = m_legDisplay[size_t(i)];
                 double d = display + k * (target - display);
                 if (std::fabs(target - d) < 0.002)
@@ -128,7 +148,7 @@ void LadderPressureColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
                 const float boxTop =
                     std::clamp(v >= 0 ? yRef - len - tbh : yRef + len, f.rowsTop, f.rowsTop + ladderH - tbh);
                 c->drawRect(SkRect::MakeXYWH(cx - tbw / 2, boxTop, tbw, tbh), SkPaint(colour));
-                const QByteArray tag = QString((*f.mag7Legs)[i].letter).toUtf8();
+                const QByteArray tag = QString(m_legs[i].letter).toUtf8();
                 SkPaint tp(0xFFFFFFFF);
                 tp.setAntiAlias(true);
                 const float tagW = tagFont.measureText(tag.constData(), size_t(tag.size()), SkTextEncoding::kUTF8);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <QList>
+
+#include "data/feeds/BasketTypes.h"
 #include "orderflow/LadderColumn.h"
 
 namespace quorvane {
@@ -19,11 +22,15 @@ public:
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
     int64_t animateUntilMs() const override { return m_animateUntilMs; }
 
+    // The basket's legs and the pressure that fills a bar; true when they changed.
+    bool setLegs(const QList<Mag7Leg>& legs, double legNorm);
     const std::vector<float>& legDisplay() const { return m_legDisplay; }
     // A new session starts the trade-flow scale afresh.
     void resetTradeFlow() { m_tradeFlowScale = 1.0; }
 
 private:
+    QList<Mag7Leg> m_legs;
+    double m_legNorm = 1.0;
     std::vector<float> m_legDisplay; // eased leg values of the basket strip
     int64_t m_lastAnimMs = 0;
     int64_t m_animateUntilMs = 0;

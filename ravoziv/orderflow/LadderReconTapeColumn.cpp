@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/Translation.h"
 #include "orderflow/DomClock.h"
@@ -18,16 +19,60 @@ float LadderReconTapeColumn::width(const LadderFrameView& view, float) const {
     return (view.reconTapeEnabled && !view.minimalMode) ? std::max(std::min(view.C * 0.11f, 58.0f), 46.0f) : 0.0f;
 }
 
+namespace {
+// Buckets untouched for this many fade spans are dropped.
+constexpr int64_t kReconKeepFactor = 10;
+} // namespace
+
+void LadderReconTapeColumn::setSymbolRules(int groupTicks, double bigPrintSize, bool adaptiveBigPrint) {
+    m_groupTicks = groupTicks;
+    m_bigPrintSize = bigPrintSize;
+    m_adaptiveBigPrint = adaptiveBigPrint;
+}
+
+void LadderReconTapeColumn::addPrint(double price, double size, bool buy, double tick, int64_t seq,
+                                     double avgPrintSize, int64_t fadePrints) {
+    DomLadderTypes::RTapeLevel& level = m_levels[domBucketKey(price, tick * m_groupTicks)];
+    level.lastSeq = level.touchSeq = seq;
+    level.lastBuy = buy;
+    level.lastSize = size;
+    level.volume += size;
+    level.delta += buy ? size : -size;
+    const double threshold = m_adaptiveBigPrint ? std::max(40.0 * avgPrintSize, 1e-9) : m_bigPrintSize;
+    if (!level.big && level.volume >= threshold)
+        level.big = true;
+    if (seq % 256 == 0) {
+        const int64_t keep = fadePrints * kReconKeepFactor;
+        for (auto it = m_levels.begin(); it != m_levels.end();)
+            it = (seq - it->lastSeq > keep) ? m_levels.erase(it) : std::next(it);
+    }
+}
+
+void LadderReconTapeColumn::beginPaint(const LadderFrameView& f, size_t) {
+    m_scale = m_max = 0;
+    if (!(place().w > 0) || m_levels.isEmpty())
+        return;
+    std::vector<double> alive;
+    for (const DomLadderTypes::RTapeLevel& lv : m_levels) {
+        const uint64_t window = uint64_t(f.tapeFadePrints) * (lv.big ? 3u : 1u);
+        if (uint64_t(f.printSeq - lv.lastSeq) < window && lv.volume > 0) {
+            alive.push_back(lv.volume);
+            m_max = std::max(m_max, lv.volume);
+        }
+    }
+    m_scale = alive.empty() ? 0.0 : domPercentile(alive, 0.9);
+}
+
 void LadderReconTapeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, const LadderRowCell& cell) {
     const DomCol& col = place();
-    if (!(col.w > 0) || !f.reconTapeLevels)
+    if (!(col.w > 0))
         return;
     const double price = cell.row->price;
     const float y = cell.y;
     const float rh = f.rowHeight;
-    const double b = (f.tickSize > 0 ? f.tickSize : 0.25) * f.reconTapeGroupTicks;
-    const auto it = f.reconTapeLevels->constFind(domPriceKey(b > 0 ? b * std::round(price / b) : price));
-    if (it == f.reconTapeLevels->cend())
+    const double b = (f.tickSize > 0 ? f.tickSize : 0.25) * m_groupTicks;
+    const auto it = m_levels.constFind(domPriceKey(b > 0 ? b * std::round(price / b) : price));
+    if (it == m_levels.cend())
         return;
     const DomLadderTypes::RTapeLevel& lv = *it;
     const uint64_t window = uint64_t(f.tapeFadePrints) * (lv.big ? 3u : 1u);
@@ -79,7 +124,7 @@ void LadderReconTapeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, con
             c->drawRect(SkRect::MakeXYWH(sx + 0.25f, y0, u - 0.5f, h), SkPaint(withAlpha(sc, alpha)));
         }
     } else if (style == 1) { // blocks sized by the level's volume
-        const double fr = f.reconTapeScale > 0 ? std::clamp(lv.volume / f.reconTapeScale, 0.0, 1.0) : 0.0;
+        const double fr = m_scale > 0 ? std::clamp(lv.volume / m_scale, 0.0, 1.0) : 0.0;
         const double t = std::clamp(0.55 * fr + 0.45, 0.0, 1.0);
         uint32_t colour = below ? domLerp(pal(41), pal(42), t) : domLerp(pal(44), pal(45), t);
         if (lv.big)
@@ -110,7 +155,7 @@ void LadderReconTapeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, con
     if (!text)
         return;
     const int alpha = int(std::clamp(0.5 * L + 0.5, 0.0, 1.0) * 235);
-    const bool gold = f.reconTapeMax > 0 && lv.volume >= f.reconTapeMax - 0.5;
+    const bool gold = m_max > 0 && lv.volume >= m_max - 0.5;
     SkPaint tp(withAlpha(gold ? pal(61) : 0xFFFFFFFFu, alpha));
     tp.setAntiAlias(true);
     const float x1 = style == 1 ? col.x + 3 : style == 0 ? col.right() - block - 3 : col.x + (col.w - block) / 2;

@@ -3,6 +3,10 @@
 // the bucket's volume or a comet streak from the aggressor's end.
 #pragma once
 
+#include <QHash>
+
+#include <cstdint>
+
 #include "orderflow/LadderColumn.h"
 
 namespace quorvane {
@@ -14,7 +18,31 @@ public:
     LadderColumnHeader header(const LadderFrameView& view) const override;
     // The divider and the name come and go with the column.
     bool hasDivider(const LadderFrameView&) const override { return place().w > 0; }
+    // The scale of the levels still alive, for the cells that follow.
+    void beginPaint(const LadderFrameView& view, size_t layerRows) override;
     void paintCell(SkCanvas* c, const LadderFrameView& view, const LadderRowCell& cell) override;
+
+    // The symbol's grouping (ticks to a bucket) and what makes a bucket big: a fixed volume, or
+    // forty average prints where sizes vary as much as on a crypto pair.
+    void setSymbolRules(int groupTicks, double bigPrintSize, bool adaptiveBigPrint);
+    // A print counted as the tape's `seq`th; avgPrintSize is the running mean size, fadePrints
+    // how many prints a bucket stays lit.
+    void addPrint(double price, double size, bool buy, double tick, int64_t seq, double avgPrintSize,
+                  int64_t fadePrints);
+    void clear() { m_levels.clear(); }
+
+    const QHash<qint64, DomLadderTypes::RTapeLevel>& levels() const { return m_levels; }
+    int groupTicks() const { return m_groupTicks; }
+    double bigPrintSize() const { return m_bigPrintSize; }
+    bool adaptiveBigPrint() const { return m_adaptiveBigPrint; }
+
+private:
+    QHash<qint64, DomLadderTypes::RTapeLevel> m_levels;
+    int m_groupTicks = 4;
+    double m_bigPrintSize = 25.0;
+    bool m_adaptiveBigPrint = false;
+    double m_scale = 0.0; // the 0.9 percentile of the live levels' volume
+    double m_max = 0.0;   // the largest of them
 };
 
 } // namespace quorvane

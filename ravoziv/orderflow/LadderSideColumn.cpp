@@ -107,8 +107,17 @@ void LadderSideColumn::drawCached(SkCanvas* c, Layer& cache, uint64_t version, c
         c->drawImage(cache.image, float(left), float(top));
 }
 
+bool LadderSideColumn::setBasket(const QList<Mag7Candle>& candles, double basketTick) {
+    if (basketTick == m_basketTick && candles == m_basket)
+        return false;
+    m_basket = candles;
+    m_basketTick = basketTick;
+    ++m_basketVersion;
+    return true;
+}
+
 void LadderSideColumn::paintBasket(SkCanvas* c, const LadderFrameView& f, const SkRect& r) {
-    const QList<Mag7Candle>& mag7Candles = *f.mag7Candles;
+    const QList<Mag7Candle>& mag7Candles = m_basket;
     c->drawRect(r, SkPaint(pal(10)));
     if (mag7Candles.isEmpty())
         return;
@@ -250,7 +259,7 @@ void LadderSideColumn::paintBookOverlays(SkCanvas* c, const LadderFrameView& f, 
 }
 
 void LadderSideColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
-    if (!f.mag7Candles || !f.depthProfileBids || !f.depthProfileAsks || !f.rows)
+    if (!f.depthProfileBids || !f.depthProfileAsks || !f.rows)
         return;
     const float rowsTop = f.rowsTop;
     const float S = place().w;
@@ -265,14 +274,14 @@ void LadderSideColumn::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     };
     const bool gpu = f.gpu;
     if (f.mag7Enabled && S > 4) {
-        if (f.mag7Candles->isEmpty()) {
+        if (m_basket.isEmpty()) {
             paintBasket(c, f, side);
             m_basketLayer = {};
         } else if (gpu) {
             paintBasket(c, f, side);
             m_basketLayer.valid = false;
         } else {
-            drawCached(c, m_basketLayer, f.mag7Version, side, nullptr,
+            drawCached(c, m_basketLayer, m_basketVersion, side, nullptr,
                        [&](SkCanvas* layer) { paintBasket(layer, f, side); });
         }
         title((f.eurexBasket ? tr_("FDAX FOOTPRINT") : tr_("MAG7 FOOTPRINT")).toUtf8());

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 
 #include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "data/feeds/BasketTypes.h"
 #include "orderflow/LadderColumn.h"
 #include "render/canvas/SkRefCnt.h"
 
@@ -28,6 +30,11 @@ public:
     const char* id() const override { return "side"; }
     float width(const LadderFrameView&, float) const override { return 0; }
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
+
+    // The basket's footprint candles and its tick; true (and a new version) when they changed.
+    bool setBasket(const QList<Mag7Candle>& candles, double basketTick);
+    const QList<Mag7Candle>& basketCandles() const { return m_basket; }
+    uint64_t basketVersion() const { return m_basketVersion; }
 
     // Both layers were painted in the old palette; their keys do not know it.
     void invalidateLayers();
@@ -48,6 +55,9 @@ private:
     void paintBook(SkCanvas* c, const LadderFrameView& view, const SkRect& r);
     void paintBookOverlays(SkCanvas* c, const LadderFrameView& view, const SkRect& r);
 
+    QList<Mag7Candle> m_basket;
+    double m_basketTick = 1.0;
+    uint64_t m_basketVersion = 0;
     Layer m_basketLayer, m_bookLayer;
     uint64_t m_cacheRepaints = 0;
     double m_profileLo = 0, m_profileHi = 0; // the range of the whole-book profile as last painted

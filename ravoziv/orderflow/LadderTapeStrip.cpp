@@ -22,12 +22,22 @@ using dom_cells::pal;
 using namespace dom_draw;
 using TapeTrade = DomLadderTypes::TapeTrade;
 
+namespace {
+constexpr size_t kTapeTradeCap = 128;
+} // namespace
+
+void LadderTapeStrip::addPrint(double price, int32_t signedSize) {
+    m_trades.push_back({price, signedSize});
+    while (m_trades.size() > kTapeTradeCap)
+        m_trades.pop_front();
+}
+
 void LadderTapeStrip::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     const DomCol& col = place();
     const float availH = float(f.H - 86);
     const double step = f.rowStep;
     const std::vector<DomLadderTypes::LadderRow>& rows = *f.rows;
-    const std::deque<TapeTrade>& trades = *f.tapeTrades;
+    const std::deque<TapeTrade>& trades = m_trades;
     const float x = col.x;
     c->drawRect(SkRect::MakeXYWH(x, f.rowsTop, 14, availH), SkPaint(pal(12)));
     c->drawRect(SkRect::MakeLTRB(x - 0.5f, f.rowsTop, x + 0.5f, f.rowsTop + availH), SkPaint(pal(32)));

@@ -2,6 +2,9 @@
 // buy colour and short in the sell colour, the newest brightest and longer for bigger prints.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+
 #include "orderflow/LadderColumn.h"
 
 namespace quorvane {
@@ -13,6 +16,14 @@ public:
     const char* id() const override { return "tapeStrip"; }
     float width(const LadderFrameView&, float) const override { return 14; }
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
+
+    // A print at price, its size signed by side (whole contracts); the last 128 are kept.
+    void addPrint(double price, int32_t signedSize);
+    void clear() { m_trades.clear(); }
+    const std::deque<DomLadderTypes::TapeTrade>& trades() const { return m_trades; }
+
+private:
+    std::deque<DomLadderTypes::TapeTrade> m_trades;
 };
 
 } // namespace quorvane

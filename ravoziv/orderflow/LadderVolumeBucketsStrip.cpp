@@ -22,16 +22,36 @@ using dom_cells::pal;
 using namespace dom_draw;
 using VolumeBucket = DomLadderTypes::VolumeBucket;
 
+namespace {
+constexpr size_t kVolumeBucketCap = 3;
+} // namespace
+
+void LadderVolumeBucketsStrip::addPrint(qint64 key, int32_t signedSize, int32_t whole, int64_t perBucket) {
+    m_open.levels[key] += signedSize;
+    m_open.volume += whole;
+    if (m_open.volume >= perBucket) {
+        m_buckets.push_back(std::move(m_open));
+        m_open = VolumeBucket{};
+        while (m_buckets.size() > kVolumeBucketCap)
+            m_buckets.pop_front();
+    }
+}
+
+void LadderVolumeBucketsStrip::clear() {
+    m_buckets.clear();
+    m_open = VolumeBucket{};
+}
+
 void LadderVolumeBucketsStrip::paintOverlay(SkCanvas* c, const LadderFrameView& f) {
     const DomCol& col = place();
     const float availH = float(f.H - 86);
     const double step = f.rowStep;
     const SkFont cellFont(monoTypeface(), std::min(f.rowHeight - 1.5f, 10.0f));
     std::vector<const VolumeBucket*> kept;
-    for (const VolumeBucket& b : *f.volumeBuckets)
+    for (const VolumeBucket& b : m_buckets)
         kept.push_back(&b);
-    if (f.openVolumeBucket->volume >= 1)
-        kept.push_back(f.openVolumeBucket);
+    if (m_open.volume >= 1)
+        kept.push_back(&m_open);
     if (kept.size() > 4)
         kept.erase(kept.begin(), kept.end() - 4);
     const int m = int(kept.size());

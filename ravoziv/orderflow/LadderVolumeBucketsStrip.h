@@ -2,6 +2,11 @@
 // (each a few bars of prints) as columns of net volume at each row, the busiest rows brightest.
 #pragma once
 
+#include <QtGlobal>
+
+#include <cstdint>
+#include <deque>
+
 #include "orderflow/LadderColumn.h"
 
 namespace quorvane {
@@ -13,6 +18,17 @@ public:
     const char* id() const override { return "volBuckets"; }
     float width(const LadderFrameView&, float) const override { return 176; }
     void paintOverlay(SkCanvas* c, const LadderFrameView& view) override;
+
+    // A print of `whole` contracts at the price key, signed by side, into the forming bucket;
+    // a bucket closes at perBucket contracts and the last three closed ones are kept.
+    void addPrint(qint64 key, int32_t signedSize, int32_t whole, int64_t perBucket);
+    void clear();
+    const std::deque<DomLadderTypes::VolumeBucket>& buckets() const { return m_buckets; }
+    const DomLadderTypes::VolumeBucket& openBucket() const { return m_open; }
+
+private:
+    std::deque<DomLadderTypes::VolumeBucket> m_buckets;
+    DomLadderTypes::VolumeBucket m_open;
 };
 
 } // namespace quorvane

@@ -24,6 +24,7 @@
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/feeds/PanelBarFeed.h"
 
 namespace quorvane {
@@ -68,13 +69,13 @@ QWidget* fed(MainShellWindow& window, QWidget* built) {
 }
 
 template <typename Window>
-QWidget* buildFedEngineDock(MainShellWindow& window, ads::CDockWidget* dock) {
-    return fed<Window>(window, buildEnginePanelDock<Window>(window, dock));
+QWidget* buildFedEngineDock(DockHost& window, ads::CDockWidget* dock) {
+    return fed<Window>(window.shellWindow(), buildEnginePanelDock<Window>(window, dock));
 }
 
 template <typename Window>
-QWidget* buildFedBusDock(MainShellWindow& window, ads::CDockWidget* dock) {
-    return fed<Window>(window, buildBusPanelDock<Window>(window, dock));
+QWidget* buildFedBusDock(DockHost& window, ads::CDockWidget* dock) {
+    return fed<Window>(window.shellWindow(), buildBusPanelDock<Window>(window, dock));
 }
 
 } // namespace quant_docks

@@ -6,12 +6,13 @@
 #include <DockWidget.h>
 
 #include "shell/AppCore.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 
 namespace quorvane {
 
 template <typename Window>
-QWidget* buildBusPanelDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildBusPanelDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
@@ -23,7 +24,7 @@ QWidget* buildBusPanelDock(MainShellWindow& window, ads::CDockWidget* dock) {
 
 // The same for a window built with the engine handle alone, and for one built with its dock alone.
 template <typename Window>
-QWidget* buildEnginePanelDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildEnginePanelDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
@@ -34,7 +35,7 @@ QWidget* buildEnginePanelDock(MainShellWindow& window, ads::CDockWidget* dock) {
 }
 
 template <typename Window>
-QWidget* buildPlainPanelDock(MainShellWindow&, ads::CDockWidget* dock) {
+QWidget* buildPlainPanelDock(DockHost&, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new Window(dock);

@@ -18,11 +18,11 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
-class MainShellWindow;
+class DockHost;
 
 // Builds the panel, puts it into the dock (setWidget) and wires it to the window; returns the
 // panel, or null to leave the dock with its placeholder.
-using DockBuilder = std::function<QWidget*(MainShellWindow& window, ads::CDockWidget* dock)>;
+using DockBuilder = std::function<QWidget*(DockHost& window, ads::CDockWidget* dock)>;
 
 // The class of a catalog panel (keyed as the catalog, "gexExpiries") whose subsystem sits
 // beside the catalog's group rather than below it: the catalog's hook builds it from here and

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "shell/DockHost.h"
 #include "shell/WindowStatusBar.h"
 #include "shell/hooks/WindowTestHooks.h"
 
@@ -54,7 +55,7 @@ class TimeframeBus;
 class TradeBus;
 class WsStreamClient;
 
-class MainShellWindow : public QMainWindow, public WindowStatusBar, public WindowTestHooks {
+class MainShellWindow : public QMainWindow, public DockHost, public WindowStatusBar, public WindowTestHooks {
     Q_OBJECT
 public:
     using PanelDef = quorvane::PanelRow;
@@ -70,24 +71,26 @@ public:
     MainShellWindow(AppCore* core, QWidget* parent = nullptr, bool skeletonOnly = false);
     ~MainShellWindow() override;
 
-    AppCore* core() const { return m_core; }
+    AppCore* core() const override { return m_core; }
+    QWidget* hostWidget() override { return this; }
+    MainShellWindow& shellWindow() override { return *this; }
 
     QString onScreenFocusSymbol() const;
 
     // Parts of the window that panels, tests and later wiring reach; the core owns them.
-    SymbolBus* symbolBus() const;
-    TimeframeBus* timeframeBus() const;
-    CrosshairBus* crosshairBus() const;
-    LinkGroupManager* linkGroups() const;
+    SymbolBus* symbolBus() const override;
+    TimeframeBus* timeframeBus() const override;
+    CrosshairBus* crosshairBus() const override;
+    LinkGroupManager* linkGroups() const override;
     LiveChartFetcher* chartFetcher() const;
     TickCoalescer* tickCoalescer() const;
-    TradeBus* tradeBus() const;
+    TradeBus* tradeBus() const override;
     QThread* streamThread() const;
     // For queued invocations and signal-level test hooks only; the client lives on "ws-stream".
     WsStreamClient* streamClient() const;
-    ads::CDockManager* dockManager() const { return m_dockManager; }
+    ads::CDockManager* dockManager() const override { return m_dockManager; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
-    bool isStartupComplete() const { return m_startupComplete; }
+    bool isStartupComplete() const override { return m_startupComplete; }
     bool isClosing() const { return m_closing; }
     bool isBulkDockChange() const { return m_bulkDockChange; }
     // Raised while one operation opens or moves many docks at once: the dock sounds stay quiet.
@@ -104,15 +107,15 @@ public:
     // keeps, returning that dock; any other row's dock is made and placed on the first call (a
     // singleton) or on every call (any other kind), then surfaced. Null for an unknown key, a
     // panel without a dock of its own, or a factory that failed.
-    ads::CDockWidget* openPanel(const QString& key);
+    ads::CDockWidget* openPanel(const QString& key) override;
     // Opens the panel of the catalog row that names this opener ("onAddJournalPanel"), the name
     // the menus, the mnemonic bar, requests from other launches and the panel shots use, through
     // openPanel with the row's key; a name no row has runs the window's own slot of that name
     // without arguments ("onAddAnotherChartV3"). False when neither exists.
-    bool openPanelByOpener(QByteArrayView name);
+    bool openPanelByOpener(QByteArrayView name) override;
     bool hasOpener(QByteArrayView name) const;
     // Brings the dock to the front from any state it was left in (the key names it in the log).
-    void surfaceSingletonDock(ads::CDockWidget* dock, const char* key = "");
+    void surfaceSingletonDock(ads::CDockWidget* dock, const char* key = "") override;
     // The dock machinery and catalog docks; null before the dock manager exists.
     PanelDocks* panelDocks() const { return m_panelDocks; }
     static void retranslateWidgetTree();

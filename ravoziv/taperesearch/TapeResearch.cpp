@@ -32,6 +32,7 @@
 #include "options/gex/GexWiring.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/commands/ActionTargets.h"
@@ -224,7 +225,8 @@ QWidget* buildHedgeTape(AppCore& core, QWidget* parent) {
     return tape;
 }
 
-QWidget* buildReplayDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildReplayDock(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     auto* replay = new ReplayWindow(window.core() ? window.core()->engine() : nullptr, dock);

@@ -20,6 +20,7 @@
 #include "engine_bridge/EventDispatcher.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
@@ -42,13 +43,13 @@ namespace quorvane {
 namespace {
 
 template <typename Window>
-QWidget* twPlainDock(MainShellWindow&, ads::CDockWidget* dock) {
+QWidget* twPlainDock(DockHost&, ads::CDockWidget* dock) {
     auto* window = new Window(dock);
     dock->setWidget(window);
     return window;
 }
 
-QWidget* twContractSpecsDock(MainShellWindow& w, ads::CDockWidget* dock) {
+QWidget* twContractSpecsDock(DockHost& w, ads::CDockWidget* dock) {
     auto* card = new ContractSpecsWindow(dock);
     dock->setWidget(card);
     if (SymbolBus* bus = w.symbolBus()) {
@@ -58,7 +59,8 @@ QWidget* twContractSpecsDock(MainShellWindow& w, ads::CDockWidget* dock) {
     return card;
 }
 
-QWidget* twObjectTreeDock(MainShellWindow& w, ads::CDockWidget* dock) {
+QWidget* twObjectTreeDock(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& w = dockHost.shellWindow();
     auto* tree = new ObjectTreeWindow(dock);
     dock->setWidget(tree);
     bindObjectTreeToPrimaryChart(w, tree);

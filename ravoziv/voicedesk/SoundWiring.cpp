@@ -24,6 +24,7 @@
 #include "market/FuturesSymbols.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/StatusChip.h"
@@ -406,7 +407,7 @@ void registerSound(AppCore& core) {
             SoundEngine::instance().play(SoundEngine::UiPanelFloat);
     });
 
-    core.dockBuilders().set(QStringLiteral("soundLab"), [](W&, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("soundLab"), [](DockHost&, ads::CDockWidget* dock) -> QWidget* {
         auto* lab = new SoundLabWindow(dock);
         dock->setWidget(lab);
         // Closing the dock hides the lab and keeps it, with its library and staged rows.

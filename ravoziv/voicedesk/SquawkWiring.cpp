@@ -7,6 +7,7 @@
 
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/ShellTables.h"
@@ -115,7 +116,7 @@ void registerSquawk(AppCore& core) {
     // Accepted preferences: the squawk reads its switches, pace, volume and engine choice again.
     t.preferencesApplied.fill(PreferencesAppliedStep::Squawk,
                               [](MainShellWindow&) { SquawkEngine::instance()->reloadConfig(); });
-    core.dockBuilders().set(QStringLiteral("veylorYesterday"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("veylorYesterday"), [](DockHost&, ads::CDockWidget* dock) -> QWidget* {
         auto* card = new VeylorYesterdayCard(dock);
         dock->setWidget(card);
         return card;

@@ -13,6 +13,7 @@
 
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellTables.h"
@@ -57,7 +58,7 @@ bool savedDeskHoldsVoiceDock(const QSettings& settings) {
 
 } // namespace
 
-QWidget* buildVoiceDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildVoiceDock(DockHost& window, ads::CDockWidget* dock) {
     const PanelRow* row = window.core()->panels().find(QStringLiteral("voice"));
     if (!row || !row->factory)
         return nullptr;
@@ -71,7 +72,7 @@ QWidget* buildVoiceDock(MainShellWindow& window, ads::CDockWidget* dock) {
         layout->insertWidget(at < 0 ? 0 : at + 1, waveform);
     }
     dock->setWidget(body, ads::CDockWidget::ForceNoScrollArea);
-    if (VoiceDesk* desk = VoiceDesk::of(window))
+    if (VoiceDesk* desk = VoiceDesk::of(window.shellWindow()))
         desk->adoptVoiceDock(body);
     return body;
 }

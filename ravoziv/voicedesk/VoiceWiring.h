@@ -15,12 +15,13 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
+class DockHost;
 class MainShellWindow;
 
 void registerVoice(AppCore& core);
 
 // The voice dock's content: the window's voice body with the level waveform under its transcript
 // line; null when the catalog has no voice row.
-QWidget* buildVoiceDock(MainShellWindow& window, ads::CDockWidget* dock);
+QWidget* buildVoiceDock(DockHost& window, ads::CDockWidget* dock);
 
 } // namespace quorvane

@@ -10,7 +10,6 @@
 #include "journal/TradeStore.h"
 #include "selftest/HarnessCheckPrinter.h"
 #include "selftest/HarnessSandbox.h"
-#include "shell/MainShellWindow.h"
 #include "trading/risk/RiskLockout.h"
 
 #include <QApplication>

@@ -15,6 +15,7 @@
 #include "data/LiveChartFetcher.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -46,7 +47,8 @@ QList<ChartGridPanel*> ChartGridRegistry::gridsOf(const AppCore* core) {
     return out;
 }
 
-QWidget* buildChartGridDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildChartGridDock(DockHost& host, ads::CDockWidget* dock) {
+    MainShellWindow& window = host.shellWindow();
     AppCore* core = window.core();
     auto* grid = new ChartGridPanel(core ? core->engine() : nullptr, dock);
     ChartGridRegistry::of(window)->grid = grid;

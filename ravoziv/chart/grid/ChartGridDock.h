@@ -16,6 +16,7 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
+class DockHost;
 class ChartGridPanel;
 class MainShellWindow;
 
@@ -32,7 +33,7 @@ public:
 };
 
 // Builds the grid into the dock and wires it to the window's fetcher, buses and link groups.
-QWidget* buildChartGridDock(MainShellWindow& window, ads::CDockWidget* dock);
+QWidget* buildChartGridDock(DockHost& window, ads::CDockWidget* dock);
 // The grid's dock made by the window's keyed docks, neither placed nor shown.
 ads::CDockWidget* createChartGridDock(MainShellWindow& window);
 

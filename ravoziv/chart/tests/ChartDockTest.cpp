@@ -25,6 +25,7 @@
 #include "data/SnapshotStore.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override { SnapshotStore::instance().clear(); }
 
-    ChartCanvasV3* buildChart(MainShellWindow& window, ads::CDockWidget* dock) {
+    ChartCanvasV3* buildChart(DockHost& window, ads::CDockWidget* dock) {
         registerChartDock(*window.core());
         const DockBuilder* builder = window.core()->dockBuilders().find(QStringLiteral("chartV3"));
         EXPECT_NE(builder, nullptr);

@@ -9,7 +9,6 @@
 #include "HttpService.h"
 #include "film/GameFilmWindow.h"
 #include "journal/gallery/EvalRun.h"
-#include "orderflow/DomV2Window.h"
 #include "trading/paper/PaperTradingEngine.h"
 
 #include <QClipboard>

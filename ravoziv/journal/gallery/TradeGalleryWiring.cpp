@@ -5,6 +5,7 @@
 #include "journal/gallery/TradeGalleryWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/commands/ActionTargets.h"
 
@@ -18,7 +19,7 @@ TradeGalleryWindow* openTradeGallery(MainShellWindow& w) {
 }
 
 void registerTradeGallery(AppCore& core) {
-    core.dockBuilders().set(QStringLiteral("tradeGallery"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("tradeGallery"), [](DockHost&, ads::CDockWidget* dock) -> QWidget* {
         auto* gallery = new TradeGalleryWindow(dock);
         dock->setWidget(gallery);
         return gallery;

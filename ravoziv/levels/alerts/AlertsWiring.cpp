@@ -21,6 +21,7 @@
 #include "levels/alerts/AlertsWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
@@ -413,12 +414,12 @@ void registerAlertsAndLevels(AppCore& core) {
         if (AlertsModel* model = AlertsWiring::of(w)->model())
             model->recordExternalFire(symbol, detail);
     };
-    core.dockBuilders().set(QStringLiteral("alerts"), [](MainShellWindow& w, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("alerts"), [](DockHost& w, ads::CDockWidget* dock) -> QWidget* {
         AppCore* c = w.core();
         auto* window = new AlertsWindow(c ? c->engine() : nullptr, w.symbolBus(), dock);
         dock->setWidget(window);
         dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-        AlertsWiring::of(w)->attach(window, dock);
+        AlertsWiring::of(w.shellWindow())->attach(window, dock);
         return window;
     });
     core.receivers().trades.fill(TradeReceiver::AlertsWindow, [](const TradeTickList& trades) {

@@ -7,7 +7,7 @@
 #include "data/gamma/GexPayload.h"
 #include "data/gamma/GexSymbol.h"
 #include "options/gex/GexProfileWindow.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderGammaTarget.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
 #include "studies/StudyMarketFeed.h"
@@ -78,7 +78,7 @@ void applyGexToSurfaces(const GexCache& c, const GexSurfaceSet& s, const GexFanO
             if (auto* panel = qobject_cast<GexProfileWindow*>(e.widget))
                 gexFanPanel(c, panel, hooks);
         } else if (e.kind == QLatin1String("domV2")) {
-            if (auto* dom = qobject_cast<DomV2Window*>(e.widget))
+            if (auto* dom = dynamic_cast<LadderGammaTarget*>(e.widget))
                 dom->setGexLevels(c.gexLevelCache.value(gexSymbolFor(dom->symbol())));
         } else if (e.kind == QLatin1String("chartV3")) {
             if (auto* chart = qobject_cast<ChartCanvasV3*>(e.widget))

@@ -15,16 +15,16 @@ class QWidget;
 namespace quorvane {
 
 class ChartCanvasV3;
-class DomV2Window;
 class FootprintV2Window;
 class GexProfileWindow;
+class LadderGammaTarget;
 class TpoV2Window;
 struct GexCache;
 
 // Every surface of one window, gathered when the fan-out runs.
 struct GexSurfaceSet {
     ChartCanvasV3* primaryChart = nullptr;
-    DomV2Window* primaryDom = nullptr;
+    LadderGammaTarget* primaryDom = nullptr;
     QList<FootprintV2Window*> footprints;
     QList<TpoV2Window*> tpos;
     struct Extra {

@@ -24,12 +24,13 @@
 #include "options/gex/GexProfileWindow.h"
 #include "options/gex/ShipWatchWiring.h"
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/LadderGammaTarget.h"
 #include "orderflow/flowkit/OrderflowDocks.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/SymbolBus.h"
@@ -136,7 +137,7 @@ GexSurfaceSet GexWindowWiring::surfaces() const {
     AppCore* core = m_window.core();
     if (core) {
         if (DomLadderList* ladders = domLadders(*core))
-            s.primaryDom = ladders->primary();
+            s.primaryDom = ladders->primaryGammaTarget();
         if (OrderflowWindowList* flow = orderflowWindows(*core)) {
             s.footprints = flow->footprintWindows();
             s.tpos = flow->tpoWindows();
@@ -180,7 +181,7 @@ QStringList GexWindowWiring::sourceSymbols() {
             out.append(p->symbol());
         else if (auto* c = qobject_cast<ChartCanvasV3*>(e.widget))
             out.append(c->symbol());
-        else if (auto* d = qobject_cast<DomV2Window*>(e.widget))
+        else if (auto* d = dynamic_cast<LadderGammaTarget*>(e.widget))
             out.append(d->symbol());
     }
     for (const QString& armed : armedSymbols())
@@ -370,7 +371,8 @@ void gexFollowTradeBus(MainShellWindow& window, GexProfileWindow* panel) {
 
 } // namespace
 
-QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildGexProfileDock(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     GexWindowWiring* wiring = GexWindowWiring::of(window);

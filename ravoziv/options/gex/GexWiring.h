@@ -22,6 +22,7 @@ class CDockWidget;
 namespace quorvane {
 
 class AppCore;
+class DockHost;
 class ChartCanvasV3;
 class GexFetchCycle;
 class GexProfileWindow;
@@ -83,7 +84,7 @@ private:
 };
 
 // Builds the docked or extra gamma panel into the dock and wires it.
-QWidget* buildGexProfileDock(MainShellWindow& window, ads::CDockWidget* dock);
+QWidget* buildGexProfileDock(DockHost& window, ads::CDockWidget* dock);
 
 // "&Gamma Stream (GEX ladder)": opens the main profile the first time, shows it again when it
 // was closed, and otherwise adds an extra profile pinned to the bus's gamma symbol as a tab of

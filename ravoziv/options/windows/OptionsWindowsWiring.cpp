@@ -12,6 +12,7 @@
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
@@ -32,7 +33,8 @@ QAction* optionsConnectionsAction(MainShellWindow& window) {
     return nullptr;
 }
 
-QWidget* buildOptionsChainDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildOptionsChainDock(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
@@ -58,7 +60,8 @@ QWidget* buildOptionsChainDock(MainShellWindow& window, ads::CDockWidget* dock) 
     return chain;
 }
 
-QWidget* buildStrategyBuilderDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildStrategyBuilderDock(DockHost& dockHost, ads::CDockWidget* dock) {
+    MainShellWindow& window = dockHost.shellWindow();
     if (!dock)
         return nullptr;
     AppCore* core = window.core();

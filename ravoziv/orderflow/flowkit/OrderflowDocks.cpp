@@ -12,6 +12,7 @@
 #include "orderflow/tpo/TpoV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -190,7 +191,8 @@ void registerOrderflowWindows(AppCore& core) {
         for (FootprintV2Window* w : list->footprintWindows())
             w->setLastTrade(agg.symbol, agg.lastPrice, agg.lastSize, agg.lastBuy);
     });
-    core.dockBuilders().set(QStringLiteral("tpoV2"), [&core, list](MainShellWindow& window, ads::CDockWidget* dock) {
+    core.dockBuilders().set(QStringLiteral("tpoV2"), [&core, list](DockHost& dockHost, ads::CDockWidget* dock) {
+        MainShellWindow& window = dockHost.shellWindow();
         if (!dock)
             return static_cast<QWidget*>(nullptr);
         QPointer<MainShellWindow> host(&window);
@@ -204,7 +206,8 @@ void registerOrderflowWindows(AppCore& core) {
         });
     });
     core.dockBuilders().set(QStringLiteral("footprintV2"),
-                            [&core, list](MainShellWindow& window, ads::CDockWidget* dock) {
+                            [&core, list](DockHost& dockHost, ads::CDockWidget* dock) {
+                                MainShellWindow& window = dockHost.shellWindow();
                                 if (!dock)
                                     return static_cast<QWidget*>(nullptr);
                                 QPointer<MainShellWindow> host(&window);

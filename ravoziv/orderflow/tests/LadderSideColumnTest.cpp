@@ -33,7 +33,6 @@ void fillBook(QHash<qint64, uint32_t>& bids, QHash<qint64, uint32_t>& asks, qsiz
 }
 
 QImage paintProfile(const QHash<qint64, uint32_t>& bids, const QHash<qint64, uint32_t>& asks) {
-    const QList<Mag7Candle> noCandles;
     const std::vector<DomLadderTypes::LadderRow> rows;
     LadderFrameView view;
     view.W = 300;
@@ -45,7 +44,6 @@ QImage paintProfile(const QHash<qint64, uint32_t>& bids, const QHash<qint64, uin
     view.depthProfileBids = &bids;
     view.depthProfileAsks = &asks;
     view.depthProfileVersion = 1;
-    view.mag7Candles = &noCandles;
     view.rows = &rows;
     LadderSideColumn column;
     column.setPlace({20, 200});

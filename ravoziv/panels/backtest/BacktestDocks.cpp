@@ -11,12 +11,12 @@
 #include "panels/backtest/BacktestWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/DockHost.h"
 
 namespace quorvane {
 namespace {
 
-QWidget* buildBacktestDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildBacktestDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
@@ -43,7 +43,7 @@ void runTheTemplateForAShot(BacktestResultsWindow& view, EngineHandle* engine) {
     QMetaObject::invokeMethod(runner, "onRun", Qt::DirectConnection);
 }
 
-QWidget* buildBacktestResultsDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildBacktestResultsDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();

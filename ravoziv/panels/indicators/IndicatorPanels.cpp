@@ -22,7 +22,7 @@
 #include "shell/AppCore.h"
 #include "shell/BusPanelDock.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/DockHost.h"
 #include "shell/PanelCatalog.h"
 #include "shell/SymbolBus.h"
 
@@ -35,7 +35,7 @@ namespace {
 // The core property under which the gauge the trade receiver feeds is kept.
 constexpr const char* kGaugeProperty = "quorvaneOrderflowGauge";
 
-QWidget* buildOrderflowGauge(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildOrderflowGauge(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* gauge = new OrderflowGaugeWindow(dock);

@@ -12,6 +12,7 @@
 
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 
@@ -27,7 +28,7 @@ struct KeyedBuilder {
 void registerBuilders(AppCore& core, std::initializer_list<KeyedBuilder> builders);
 
 template <typename Window>
-QWidget* buildEnginePanel(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildEnginePanel(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
@@ -38,7 +39,7 @@ QWidget* buildEnginePanel(MainShellWindow& window, ads::CDockWidget* dock) {
 }
 
 template <typename Window>
-QWidget* buildEngineBusPanel(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildEngineBusPanel(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
@@ -52,13 +53,13 @@ QWidget* buildEngineBusPanel(MainShellWindow& window, ads::CDockWidget* dock) {
 // moment of the click (group 1, the global symbol, for a dock never assigned): changing the
 // group from the title bar takes effect on the next click. Without a manager nothing is wired.
 template <typename Panel>
-void publishRowClicks(MainShellWindow& window, ads::CDockWidget* dock, Panel* panel) {
+void publishRowClicks(DockHost& window, ads::CDockWidget* dock, Panel* panel) {
     LinkGroupManager* groups = window.linkGroups();
     if (!groups)
         return;
     const QString name = dock->objectName();
     QPointer<LinkGroupManager> guard(groups);
-    QObject::connect(panel, &Panel::symbolActivated, &window, [guard, name](const QString& symbol) {
+    QObject::connect(panel, &Panel::symbolActivated, window.hostWidget(), [guard, name](const QString& symbol) {
         if (guard)
             guard->publish(guard->groupOf(name), symbol);
     });
@@ -67,7 +68,7 @@ void publishRowClicks(MainShellWindow& window, ads::CDockWidget* dock, Panel* pa
 // A feed dock: the engine handle, a row click to the link group, the group menu on the title
 // bar; the panel scrolls inside its dock when the dock is smaller than the panel.
 template <typename Panel>
-QWidget* buildFeedDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildFeedDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();

@@ -5,6 +5,7 @@
 #include "panels/kit/PanelDocks.h"
 #include "panels/macro/HousingWindow.h"
 #include "panels/macro/MetricsPanelWindow.h"
+#include "shell/DockHost.h"
 
 namespace quorvane {
 
@@ -29,7 +30,7 @@ constexpr MetricsList kLists[] = {
 void registerMacroPanels(AppCore& core) {
     for (const MetricsList& list : kLists)
         paneldocks::registerBuilders(
-            core, {{list.key, [list](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+            core, {{list.key, [list](DockHost& window, ads::CDockWidget* dock) -> QWidget* {
                         if (!dock)
                             return nullptr;
                         AppCore* c = window.core();

@@ -16,8 +16,8 @@
 #include "panels/positioning/ShortInterestWindow.h"
 #include "panels/positioning/ShortVolumeWindow.h"
 #include "shell/AppCore.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
-#include "shell/MainShellWindow.h"
 
 namespace quorvane {
 
@@ -25,7 +25,7 @@ namespace positioning_docks {
 
 // The dock's link group hands its symbol to the table, which pins that root; the selector
 // lets the trader pick the group.
-QWidget* buildCotReport(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildCotReport(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = static_cast<CotReportWindow*>(paneldocks::buildEnginePanel<CotReportWindow>(window, dock));

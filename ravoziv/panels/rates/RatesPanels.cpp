@@ -23,7 +23,7 @@
 #include "panels/rates/YieldCurveWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
-#include "shell/MainShellWindow.h"
+#include "shell/DockHost.h"
 #include "shell/PanelCatalog.h"
 
 namespace quorvane {
@@ -31,7 +31,7 @@ namespace quorvane {
 namespace {
 
 template <typename Window>
-QWidget* buildRatesPanel(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildRatesPanel(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();

@@ -23,6 +23,7 @@
 #include "panels/research/SecurityMasterWindow.h"
 #include "panels/research/WikiBuzzWindow.h"
 #include "shell/AppCore.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 
@@ -35,7 +36,7 @@ enum class Selector { No, Yes };
 // The window in its dock, the dock's link group relayed to the window's setSymbol and, where
 // asked, the selector in the title bar.
 template <typename Window>
-Window* linked(MainShellWindow& window, ads::CDockWidget* dock, Window* panel, Selector selector) {
+Window* linked(DockHost& window, ads::CDockWidget* dock, Window* panel, Selector selector) {
     dock->setWidget(panel);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
     AppCore* core = window.core();
@@ -50,22 +51,22 @@ Window* linked(MainShellWindow& window, ads::CDockWidget* dock, Window* panel, S
     return panel;
 }
 
-EngineHandle* engineOf(MainShellWindow& window) { return window.core() ? window.core()->engine() : nullptr; }
-SymbolBus* busOf(MainShellWindow& window) { return window.core() ? window.core()->symbolBus() : nullptr; }
+EngineHandle* engineOf(DockHost& window) { return window.core() ? window.core()->engine() : nullptr; }
+SymbolBus* busOf(DockHost& window) { return window.core() ? window.core()->symbolBus() : nullptr; }
 
 template <typename Window>
-QWidget* buildLinked(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildLinked(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     return linked(window, dock, new Window(engineOf(window), dock), Selector::Yes);
 }
 
-QWidget* buildOwnership(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildOwnership(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = linked(window, dock, new InstitutionalOwnershipWindow(engineOf(window), dock), Selector::Yes);
-    QPointer<MainShellWindow> owner(&window);
-    QObject::connect(panel, &InstitutionalOwnershipWindow::ownershipMarkReady, &window,
+    QPointer<MainShellWindow> owner(&window.shellWindow());
+    QObject::connect(panel, &InstitutionalOwnershipWindow::ownershipMarkReady, window.hostWidget(),
                      [owner](const QString& symbol, qint64 start, qint64 end, double net) {
                          if (owner)
                              company::markMainChart(*owner, symbol, QString::fromLatin1(company::kOwnershipMarkKey),
@@ -74,12 +75,12 @@ QWidget* buildOwnership(MainShellWindow& window, ads::CDockWidget* dock) {
     return panel;
 }
 
-QWidget* buildInsider(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildInsider(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = linked(window, dock, new InsiderActivityWindow(engineOf(window), dock), Selector::Yes);
-    QPointer<MainShellWindow> owner(&window);
-    QObject::connect(panel, &InsiderActivityWindow::insiderMarksReady, &window,
+    QPointer<MainShellWindow> owner(&window.shellWindow());
+    QObject::connect(panel, &InsiderActivityWindow::insiderMarksReady, window.hostWidget(),
                      [owner](const QString& symbol, const QList<QPair<qint64, int>>& days) {
                          if (owner)
                              company::markMainChart(*owner, symbol, QString::fromLatin1(company::kInsiderMarkKey),
@@ -88,12 +89,12 @@ QWidget* buildInsider(MainShellWindow& window, ads::CDockWidget* dock) {
     return panel;
 }
 
-QWidget* buildCapitalReturns(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildCapitalReturns(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = linked(window, dock, new CapitalReturnsWindow(engineOf(window), dock), Selector::Yes);
-    QPointer<MainShellWindow> owner(&window);
-    QObject::connect(panel, &CapitalReturnsWindow::buybackMarksReady, &window,
+    QPointer<MainShellWindow> owner(&window.shellWindow());
+    QObject::connect(panel, &CapitalReturnsWindow::buybackMarksReady, window.hostWidget(),
                      [owner](const QString& symbol, const QList<QPair<qint64, qint64>>& periods) {
                          if (owner)
                              company::markMainChart(*owner, symbol, QString::fromLatin1(company::kBuybackMarkKey),
@@ -102,7 +103,7 @@ QWidget* buildCapitalReturns(MainShellWindow& window, ads::CDockWidget* dock) {
     return panel;
 }
 
-QWidget* buildFilingDiff(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildFilingDiff(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     return linked(window, dock, new FilingDiffWindow(engineOf(window), dock), Selector::No);
@@ -110,13 +111,13 @@ QWidget* buildFilingDiff(MainShellWindow& window, ads::CDockWidget* dock) {
 
 // The peer and dark-pool panels follow the symbol bus too, and carry no selector.
 template <typename Window>
-QWidget* buildBusLinked(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildBusLinked(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     return linked(window, dock, new Window(engineOf(window), busOf(window), dock), Selector::No);
 }
 
-QWidget* buildFundBrowser(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildFundBrowser(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new FundBrowserWindow(engineOf(window), dock);

@@ -29,6 +29,7 @@
 #include "panels/scanners/SectorTreemapWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/commands/ActionTargets.h"
@@ -37,7 +38,7 @@
 namespace quorvane {
 namespace {
 
-EngineHandle* engineOf(MainShellWindow& window) { return window.core() ? window.core()->engine() : nullptr; }
+EngineHandle* engineOf(DockHost& window) { return window.core() ? window.core()->engine() : nullptr; }
 
 void installPanel(ads::CDockWidget* dock, QWidget* panel) {
     dock->setWidget(panel, ads::CDockWidget::AutoScrollArea);
@@ -49,7 +50,7 @@ using paneldocks::publishRowClicks;
 
 // The data panels without a click of their own to wire.
 template <typename Panel>
-QWidget* buildEngineDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildEngineDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new Panel(engineOf(window), dock);
@@ -59,7 +60,7 @@ QWidget* buildEngineDock(MainShellWindow& window, ads::CDockWidget* dock) {
 
 // The panels that set the current symbol themselves.
 template <typename Panel>
-QWidget* buildSymbolDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildSymbolDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new Panel(window.symbolBus(), dock);
@@ -68,7 +69,7 @@ QWidget* buildSymbolDock(MainShellWindow& window, ads::CDockWidget* dock) {
 }
 
 // One penny list in its own dock; the dock carries the list's key and title.
-QWidget* buildScannerPresetDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildScannerPresetDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new ScannerPanelWindow(engineOf(window), dock->property("presetKey").toString(),
@@ -80,13 +81,13 @@ QWidget* buildScannerPresetDock(MainShellWindow& window, ads::CDockWidget* dock)
 
 // The rule-based scanner: a row click sets the current symbol. Its hits reach the toast and the
 // cue from the window itself, and the window's alert log when it has one.
-QWidget* createScannerDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* createScannerDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new ScannerWindow(window.symbolBus(), dock);
     installPanel(dock, panel);
-    QPointer<MainShellWindow> guard(&window);
-    QObject::connect(panel, &ScannerWindow::scanHit, &window, [guard](const QString& symbols, const QString& detail) {
+    QPointer<MainShellWindow> guard(&window.shellWindow());
+    QObject::connect(panel, &ScannerWindow::scanHit, window.hostWidget(), [guard](const QString& symbols, const QString& detail) {
         const ActionTargets* targets = guard ? ActionTargets::find(guard->core()) : nullptr;
         if (targets && targets->externalAlert)
             targets->externalAlert(*guard, symbols, detail);
@@ -95,7 +96,7 @@ QWidget* createScannerDock(MainShellWindow& window, ads::CDockWidget* dock) {
 }
 
 // The heat map reads the proxies' bars from the engine; the window's bar feed keeps them there.
-QWidget* buildSectorHeatmapDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildSectorHeatmapDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new SectorHeatmapWindow(engineOf(window), window.symbolBus(), dock);
@@ -103,7 +104,7 @@ QWidget* buildSectorHeatmapDock(MainShellWindow& window, ads::CDockWidget* dock)
     return panel;
 }
 
-QWidget* buildMacroDashboardDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildMacroDashboardDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new MacroDashboardWindow(engineOf(window), window.symbolBus(), dock);
@@ -113,7 +114,7 @@ QWidget* buildMacroDashboardDock(MainShellWindow& window, ads::CDockWidget* dock
 
 // The board's followed name becomes the application's current symbol; workspace presets pick
 // its board through openOnPreset.
-QWidget* buildMarketBoardDock(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildMarketBoardDock(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     auto* panel = new MarketBoardWindow(engineOf(window), dock);

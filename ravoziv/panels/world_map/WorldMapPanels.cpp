@@ -7,6 +7,7 @@
 #include "panels/world_map/WorldMapWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/ShellTables.h"
@@ -15,7 +16,7 @@ namespace quorvane {
 
 namespace {
 
-QWidget* buildWorldMap(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildWorldMap(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();

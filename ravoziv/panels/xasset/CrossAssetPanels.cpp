@@ -26,6 +26,7 @@
 #include "panels/xasset/VolTermWindow.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
 #include "shell/feeds/WindowFeeds.h"
@@ -42,14 +43,14 @@ QWidget* xassetInstall(ads::CDockWidget* dock, QWidget* panel) {
 
 // E: the engine handle only.
 template <typename Window>
-QWidget* buildEnginePanel(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildEnginePanel(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
     return xassetInstall(dock, new Window(core ? core->engine() : nullptr, dock));
 }
 
-QWidget* buildNewsFeed(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildNewsFeed(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
@@ -77,7 +78,7 @@ void feedCorrelatedComplex(MainShellWindow& window, const QStringList& symbols) 
     bars->ensureSymbol(panel->symbol());
 }
 
-QWidget* buildCorrelatedMarkets(MainShellWindow& window, ads::CDockWidget* dock) {
+QWidget* buildCorrelatedMarkets(DockHost& window, ads::CDockWidget* dock) {
     if (!dock)
         return nullptr;
     AppCore* core = window.core();
@@ -89,9 +90,9 @@ QWidget* buildCorrelatedMarkets(MainShellWindow& window, ads::CDockWidget* dock)
         QObject::connect(panel, &QObject::destroyed, core,
                          [core] { core->setProperty(kCorrelatedProperty, QVariant()); });
     }
-    QObject::connect(panel, &CorrelatedMarketsWindow::complexChanged, &window,
-                     [w = &window](const QStringList& symbols) { feedCorrelatedComplex(*w, symbols); });
-    feedCorrelatedComplex(window, panel->currentComplex());
+    QObject::connect(panel, &CorrelatedMarketsWindow::complexChanged, window.hostWidget(),
+                     [w = &window.shellWindow()](const QStringList& symbols) { feedCorrelatedComplex(*w, symbols); });
+    feedCorrelatedComplex(window.shellWindow(), panel->currentComplex());
     return panel;
 }
 

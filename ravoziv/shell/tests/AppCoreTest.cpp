@@ -20,6 +20,7 @@
 #include "engine_bridge/EngineError.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LatencyMonitorWindow.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
@@ -217,11 +218,11 @@ TEST_F(AppCoreTest, DockBuilderLaterRegistrationReplacesAndEmptyRemoves) {
     DockBuilders builders;
     EXPECT_EQ(builders.find(QStringLiteral("chartV3")), nullptr);
     int built = 0;
-    builders.set(QStringLiteral("chartV3"), [&](MainShellWindow&, ads::CDockWidget*) -> QWidget* {
+    builders.set(QStringLiteral("chartV3"), [&](DockHost&, ads::CDockWidget*) -> QWidget* {
         built = 1;
         return nullptr;
     });
-    builders.set(QStringLiteral("chartV3"), [&](MainShellWindow&, ads::CDockWidget*) -> QWidget* {
+    builders.set(QStringLiteral("chartV3"), [&](DockHost&, ads::CDockWidget*) -> QWidget* {
         built = 2;
         return nullptr;
     });

@@ -21,6 +21,7 @@
 #include "data/gamma/GexSymbol.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ToastManager.h"
 #include "shell/ShellTables.h"
@@ -266,7 +267,8 @@ void registerAutoDesk(AppCore& core) {
         });
     });
     core.dockBuilders().set(QStringLiteral("autoDesk"),
-                            [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+                            [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
+                                MainShellWindow& window = host.shellWindow();
                                 if (!dock)
                                     return nullptr;
                                 auto* view = new AutoDeskWindow(&ensureAutoDesk(window), dock);

@@ -22,6 +22,7 @@
 #include "selftest/FixedClock.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
@@ -265,7 +266,8 @@ void registerTradingPanels(AppCore& core) {
             w->applyTick(symbol, price);
     });
     core.dockBuilders().set(
-        QStringLiteral("watchlist"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        QStringLiteral("watchlist"), [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+            MainShellWindow& window = dockHost.shellWindow();
             if (!dock)
                 return nullptr;
             auto* list = new WatchlistWindow(owner->engine(), dock);
@@ -294,7 +296,7 @@ void registerTradingPanels(AppCore& core) {
                 QObject::connect(list, &WatchlistWindow::currentSymbolChanged, bus, &SymbolBus::setSymbol);
             return list;
         });
-    core.dockBuilders().set(QStringLiteral("timeSales"), [owner](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("timeSales"), [owner](DockHost&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
         auto* tape = new TimeSalesWindow(dock);
@@ -307,7 +309,8 @@ void registerTradingPanels(AppCore& core) {
         return tape;
     });
     core.dockBuilders().set(
-        QStringLiteral("orderEntry"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        QStringLiteral("orderEntry"), [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+            MainShellWindow& window = dockHost.shellWindow();
             if (!dock)
                 return nullptr;
             auto* ticket = new OrderEntryWindow(owner->engine(), dock);
@@ -332,7 +335,8 @@ void registerTradingPanels(AppCore& core) {
             return ticket;
         });
     core.dockBuilders().set(
-        QStringLiteral("orders"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        QStringLiteral("orders"), [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+            MainShellWindow& window = dockHost.shellWindow();
             if (!dock)
                 return nullptr;
             auto* orders = new OrdersWindow(dock);
@@ -378,7 +382,8 @@ void registerTradingPanels(AppCore& core) {
             connectOrdersToPaperBook(*orders, book);
             return orders;
         });
-    core.dockBuilders().set(QStringLiteral("account"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+    core.dockBuilders().set(QStringLiteral("account"), [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+        MainShellWindow& window = dockHost.shellWindow();
         if (!dock)
             return nullptr;
         auto* account = new AccountWindow(window.core() ? window.core()->engine() : nullptr, dock);
@@ -418,7 +423,7 @@ void registerTradingPanels(AppCore& core) {
         return panel;
     });
     core.dockBuilders().set(
-        QStringLiteral("marketClock"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        QStringLiteral("marketClock"), [](DockHost& window, ads::CDockWidget* dock) -> QWidget* {
             if (!dock)
                 return nullptr;
             auto* clock = new MarketClockWindow(window.core() ? window.core()->engine() : nullptr, dock);

@@ -20,6 +20,7 @@
 #include "market/SymbolMatch.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
 #include "shell/ToastManager.h"
@@ -392,7 +393,8 @@ void registerPaper(AppCore& core) {
         return true;
     };
     core.dockBuilders().set(
-        QStringLiteral("positions"), [](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+        QStringLiteral("positions"), [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
+            MainShellWindow& window = host.shellWindow();
             if (!dock)
                 return nullptr;
             auto* positions = new PositionsWindow(window.core() ? window.core()->engine() : nullptr, dock);

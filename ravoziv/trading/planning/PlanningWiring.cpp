@@ -12,6 +12,7 @@
 #include "core/numtext.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "trading/TradingDesk.h"
 #include "trading/paper/PaperDesk.h"
@@ -158,7 +159,8 @@ void TrailStopWiring::onModify(quint64 orderId, double price) {
 void registerPlanning(AppCore& core) {
     AppCore* owner = &core;
     DockBuilders& docks = core.dockBuilders();
-    docks.set(QStringLiteral("trailStop"), [owner](MainShellWindow& window, ads::CDockWidget* dock) -> QWidget* {
+    docks.set(QStringLiteral("trailStop"), [owner](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
+        MainShellWindow& window = host.shellWindow();
         if (!dock)
             return nullptr;
         auto* trail = new TrailStopWindow(owner->engine(), owner->symbolBus(), dock);
@@ -166,7 +168,7 @@ void registerPlanning(AppCore& core) {
         new TrailStopWiring(window, *trail);
         return trail;
     });
-    docks.set(QStringLiteral("positionSizing"), [owner](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    docks.set(QStringLiteral("positionSizing"), [owner](DockHost&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
         auto* sizer = new PositionSizingWindow(owner->symbolBus(), dock);
@@ -182,7 +184,7 @@ void registerPlanning(AppCore& core) {
                          });
         return sizer;
     });
-    docks.set(QStringLiteral("bracketTemplate"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    docks.set(QStringLiteral("bracketTemplate"), [](DockHost&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
         auto* brackets = new BracketTemplateWindow(dock);
@@ -200,14 +202,14 @@ void registerPlanning(AppCore& core) {
                          });
         return brackets;
     });
-    docks.set(QStringLiteral("tradePlan"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    docks.set(QStringLiteral("tradePlan"), [](DockHost&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
         auto* plan = new TradePlanWindow(dock);
         dock->setWidget(plan);
         return plan;
     });
-    docks.set(QStringLiteral("twapSlicer"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+    docks.set(QStringLiteral("twapSlicer"), [](DockHost&, ads::CDockWidget* dock) -> QWidget* {
         if (!dock)
             return nullptr;
         auto* slicer = new TwapSlicerWindow(dock);

@@ -12,6 +12,7 @@
 #include "options/gex/GexWiring.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "voice/CalloutLog.h"
@@ -50,7 +51,7 @@ QStringList linesSince(int from, const char* kind) {
 
 // A primary chart built into a dock of its own through the window's chart builder, as the
 // chart's slot does when the dock is opened (again).
-ChartCanvasV3* buildPrimaryChart(MainShellWindow& window, ads::CDockWidget* dock) {
+ChartCanvasV3* buildPrimaryChart(DockHost& window, ads::CDockWidget* dock) {
     const DockBuilder* builder = window.core()->dockBuilders().find(QStringLiteral("chartV3"));
     return builder ? qobject_cast<ChartCanvasV3*>((*builder)(window, dock)) : nullptr;
 }

@@ -23,6 +23,7 @@
 #include "data/TradeBus.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LatencyMonitorWindow.h"
 #include "shell/MainShellWindow.h"
 #include "shell/PanelCatalog.h"
@@ -187,7 +188,7 @@ TEST_F(KeyedDocksTest, EverySlotTwiceLeavesOneFinalDockWithItsTitleAndName) {
     auto window = freshWindow();
     DockCensus census(window->dockManager());
     int builderRuns = 0;
-    window->core()->dockBuilders().set(QStringLiteral("domV2"), [&](MainShellWindow&, ads::CDockWidget* dock) {
+    window->core()->dockBuilders().set(QStringLiteral("domV2"), [&](DockHost&, ads::CDockWidget* dock) {
         ++builderRuns;
         auto* panel = new QWidget(dock);
         panel->setObjectName(QStringLiteral("builtLadder"));

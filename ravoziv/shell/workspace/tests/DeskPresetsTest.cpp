@@ -10,6 +10,7 @@
 #include "panels/CatalogRegistration.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
 #include "shell/commands/DeskWiring.h"
@@ -72,7 +73,7 @@ protected:
         registerCommandWiring(*core);
         menus::registerMenus(*core);
         if (board)
-            core->dockBuilders().set(QStringLiteral("marketBoard"), [this](MainShellWindow&, ads::CDockWidget* dock) {
+            core->dockBuilders().set(QStringLiteral("marketBoard"), [this](DockHost&, ads::CDockWidget* dock) {
                 auto* b = new BoardStandIn;
                 dock->setWidget(b);
                 boardWidget = b;

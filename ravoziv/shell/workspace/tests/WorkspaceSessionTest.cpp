@@ -12,6 +12,7 @@
 #include "core/workspace.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
+#include "shell/DockHost.h"
 #include "shell/LinkGroupManager.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"
@@ -417,7 +418,7 @@ TEST_F(WorkspaceSessionTest, PresetsOpenTheirDocksAndSizeOnlyWhileActive) {
 
 TEST_F(WorkspaceSessionTest, PresetsSetTheirChartsUp) {
     auto l = launch([](AppCore& core) {
-        core.dockBuilders().set(QStringLiteral("chartV3"), [](MainShellWindow&, ads::CDockWidget* dock) -> QWidget* {
+        core.dockBuilders().set(QStringLiteral("chartV3"), [](DockHost&, ads::CDockWidget* dock) -> QWidget* {
             auto* chart = new SlotChart;
             dock->setWidget(chart);
             return chart;

@@ -1,0 +1,80 @@
+// The session seed: live prints only cover the time since the ladder began listening, so the
+// ladder asks for the session's earlier ticks in 15-minute chunks, walking back to the 18:00
+// New York open, and folds them into the same statistics. One ladder in the process seeds at
+// a time; the others wait their turn in a queue.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+#include "orderflow/DomLadderTypes.h"
+
+namespace quorvane {
+
+class HistoricalTickFetcher;
+struct HistoricalTick;
+
+class LadderSessionSeed : public QObject {
+    Q_OBJECT
+public:
+    using State = DomLadderTypes::SessSeed;
+
+    // fold takes one earlier print of the session into the ladder's statistics; owner is the
+    // ladder the slot is reported as held by.
+    LadderSessionSeed(std::function<void(const HistoricalTick&)> fold, QObject* owner);
+    ~LadderSessionSeed() override;
+
+    // Starts seeding `symbol` for a ladder listening since liveStartMs, or queues for the slot;
+    // false (and nothing) while that symbol's seed already runs or ended.
+    bool arm(const QString& symbol, int64_t liveStartMs);
+    // Stops what is in flight and gives the slot up, keeping what was folded.
+    void stop();
+    // As stop, and forgets how far the last seed got (a new symbol or session).
+    void idle();
+
+    State state() const { return m_state; }
+    int64_t sessionStartMs() const { return m_sessionStartMs; }
+    int64_t coveredFromMs() const { return m_coveredFromMs; }
+    bool holdsSlot() const { return m_holdsSlot; }
+    // The owner of the seed that holds the process's slot, or null.
+    static QObject* slotHolder();
+
+signals:
+    // Earlier prints were folded in.
+    void folded();
+    // The seed's state changed in a way the ladder shows.
+    void changed();
+
+private:
+    void begin();
+    void requestChunk();
+    void fetchNextChunk();
+    void onWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks, bool truncated,
+                       bool clamped);
+    void onWindowFailed(const QString& symbol, int httpStatus, const QString& error);
+    void foldTicks(const QList<HistoricalTick>& ticks);
+    void end(State state);
+    void finish();
+    void releaseSlot();
+
+    std::function<void(const HistoricalTick&)> m_fold;
+    QObject* m_owner = nullptr;
+    State m_state = State::Idle;
+    QString m_symbol;
+    HistoricalTickFetcher* m_fetcher = nullptr;
+    int64_t m_liveStartMs = 0;
+    int64_t m_sessionStartMs = 0;
+    int64_t m_coveredFromMs = 0;
+    int64_t m_cursorMs = 0;
+    int32_t m_chunksLeft = 0;
+    bool m_gotTicks = false;
+    int32_t m_emptyChunks = 0;
+    bool m_cutShort = false;
+    bool m_holdsSlot = false;
+};
+
+} // namespace quorvane
