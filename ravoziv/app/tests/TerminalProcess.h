@@ -108,29 +108,30 @@ inline bool askTerminalToQuit() {
     return sent;
 }
 
-// Starts the terminal, waits until its log holds each of `lines` once more than before the
-// start (by default: the start has come to rest), then asks it to quit and waits for the end.
-// A start that ends on its own first is waited for no longer; one that never logs them runs
-// into the deadline and is killed (exit code -2).
-inline ProcessResult runTerminalUntilLogged(const QProcessEnvironment& env,
-                                            std::initializer_list<const char*> lines = {kRestoreSettledLine},
-                                            const QStringList& args = {}) {
-    QList<qsizetype> before;
-    const QByteArray startLog = terminalLog();
+using LogLines = std::initializer_list<const char*>;
+
+// How often the log holds each of `lines` now.
+inline QList<qsizetype> logCounts(LogLines lines) {
+    const QByteArray log = terminalLog();
+    QList<qsizetype> counts;
     for (const char* line : lines)
-        before.append(startLog.count(line));
+        counts.append(log.count(line));
+    return counts;
+}
+
+// Waits until the log of the started `proc` holds each of `lines` more often than `before`,
+// then asks it to quit and waits for the end. A start that ends on its own first is waited for
+// no longer; one that never logs them runs into the deadline and is killed (exit code -2).
+inline ProcessResult quitOnceLogged(QProcess& proc, LogLines lines, const QList<qsizetype>& before) {
+    if (!proc.waitForStarted(kTerminalDeadlineMs))
+        return {};
     const auto allLogged = [&] {
-        const QByteArray log = terminalLog();
-        qsizetype i = 0;
-        for (const char* line : lines)
-            if (log.count(line) <= before[i++])
+        const QList<qsizetype> now = logCounts(lines);
+        for (qsizetype i = 0; i < now.size(); ++i)
+            if (now[i] <= before[i])
                 return false;
         return true;
     };
-    QProcess proc;
-    startTerminal(proc, env, args);
-    if (!proc.waitForStarted(kTerminalDeadlineMs))
-        return {};
     QDeadlineTimer deadline(kTerminalDeadlineMs);
     bool logged = false;
     while (!deadline.hasExpired() && proc.state() != QProcess::NotRunning && !(logged = allLogged()))
@@ -138,6 +139,16 @@ inline ProcessResult runTerminalUntilLogged(const QProcessEnvironment& env,
     if (proc.state() != QProcess::NotRunning && (!logged || !askTerminalToQuit()))
         proc.kill();
     return finishTerminal(proc);
+}
+
+// Runs the terminal until its log holds each of `lines` once more (by default: the start has
+// come to rest), then quits it.
+inline ProcessResult runTerminalUntilLogged(const QProcessEnvironment& env, LogLines lines = {kRestoreSettledLine},
+                                            const QStringList& args = {}) {
+    const QList<qsizetype> before = logCounts(lines);
+    QProcess proc;
+    startTerminal(proc, env, args);
+    return quitOnceLogged(proc, lines, before);
 }
 
 // The terminal's own settings file in the sandbox's XDG config home.
