@@ -29,6 +29,7 @@
 #include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "StandinOutsideSources.h"
+#include "TraderLook.h"
 #include "chart/tests/ChartCanvasV3TestAccess.h"
 #include "chart/tests/ChartTestBars.h"
 #include "core/Theme.h"
@@ -670,6 +671,9 @@ protected:
         fixedNowMsRef() = 0;
     }
     testkit::Sandbox sandbox;
+    // The faces and style a trader's terminal starts with: a figure that fits in the test
+    // process's own font may not in the terminal's.
+    testkit::TraderLook look;
 };
 
 TEST_P(HostileRoads, EveryFigureHoldsInItsCell) {
