@@ -418,14 +418,18 @@ void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius) {
     p.restore();
 }
 
-int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
-                 bool textsAreFinal) {
-    p.save();
-    const QFont f = derivedFont(p.font(), 400, 8.0);
-    const QFontMetrics fm(f);
-    p.setFont(f);
-    const QFontMetricsF fmf(f);
-    const int bottom = panel.bottom();
+namespace {
+
+// The footer's keys in a row from the panel's left, and where its note starts: clearly farther
+// from the last key than the keys from each other, so it never reads as that key's tail.
+struct LegendRow {
+    QList<int> advances; // each key's room
+    int noteX = 0;
+};
+
+LegendRow legendRow(const QFontMetricsF& fmf, const QRect& panel, const QList<LegendKey>& keys, bool textsAreFinal) {
+    constexpr int kNoteGap = 20;
+    LegendRow row;
     int x = panel.left() + 8;
     int keysEnd = x; // right of the last key's glyphs
     for (const LegendKey& key : keys) {
@@ -433,25 +437,53 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
         // A glyph may reach past its advance (a full-width character's ink fills it), so the
         // key's room is the wider of the two.
         const int adv = int(std::ceil(std::max(fmf.horizontalAdvance(label), fmf.tightBoundingRect(label).right())));
-        p.fillRect(QRect(x, bottom - 11, 8, 8), key.second);
-        p.setPen(kTextMuted);
-        drawCaption(p, QRect(x + 12, bottom - 14, adv + 2, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        row.advances.append(adv);
         keysEnd = x + 12 + adv;
         x += adv + 24;
     }
-    // The keys keep their full words; the note gives way: it stands clearly farther from the
-    // last key than the keys from each other, so it never reads as that key's tail, is set a
-    // little smaller and then elided into what is left, or left out when too little is.
-    constexpr int kNoteGap = 20;
-    const int noteX = keys.isEmpty() ? x : keysEnd + kNoteGap;
+    row.noteX = keys.isEmpty() ? x : keysEnd + kNoteGap;
+    return row;
+}
+
+QFont legendFont(const QPainter& p) { return derivedFont(p.font(), 400, 8.0); }
+
+} // namespace
+
+int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                 bool textsAreFinal) {
+    p.save();
+    const QFont f = legendFont(p);
+    const QFontMetrics fm(f);
+    p.setFont(f);
+    const QFontMetricsF fmf(f);
+    const int bottom = panel.bottom();
+    const LegendRow row = legendRow(fmf, panel, keys, textsAreFinal);
+    int x = panel.left() + 8;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString label = textsAreFinal ? keys[i].first : tr_(keys[i].first);
+        const int adv = row.advances[i];
+        p.fillRect(QRect(x, bottom - 11, 8, 8), keys[i].second);
+        p.setPen(kTextMuted);
+        drawCaption(p, QRect(x + 12, bottom - 14, adv + 2, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        x += adv + 24;
+    }
+    // The keys keep their full words; the note gives way: it is set a little smaller and then
+    // elided into what is left, or left out when too little is.
     const QString text = textsAreFinal ? note : tr_(note);
-    const int noteW = panel.right() - 5 - noteX;
+    const int noteW = panel.right() - 5 - row.noteX;
     if (!text.isEmpty() && noteW >= fm.horizontalAdvance(QStringLiteral("\u2026")) * 3) {
         p.setPen(kTextDimmed);
-        fittedCaption(p, QRect(noteX, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter, text, 0.85);
+        fittedCaption(p, QRect(row.noteX, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter, text, 0.85);
     }
     p.restore();
     return bottom - 14;
+}
+
+bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                    bool textsAreFinal) {
+    const QFontMetricsF fmf(legendFont(p));
+    const LegendRow row = legendRow(fmf, panel, keys, textsAreFinal);
+    return fmf.horizontalAdvance(textsAreFinal ? note : tr_(note)) <= panel.right() - 5 - row.noteX;
 }
 
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap) {
