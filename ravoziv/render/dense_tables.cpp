@@ -50,6 +50,17 @@ bool holdsRightToLeft(const QString& text) {
 // A caption painted in its own reading order: these panels lay out left to right, which would
 // set an Arabic sentence's words, figures and Latin codes out of order ("13E-3 = …", "آخر 30
 // يومًا"). The paragraph takes the script's direction while the box keeps its alignment.
+// Elided to the width as it is drawn: with letter spacing set, QFontMetrics::elidedText can hand
+// back a text a few pixels wider than asked (a spaced Japanese title by 4 px), cut by its box.
+QString elidedWithin(const QFontMetrics& fm, const QString& text, int width) {
+    QString out = fm.elidedText(text, Qt::ElideRight, width);
+    for (int room = width; room > 0 && fm.horizontalAdvance(out) > width;) {
+        room -= std::max(1, fm.horizontalAdvance(out) - width);
+        out = fm.elidedText(text, Qt::ElideRight, room);
+    }
+    return out;
+}
+
 void drawCaption(QPainter& p, const QRect& box, int flags, const QString& text) {
     // A painter on an image has no direction of its own ("auto"): the first strong letter, often
     // a code such as "SC 13E-3", would decide.
@@ -114,7 +125,7 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
         p.setFont(f);
         p.setPen(statusColour);
         drawCaption(p, QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter,
-                    fm.elidedText(shown, Qt::ElideRight, std::max(statusW, 0)));
+                    elidedWithin(fm, shown, std::max(statusW, 0)));
     }
 
     const QFont codeFont = derivedFont(base, 400, 8.0, 104);
@@ -124,7 +135,7 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
     const int titleW = width - 18 - codeW - (status.isEmpty() ? 0 : statusW + 8);
     const QFont titleFont = derivedFont(base, 700, 9.5, 108);
     const QFontMetrics tfm(titleFont);
-    const QString elided = tfm.elidedText(head, Qt::ElideRight, std::max(titleW, 0));
+    const QString elided = elidedWithin(tfm, head, std::max(titleW, 0));
     p.setFont(titleFont);
     p.setPen(kSpark);
     drawCaption(p, QRect(9, 0, titleW, 22), Qt::AlignLeft | Qt::AlignVCenter, elided);
