@@ -64,6 +64,10 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
 void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius);
 int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
                  bool textsAreFinal = false);
+// Whether legendFooter has room for the whole note beside its keys, at its full size: a panel
+// whose note must be read whole gives it a line of its own when not.
+bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                    bool textsAreFinal = false);
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap);
 // A panel's note in the trader's language: its row, else a failure read by its head and tail
 // ("OFFLINE — Connection refused") or its count; a note with neither is looked up as such, so it

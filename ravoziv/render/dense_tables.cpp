@@ -50,6 +50,17 @@ bool holdsRightToLeft(const QString& text) {
 // A caption painted in its own reading order: these panels lay out left to right, which would
 // set an Arabic sentence's words, figures and Latin codes out of order ("13E-3 = …", "آخر 30
 // يومًا"). The paragraph takes the script's direction while the box keeps its alignment.
+// Elided to the width as it is drawn: with letter spacing set, QFontMetrics::elidedText can hand
+// back a text a few pixels wider than asked (a spaced Japanese title by 4 px), cut by its box.
+QString elidedWithin(const QFontMetrics& fm, const QString& text, int width) {
+    QString out = fm.elidedText(text, Qt::ElideRight, width);
+    for (int room = width; room > 0 && fm.horizontalAdvance(out) > width;) {
+        room -= std::max(1, fm.horizontalAdvance(out) - width);
+        out = fm.elidedText(text, Qt::ElideRight, room);
+    }
+    return out;
+}
+
 void drawCaption(QPainter& p, const QRect& box, int flags, const QString& text) {
     // A painter on an image has no direction of its own ("auto"): the first strong letter, often
     // a code such as "SC 13E-3", would decide.
@@ -114,7 +125,7 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
         p.setFont(f);
         p.setPen(statusColour);
         drawCaption(p, QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter,
-                    fm.elidedText(shown, Qt::ElideRight, std::max(statusW, 0)));
+                    elidedWithin(fm, shown, std::max(statusW, 0)));
     }
 
     const QFont codeFont = derivedFont(base, 400, 8.0, 104);
@@ -124,7 +135,7 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
     const int titleW = width - 18 - codeW - (status.isEmpty() ? 0 : statusW + 8);
     const QFont titleFont = derivedFont(base, 700, 9.5, 108);
     const QFontMetrics tfm(titleFont);
-    const QString elided = tfm.elidedText(head, Qt::ElideRight, std::max(titleW, 0));
+    const QString elided = elidedWithin(tfm, head, std::max(titleW, 0));
     p.setFont(titleFont);
     p.setPen(kSpark);
     drawCaption(p, QRect(9, 0, titleW, 22), Qt::AlignLeft | Qt::AlignVCenter, elided);
@@ -418,14 +429,18 @@ void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius) {
     p.restore();
 }
 
-int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
-                 bool textsAreFinal) {
-    p.save();
-    const QFont f = derivedFont(p.font(), 400, 8.0);
-    const QFontMetrics fm(f);
-    p.setFont(f);
-    const QFontMetricsF fmf(f);
-    const int bottom = panel.bottom();
+namespace {
+
+// The footer's keys in a row from the panel's left, and where its note starts: clearly farther
+// from the last key than the keys from each other, so it never reads as that key's tail.
+struct LegendRow {
+    QList<int> advances; // each key's room
+    int noteX = 0;
+};
+
+LegendRow legendRow(const QFontMetricsF& fmf, const QRect& panel, const QList<LegendKey>& keys, bool textsAreFinal) {
+    constexpr int kNoteGap = 20;
+    LegendRow row;
     int x = panel.left() + 8;
     int keysEnd = x; // right of the last key's glyphs
     for (const LegendKey& key : keys) {
@@ -433,25 +448,53 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
         // A glyph may reach past its advance (a full-width character's ink fills it), so the
         // key's room is the wider of the two.
         const int adv = int(std::ceil(std::max(fmf.horizontalAdvance(label), fmf.tightBoundingRect(label).right())));
-        p.fillRect(QRect(x, bottom - 11, 8, 8), key.second);
-        p.setPen(kTextMuted);
-        drawCaption(p, QRect(x + 12, bottom - 14, adv + 2, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        row.advances.append(adv);
         keysEnd = x + 12 + adv;
         x += adv + 24;
     }
-    // The keys keep their full words; the note gives way: it stands clearly farther from the
-    // last key than the keys from each other, so it never reads as that key's tail, is set a
-    // little smaller and then elided into what is left, or left out when too little is.
-    constexpr int kNoteGap = 20;
-    const int noteX = keys.isEmpty() ? x : keysEnd + kNoteGap;
+    row.noteX = keys.isEmpty() ? x : keysEnd + kNoteGap;
+    return row;
+}
+
+QFont legendFont(const QPainter& p) { return derivedFont(p.font(), 400, 8.0); }
+
+} // namespace
+
+int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                 bool textsAreFinal) {
+    p.save();
+    const QFont f = legendFont(p);
+    const QFontMetrics fm(f);
+    p.setFont(f);
+    const QFontMetricsF fmf(f);
+    const int bottom = panel.bottom();
+    const LegendRow row = legendRow(fmf, panel, keys, textsAreFinal);
+    int x = panel.left() + 8;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString label = textsAreFinal ? keys[i].first : tr_(keys[i].first);
+        const int adv = row.advances[i];
+        p.fillRect(QRect(x, bottom - 11, 8, 8), keys[i].second);
+        p.setPen(kTextMuted);
+        drawCaption(p, QRect(x + 12, bottom - 14, adv + 2, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        x += adv + 24;
+    }
+    // The keys keep their full words; the note gives way: it is set a little smaller and then
+    // elided into what is left, or left out when too little is.
     const QString text = textsAreFinal ? note : tr_(note);
-    const int noteW = panel.right() - 5 - noteX;
+    const int noteW = panel.right() - 5 - row.noteX;
     if (!text.isEmpty() && noteW >= fm.horizontalAdvance(QStringLiteral("\u2026")) * 3) {
         p.setPen(kTextDimmed);
-        fittedCaption(p, QRect(noteX, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter, text, 0.85);
+        fittedCaption(p, QRect(row.noteX, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter, text, 0.85);
     }
     p.restore();
     return bottom - 14;
+}
+
+bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                    bool textsAreFinal) {
+    const QFontMetricsF fmf(legendFont(p));
+    const LegendRow row = legendRow(fmf, panel, keys, textsAreFinal);
+    return fmf.horizontalAdvance(textsAreFinal ? note : tr_(note)) <= panel.right() - 5 - row.noteX;
 }
 
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap) {
