@@ -227,6 +227,22 @@ bool isDeskLine(const QString& line) {
     return false;
 }
 
+QString englishOfDeskLine(const QString& line) {
+    const QString code = currentLocale();
+    if (code == QLatin1String("en"))
+        return line;
+    const QHash<QString, QString>& rows = deskRows(code);
+    if (const auto it = rows.constFind(line); it != rows.constEnd())
+        return it.value();
+    // The template with the most words of its own: a short one ("%1 durch %2.") fits lines that
+    // a longer one says more about.
+    const Template* best = nullptr;
+    for (const Template& t : deskTemplatesFor(code))
+        if ((!best || t.words > best->words) && t.pattern.match(line).hasMatch())
+            best = &t;
+    return best ? best->english : QString();
+}
+
 QString capitalizeSentences(const QString& line) {
     if (currentLocale() == QLatin1String("en"))
         return line;
