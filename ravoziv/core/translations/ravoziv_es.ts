@@ -724,10 +724,6 @@
         <translation type="vanished">Atención. %1 en un minuto.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">Atención. %1 en %2 minutos.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">Titular. %1.</translation>
     </message>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">La sesión de contado está cerrada.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">La sesión de contado abre en %1 minutos.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">La sesión de contado cierra en %1 minutos.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">El resumen está listo — diga resumen del mercado cuando lo quiera.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">Comprador de %1 contratos levanta la oferta en %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">Vendedor de %1 contratos golpea la demanda en %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">Comprador de %1 contratos barre %2, sube hasta %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">Vendedor de %1 contratos barre %2, baja hasta %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 contratos levantan la oferta en %2, y no la rompen.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 contratos golpean la demanda en %2, y no la rompen.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">Está aguantando.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1372,10 +1332,6 @@
         <translation type="vanished">%1 minutos</translation>
     </message>
     <message>
-        <source>%1 hour</source>
-        <translation>%1 hora</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation type="vanished">una hora</translation>
     </message>
@@ -1524,40 +1480,12 @@
         <translation type="vanished">Le he abierto ese panel. Aún no tengo una explicación completa, pero ya está en pantalla.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutos</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 horas</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 y un minuto</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 y %2 minutos</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>casi en cero</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>ganando %1 dólar</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>ganando %1 dólares</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>perdiendo %1 dólar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>perdiendo %1 dólares</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1506,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>Resultado abierto de la posición: %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1, y %2 más en el panel de Posiciones</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>Realizado hoy en %1 operación: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>Realizado hoy en %1 operaciones: %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1718,6 +1634,131 @@
     <message>
         <source>Say yes to %1.</source>
         <translation>Di «yes» para confirmar: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>
+            <numerusform>Atención. %1 en un minuto.</numerusform>
+            <numerusform>Atención. %1 en %2 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>
+            <numerusform>Comprador de %1 contrato levanta la oferta en %2.</numerusform>
+            <numerusform>Comprador de %1 contratos levanta la oferta en %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>
+            <numerusform>Vendedor de %1 contrato golpea la demanda en %2.</numerusform>
+            <numerusform>Vendedor de %1 contratos golpea la demanda en %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>
+            <numerusform>Comprador de %1 contrato barre %2, sube hasta %3.</numerusform>
+            <numerusform>Comprador de %1 contratos barre %2, sube hasta %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>
+            <numerusform>Vendedor de %1 contrato barre %2, baja hasta %3.</numerusform>
+            <numerusform>Vendedor de %1 contratos barre %2, baja hasta %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>
+            <numerusform>%1 contrato levanta la oferta en %2, y no la rompe.</numerusform>
+            <numerusform>%1 contratos levantan la oferta en %2, y no la rompen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>
+            <numerusform>%1 contrato golpea la demanda en %2, y no la rompe.</numerusform>
+            <numerusform>%1 contratos golpean la demanda en %2, y no la rompen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>
+            <numerusform>La sesión de contado abre en un minuto.</numerusform>
+            <numerusform>La sesión de contado abre en %1 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>
+            <numerusform>La sesión de contado cierra en un minuto.</numerusform>
+            <numerusform>La sesión de contado cierra en %1 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 y un minuto</numerusform>
+            <numerusform>%1 y %2 minutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>ganando %1 dólar</numerusform>
+            <numerusform>ganando %1 dólares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>perdiendo %1 dólar</numerusform>
+            <numerusform>perdiendo %1 dólares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1, y %2 más en el panel de Posiciones</numerusform>
+            <numerusform>%1, y %2 más en el panel de Posiciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>Realizado hoy en %1 operación: %2.</numerusform>
+            <numerusform>Realizado hoy en %1 operaciones: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 hora</numerusform>
+            <numerusform>%1 horas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minuto</numerusform>
+            <numerusform>%1 minutos</numerusform>
+        </translation>
     </message>
 </context>
 <context>

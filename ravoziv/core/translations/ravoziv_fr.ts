@@ -720,10 +720,6 @@
         <translation type="vanished">Attention. %1 dans une minute.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">Attention. %1 dans %2 minutes.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">Gros titre. %1.</translation>
     </message>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">La séance au comptant est fermée.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">La séance au comptant ouvre dans %1 minutes.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">La séance au comptant ferme dans %1 minutes.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">Le point marché est prêt — dites point marché quand vous le voulez.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">Acheteur de %1 lots lève l&apos;offre à %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">Vendeur de %1 lots tape dans le bid à %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">Acheteur de %1 lots balaie %2, monte à %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">Vendeur de %1 lots balaie %2, descend à %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lots lèvent l&apos;offre à %2, et ça ne passe pas.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lots tapent dans le bid à %2, et ça ne passe pas.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">Ça tient.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1524,40 +1484,12 @@
         <translation type="vanished">Je vous ai ouvert ce panneau. Je n&apos;ai pas encore de description complète, mais il est à l&apos;écran.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutes</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 heures</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 et une minute</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 et %2 minutes</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>quasiment à zéro</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>plus %1 dollar</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>plus %1 dollars</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>moins %1 dollar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>moins %1 dollars</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1510,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>Résultat latent de la position : %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1, et %2 de plus dans le panneau Positions</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>Réalisé aujourd&apos;hui sur %1 trades : %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1642,26 +1562,6 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 h %2</translation>
-    </message>
-    <message>
-        <source>%1 and %2 minutes|plural:one</source>
-        <translation type="vanished">%1 et %2 minute</translation>
-    </message>
-    <message>
-        <source>up %1 dollars|plural:one</source>
-        <translation type="vanished">plus %1 dollar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars|plural:one</source>
-        <translation type="vanished">moins %1 dollar</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel|plural:one</source>
-        <translation type="vanished">%1, et %2 de plus dans le panneau Positions</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.|plural:one</source>
-        <translation type="vanished">Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
@@ -1738,6 +1638,131 @@
     <message>
         <source>Say yes to %1.</source>
         <translation>Dites « yes » pour confirmer : %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>
+            <numerusform>Attention. %1 dans %2 minute.</numerusform>
+            <numerusform>Attention. %1 dans %2 minutes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>
+            <numerusform>Acheteur de %1 lot lève l&apos;offre à %2.</numerusform>
+            <numerusform>Acheteur de %1 lots lève l&apos;offre à %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>
+            <numerusform>Vendeur de %1 lot tape dans le bid à %2.</numerusform>
+            <numerusform>Vendeur de %1 lots tape dans le bid à %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>
+            <numerusform>Acheteur de %1 lot balaie %2, monte à %3.</numerusform>
+            <numerusform>Acheteur de %1 lots balaie %2, monte à %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>
+            <numerusform>Vendeur de %1 lot balaie %2, descend à %3.</numerusform>
+            <numerusform>Vendeur de %1 lots balaie %2, descend à %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>
+            <numerusform>%1 lot lève l&apos;offre à %2, et ça ne passe pas.</numerusform>
+            <numerusform>%1 lots lèvent l&apos;offre à %2, et ça ne passe pas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>
+            <numerusform>%1 lot tape dans le bid à %2, et ça ne passe pas.</numerusform>
+            <numerusform>%1 lots tapent dans le bid à %2, et ça ne passe pas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>
+            <numerusform>La séance au comptant ouvre dans %1 minute.</numerusform>
+            <numerusform>La séance au comptant ouvre dans %1 minutes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>
+            <numerusform>La séance au comptant ferme dans %1 minute.</numerusform>
+            <numerusform>La séance au comptant ferme dans %1 minutes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 et %2 minute</numerusform>
+            <numerusform>%1 et %2 minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>plus %1 dollar</numerusform>
+            <numerusform>plus %1 dollars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>moins %1 dollar</numerusform>
+            <numerusform>moins %1 dollars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1, et %2 de plus dans le panneau Positions</numerusform>
+            <numerusform>%1, et %2 de plus dans le panneau Positions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>Réalisé aujourd&apos;hui sur %1 trade : %2.</numerusform>
+            <numerusform>Réalisé aujourd&apos;hui sur %1 trades : %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 heure</numerusform>
+            <numerusform>%1 heures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minute</numerusform>
+            <numerusform>%1 minutes</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -720,10 +720,6 @@
         <translation type="vanished">Attenzione. %1 tra un minuto.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">Attenzione. %1 tra %2 minuti.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">Titolo. %1.</translation>
     </message>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">La sessione cash è chiusa.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">La sessione cash apre tra %1 minuti.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">La sessione cash chiude tra %1 minuti.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">Compratore da %1 lotti prende l&apos;offerta a %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">Venditore da %1 lotti colpisce il bid a %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">Compratore da %1 lotti spazza %2, su fino a %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">Venditore da %1 lotti spazza %2, giù fino a %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lotti prendono l&apos;offerta a %2, e non passa.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lotti colpiscono il bid a %2, e non passa.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">Tiene.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1372,10 +1332,6 @@
         <translation type="vanished">%1 minuti</translation>
     </message>
     <message>
-        <source>%1 hour</source>
-        <translation>%1 ora</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation type="vanished">un&apos;ora</translation>
     </message>
@@ -1524,40 +1480,12 @@
         <translation type="vanished">Ti ho aperto quel pannello. Non ho ancora una scheda completa, ma ora è a schermo.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 minuti</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 ore</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 e un minuto</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 e %2 minuti</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>quasi in pari</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>in utile di %1 dollaro</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>in utile di %1 dollari</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>in perdita di %1 dollaro</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>in perdita di %1 dollari</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1506,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>Risultato aperto della posizione: %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1, e altre %2 nel pannello Posizioni</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>Realizzato oggi su %1 operazione: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>Realizzato oggi su %1 operazioni: %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1718,6 +1634,131 @@
     <message>
         <source>Say yes to %1.</source>
         <translation>Di&apos; «yes» per confermare: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>
+            <numerusform>Attenzione. %1 tra un minuto.</numerusform>
+            <numerusform>Attenzione. %1 tra %2 minuti.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>
+            <numerusform>Compratore da %1 lotto prende l&apos;offerta a %2.</numerusform>
+            <numerusform>Compratore da %1 lotti prende l&apos;offerta a %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>
+            <numerusform>Venditore da %1 lotto colpisce il bid a %2.</numerusform>
+            <numerusform>Venditore da %1 lotti colpisce il bid a %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>
+            <numerusform>Compratore da %1 lotto spazza %2, su fino a %3.</numerusform>
+            <numerusform>Compratore da %1 lotti spazza %2, su fino a %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>
+            <numerusform>Venditore da %1 lotto spazza %2, giù fino a %3.</numerusform>
+            <numerusform>Venditore da %1 lotti spazza %2, giù fino a %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>
+            <numerusform>%1 lotto prende l&apos;offerta a %2, e non passa.</numerusform>
+            <numerusform>%1 lotti prendono l&apos;offerta a %2, e non passa.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>
+            <numerusform>%1 lotto colpisce il bid a %2, e non passa.</numerusform>
+            <numerusform>%1 lotti colpiscono il bid a %2, e non passa.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>
+            <numerusform>La sessione cash apre tra un minuto.</numerusform>
+            <numerusform>La sessione cash apre tra %1 minuti.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>
+            <numerusform>La sessione cash chiude tra un minuto.</numerusform>
+            <numerusform>La sessione cash chiude tra %1 minuti.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 e un minuto</numerusform>
+            <numerusform>%1 e %2 minuti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>in utile di %1 dollaro</numerusform>
+            <numerusform>in utile di %1 dollari</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>in perdita di %1 dollaro</numerusform>
+            <numerusform>in perdita di %1 dollari</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1, e un&apos;altra nel pannello Posizioni</numerusform>
+            <numerusform>%1, e altre %2 nel pannello Posizioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>Realizzato oggi su %1 operazione: %2.</numerusform>
+            <numerusform>Realizzato oggi su %1 operazioni: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 ora</numerusform>
+            <numerusform>%1 ore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 tick</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minuto</numerusform>
+            <numerusform>%1 minuti</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -720,10 +720,6 @@
         <translation type="vanished">Atenção. %1 em um minuto.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">Atenção. %1 em %2 minutos.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">Manchete. %1.</translation>
     </message>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">A sessão à vista está fechada.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">A sessão à vista abre em %1 minutos.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">A sessão à vista fecha em %1 minutos.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">A visão geral está pronta — diga visão geral do mercado quando quiser.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">Comprador de %1 lotes levanta a oferta em %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">Vendedor de %1 lotes bate no bid em %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">Comprador de %1 lotes varre %2, sobe até %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">Vendedor de %1 lotes varre %2, desce até %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lotes levantam a oferta em %2, e não rompe.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lotes batem no bid em %2, e não rompe.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">Está segurando.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1524,40 +1484,12 @@
         <translation type="vanished">Abri esse painel para você. Ainda não tenho uma descrição completa, mas ele já está na tela.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutos</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 horas</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 e um minuto</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 e %2 minutos</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>quase zerado</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>ganho de %1 dólar</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>ganho de %1 dólares</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>perda de %1 dólar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>perda de %1 dólares</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1510,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>Resultado aberto da posição: %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1, e mais %2 no painel de Posições</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>Realizado hoje em %1 operação: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>Realizado hoje em %1 operações: %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1642,26 +1562,6 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 e %2</translation>
-    </message>
-    <message>
-        <source>%1 and %2 minutes|plural:one</source>
-        <translation type="vanished">%1 e %2 minuto</translation>
-    </message>
-    <message>
-        <source>up %1 dollars|plural:one</source>
-        <translation type="vanished">ganho de %1 dólar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars|plural:one</source>
-        <translation type="vanished">perda de %1 dólar</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel|plural:one</source>
-        <translation type="vanished">%1, e mais %2 no painel de Posições</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.|plural:one</source>
-        <translation type="vanished">Realizado hoje em %1 operação: %2.</translation>
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
@@ -1738,6 +1638,131 @@
     <message>
         <source>Say yes to %1.</source>
         <translation>Diga “yes” para confirmar: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation>
+            <numerusform>Atenção. %1 em %2 minuto.</numerusform>
+            <numerusform>Atenção. %1 em %2 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation>
+            <numerusform>Comprador de %1 lote levanta a oferta em %2.</numerusform>
+            <numerusform>Comprador de %1 lotes levanta a oferta em %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation>
+            <numerusform>Vendedor de %1 lote bate no bid em %2.</numerusform>
+            <numerusform>Vendedor de %1 lotes bate no bid em %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation>
+            <numerusform>Comprador de %1 lote varre %2, sobe até %3.</numerusform>
+            <numerusform>Comprador de %1 lotes varre %2, sobe até %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation>
+            <numerusform>Vendedor de %1 lote varre %2, desce até %3.</numerusform>
+            <numerusform>Vendedor de %1 lotes varre %2, desce até %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation>
+            <numerusform>%1 lote levanta a oferta em %2, e não rompe.</numerusform>
+            <numerusform>%1 lotes levantam a oferta em %2, e não rompe.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation>
+            <numerusform>%1 lote bate no bid em %2, e não rompe.</numerusform>
+            <numerusform>%1 lotes batem no bid em %2, e não rompe.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation>
+            <numerusform>A sessão à vista abre em %1 minuto.</numerusform>
+            <numerusform>A sessão à vista abre em %1 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation>
+            <numerusform>A sessão à vista fecha em %1 minuto.</numerusform>
+            <numerusform>A sessão à vista fecha em %1 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 e %2 minuto</numerusform>
+            <numerusform>%1 e %2 minutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>ganho de %1 dólar</numerusform>
+            <numerusform>ganho de %1 dólares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>perda de %1 dólar</numerusform>
+            <numerusform>perda de %1 dólares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1, e mais %2 no painel de Posições</numerusform>
+            <numerusform>%1, e mais %2 no painel de Posições</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>Realizado hoje em %1 operação: %2.</numerusform>
+            <numerusform>Realizado hoje em %1 operações: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 hora</numerusform>
+            <numerusform>%1 horas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minuto</numerusform>
+            <numerusform>%1 minutos</numerusform>
+        </translation>
     </message>
 </context>
 <context>

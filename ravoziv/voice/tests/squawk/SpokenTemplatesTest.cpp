@@ -155,6 +155,43 @@ TEST(SpokenTemplates, ANarrationSaysWhetherItsFactsAgreeInTheDeskLanguage) {
     }
 }
 
+// A line the voice composes in English with a count says it in the form the desk language gives
+// that count: Arabic has one form for 3 to 10 (and 103), one for 11 to 99, the dual, the one
+// that says 1 in words and the one for round hundreds.
+TEST(SpokenTemplates, ACountIsSaidInTheFormItsLanguageGivesIt) {
+    const auto absorbed = [](double lots) {
+        return tape::composeLine(tapeEvent(tape::Event::Absorption, false, lots, 30824.25), 0.25, false);
+    };
+    const auto headsUp = [](int seconds) { return ShipWatch().feedEconTminusPure(QStringLiteral("d|CPI"), QStringLiteral("CPI"), seconds); };
+    const QString opensIn = QStringLiteral("The cash session opens in %1 minutes.");
+    const struct {
+        const char* code;
+        QString line;
+        const char* said;
+    } rows[] = {
+        {"ar", absorbed(5), "5 عقود تضرب الطلب"},
+        {"ar", absorbed(98), "98 عقدًا تضرب الطلب"},
+        {"ar", absorbed(103), "103 عقود تضرب الطلب"},
+        {"ar", absorbed(200), "200 عقد تضرب الطلب"},
+        {"ar", headsUp(150), "بعد 3 دقائق."},
+        {"ar", headsUp(100), "بعد دقيقتين."},
+        {"ar", opensIn.arg(1), "تفتح الجلسة النقدية بعد دقيقة واحدة."},
+        {"ar", opensIn.arg(2), "تفتح الجلسة النقدية بعد دقيقتين."},
+        {"ar", opensIn.arg(12), "تفتح الجلسة النقدية بعد 12 دقيقة."},
+        {"ar", opensIn.arg(89), "تفتح الجلسة النقدية بعد 89 دقيقة."},
+        {"de", opensIn.arg(1), "Der Kassahandel beginnt in einer Minute."},
+        {"de", opensIn.arg(12), "Der Kassahandel beginnt in 12 Minuten."},
+        {"fr", opensIn.arg(1), "La séance au comptant ouvre dans 1 minute."},
+        {"ja", absorbed(98), "98枚が"},
+    };
+    for (const auto& r : rows) {
+        DeskLocale desk(r.code);
+        ASSERT_FALSE(r.line.isEmpty()) << r.code;
+        const QString said = SquawkEngine::translateLineForDesk(r.line);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(r.said))) << r.code << ": " << r.line.toStdString() << " -> " << said.toStdString();
+    }
+}
+
 TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
     // A call-out composed through its row is the desk's own line: it is not read again as a status
     // line whose head is the word of a button ("Stop" is "Arrêter" on a French dialog) nor matched
