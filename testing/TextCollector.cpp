@@ -32,8 +32,12 @@ std::vector<CollectedText> collectTexts(const QString& outPath, QString* why, co
     }
     const QString root = QStringLiteral(QUORVANE_TESTKIT_SOURCE_ROOT);
     QProcess run;
-    QStringList args{root + QStringLiteral("/tools/i18n/collect_texts.py"), QStringLiteral("--root"), root,
-                     QStringLiteral("--kinds"), QStringLiteral("-o"), outPath};
+    QStringList args{root + QStringLiteral("/tools/i18n/collect_texts.py"),
+                     QStringLiteral("--root"),
+                     root,
+                     QStringLiteral("--kinds"),
+                     QStringLiteral("-o"),
+                     outPath};
     if (!countsPath.isEmpty())
         args << QStringLiteral("--counts") << countsPath;
     run.start(python, args);

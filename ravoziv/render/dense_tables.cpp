@@ -115,8 +115,12 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
         p.setLayoutDirection(Qt::RightToLeft);
     const auto place = [&](const QRect& box, Qt::Alignment align) {
         const Qt::Alignment h = align & Qt::AlignHorizontal_Mask;
-        const Qt::Alignment flipped = !mirrored ? h : h == Qt::AlignLeft ? Qt::AlignRight : h == Qt::AlignRight ? Qt::AlignLeft : h;
-        return std::pair{mirroredBox(box, width, mirrored), int(flipped | (align & Qt::AlignVertical_Mask) | Qt::AlignAbsolute)};
+        const Qt::Alignment flipped = !mirrored             ? h
+                                      : h == Qt::AlignLeft  ? Qt::AlignRight
+                                      : h == Qt::AlignRight ? Qt::AlignLeft
+                                                            : h;
+        return std::pair{mirroredBox(box, width, mirrored),
+                         int(flipped | (align & Qt::AlignVertical_Mask) | Qt::AlignAbsolute)};
     };
     const QFont base = p.font();
     const QString head = titleIsFinal ? title : tr_(title);
@@ -252,8 +256,8 @@ int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels
 }
 
 int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels, const QList<int>& widths,
-                  int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments, int padLeft,
-                  int padRight, bool mirrored) {
+                  int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments, int padLeft, int padRight,
+                  bool mirrored) {
     p.save();
     const QFont f = derivedFont(p.font(), 400, 8.0, 108);
     const QFontMetrics fm(f);
@@ -457,8 +461,9 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
     // A right-to-left desk reads the keys from the right edge, the note after them to the left.
     const bool mirrored = readsRightToLeft(p);
     const auto place = [&](const QRect& box) {
-        return mirrored ? QRect(panel.left() + panel.right() + 1 - box.x() - box.width(), box.y(), box.width(), box.height())
-                        : box;
+        return mirrored
+                   ? QRect(panel.left() + panel.right() + 1 - box.x() - box.width(), box.y(), box.width(), box.height())
+                   : box;
     };
     const int leading = mirrored ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
     p.save();

@@ -237,7 +237,7 @@ TEST(TranslationTablesData, EveryRowIsWellFormed) {
                 // دقيقتين"): the voice fills its lines by number.
                 const char* last = QByteArray(row.english).contains("%3")   ? "%3"
                                    : QByteArray(row.english).contains("%2") ? "%2"
-                                                                             : "%1";
+                                                                            : "%1";
                 const bool spoken = rows.data() == source->spoken.data();
                 for (const char* ph : {"%1", "%2", "%3"}) {
                     if (spoken && qstrcmp(ph, last) == 0 && holdsASingleCount(row))

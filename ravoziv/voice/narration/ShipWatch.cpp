@@ -359,8 +359,9 @@ QString ShipWatch::confluenceClause(const QList<Observation>& observations, cons
     }
     if (categories.size() < 2)
         return QString();
-    return (bullish > 0 && bearish > 0) ? QLatin1Char(' ') + tr_("These disagree.") + QLatin1Char(' ') + tr_("This is a pass.")
-                                        : QLatin1Char(' ') + tr_("They agree.");
+    return (bullish > 0 && bearish > 0)
+               ? QLatin1Char(' ') + tr_("These disagree.") + QLatin1Char(' ') + tr_("This is a pass.")
+               : QLatin1Char(' ') + tr_("They agree.");
 }
 
 } // namespace quorvane

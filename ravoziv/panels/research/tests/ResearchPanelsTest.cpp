@@ -413,7 +413,9 @@ TEST_F(ResearchPanels, AnArabicDeskReadsTheDarkPoolPanelFromTheRight) {
         const auto* notional = texts.find(dense::fmtCompactDollars(5e6));
         const auto* key = texts.find(tr_("block venue"));
         ASSERT_TRUE(title && firm && notional && key) << arabic << ": " << texts.all().join('|').toStdString();
-        const auto rightHalf = [&](const testing_support::RecordedText* t) { return t->pos.x() + t->width / 2 > W / 2; };
+        const auto rightHalf = [&](const testing_support::RecordedText* t) {
+            return t->pos.x() + t->width / 2 > W / 2;
+        };
         EXPECT_EQ(rightHalf(title), arabic) << "title at " << title->pos.x();
         EXPECT_EQ(rightHalf(firm), arabic) << "venue at " << firm->pos.x();
         EXPECT_EQ(rightHalf(notional), !arabic) << "notional at " << notional->pos.x();

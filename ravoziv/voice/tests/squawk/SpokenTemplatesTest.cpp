@@ -162,7 +162,9 @@ TEST(SpokenTemplates, ACountIsSaidInTheFormItsLanguageGivesIt) {
     const auto absorbed = [](double lots) {
         return tape::composeLine(tapeEvent(tape::Event::Absorption, false, lots, 30824.25), 0.25, false);
     };
-    const auto headsUp = [](int seconds) { return ShipWatch().feedEconTminusPure(QStringLiteral("d|CPI"), QStringLiteral("CPI"), seconds); };
+    const auto headsUp = [](int seconds) {
+        return ShipWatch().feedEconTminusPure(QStringLiteral("d|CPI"), QStringLiteral("CPI"), seconds);
+    };
     const QString opensIn = QStringLiteral("The cash session opens in %1 minutes.");
     const struct {
         const char* code;
@@ -188,7 +190,8 @@ TEST(SpokenTemplates, ACountIsSaidInTheFormItsLanguageGivesIt) {
         DeskLocale desk(r.code);
         ASSERT_FALSE(r.line.isEmpty()) << r.code;
         const QString said = SquawkEngine::translateLineForDesk(r.line);
-        EXPECT_TRUE(said.contains(QString::fromUtf8(r.said))) << r.code << ": " << r.line.toStdString() << " -> " << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(r.said)))
+            << r.code << ": " << r.line.toStdString() << " -> " << said.toStdString();
     }
 }
 
@@ -687,7 +690,8 @@ TEST(SpokenTemplates, EveryLineTheCodeHandsTheVoiceIsSaidInEveryLanguage) {
         SquawkRig rig;
         DeskLocale desk(code);
         for (const QString& line : templates)
-            EXPECT_TRUE(!trProbe(line).isEmpty() || isKeptEnglish(line)) << code << ": no row for \"" << line.toStdString() << "\"";
+            EXPECT_TRUE(!trProbe(line).isEmpty() || isKeptEnglish(line))
+                << code << ": no row for \"" << line.toStdString() << "\"";
         for (const QString& line : lines) {
             const QString said = rig.say([&](SquawkEngine& s) { s.announceShipSpeak(line); });
             // A name said as it is ("Nvidia", "Micro Gold") is a row equal to its English.
