@@ -789,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">إنهما متفقان.</translation>
+        <translation>إنهما متفقان.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">إنهما متعارضان.</translation>
+        <translation>إنهما متعارضان.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">هذه نتركها.</translation>
+        <translation>هذه نتركها.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -809,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">فُتحت اللوحة.</translation>
+        <translation>فُتحت اللوحة.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">البث الصوتي يعمل. يتم الإعلان عن التنفيذات وأوامر الوقف واختراقات التنبيهات.</translation>
+        <translation>البث الصوتي يعمل. يتم الإعلان عن التنفيذات وأوامر الوقف واختراقات التنبيهات.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">هدأ السوق. لا شيء يستحق الإعلان بعد.</translation>
+        <translation>هدأ السوق. لا شيء يستحق الإعلان بعد.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1625,19 +1625,19 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>قل «yes» لإغلاق %1.</translation>
+        <translation type="vanished">قل «yes» لإغلاق %1.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>قل «yes» لتغيير التخطيط.</translation>
+        <translation type="vanished">قل «yes» لتغيير التخطيط.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>قل «yes» للتأكيد: %1.</translation>
+        <translation type="vanished">قل «yes» للتأكيد: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>انتبه. %1 بعد %2 دقيقة.</numerusform>
             <numerusform>انتبه. %1 بعد دقيقة واحدة.</numerusform>
             <numerusform>انتبه. %1 بعد دقيقتين.</numerusform>
@@ -1648,7 +1648,7 @@
     </message>
     <message numerus="yes">
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>مشترٍ بـ %1 عقد يرفع العرض عند %2.</numerusform>
             <numerusform>مشترٍ بـ %1 عقد يرفع العرض عند %2.</numerusform>
             <numerusform>مشترٍ بـ %1 عقد يرفع العرض عند %2.</numerusform>
@@ -1659,7 +1659,7 @@
     </message>
     <message numerus="yes">
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>بائع بـ %1 عقد يضرب الطلب عند %2.</numerusform>
             <numerusform>بائع بـ %1 عقد يضرب الطلب عند %2.</numerusform>
             <numerusform>بائع بـ %1 عقد يضرب الطلب عند %2.</numerusform>
@@ -1670,7 +1670,7 @@
     </message>
     <message numerus="yes">
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</numerusform>
             <numerusform>مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</numerusform>
             <numerusform>مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</numerusform>
@@ -1681,7 +1681,7 @@
     </message>
     <message numerus="yes">
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</numerusform>
             <numerusform>بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</numerusform>
             <numerusform>بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</numerusform>
@@ -1692,7 +1692,7 @@
     </message>
     <message numerus="yes">
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 عقد ترفع العرض عند %2، ولم يُخترق.</numerusform>
             <numerusform>%1 عقد ترفع العرض عند %2، ولم يُخترق.</numerusform>
             <numerusform>%1 عقد ترفع العرض عند %2، ولم يُخترق.</numerusform>
@@ -1703,7 +1703,7 @@
     </message>
     <message numerus="yes">
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 عقد تضرب الطلب عند %2، ولم يُكسر.</numerusform>
             <numerusform>%1 عقد تضرب الطلب عند %2، ولم يُكسر.</numerusform>
             <numerusform>%1 عقد تضرب الطلب عند %2، ولم يُكسر.</numerusform>
@@ -1714,7 +1714,7 @@
     </message>
     <message numerus="yes">
         <source>The cash session opens in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>تفتح الجلسة النقدية بعد %1 دقيقة.</numerusform>
             <numerusform>تفتح الجلسة النقدية بعد دقيقة واحدة.</numerusform>
             <numerusform>تفتح الجلسة النقدية بعد دقيقتين.</numerusform>
@@ -1725,7 +1725,7 @@
     </message>
     <message numerus="yes">
         <source>The cash session closes in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>تغلق الجلسة النقدية بعد %1 دقيقة.</numerusform>
             <numerusform>تغلق الجلسة النقدية بعد دقيقة واحدة.</numerusform>
             <numerusform>تغلق الجلسة النقدية بعد دقيقتين.</numerusform>

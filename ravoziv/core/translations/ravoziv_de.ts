@@ -793,15 +793,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">Sie stimmen überein.</translation>
+        <translation>Sie stimmen überein.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">Sie widersprechen sich.</translation>
+        <translation>Sie widersprechen sich.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">Das lassen wir aus.</translation>
+        <translation>Das lassen wir aus.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">Das Panel ist offen.</translation>
+        <translation>Das Panel ist offen.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">Squawk online. Fills, Stops und Alarmdurchbrüche werden angesagt.</translation>
+        <translation>Squawk online. Fills, Stops und Alarmdurchbrüche werden angesagt.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">Es ist ruhig geworden. Noch nichts, was eine Ansage wert ist.</translation>
+        <translation>Es ist ruhig geworden. Noch nichts, was eine Ansage wert ist.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1625,75 +1625,75 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>Sag „yes“, um %1 zu schließen.</translation>
+        <translation type="vanished">Sag „yes“, um %1 zu schließen.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>Sag „yes“, um das Layout zu ändern.</translation>
+        <translation type="vanished">Sag „yes“, um das Layout zu ändern.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>Sag „yes“ zur Bestätigung: %1.</translation>
+        <translation type="vanished">Sag „yes“ zur Bestätigung: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Achtung. %1 in einer Minute.</numerusform>
             <numerusform>Achtung. %1 in %2 Minuten.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Käufer mit %1 Lot nimmt das Offer bei %2.</numerusform>
             <numerusform>Käufer mit %1 Lots nimmt das Offer bei %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Verkäufer mit %1 Lot gibt in den Bid bei %2.</numerusform>
             <numerusform>Verkäufer mit %1 Lots gibt in den Bid bei %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Käufer mit %1 Lot räumt %2 ab, hoch bis %3.</numerusform>
             <numerusform>Käufer mit %1 Lots räumt %2 ab, hoch bis %3.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Verkäufer mit %1 Lot räumt %2 ab, runter bis %3.</numerusform>
             <numerusform>Verkäufer mit %1 Lots räumt %2 ab, runter bis %3.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 Lot nimmt das Offer bei %2, und es geht nicht durch.</numerusform>
             <numerusform>%1 Lots nehmen das Offer bei %2, und es geht nicht durch.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 Lot gibt in den Bid bei %2, und es geht nicht durch.</numerusform>
             <numerusform>%1 Lots geben in den Bid bei %2, und es geht nicht durch.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The cash session opens in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Der Kassahandel beginnt in einer Minute.</numerusform>
             <numerusform>Der Kassahandel beginnt in %1 Minuten.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The cash session closes in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Der Kassahandel schließt in einer Minute.</numerusform>
             <numerusform>Der Kassahandel schließt in %1 Minuten.</numerusform>
         </translation>

@@ -793,15 +793,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">Coinciden.</translation>
+        <translation>Coinciden.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">No coinciden.</translation>
+        <translation>No coinciden.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">Esto se deja pasar.</translation>
+        <translation>Esto se deja pasar.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">Panel abierto.</translation>
+        <translation>Panel abierto.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">Squawk en línea. Se anuncian ejecuciones, stops y rupturas de alertas.</translation>
+        <translation>Squawk en línea. Se anuncian ejecuciones, stops y rupturas de alertas.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">Se ha calmado. Nada que cantar todavía.</translation>
+        <translation>Se ha calmado. Nada que cantar todavía.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1625,75 +1625,75 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>Di «yes» para cerrar %1.</translation>
+        <translation type="vanished">Di «yes» para cerrar %1.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>Di «yes» para cambiar la disposición.</translation>
+        <translation type="vanished">Di «yes» para cambiar la disposición.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>Di «yes» para confirmar: %1.</translation>
+        <translation type="vanished">Di «yes» para confirmar: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Atención. %1 en un minuto.</numerusform>
             <numerusform>Atención. %1 en %2 minutos.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Comprador de %1 contrato levanta la oferta en %2.</numerusform>
             <numerusform>Comprador de %1 contratos levanta la oferta en %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Vendedor de %1 contrato golpea la demanda en %2.</numerusform>
             <numerusform>Vendedor de %1 contratos golpea la demanda en %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Comprador de %1 contrato barre %2, sube hasta %3.</numerusform>
             <numerusform>Comprador de %1 contratos barre %2, sube hasta %3.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Vendedor de %1 contrato barre %2, baja hasta %3.</numerusform>
             <numerusform>Vendedor de %1 contratos barre %2, baja hasta %3.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 contrato levanta la oferta en %2, y no la rompe.</numerusform>
             <numerusform>%1 contratos levantan la oferta en %2, y no la rompen.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 contrato golpea la demanda en %2, y no la rompe.</numerusform>
             <numerusform>%1 contratos golpean la demanda en %2, y no la rompen.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The cash session opens in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>La sesión de contado abre en un minuto.</numerusform>
             <numerusform>La sesión de contado abre en %1 minutos.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The cash session closes in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>La sesión de contado cierra en un minuto.</numerusform>
             <numerusform>La sesión de contado cierra en %1 minutos.</numerusform>
         </translation>
@@ -30819,39 +30819,39 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
+        <translation type="vanished">GAMMA OI+VOL · %1 fuera de vista</translation>
     </message>
     <message>
         <source>%1 agree|plural:many</source>
-        <translation>%1 coinciden</translation>
+        <translation type="vanished">%1 coinciden</translation>
     </message>
     <message>
         <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 coinciden</translation>
+        <translation type="vanished">  ·  %1 coinciden</translation>
     </message>
     <message>
         <source>%1 resting|plural:many</source>
-        <translation>%1 en espera</translation>
+        <translation type="vanished">%1 en espera</translation>
     </message>
     <message>
         <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
+        <translation type="vanished">%1 de strikes (%2)</translation>
     </message>
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
+        <translation type="vanished">mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
     </message>
     <message>
         <source>%1 buy|plural:many</source>
-        <translation>%1 de presentaciones de compra</translation>
+        <translation type="vanished">%1 de presentaciones de compra</translation>
     </message>
     <message>
         <source>%1 sell filings|plural:many</source>
-        <translation>%1 de venta</translation>
+        <translation type="vanished">%1 de venta</translation>
     </message>
     <message>
         <source>%1d|plural:many</source>
-        <translation>%1d</translation>
+        <translation type="vanished">%1d</translation>
     </message>
     <message>
         <source>%1 contract unknown — net and risk unknown</source>
@@ -36193,7 +36193,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
             <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
         </translation>
@@ -36469,7 +36469,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
             <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
         </translation>
@@ -36754,49 +36754,49 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un fondo patrocinador en seguimiento</numerusform>
             <numerusform>%1 fondos patrocinadores en seguimiento</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsor tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un fondo patrocinador en seguimiento</numerusform>
             <numerusform>%1 fondo patrocinador en seguimiento</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un emisor esta semana</numerusform>
             <numerusform>%1 emisores esta semana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filer this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un emisor esta semana</numerusform>
             <numerusform>%1 emisor esta semana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>último día</numerusform>
             <numerusform>últimos %1 días</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 DÍA</numerusform>
             <numerusform>%1 DÍAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAY</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 DÍA</numerusform>
             <numerusform>%1 DÍA</numerusform>
         </translation>
@@ -36826,7 +36826,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 de %2 emisor por ingresos</numerusform>
             <numerusform>%1 de %2 emisores por ingresos</numerusform>
         </translation>

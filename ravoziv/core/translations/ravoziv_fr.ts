@@ -789,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">Ils sont d&apos;accord.</translation>
+        <translation>Ils sont d&apos;accord.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">Ils se contredisent.</translation>
+        <translation>Ils se contredisent.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">On passe.</translation>
+        <translation>On passe.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -809,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">Panneau ouvert.</translation>
+        <translation>Panneau ouvert.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">Squawk en ligne. Les exécutions, les stops et les cassures d&apos;alerte sont annoncés.</translation>
+        <translation>Squawk en ligne. Les exécutions, les stops et les cassures d&apos;alerte sont annoncés.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">C&apos;est devenu calme. Rien qui vaille d&apos;être annoncé pour l&apos;instant.</translation>
+        <translation>C&apos;est devenu calme. Rien qui vaille d&apos;être annoncé pour l&apos;instant.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1629,75 +1629,75 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>Dites « yes » pour fermer %1.</translation>
+        <translation type="vanished">Dites « yes » pour fermer %1.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>Dites « yes » pour changer la disposition.</translation>
+        <translation type="vanished">Dites « yes » pour changer la disposition.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>Dites « yes » pour confirmer : %1.</translation>
+        <translation type="vanished">Dites « yes » pour confirmer : %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Attention. %1 dans %2 minute.</numerusform>
             <numerusform>Attention. %1 dans %2 minutes.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Acheteur de %1 lot lève l&apos;offre à %2.</numerusform>
             <numerusform>Acheteur de %1 lots lève l&apos;offre à %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Vendeur de %1 lot tape dans le bid à %2.</numerusform>
             <numerusform>Vendeur de %1 lots tape dans le bid à %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Acheteur de %1 lot balaie %2, monte à %3.</numerusform>
             <numerusform>Acheteur de %1 lots balaie %2, monte à %3.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Vendeur de %1 lot balaie %2, descend à %3.</numerusform>
             <numerusform>Vendeur de %1 lots balaie %2, descend à %3.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 lot lève l&apos;offre à %2, et ça ne passe pas.</numerusform>
             <numerusform>%1 lots lèvent l&apos;offre à %2, et ça ne passe pas.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 lot tape dans le bid à %2, et ça ne passe pas.</numerusform>
             <numerusform>%1 lots tapent dans le bid à %2, et ça ne passe pas.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The cash session opens in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>La séance au comptant ouvre dans %1 minute.</numerusform>
             <numerusform>La séance au comptant ouvre dans %1 minutes.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The cash session closes in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>La séance au comptant ferme dans %1 minute.</numerusform>
             <numerusform>La séance au comptant ferme dans %1 minutes.</numerusform>
         </translation>
@@ -31007,39 +31007,39 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 hors vue</translation>
+        <translation type="vanished">GAMMA OI+VOL · %1 hors vue</translation>
     </message>
     <message>
         <source>%1 agree|plural:many</source>
-        <translation>%1 concordent</translation>
+        <translation type="vanished">%1 concordent</translation>
     </message>
     <message>
         <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordent</translation>
+        <translation type="vanished">  ·  %1 concordent</translation>
     </message>
     <message>
         <source>%1 resting|plural:many</source>
-        <translation>%1 en attente</translation>
+        <translation type="vanished">%1 en attente</translation>
     </message>
     <message>
         <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
+        <translation type="vanished">%1 de strikes (%2)</translation>
     </message>
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
+        <translation type="vanished">affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
     </message>
     <message>
         <source>%1 buy|plural:many</source>
-        <translation>%1 de dépôts d&apos;achat</translation>
+        <translation type="vanished">%1 de dépôts d&apos;achat</translation>
     </message>
     <message>
         <source>%1 sell filings|plural:many</source>
-        <translation>%1 de vente</translation>
+        <translation type="vanished">%1 de vente</translation>
     </message>
     <message>
         <source>%1d|plural:many</source>
-        <translation>%1j</translation>
+        <translation type="vanished">%1j</translation>
     </message>
     <message>
         <source>%1 contract unknown — net and risk unknown</source>
@@ -37400,7 +37400,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
             <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
         </translation>
@@ -37692,7 +37692,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
             <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
         </translation>
@@ -38013,28 +38013,28 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 sponsor suivi</numerusform>
             <numerusform>%1 sponsors suivis</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 émetteur cette semaine</numerusform>
             <numerusform>%1 émetteurs cette semaine</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 dernier jour</numerusform>
             <numerusform>%1 derniers jours</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 JOUR</numerusform>
             <numerusform>%1 JOURS</numerusform>
         </translation>
@@ -38064,7 +38064,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 sur %2 émetteur, par chiffre d&apos;affaires</numerusform>
             <numerusform>%1 sur %2 émetteurs, par chiffre d&apos;affaires</numerusform>
         </translation>

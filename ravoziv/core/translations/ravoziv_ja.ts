@@ -789,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">足並みがそろっています。</translation>
+        <translation>足並みがそろっています。</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">食い違っています。</translation>
+        <translation>食い違っています。</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">今回は見送りです。</translation>
+        <translation>今回は見送りです。</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -809,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">パネルを開きました。</translation>
+        <translation>パネルを開きました。</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">スコーク、オンライン。約定、ストップ、アラートのブレイクを読み上げます。</translation>
+        <translation>スコーク、オンライン。約定、ストップ、アラートのブレイクを読み上げます。</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">静かになりました。まだコールするほどの動きはありません。</translation>
+        <translation>静かになりました。まだコールするほどの動きはありません。</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1625,15 +1625,15 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>%1を閉じるには「yes」と言ってください。</translation>
+        <translation type="vanished">%1を閉じるには「yes」と言ってください。</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>レイアウトを変更するには「yes」と言ってください。</translation>
+        <translation type="vanished">レイアウトを変更するには「yes」と言ってください。</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>確認するには「yes」と言ってください：%1。</translation>
+        <translation type="vanished">確認するには「yes」と言ってください：%1。</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>

@@ -789,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">방향이 일치합니다.</translation>
+        <translation>방향이 일치합니다.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">서로 엇갈립니다.</translation>
+        <translation>서로 엇갈립니다.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">이번엔 패스입니다.</translation>
+        <translation>이번엔 패스입니다.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -809,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">패널을 열었습니다.</translation>
+        <translation>패널을 열었습니다.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">스쿼크 온라인. 체결, 스톱, 알림 돌파를 알려 드립니다.</translation>
+        <translation>스쿼크 온라인. 체결, 스톱, 알림 돌파를 알려 드립니다.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">조용해졌습니다. 아직 콜할 만한 것은 없습니다.</translation>
+        <translation>조용해졌습니다. 아직 콜할 만한 것은 없습니다.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1625,15 +1625,15 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>%1 닫으려면 &quot;yes&quot;라고 말하세요.</translation>
+        <translation type="vanished">%1 닫으려면 &quot;yes&quot;라고 말하세요.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>레이아웃을 바꾸려면 &quot;yes&quot;라고 말하세요.</translation>
+        <translation type="vanished">레이아웃을 바꾸려면 &quot;yes&quot;라고 말하세요.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
+        <translation type="vanished">확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>

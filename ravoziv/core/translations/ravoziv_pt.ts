@@ -789,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">Eles concordam.</translation>
+        <translation>Eles concordam.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">Eles discordam.</translation>
+        <translation>Eles discordam.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">Essa a gente deixa passar.</translation>
+        <translation>Essa a gente deixa passar.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -809,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">Painel aberto.</translation>
+        <translation>Painel aberto.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">Squawk online. Execuções, stops e rompimentos de alerta são anunciados.</translation>
+        <translation>Squawk online. Execuções, stops e rompimentos de alerta são anunciados.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">Ficou quieto. Nada que valha chamar ainda.</translation>
+        <translation>Ficou quieto. Nada que valha chamar ainda.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1629,75 +1629,75 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>Diga “yes” para fechar %1.</translation>
+        <translation type="vanished">Diga “yes” para fechar %1.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>Diga “yes” para mudar o layout.</translation>
+        <translation type="vanished">Diga “yes” para mudar o layout.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>Diga “yes” para confirmar: %1.</translation>
+        <translation type="vanished">Diga “yes” para confirmar: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Atenção. %1 em %2 minuto.</numerusform>
             <numerusform>Atenção. %1 em %2 minutos.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Comprador de %1 lote levanta a oferta em %2.</numerusform>
             <numerusform>Comprador de %1 lotes levanta a oferta em %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot seller hit the bid at %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Vendedor de %1 lote bate no bid em %2.</numerusform>
             <numerusform>Vendedor de %1 lotes bate no bid em %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Comprador de %1 lote varre %2, sobe até %3.</numerusform>
             <numerusform>Comprador de %1 lotes varre %2, sobe até %3.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lot seller swept %2, down to %3.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Vendedor de %1 lote varre %2, desce até %3.</numerusform>
             <numerusform>Vendedor de %1 lotes varre %2, desce até %3.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 lote levanta a oferta em %2, e não rompe.</numerusform>
             <numerusform>%1 lotes levantam a oferta em %2, e não rompe.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 lote bate no bid em %2, e não rompe.</numerusform>
             <numerusform>%1 lotes batem no bid em %2, e não rompe.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The cash session opens in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>A sessão à vista abre em %1 minuto.</numerusform>
             <numerusform>A sessão à vista abre em %1 minutos.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>The cash session closes in %1 minutes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>A sessão à vista fecha em %1 minuto.</numerusform>
             <numerusform>A sessão à vista fecha em %1 minutos.</numerusform>
         </translation>
@@ -31007,39 +31007,39 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
+        <translation type="vanished">GAMMA OI+VOL · %1 fora da vista</translation>
     </message>
     <message>
         <source>%1 agree|plural:many</source>
-        <translation>%1 concordam</translation>
+        <translation type="vanished">%1 concordam</translation>
     </message>
     <message>
         <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordam</translation>
+        <translation type="vanished">  ·  %1 concordam</translation>
     </message>
     <message>
         <source>%1 resting|plural:many</source>
-        <translation>%1 paradas</translation>
+        <translation type="vanished">%1 paradas</translation>
     </message>
     <message>
         <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
+        <translation type="vanished">%1 de strikes (%2)</translation>
     </message>
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
+        <translation type="vanished">mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
     </message>
     <message>
         <source>%1 buy|plural:many</source>
-        <translation>%1 de documentos de compra</translation>
+        <translation type="vanished">%1 de documentos de compra</translation>
     </message>
     <message>
         <source>%1 sell filings|plural:many</source>
-        <translation>%1 de venda</translation>
+        <translation type="vanished">%1 de venda</translation>
     </message>
     <message>
         <source>%1d|plural:many</source>
-        <translation>%1d</translation>
+        <translation type="vanished">%1d</translation>
     </message>
     <message>
         <source>%1 contract unknown — net and risk unknown</source>
@@ -37400,7 +37400,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
             <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
         </translation>
@@ -37692,7 +37692,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
             <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
         </translation>
@@ -38013,28 +38013,28 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 sponsor acompanhado</numerusform>
             <numerusform>%1 sponsors acompanhados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 emissor nesta semana</numerusform>
             <numerusform>%1 emissores nesta semana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>último %1 dia</numerusform>
             <numerusform>últimos %1 dias</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 DIA</numerusform>
             <numerusform>%1 DIAS</numerusform>
         </translation>
@@ -38064,7 +38064,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 de %2 emissor por receita</numerusform>
             <numerusform>%1 de %2 emissores por receita</numerusform>
         </translation>

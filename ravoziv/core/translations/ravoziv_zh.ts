@@ -793,15 +793,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">两者一致。</translation>
+        <translation>两者一致。</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">两者矛盾。</translation>
+        <translation>两者矛盾。</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">这次放弃。</translation>
+        <translation>这次放弃。</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -813,11 +813,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">面板已打开。</translation>
+        <translation>面板已打开。</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">语音播报已上线。成交、止损和预警突破都会播报。</translation>
+        <translation>语音播报已上线。成交、止损和预警突破都会播报。</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">市场安静下来了。暂时没什么值得报的。</translation>
+        <translation>市场安静下来了。暂时没什么值得报的。</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1629,15 +1629,15 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>说“yes”以关闭%1。</translation>
+        <translation type="vanished">说“yes”以关闭%1。</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>说“yes”以更改布局。</translation>
+        <translation type="vanished">说“yes”以更改布局。</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>说“yes”以确认：%1。</translation>
+        <translation type="vanished">说“yes”以确认：%1。</translation>
     </message>
     <message numerus="yes">
         <source>Heads up. %1 in %2 minutes.</source>
