@@ -7,11 +7,13 @@
 #include <QTimer>
 
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "voice/CalloutLog.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoiceAssistant.h"
+#include "voice/spokentemplates.h"
 
 namespace quorvane {
 
@@ -342,7 +344,9 @@ QString ShipWatch::confluenceClause(const QList<Observation>& observations, cons
     for (const Observation& o : observations) {
         if (o.symbol != symbol && o.symbol != QLatin1String("MAG7"))
             continue;
-        const QString t = o.text.toLower();
+        // The narrator says its lines in the desk language; their lean is read from the English
+        // they were said from, so a German desk hears the agreement an English one does.
+        const QString t = spokentemplates::englishOfDeskLine(o.text).toLower();
         bool isBull = false, isBear = false;
         for (const char* w : bull)
             isBull = isBull || t.contains(QLatin1String(w));
@@ -355,7 +359,9 @@ QString ShipWatch::confluenceClause(const QList<Observation>& observations, cons
     }
     if (categories.size() < 2)
         return QString();
-    return (bullish > 0 && bearish > 0) ? QStringLiteral(" These disagree. This is a pass.") : QStringLiteral(" They agree.");
+    return (bullish > 0 && bearish > 0)
+               ? QLatin1Char(' ') + tr_("These disagree.") + QLatin1Char(' ') + tr_("This is a pass.")
+               : QLatin1Char(' ') + tr_("They agree.");
 }
 
 } // namespace quorvane
