@@ -457,7 +457,8 @@ TEST_F(VoiceDeskTest, TheVoiceDockAndTheTalkButtonsPulse) {
     EXPECT_EQ(desk->waveform()->parentWidget()->objectName(), "voice-dock-body");
     EXPECT_NE(dock->widget()->findChild<QWidget*>("ship-dock-log"), nullptr);
     EXPECT_FALSE(desk->waveform()->active());
-    EXPECT_TRUE(desk->asr()->hotwords().contains("flatten")) << "the hot words were handed over at start-up";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desk->asr()->hotwords().contains("flatten"); }, 10000))
+        << "the hot words are handed over once the first frame is painted";
     // One pulse step from the dimmest point with no level yet.
     desk->pulseTickForTest();
     EXPECT_EQ(window->talkButton()->text(), "● Talk");
