@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "data/TradeBus.h"
@@ -91,8 +92,10 @@ SquawkEngine& ShipWatch::squawk() const { return squawkOverride ? *squawkOverrid
 
 int ShipWatch::weightOf(const QString& category) { return rowFor(category).weight; }
 
+// Read on every book and print: through the long-lived store handle, so a switch turned in the
+// settings takes effect at the next event without a settings file being opened for each.
 bool ShipWatch::switchesOn(const char* ownKey) {
-    QSettings s;
+    const QSettings& s = livesettings::store();
     if (!s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool())
         return false;
     return !ownKey || s.value(QLatin1String(ownKey), true).toBool();
@@ -104,7 +107,7 @@ ShipWatch::Gate ShipWatch::gate() {
         return gateState;
     lastGateReadMs = now;
     {
-        QSettings s;
+        const QSettings& s = livesettings::store();
         gateState.sonarMode = s.value(QStringLiteral("squawk/sonar_mode"), 0).toInt();
         gateState.enabled = s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool();
         gateState.dom = s.value(QStringLiteral("squawk/shipwatch_dom_enabled"), true).toBool();
@@ -154,7 +157,7 @@ tape::Thresholds ShipWatch::tapeThresholdsFor(const QString& symbol, bool* ok) {
         th.absorbMin = 0;
         th.tick = SquawkEngine::tickFor(root);
     }
-    QSettings s;
+    const QSettings& s = livesettings::store();
     th.blockMin = tapeSetting(s, root, "block_min", th.blockMin);
     th.blockMaxPrices = int(tapeSetting(s, root, "block_max_prices", th.blockMaxPrices));
     th.sweepMin = tapeSetting(s, root, "sweep_min", th.sweepMin);
