@@ -182,6 +182,16 @@ std::vector<float> Speaker::synthesise(const QString& text, const Voice& voice) 
         if (espeak_SetVoiceByName(v.constData()) != EE_OK)
             ::_exit(3);
         espeak_SetParameter(espeakRATE, voice.wpm, 0);
+        // What the voice said before this take: lines of different lengths, so each take
+        // starts its text from another point of the voice's running state.
+        static const char* const kBefore[] = {"right", "one moment please", "the market opens in five minutes",
+                                              "okay", "we will see how the close goes today and then decide"};
+        for (int i = 0; i < voice.take; ++i) {
+            const char* before = kBefore[i % std::size(kBefore)];
+            espeak_Synth(before, std::strlen(before) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+            espeak_Synchronize();
+        }
+        said.clear();
         espeak_Synth(t.constData(), size_t(t.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
         espeak_Synchronize();
         const bool sent = writeAllTo(pipeFds[1], reinterpret_cast<const char*>(said.data()), said.size() * sizeof(short));
@@ -274,12 +284,14 @@ const std::vector<float>& Speaker::bed(Noise noise) {
 }
 
 std::vector<float> Speaker::say(const QString& text, const Voice& voice, Noise noise) {
-    const QByteArray key = QStringLiteral("v2|%1|%2|%3|%4|%5")
-                               .arg(text, voice.name)
-                               .arg(voice.wpm)
-                               .arg(QLatin1String(noiseName(noise)))
-                               .arg(kNoiseSnrDb)
-                               .toUtf8();
+    QString k = QStringLiteral("v2|%1|%2|%3|%4|%5")
+                    .arg(text, voice.name)
+                    .arg(voice.wpm)
+                    .arg(QLatin1String(noiseName(noise)))
+                    .arg(kNoiseSnrDb);
+    if (voice.take > 0)
+        k += QStringLiteral("|take %1").arg(voice.take);
+    const QByteArray key = k.toUtf8();
     const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
     const QString cached = m_cacheDir.isEmpty() ? QString() : QDir(m_cacheDir).filePath(name + QStringLiteral(".f32"));
     if (!cached.isEmpty() && QFile::exists(cached))
