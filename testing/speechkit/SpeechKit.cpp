@@ -150,10 +150,11 @@ Speaker::Speaker(QString cacheDir) : m_cacheDir(std::move(cacheDir)) {
         QDir().mkpath(m_cacheDir);
 }
 
-// espeak-ng carries state from one utterance to the next (its voice's pitch flutter and timing
-// run on), so the same text said twice in one process comes out a few samples apart, and what a
-// test heard depended on which utterances the process had said before: on whether the cache was
-// warm. Each utterance is said by a forked child from the freshly loaded synthesiser, so the
+// espeak-ng carries state from one utterance to the next: its timing runs on, and a voice chosen
+// after another keeps some of the other's settings (the Scottish voice after the American woman's
+// speaks at 138 Hz instead of its own 117 Hz). What a test heard depended on which utterances the
+// process had said before, on whether the cache was warm: a cold machine heard "hey core vane"
+// in a higher Scottish voice, as the name. Each utterance is said by a forked child from the freshly loaded synthesiser, so the
 // samples are the text's, the voice's and the speed's alone, on every machine and cache.
 std::vector<float> Speaker::synthesise(const QString& text, const Voice& voice) {
     const int rate = espeakRate();
