@@ -350,6 +350,7 @@ QVector<PositionLegSnapshot> PositionsModel::legSnapshot() const {
         s.underlying = r.underlying;
         s.multiplier = r.multiplier;
         s.last = r.last;
+        s.valueUnknown = r.valueUnknown;
         out.append(s);
     }
     return out;

@@ -55,6 +55,7 @@ struct PositionLegSnapshot {
     double underlying = 0.0;
     double multiplier = 1.0;
     double last = 0.0;
+    bool valueUnknown = false; // a future of no known point value: no dollar figure of it holds
 };
 
 struct PositionPnl {
