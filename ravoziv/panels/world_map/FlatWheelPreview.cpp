@@ -1,6 +1,7 @@
 // The flat map's wheel preview; see FlatWheelPreview.h.
 #include "panels/world_map/FlatWheelPreview.h"
 
+#include <QImage>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,7 +18,7 @@ SkRect placed(const FlatWheelPreview::Picture& p, double scale, double panX, dou
     const double k = scale / p.scale;
     const double x = panX + (p.originX - p.panX) * k;
     const double y = panY + (p.originY - p.panY) * k;
-    return SkRect::MakeXYWH(float(x), float(y), float(p.pixels->width() * k), float(p.pixels->height() * k));
+    return SkRect::MakeXYWH(float(x), float(y), float(p.spanWidth * k), float(p.spanHeight * k));
 }
 
 // Only the part of the picture that lands in the view is scaled, by its nearest pixels: a step's
@@ -27,9 +28,10 @@ void drawPlaced(SkCanvas* canvas, const FlatWheelPreview::Picture& p, const SkRe
     SkRect seen = at;
     if (!seen.intersect(SkRect::MakeWH(float(width), float(height))))
         return;
-    const float k = float(p.pixels->width()) / at.width();
-    const SkRect src = SkRect::MakeLTRB((seen.fLeft - at.fLeft) * k, (seen.fTop - at.fTop) * k,
-                                        (seen.fRight - at.fLeft) * k, (seen.fBottom - at.fTop) * k);
+    const float kx = float(p.pixels->width()) / at.width();
+    const float ky = float(p.pixels->height()) / at.height();
+    const SkRect src = SkRect::MakeLTRB((seen.fLeft - at.fLeft) * kx, (seen.fTop - at.fTop) * ky,
+                                        (seen.fRight - at.fLeft) * kx, (seen.fBottom - at.fTop) * ky);
     SkPaint copy;
     copy.setBlendMode(SkBlendMode::kSrc);
     canvas->drawImageRect(p.pixels.get(), src, seen, SkSamplingOptions(), &copy,
@@ -49,6 +51,15 @@ FlatWheelPreview::FlatWheelPreview(QObject* parent) : QObject(parent), m_rest(ne
         m_turning = false;
         emit rested();
     });
+}
+
+void FlatWheelPreview::keepOverview(const Picture& fitted) {
+    m_overview = fitted;
+    if (!fitted.pixels)
+        return;
+    const QImage& full = fitted.pixels->qimage();
+    m_overview.pixels = SkImage::adopt(full.scaled(std::max(1, full.width() / 2), std::max(1, full.height() / 2),
+                                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void FlatWheelPreview::noteWheelStep() {

@@ -19,17 +19,19 @@ class FlatWheelPreview : public QObject {
     Q_OBJECT
 public:
     // A basemap as painted: its pixels, the scale and pan it was painted at, where its top-left
-    // stood in the view, and what it was painted for.
+    // stood in the view and how many view pixels it spanned (its pixels may be fewer), and what
+    // it was painted for.
     struct Picture {
         sk_sp<SkImage> pixels;
         double scale = 0, panX = 0, panY = 0;
         int originX = 0, originY = 0;
+        int spanWidth = 0, spanHeight = 0;
         int viewWidth = 0, viewHeight = 0;
         bool light = false;
         quint64 generation = 0;
         // Painted for this view size, theme and set of fills.
         bool paintedFor(int width, int height, bool lightTheme, quint64 fills) const {
-            return pixels && scale > 0 && viewWidth == width && viewHeight == height && light == lightTheme &&
+            return pixels && scale > 0 && spanWidth > 0 && spanHeight > 0 && viewWidth == width && viewHeight == height && light == lightTheme &&
                    generation == fills;
         }
     };
@@ -42,8 +44,9 @@ public:
     // A wheel step over the flat map: the gesture starts, or goes on for another rest period.
     void noteWheelStep();
     bool turning() const { return m_turning; }
-    // The whole map as painted at its fitted zoom, kept to lie under a zoomed-out step.
-    void keepOverview(Picture overview) { m_overview = std::move(overview); }
+    // The whole map as painted at its fitted zoom, kept at half its pixels to lie under a
+    // zoomed-out step (a step is seen for a frame; the full picture would hold a screen's worth).
+    void keepOverview(const Picture& fitted);
     const Picture& overview() const { return m_overview; }
 
     // Paints the view at `scale` and pan from `last` (and the overview beneath it where that is

@@ -277,6 +277,8 @@ void WorldMapWindow::drawBase(SkCanvas* canvas) {
         p.panY = layer.panY;
         p.originX = layer.originX;
         p.originY = layer.originY;
+        p.spanWidth = layer.image.width();
+        p.spanHeight = layer.image.height();
         p.viewWidth = layer.viewWidth;
         p.viewHeight = layer.viewHeight;
         p.light = layer.light;
