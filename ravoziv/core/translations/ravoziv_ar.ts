@@ -31617,6 +31617,26 @@ covers listed companies — equities only</source>
         <source>Notional: %1</source>
         <translation>القيمة الاسمية: %1</translation>
     </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>مستبعد</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 غير معروف</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2، مستبعد)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 غير معروف</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>العقد غير معروف</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

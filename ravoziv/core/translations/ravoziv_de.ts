@@ -31025,6 +31025,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
         <source>Notional: %1</source>
         <translation>Nominalwert: %1</translation>
     </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>AUSGELASSEN</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 unbekannt</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, ausgelassen)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 unbekannt</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>KONTRAKT UNBEKANNT</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30885,6 +30885,26 @@ cubre empresas cotizadas — solo acciones</translation>
         <source>Notional: %1</source>
         <translation>Nocional: %1</translation>
     </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>EXCLUIDO</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 desconocido</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, excluido)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 desconocido</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>CONTRATO DESCONOCIDO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31073,6 +31073,26 @@ couvre les sociétés cotées — actions uniquement</translation>
         <source>Notional: %1</source>
         <translation>Notionnel : %1</translation>
     </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>EXCLU</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 inconnu</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, exclu)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 inconnu</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>CONTRAT INCONNU</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31037,6 +31037,26 @@ copre società quotate — solo azioni</translation>
         <source>Notional: %1</source>
         <translation>Nozionale: %1</translation>
     </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>ESCLUSO</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 sconosciuto</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, escluso)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 sconosciuto</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>CONTRATTO SCONOSCIUTO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

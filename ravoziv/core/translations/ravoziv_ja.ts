@@ -31052,6 +31052,26 @@ covers listed companies — equities only</source>
         <source>Notional: %1</source>
         <translation>想定元本: %1</translation>
     </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>除外</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 不明</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2、除外)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 不明</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>契約不明</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

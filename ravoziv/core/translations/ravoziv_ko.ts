@@ -30904,6 +30904,26 @@ covers listed companies — equities only</source>
         <source>Notional: %1</source>
         <translation>명목 금액: %1</translation>
     </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>제외됨</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 알 수 없음</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, 제외됨)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 알 수 없음</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>계약 알 수 없음</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -31073,6 +31073,26 @@ cobre empresas listadas — apenas ações</translation>
         <source>Notional: %1</source>
         <translation>Nocional: %1</translation>
     </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>EXCLUÍDO</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 desconhecido</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, excluído)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 desconhecido</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>CONTRATO DESCONHECIDO</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>

@@ -30908,6 +30908,26 @@ covers listed companies — equities only</source>
         <source>Notional: %1</source>
         <translation>名义价值：%1</translation>
     </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>已排除</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 未知</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1（%2，已排除）</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 未知</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>合约未知</translation>
+    </message>
 </context>
 <context>
     <name>Senses</name>
