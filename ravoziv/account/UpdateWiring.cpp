@@ -46,9 +46,7 @@ UwTiming& uwTiming() {
 
 // The automatic check offers a download nobody at a start without a screen could take: it waits
 // for a start on one (Help > Check for Updates still answers).
-bool uwNoScreenForAutomaticChecks() {
-    return runsWithoutScreen();
-}
+bool uwNoScreenForAutomaticChecks() { return runsWithoutScreen(); }
 
 std::function<bool(const QUrl&)>& uwBrowser() {
     static std::function<bool(const QUrl&)> opener;

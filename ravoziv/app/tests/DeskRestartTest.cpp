@@ -194,7 +194,8 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
 
     // Second start on what the first left: the same desk, quit once it came to rest and
     // saved once more.
-    const ProcessResult second = runTerminalUntilLogged(env, {kRestoreSettledLine, "Workspace auto-saved"});
+    const ProcessResult second =
+        runTerminalUntilLogged(env, {kRestoreSettledLine, "Workspace auto-saved"}, QuitBy::Channel);
     EXPECT_EQ(second.exitCode, 0) << terminalLog().constData();
     EXPECT_TRUE(terminalLog().contains("activation channel: graceful quit requested"));
     {

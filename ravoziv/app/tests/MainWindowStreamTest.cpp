@@ -1,6 +1,5 @@
 // The terminal opens its main window with the live stream: a normal launch connects to the
 // gateway it is pointed at, asks for its first channels, and still quits with exit code 0.
-#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -22,7 +21,6 @@ TEST(MainWindowStream, LaunchSubscribesAtTheGatewayAndQuitsCleanly) {
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir::tempPath());
     env.insert(QStringLiteral("QUORVANE_WS_URL"), gateway.baseUrl());
     env.insert(QStringLiteral("QUORVANE_WS_TOKEN"), QString());
     env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
@@ -38,12 +36,12 @@ TEST(MainWindowStream, LaunchSubscribesAtTheGatewayAndQuitsCleanly) {
         return std::all_of(std::begin(channels), std::end(channels),
                            [&](const char* c) { return seen.contains(QLatin1String(c)); });
     };
-    // Subscribed, and come to rest (its activation channel listens from then on).
+    // Subscribed, and come to rest.
     const auto atRest = [&] { return subscribed() && terminalLog().contains(kRestoreSettledLine); };
     WsGateway::waitFor([&] { return atRest() || proc.state() == QProcess::NotRunning; }, kTerminalDeadlineMs);
     for (const char* channel : channels)
         EXPECT_TRUE(frames().contains(QLatin1String(channel))) << channel << "\n" << frames().toStdString();
-    ASSERT_TRUE(askTerminalToQuit()) << "the terminal's activation channel did not answer";
+    ASSERT_TRUE(endTerminal(proc, QuitBy::Logout));
     ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, kTerminalDeadlineMs))
         << "terminal did not quit";
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);

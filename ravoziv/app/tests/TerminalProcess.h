@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <csignal>
 #include <initializer_list>
 #include <utility>
 
@@ -119,10 +120,22 @@ inline QList<qsizetype> logCounts(LogLines lines) {
     return counts;
 }
 
+// How a test ends a terminal that came to rest: as a logout of the machine does (SIGTERM, the
+// normal quit path), or as a deploy does ("quit" on the activation channel, a socket in the
+// runtime folder, so a folder path too long for a socket name leaves it unreachable).
+enum class QuitBy { Logout, Channel };
+
+inline bool endTerminal(QProcess& proc, QuitBy how) {
+    if (how == QuitBy::Channel)
+        return askTerminalToQuit();
+    return ::kill(pid_t(proc.processId()), SIGTERM) == 0;
+}
+
 // Waits until the log of the started `proc` holds each of `lines` more often than `before`,
-// then asks it to quit and waits for the end. A start that ends on its own first is waited for
-// no longer; one that never logs them runs into the deadline and is killed (exit code -2).
-inline ProcessResult quitOnceLogged(QProcess& proc, LogLines lines, const QList<qsizetype>& before) {
+// then ends it and waits for the end. A start that ends on its own first is waited for no
+// longer; one that never logs them runs into the deadline and is killed (exit code -2).
+inline ProcessResult quitOnceLogged(QProcess& proc, LogLines lines, const QList<qsizetype>& before,
+                                    QuitBy how = QuitBy::Logout) {
     if (!proc.waitForStarted(kTerminalDeadlineMs))
         return {};
     const auto allLogged = [&] {
@@ -136,19 +149,19 @@ inline ProcessResult quitOnceLogged(QProcess& proc, LogLines lines, const QList<
     bool logged = false;
     while (!deadline.hasExpired() && proc.state() != QProcess::NotRunning && !(logged = allLogged()))
         proc.waitForFinished(50);
-    if (proc.state() != QProcess::NotRunning && (!logged || !askTerminalToQuit()))
+    if (proc.state() != QProcess::NotRunning && (!logged || !endTerminal(proc, how)))
         proc.kill();
     return finishTerminal(proc);
 }
 
 // Runs the terminal until its log holds each of `lines` once more (by default: the start has
-// come to rest), then quits it.
+// come to rest), then ends it.
 inline ProcessResult runTerminalUntilLogged(const QProcessEnvironment& env, LogLines lines = {kRestoreSettledLine},
-                                            const QStringList& args = {}) {
+                                            QuitBy how = QuitBy::Logout) {
     const QList<qsizetype> before = logCounts(lines);
     QProcess proc;
-    startTerminal(proc, env, args);
-    return quitOnceLogged(proc, lines, before);
+    startTerminal(proc, env);
+    return quitOnceLogged(proc, lines, before, how);
 }
 
 // The terminal's own settings file in the sandbox's XDG config home.

@@ -628,7 +628,12 @@ EngineHandle& hostileEngine() {
 }
 
 const Road kRoads[] = {
-    {"chart", QSize(900, 520), [] { return new ChartCanvasV3(&hostileEngine()); }, feedChart, {}, chartBuilt,
+    {"chart",
+     QSize(900, 520),
+     [] { return new ChartCanvasV3(&hostileEngine()); },
+     feedChart,
+     {},
+     chartBuilt,
      // At rest the chart's frame tick composes the frame before the paint asks for it.
      [](QWidget* w) { static_cast<ChartCanvasV3*>(w)->series().invalidateData(); }},
     {"watchlist", QSize(520, 640), [] { return new WatchlistWindow(nullptr); },

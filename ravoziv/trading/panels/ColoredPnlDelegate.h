@@ -10,8 +10,7 @@ namespace quorvane {
 
 // Whether `text`, set in the option's font with `align` in `textRect`, runs past the side of
 // the viewport the cell is painted on.
-bool cutByViewEdge(const QStyleOptionViewItem& option, const QRect& textRect, Qt::Alignment align,
-                   const QString& text);
+bool cutByViewEdge(const QStyleOptionViewItem& option, const QRect& textRect, Qt::Alignment align, const QString& text);
 
 // A table's plain cells under the rule above.
 class WholeTextDelegate : public QStyledItemDelegate {

@@ -4,10 +4,12 @@
 // start of the process journal (killed with SIGKILL at each step of the apply, then started
 // again), and the terminal itself launched, quit and launched again.
 #include "ArchiveTestKit.h"
+#include "Deadlines.h"
 
 #include "journal/archive/JournalBackup.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -319,26 +321,42 @@ TEST(JournalRestore, ATamperedStageIsAbandonedAndTheBookKept) {
 #ifdef QUORVANE_EXE_PATH
 namespace {
 
-// The terminal itself, started in the sandbox and quitting by itself.
+// The terminal itself, started in the sandbox and ended as a logout ends it once its start came
+// to rest (the restore is applied long before).
 bool runTerminal(QString* log) {
+    // The terminal's log lives in the sandbox's data home.
+    const auto rested = [] {
+        QFile file(qEnvironmentVariable("XDG_DATA_HOME") +
+                   QStringLiteral("/Quorvane Trading/Quorvane Ravoziv/logs/ravoziv.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("Startup: the restore's deferred steps are done")
+                                              : qsizetype(0);
+    };
+    const qsizetype before = rested();
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QStringLiteral("1500"));
     env.insert(QStringLiteral("QUORVANE_WS_URL"), QStringLiteral("ws://127.0.0.1:9"));
     env.insert(QStringLiteral("QUORVANE_WS_TOKEN"), QString());
     env.insert(QStringLiteral("QUORVANE_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
     env.insert(QStringLiteral("QUORVANE_NO_JOURNAL_BACKUP"), QStringLiteral("1"));
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
-    if (!proc.waitForStarted(10000))
+    if (!proc.waitForStarted(testkit::kMustHappenMs))
         return false;
-    const bool done = proc.waitForFinished(60000);
+    QByteArray err;
+    QDeadlineTimer deadline(testkit::kMustHappenMs);
+    while (!deadline.hasExpired() && proc.state() != QProcess::NotRunning && rested() == before) {
+        proc.waitForReadyRead(50);
+        err += proc.readAllStandardError();
+    }
+    if (proc.state() != QProcess::NotRunning)
+        ::kill(pid_t(proc.processId()), SIGTERM);
+    const bool done = proc.waitForFinished(testkit::kMustHappenMs);
     if (!done) {
         proc.kill();
         proc.waitForFinished();
     }
-    *log = QString::fromUtf8(proc.readAllStandardError());
+    *log = QString::fromUtf8(err + proc.readAllStandardError());
     return done && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
 }
 
