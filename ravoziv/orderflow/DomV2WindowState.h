@@ -161,7 +161,6 @@ struct DomV2Window::State {
     std::deque<DeltaCol> deltaColumns;
     std::deque<TradeTick> recentPrints;
     double sessionMaxLevelDelta = 1.0;
-    std::deque<MtfTrade> mtfTrades;
     std::deque<FpCandle> footprintCandles;
     double avgPrintSize = 0.0;
     int64_t printSeq = 0;

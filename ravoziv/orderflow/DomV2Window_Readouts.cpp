@@ -91,7 +91,7 @@ auto DomV2Window::deltaBaselineActive() const -> bool { return m_d->deltaBaselin
 auto DomV2Window::sessionMaxLevelDelta() const -> double { return m_d->sessionMaxLevelDelta; }
 auto DomV2Window::sessionVwap() const -> double { return m_d->sessionVwap; }
 auto DomV2Window::sessionVolume() const -> double { return m_d->sessionVolume; }
-auto DomV2Window::mtfTrades() const -> const std::deque<MtfTrade>& { return m_d->mtfTrades; }
+auto DomV2Window::mtfTrades() const -> const std::deque<MtfTrade>& { return m_d->valueAreaPanel.trades(); }
 auto DomV2Window::footprintCandles() const -> const std::deque<FpCandle>& { return m_d->footprintCandles; }
 auto DomV2Window::avgPrintSize() const -> double { return m_d->avgPrintSize; }
 auto DomV2Window::printSeq() const -> int64_t { return m_d->printSeq; }

@@ -54,7 +54,7 @@ void DomV2Window::resetSessionState() {
     m_d->orders.reset();
     m_d->bestBid = m_d->bestAsk = 0.0;
 
-    m_d->mtfTrades.clear();
+    m_d->valueAreaPanel.clearTrades();
     m_d->paperPosition = PaperPosition{};
     m_d->statsBox.setStats(SymbolSessionStats{});
 

@@ -18,8 +18,6 @@ namespace {
 
 constexpr size_t kDomDeltaColumnCap = 90;
 constexpr size_t kDomRecentPrintCap = 1000;
-constexpr size_t kDomMtfTradeCap = 250000;
-constexpr int64_t kDomMtfWindowMs = 1800001;
 constexpr size_t kDomFootprintCandleCap = 45;
 constexpr size_t kDomTsTradeCap = 2048;
 constexpr int64_t kDomFadeWindowMs = 30000;
@@ -86,10 +84,7 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
         m_d->flowDetector.observeTrade(key, size, buy, now);
 
     if (m_d->mtfVaEnabled && !m_d->minimalMode) {
-        m_d->mtfTrades.push_back({price, size, t});
-        while (!m_d->mtfTrades.empty() && now - m_d->mtfTrades.front().atMs >= kDomMtfWindowMs)
-            m_d->mtfTrades.pop_front();
-        domTrimFront(m_d->mtfTrades, kDomMtfTradeCap);
+        m_d->valueAreaPanel.addTrade(price, size, t, now);
     }
 
     if (!m_d->minimalMode) {
