@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "core/LiveSettings.h"
 #include "core/workspace.h"
 #include "selftest/TemporarySettingsStore.h"
 
@@ -24,8 +25,7 @@ Sandbox::Sandbox() {
     // this, every later sandbox of the process wrote into the first one's folder, long removed,
     // and made it again in the temporary folder.
     const QString settingsFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder);
+    livesettings::pointUserStoreAt(settingsFolder);
     setEnv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
     setEnv("XDG_DATA_HOME", path(QStringLiteral("data")).toUtf8());
     setEnv("XDG_CACHE_HOME", path(QStringLiteral("cache")).toUtf8());
@@ -51,8 +51,7 @@ Sandbox::Sandbox() {
 Sandbox::~Sandbox() {
     QSettings().clear();
     workspace::forgetSecondCopy(QSettings());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_previousIniFolder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_previousNativeFolder);
+    livesettings::pointUserStoreAt(m_previousIniFolder, m_previousNativeFolder);
     for (auto it = m_savedEnv.cbegin(); it != m_savedEnv.cend(); ++it) {
         if (it.value().first)
             qputenv(it.key().constData(), it.value().second);

@@ -2,7 +2,8 @@
 // same size: a cold full frame of 5,000 bars with grid, chrome and crosshair; the 60 Hz live
 // path (50 prints, the frame tick's work and a paint over an unchanged base); a crosshair
 // move; rasterising the chart layer on the GUI thread against adopting a background one; and a
-// drag of the chart with 200 drawings against the same drag without them.
+// drag of the chart with 200 drawings against the same drag without them; and the live path driven
+// through the event loop by a 60 Hz trade bus, in window-thread CPU per frame shown.
 #include "chart/ChartCanvasV3FramePacing.h"
 #include <QApplication>
 #include "chart/ChartCanvasV3FrameCaches.h"
@@ -12,10 +13,12 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 #include "ChartBenchKit.h"
@@ -25,6 +28,7 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "data/SnapshotStore.h"
+#include "data/TradeBus.h"
 #include "engine_bridge/EngineHandle.h"
 
 #include <QJsonArray>
@@ -241,6 +245,62 @@ void BM_ChartLivePath(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChartLivePath)->Unit(benchmark::kMicrosecond);
+
+// Counts the paints that reach a widget.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The live path as a trader's screen drives it: prints every 2 ms on a 60 Hz trade bus, handed to
+// the chart through the event loop, the chart's own frame tick and the paints Qt sends, for one
+// second an iteration. The time is the window thread's CPU time per frame shown (the peer of the
+// repaint by hand above, whose time is the same work without the event loop).
+void BM_ChartLiveThroughTheEventLoop(benchmark::State& state) {
+    BenchChart& b = benchChart();
+    TradeBus bus(60, 131072);
+    QObject::connect(&bus, &TradeBus::tradesReceived, b.chart.get(), &ChartCanvasV3::setLastTrades,
+                     Qt::QueuedConnection);
+    const double price = b.chart->series().liveBar().formingBar().realClose;
+    int step = 0;
+    QTimer feed;
+    feed.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&feed, &QTimer::timeout, &bus, [&] {
+        bus.pushTrade(QStringLiteral("ES"), price + 0.25 * ((step % 8) - 4), 1, step % 2 == 0, 0);
+        ++step;
+    });
+    PaintCount count;
+    b.chart->installEventFilter(&count);
+    feed.start(2);
+    double frames = 0, cpu = 0;
+    for (auto _ : state) {
+        const int paints = count.paints;
+        const double c0 = threadCpuMs();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double spent = threadCpuMs() - c0;
+        const int shown = std::max(count.paints - paints, 1);
+        frames += shown;
+        cpu += spent;
+        state.SetIterationTime(spent / shown / 1000.0);
+    }
+    feed.stop();
+    b.chart->removeEventFilter(&count);
+    state.counters["frames_per_s"] = frames / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["cpu_ms_per_frame"] = cpu / std::max(frames, 1.0);
+}
+BENCHMARK(BM_ChartLiveThroughTheEventLoop)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ChartCrosshairMove(benchmark::State& state) {
     BenchChart& b = benchChart();

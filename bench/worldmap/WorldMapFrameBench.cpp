@@ -374,8 +374,9 @@ BENCHMARK(BM_GlobeWheelZoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 // The wheel over the flat map as a hand turns it, through the map's own wheel handler: a notch a
 // frame at a point off the centre, in from the whole map to the deepest zoom and out again, each
-// frame painted at its new scale. The peer is the globe's wheel above at the same sizes; the
-// budget is a frame (16.7 ms) at p95. Argument: the size.
+// frame at its new scale (the basemap the last one scaled while the wheel turns; it is painted
+// whole once the wheel rests, which a notch a frame never lets it). The peer is the globe's wheel
+// above at the same sizes; the budget is a frame (16.7 ms) at p95. Argument: the size.
 void BM_FlatWheelZoomFrame(benchmark::State& state) {
     const int w = widthOf(state.range(0)), h = heightOf(state.range(0));
     if (!prepare(state, false, w, h))

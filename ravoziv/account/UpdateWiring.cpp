@@ -14,6 +14,7 @@
 
 #include "core/AppVersion.h"
 #include "core/Logging.h"
+#include "core/NoScreen.h"
 #include "core/Translation.h"
 #include "core/prompt.h"
 #include "services/CrashUploader.h"
@@ -46,7 +47,7 @@ UwTiming& uwTiming() {
 // The automatic check offers a download nobody at a start without a screen could take: it waits
 // for a start on one (Help > Check for Updates still answers).
 bool uwNoScreenForAutomaticChecks() {
-    return qEnvironmentVariable("QT_QPA_PLATFORM").contains(QLatin1String("offscreen"), Qt::CaseInsensitive);
+    return runsWithoutScreen();
 }
 
 std::function<bool(const QUrl&)>& uwBrowser() {

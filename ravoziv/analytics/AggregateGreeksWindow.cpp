@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "analytics/BookFollow.h"
+#include "analytics/BookLegs.h"
 #include "analytics/portfolio.h"
 #include "analytics/AnalyticsPaint.h"
 #include "core/Theme.h"
@@ -40,21 +41,16 @@ AggregateGreeksWindow::AggregateGreeksWindow(PositionsModel* model, QWidget* par
 
 void AggregateGreeksWindow::recompute() {
     m_rows.clear();
+    m_unknown.clear();
     m_netDollarDelta = 0.0;
     m_netTheta = 0.0;
     if (!m_model) {
         update();
         return;
     }
-    std::vector<portfolio::AggLeg> legs;
-    for (const PositionLegSnapshot& s : m_model->legSnapshot()) {
-        if (s.symbol.isEmpty() || s.qty == 0)
-            continue;
-        const QString underlying = optionUnderlyingSymbol(s.symbol);
-        legs.push_back({underlying.toStdString(), s.delta, s.gamma, s.thetaPerDay, s.multiplier, s.underlying,
-                        contractMultiplier(underlying)});
-    }
-    for (const portfolio::AggRow& r : portfolio::aggregateByUnderlying(legs)) {
+    const BookLegs book = bookLegsOf(m_model->legSnapshot());
+    m_unknown = book.unknown;
+    for (const portfolio::AggRow& r : portfolio::aggregateByUnderlying(book.legs)) {
         m_rows.append({QString::fromStdString(r.underlying), r.legs, r.delta, r.gamma, r.thetaDollars, r.dollarDelta});
         m_netDollarDelta += r.dollarDelta;
         m_netTheta += r.thetaDollars;
@@ -68,11 +64,14 @@ void AggregateGreeksWindow::recompute() {
 }
 
 QList<dense::HeaderField> AggregateGreeksWindow::headerFields() const {
-    return {
+    QList<dense::HeaderField> fields{
         {tr_("NET $DELTA"), signedDollars(m_netDollarDelta), QColor()},
         {tr_("NET THETA / DAY"), signedDollars(m_netTheta), m_netTheta >= 0 ? kLong : kShort},
         {tr_("UNDERLYINGS"), QString::number(m_rows.size()), QColor()},
     };
+    if (!m_unknown.isEmpty())
+        fields.append({tr_("LEFT OUT"), unknownLegsText(m_unknown), kWarning});
+    return fields;
 }
 
 void AggregateGreeksWindow::paintEvent(QPaintEvent*) {

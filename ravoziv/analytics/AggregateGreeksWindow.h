@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "panels/kit/FlashTable.h"
@@ -38,6 +39,8 @@ public:
     // Largest |dollar delta| first.
     const QList<Row>& rows() const { return m_rows; }
     double netDollarDelta() const { return m_netDollarDelta; }
+    // The legs of no known value, left out of every figure (the header names them).
+    const QStringList& unknownLegs() const { return m_unknown; }
     double netThetaDollars() const { return m_netTheta; }
     const FlashTable<QString>& flashes() const { return m_flashes; }
     // The header's figures: dollars only, never greeks of different underlyings added up.
@@ -53,6 +56,7 @@ protected:
 private:
     QPointer<PositionsModel> m_model;
     QList<Row> m_rows;
+    QStringList m_unknown;
     double m_netDollarDelta = 0.0;
     double m_netTheta = 0.0;
     FlashTable<QString> m_flashes;

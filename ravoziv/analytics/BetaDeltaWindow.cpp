@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "analytics/BookFollow.h"
+#include "analytics/BookLegs.h"
 #include "analytics/barstats.h"
 #include "analytics/portfolio.h"
 #include "analytics/AnalyticsPaint.h"
@@ -56,6 +57,7 @@ std::int64_t BetaDeltaWindow::neutralisingShares() const {
 
 void BetaDeltaWindow::recompute() {
     m_legs.clear();
+    m_unknown.clear();
     m_net = 0.0;
     if (!m_model || m_model->rowCount() == 0 || !m_read) {
         m_referenceLast = 0.0;
@@ -90,6 +92,11 @@ void BetaDeltaWindow::recompute() {
     for (const PositionLegSnapshot& s : snapshot) {
         if (s.qty == 0)
             continue;
+        // A future of no known point value holds an unknown amount: left out and named.
+        if (s.valueUnknown) {
+            m_unknown.append(s.symbol);
+            continue;
+        }
         Leg leg;
         leg.label = legLabel(s);
         leg.underlying = optionUnderlyingSymbol(s.symbol);
@@ -127,11 +134,12 @@ void BetaDeltaWindow::paintEvent(QPaintEvent*) {
     const int64_t now = fixedOrWallNowMs();
     const dense::StatusText status = dense::freshnessStatus(m_follow->lastChangeMs(), true, QString(), now);
     const double per1 = m_net * 0.01;
-    const int h = dense::securityHeader(p, w, title, QString(),
-                                        {{tr_("NET $DELTA-SPY"), money(m_net), betaSignColour(m_net)},
-                                         {tr_("GROSS"), money(grossBetaDollars()), QColor()},
-                                         {tr_("PER 1% SPY"), money(per1), betaSignColour(per1)}},
-                                        status.text, status.colour);
+    QList<dense::HeaderField> fields{{tr_("NET $DELTA-SPY"), money(m_net), betaSignColour(m_net)},
+                                     {tr_("GROSS"), money(grossBetaDollars()), QColor()},
+                                     {tr_("PER 1% SPY"), money(per1), betaSignColour(per1)}};
+    if (!m_unknown.isEmpty())
+        fields.append({tr_("LEFT OUT"), unknownLegsText(m_unknown), kWarning});
+    const int h = dense::securityHeader(p, w, title, QString(), fields, status.text, status.colour);
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };
     if (m_referenceLast > 1e-6) {
         const std::int64_t shares = neutralisingShares();

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
     BetaDeltaWindow(EngineHandle* engine, PositionsModel* model, QWidget* parent = nullptr);
 
     const QList<Leg>& legs() const { return m_legs; }
+    // The book's legs of no known value (a future of no known point value), left out and named.
+    const QStringList& unknownLegs() const { return m_unknown; }
     double netBetaDollars() const { return m_net; }
     double referenceLast() const { return m_referenceLast; }
     double grossBetaDollars() const;
@@ -69,6 +72,7 @@ private:
     BarRead m_read;
     QPointer<PositionsModel> m_model;
     QList<Leg> m_legs;
+    QStringList m_unknown;
     double m_net = 0.0;
     double m_referenceLast = 0.0;
     QHash<QString, CachedBeta> m_betas;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "analytics/BookFollow.h"
+#include "analytics/BookLegs.h"
 #include "analytics/portfolio.h"
 #include "core/MonoFont.h"
 #include "analytics/AnalyticsPaint.h"
@@ -83,16 +84,11 @@ void ConcentrationRiskWindow::loadHoldings() {
     if (!m_handedIn) {
         // The names of the open book and their exposure.
         m_holdings.clear();
+        m_unknown.clear();
         if (m_model) {
-            std::vector<portfolio::AggLeg> legs;
-            for (const PositionLegSnapshot& s : m_model->legSnapshot()) {
-                if (s.symbol.isEmpty() || s.qty == 0)
-                    continue;
-                const QString name = optionUnderlyingSymbol(s.symbol);
-                legs.push_back({name.toStdString(), s.delta, s.gamma, s.thetaPerDay, s.multiplier, s.underlying,
-                                contractMultiplier(name)});
-            }
-            for (const portfolio::AggRow& r : portfolio::aggregateByUnderlying(legs))
+            const BookLegs book = bookLegsOf(m_model->legSnapshot());
+            m_unknown = book.unknown;
+            for (const portfolio::AggRow& r : portfolio::aggregateByUnderlying(book.legs))
                 if (std::fabs(r.dollarDelta) > 1e-9)
                     m_holdings.append({QString::fromStdString(r.underlying), QString(), std::fabs(r.dollarDelta)});
         }
@@ -177,11 +173,12 @@ void ConcentrationRiskWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor top5Colour = top5 > 70 ? kShort : (top5 > 50 ? kWarning : kLong);
     // An empty value shows as "—": a book too small to weigh has none of these measures.
     const auto measure = [this](const QString& text) { return m_weighed ? text : QString(); };
-    const int h = dense::securityHeader(p, w, title, QString(),
-                                        {{tr_("HHI"), measure(numtext::number(points, 'f', 0)), hhiColour},
-                                         {tr_("EFF N"), measure(numtext::number(effectiveN(), 'f', 1)), QColor()},
-                                         {tr_("TOP-5"), measure(numtext::asprintf("%.1f%%", top5)), top5Colour}},
-                                        verdict(), verdictColour);
+    QList<dense::HeaderField> fields{{tr_("HHI"), measure(numtext::number(points, 'f', 0)), hhiColour},
+                                     {tr_("EFF N"), measure(numtext::number(effectiveN(), 'f', 1)), QColor()},
+                                     {tr_("TOP-5"), measure(numtext::asprintf("%.1f%%", top5)), top5Colour}};
+    if (!m_unknown.isEmpty())
+        fields.append({tr_("LEFT OUT"), unknownLegsText(m_unknown), kWarning});
+    const int h = dense::securityHeader(p, w, title, QString(), fields, verdict(), verdictColour);
     if (w < 140)
         return;
     const auto span = [](int x1, int x2, int y, int hh) { return QRect(QPoint(x1, y), QPoint(x2, y + hh - 1)); };

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "render/PerfPanel.h"
 
@@ -31,6 +32,8 @@ public:
 
     // Largest notional first.
     const QList<Holding>& holdings() const { return m_holdings; }
+    // The book's legs of no known value, left out of the weights (the header names them).
+    const QStringList& unknownLegs() const { return m_unknown; }
     double totalNotional() const { return m_total; }
     double gini() const { return m_gini; }
     // False while the book's total notional is too small to weigh (portfolio::kLeastWeighedNotional):
@@ -57,6 +60,7 @@ private:
 
     QPointer<PositionsModel> m_model;
     QList<Holding> m_holdings;
+    QStringList m_unknown;
     bool m_handedIn = false;
     double m_total = 0.0;
     double m_gini = 0.0;

@@ -13,6 +13,7 @@
 
 #include "analytics/BookFollow.h"
 #include "analytics/AnalyticsPaint.h"
+#include "analytics/BookLegs.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
@@ -96,9 +97,15 @@ void GreeksSlideWindow::rebuildBook() {
     m_legs.clear();
     if (!m_model)
         return;
+    m_unknown.clear();
     for (const PositionLegSnapshot& s : m_model->legSnapshot()) {
         if (s.qty == 0)
             continue;
+        // A future of no known point value slides by an unknown amount: left out and named.
+        if (s.valueUnknown) {
+            m_unknown.append(s.symbol);
+            continue;
+        }
         Leg leg;
         leg.label = legLabel(s);
         leg.isOption = s.isOption;
@@ -154,7 +161,10 @@ void GreeksSlideWindow::recompute() {
 
     const double chosen = m_shock->value();
     const double at = portfolio::slidePnl(legs, chosen / 100.0);
-    m_pnlAt->setText(tr_("P&L at %1%: $%2").arg(numtext::number(chosen, 'f', 1), analyticspaint::wholeDollars(at)));
+    QString pnlAt = tr_("P&L at %1%: $%2").arg(numtext::number(chosen, 'f', 1), analyticspaint::wholeDollars(at));
+    if (!m_unknown.isEmpty())
+        pnlAt = tr_("%1 (%2, left out)").arg(pnlAt, unknownLegsText(m_unknown));
+    m_pnlAt->setText(pnlAt);
     m_pnlAt->setStyleSheet(
         QStringLiteral("color:%1; font-weight:bold; font-size:14pt;").arg((at >= 0 ? kLong : kShort).name()));
     m_maxGain->setText(tr_("Max gain in range: $%1").arg(analyticspaint::wholeDollars(hi)));

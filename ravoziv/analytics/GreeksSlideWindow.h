@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -39,6 +40,8 @@ public:
     GreeksSlideWindow(PositionsModel* model, QWidget* parent = nullptr);
 
     const QList<Leg>& legs() const { return m_legs; }
+    // The book's legs of no known value (a future of no known point value), left out and named.
+    const QStringList& unknownLegs() const { return m_unknown; }
     const QList<double>& pnlSeries() const { return m_pnl; }
     const QList<double>& shockGrid() const { return m_shocks; }
     const QList<double>& deltaSeries() const { return m_delta; }
@@ -73,6 +76,7 @@ private:
     QLabel* m_pnlAt = nullptr;
     QLabel* m_breakeven = nullptr;
     QList<Leg> m_legs;
+    QStringList m_unknown;
     QList<double> m_pnl;
     QList<double> m_shocks;
     QList<double> m_delta;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QSettings>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "core/CrashLogger.h"
 #include "core/CrashReportImport.h"
 #include "core/Logging.h"
+#include "core/NoScreen.h"
 #include "services/EulaDialog.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -56,8 +56,6 @@ void registerSystemFaces(std::initializer_list<const char*> names) {
             QFontDatabase::addApplicationFont(path);
     }
 }
-
-bool platformIsOffscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 } // namespace
 
@@ -156,7 +154,7 @@ FirstRunOutcome runFirstRunServices(QApplication* app) {
     // The screenshot run renders the dialog off screen; any other start without a screen has no
     // one to show it to. The one place a start asks the platform: there is no screen to put the
     // dialog on.
-    if (platformIsOffscreen() && qEnvironmentVariableIsEmpty("QUORVANE_EULASHOT")) {
+    if (runsWithoutScreen() && qEnvironmentVariableIsEmpty("QUORVANE_EULASHOT")) {
         const std::string message = fmt::format(
             "EULA: the agreement (version {}) has not been accepted on this profile, and its dialog cannot be "
             "answered on the offscreen platform — exiting with code {}. Accept it once in a start on a screen, "

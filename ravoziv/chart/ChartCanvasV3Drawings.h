@@ -114,6 +114,9 @@ public:
     void applyActiveDrawStyle(LevelObject& obj) const;
     bool magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const;
     qint64 levelHitTest(const QPointF& point, int& part) const;
+    // The drawing of `hits` under a point (0 none) and its part: a handle (part other than 0)
+    // wins over any body, and a segment is hit within 5 px.
+    static qint64 hitTest(const QList<LevelHit>& hits, const QPointF& point, int& part);
     void computeZigZagPivots(const LevelObject& obj, std::vector<std::pair<uint64_t, double>>& pivots) const;
     const QList<LevelHit>& levelHits() const { return m_levelHits; }
     int levelDragMode() const { return m_levelDragMode; }
@@ -181,8 +184,6 @@ public:
     void invalidate() { ++m_drawGeneration; }
     int levelsPassRunsForTest() const { return m_levelsPassRuns; }
     int drawingsShiftedFramesForTest() const { return m_drawingsShiftedFrames; }
-    // The drawings' private state as the tests set it where a frame or gesture would.
-    struct TestAccess;
 
 private:
     enum class LevelsPart : uint8_t { All, Spanning, Anchored };

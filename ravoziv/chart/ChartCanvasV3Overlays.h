@@ -28,6 +28,9 @@ class SkCanvas;
 namespace quorvane {
 
 class ChartGexData;
+class ChartGridLayer;
+class FormingCandleLayer;
+class LiveReadoutLayer;
 class ChartLayerList;
 class ChartTimeAxis;
 class ClusterBubblesLayer;
@@ -48,6 +51,7 @@ class TapeAheadLayer;
 class TradeMarkLayer;
 class VolumeProfileLayer;
 struct ChartEdgeLanes;
+struct CoordinateMapper;
 struct ChartLayerMenuEntry;
 struct ChartLayerView;
 struct DepthBook;
@@ -68,14 +72,24 @@ public:
     const ChartTimeAxis* timeAxis() const;
     // The menu entries of the layers under a point of the last frame, the topmost layer's first.
     std::vector<ChartLayerMenuEntry> layerMenuEntries(const QPoint& at);
-    // The frame as the layers see it, on a canvas at the given device scale.
+    // The frame as the layers see it, on a canvas at the given device scale; its mapper is the
+    // shown range's, held here until the next call.
     ChartLayerView layerView(float deviceScale);
     // The layers listed for a pass, drawn where the pass is drawn, from the frame as it stands.
     void paintLayers(ChartPass pass, SkCanvas* canvas);
+    // The layers of the passes from `first` to `last`, in the list's order.
+    void paintLayers(ChartPass first, ChartPass last, SkCanvas* canvas);
     // The x of a wall-clock time inside its bar; NaN when it lies before the bars or off screen.
     float tradeTimeToX(int64_t timeMs) const;
 
-    // --- what the layers are handed for the frame about to be painted
+    // --- what the layers are handed for the frame about to be painted: the grid's, the passes
+    // of the tail up to the drawn levels, and those of the rest of the tail
+    void feedGrid();
+    void feedTailToLevels();
+    void feedTail();
+    // The readouts are handed the header's room as the chrome, painted just before, left it.
+    void feedLiveReadout();
+    LiveReadoutLayer& liveReadoutLayer() const { return *m_liveReadoutLayer; }
     void feedCornerNotices();
     void feedTapeAhead();
     void feedCompare();
@@ -203,13 +217,17 @@ private:
     ChartCanvasV3& m_chart;
     std::unique_ptr<ChartTimeAxis> m_timeAxis;
     std::unique_ptr<ChartLayerList> m_layers;
+    std::unique_ptr<CoordinateMapper> m_viewMapper; // the mapper of the last layerView
     // Drawn inside the chart layer's own recording, between its bands and the bars.
     std::unique_ptr<VolumeProfileLayer> m_profileLayer;
     std::unique_ptr<ClusterBubblesLayer> m_bubblesLayer;
     std::unique_ptr<ChartGexData> m_gex;
     std::unique_ptr<GammaLadderLayer> m_gammaLadder;
-    std::unique_ptr<GexLevelsLayer> m_gexLevels;
-    // The rows of the list, owned by m_layers (as is the compare spread pane's layer).
+    GexLevelsLayer* m_gexLevels = nullptr; // a row of m_layers
+    // The rows of the list, owned by m_layers (as are the rows only the list talks to).
+    ChartGridLayer* m_gridLayer = nullptr;
+    FormingCandleLayer* m_formingCandleLayer = nullptr;
+    LiveReadoutLayer* m_liveReadoutLayer = nullptr;
     DepthHeatLayer* m_heatLayer = nullptr;
     StudyPaneLayer* m_studyPaneLayer = nullptr;
     StudyLegendLayer* m_studyLegendLayer = nullptr;

@@ -1,7 +1,8 @@
 // The chart's scene: preparing a frame (the geometry, the eased price range, the hovered bar and
-// the frame's hash), the keys that tell which cached layer still stands, the passes in their
-// fixed order (the chart layer's recording, the grid, the scene tail, the chrome and the
-// overlays), and the areas of the last frame the pointer handlers hit-test.
+// the frame's hash), the keys that tell which cached layer still stands, the chart layer's
+// recording, the scene tail as runs of the layer list, the chrome and the live readouts the
+// chart's own rows of that list paint, and the areas of the last frame the pointer handlers
+// hit-test.
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
@@ -45,21 +46,29 @@ public:
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    void drawGridBaseline(SkCanvas* canvas);
+    // How the frame being composed draws the chart layer: scaled from the range it was recorded
+    // at to the one shown, from its image or picture, or as the motion picture.
+    struct Composition {
+        double shiftY = 0, scaleY = 1;
+        bool motion = false, useImage = false;
+    };
+    Composition composition;
+    // The chart layer's row of the list, in the composition's transform.
+    void drawChartLayerPass(SkCanvas* canvas);
     void drawSceneTail(SkCanvas* canvas);
     void drawSceneTailToLevels(SkCanvas* canvas);
     void drawChromeLayer(SkCanvas* canvas);
     void drawChrome(SkCanvas* canvas);
     void drawStaticOverlay(SkCanvas* canvas);
-    void drawDynamicOverlay(SkCanvas* canvas);
 
     // --- what the last frame's header, time axis and live-edge button laid out
     QRectF symbolHitRect;
     float headerRightEdge = 0;
     float hintLeftEdge = 1e9f;
-    // Left and right x of each time label of the last frame, left to right.
-    QList<QPair<float, float>> timeLabelSpans;
-    QRectF liveEdgeRect; // empty when not shown
+    // Left and right x of each time label of the last frame, left to right, and the button back
+    // to the newest bars (empty when not shown), as the live readouts laid them out.
+    const QList<QPair<float, float>>& timeLabelSpans() const;
+    const QRectF& liveEdgeRect() const;
 
 private:
     ChartCanvasV3& m_chart;

@@ -420,9 +420,13 @@ void ChartCanvasV3::Drawings::buildAndRequest(LevelObject obj) {
 // ---------------------------------------------------------------- hit test
 
 qint64 ChartCanvasV3::Drawings::levelHitTest(const QPointF& point, int& part) const {
+    return hitTest(m_levelHits, point, part);
+}
+
+qint64 ChartCanvasV3::Drawings::hitTest(const QList<LevelHit>& hits, const QPointF& point, int& part) {
     part = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        for (const LevelHit& h : m_levelHits) {
+        for (const LevelHit& h : hits) {
             if ((pass == 0) != (h.part != 0))
                 continue;
             bool hit;

@@ -176,8 +176,8 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(view.visibleCount);
     mix(m_chart.m_series->rowCount());
     mix(round(100 * view.effectiveBarWidth));
-    mix(round(1000 * view.priceZoom));
-    mix(round(1000 * view.pricePan));
+    mix(round(1000 * view.priceZoomFactor()));
+    mix(round(1000 * view.pricePanFactor()));
     mix(m_chart.m_active ? 1 : 0);
     mix(uint64_t(m_chart.linkGroup));
     mix(qHash(m_chart.m_overlays->displaySymbol().isEmpty() ? m_chart.m_symbol : m_chart.m_overlays->displaySymbol(), 0));
@@ -356,6 +356,35 @@ void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper&
 
 // ---------------------------------------------------------------- composition
 
+// The chart layer's row: its image or picture in the transform the composition set, or the
+// motion picture while a gesture moves the view.
+void ChartCanvasV3::Scene::drawChartLayerPass(SkCanvas* canvas) {
+    FrameCaches& caches = *m_chart.m_frameCaches;
+    const View& view = *m_chart.m_view;
+    if (composition.motion) {
+        caches.drawMotionFrameLayer(canvas);
+        return;
+    }
+    if (composition.useImage && caches.layerRecorded && !caches.chartLayerImage)
+        caches.rasterizeChartLayer();
+    canvas->save();
+    if (view.scrollShiftPx != 0)
+        canvas->translate(float(view.scrollShiftPx), 0);
+    canvas->save();
+    canvas->translate(0, float(composition.shiftY));
+    canvas->scale(1, float(composition.scaleY));
+    if (composition.useImage && caches.chartLayerImage) {
+        const SkMatrix keep = canvas->getTotalMatrix();
+        canvas->resetMatrix();
+        canvas->drawImage(caches.chartLayerImage, float(view.scrollShiftPx) * m_chart.m_surface->rasterScale, 0);
+        canvas->setMatrix(keep);
+    } else if (caches.layerRecorded) {
+        canvas->drawPicture(caches.chartLayerPicture());
+    }
+    canvas->restore();
+    canvas->restore();
+}
+
 void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     FrameCaches& caches = *m_frameCaches;
     // A frame the GPU host paints is timed here; CPU frames are timed by paintEvent.
@@ -372,19 +401,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     if (!caches.framePrepared)
         m_scene->prepareFrame();
     canvas->clear(m_theme.bg);
-    m_scene->drawGridBaseline(canvas);
+    m_overlays->feedGrid();
     m_overlays->paintLayers(ChartPass::Grid, canvas);
-    const SkMatrix logical = canvas->getTotalMatrix();
-    // Layers of the composition passes draw in logical pixels, clipped to the plot.
-    const auto compositionLayers = [&](ChartPass pass) {
-        if (!m_overlays->layers().has(pass))
-            return;
-        canvas->save();
-        canvas->setMatrix(logical);
-        m_overlays->paintLayers(pass, canvas);
-        canvas->restore();
-    };
-
+    // The chart layer is drawn scaled from the price range it was recorded at to the one shown.
+    Scene::Composition& comp = m_scene->composition;
     const bool logSpan =
         m_view->priceScaleMode == PriceScaleMode::Logarithmic && m_view->shownPriceLo > 0 && caches.layerPriceLo > 0;
     const double lhi = logSpan ? std::log(caches.layerPriceHi) : caches.layerPriceHi;
@@ -394,26 +414,19 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     const double S = std::max(logSpan ? std::log(m_view->shownPriceHi) - std::log(m_view->shownPriceLo)
                                       : m_view->shownPriceHi - m_view->shownPriceLo,
                               1e-9);
-    const double F = L / S;
-    const double G = m_view->priceScaleInverted
-                         ? (m_view->plotTop + m_view->plotHeight) * (1 - F) + (lhi - shi) * m_view->plotHeight / S
-                         : m_view->plotTop * (1 - F) + (shi - lhi) * m_view->plotHeight / S;
+    comp.scaleY = L / S;
+    comp.shiftY = m_view->priceScaleInverted
+                      ? (m_view->plotTop + m_view->plotHeight) * (1 - comp.scaleY) + (lhi - shi) * m_view->plotHeight / S
+                      : m_view->plotTop * (1 - comp.scaleY) + (shi - lhi) * m_view->plotHeight / S;
     const bool gpu = canvas->getBaseLayerSize().width() > 0 && m_framePacing->gpuActive && m_framePacing->gpuHost;
     // A moving view on the CPU shows the motion picture, and so do the frames just after a wheel
     // notch while the picture still stands for the view; an export or a view at rest draws the
     // layer itself.
-    const bool motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_view->visibleCount > 0 &&
-                        (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
-    canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_view->plotLeft, m_view->plotTop, m_view->plotWidth, m_view->plotHeight));
-    if (m_view->scrollShiftPx != 0)
-        canvas->translate(float(m_view->scrollShiftPx), 0);
-    canvas->save();
-    canvas->translate(0, float(G));
-    canvas->scale(1, float(F));
-    const bool useImage = !gpu && !m_framePacing->interacting && !m_framePacing->rangeAnimating;
-    m_overlays->feedHeatLayer(gpu, float(G), float(F));
-    if (!motion && useImage && caches.layerRecorded && !caches.chartLayerImage &&
+    comp.motion = !gpu && !caches.renderingToImage && caches.layerRecorded && m_view->visibleCount > 0 &&
+                  (m_navigation->motionGesture() || (m_navigation->zoomSettling() && caches.motionLayerFits()));
+    comp.useImage = !gpu && !m_framePacing->interacting && !m_framePacing->rangeAnimating;
+    m_overlays->feedHeatLayer(gpu, float(comp.shiftY), float(comp.scaleY));
+    if (!comp.motion && comp.useImage && caches.layerRecorded && !caches.chartLayerImage &&
         m_overlays->heatLayer().rasterDue(canvas)) {
         // Both layers are due: they paint into their own buffers from state neither changes, so
         // the bands are painted on a pool thread while the bars are painted here.
@@ -426,35 +439,18 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         if (handedOff)
             heatDone.wait();
     }
-    compositionLayers(ChartPass::HeatLayer);
-    if (!motion) {
-        if (useImage && caches.layerRecorded && !caches.chartLayerImage)
-            caches.rasterizeChartLayer();
-        if (useImage && caches.chartLayerImage) {
-            const SkMatrix keep = canvas->getTotalMatrix();
-            canvas->resetMatrix();
-            canvas->drawImage(caches.chartLayerImage, float(m_view->scrollShiftPx) * m_surface->rasterScale, 0);
-            canvas->setMatrix(keep);
-        } else if (caches.layerRecorded) {
-            canvas->drawPicture(caches.chartLayerPicture());
-        }
-    }
-    canvas->restore();
-    canvas->restore();
-    if (motion)
-        caches.drawMotionFrameLayer(canvas);
-    if (m_overlays->layers().has(ChartPass::ChartLayer)) {
+    // The composition passes draw in logical pixels, clipped to the plot: the heat behind the
+    // bars, then the chart layer (the first row of its pass) and what was added over it.
+    for (const ChartPass pass : {ChartPass::HeatLayer, ChartPass::ChartLayer}) {
         canvas->save();
         canvas->clipRect(SkRect::MakeXYWH(m_view->plotLeft, m_view->plotTop, m_view->plotWidth, m_view->plotHeight));
-        m_overlays->paintLayers(ChartPass::ChartLayer, canvas);
+        m_overlays->paintLayers(pass, canvas);
         canvas->restore();
     }
 
     // On screen, the layers that change little go into the base the tail frames are drawn on.
     if (!gpu && caches.composingOnRaster && !m_overlays->layers().layers().empty()) {
-        const CoordinateMapper m = m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi);
         ChartLayerView view = m_overlays->layerView(canvas->getTotalMatrix().getScaleX());
-        view.mapper = &m;
         view.overBase = true;
         m_overlays->layers().paintUnderTail(canvas, view);
     }
@@ -477,9 +473,6 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         caches.tailDamage.forget();
     }
     m_scene->drawSceneTail(canvas);
-    if (FramePacing::perfHudEnabled())
-        m_framePacing->drawPerfHud(canvas);
-    m_overlays->paintLayers(ChartPass::PerfHud, canvas);
     if (caches.tailOnRaster)
         caches.tailDamage.finish(canvas);
     caches.tailOnRaster = false;

@@ -8,10 +8,16 @@
 #include "chart/ChartCanvasV3Marks.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3Overlays.h"
+#include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Studies.h"
+#include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3Navigation.h"
 
+#include "chart/AxisSpineLayer.h"
+#include "chart/ChartCandlesPainter.h"
 #include "chart/ChartEdgeLanes.h"
 #include "chart/ChartGexData.h"
+#include "chart/ChartGridLayer.h"
 #include "chart/ChartLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTimeAxis.h"
@@ -21,9 +27,14 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/EconFlagsLayer.h"
 #include "chart/FilingEventsLayer.h"
+#include "chart/FormingCandleLayer.h"
+#include "chart/FormingStudyLayer.h"
 #include "chart/GammaLadderLayer.h"
+#include "chart/GammaMarksLayer.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/GhostMarksLayer.h"
+#include "chart/HostPassLayer.h"
+#include "chart/LiveReadoutLayer.h"
 #include "chart/PaperTradingLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "chart/SessionStatsLayer.h"
@@ -34,6 +45,7 @@
 #include "chart/VolumeProfileLayer.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
+#include "market/SessionTemplate.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/skia_text.h"
@@ -73,10 +85,12 @@ private:
     const Overlays& m_overlays;
 };
 
-// The rows of the chart's own passes that are layers; the list keeps them in pass order.
+// Every pass of the frame is a row of the list, which keeps them in pass order; a row of a later
+// owner for the same pass paints after the chart's own.
 ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_timeAxis = std::make_unique<CanvasTimeAxis>(chart, *this);
     m_layers = std::make_unique<ChartLayerList>();
+    m_viewMapper = std::make_unique<CoordinateMapper>();
     // Drawn inside the chart layer's own recording, between its bands and the bars.
     m_profileLayer = std::make_unique<VolumeProfileLayer>();
     m_bubblesLayer = std::make_unique<ClusterBubblesLayer>();
@@ -90,7 +104,34 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_bubblesLayer->setOnSwitch(switched);
     m_gex = std::make_unique<ChartGexData>();
     m_gammaLadder = std::make_unique<GammaLadderLayer>(*m_gex);
-    m_gexLevels = std::make_unique<GexLevelsLayer>(*m_gex);
+    m_gridLayer = &static_cast<ChartGridLayer&>(m_layers->add(std::make_unique<ChartGridLayer>()));
+    // The chart layer: the picture the frame caches record and keep, drawn as composed.
+    m_layers->add(std::make_unique<HostPassLayer>(
+        ChartPass::ChartLayer, [&chart](SkCanvas* c) { chart.m_scene->drawChartLayerPass(c); },
+        [&chart] { return chart.m_frameCaches->layerRecorded ? chart.m_frameCaches->chartLayerKey : 0; }));
+    m_formingCandleLayer = &static_cast<FormingCandleLayer&>(m_layers->add(std::make_unique<FormingCandleLayer>()));
+    m_layers->add(std::make_unique<FormingStudyLayer>());
+    // The drawings, the chrome, the live readouts and the timing box paint from the chart's own
+    // state; each is keyed as the frame keys it.
+    m_layers->add(std::make_unique<HostPassLayer>(
+        ChartPass::Levels, [&chart](SkCanvas* c) { chart.m_drawings->paintPass(c); },
+        [&chart] { return chart.m_scene->computeLevelsKey(); }));
+    for (const ChartPass pass : {ChartPass::GammaLaneCaption, ChartPass::GammaTopDiamonds, ChartPass::GammaMagnetChevrons})
+        m_layers->add(std::make_unique<GammaMarksLayer>(pass, *m_gammaLadder));
+    m_gexLevels = &static_cast<GexLevelsLayer&>(m_layers->add(std::make_unique<GexLevelsLayer>(*m_gex)));
+    m_layers->add(std::make_unique<AxisSpineLayer>());
+    m_layers->add(std::make_unique<HostPassLayer>(
+        ChartPass::Chrome, [&chart](SkCanvas* c) { chart.m_scene->drawChromeLayer(c); },
+        [&chart] { return chart.m_scene->computeChromeKey(); }));
+    m_liveReadoutLayer = &static_cast<LiveReadoutLayer&>(m_layers->add(std::make_unique<LiveReadoutLayer>()));
+    // The timing box shows the frames' timing, which every frame changes.
+    m_layers->add(std::make_unique<HostPassLayer>(
+        ChartPass::PerfHud,
+        [&chart](SkCanvas* c) {
+            if (FramePacing::perfHudEnabled())
+                chart.m_framePacing->drawPerfHud(c);
+        },
+        [] { return FramePacing::perfHudEnabled() ? uint64_t(0) : uint64_t(1); }));
     m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
     m_heatLayer->setRasterizer(
         [&chart](QImage& pixels, const std::function<void(SkCanvas*)>& paint, const std::function<QRect()>& content) {
@@ -114,25 +155,122 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
 
 ChartCanvasV3::Overlays::~Overlays() = default;
 
+ChartLayerList& ChartCanvasV3::layers() const { return m_overlays->layers(); }
+
 const ChartTimeAxis* ChartCanvasV3::Overlays::timeAxis() const { return m_timeAxis.get(); }
 
 std::vector<ChartLayerMenuEntry> ChartCanvasV3::Overlays::layerMenuEntries(const QPoint& at) {
-    const ChartCanvasV3& c = m_chart;
-    const CoordinateMapper m = c.m_view->mapperFor(c.m_view->viewport, c.m_view->shownPriceLo, c.m_view->shownPriceHi);
-    ChartLayerView view = layerView(c.m_surface->rasterScale);
-    view.mapper = &m;
+    const ChartLayerView view = layerView(m_chart.m_surface->rasterScale);
     return m_layers->menuEntries(view, float(at.x()), float(at.y()));
 }
 
 void ChartCanvasV3::Overlays::paintLayers(ChartPass pass, SkCanvas* canvas) {
     if (!m_layers->has(pass))
         return;
+    paintLayers(pass, pass, canvas);
+}
+
+void ChartCanvasV3::Overlays::paintLayers(ChartPass first, ChartPass last, SkCanvas* canvas) {
     const ChartCanvasV3& c = m_chart;
-    const CoordinateMapper m = c.m_view->mapperFor(c.m_view->viewport, c.m_view->shownPriceLo, c.m_view->shownPriceHi);
     ChartLayerView view = layerView(canvas->getTotalMatrix().getScaleX());
-    view.mapper = &m;
     view.overBase = c.m_frameCaches->tailOnRaster || c.m_frameCaches->composingOnRaster;
-    m_layers->paint(pass, canvas, view);
+    m_layers->paintRange(first, last, canvas, view);
+}
+
+// ---------------------------------------------------------------- the feeds of a frame
+
+void ChartCanvasV3::Overlays::feedGrid() {
+    const ChartCanvasV3& c = m_chart;
+    ChartGridLayer::Inputs in;
+    in.sessions = c.m_series->sessionTemplate() ? c.m_series->sessionTemplate() : sessionTemplateForSymbol(c.m_symbol);
+    in.percentScale = c.m_view->priceScaleMode == PriceScaleMode::Percent;
+    in.indexedScale = c.m_view->priceScaleMode == PriceScaleMode::Indexed;
+    in.percentBase = c.m_view->percentBase;
+    m_gridLayer->setInputs(in);
+}
+
+void ChartCanvasV3::Overlays::feedTailToLevels() {
+    m_formingCandleLayer->setInputs(m_chart.candleInputs());
+    feedPaperTrading();
+}
+
+void ChartCanvasV3::Overlays::feedLiveReadout() {
+    ChartCanvasV3& c = m_chart;
+    const View& view = *c.m_view;
+    const Series& series = *c.m_series;
+    if (view.visibleCount == 0 || !(view.plotWidth > 1) || !series.rows() || series.rowCount() == 0)
+        return;
+    c.m_series->noteFirstCandlePainted();
+    LiveReadoutLayer::Inputs in;
+    ChartHeaderInputs& h = in.header;
+    h.rows = series.rows();
+    h.rowCount = series.rowCount();
+    h.visibleFirst = view.visibleFirst;
+    h.lastTradePrice = series.liveBar().lastTradePrice();
+    h.decimals = c.decimals();
+    h.headerRightEdge = c.m_scene->headerRightEdge;
+    h.hintLeftEdge = c.m_scene->hintLeftEdge;
+    h.width = c.width();
+    h.nowMs = series.nowMs();
+    h.bucketCurrent = series.lastBarBucketIsCurrent();
+    h.filmMode = series.isFilmMode();
+    h.tfDurationMs = series.tfDurationMs();
+    h.loading = series.isLoading();
+    h.loadStartMs = series.loadStartMs();
+    h.timeframe = c.m_timeframe;
+    h.lastBarEndMs = series.lastBarEndMs();
+    h.theme = &c.m_theme;
+    ChartCrosshairInputs& x = in.crosshair;
+    if (view.pointerInPlot()) {
+        x.pointerX = view.mouse.x();
+        x.pointerY = view.mouse.y();
+    }
+    x.width = c.width();
+    x.canvasWidth = c.m_surface->canvasWidth;
+    x.devicePixelRatio = float(c.devicePixelRatioF());
+    x.plotLeft = view.plotLeft;
+    x.plotTop = view.plotTop;
+    x.plotWidth = view.plotWidth;
+    x.plotHeight = view.plotHeight;
+    x.visibleFirst = view.visibleFirst;
+    x.visibleCount = view.visibleCount;
+    x.rows = series.rows();
+    x.rowCount = series.rowCount();
+    x.decimals = c.decimals();
+    x.percentScale = view.priceScaleMode == PriceScaleMode::Percent;
+    x.indexedScale = view.priceScaleMode == PriceScaleMode::Indexed;
+    x.percentBase = view.percentBase;
+    x.tfDurationMs = series.tfDurationMs();
+    x.datesHidden = m_datesHidden;
+    x.realFamily = series.realFamily();
+    x.forming = &series.liveBar().formingBar();
+    x.theme = &c.m_theme;
+    x.themeSignature = c.m_themeSignature;
+    in.lastTradePrice = series.liveBar().lastTradePrice();
+    in.pocPrice = m_profileLayer->visiblePocPrice();
+    in.tfDurationMs = series.tfDurationMs();
+    in.datesHidden = m_datesHidden;
+    // A linked chart's crosshair: by its fraction of the plot, or at its time while the pointer
+    // is away from this chart.
+    const bool externalTime = view.externalCrosshairMs != std::numeric_limits<int64_t>::min();
+    in.linkedFraction = externalTime ? -1 : view.crosshairFraction;
+    if (externalTime && view.mouse.x() < 0)
+        in.linkedAtTime = view.externalTimeToX(
+            view.externalCrosshairMs, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), in.linkedX);
+    in.crosshairPainter = c.m_crosshair.get();
+    in.text = &c.m_text;
+    m_liveReadoutLayer->setInputs(in);
+}
+
+// The gamma marks read the ladder as it is handed the frame; the levels only while shown.
+void ChartCanvasV3::Overlays::feedTail() {
+    gammaLadder();
+    if (m_gex->levelsEnabled())
+        gexLevelsLayer();
+    feedCornerNotices();
+    feedCompare();
+    placeEconCountdown();
+    feedTapeAhead();
 }
 
 // ---------------------------------------------------------------- the paper book

@@ -1,7 +1,6 @@
-// The chart's scene (ChartCanvasV3Scene): grid and session shading, candles and the forming
-// candle, the price series, the scene tail in its fixed order, the cached chrome, the header
-// readout and the crosshair with its bar readout card. All draw in logical pixels through the
-// canvas layer.
+// The chart's scene (ChartCanvasV3Scene): the candles' inputs, the scene tail as runs of the layer
+// list, and the cached chrome with the header line, the view hint and the price-axis labels. All
+// draw in logical pixels through the canvas layer.
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Scene.h"
@@ -9,36 +8,24 @@
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCandlesPainter.h"
-#include "chart/ChartGexData.h"
-#include "chart/GammaLadderLayer.h"
-#include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
-#include "chart/ChartCrosshair.h"
+#include "chart/ChartGridLayer.h"
 #include "chart/ChartHeaderReadout.h"
-#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayerList.h"
-#include "chart/ChartLines.h"
-#include "chart/FormingStudySegments.h"
+#include "chart/LiveReadoutLayer.h"
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "core/Logging.h"
-#include "market/CryptoSymbols.h"
-#include "market/FuturesSymbols.h"
-#include "market/SessionClock.h"
-#include "market/UsMarketCalendar.h"
-#include "market/SessionTemplate.h"
-#include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
 #include "render/canvas/SkPathEffect.h"
-#include "render/canvas/SkShader.h"
 #include "render/canvas/SkSurface.h"
 #include "render/canvas/SkTextBlob.h"
 #include "render/canvas/skia_text.h"
@@ -54,8 +41,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <limits>
 #include <vector>
 
 namespace quorvane {
@@ -63,62 +48,7 @@ namespace {
 
 constexpr uint32_t kSceneLinkSwatches[6] = {0, 0xFFFF6B35, 0xFF22C55E, 0xFFEF4444, 0xFF3B82F6, 0xFFE0479E};
 
-SkColor sceneWithAlpha(uint32_t argb, unsigned a) { return SkColorSetA(argb, a); }
-
-float sceneSnap(float v) { return std::round(v) + 0.5f; }
-
-double sceneNiceStep(double q) {
-    const double p = std::pow(10.0, std::floor(std::log10(q)));
-    const double m = q / p;
-    if (m <= 1)
-        return p;
-    if (m <= 2)
-        return 2 * p;
-    if (m <= 2.5)
-        return 2.5 * p;
-    if (m <= 5)
-        return 5 * p;
-    return 10 * p;
-}
-
-// The price step of the horizontal grid and the axis labels: a nice step snapped to ticks.
-double sceneGridStep(double lo, double hi, double tick, int lines) {
-    const double raw = (hi - lo) / lines;
-    if (!(raw > 0))
-        return tick;
-    double step = sceneNiceStep(raw);
-    if (tick > 0)
-        step = std::max(tick, tick * std::round(step / tick));
-    return step;
-}
-
-int sceneGridLines(float plotHeight) { return std::clamp(int(std::lround(plotHeight / 40.0f)), 3, 24); }
-
 SkFont sceneMono(float size) { return SkFont(monoTypeface(), size); }
-
-const sk_sp<SkPathEffect>& sceneDash44() {
-    static const sk_sp<SkPathEffect> effect = [] {
-        const SkScalar intervals[] = {4, 4};
-        return SkDashPathEffect::Make(intervals, 2, 0);
-    }();
-    return effect;
-}
-
-const sk_sp<SkPathEffect>& sceneDash33() {
-    static const sk_sp<SkPathEffect> effect = [] {
-        const SkScalar intervals[] = {3, 3};
-        return SkDashPathEffect::Make(intervals, 2, 0);
-    }();
-    return effect;
-}
-
-const sk_sp<SkPathEffect>& sceneDash35() {
-    static const sk_sp<SkPathEffect> effect = [] {
-        const SkScalar intervals[] = {3, 5};
-        return SkDashPathEffect::Make(intervals, 2, 0);
-    }();
-    return effect;
-}
 
 } // namespace
 
@@ -129,120 +59,6 @@ int ChartCanvasV3::decimals() const {
         return 2;
     const int d = tickDecimals(m_series->tickSize());
     return d < 0 ? 8 : d;
-}
-
-// ---------------------------------------------------------------- grid, shading, baseline
-
-void ChartCanvasV3::Scene::drawGridBaseline(SkCanvas* canvas) {
-    const View& view = *m_chart.m_view;
-    const auto* r = m_chart.m_series->rows();
-    if (!r || view.visibleCount == 0)
-        return;
-    const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-    const float spacing = m.barWidth;
-    const uint64_t last = view.visibleFirst + view.visibleCount - 1;
-
-    if (view.visibleCount > 1) {
-        int64_t u = 0;
-        const uint64_t pairs = std::min<uint64_t>(view.visibleCount, 512) - 1;
-        for (uint64_t i = 0; i < pairs; ++i) {
-            const int64_t a = Series::rowTimeMs(r[view.visibleFirst + i].time) / 1000;
-            const int64_t b = Series::rowTimeMs(r[view.visibleFirst + i + 1].time) / 1000;
-            const int64_t d = b - a;
-            if (d > 0 && (u == 0 || d < u))
-                u = d;
-        }
-        if (u >= 1 && u <= 82799) {
-            if (!m_chart.m_frameCaches->shadeValid ||
-                m_chart.m_frameCaches->shadeSignature != m_chart.m_themeSignature) {
-                uint32_t color = sceneWithAlpha(m_chart.m_theme.fgDimmed, m_chart.m_theme.ethShadeAlpha);
-                if (sk_sp<SkSurface> s = SkSurfaces::Raster(SkImageInfo::MakeN32Premul(1, 1))) {
-                    SkCanvas* c = s->getCanvas();
-                    c->clear(m_chart.m_theme.bg);
-                    c->drawRect(SkRect::MakeWH(1, 1), SkPaint(color));
-                    s->endPainting();
-                    const QImage img = s->makeImageSnapshot()->qimage();
-                    color = 0xFF000000u | (img.pixel(0, 0) & 0x00FFFFFFu);
-                }
-                m_chart.m_frameCaches->shadeColor = color;
-                m_chart.m_frameCaches->shadeSignature = m_chart.m_themeSignature;
-                m_chart.m_frameCaches->shadeValid = true;
-            }
-            const SessionClock clock(m_chart.m_series->sessionTemplate() ? m_chart.m_series->sessionTemplate()
-                                                                         : sessionTemplateForSymbol(m_chart.m_symbol));
-            SkPaint shade(m_chart.m_frameCaches->shadeColor);
-            const auto fillRun = [&](uint64_t a, uint64_t b) {
-                float x0 = m.xForRow(double(a)) - spacing / 2;
-                float x1 = m.xForRow(double(b)) + spacing / 2;
-                x0 = std::max(x0, m.plotLeft);
-                x1 = std::min(x1, m.plotLeft + view.plotWidth);
-                if (x1 > x0)
-                    canvas->drawRect(SkRect::MakeLTRB(x0, view.plotTop, x1, view.plotTop + view.plotHeight), shade);
-            };
-            int64_t runStart = -1;
-            for (uint64_t i = view.visibleFirst; i <= last; ++i) {
-                const bool in = clock.inRegularSession(r[i].time);
-                if (!in && runStart < 0)
-                    runStart = int64_t(i);
-                if (in && runStart >= 0) {
-                    fillRun(uint64_t(runStart), i - 1);
-                    runStart = -1;
-                }
-            }
-            if (runStart >= 0)
-                fillRun(uint64_t(runStart), last);
-        }
-    }
-
-    SkPaint grid(m_chart.m_theme.gridMinor);
-    grid.setStyle(SkPaint::kStroke_Style);
-    grid.setStrokeWidth(1);
-    const double lo = view.shownPriceLo, hi = view.shownPriceHi;
-    const int n = sceneGridLines(view.plotHeight);
-    const double base = view.percentBase;
-    const float right = view.plotLeft + view.plotWidth;
-    if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) &&
-        base > 0) {
-        const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
-        const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
-        const double raw = (hi2 - lo2) / n;
-        double step = raw > 0 ? sceneNiceStep(raw) : 0;
-        step = std::max(step, pct ? 0.01 : 0.1);
-        // Counted, as below: far from the base a step under the value's precision never moves it.
-        int guard = 0;
-        for (double v = std::ceil(lo2 / step) * step; v <= hi2 && guard < 400; v += step, ++guard) {
-            const double price = pct ? base * (v / 100 + 1) : base * v / 100;
-            const float y = sceneSnap(m.priceToY(price));
-            chartHorizontalLine(canvas, view.plotLeft, right, y, grid);
-        }
-    } else {
-        const double step = sceneGridStep(lo, hi, m_chart.m_series->tickSize(), n);
-        if (step > 0) {
-            int guard = 0;
-            for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {
-                const float y = sceneSnap(m.priceToY(v));
-                chartHorizontalLine(canvas, view.plotLeft, right, y, grid);
-            }
-        }
-    }
-    if (view.visibleCount > 1 && spacing > 0) {
-        const uint64_t k = uint64_t(std::max(1L, std::lround(92.0f / std::max(spacing, 1.0f))));
-        for (uint64_t i = (view.visibleFirst + k - 1) / k * k; i <= last; i += k) {
-            const float x = sceneSnap(m.xForRow(double(i)));
-            if (x < view.plotLeft || x > right)
-                continue;
-            chartVerticalLine(canvas, x, view.plotTop, view.plotTop + view.plotHeight, grid);
-        }
-    }
-    const uint64_t count = m_chart.m_series->rowCount();
-    const double prev = count >= 2 ? r[count - 2].ha_close : r[0].ha_close;
-    if (prev > lo && prev < hi) {
-        SkPaint line(sceneWithAlpha(m_chart.m_theme.fgDimmed, 0x80));
-        line.setStyle(SkPaint::kStroke_Style);
-        line.setStrokeWidth(1);
-        const float y = sceneSnap(m.priceToY(prev));
-        chartHorizontalLine(canvas, view.plotLeft, right, y, line);
-    }
 }
 
 // ---------------------------------------------------------------- candles
@@ -276,86 +92,29 @@ ChartCandleInputs ChartCanvasV3::candleInputs() const {
 // the pass paints every drawing, which costs far more than a frame, while a crosshair move
 // changes nothing it draws.
 void ChartCanvasV3::Scene::drawSceneTailToLevels(SkCanvas* canvas) {
-    const View& view = *m_chart.m_view;
-    if (view.visibleCount > 0 && view.plotWidth > 1) {
-        canvas->save();
-        canvas->clipRect(SkRect::MakeXYWH(view.plotLeft, view.plotTop, view.plotWidth, view.plotHeight));
-        if (view.scrollShiftPx != 0)
-            canvas->translate(float(view.scrollShiftPx), 0);
-        ChartCandlesPainter::paintFormingCandle(
-            canvas, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), m_chart.candleInputs());
-        m_chart.m_overlays->paintLayers(ChartPass::FormingCandle, canvas);
-        if (m_chart.m_studies->any()) {
-            const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-            FormingStudySegments::Frame frame;
-            frame.mapper = &m;
-            frame.visibleFirst = view.visibleFirst;
-            frame.visibleCount = view.visibleCount;
-            frame.barWidth = view.effectiveBarWidth;
-            frame.barCount = m_chart.m_series->rowCount();
-            FormingStudySegments::paint(canvas, frame, m_chart.m_studies->studyManager()->overlays());
-        }
-        m_chart.m_overlays->paintLayers(ChartPass::FormingStudySegments, canvas);
-        canvas->restore();
-    }
-    m_chart.m_overlays->feedPaperTrading();
-    m_chart.m_overlays->paintLayers(ChartPass::PaperTrading, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::GhostFills, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::GhostEvents, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::FilingEvents, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::TradeOverlay, canvas);
-    m_chart.m_drawings->paintPass(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::Levels, canvas);
+    m_chart.m_overlays->feedTailToLevels();
+    m_chart.m_overlays->paintLayers(ChartPass::FormingCandle, ChartPass::Levels, canvas);
     m_chart.m_drawings->keepLevelsSnapshot(m_chart.m_frameCaches->tailOnRaster ? m_chart.m_surface->rasterSurface.get()
                                                                                : nullptr);
 }
 
+// The rest of the tail, every pass a layer of the list in its order: the gamma marks and levels,
+// the corner boxes, compare, the calendar, the panes, the spine, the chrome, the live readouts,
+// the legends and the timing box.
 void ChartCanvasV3::Scene::drawSceneTail(SkCanvas* canvas) {
-    const View& view = *m_chart.m_view;
     if (!m_chart.m_surface->tailFromLevels)
         drawSceneTailToLevels(canvas);
-    // The passes below belong to their own subsystems and are added at their marks, in this
-    // order; the data they draw is already held and keyed here (the setters of
-    // ChartCanvasV3_Overlays.cpp), so a pass only has to draw it.
-    // [pass] marquee selection box, while a marquee drag runs
-    const CoordinateMapper shown = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-    GammaLadderLayer& ladder = m_chart.m_overlays->gammaLadder();
-    ladder.paintLaneCaption(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::GammaLaneCaption, canvas);
-    if (view.visibleCount > 0 && view.plotWidth > 1) {
-        ladder.paintTopDiamonds(canvas, shown);
-        m_chart.m_overlays->paintLayers(ChartPass::GammaTopDiamonds, canvas);
-        ladder.paintMagnetChevrons(canvas, shown);
-        m_chart.m_overlays->paintLayers(ChartPass::GammaMagnetChevrons, canvas);
-    }
-    if (m_chart.m_overlays->gexData().levelsEnabled())
-        m_chart.m_overlays->gexLevelsLayer().paint(canvas, shown);
-    m_chart.m_overlays->paintLayers(ChartPass::GexLevels, canvas);
-    m_chart.m_overlays->feedCornerNotices();
-    m_chart.m_overlays->paintLayers(ChartPass::SessionStats, canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::PriceLimits, canvas);
-    m_chart.m_overlays->feedCompare();
-    m_chart.m_overlays->paintLayers(ChartPass::CompareOverlay, canvas);
-    m_chart.m_overlays->placeEconCountdown();
-    m_chart.m_overlays->paintLayers(ChartPass::EconFlags, canvas);
-
-    m_chart.m_overlays->feedTapeAhead();
-    m_chart.m_overlays->paintLayers(ChartPass::TapeAhead, canvas);
-    m_chart.m_studies->renderSubpaneStudies(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::CompareSpreadPane, canvas);
-    SkPaint spine(m_chart.m_theme.axisSpine);
-    spine.setStyle(SkPaint::kStroke_Style);
-    spine.setStrokeWidth(1);
-    const float sx = std::round(view.plotLeft + view.plotWidth) + 0.5f;
-    chartVerticalLine(canvas, sx, view.plotTop, view.plotTop + view.plotHeight, spine);
-    m_chart.m_overlays->paintLayers(ChartPass::AxisSpine, canvas);
-    drawChromeLayer(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::Chrome, canvas);
-    if (view.visibleCount > 0 && view.plotWidth > 1)
-        drawDynamicOverlay(canvas);
-    m_chart.m_overlays->paintLayers(ChartPass::DynamicOverlay, canvas);
-    m_chart.m_studies->renderStudyLegends(canvas);
+    m_chart.m_overlays->feedTail();
+    m_chart.m_overlays->paintLayers(ChartPass::GammaLaneCaption, ChartPass::Chrome, canvas);
+    m_chart.m_overlays->feedLiveReadout();
+    m_chart.m_overlays->paintLayers(ChartPass::DynamicOverlay, ChartPass::PerfHud, canvas);
 }
+
+const QList<QPair<float, float>>& ChartCanvasV3::Scene::timeLabelSpans() const {
+    return m_chart.m_overlays->liveReadoutLayer().timeLabelSpans();
+}
+
+const QRectF& ChartCanvasV3::Scene::liveEdgeRect() const { return m_chart.m_overlays->liveReadoutLayer().liveEdgeRect(); }
 
 // ---------------------------------------------------------------- chrome
 
@@ -513,13 +272,13 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
         drawCachedText(canvas, buf, W - 6 - measureAscii(small, buf, std::strlen(buf)), y + 3.5f, small, label);
     };
     const double lo = view.shownPriceLo, hi = view.shownPriceHi, base = view.percentBase;
-    const int n = sceneGridLines(view.plotHeight);
+    const int n = ChartGridLayer::lineCount(view.plotHeight);
     if ((view.priceScaleMode == PriceScaleMode::Percent || view.priceScaleMode == PriceScaleMode::Indexed) &&
         base > 0) {
         const bool pct = view.priceScaleMode == PriceScaleMode::Percent;
         const double lo2 = (lo / base - (pct ? 1 : 0)) * 100, hi2 = (hi / base - (pct ? 1 : 0)) * 100;
         const double raw = (hi2 - lo2) / n;
-        double step = raw > 0 ? sceneNiceStep(raw) : 0;
+        double step = raw > 0 ? ChartGridLayer::niceStep(raw) : 0;
         step = std::max(step, pct ? 0.01 : 0.1);
         // Counted, as below: far from the base a step under the value's precision never moves it.
         int guard = 0;
@@ -532,7 +291,7 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
         }
         return;
     }
-    const double step = sceneGridStep(lo, hi, m_chart.m_series->tickSize(), n);
+    const double step = ChartGridLayer::priceStep(lo, hi, m_chart.m_series->tickSize(), n);
     const int d = m_chart.decimals();
     if (step > 0) {
         int guard = 0;
@@ -540,214 +299,6 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
             numtext::format(buf, sizeof buf, "%.*f", d, v);
             put(v);
         }
-    }
-}
-
-// ---------------------------------------------------------------- header readout and text cache
-
-// ---------------------------------------------------------------- dynamic overlay
-
-void ChartCanvasV3::Scene::drawDynamicOverlay(SkCanvas* canvas) {
-    const View& view = *m_chart.m_view;
-    const auto* r = m_chart.m_series->rows();
-    const uint64_t count = m_chart.m_series->rowCount();
-    liveEdgeRect = QRectF();
-    if (!r || count == 0 || view.visibleCount == 0 || !(view.plotWidth > 1))
-        return;
-    m_chart.m_series->noteFirstCandlePainted();
-    {
-        ChartHeaderInputs in;
-        in.rows = r;
-        in.rowCount = count;
-        in.visibleFirst = view.visibleFirst;
-        in.lastTradePrice = m_chart.m_series->liveBar().lastTradePrice();
-        in.decimals = m_chart.decimals();
-        in.headerRightEdge = headerRightEdge;
-        in.hintLeftEdge = hintLeftEdge;
-        in.width = m_chart.width();
-        in.nowMs = m_chart.m_series->nowMs();
-        in.bucketCurrent = m_chart.m_series->lastBarBucketIsCurrent();
-        in.filmMode = m_chart.m_series->isFilmMode();
-        in.tfDurationMs = m_chart.m_series->tfDurationMs();
-        in.loading = m_chart.m_series->isLoading();
-        in.loadStartMs = m_chart.m_series->loadStartMs();
-        in.timeframe = m_chart.m_timeframe;
-        in.lastBarEndMs = m_chart.m_series->lastBarEndMs();
-        in.theme = &m_chart.m_theme;
-        ChartHeaderReadout::paint(canvas, in, m_chart.m_text);
-    }
-    const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-    const float W = float(m_chart.width()), H = float(m_chart.height());
-    const float plotBottom = view.plotTop + view.plotHeight;
-    const int d = m_chart.decimals();
-    const SkFont font = sceneMono(10);
-    char buf[64];
-
-    // The last price: a dashed line across the plot and its pill on the axis.
-    const double p = m_chart.m_series->liveBar().lastTradePrice() > 0 ? m_chart.m_series->liveBar().lastTradePrice()
-                                                                      : r[count - 1].ha_close;
-    const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
-    {
-        SkPaint line(sceneWithAlpha(m_chart.m_theme.accent, 0xCC));
-        line.setStyle(SkPaint::kStroke_Style);
-        line.setStrokeWidth(1);
-        line.setPathEffect(sceneDash33());
-        const float y = std::clamp(m.priceToY(p), view.plotTop + 1, plotBottom - 1);
-        chartHorizontalLine(canvas, view.plotLeft, view.plotLeft + view.plotWidth, y, line, 6);
-    }
-    {
-        // The last price, and the visible volume profile's point of control when that pass set
-        // one; upper pill first, and a pill below another is pushed down so they never overlap.
-        struct Pill {
-            double price;
-            uint32_t color;
-            float y;
-        };
-        Pill pills[2] = {{p, p >= ref ? m_chart.m_theme.up : m_chart.m_theme.down, m.priceToY(p)}, {}};
-        int pillCount = 1;
-        if (const double poc = m_chart.m_overlays->profileLayer().visiblePocPrice(); poc > 0)
-            pills[pillCount++] = {poc, m_chart.m_theme.accent, m.priceToY(poc)};
-        if (pillCount == 2 && pills[1].y < pills[0].y)
-            std::swap(pills[0], pills[1]);
-        float limit = -1e9f;
-        SkPaint ink(m_chart.m_theme.fg);
-        ink.setAntiAlias(true);
-        for (int i = 0; i < pillCount; ++i) {
-            const float c0 = std::clamp(pills[i].y, view.plotTop + 8, plotBottom - 8);
-            const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
-            limit = c + 8;
-            SkPaint pill(pills[i].color);
-            pill.setAntiAlias(true);
-            canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
-            numtext::format(buf, sizeof buf, "%.*f", d, pills[i].price);
-            const ChartShapedText::ShapedText& text = m_chart.m_text.shaped(font, 0, buf);
-            if (text.blob)
-                canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
-        }
-    }
-
-    // Seven time labels along the axis; a label on a new day carries the date. On a narrow
-    // chart the seven do not fit: a label that would come closer than a small gap to the one
-    // drawn before it is left out, so no two labels ever touch.
-    {
-        SkPaint ink(m_chart.m_theme.fgMuted);
-        ink.setAntiAlias(true);
-        const bool english = currentLocale() == QLatin1String("en");
-        const uint64_t n = view.visibleCount;
-        int previousDay = -1;
-        float previousRight = -1e9f;
-        bool first = true;
-        timeLabelSpans.clear();
-        for (int i = 0; i <= 6; ++i) {
-            const uint64_t idx =
-                view.visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
-            const long sec = long(Series::rowTimeMs(r[idx].time) / 1000);
-            std::tm tm{};
-            displayTm(sec, &tm);
-            const int day = tm.tm_yday + 1000 * tm.tm_year;
-            const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-            QByteArray text;
-            if (m_chart.m_series->tfDurationMs() > 86399999) {
-                if (english) {
-                    std::strftime(buf, sizeof buf, "%b %d", &tm);
-                    text = buf;
-                } else {
-                    text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
-                }
-            } else if (first || day == previousDay || m_chart.m_overlays->datesHidden()) {
-                std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
-                text = buf;
-            } else if (english) {
-                std::strftime(buf, sizeof buf, "%b %d %H:%M", &tm);
-                text = buf;
-            } else {
-                std::snprintf(buf, sizeof buf, " %02d:%02d", tm.tm_hour, tm.tm_min);
-                text = uiDate(date, QStringLiteral("MMM dd")).toUtf8() + buf;
-            }
-            const ChartShapedText::ShapedText& shaped = m_chart.m_text.shaped(font, 0, text.constData());
-            if (!shaped.blob)
-                continue;
-            const float cx = m.xForRow(double(idx));
-            const float x = std::clamp(cx - shaped.width / 2, view.plotLeft,
-                                       std::max(view.plotLeft, view.plotLeft + view.plotWidth - shaped.width));
-            if (x < previousRight + kTimeLabelGap)
-                continue;
-            canvas->drawTextBlob(shaped.blob, x, H - 9, ink);
-            timeLabelSpans.append(QPair<float, float>(x, x + shaped.width));
-            previousRight = x + shaped.width;
-            previousDay = day;
-            first = false;
-        }
-    }
-
-    if (view.pointerInPlot()) {
-        ChartCrosshairInputs in;
-        in.pointerX = view.mouse.x();
-        in.pointerY = view.mouse.y();
-        in.width = m_chart.width();
-        in.canvasWidth = m_chart.m_surface->canvasWidth;
-        in.devicePixelRatio = float(m_chart.devicePixelRatioF());
-        in.mapper = &m;
-        in.plotLeft = view.plotLeft;
-        in.plotTop = view.plotTop;
-        in.plotWidth = view.plotWidth;
-        in.plotHeight = view.plotHeight;
-        in.visibleFirst = view.visibleFirst;
-        in.visibleCount = view.visibleCount;
-        in.rows = r;
-        in.rowCount = count;
-        in.decimals = d;
-        in.percentScale = view.priceScaleMode == PriceScaleMode::Percent;
-        in.indexedScale = view.priceScaleMode == PriceScaleMode::Indexed;
-        in.percentBase = view.percentBase;
-        in.tfDurationMs = m_chart.m_series->tfDurationMs();
-        in.datesHidden = m_chart.m_overlays->datesHidden();
-        in.realFamily = m_chart.m_series->realFamily();
-        in.forming = &m_chart.m_series->liveBar().formingBar();
-        in.theme = &m_chart.m_theme;
-        in.themeSignature = m_chart.m_themeSignature;
-        in.timeLabelSpans = &timeLabelSpans;
-        m_chart.m_crosshair->paint(canvas, in, m_chart.m_text);
-    }
-
-    // A crosshair linked from another chart, by its fraction of the plot or by its time.
-    SkPaint linked(sceneWithAlpha(m_chart.m_theme.accent, 0x70));
-    linked.setStyle(SkPaint::kStroke_Style);
-    linked.setStrokeWidth(1);
-    linked.setPathEffect(sceneDash35());
-    const bool externalTime = view.externalCrosshairMs != std::numeric_limits<int64_t>::min();
-    if (view.crosshairFraction >= 0 && !externalTime) {
-        const float x = view.plotLeft + float(view.crosshairFraction) * view.plotWidth;
-        chartVerticalLine(canvas, x, view.plotTop, plotBottom, linked, 8);
-    }
-    float ex = 0;
-    if (externalTime && view.mouse.x() < 0 && view.externalTimeToX(view.externalCrosshairMs, m, ex)) {
-        ex = std::clamp(ex, view.plotLeft, view.plotLeft + view.plotWidth);
-        chartVerticalLine(canvas, ex, view.plotTop, plotBottom, linked, 8);
-    }
-
-    // The way back to the newest bars while they are out of view.
-    if (view.visibleFirst + view.visibleCount < count) {
-        static const QByteArray arrow = QByteArrayLiteral(" \xE2\x80\xBA");
-        const QByteArray text = tr_("LIVE").toUtf8() + arrow;
-        const ChartShapedText::ShapedText& shaped = m_chart.m_text.shaped(sceneMono(9), 1, text.constData());
-        const float bw = shaped.width + 14;
-        const float left = view.plotLeft + view.plotWidth - bw - 8, top = plotBottom - 24;
-        const SkRect box = SkRect::MakeXYWH(left, top, bw, 16);
-        SkPaint fill(sceneWithAlpha(m_chart.m_theme.accent, 0x30));
-        fill.setAntiAlias(true);
-        canvas->drawRect(box, fill);
-        SkPaint rim(sceneWithAlpha(m_chart.m_theme.accent, 0xA0));
-        rim.setAntiAlias(true);
-        rim.setStyle(SkPaint::kStroke_Style);
-        rim.setStrokeWidth(0);
-        canvas->drawRect(box, rim);
-        if (shaped.blob) {
-            SkPaint ink(m_chart.m_theme.accent);
-            ink.setAntiAlias(true);
-            canvas->drawTextBlob(shaped.blob, left + 7, top + 11, ink);
-        }
-        liveEdgeRect = QRectF(left, top, bw, 16);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class SkCanvas;
+struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
@@ -24,19 +25,30 @@ namespace studies {
 class StudyManager;
 }
 
-// The frame as the host sees it at paint time, in logical pixels.
+// The frame as the host sees it at paint time, in logical pixels: what every layer reads (the
+// bars, the view of them, the price and time mappings, the theme, the instrument), so a layer
+// drawn from the bars needs nothing else from the chart.
 struct ChartLayerView {
     int width = 0, height = 0; // the widget
     float deviceScale = 1;     // device pixels per logical pixel of the canvas painted on
     float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
+    // The bars, oldest first, the forming one last; `rowCount` of them (null when none loaded).
+    const QuorvaneChartV2HaBar* bars = nullptr;
     uint64_t rowCount = 0;     // bars, the forming one included
+    uint64_t dataGeneration = 0; // changes whenever the bars do
     uint64_t visibleFirst = 0; // the bar in the leftmost slot
     uint64_t visibleCount = 0;
     double firstPos = 0;  // the scroll position in bars
     float slotWidth = 0;  // the bar slot width in use
+    int scrollShiftPx = 0; // the sub-bar shift the plot's contents are drawn with
     const CoordinateMapper* mapper = nullptr; // the shown price range
+    double shownLo = 0, shownHi = 0;          // the prices at the plot's bottom and top
     const ChartTheme* theme = nullptr;
     uint64_t themeSignature = 0;
+    // The instrument: its symbol as shown, the price step and the decimals a price is written with.
+    QString symbol;
+    double tickSize = 0;
+    int decimals = 2;
     // Where times land on the bars (marks placed at an instant).
     const ChartTimeAxis* times = nullptr;
     // A drag, fling or zoom animation moves the view: every frame differs, so caches only cost.
@@ -63,13 +75,28 @@ struct ChartLayerMenuEntry {
     std::function<void()> action;
 };
 
+// A key of what a layer draws with from the view alone: the geometry, the bars in view and their
+// generation, the price range and the theme (not the pointer, which few layers follow).
+uint64_t chartLayerViewKey(const ChartLayerView& view);
+
 class ChartLayer {
 public:
     virtual ~ChartLayer() = default;
     virtual ChartPass pass() const = 0;
-    // Whether painting this view would only show what the cache already holds.
-    virtual bool cacheValid(const ChartLayerView& view) const = 0;
+    // Whether painting this view would only show what the cache already holds. By default: the
+    // layer was painted with this view's key and the same `contentKey`, and no gesture moves it.
+    virtual bool cacheValid(const ChartLayerView& view) const;
     virtual void paint(SkCanvas* canvas, const ChartLayerView& view) = 0;
+    // What the layer's picture depends on besides the view (its inputs and data); the default
+    // `cacheValid` compares it with the one of the last paint.
+    virtual uint64_t contentKey(const ChartLayerView& view) const;
+    // The list calls it after each paint with whether the cache held just before it, so the
+    // default `cacheValid` knows what was painted and the frame's timing what was drawn anew.
+    void notePainted(const ChartLayerView& view, bool held) {
+        m_paintedKey = paintKey(view);
+        m_heldAtLastPaint = held;
+    }
+    bool heldAtLastPaint() const { return m_heldAtLastPaint; }
     // Called, in list order, before the frame's base is kept for the tail frames that follow:
     // a layer that changes little draws itself there and, over that base, paints only what
     // changed since. The default draws nothing there.
@@ -80,6 +107,13 @@ public:
     virtual bool hitTest(const ChartLayerView& view, float x, float y) const;
     // The context-menu entries for a right click at the point.
     virtual std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const;
+
+protected:
+    uint64_t paintKey(const ChartLayerView& view) const;
+
+private:
+    uint64_t m_paintedKey = 0; // 0: never painted
+    bool m_heldAtLastPaint = false;
 };
 
 } // namespace quorvane

@@ -1,9 +1,41 @@
 // The ordered layer list and the default answers of a layer that draws nothing to hit.
 #include "chart/ChartLayerList.h"
 
+#include "chart/FrameKey.h"
+#include "chart/Viewport.h"
+#include "core/Translation.h"
+
+#include <QHash>
+
 #include <algorithm>
 
 namespace quorvane {
+
+uint64_t chartLayerViewKey(const ChartLayerView& v) {
+    FrameKey k;
+    k.add(uint64_t(v.width)).add(uint64_t(v.height)).addD(v.deviceScale);
+    k.addD(v.plotLeft).addD(v.plotTop).addD(v.plotWidth).addD(v.plotHeight);
+    k.add(v.rowCount).add(v.dataGeneration).add(v.visibleFirst).add(v.visibleCount);
+    k.addD(v.firstPos).addD(v.slotWidth).add(uint64_t(int64_t(v.scrollShiftPx)));
+    k.addD(v.shownLo).addD(v.shownHi).add(v.themeSignature).flag(v.overBase, 0x0B);
+    // Layers write words in the language of the moment.
+    k.add(qHash(currentLocale()));
+    if (v.mapper)
+        k.addD(v.mapper->priceHi).addD(v.mapper->priceSpan).flag(v.mapper->logScale, 0x4C).flag(v.mapper->inverted, 0x49);
+    return k.h;
+}
+
+uint64_t ChartLayer::paintKey(const ChartLayerView& view) const {
+    FrameKey k;
+    k.add(chartLayerViewKey(view)).add(contentKey(view)).add(uint64_t(pass()));
+    return k.h == 0 ? 1 : k.h;
+}
+
+bool ChartLayer::cacheValid(const ChartLayerView& view) const {
+    return !view.moving && m_paintedKey != 0 && m_paintedKey == paintKey(view);
+}
+
+uint64_t ChartLayer::contentKey(const ChartLayerView&) const { return 0; }
 
 void ChartLayer::paintUnderTail(SkCanvas*, const ChartLayerView&) {}
 
@@ -38,9 +70,17 @@ ChartLayer* ChartLayerList::find(ChartPass pass) const {
 }
 
 void ChartLayerList::paint(ChartPass pass, SkCanvas* canvas, const ChartLayerView& view) const {
+    paintRange(pass, pass, canvas, view);
+}
+
+void ChartLayerList::paintRange(ChartPass first, ChartPass last, SkCanvas* canvas, const ChartLayerView& view) const {
+    const int from = chartPassRank(first), to = chartPassRank(last);
     for (const auto& l : m_layers)
-        if (l->pass() == pass)
+        if (const int rank = chartPassRank(l->pass()); rank >= from && rank <= to) {
+            const bool held = l->cacheValid(view);
             l->paint(canvas, view);
+            l->notePainted(view, held);
+        }
 }
 
 void ChartLayerList::paintUnderTail(SkCanvas* canvas, const ChartLayerView& view) const {

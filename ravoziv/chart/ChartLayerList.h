@@ -26,6 +26,8 @@ public:
 
     // Paints the pass's layers, in list order.
     void paint(ChartPass pass, SkCanvas* canvas, const ChartLayerView& view) const;
+    // Paints the layers of the passes from `first` to `last` (both included), in list order.
+    void paintRange(ChartPass first, ChartPass last, SkCanvas* canvas, const ChartLayerView& view) const;
     // Every layer's part under the tail (ChartLayer::paintUnderTail), in list order.
     void paintUnderTail(SkCanvas* canvas, const ChartLayerView& view) const;
     void dropCaches() const;

@@ -2,6 +2,7 @@
 // over the price pane rescaled to the chart's own price at the first shared bar in view.
 #include "chart/CompareLayer.h"
 
+#include "chart/FrameKey.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "core/Translation.h"
@@ -142,6 +143,13 @@ void compareStatusBox(SkCanvas* c, const ChartTheme& theme, float plotLeft, floa
 }
 
 } // namespace
+
+uint64_t CompareLayer::contentKey(const ChartLayerView&) const {
+    FrameKey k;
+    k.add(m_generation).add(uint64_t(reinterpret_cast<uintptr_t>(m_in.rows))).add(m_in.rowCount);
+    k.addD(m_in.shownLo).addD(m_in.shownHi).add(qHash(m_in.chartSymbol)).flag(m_in.hasWorkspace, 0x57);
+    return k.h;
+}
 
 void CompareLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     if (m_symbol.isEmpty() || !(view.plotWidth > 1) || !(view.plotHeight > 1) || !view.theme)

@@ -29,8 +29,8 @@ public:
     };
 
     ChartPass pass() const override { return ChartPass::CompareOverlay; }
-    // Drawn fresh with the tail (its line follows the forming bar's close).
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    // The closes and the chart's bars they are drawn against.
+    uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 
     // The compare symbol's closes by bar time in ms from a stored chart payload (a later row of

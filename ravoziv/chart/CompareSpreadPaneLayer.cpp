@@ -2,6 +2,7 @@
 // scale of its own with 10% room above and below and a dashed zero line when zero is in range.
 #include "chart/CompareSpreadPaneLayer.h"
 
+#include "chart/FrameKey.h"
 #include "chart/ChartDashes.h"
 #include "chart/ChartTheme.h"
 #include "chart/CompareLayer.h"
@@ -20,6 +21,12 @@
 #include <cstdio>
 
 namespace quorvane {
+
+uint64_t CompareSpreadPaneLayer::contentKey(const ChartLayerView& view) const {
+    FrameKey k;
+    k.add(m_series.contentKey(view)).addD(m_series.spreadPaneTop()).addD(m_series.spreadPaneHeight());
+    return k.h;
+}
 
 void CompareSpreadPaneLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     const CompareLayer& series = m_series;

@@ -14,7 +14,7 @@ public:
     explicit CompareSpreadPaneLayer(const CompareLayer& series) : m_series(series) {}
 
     ChartPass pass() const override { return ChartPass::CompareSpreadPane; }
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 
 private:

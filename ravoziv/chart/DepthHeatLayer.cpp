@@ -601,7 +601,8 @@ bool DepthHeatLayer::asImage(const SkCanvas* canvas) const {
 
 bool DepthHeatLayer::rasterDue(const SkCanvas* canvas) const { return !m_image && shown() && asImage(canvas); }
 
-bool DepthHeatLayer::cacheValid(const ChartLayerView&) const { return m_valid && (m_image || m_picture); }
+// A layer that is not shown paints nothing, which is what it showed.
+bool DepthHeatLayer::cacheValid(const ChartLayerView&) const { return !shown() || (m_valid && (m_image || m_picture)); }
 
 void DepthHeatLayer::paint(SkCanvas* canvas, const ChartLayerView&) {
     if (!shown())

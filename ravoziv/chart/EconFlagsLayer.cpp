@@ -1,6 +1,7 @@
 // The economic-calendar flags, their hover card and the countdown chip.
 #include "chart/EconFlagsLayer.h"
 
+#include "chart/FrameKey.h"
 #include "chart/ChartTheme.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/Viewport.h"
@@ -109,6 +110,13 @@ bool EconFlagsLayer::setEvents(const QList<ChartEconEvent>& events) {
     m_events = events;
     ++m_generation;
     return true;
+}
+
+uint64_t EconFlagsLayer::contentKey(const ChartLayerView& view) const {
+    FrameKey k;
+    k.add(m_generation).addD(m_countdownRight).add(qHash(countdownText()));
+    k.add(uint64_t(int64_t(view.pointerX))).add(uint64_t(int64_t(view.pointerY)));
+    return k.h;
 }
 
 QByteArray EconFlagsLayer::chipTag(const QString& title) {

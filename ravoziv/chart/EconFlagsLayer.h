@@ -19,8 +19,8 @@ namespace quorvane {
 class EconFlagsLayer final : public ChartLayer {
 public:
     ChartPass pass() const override { return ChartPass::EconFlags; }
-    // Drawn fresh with the tail: the card follows the pointer and the chip the clock.
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    // The events, the chip's text and place (the clock moves it) and the pointer the card follows.
+    uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
     bool hitTest(const ChartLayerView& view, float x, float y) const override;
 

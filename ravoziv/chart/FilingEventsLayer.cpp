@@ -21,6 +21,7 @@ bool FilingEventsLayer::setSource(const QString& key, const QList<ChartFilingEve
     m_flat.clear();
     for (auto it = m_bySource.cbegin(); it != m_bySource.cend(); ++it)
         m_flat.append(it.value());
+    ++m_generation;
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace quorvane {
 class FilingEventsLayer final : public ChartLayer {
 public:
     ChartPass pass() const override { return ChartPass::FilingEvents; }
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    uint64_t contentKey(const ChartLayerView&) const override { return m_generation; }
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 
     // Replaces the source's marks (an empty list removes the source); false when nothing changed.
@@ -26,6 +26,7 @@ public:
 private:
     QMap<QString, QList<ChartFilingEvent>> m_bySource;
     QList<ChartFilingEvent> m_flat;
+    uint64_t m_generation = 0;
 };
 
 } // namespace quorvane

@@ -34,6 +34,8 @@ public:
 
     explicit GammaLadderLayer(const ChartGexData& data) : m_data(data) {}
     void setInputs(const Inputs& inputs) { m_in = inputs; }
+    const Inputs& inputs() const { return m_in; }
+    const ChartGexData& data() const { return m_data; }
 
     // Whether the ladder is on and some strike in view carries gamma.
     bool renderable() const;

@@ -7,6 +7,7 @@
 #include "chart/ChartGexData.h"
 #include "chart/ChartLines.h"
 #include "chart/ChartTheme.h"
+#include "chart/FrameKey.h"
 #include "chart/DepthHeatLayer.h"
 #include "chart/Viewport.h"
 #include "chart/VolumeProfileLayer.h"
@@ -120,6 +121,33 @@ QStringList GexLevelsLayer::alertEntries() const {
 }
 
 // ---------------------------------------------------------------- levels
+
+uint64_t GexLevelsLayer::contentKey(const ChartLayerView&) const {
+    FrameKey k;
+    k.add(m_data.generation()).flag(m_data.levelsEnabled(), 0x47);
+    k.addD(m_in.plotLeft).addD(m_in.plotTop).addD(m_in.plotWidth).addD(m_in.plotHeight).addD(m_in.shownLo);
+    k.addD(m_in.shownHi).add(m_in.visibleCount).addD(m_in.tickSize).add(uint64_t(m_in.decimals)).add(qHash(m_in.symbol));
+    const ChartEdgeLanes& l = m_in.lanes;
+    for (const float* f : {l.ladderRect, l.profileRect})
+        for (int i = 0; i < 4; ++i)
+            k.addD(f[i]);
+    k.addD(l.anchorX).flag(l.growsRight, 0x52).add(uint64_t(l.mode)).addD(l.separatorX).addD(l.secondSeparatorX);
+    k.addD(l.rightLimitX);
+    for (const float f : m_in.sessionBox)
+        k.addD(f);
+    // The shelves in view age with the clock; the agreement reads the profile and the book.
+    k.add(uint64_t(m_in.nowMs / 1000));
+    if (m_in.profiles)
+        k.addD(m_in.profiles->visiblePocPrice());
+    if (m_in.heat)
+        k.add(m_in.heat->generation());
+    return k.h;
+}
+
+void GexLevelsLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
+    if (m_data.levelsEnabled() && view.mapper)
+        paint(canvas, *view.mapper);
+}
 
 void GexLevelsLayer::paint(SkCanvas* c, const CoordinateMapper& m) const {
     m_plates.clear();

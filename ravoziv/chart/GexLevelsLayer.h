@@ -7,6 +7,7 @@
 #pragma once
 
 #include "chart/ChartEdgeLanes.h"
+#include "chart/ChartLayer.h"
 
 #include <QList>
 #include <QPair>
@@ -28,7 +29,7 @@ struct CoordinateMapper;
 struct RavozivGexLevel;
 struct VisibleVolumeProfile;
 
-class GexLevelsLayer {
+class GexLevelsLayer final : public ChartLayer {
 public:
     using RestingLevel = QPair<double, uint32_t>; // (price, size)
     struct Confluence {
@@ -60,6 +61,12 @@ public:
 
     explicit GexLevelsLayer(const ChartGexData& data) : m_data(data) {}
     void setInputs(const Inputs& inputs) { m_in = inputs; }
+
+    ChartPass pass() const override { return ChartPass::GexLevels; }
+    // The levels pushed, the frame handed and the reads the plates' agreement comes from.
+    uint64_t contentKey(const ChartLayerView& view) const override;
+    // The levels while they are switched on.
+    void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 
     // Which of the profile's point of control, value-area high or low (the nearest within `tol`)
     // and the largest shelf within `tol` agree with `price`, and their names.

@@ -15,11 +15,17 @@ namespace quorvane {
 class GhostFillsLayer final : public ChartLayer {
 public:
     ChartPass pass() const override { return ChartPass::GhostFills; }
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    uint64_t contentKey(const ChartLayerView&) const override { return m_generation; }
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 
-    void setFills(const QList<ChartGhostFill>& fills) { m_fills = fills; }
-    void setClock(int64_t ms) { m_clockMs = ms; }
+    void setFills(const QList<ChartGhostFill>& fills) {
+        m_fills = fills;
+        ++m_generation;
+    }
+    void setClock(int64_t ms) {
+        m_generation += ms != m_clockMs;
+        m_clockMs = ms;
+    }
     const QList<ChartGhostFill>& fills() const { return m_fills; }
     // Fills at or before the clock.
     int shown() const;
@@ -27,16 +33,23 @@ public:
 private:
     QList<ChartGhostFill> m_fills;
     int64_t m_clockMs = 0;
+    uint64_t m_generation = 0;
 };
 
 class GhostEventsLayer final : public ChartLayer {
 public:
     ChartPass pass() const override { return ChartPass::GhostEvents; }
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    uint64_t contentKey(const ChartLayerView&) const override { return m_generation; }
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 
-    void setEvents(const QList<ChartGhostEvent>& events) { m_events = events; }
-    void setClock(int64_t ms) { m_clockMs = ms; }
+    void setEvents(const QList<ChartGhostEvent>& events) {
+        m_events = events;
+        ++m_generation;
+    }
+    void setClock(int64_t ms) {
+        m_generation += ms != m_clockMs;
+        m_clockMs = ms;
+    }
     const QList<ChartGhostEvent>& events() const { return m_events; }
     // Events at or before the clock.
     int shown() const;
@@ -44,6 +57,7 @@ public:
 private:
     QList<ChartGhostEvent> m_events;
     int64_t m_clockMs = 0;
+    uint64_t m_generation = 0;
 };
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 // the position's line and chips, and the press, click and drag of an order row.
 #include "chart/PaperTradingLayer.h"
 
+#include "chart/FrameKey.h"
 #include "chart/ChartTheme.h"
 #include "chart/Viewport.h"
 #include "core/numtext.h"
@@ -79,6 +80,7 @@ bool PaperTradingLayer::setOrders(const QList<PaperOrder>& orders) {
     if (orders.size() == m_orders.size() && std::equal(orders.begin(), orders.end(), m_orders.begin(), same))
         return false;
     m_orders = orders;
+    ++m_generation;
     return true;
 }
 
@@ -87,7 +89,15 @@ bool PaperTradingLayer::setPosition(const PaperPosition& p) {
     if (p.quantity == q.quantity && p.averagePrice == q.averagePrice && p.markPrice == q.markPrice)
         return false;
     m_position = p;
+    ++m_generation;
     return true;
+}
+
+uint64_t PaperTradingLayer::contentKey(const ChartLayerView&) const {
+    FrameKey k;
+    k.add(m_generation).addD(m_in.shownLo).addD(m_in.shownHi).add(uint64_t(m_in.decimals)).addD(m_in.lastTradePrice);
+    k.flag(m_dragActive, 0x44).add(m_dragId).addD(m_dragPrice);
+    return k.h;
 }
 
 void PaperTradingLayer::paint(SkCanvas* c, const ChartLayerView& view) {

@@ -36,8 +36,8 @@ public:
     };
 
     ChartPass pass() const override { return ChartPass::PaperTrading; }
-    // Drawn fresh with the tail: a drag moves a row on every pointer move.
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    // The book, the inputs and a row held by a drag (which moves it on every pointer move).
+    uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
     // On an order row of the last paint.
     bool hitTest(const ChartLayerView& view, float x, float y) const override;
@@ -66,6 +66,7 @@ public:
 
 private:
     Inputs m_in;
+    uint64_t m_generation = 0; // of the book
     QList<PaperOrder> m_orders;
     PaperPosition m_position;
     QList<std::pair<QRectF, quint64>> m_rowHits;

@@ -1,6 +1,7 @@
 // The price-limit notice: the rule's texts for the symbol and the minute, and the version drawn.
 #include "chart/PriceLimitsLayer.h"
 
+#include "chart/FrameKey.h"
 #include "chart/ChartTheme.h"
 #include "core/Translation.h"
 #include "market/FuturesSymbols.h"
@@ -72,6 +73,12 @@ void PriceLimitsLayer::refreshTexts() {
         return;
     m_textsKey = key;
     m_texts = textsFor(m_in.symbol, m_in.nowMs / 1000);
+}
+
+uint64_t PriceLimitsLayer::contentKey(const ChartLayerView&) const {
+    FrameKey k;
+    k.flag(m_in.shown, 0x53).add(qHash(m_in.symbol)).add(uint64_t(m_in.nowMs / 60000)).addD(m_in.left).addD(m_in.right);
+    return k.h;
 }
 
 void PriceLimitsLayer::paint(SkCanvas* c, const ChartLayerView& view) {

@@ -27,7 +27,7 @@ public:
     };
 
     ChartPass pass() const override { return ChartPass::PriceLimits; }
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
     // The texts are made again on the next paint.
     void dropCache() override { m_textsKey = 0; }

@@ -1,6 +1,7 @@
 // The session statistics box: its figures from the bars, its rows and its cached image.
 #include "chart/SessionStatsLayer.h"
 
+#include "chart/FrameKey.h"
 #include "chart/ChartCornerBox.h"
 #include "chart/ChartTheme.h"
 #include "core/Translation.h"
@@ -161,6 +162,14 @@ QStringList SessionStatsLayer::values(const Figures& f, double vix) {
             vix > 0 ? numtext::number(vix, 'f', 2) : dash,
             f.averageRangeTicks >= 0 ? sessionAverageRange(f.averageRangeTicks) : dash,
             f.volatilityPct >= 0 ? QStringLiteral("%1%").arg(numtext::number(f.volatilityPct, 'f', 2)) : dash};
+}
+
+uint64_t SessionStatsLayer::contentKey(const ChartLayerView&) const {
+    FrameKey k;
+    k.flag(m_in.shown, 0x53).add(m_in.dataGeneration).add(uint64_t(reinterpret_cast<uintptr_t>(m_in.rows)));
+    k.add(m_in.rowCount).addD(m_in.tickSize).add(uint64_t(m_in.nowMs / 60000)).addD(m_in.vix);
+    k.flag(m_in.folded, 0x46).addD(m_in.right);
+    return k.h;
 }
 
 void SessionStatsLayer::paint(SkCanvas* c, const ChartLayerView& view) {

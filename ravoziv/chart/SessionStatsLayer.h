@@ -43,7 +43,7 @@ public:
     ~SessionStatsLayer() override;
 
     ChartPass pass() const override { return ChartPass::SessionStats; }
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
     void dropCache() override;
     bool hitTest(const ChartLayerView& view, float x, float y) const override;

@@ -4,6 +4,8 @@
 
 #include "chart/ChartLayer.h"
 
+#include <cmath>
+
 namespace quorvane {
 
 class TapeAheadLayer final : public ChartLayer {
@@ -16,7 +18,9 @@ public:
     };
 
     ChartPass pass() const override { return ChartPass::TapeAhead; }
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    uint64_t contentKey(const ChartLayerView&) const override {
+        return m_in.shown ? 0x5441ull ^ uint64_t(std::llround(m_in.y * 64)) << 16 : 0;
+    }
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 
     void setInputs(const Inputs& inputs) { m_in = inputs; }

@@ -39,6 +39,7 @@ bool TradeMarkLayer::clear() {
     if (!m_mark.active && m_mark.fills.isEmpty())
         return false;
     m_mark = ChartTradeMark{};
+    ++m_generation;
     return true;
 }
 

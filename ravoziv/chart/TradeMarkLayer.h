@@ -12,10 +12,13 @@ namespace quorvane {
 class TradeMarkLayer final : public ChartLayer {
 public:
     ChartPass pass() const override { return ChartPass::TradeOverlay; }
-    bool cacheValid(const ChartLayerView&) const override { return false; }
+    uint64_t contentKey(const ChartLayerView&) const override { return m_generation; }
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
 
-    void setMark(const ChartTradeMark& mark) { m_mark = mark; }
+    void setMark(const ChartTradeMark& mark) {
+        m_mark = mark;
+        ++m_generation;
+    }
     // False when nothing was shown.
     bool clear();
     const ChartTradeMark& mark() const { return m_mark; }
@@ -27,6 +30,7 @@ public:
 
 private:
     ChartTradeMark m_mark;
+    uint64_t m_generation = 0;
 };
 
 } // namespace quorvane

@@ -454,6 +454,11 @@ QString trNumbered(const QString& english) {
     QString translated = trProbe(pattern);
     if (translated.isEmpty())
         return english;
+    // A whole number is a count: the pattern's form for it, where its language has one ("in 2
+    // minutes" is one word in Arabic, "in 1 minute" takes the singular in German).
+    bool isCount = false;
+    if (const qint64 count = number.toLongLong(&isCount); isCount)
+        translated = trCount(pattern, pattern, count);
     return translated.replace(QStringLiteral("%1"), number);
 }
 

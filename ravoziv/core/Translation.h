@@ -29,6 +29,8 @@ void applyLocaleShaping();
 QString tr_(const QString& english);
 QString tr_(const char* english);
 QString trProbe(const QString& english);
+// The text's row, else the row of its pattern with its first number as %1 ("opens in 12
+// minutes."), in the form of that count where the number is whole and the pattern has forms.
 QString trNumbered(const QString& english);
 QString trStatus(const QString& english);
 // The text as the current locale shows it: its row, else its numbered pattern, else its

@@ -1,6 +1,7 @@
 // Readers of the shared UI preferences and the quantity and money text helpers.
 #include "core/UiPreferences.h"
 
+#include "core/LiveSettings.h"
 #include "core/PreferenceReaders.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,8 @@ namespace quorvane {
 
 const QString kMaskedMoneyGlyph = QStringLiteral("\u2013\u2013");
 
-bool minimalMode() { return QSettings().value(QStringLiteral("ui/minimal_mode"), false).toBool(); }
+// Asked on every squawk line and many paints: through the long-lived reader.
+bool minimalMode() { return livesettings::flag(QStringLiteral("ui/minimal_mode"), false); }
 
 QStringList marqueeSymbolsPref() { return prefs::marqueeSymbols(); }
 
@@ -24,7 +26,7 @@ bool& captureLabelActiveRef() {
 
 bool streamLiveLabelPref() { return QSettings().value(QStringLiteral("ui/stream_live_label"), false).toBool(); }
 
-bool hideTradeModeLabels() { return QSettings().value(QStringLiteral("ui/hide_trade_mode_labels"), false).toBool(); }
+bool hideTradeModeLabels() { return livesettings::flag(QStringLiteral("ui/hide_trade_mode_labels"), false); }
 
 void setHideTradeModeLabels(bool hide) { QSettings().setValue(QStringLiteral("ui/hide_trade_mode_labels"), hide); }
 

@@ -140,14 +140,16 @@ void TradeBus::wake() noexcept {
 #endif
 }
 
-// GUI side: a batch at most once per period. A wake inside the period waits for its end (the
-// timer may well come round first); a batch handed on here starts the timer's period afresh.
+// GUI side, woken by a push: the print is handed on a few milliseconds after the last batch at
+// the latest, not at the end of the period, so a chart shows it within a frame. A wake inside
+// that gap waits for its end (prints of the gap come together); a batch handed on here starts the
+// timer's period afresh.
 void TradeBus::drainWhenDue() {
-    const qint64 period = qint64(m_timer->interval()) * 1000000;
+    const qint64 gap = qint64(std::min(kQuickGapMs, m_timer->interval())) * 1000000;
     const qint64 since = m_clock.nsecsElapsed() - m_lastBatchNs;
-    if (m_lastBatchNs >= 0 && since < period) {
+    if (m_lastBatchNs >= 0 && since < gap) {
         if (m_dueTimer && !m_dueTimer->isActive())
-            m_dueTimer->start(int((period - since + 999999) / 1000000));
+            m_dueTimer->start(int((gap - since + 999999) / 1000000));
         return;
     }
     m_timer->start();
@@ -249,6 +251,10 @@ void TradeBus::drain() {
     m_delivered.store(m_delivered.load(std::memory_order_relaxed) + static_cast<uint64_t>(batch.size()),
                       std::memory_order_relaxed);
     m_lastBatchNs = m_clock.nsecsElapsed();
+    // A few prints and nothing left behind: the window keeps up, so the next print is handed on
+    // as it comes. A flood waits for the timer, which coalesces it into one batch a period.
+    if (batch.size() <= kQuickBatchMax && m_ring->readable() == 0)
+        m_quiet.store(true, std::memory_order_release);
     emit tradesReceived(batch);
     m_spare = std::move(batch);
 }

@@ -30,6 +30,12 @@ public:
     static constexpr int kMaxPerDrain = 4096;
     // The most symbol texts the bus keeps by key.
     static constexpr qsizetype kMaxSymbolTexts = 4096;
+    // While prints come a few at a time, a print is handed on this soon after the last batch
+    // rather than at the end of the period; a batch of more than kQuickBatchMax prints (a
+    // flood) turns that off until a timer tick finds the ring empty, so a flood keeps its one
+    // batch a period.
+    static constexpr int kQuickGapMs = 3;
+    static constexpr qsizetype kQuickBatchMax = 64;
 
     struct Pod {
         double price;
@@ -93,9 +99,10 @@ private:
     std::atomic<uint64_t> m_pushed{0};
     std::atomic<uint64_t> m_delivered{0};
 
-    // The wake of a quiet bus: a drain that finds nothing marks the bus quiet, and the first push
-    // after it writes a byte to a pipe the GUI thread watches, which drains once a whole period
-    // has passed since the last batch. A push that finds the bus busy only reads the flag.
+    // The wake of a quiet bus: a drain that finds nothing, or that empties the ring with a small
+    // batch, marks the bus quiet, and the first push after it writes a byte to a pipe the GUI
+    // thread watches, which drains once kQuickGapMs have passed since the last batch. A push
+    // that finds the bus busy only reads the flag.
     void wake() noexcept;
     void drainWhenDue();
     alignas(64) std::atomic<bool> m_quiet{true};

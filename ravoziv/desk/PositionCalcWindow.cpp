@@ -89,6 +89,8 @@ PositionCalcWindow::PositionCalcWindow(QWidget* parent) : QWidget(parent) {
             i == 0 ? QStringLiteral("QLabel { color: #F0F0F0; font-size: 12pt; font-weight: bold; }")
                    : QStringLiteral("QLabel { color: #d0d0d6; font-family:'Tahoma','Verdana','Segoe "
                                     "UI','Arial',sans-serif; }"));
+        // A longer translation wraps between its words; the figures stay whole.
+        m_outputs[i]->setWordWrap(i > 0);
         outputForm->addRow(tr_(kOutputCaptions[i]), m_outputs[i]);
     }
     m_send = new QPushButton(tr_("Use in Order Entry \u2192"), this);

@@ -43,10 +43,16 @@ ExposureFigures exposureOf(const PositionsModel* model) {
         const PositionRow* row = model->rowAt(r);
         const double qty = model->data(model->index(r, 1), PositionsModel::kRawRole).toDouble();
         const double avg = model->data(model->index(r, 2), PositionsModel::kRawRole).toDouble();
-        const double multiplier = row ? contractMultiplier(row->symbol) : 1.0;
-        const double exposure = std::fabs(avg * qty * multiplier);
-        e.gross += exposure;
         e.openPnl += model->data(model->index(r, 4), PositionsModel::kRawRole).toDouble();
+        // A future of no known point value holds an unknown amount: left out of the sums and
+        // named, never counted at a point value of one.
+        const std::optional<double> multiplier = row ? pricedMultiplier(row->symbol) : std::optional<double>(1.0);
+        if (!multiplier) {
+            e.unpriced.append(model->data(model->index(r, 0), Qt::DisplayRole).toString());
+            continue;
+        }
+        const double exposure = std::fabs(avg * qty * *multiplier);
+        e.gross += exposure;
         if (exposure > e.largest) {
             e.largest = exposure;
             e.largestSymbol = model->data(model->index(r, 0), Qt::DisplayRole).toString();
@@ -150,7 +156,11 @@ void RiskDashboardWindow::paintEvent(QPaintEvent*) {
         QString value;
         QColor colour;
     } kv[] = {
-        {tr_("Net Exposure"), shownMoney(m_exposure.gross), kTextPrimary},
+        {tr_("Net Exposure"),
+         m_exposure.unpriced.isEmpty()
+             ? shownMoney(m_exposure.gross)
+             : tr_("%1 + %2 unknown").arg(shownMoney(m_exposure.gross), m_exposure.unpriced.join(QLatin1Char(' '))),
+         kTextPrimary},
         {tr_("# Positions"), QString::number(m_exposure.count), kTextPrimary},
         {tr_("Largest Position"),
          m_exposure.largestSymbol.isEmpty()

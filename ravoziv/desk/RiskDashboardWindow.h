@@ -3,6 +3,7 @@
 // severity, the session drawdown and the R multiples of the last 20 closed trades.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -22,6 +23,8 @@ struct ExposureFigures {
     int count = 0;
     double largest = 0.0;
     QString largestSymbol;
+    // Positions whose value is unknown (a future of no known point value), left out above.
+    QStringList unpriced;
 };
 
 // Exposure from the model's raw numbers (quantity, average price, P&L), never its texts: a

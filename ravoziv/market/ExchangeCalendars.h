@@ -17,7 +17,7 @@ enum class ExchangeCalendar : unsigned char {
     Euronext, // the harmonised calendar of Euronext Paris, Amsterdam, Brussels and Lisbon
     Toronto,  // TMX: the Toronto Stock Exchange and TSX Venture
     Tokyo,    // Japan Exchange Group's Tokyo Stock Exchange
-    HongKong, // HKEX: its fixed-date and Easter holidays only, none of the lunar ones
+    HongKong, // HKEX: its rule holidays, and the lunar ones of the years it has published
     Sydney,   // the Australian Securities Exchange
 };
 

@@ -211,6 +211,12 @@ bool isUnpricedFuture(const QString& symbol) {
     return !futuresContractFor(symbol) && (isFuturesContractSymbol(symbol) || looksLikeDatedContract(symbol));
 }
 
+std::optional<double> pricedMultiplier(const QString& symbol) {
+    if (isUnpricedFuture(symbol))
+        return std::nullopt;
+    return contractMultiplier(symbol);
+}
+
 QString optionUnderlyingSymbol(const QString& symbol) {
     if (!symbol.contains(QLatin1String("_CALL_")) && !symbol.contains(QLatin1String("_PUT_")))
         return symbol;

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
 
 namespace quorvane {
@@ -66,6 +67,9 @@ double contractMultiplier(const QString& symbol);
 // hold (ZRH6, XYZZ5), whose tick and point value would only be a guess. Shares, coins, options
 // and tabled contracts are priced; every money figure asks this before it uses the two above.
 bool isUnpricedFuture(const QString& symbol);
+// The point value a money figure may use: contractMultiplier, or none for a future the table
+// cannot price, which a sum leaves out and a reader shows as unknown.
+std::optional<double> pricedMultiplier(const QString& symbol);
 // The underlying of an option written root, "_CALL_" or "_PUT_", strike ("ES_CALL_7450" is ES):
 // the text before the first underscore. Any other symbol is its own underlying.
 QString optionUnderlyingSymbol(const QString& symbol);

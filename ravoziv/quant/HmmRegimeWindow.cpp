@@ -168,7 +168,7 @@ void HmmRegimeWindow::paintContent(QPainter& p, const QRect& rect) {
                         tr_("2-state Gaussian HMM · EM %1 iters + Viterbi").arg(hmm::kIterations) +
                             QStringLiteral(" · ") + trCountArg("%1 bar", "%1 bars", qint64(m_closes.size())) +
                             QStringLiteral(" · ") + trCountArg("%1 return", "%1 returns", qint64(m_returns)),
-                        {{QStringLiteral("CALM"), kLong}, {tr_("STRESSED"), kShort}});
+                        {{tr_("CALM"), kLong}, {tr_("STRESSED"), kShort}}, true);
 }
 
 } // namespace quorvane

@@ -35,6 +35,14 @@ struct HeaderField {
 
 using LegendKey = QPair<QString, QColor>;
 
+// Whether the painter lays a panel out from the right: a painter told so, or one on an image (no
+// direction of its own) while the terminal reads right to left (Arabic).
+bool readsRightToLeft(const QPainter& p);
+// A box laid out left to right within `width`, mirrored about the middle when `mirrored`.
+QRect mirroredBox(const QRect& box, int width, bool mirrored);
+
+// The band reads from the right on a right-to-left desk: title and code at the right edge, the
+// status at the left.
 int panelHeader(QPainter& p, int width, const QString& title, const QString& status, const QColor& statusColour,
                 const QString& panelKey = QString(), bool titleIsFinal = false);
 // The title is looked up; one composed from a translation and data is painted as it is with titleIsFinal.
@@ -43,10 +51,13 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
                    bool titleIsFinal = false);
 int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels, int active,
               QList<QRect>* chipRects = nullptr);
+// Mirrored, the first column stands at the right edge of the span and each alignment is turned,
+// for a table whose rows a right-to-left desk reads from the right (the panel mirrors its cells).
 int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels, const QList<int>& widths,
                   int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments = {}, int padLeft = 0,
-                  int padRight = 0);
-void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height);
+                  int padRight = 0, bool mirrored = false);
+void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height,
+                      bool mirrored = false);
 // The banner looks its text up; a caller that composed it from translations already (a count filled
 // in, pieces joined) says so, or the composed text would be taken for an English one without a row.
 int sectionBanner(QPainter& p, int x, int y, int width, const QString& text, int height = 15, bool textIsFinal = false);
@@ -64,6 +75,10 @@ void statTile(QPainter& p, const QRect& tile, const QString& label, const QStrin
 void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius);
 int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
                  bool textsAreFinal = false);
+// Whether legendFooter has room for the whole note beside its keys, at its full size: a panel
+// whose note must be read whole gives it a line of its own when not.
+bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                    bool textsAreFinal = false);
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap);
 // A panel's note in the trader's language: its row, else a failure read by its head and tail
 // ("OFFLINE — Connection refused") or its count; a note with neither is looked up as such, so it

@@ -9,11 +9,13 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvane::dense {
 namespace {
@@ -50,6 +52,17 @@ bool holdsRightToLeft(const QString& text) {
 // A caption painted in its own reading order: these panels lay out left to right, which would
 // set an Arabic sentence's words, figures and Latin codes out of order ("13E-3 = …", "آخر 30
 // يومًا"). The paragraph takes the script's direction while the box keeps its alignment.
+// Elided to the width as it is drawn: with letter spacing set, QFontMetrics::elidedText can hand
+// back a text a few pixels wider than asked (a spaced Japanese title by 4 px), cut by its box.
+QString elidedWithin(const QFontMetrics& fm, const QString& text, int width) {
+    QString out = fm.elidedText(text, Qt::ElideRight, width);
+    for (int room = width; room > 0 && fm.horizontalAdvance(out) > width;) {
+        room -= std::max(1, fm.horizontalAdvance(out) - width);
+        out = fm.elidedText(text, Qt::ElideRight, room);
+    }
+    return out;
+}
+
 void drawCaption(QPainter& p, const QRect& box, int flags, const QString& text) {
     // A painter on an image has no direction of its own ("auto"): the first strong letter, often
     // a code such as "SC 13E-3", would decide.
@@ -94,9 +107,32 @@ QColor zebraColour(int index) {
     return tablesLightTheme() ? kZebra : QColor(0x07, 0x07, 0x09);
 }
 
+bool readsRightToLeft(const QPainter& p) {
+    const Qt::LayoutDirection d = p.layoutDirection();
+    return d == Qt::RightToLeft || (d == Qt::LayoutDirectionAuto && QGuiApplication::isRightToLeft());
+}
+
+QRect mirroredBox(const QRect& box, int width, bool mirrored) {
+    return mirrored ? QRect(width - box.x() - box.width(), box.y(), box.width(), box.height()) : box;
+}
+
 int panelHeader(QPainter& p, int width, const QString& title, const QString& status, const QColor& statusColour,
                 const QString& panelKey, bool titleIsFinal) {
+    // A right-to-left desk reads the band from the right: the title and its code there, the
+    // status at the left edge. The boxes are laid out left to right and mirrored whole.
+    const bool mirrored = readsRightToLeft(p);
     p.save();
+    if (mirrored)
+        p.setLayoutDirection(Qt::RightToLeft);
+    const auto place = [&](const QRect& box, Qt::Alignment align) {
+        const Qt::Alignment h = align & Qt::AlignHorizontal_Mask;
+        const Qt::Alignment flipped = !mirrored             ? h
+                                      : h == Qt::AlignLeft  ? Qt::AlignRight
+                                      : h == Qt::AlignRight ? Qt::AlignLeft
+                                                            : h;
+        return std::pair{mirroredBox(box, width, mirrored),
+                         int(flipped | (align & Qt::AlignVertical_Mask) | Qt::AlignAbsolute)};
+    };
     const QFont base = p.font();
     const QString head = titleIsFinal ? title : tr_(title);
     p.fillRect(QRect(0, 0, width, 22), kBgCard);
@@ -113,8 +149,8 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
         statusW = std::min(fm.horizontalAdvance(shown) + 4, width / 2);
         p.setFont(f);
         p.setPen(statusColour);
-        drawCaption(p, QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter,
-                    fm.elidedText(shown, Qt::ElideRight, std::max(statusW, 0)));
+        const auto [box, flags] = place(QRect(width - statusW - 9, 0, statusW, 22), Qt::AlignRight | Qt::AlignVCenter);
+        drawCaption(p, box, flags, elidedWithin(fm, shown, std::max(statusW, 0)));
     }
 
     const QFont codeFont = derivedFont(base, 400, 8.0, 104);
@@ -124,15 +160,18 @@ int panelHeader(QPainter& p, int width, const QString& title, const QString& sta
     const int titleW = width - 18 - codeW - (status.isEmpty() ? 0 : statusW + 8);
     const QFont titleFont = derivedFont(base, 700, 9.5, 108);
     const QFontMetrics tfm(titleFont);
-    const QString elided = tfm.elidedText(head, Qt::ElideRight, std::max(titleW, 0));
+    const QString elided = elidedWithin(tfm, head, std::max(titleW, 0));
     p.setFont(titleFont);
     p.setPen(kSpark);
-    drawCaption(p, QRect(9, 0, titleW, 22), Qt::AlignLeft | Qt::AlignVCenter, elided);
+    const auto [titleBox, titleFlags] = place(QRect(9, 0, titleW, 22), Qt::AlignLeft | Qt::AlignVCenter);
+    drawCaption(p, titleBox, titleFlags, elided);
 
     if (titleW >= 1 && !code.isEmpty()) {
         p.setFont(codeFont);
         p.setPen(kTextDimmed);
-        p.drawText(QRect(9 + tfm.horizontalAdvance(elided), 0, codeW, 22), Qt::AlignLeft | Qt::AlignVCenter, codeText);
+        const auto [codeBox, codeFlags] =
+            place(QRect(9 + tfm.horizontalAdvance(elided), 0, codeW, 22), Qt::AlignLeft | Qt::AlignVCenter);
+        p.drawText(codeBox, codeFlags, codeText);
     }
     rule(p, 0, 21, width, 21, kBorder);
     p.restore();
@@ -157,6 +196,7 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
     if (facts.isEmpty())
         return 22;
 
+    const bool mirrored = readsRightToLeft(p);
     p.save();
     const QFont base = p.font();
     p.fillRect(QRect(0, 22, width, 15), kBgInput);
@@ -177,12 +217,14 @@ int securityHeader(QPainter& p, int width, const QString& title, const QString& 
         const int valueEnd = labelEnd + 4 + valueAdv;
         if (valueEnd > width - 9)
             break;
+        // From the right edge on a right-to-left desk: each label before its value, as it reads.
+        const int flags = Qt::AlignHCenter | Qt::AlignVCenter;
         p.setFont(labelFont);
         p.setPen(kTextDimmed);
-        drawCaption(p, QRect(x, 22, labelAdv, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        drawCaption(p, mirroredBox(QRect(x, 22, labelAdv, 15), width, mirrored), flags, label);
         p.setFont(valueFont);
         p.setPen(empty ? kTextDimmed : (fact.colour.isValid() ? fact.colour : kTextPrimary));
-        drawCaption(p, QRect(labelEnd + 4, 22, valueAdv, 15), Qt::AlignLeft | Qt::AlignVCenter, value);
+        drawCaption(p, mirroredBox(QRect(labelEnd + 4, 22, valueAdv, 15), width, mirrored), flags, value);
         x = valueEnd + 14;
     }
     rule(p, 0, 36, width, 36, kBorder);
@@ -225,8 +267,8 @@ int viewChips(QPainter& p, int x, int y, int maxWidth, const QStringList& labels
 }
 
 int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& labels, const QList<int>& widths,
-                  int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments, int padLeft,
-                  int padRight) {
+                  int sortedColumn, bool descending, const QList<Qt::Alignment>& alignments, int padLeft, int padRight,
+                  bool mirrored) {
     p.save();
     const QFont f = derivedFont(p.font(), 400, 8.0, 108);
     const QFontMetrics fm(f);
@@ -253,6 +295,11 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
             cell.setLeft(cell.left() + padLeft);
         if (!align)
             align = Qt::AlignLeft;
+        if (mirrored) {
+            cell.moveLeft(2 * x + width - cell.x() - cell.width());
+            align = align == Qt::AlignLeft ? Qt::AlignRight : align == Qt::AlignRight ? Qt::AlignLeft : align;
+            align |= Qt::AlignAbsolute;
+        }
         // Elided to the box the text really has, so a padded label never runs into its neighbour.
         drawCaption(p, cell, align | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, std::max(cell.width(), 0)));
         cx += colW;
@@ -262,7 +309,8 @@ int columnHeaders(QPainter& p, int x, int y, int width, const QStringList& label
     return y + 16;
 }
 
-void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height) {
+void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& widths, int sortedColumn, int height,
+                      bool mirrored) {
     if (sortedColumn < 0 || height < 1)
         return;
     int left = x;
@@ -275,7 +323,8 @@ void sortedColumnWash(QPainter& p, int x, int y, int width, const QList<int>& wi
     if (colW < 1)
         return;
     p.save();
-    p.fillRect(QRect(left, y, colW, height), tablesWithAlpha(kSpark, tablesLightTheme() ? 20 : 14));
+    const QRect wash(mirrored ? 2 * x + width - left - colW : left, y, colW, height);
+    p.fillRect(wash, tablesWithAlpha(kSpark, tablesLightTheme() ? 20 : 14));
     p.restore();
 }
 
@@ -418,14 +467,18 @@ void statusDot(QPainter& p, int x, int y, const QColor& colour, double radius) {
     p.restore();
 }
 
-int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
-                 bool textsAreFinal) {
-    p.save();
-    const QFont f = derivedFont(p.font(), 400, 8.0);
-    const QFontMetrics fm(f);
-    p.setFont(f);
-    const QFontMetricsF fmf(f);
-    const int bottom = panel.bottom();
+namespace {
+
+// The footer's keys in a row from the panel's left, and where its note starts: clearly farther
+// from the last key than the keys from each other, so it never reads as that key's tail.
+struct LegendRow {
+    QList<int> advances; // each key's room
+    int noteX = 0;
+};
+
+LegendRow legendRow(const QFontMetricsF& fmf, const QRect& panel, const QList<LegendKey>& keys, bool textsAreFinal) {
+    constexpr int kNoteGap = 20;
+    LegendRow row;
     int x = panel.left() + 8;
     int keysEnd = x; // right of the last key's glyphs
     for (const LegendKey& key : keys) {
@@ -433,25 +486,62 @@ int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QLi
         // A glyph may reach past its advance (a full-width character's ink fills it), so the
         // key's room is the wider of the two.
         const int adv = int(std::ceil(std::max(fmf.horizontalAdvance(label), fmf.tightBoundingRect(label).right())));
-        p.fillRect(QRect(x, bottom - 11, 8, 8), key.second);
-        p.setPen(kTextMuted);
-        drawCaption(p, QRect(x + 12, bottom - 14, adv + 2, 15), Qt::AlignLeft | Qt::AlignVCenter, label);
+        row.advances.append(adv);
         keysEnd = x + 12 + adv;
         x += adv + 24;
     }
-    // The keys keep their full words; the note gives way: it stands clearly farther from the
-    // last key than the keys from each other, so it never reads as that key's tail, is set a
-    // little smaller and then elided into what is left, or left out when too little is.
-    constexpr int kNoteGap = 20;
-    const int noteX = keys.isEmpty() ? x : keysEnd + kNoteGap;
+    row.noteX = keys.isEmpty() ? x : keysEnd + kNoteGap;
+    return row;
+}
+
+QFont legendFont(const QPainter& p) { return derivedFont(p.font(), 400, 8.0); }
+
+} // namespace
+
+int legendFooter(QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                 bool textsAreFinal) {
+    // A right-to-left desk reads the keys from the right edge, the note after them to the left.
+    const bool mirrored = readsRightToLeft(p);
+    const auto place = [&](const QRect& box) {
+        return mirrored
+                   ? QRect(panel.left() + panel.right() + 1 - box.x() - box.width(), box.y(), box.width(), box.height())
+                   : box;
+    };
+    const int leading = mirrored ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
+    p.save();
+    const QFont f = legendFont(p);
+    const QFontMetrics fm(f);
+    p.setFont(f);
+    const QFontMetricsF fmf(f);
+    const int bottom = panel.bottom();
+    const LegendRow row = legendRow(fmf, panel, keys, textsAreFinal);
+    int x = panel.left() + 8;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QString label = textsAreFinal ? keys[i].first : tr_(keys[i].first);
+        const int adv = row.advances[i];
+        p.fillRect(place(QRect(x, bottom - 11, 8, 8)), keys[i].second);
+        p.setPen(kTextMuted);
+        drawCaption(p, place(QRect(x + 12, bottom - 14, adv + 2, 15)), leading | Qt::AlignVCenter, label);
+        x += adv + 24;
+    }
+    // The keys keep their full words; the note gives way: it is set a little smaller and then
+    // elided into what is left, or left out when too little is.
     const QString text = textsAreFinal ? note : tr_(note);
-    const int noteW = panel.right() - 5 - noteX;
+    const int noteW = panel.right() - 5 - row.noteX;
     if (!text.isEmpty() && noteW >= fm.horizontalAdvance(QStringLiteral("\u2026")) * 3) {
         p.setPen(kTextDimmed);
-        fittedCaption(p, QRect(noteX, bottom - 14, noteW, 15), Qt::AlignLeft | Qt::AlignVCenter, text, 0.85);
+        fittedCaption(p, place(QRect(row.noteX, bottom - 14, noteW, 15)), Qt::Alignment(leading) | Qt::AlignVCenter,
+                      text, 0.85);
     }
     p.restore();
     return bottom - 14;
+}
+
+bool legendNoteFits(const QPainter& p, const QRect& panel, const QString& note, const QList<LegendKey>& keys,
+                    bool textsAreFinal) {
+    const QFontMetricsF fmf(legendFont(p));
+    const LegendRow row = legendRow(fmf, panel, keys, textsAreFinal);
+    return fmf.horizontalAdvance(textsAreFinal ? note : tr_(note)) <= panel.right() - 5 - row.noteX;
 }
 
 QList<QRect> gridLayout(const QRect& rect, int rows, int columns, int margin, int gap) {

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "core/LiveSettings.h"
 #include "selftest/HarnessExit.h"
 #include "selftest/ShotExit.h"
 #include "selftest/TemporarySettingsStore.h"
@@ -46,8 +47,7 @@ bool useHarnessSandbox(QCoreApplication* app, const QString& runName) {
         std::fflush(stderr);
         return false;
     }
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    livesettings::pointUserStoreAt(config);
     return true;
 }
 

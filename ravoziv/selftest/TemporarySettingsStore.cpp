@@ -1,6 +1,7 @@
 // Redirection of the default settings store into a temporary folder for a harness run.
 #include "selftest/TemporarySettingsStore.h"
 
+#include "core/LiveSettings.h"
 #include "selftest/HarnessSandbox.h"
 
 #include <QDir>
@@ -23,11 +24,6 @@ std::unique_ptr<QTemporaryDir> makeFolder() {
     return dir->isValid() ? std::move(dir) : nullptr;
 }
 
-void pointDefaultSettingsAt(const QString& folder) {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-}
-
 } // namespace
 
 // A settings object that is never written tells the folder through its file name.
@@ -43,13 +39,12 @@ TemporarySettingsStore::TemporarySettingsStore()
       m_previousIniFolder(userSettingsFolder(QSettings::IniFormat)),
       m_previousNativeFolder(userSettingsFolder(QSettings::NativeFormat)) {
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    pointDefaultSettingsAt(m_dir ? m_dir->path() : QString::fromLatin1(kRefusedSettingsPath));
+    livesettings::pointUserStoreAt(m_dir ? m_dir->path() : QString::fromLatin1(kRefusedSettingsPath));
 }
 
 TemporarySettingsStore::~TemporarySettingsStore() {
     QSettings::setDefaultFormat(m_previousFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_previousIniFolder);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_previousNativeFolder);
+    livesettings::pointUserStoreAt(m_previousIniFolder, m_previousNativeFolder);
 }
 
 bool TemporarySettingsStore::isValid() const { return m_dir != nullptr; }

@@ -15,6 +15,7 @@
 #include "data/WsStreamClient.h"
 #include "shell/AppCore.h"
 #include "shell/ShellTables.h"
+#include "shell/SteadyCaption.h"
 #include "shell/commands/CommandFrecency.h"
 #include "shell/commands/CommandPalette.h"
 #include "shell/commands/KeyboardBindings.h"
@@ -117,8 +118,7 @@ void MainShellWindow::onShowCommandPalette() {
 void MainShellWindow::onBatchDrained(int, int micros) {
     if (m_feedLed)
         setLedState(m_feedLed, 1);
-    if (m_feedLabel)
-        m_feedLabel->setText(tr_("FEED %1us").arg(micros));
+    setSteadyCaption(m_feedLabel, tr_("FEED %1us").arg(micros));
 }
 
 void MainShellWindow::onStreamConnectionState(bool connected) {
@@ -131,14 +131,12 @@ void MainShellWindow::onStreamDataFlowing(bool flowing) {
     if (flowing) {
         MarketFeed::noteFlowing();
         setLedState(m_feedLed, 1);
-        if (m_feedLabel)
-            m_feedLabel->setText(tr_("FEED LIVE"));
+        setSteadyCaption(m_feedLabel, tr_("FEED LIVE"));
         m_core->tables().flowing.call(*this);
         return;
     }
     setLedState(m_feedLed, 3);
-    if (m_feedLabel)
-        m_feedLabel->setText(tr_("FEED IDLE"));
+    setSteadyCaption(m_feedLabel, tr_("FEED IDLE"));
 
     if (!MarketFeed::takeIdleNotification(nowMs(),
                                           QSettings().value(QStringLiteral("notifications/os_enabled"), true).toBool()))

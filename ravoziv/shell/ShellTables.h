@@ -50,6 +50,8 @@ enum class ConstructionStep {
     LastBootCue,
     MarkStartupComplete,
     RearmWallScreens,
+    // Last: says in the log once what the restore left for the event loop has run.
+    MarkRestoreSettled,
     Count
 };
 

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "core/Logging.h"
+#include "core/NoScreen.h"
 #include "core/UiPreferences.h"
 #include "voice/SoundCueTable.h"
 #include "voice/SoundEngineImpl.h"
@@ -242,7 +243,7 @@ bool SoundEngine::headlessAudioSilenced() {
 bool SoundEngine::deviceWithheldFrom(const QProcessEnvironment& env) {
     // Without a screen there is no one at the speakers: no device is opened and nothing plays,
     // as on a machine without one. What the voice layer decides stays as on a screen.
-    return env.value(QStringLiteral("QT_QPA_PLATFORM")).toLower().contains(QLatin1String("offscreen"));
+    return runsWithoutScreen(env);
 }
 
 bool SoundEngine::soundDeviceWithheld() {

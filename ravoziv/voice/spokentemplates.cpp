@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/Translation.h"
+#include "core/TranslationPlurals.h"
 #include "core/TranslationTables.h"
 #include "voice/desknumbers.h"
 
@@ -153,6 +154,21 @@ QString fill(const QString& translation, const QHash<int, QString>& args) {
     return out + translation.mid(at);
 }
 
+// The count a line says where its template has one: the first argument that is a whole number,
+// in digits or in English words ("ninety-eight" lots, "5" minutes). -1 when none is.
+qint64 countOf(const Template& t, const QRegularExpressionMatch& m) {
+    for (qsizetype i = 0; i < t.order.size(); ++i) {
+        const QString arg = m.captured(int(i) + 1).trimmed();
+        bool whole = false;
+        qint64 n = arg.toLongLong(&whole);
+        if (!whole)
+            n = desknumbers::digitsOfEnglishWords(arg).toLongLong(&whole);
+        if (whole && n >= 0)
+            return n;
+    }
+    return -1;
+}
+
 QString composedAt(const QString& line, int depth) {
     if (depth > 2 || line.isEmpty())
         return QString();
@@ -163,9 +179,14 @@ QString composedAt(const QString& line, int depth) {
         const QRegularExpressionMatch m = t.pattern.match(line);
         if (!m.hasMatch() || argumentSpansSentences(m, t.order.size()))
             continue;
-        const QString translation = trProbe(t.english);
+        QString translation = trProbe(t.english);
         if (translation.isEmpty())
             continue;
+        // A line with a count says it in the form its language gives that count (Arabic's "3
+        // عقود" beside "11 عقدًا"): the template is the plural of a text the same in English for
+        // every count, whose forms are its rows.
+        if (const qint64 count = countOf(t, m); count >= 0)
+            translation = trCount(t.english, t.english, count);
         QHash<int, QString> args;
         bool untranslated = false;
         for (qsizetype i = 0; i < t.order.size() && !untranslated; ++i)
@@ -225,6 +246,22 @@ bool isDeskLine(const QString& line) {
         if (t.pattern.match(line).hasMatch())
             return true;
     return false;
+}
+
+QString englishOfDeskLine(const QString& line) {
+    const QString code = currentLocale();
+    if (code == QLatin1String("en"))
+        return line;
+    const QHash<QString, QString>& rows = deskRows(code);
+    if (const auto it = rows.constFind(line); it != rows.constEnd())
+        return it.value();
+    // The template with the most words of its own: a short one ("%1 durch %2.") fits lines that
+    // a longer one says more about.
+    const Template* best = nullptr;
+    for (const Template& t : deskTemplatesFor(code))
+        if ((!best || t.words > best->words) && t.pattern.match(line).hasMatch())
+            best = &t;
+    return best ? best->english : QString();
 }
 
 QString capitalizeSentences(const QString& line) {

@@ -20,6 +20,12 @@ QString translateComposed(const QString& line);
 // reaches the voice, and such a line is neither translated again nor a text without a row.
 bool isDeskLine(const QString& line);
 
+// The English a desk line was said from: the spoken row whose translation the line is, or the
+// template whose translation the line fills in ("%1, bids outweigh offers, %2 to one."), so a
+// reader of its words (which way a narration leans) reads every desk language alike. An English
+// desk gets the line back; empty when no row fits.
+QString englishOfDeskLine(const QString& line);
+
 // The line with the first letter of each sentence in capitals, for the desk languages that
 // write them: a name filled in after a sentence ("Sauberer Fill. der S und P, ...") begins the
 // next one. English lines and scripts without capitals come back unchanged.

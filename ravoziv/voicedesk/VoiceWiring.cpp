@@ -2,6 +2,7 @@
 #include "voicedesk/VoiceWiring.h"
 
 #include <QBoxLayout>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QSettings>
@@ -11,6 +12,8 @@
 #include <DockManager.h>
 #include <DockWidget.h>
 
+#include "core/Logging.h"
+#include "shell/AfterFirstFrame.h"
 #include "shell/AppCore.h"
 #include "shell/DockBuilders.h"
 #include "shell/DockHost.h"
@@ -130,12 +133,21 @@ void registerVoice(AppCore& core) {
         dock->toggleView(true);
         dock->setAsCurrentTab();
     });
+    // The table of every command's spoken forms costs tens of milliseconds and the first frame
+    // does not need it: it is built once that frame is painted. A command said sooner builds it
+    // on the spot, as every look-up in it first makes sure it is built.
     t.finalize.fill(FinalizeStep::PhraseTable, [](MainShellWindow& w) {
-        VoiceDesk* desk = VoiceDesk::of(w);
-        if (!desk || !desk->voiceEngine() || !desk->asr())
-            return;
-        desk->voiceEngine()->ensurePhraseTableBuilt();
-        desk->asr()->setHotwords(desk->voiceEngine()->recognitionPhrases());
+        runAfterFirstFrame(&w, [window = &w] {
+            VoiceDesk* desk = VoiceDesk::of(*window);
+            if (!desk || !desk->voiceEngine() || !desk->asr())
+                return;
+            QElapsedTimer took;
+            took.start();
+            desk->voiceEngine()->ensurePhraseTableBuilt();
+            desk->asr()->setHotwords(desk->voiceEngine()->recognitionPhrases());
+            logFormatted(LogLevel::Debug, "VoiceEngine: phrase table and hot words ready after the first frame in {} ms",
+                         took.elapsed());
+        });
     });
     t.startupKicks.fill(StartupKickStep::StartupGreeting, [](MainShellWindow& w) {
         if (!QSettings().value(QStringLiteral("voice/boot_greeting"), true).toBool())

@@ -12,7 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "voice/VoiceCapture.h"
 
@@ -31,6 +35,8 @@ int collect(short* wav, int count, espeak_EVENT*) {
     return 0;
 }
 
+// espeak-ng is loaded once here and never speaks in this process: each utterance is said by a
+// child that starts from this state (see synthesise).
 int espeakRate() {
     static const int rate = [] {
         const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
@@ -38,6 +44,19 @@ int espeakRate() {
         return r;
     }();
     return rate;
+}
+
+bool writeAllTo(int fd, const char* p, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
 }
 
 std::vector<float> readFloats(const QString& path) {
@@ -131,25 +150,77 @@ Speaker::Speaker(QString cacheDir) : m_cacheDir(std::move(cacheDir)) {
         QDir().mkpath(m_cacheDir);
 }
 
+// espeak-ng carries state from one utterance to the next: its timing runs on, and a voice chosen
+// after another keeps some of the other's settings (the Scottish voice after the American woman's
+// speaks at 138 Hz instead of its own 117 Hz). What a test heard depended on which utterances the
+// process had said before, on whether the cache was warm: a cold machine heard "hey core vane"
+// in a higher Scottish voice, as the name. Each utterance is said by a forked child from the freshly loaded synthesiser, so the
+// samples are the text's, the voice's and the speed's alone, on every machine and cache.
 std::vector<float> Speaker::synthesise(const QString& text, const Voice& voice) {
     const int rate = espeakRate();
     if (rate <= 0) {
         m_error = QStringLiteral("espeak-ng did not start");
         return {};
     }
-    std::vector<short> said;
-    g_said = &said;
     const QByteArray v = voice.name.toUtf8();
     const QByteArray t = text.toUtf8();
-    if (espeak_SetVoiceByName(v.constData()) != EE_OK) {
-        g_said = nullptr;
-        m_error = QStringLiteral("espeak-ng has no voice %1").arg(voice.name);
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        m_error = QStringLiteral("no pipe for espeak-ng: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
-    espeak_SetParameter(espeakRATE, voice.wpm, 0);
-    espeak_Synth(t.constData(), size_t(t.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-    espeak_Synchronize();
-    g_said = nullptr;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        m_error = QStringLiteral("cannot fork for espeak-ng: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::vector<short> said;
+        g_said = &said;
+        if (espeak_SetVoiceByName(v.constData()) != EE_OK)
+            ::_exit(3);
+        espeak_SetParameter(espeakRATE, voice.wpm, 0);
+        // What the voice said before this take: lines of different lengths, so each take
+        // starts its text from another point of the voice's running state.
+        static const char* const kBefore[] = {"right", "one moment please", "the market opens in five minutes",
+                                              "okay", "we will see how the close goes today and then decide"};
+        for (int i = 0; i < voice.take; ++i) {
+            const char* before = kBefore[i % std::size(kBefore)];
+            espeak_Synth(before, std::strlen(before) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+            espeak_Synchronize();
+        }
+        said.clear();
+        espeak_Synth(t.constData(), size_t(t.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        espeak_Synchronize();
+        const bool sent = writeAllTo(pipeFds[1], reinterpret_cast<const char*>(said.data()), said.size() * sizeof(short));
+        ::_exit(sent ? 0 : 4);
+    }
+    ::close(pipeFds[1]);
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(pipeFds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(chunk, n);
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        m_error = WIFEXITED(status) && WEXITSTATUS(status) == 3
+                      ? QStringLiteral("espeak-ng has no voice %1").arg(voice.name)
+                      : QStringLiteral("espeak-ng failed saying \"%1\"").arg(text);
+        return {};
+    }
+    std::vector<short> said(size_t(bytes.size()) / sizeof(short));
+    std::memcpy(said.data(), bytes.constData(), said.size() * sizeof(short));
     if (said.size() < 2) {
         m_error = QStringLiteral("espeak-ng said nothing for \"%1\"").arg(text);
         return {};
@@ -172,7 +243,7 @@ const std::vector<float>& Speaker::bed(Noise noise) {
     QTemporaryDir work;
     const QString cached =
         m_cacheDir.isEmpty() ? QString()
-                             : QDir(m_cacheDir).filePath(QLatin1String(noiseName(noise)) + QStringLiteral("-bed.f32"));
+                             : QDir(m_cacheDir).filePath(QLatin1String(noiseName(noise)) + QStringLiteral("-bed-v2.f32"));
     if (!cached.isEmpty() && QFile::exists(cached)) {
         bed = readFloats(cached);
         return bed;
@@ -214,12 +285,14 @@ const std::vector<float>& Speaker::bed(Noise noise) {
 }
 
 std::vector<float> Speaker::say(const QString& text, const Voice& voice, Noise noise) {
-    const QByteArray key = QStringLiteral("v1|%1|%2|%3|%4|%5")
-                               .arg(text, voice.name)
-                               .arg(voice.wpm)
-                               .arg(QLatin1String(noiseName(noise)))
-                               .arg(kNoiseSnrDb)
-                               .toUtf8();
+    QString k = QStringLiteral("v2|%1|%2|%3|%4|%5")
+                    .arg(text, voice.name)
+                    .arg(voice.wpm)
+                    .arg(QLatin1String(noiseName(noise)))
+                    .arg(kNoiseSnrDb);
+    if (voice.take > 0)
+        k += QStringLiteral("|take %1").arg(voice.take);
+    const QByteArray key = k.toUtf8();
     const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
     const QString cached = m_cacheDir.isEmpty() ? QString() : QDir(m_cacheDir).filePath(name + QStringLiteral(".f32"));
     if (!cached.isEmpty() && QFile::exists(cached))

@@ -19,6 +19,10 @@ namespace quorvane::speechkit {
 struct Voice {
     QString name;  // an espeak-ng voice, with its variant ("en-gb-scotland", "en-us+m5")
     int wpm = 175; // words a minute; 175 is espeak-ng's own speed
+    // The same voice saying it again: espeak-ng's pitch and timing run on from what it said
+    // before, so take n (n words said first) differs from take 0 by a speaker's own small
+    // variation. A verdict that holds in every take is no accident of one take's samples.
+    int take = 0;
 };
 
 enum class Noise { Clean, Pink, Babble };

@@ -42,6 +42,9 @@ struct Options {
     int sentencesPerNoise = 64;
     bool realTime = false;
     bool tuningVoices = false;
+    // Hands each command and sentence to another voice and speed than the default pairing: a set
+    // of utterances a setting was not chosen on, from the same corpus.
+    int rotate = 0;
 };
 
 struct Heard {
@@ -179,6 +182,8 @@ int main(int argc, char** argv) {
             o.sentencesPerNoise = next.toInt(), ++i;
         else if (a == "--real-time")
             o.realTime = true;
+        else if (a == "--rotate")
+            o.rotate = std::max(0, next.toInt()), ++i;
         else if (a == "--tuning-voices")
             o.tuningVoices = true;
         else if (a == "--noise") {
@@ -243,7 +248,7 @@ int main(int argc, char** argv) {
         Totals t;
         for (int i = 0; i < o.commandsPerNoise; ++i) {
             const speechkit::SpokenCommand& c = commands.at(i % commands.size());
-            const speechkit::Voice& v = voices.at(i % voices.size());
+            const speechkit::Voice& v = voices.at((i + o.rotate) % voices.size());
             const std::vector<float> s = speaker.say(QString::fromUtf8(c.said), v, noise);
             if (s.empty()) {
                 std::fprintf(stderr, "%s\n", qUtf8Printable(speaker.error()));
@@ -275,7 +280,7 @@ int main(int argc, char** argv) {
         }
         for (int i = 0; i < o.sentencesPerNoise; ++i) {
             const QString& sentence = sentences.at(i % sentences.size());
-            const speechkit::Voice& v = voices.at((i * 7 + 3) % voices.size());
+            const speechkit::Voice& v = voices.at((i * 7 + 3 + o.rotate) % voices.size());
             const std::vector<float> s = speaker.say(sentence, v, noise);
             if (s.empty()) {
                 std::fprintf(stderr, "%s\n", qUtf8Printable(speaker.error()));

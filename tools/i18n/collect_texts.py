@@ -45,6 +45,10 @@ UI_CONSTRUCTORS = ('QLabel', 'QPushButton', 'QCheckBox', 'QRadioButton', 'QToolB
 MENU_CALLS = ('addMenu', 'addAction', 'mbPlain', 'mbWaiting', 'mbSubMenu', 'addEnglishEntry', 'bringEntryToLife',
               'findEntry')
 SPOKEN_CALLS = ('announceSessionMark', 'speakLine', 'speak', 'say', 'announce', 'sayLine')
+# Speakers that take a line among other arguments: name -> the indexes of the arguments said (a
+# narration's category and symbol, a hit's symbol are keys and data).
+SPOKEN_LINE_CALLS = {'announceShipSpeak': (0,), 'announceShipWatch': (2,), 'announceHit': (1,),
+                     'speakChatReply': (0,), 'm_onSpeak': (0,), 'observe': (2,)}
 # Calls that paint a text straight onto a surface (QPainter and the canvas layer): a literal
 # English argument there is a text the trader reads, so it belongs in the list (and in tr_).
 PAINT_CALLS = ('drawText', 'drawString', 'drawCachedText', 'drawSimpleText', 'MakeFromString')
@@ -651,6 +655,11 @@ def scan_source(path, code, found, consts):
         for a in args[:2]:
             for t in argument_texts(a, consts):
                 found.add(t, 'spoken')
+    for name, _, args in calls(code, tuple(SPOKEN_LINE_CALLS)):
+        for index in SPOKEN_LINE_CALLS[name]:
+            if index < len(args):
+                for t in argument_texts(args[index], consts):
+                    found.add(t, 'spoken')
     member_tables(code, found, translated)
     for name, args in new_calls(code, UI_CONSTRUCTORS):
         if args:

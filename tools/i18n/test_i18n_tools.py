@@ -765,6 +765,50 @@ class TsRowsTest(unittest.TestCase):
                     done = subprocess.run([LCONVERT, '-i', path, '-o', again], check=True, capture_output=True)
                     self.assertEqual(read(again), read(path), done.stderr)
 
+    def test_spoken_count_lines_fold_into_spoken_numerus_messages_the_voice_reads(self):
+        with tempfile.TemporaryDirectory() as root:
+            ts_dir = self.tree(root)
+            line = 'Heads up. %1 in %2 minutes.'
+            rows = write(root, 'rows.tsv', '\n'.join([
+                line + '\tar\tانتبه. %1 بعد %2 دقيقة.', line + '|plural:two\tar\tانتبه. %1 بعد دقيقتين.',
+                line + '|plural:few\tar\tانتبه. %1 بعد %2 دقائق.',
+                line + '\tde\tAchtung. %1 in %2 Minuten.', line + '\tja\t注意。%1まであと%2分。']) + '\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--kind', 'spoken', '--tsv', rows), 0)
+            before, after = os.path.join(root, 'before'), os.path.join(root, 'after')
+            self.assertEqual(self.run_tool(root, ts_dir, 'generate', '--out', before), 0)
+            self.assertEqual(self.run_tool(root, ts_dir, 'plurals'), 0)
+            self.assertEqual(self.run_tool(root, ts_dir, 'generate', '--out', after), 0)
+            files = ts_rows.load_all(ts_dir)
+            # A count line of one language is a count line in every language that says it, and it
+            # stays among the spoken lines; a form no row gave is left for the translator.
+            cases = [('ar', ['', '', 'انتبه. %1 بعد دقيقتين.', 'انتبه. %1 بعد %2 دقائق.', '', 'انتبه. %1 بعد %2 دقيقة.'],
+                      'unfinished'),
+                     ('de', ['', 'Achtung. %1 in %2 Minuten.'], 'unfinished'),
+                     ('ja', ['注意。%1まであと%2分。'], None)]
+            for code, forms, state in cases:
+                with self.subTest(code=code):
+                    msg = next(m for m in files[code].messages(ts_rows.SPOKEN) if m.source == line)
+                    self.assertTrue(msg.numerus)
+                    self.assertEqual((msg.translation, msg.type), (forms, state))
+                    self.assertIsNone(files[code].find(ts_rows.PLURALS, line))
+                    self.assertEqual(sorted(generated(after, 'TranslationRows_%s.cpp' % code).split('\n')),
+                                     sorted(generated(before, 'TranslationRows_%s.cpp' % code).split('\n')))
+            # The forms land in the spoken array, where the voice matches its composed lines.
+            spoken = generated(after, 'TranslationRows_ar.cpp').split('constexpr TranslationRow kUi')[0]
+            self.assertIn('{"Heads up. %1 in %2 minutes.|plural:two", "ar", "انتبه. %1 بعد دقيقتين."},', spoken)
+            # The dual of a spoken line may leave its last placeholder out (the voice fills by
+            # number); an interface text with two may not, nor a spoken one its first.
+            forms = write(root, 'forms.tsv', '\n'.join([
+                line + '|plural:one\tar\tانتبه. %1 بعد دقيقة واحدة.',
+                '%1 lots at %2|plural:two\tar\tعقدان عند %2',
+                line + '|plural:zero\tar\tانتبه. لا شيء بعد %2 دقيقة.']) + '\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--kind', 'spoken', '--tsv', forms), 1)
+            ar = ts_rows.read_ts(ts_rows.ts_path(ts_dir, 'ar'), 'ar')
+            msg = next(m for m in ar.messages(ts_rows.SPOKEN) if m.source == line)
+            self.assertEqual(msg.translation[:2], ['', 'انتبه. %1 بعد دقيقة واحدة.'])
+            ui = write(root, 'ui.tsv', 'Next in %1 and %2 minutes|plural:two\tar\tالتالي بعد %1 ودقيقتين\n')
+            self.assertEqual(self.run_tool(root, ts_dir, 'add', '--kind', 'ui', '--tsv', ui), 1)
+
     def test_files_read_back_as_written_and_as_qt_writes_them(self):
         with tempfile.TemporaryDirectory() as root:
             ts_dir = self.tree(root)

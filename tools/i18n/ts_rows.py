@@ -5,7 +5,8 @@ Translators edit ravoziv/core/translations/ravoziv_<code>.ts in Qt Linguist (or 
 build runs `generate`, which writes the compiled row files into the build folder; nothing
 generated is kept in git. Contexts name the array a message lands in:
 
-  Spoken        sentences the voice speaks                 -> spoken-line array
+  Spoken        sentences the voice speaks                 -> spoken-line array; a line with a
+                count is a numerus message whose forms land there as Plurals lays them out
   Interface     labels, headings, buttons, tips, formats    -> UI-string array
   Senses        a short word in one meaning: <source> is the word as shown, <comment> is the
                 sense key the lookup asks for              -> UI-string array, keyed by the comment
@@ -30,7 +31,8 @@ Commands:
                             with --base, only the rows that differ from the base files
   add --tsv FILE...         english TAB locale TAB translation [TAB sense key] -> .ts, overwriting
   plurals                   the flat rows of each text with a count -> one numerus message of the
-                            Plurals context (what the build generates stays the same)
+                            Plurals context, or of Spoken for a spoken line (what the build
+                            generates stays the same)
   update                    collector -> .ts: a visible text without a message gets an unfinished
                             one, a message whose text the collector lost is marked vanished
   coverage                  every text the collector finds has a row in every language
@@ -263,7 +265,7 @@ class Refusals:
     def __init__(self):
         self.count = 0
 
-    def check(self, where, english, translation, code=None):
+    def check(self, where, english, translation, code=None, context=None):
         """Whether a row may be taken; a list is a numerus message's forms in the order of the
         language's categories (an empty form is no form)."""
         plural = isinstance(translation, list)
@@ -275,7 +277,7 @@ class Refusals:
             pairs = [(marked[1] if len(marked) == 2 else None, translation)]
             english = marked[0] if len(marked) == 2 else english
         for cat, form in pairs:
-            why = refusal(self.told(english, form, cat, code), form) \
+            why = refusal(self.told(english, form, cat, code, context), form) \
                 if form or not english.strip() else 'empty translation'
             if why:
                 self.count += 1
@@ -284,13 +286,20 @@ class Refusals:
         return True
 
     @staticmethod
-    def told(english, form, category, code):
+    def told(english, form, category, code, context=None):
         """The English a form is checked against: a form of a category that holds a single count
         may leave out the count's placeholder, when that is the text's only one (with more, the
-        caller's arguments would shift onto the wrong placeholders)."""
+        caller's arguments would shift onto the wrong placeholders). A spoken line may leave out
+        its last placeholder there ("Heads up. %1 in %2 minutes." -> "... بعد دقيقتين."): the
+        voice fills its lines by number, and an arg() chain fills the ones before it first."""
         marks = set(PLACEHOLDER.findall(english))
-        if category in SINGLE_COUNT.get(code, ()) and len(marks) == 1 and not PLACEHOLDER.search(form):
+        if category not in SINGLE_COUNT.get(code, ()):
+            return english
+        if len(marks) == 1 and not PLACEHOLDER.search(form):
             return PLACEHOLDER.sub('', english)
+        last = max(marks, key=lambda m: int(m[1:]), default=None)
+        if context == SPOKEN and len(marks) > 1 and last not in form:
+            return english.replace(last, '')
         return english
 
 
@@ -300,24 +309,26 @@ def put_row(files, code, context, english, translation, refusals, where, comment
         return False
     shown = comment if context == SENSES and not english else english
     # A sense row keeps the word's own placeholders and marks; it is checked against the word.
-    if not refusals.check(where, shown, translation, code):
+    if not refusals.check(where, shown, translation, code, context):
         return False
-    if context != SENSES and put_form(files[code], shown, translation):
+    if context != SENSES and put_form(files[code], shown, translation, context):
         return True
     files[code].put(context, shown, translation, comment)
     return True
 
 
-def put_form(ts, english, translation):
+def put_form(ts, english, translation, context=None):
     """A row of a text with a count ("%1 lots|plural:few", or the plain plural as its "other")
-    into the form of its numerus message; false when the text has none or the category has no
-    form there (the row then stands on its own)."""
+    into the form of its numerus message (a spoken row into the spoken one, any other into the
+    Plurals one); false when the text has none or the category has no form there (the row then
+    stands on its own)."""
     base, _, cat = english.partition(PLURAL_MARKER)
     cats = PLURAL_CATEGORIES.get(ts.code, ('one', 'other'))
     cat = cat or 'other'
     if cat not in cats:
         return False
-    for m in ts.messages(PLURALS):
+    numerus = [m for m in ts.messages(SPOKEN) if m.numerus] if context == SPOKEN else ts.messages(PLURALS)
+    for m in numerus:
         if m.source == base:
             forms = (list(m.translation) + [''] * len(cats))[:len(cats)]
             forms[cats.index(cat)] = translation
@@ -501,7 +512,8 @@ def row_lines(rows, code):
 
 def locale_rows(ts):
     """kind -> [(english, translation)] of one language, in file order."""
-    spoken = [(m.source, m.translation) for m in ts.messages(SPOKEN) if m.compiled()]
+    spoken = [(m.source, m.translation) for m in ts.messages(SPOKEN) if m.compiled() and not m.numerus]
+    spoken += plural_rows_of(ts, ts.messages(SPOKEN), SPOKEN)
     ui = [(m.source, m.translation) for m in ts.messages(UI) if m.compiled()]
     ui += [(m.comment or m.source, m.translation) for m in ts.messages(SENSES) if m.compiled()]
     menu = [(m.source, m.translation) for m in ts.messages(MENUS) if m.compiled()]
@@ -514,10 +526,10 @@ def plural_rows(ts):
     category under "<plural>|plural:<category>", and the singular's own row from the "one" form
     (from the only form in a language without categories) where it has the singular's
     placeholders."""
-    return plural_rows_of(ts, ts.messages(PLURALS))
+    return plural_rows_of(ts, ts.messages(PLURALS), UI)
 
 
-def plural_rows_of(ts, messages):
+def plural_rows_of(ts, messages, own_context):
     rows = []
     cats = PLURAL_CATEGORIES.get(ts.code, ('one', 'other'))
     for m in messages:
@@ -531,7 +543,7 @@ def plural_rows_of(ts, messages):
         singular = forms.get('one') if 'one' in cats else forms.get('other')
         # A singular with a message of its own keeps it ("%1 symbol" beside the Arabic one form
         # "رمز واحد" that says the count in words).
-        own = ts.find(UI, m.comment) if m.comment else None
+        own = ts.find(own_context, m.comment) if m.comment else None
         if m.comment and singular and not (own and own.compiled()) and \
                 sorted(PLACEHOLDER.findall(m.comment)) == sorted(PLACEHOLDER.findall(singular)):
             rows.append((m.comment, singular))
@@ -539,53 +551,64 @@ def plural_rows_of(ts, messages):
 
 
 def fold_plurals(files, counts):
-    """Each text with a count becomes one numerus message of the Plurals context, as Linguist shows
-    and edits it: its English plural the source, its singular the comment, a form per category of
-    the language. The flat rows it replaces ("<plural>|plural:<category>" and the plain plural)
-    leave the Interface context; the singular's row leaves it when the "one" form says the same.
-    A form with no row stays empty and the message unfinished, for the translator to fill. What
-    the build generates is unchanged. Returns the messages made, per language."""
+    """Each text with a count becomes one numerus message, as Linguist shows and edits it: its
+    English plural the source, its singular the comment, a form per category of the language. A
+    text of the interface goes to the Plurals context; a spoken line stays in Spoken, where the
+    voice reads it, and is a count text in every language once one language gives it forms. The
+    flat rows it replaces ("<plural>|plural:<category>" and the plain plural) leave their context;
+    the singular's row leaves it when the "one" form says the same. A form with no row stays
+    empty and the message unfinished, for the translator to fill. What the build generates is
+    unchanged. Returns the messages made, per language."""
+    spoken = [m.source.rsplit(PLURAL_MARKER, 1)[0] for ts in files.values() for m in ts.messages(SPOKEN)
+              if PLURAL_MARKER in m.source]
     made = {}
     for code, ts in files.items():
-        cats = PLURAL_CATEGORIES.get(code, ('one', 'other'))
         plurals = [m.source.rsplit(PLURAL_MARKER, 1)[0] for m in ts.messages(UI) if PLURAL_MARKER in m.source]
         plurals += list(counts)
         done = 0
+        for plural in dict.fromkeys(spoken + [p for p in counts if ts.find(SPOKEN, p)]):
+            done += fold_one(ts, code, SPOKEN, SPOKEN, plural, counts.get(plural, ''))
         for plural in dict.fromkeys(plurals):
-            if ts.find(PLURALS, plural, counts.get(plural, '')) or PLURAL_MARKER in plural:
-                continue
-            parts = {cat: ts.find(UI, plural if cat == 'other' else plural + PLURAL_MARKER + cat) for cat in cats}
-            # A text the same for every count ("%1 %2 armed a protective stop") has no singular
-            # of its own: its one row is the plural's.
-            singular = counts.get(plural, '')
-            if singular == plural:
-                singular = ''
-            own = ts.find(UI, singular) if singular else None
-            # A language whose "one" holds the single count 1 reads it from the singular's row.
-            if 'one' in cats and not parts['one'] and own and own.compiled() and \
-                    (code in SINGLE_COUNT and 'one' in SINGLE_COUNT[code]):
-                parts['one'] = own
-            taken = [m for m in parts.values() if m is not None]
-            if not any(m.compiled() for m in taken):
-                continue
-            forms = [parts[c].translation if parts[c] and parts[c].compiled() else '' for c in cats]
-            states = {m.type for m in taken}
-            type_ = 'unfinished' if '' in forms or 'unfinished' in states else \
-                'vanished' if states == {'vanished'} else None
-            msg = Message(plural, singular, forms, type_, True)
-            ts.contexts.setdefault(PLURALS, []).append(msg)
-            ts.index[(PLURALS, plural, singular)] = msg
-            for m in taken:
-                if m is not own:
-                    drop(ts, UI, m)
-            # The singular's row goes when the numerus message gives it back as it was.
-            said = dict(zip(cats, forms)).get('one' if 'one' in cats else 'other')
-            if own and own.compiled() and said == own.translation and \
-                    sorted(PLACEHOLDER.findall(singular)) == sorted(PLACEHOLDER.findall(said)):
-                drop(ts, UI, own)
-            done += 1
+            done += fold_one(ts, code, UI, PLURALS, plural, counts.get(plural, ''))
         made[code] = done
     return made
+
+
+def fold_one(ts, code, flat, context, plural, singular):
+    """One text's flat rows of `flat` into its numerus message of `context`; 1 when made."""
+    cats = PLURAL_CATEGORIES.get(code, ('one', 'other'))
+    if PLURAL_MARKER in plural or any(m.numerus and m.source == plural for m in ts.messages(context)):
+        return 0
+    parts = {cat: ts.find(flat, plural if cat == 'other' else plural + PLURAL_MARKER + cat) for cat in cats}
+    parts = {cat: m for cat, m in parts.items() if m is None or not m.numerus}
+    # A text the same for every count ("%1 %2 armed a protective stop") has no singular of its
+    # own: its one row is the plural's.
+    if singular == plural:
+        singular = ''
+    own = ts.find(flat, singular) if singular else None
+    # A language whose "one" holds the single count 1 reads it from the singular's row.
+    if 'one' in cats and not parts.get('one') and own and own.compiled() and \
+            (code in SINGLE_COUNT and 'one' in SINGLE_COUNT[code]):
+        parts['one'] = own
+    taken = [m for m in parts.values() if m is not None]
+    if not any(m.compiled() for m in taken):
+        return 0
+    forms = [parts[c].translation if parts.get(c) and parts[c].compiled() else '' for c in cats]
+    states = {m.type for m in taken}
+    type_ = 'unfinished' if '' in forms or 'unfinished' in states else \
+        'vanished' if states == {'vanished'} else None
+    for m in taken:
+        if m is not own:
+            drop(ts, flat, m)
+    # The singular's row goes when the numerus message gives it back as it was.
+    said = dict(zip(cats, forms)).get('one' if 'one' in cats else 'other')
+    if own and own.compiled() and said == own.translation and \
+            sorted(PLACEHOLDER.findall(singular)) == sorted(PLACEHOLDER.findall(said)):
+        drop(ts, flat, own)
+    msg = Message(plural, singular, forms, type_, True)
+    ts.contexts.setdefault(context, []).append(msg)
+    ts.index[(context, plural, singular)] = msg
+    return 1
 
 
 def drop(ts, context, msg):
@@ -691,7 +714,7 @@ def generate(files, out_dir, refusals):
             for m in msgs:
                 if m.compiled():
                     english = m.source
-                    ok = refusals.check('%s %s' % (code, context), english, m.translation, code)
+                    ok = refusals.check('%s %s' % (code, context), english, m.translation, code, context)
                     if not ok:
                         continue
                 kept.append(m)
@@ -727,6 +750,8 @@ def row_keys(ts):
                     keys.add(key.upper())
     for key, _ in plural_rows(ts):
         keys.update((key, key.upper()))
+    for key, _ in plural_rows_of(ts, ts.messages(SPOKEN), SPOKEN):
+        keys.add(key)
     return keys
 
 

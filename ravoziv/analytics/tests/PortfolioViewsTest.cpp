@@ -315,6 +315,40 @@ protected:
     std::vector<double> spy;
 };
 
+// A future of a root the contract table does not hold (restored from an older paper book) holds
+// an unknown amount: every view that nets the book in dollars leaves it out and names it, its
+// figures those of the rest of the book, never the future counted at a dollar a point.
+TEST_F(BetaDelta, EveryNettingViewLeavesAnUnknownFutureOutAndNamesIt) {
+    PositionsModel known(&engine);
+    known.setRows({stock(QStringLiteral("NVDA"), 100, 40.0), stock(QStringLiteral("ES"), 1, 5000.0, 50.0)});
+    PositionsModel withUnknown(&engine);
+    withUnknown.setRows({stock(QStringLiteral("NVDA"), 100, 40.0), stock(QStringLiteral("ZRH6"), 3, 1200.0),
+                         stock(QStringLiteral("ES"), 1, 5000.0, 50.0)});
+    const QStringList named{QStringLiteral("ZRH6")};
+
+    AggregateGreeksWindow greeks(&withUnknown), greeksKnown(&known);
+    EXPECT_EQ(greeks.rows().size(), greeksKnown.rows().size());
+    EXPECT_DOUBLE_EQ(greeks.netDollarDelta(), greeksKnown.netDollarDelta());
+    EXPECT_EQ(greeks.unknownLegs(), named);
+    EXPECT_EQ(greeks.headerFields().last().value, QStringLiteral("ZRH6 unknown"));
+    EXPECT_TRUE(greeksKnown.unknownLegs().isEmpty());
+
+    ConcentrationRiskWindow concentration(&withUnknown), concentrationKnown(&known);
+    EXPECT_EQ(concentration.holdings().size(), concentrationKnown.holdings().size());
+    EXPECT_DOUBLE_EQ(concentration.totalNotional(), concentrationKnown.totalNotional());
+    EXPECT_EQ(concentration.unknownLegs(), named);
+
+    GreeksSlideWindow slide(&withUnknown), slideKnown(&known);
+    EXPECT_EQ(slide.pnlSeries(), slideKnown.pnlSeries());
+    EXPECT_EQ(slide.unknownLegs(), named);
+    EXPECT_TRUE(slide.pnlText().contains(QStringLiteral("ZRH6 unknown"))) << slide.pnlText().toStdString();
+
+    BetaDeltaWindow beta(&engine, &withUnknown), betaKnown(&engine, &known);
+    EXPECT_EQ(beta.legs().size(), betaKnown.legs().size());
+    EXPECT_NEAR(beta.netBetaDollars(), betaKnown.netBetaDollars(), 1e-6);
+    EXPECT_EQ(beta.unknownLegs(), named);
+}
+
 TEST_F(BetaDelta, BetasFromDailyClosesAndAnOptionReadsItsUnderlying) {
     PositionsModel model(&engine);
     model.setRows({stock(QStringLiteral("NVDA"), 100, 40.0),

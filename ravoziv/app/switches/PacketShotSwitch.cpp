@@ -19,6 +19,7 @@
 #include "app/switches/SelfTestSwitch.h"
 #include "briefing/MorningPacketFixture.h"
 #include "briefing/MorningPacketWindow.h"
+#include "core/LiveSettings.h"
 #include "core/Theme.h"
 #include "engine_bridge/EngineHandle.h"
 #include "journal/JournalDb.h"
@@ -69,7 +70,7 @@ int runPacketShot(const SelfTestRun& run) {
         return 1;
     }
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->path());
+    livesettings::pointUserStoreAt(dir->path());
     const auto isolation = enterHarnessRun(run.app, QStringLiteral("QUORVANE_PACKETSHOT"), HarnessIsolation::Sandbox);
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(JournalDb::defaultPath() + QLatin1String(suffix));

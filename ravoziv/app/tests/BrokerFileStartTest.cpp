@@ -51,9 +51,8 @@ TEST(BrokerFileStart, APipeOrAHugeFileAsBrokerJsonIsSetAsideUnreadAndTheStartGoe
         // A start that opened the pipe would wait on it for ever and be ended at the deadline; one
         // that read the big file would hold gigabytes (checked below). How long either takes on
         // this machine is not the question.
-        const ProcessResult run = runTerminal(
-            terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")},
-                                              {"QUORVANE_QUIT_AFTER_MS", QStringLiteral("1500")}}));
+        const ProcessResult run = runTerminalUntilLogged(
+            terminalEnvironment("offscreen", {{"QUORVANE_NO_LIVE_REFRESH", QStringLiteral("1")}}));
         const QByteArray log = terminalLog();
         ASSERT_EQ(run.exitCode, 0) << "the start or the quit hung: " << log.right(2000).constData();
         EXPECT_TRUE(log.contains("broker.json: ")) << log.right(2000).constData();

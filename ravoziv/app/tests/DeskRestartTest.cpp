@@ -27,7 +27,9 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "TerminalProcess.h"
 #include "TerminalWorld.h"
@@ -101,7 +103,19 @@ protected:
     // terminal's own settings file; returns what a restart must give back. The run is a new
     // trader's first start: they put away what it greeted them with, choose in the preferences
     // to have their own desk back at each start, and arrange it.
+    // The arrangement is the same in every case, so it is made once and put on each case's
+    // own store.
     Desk seedDesk() {
+        static std::optional<std::pair<Desk, QMap<QString, QVariant>>> made;
+        if (!made) {
+            const Desk want = arrangeDesk();
+            made.emplace(want, seeded);
+        }
+        seeded = made->second;
+        putSeededDesk();
+        return made->first;
+    }
+    Desk arrangeDesk() {
         Desk want;
         AppCore core(&engine, &dispatcher);
         installSubsystems(core);
@@ -136,7 +150,6 @@ protected:
         want = deskOf(mine);
         for (const QString& key : mine.allKeys())
             seeded.insert(key, mine.value(key));
-        putSeededDesk();
         w.hide();
         return want;
     }
@@ -166,7 +179,8 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
     QProcess first;
     startTerminal(first, env);
     ASSERT_TRUE(first.waitForStarted(kTerminalDeadlineMs));
-    ASSERT_TRUE(waitForLogCount("Workspace auto-saved", 1)) << terminalLog().constData();
+    ASSERT_TRUE(waitForLogCount(kRestoreSettledLine, 1) && waitForLogCount("Workspace auto-saved", 1))
+        << terminalLog().constData();
     ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
     const ProcessResult firstEnd = finishTerminal(first);
     EXPECT_EQ(firstEnd.exitCode, 0) << "SIGTERM ends the terminal through its quit path";
@@ -178,12 +192,11 @@ TEST_F(DeskRestart, TheDeskSurvivesSigtermAndQuitAcrossTwoStarts) {
         EXPECT_GT(got.writeGeneration, want.writeGeneration) << "the quit wrote the desk";
     }
 
-    // Second start on what the first left: the same desk, quit after its deferred steps.
-    QProcessEnvironment quitting = env;
-    quitting.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QStringLiteral("4000"));
-    const ProcessResult second = runTerminal(quitting);
+    // Second start on what the first left: the same desk, quit once it came to rest and
+    // saved once more.
+    const ProcessResult second = runTerminalUntilLogged(env, {kRestoreSettledLine, "Workspace auto-saved"});
     EXPECT_EQ(second.exitCode, 0) << terminalLog().constData();
-    EXPECT_TRUE(waitForLogCount("Workspace auto-saved", 2));
+    EXPECT_TRUE(terminalLog().contains("activation channel: graceful quit requested"));
     {
         QSettings store(terminalSettingsPath(), QSettings::IniFormat);
         expectSameDesk(deskOf(store), want, "after the second start and quit");
@@ -274,13 +287,12 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
     };
     const Desk want = seedDesk();
     ASSERT_NE(want.openPanels.find("domV2"), std::string::npos);
-    const QProcessEnvironment env =
-        terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
+    const QProcessEnvironment env = terminalEnvironment("offscreen");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         damageStoredDockState(c.sizes, c.replacement, c.perChild, c.rewrite);
         const qsizetype before = terminalLog().count(c.logLine);
-        const ProcessResult run = runTerminal(env);
+        const ProcessResult run = runTerminalUntilLogged(env);
         EXPECT_EQ(run.exitCode, 0) << "the start neither crashed nor hung";
         EXPECT_EQ(terminalLog().count(c.logLine), before + 1) << terminalLog().right(3000).constData();
         // The panels of the desk are there, whatever became of their arrangement (a refused
@@ -300,16 +312,15 @@ TEST_F(DeskRestart, AHostileStoredDockStateIsRepairedOrRefusedAtARealStart) {
 TEST_F(DeskRestart, ASettingsFileCutShortIsHealedFromTheSecondCopyAtTheNextStart) {
     const Desk want = seedDesk();
     ASSERT_EQ(want.floats.size(), 1);
-    const QProcessEnvironment env =
-        terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
-    ASSERT_EQ(runTerminal(env).exitCode, 0);
+    const QProcessEnvironment env = terminalEnvironment("offscreen");
+    ASSERT_EQ(runTerminalUntilLogged(env).exitCode, 0);
     ASSERT_TRUE(QFile::exists(terminalSettingsPath() + QStringLiteral(".committed")));
     {
         QFile conf(terminalSettingsPath());
         ASSERT_TRUE(conf.open(QIODevice::ReadWrite));
         ASSERT_TRUE(conf.resize(conf.size() / 3));
     }
-    ASSERT_EQ(runTerminal(env).exitCode, 0);
+    ASSERT_EQ(runTerminalUntilLogged(env).exitCode, 0);
     EXPECT_EQ(terminalLog().count("restored it from the second copy"), 1) << terminalLog().constData();
     QSettings store(terminalSettingsPath(), QSettings::IniFormat);
     expectSameDesk(deskOf(store), want, "after the start on the cut file");
@@ -335,18 +346,17 @@ TEST_F(DeskRestart, ASettingsFileThatIsADeviceIsSetAsideAndKeepsTheDeskLicenceAn
         for (auto it = safety.cbegin(); it != safety.cend(); ++it)
             theirs.setValue(it.key(), it.value());
     }
-    const QProcessEnvironment env =
-        terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2500")}});
+    const QProcessEnvironment env = terminalEnvironment("offscreen");
     const char* const agreementShown = "EULA: the agreement (version";
     const char* const lockedAtBoot = "fromBoot=true";
-    ASSERT_EQ(runTerminal(env).exitCode, 0) << terminalLog().right(3000).constData();
+    ASSERT_EQ(runTerminalUntilLogged(env).exitCode, 0) << terminalLog().right(3000).constData();
     ASSERT_EQ(terminalLog().count(lockedAtBoot), 1) << "the lock-out in force was taken up at the start";
     ASSERT_TRUE(QFile::exists(terminalSettingsPath() + QStringLiteral(".committed")));
     ASSERT_TRUE(QFile::remove(terminalSettingsPath()));
     ASSERT_TRUE(testkit::Sandbox::linkToEndlessFile(terminalSettingsPath()));
 
     // The start ends on its own: no agreement waits for a click.
-    const ProcessResult run = runTerminal(env);
+    const ProcessResult run = runTerminalUntilLogged(env);
     ASSERT_EQ(run.exitCode, 0) << "the start stopped (at the agreement?)" << terminalLog().right(3000).constData();
     const QByteArray log = terminalLog();
     EXPECT_EQ(log.count("is not a regular file, so it was set aside"), 1) << log.right(3000).constData();

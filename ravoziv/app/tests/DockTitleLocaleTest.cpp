@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
+#include "shell/PanelCatalog.h"
 #include "shell/menus/MenuChrome.h"
 
 #include "TerminalWorld.h"

@@ -29,6 +29,7 @@
 #include "Deadlines.h"
 #include "PaintedCaptionFit.h"
 #include "TerminalWorld.h"
+#include "TraderLook.h"
 #include "app/Subsystems.h"
 #include "core/Translation.h"
 #include "orderflow/DomV2Window.h"
@@ -123,6 +124,8 @@ protected:
         ASSERT_FALSE(keys.isEmpty());
         for (const char* code : kLongestLocales) {
             setCurrentLocale(QString::fromLatin1(code));
+            // The faces and style the terminal starts with in that language.
+            const testkit::TraderLook look;
             MainShellWindow window(&core, nullptr, false);
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

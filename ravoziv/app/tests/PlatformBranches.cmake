@@ -1,6 +1,6 @@
-# Script mode: fails when a product source asks which Qt platform runs (QT_QPA_PLATFORM, the
-# platform's name or its native interface, an "offscreen" platform text) outside the places that
-# need a screen. Without a screen the terminal changes where its pixels go and nothing else: every
+# Script mode: fails when a product source asks which Qt platform runs (the helper of
+# core/NoScreen.h, QT_QPA_PLATFORM, the platform's name or its native interface, an "offscreen"
+# platform text) outside the places that need a screen. Without a screen the terminal changes where its pixels go and nothing else: every
 # other behaviour is the same, so the tests, which run offscreen, check what a trader runs. A
 # harness or self-test mode is told by its own switch, never guessed from the platform.
 # Comments are not read; test folders are skipped.
@@ -8,12 +8,13 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(_queries
+    "(runsWithoutScreen|namesNoScreenPlatform)[ \t]*\\("
     "QT_QPA_PLATFORM"
     "platformName[ \t]*\\("
     "platformNativeInterface"
     "\"offscreen(\"|:)")
 # One pass over each file picks the lines worth a closer look (the last query in any case).
-set(_any "QT_QPA_PLATFORM|platformName|platformNativeInterface|[Oo][Ff][Ff][Ss][Cc][Rr][Ee][Ee][Nn]")
+set(_any "runsWithoutScreen|namesNoScreenPlatform|QT_QPA_PLATFORM|platformName|platformNativeInterface|[Oo][Ff][Ff][Ss][Cc][Rr][Ee][Ee][Nn]")
 
 string(REPLACE "," ";" _allowed "${ALLOWED}")
 set(_found "")
@@ -46,6 +47,7 @@ endforeach()
 if(_found)
   message(NOTICE "These sources ask which Qt platform runs outside the places that need a screen:\n${_found}"
                  "Without a screen only where pixels go changes; a harness is told by its own switch. A place that "
-                 "does need a screen goes on the allowed list with the reason.")
+                 "does need a screen asks runsWithoutScreen() (core/NoScreen.h) and goes on the allowed list with "
+                 "the reason.")
   message(FATAL_ERROR "Platform branches outside the screen-only places")
 endif()

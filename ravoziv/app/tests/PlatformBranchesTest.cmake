@@ -13,12 +13,15 @@ const bool headless = qApp->platformName ().isEmpty();
 auto* native = QGuiApplication::platformNativeInterface();
 if (env.value(name).toLower() == QStringLiteral("OffScreen"))
 const char* spec = "offscreen:size=800x600";
+if (runsWithoutScreen())
+return namesNoScreenPlatform (name);
 ]=])
 file(WRITE "${WORK}/core/LookAlike.cpp" [=[
 // Offscreen runs used to skip this; QT_QPA_PLATFORM is read by the sound device only.
 QOffscreenSurface surface;
 stage("offscreen-surface-ok");
 const QString preset = QStringLiteral("minimal");
+const bool runsWithoutScreenSaver = false;
  * a block comment naming platformName() and "offscreen"
 ]=])
 # A place that needs a screen, allowed by name.
@@ -46,6 +49,8 @@ These sources ask which Qt platform runs outside the places that need a screen:
   core/Planted.cpp: auto* native = QGuiApplication::platformNativeInterface();
   core/Planted.cpp: if (env.value(name).toLower() == QStringLiteral("OffScreen"))
   core/Planted.cpp: const char* spec = "offscreen:size=800x600";
+  core/Planted.cpp: if (runsWithoutScreen())
+  core/Planted.cpp: return namesNoScreenPlatform (name);
 ]=])
 if(NOT _report STREQUAL _expected)
   message(FATAL_ERROR "The guard's report differs.\n--- expected\n${_expected}--- reported\n${_report}")

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "TerminalWorld.h"
+#include "TraderLook.h"
 #include "app/Subsystems.h"
 #include "desk/IndexMarqueeWidget.h"
 #include "journal/TradeStore.h"
@@ -60,6 +61,8 @@ protected:
             10000));
         QApplication::processEvents();
     }
+    // The faces and style a trader's terminal starts with.
+    testkit::TraderLook look;
     std::unique_ptr<AppCore> core;
     std::unique_ptr<MainShellWindow> window;
 };

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -88,6 +89,66 @@ inline bool waitForTerminalLog(const char* text, int count = 1, int timeoutMs = 
         QThread::msleep(50);
     }
     return false;
+}
+
+// What the terminal logs once what its restore left for the event loop (the start-up kicks,
+// the risk lock-out, the sliver sweep) has run: a start has come to rest on its desk.
+inline constexpr char kRestoreSettledLine[] = "Startup: the restore's deferred steps are done";
+
+// Asks the terminal started with terminalEnvironment() to quit as a deploy does: "quit" on its
+// activation channel, which lives in the runtime folder that environment gives it.
+inline bool askTerminalToQuit() {
+    QLocalSocket socket;
+    socket.connectToServer(QDir::tempPath() + QStringLiteral("/quorvane-desktop-activate"));
+    if (!socket.waitForConnected(kTerminalDeadlineMs))
+        return false;
+    socket.write("quit\n");
+    const bool sent = socket.waitForBytesWritten(kTerminalDeadlineMs);
+    socket.disconnectFromServer();
+    return sent;
+}
+
+using LogLines = std::initializer_list<const char*>;
+
+// How often the log holds each of `lines` now.
+inline QList<qsizetype> logCounts(LogLines lines) {
+    const QByteArray log = terminalLog();
+    QList<qsizetype> counts;
+    for (const char* line : lines)
+        counts.append(log.count(line));
+    return counts;
+}
+
+// Waits until the log of the started `proc` holds each of `lines` more often than `before`,
+// then asks it to quit and waits for the end. A start that ends on its own first is waited for
+// no longer; one that never logs them runs into the deadline and is killed (exit code -2).
+inline ProcessResult quitOnceLogged(QProcess& proc, LogLines lines, const QList<qsizetype>& before) {
+    if (!proc.waitForStarted(kTerminalDeadlineMs))
+        return {};
+    const auto allLogged = [&] {
+        const QList<qsizetype> now = logCounts(lines);
+        for (qsizetype i = 0; i < now.size(); ++i)
+            if (now[i] <= before[i])
+                return false;
+        return true;
+    };
+    QDeadlineTimer deadline(kTerminalDeadlineMs);
+    bool logged = false;
+    while (!deadline.hasExpired() && proc.state() != QProcess::NotRunning && !(logged = allLogged()))
+        proc.waitForFinished(50);
+    if (proc.state() != QProcess::NotRunning && (!logged || !askTerminalToQuit()))
+        proc.kill();
+    return finishTerminal(proc);
+}
+
+// Runs the terminal until its log holds each of `lines` once more (by default: the start has
+// come to rest), then quits it.
+inline ProcessResult runTerminalUntilLogged(const QProcessEnvironment& env, LogLines lines = {kRestoreSettledLine},
+                                            const QStringList& args = {}) {
+    const QList<qsizetype> before = logCounts(lines);
+    QProcess proc;
+    startTerminal(proc, env, args);
+    return quitOnceLogged(proc, lines, before);
 }
 
 // The terminal's own settings file in the sandbox's XDG config home.

@@ -41,9 +41,10 @@ TEST(UpdateRestart, TheStartAfterAnUpdateKeepsTheReplacedBuildForRollback) {
     }
 
     QProcess proc;
-    proc.setProcessEnvironment(terminalEnvironment("offscreen", {{"QUORVANE_QUIT_AFTER_MS", QStringLiteral("2000")}}));
+    proc.setProcessEnvironment(terminalEnvironment("offscreen"));
+    const QList<qsizetype> before = logCounts({kRestoreSettledLine});
     proc.start(exe, {});
-    const ProcessResult run = finishTerminal(proc);
+    const ProcessResult run = quitOnceLogged(proc, {kRestoreSettledLine}, before);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.right(3000).constData();
 
     EXPECT_FALSE(QFile::exists(exe + ".old")) << "the replaced build is consumed";
@@ -55,8 +56,9 @@ TEST(UpdateRestart, TheStartAfterAnUpdateKeepsTheReplacedBuildForRollback) {
     // The next start has nothing to promote and keeps what is kept.
     QProcess again;
     again.setProcessEnvironment(proc.processEnvironment());
+    const QList<qsizetype> beforeAgain = logCounts({kRestoreSettledLine});
     again.start(exe, {});
-    ASSERT_EQ(finishTerminal(again).exitCode, 0);
+    ASSERT_EQ(quitOnceLogged(again, {kRestoreSettledLine}, beforeAgain).exitCode, 0);
     EXPECT_EQ(urtRead(exe + ".prev"), "the build the update replaced");
 }
 

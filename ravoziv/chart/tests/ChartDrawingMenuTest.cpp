@@ -51,7 +51,9 @@ TEST_F(ChartDrawingMenuTest, AMutedZoneInASelectionOfThreeActsOnTheGroup) {
     const QList<LevelObject> levels{dmLevel(1, LevelKind::Horizontal, 5005), zone,
                                     dmLevel(3, LevelKind::Horizontal, 4990), dmLevel(4, LevelKind::Horizontal, 4980)};
     chart->drawings().setLevels(levels);
-    ChartMenusAccess::setSelection(*chart, {1, 2, 3}, 2);
+    chart->drawings().selectOnly(1);
+    chart->drawings().toggleSelect(3);
+    chart->drawings().toggleSelect(2); // the lead
     auto menu = DrawingContextMenu::build(*chart, zone);
     EXPECT_EQ(menuEntries(*menu),
               QStringList({"Unmute Alert", "Edit Price\u2026", "-", "Style", "-", "Delete 3 Drawings"}));

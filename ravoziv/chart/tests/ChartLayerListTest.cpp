@@ -1,6 +1,7 @@
 // The chart's layer list: layers keep the frame's pass order whatever order they come in, the
-// chart paints each at its pass, and a layer added from outside the chart draws, hit-tests and
-// offers its menu entries without the chart knowing it.
+// chart paints each at its pass, every pass is a row whose cache holds while its inputs do, and
+// a layer added from outside the chart draws, hit-tests and offers its menu entries without the
+// chart knowing it.
 #include "ChartStudyFixture.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
@@ -19,7 +20,11 @@
 #include <QImage>
 #include <QMenu>
 
+#include "quorvane_engine.h"
+
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -171,4 +176,63 @@ TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
     EXPECT_EQ(marker.chosen, 1);
     ChartContextMenu::setExecHookForTest(nullptr);
     chart->overlays().layers().take(&marker);
+}
+
+// Every pass of the frame is a row of the chart's own list. Over a frame whose inputs did not
+// change every row's cache holds; a change of what some passes draw from undoes their caches and
+// leaves the others', and the frame after holds them all again.
+TEST_F(ChartStudyTest, EveryPassIsARowWhoseCacheHoldsWhileItsInputsDo) {
+    auto chart = loadedChart(300, QSize(900, 700));
+    ASSERT_NE(chart->studies().addStudy("rsi"), 0u); // a pane and a legend
+    chart->view().setPointerForTest(400, 200);
+    std::vector<ChartPass> all;
+    for (const ChartPassRow& row : chartPassOrder())
+        all.push_back(row.pass);
+    for (const ChartPass pass : all)
+        EXPECT_NE(chart->layers().find(pass), nullptr) << chartPassName(pass) << " is no row of the list";
+    // The passes whose row did not hold its cache when the frame painted it.
+    const auto frame = [&] {
+        EXPECT_TRUE(poolSettled(*chart));
+        chart->scene().prepareFrame();
+        chart->scene().renderSceneToImage();
+        std::vector<ChartPass> out;
+        for (const ChartPass pass : all)
+            if (const ChartLayer* layer = chart->layers().find(pass); !layer || !layer->heldAtLastPaint())
+                out.push_back(pass);
+        return names(out);
+    };
+    // The gamma plates keep clear of the session box where the frame before put it.
+    frame();
+    frame();
+    EXPECT_EQ(frame(), "") << "a frame like the one before";
+
+    using P = ChartPass;
+    const double close = chart->overlays().layerView(1.0f).bars[299].close;
+    struct Case {
+        const char* name;
+        std::function<void(ChartCanvasV3&)> change;
+        std::vector<ChartPass> undone; // every other pass keeps its cache
+    };
+    const Case cases[] = {
+        {"the pointer moves", [](ChartCanvasV3& c) { c.view().setPointerForTest(520, 260); },
+         {P::EconFlags, P::DynamicOverlay, P::StudyLegends}},
+        {"a print in the forming bar",
+         [close](ChartCanvasV3& c) { c.setLastTrades({TradeTick{QStringLiteral("ES"), close + 0.75, 1, true, 0}}); },
+         {P::FormingCandle, P::FormingStudySegments, P::PaperTrading, P::Levels, P::GammaLaneCaption,
+          P::GammaTopDiamonds, P::GammaMagnetChevrons, P::StudyPanes, P::DynamicOverlay}},
+        // All but the heat, which is off and draws nothing at any size.
+        {"the chart is made narrower", [](ChartCanvasV3& c) { c.resize(860, 700); },
+         [&all] {
+             std::vector<ChartPass> out = all;
+             out.erase(std::find(out.begin(), out.end(), P::HeatLayer));
+             return out;
+         }()},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        row.change(*chart);
+        EXPECT_EQ(frame(), names(row.undone));
+        frame(); // the plates catch up with where this frame put the session box
+        EXPECT_EQ(frame(), "") << "held again";
+    }
 }

@@ -1,7 +1,7 @@
 // The compiled rows against the texts the terminal shows: every text the collector finds in
 // the sources has a row in every locale; numbered, status and sensed texts resolve as the
 // lookup resolves them; popup menus translate as they open.
-#include "Deadlines.h"
+#include "TextCollector.h"
 #include "TranslationTestSupport.h"
 
 #include "core/PopupMenuTranslator.h"
@@ -13,8 +13,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -27,57 +25,8 @@ using testsupport::TranslationScope;
 
 const char* const kNineLocales[] = {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"};
 
-struct CollectedText {
-    QString text;
-    QString kind;
-};
-
-QString unescapeListed(const QString& line) {
-    QString out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == QLatin1Char('\\') && i + 1 < line.size()) {
-            const QChar n = line[++i];
-            out += n == QLatin1Char('n') ? QChar(u'\n') : n == QLatin1Char('t') ? QChar(u'\t') : n;
-        } else {
-            out += line[i];
-        }
-    }
-    return out;
-}
-
-// Runs the collector over the source tree; empty with a reason when it cannot run. With a
-// counts path, the texts with a count are written there too (plural TAB singular).
-std::vector<CollectedText> collectTexts(const QString& outPath, QString* why, const QString& countsPath = QString()) {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) {
-        *why = QStringLiteral("python3 is not installed");
-        return {};
-    }
-    const QString root = QStringLiteral(QUORVANE_CORE_SOURCE_DIR);
-    QProcess run;
-    QStringList args{root + QStringLiteral("/tools/i18n/collect_texts.py"), QStringLiteral("--root"), root,
-                     QStringLiteral("--kinds"), QStringLiteral("-o"), outPath};
-    if (!countsPath.isEmpty())
-        args << QStringLiteral("--counts") << countsPath;
-    run.start(python, args);
-    if (!run.waitForFinished(testkit::kMustHappenMs) || run.exitCode() != 0) {
-        *why = QStringLiteral("the collector failed: ") + QString::fromUtf8(run.readAllStandardError());
-        return {};
-    }
-    QFile file(outPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *why = QStringLiteral("no collector output");
-        return {};
-    }
-    std::vector<CollectedText> texts;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const qsizetype tab = line.lastIndexOf(QLatin1Char('\t'));
-        if (tab > 0)
-            texts.push_back({unescapeListed(line.left(tab)), line.mid(tab + 1)});
-    }
-    return texts;
-}
+using testkit::collectTexts;
+using testkit::unescapeListed;
 
 class TranslationCoverageTest : public ::testing::Test {
 protected:

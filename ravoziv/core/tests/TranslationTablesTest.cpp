@@ -193,23 +193,30 @@ TEST(TranslationTablesData, OnboardingBasePairs) {
     EXPECT_TRUE(onboardingBasePairs(nullptr).empty());
 }
 
-// A form row of a category that holds a single count in its language (Arabic 0, 1 and 2; the
-// German, Spanish and Italian 1), for a text whose count is its only placeholder, with no
-// placeholder left: the count is said in words.
-bool saysItsCountInWords(const TranslationRow& row) {
+// Whether a form row's category holds a single count in its language (Arabic 0, 1 and 2; the
+// German, Spanish and Italian 1), so its form may say the count in words.
+bool holdsASingleCount(const TranslationRow& row) {
     const QByteArray english(row.english);
     const qsizetype marker = english.indexOf("|plural:");
-    if (marker < 0 || !row.translation || QByteArray(row.translation).contains('%'))
+    if (marker < 0 || !row.translation)
         return false;
     const QByteArray category = english.mid(marker + 8);
     const QByteArray code(row.code);
-    const bool single = code == "ar" ? (category == "zero" || category == "one" || category == "two")
-                                     : (code == "de" || code == "es" || code == "it") && category == "one";
+    return code == "ar" ? (category == "zero" || category == "one" || category == "two")
+                        : (code == "de" || code == "es" || code == "it") && category == "one";
+}
+
+// Such a form row, for a text whose count is its only placeholder, with no placeholder left:
+// the count is said in words.
+bool saysItsCountInWords(const TranslationRow& row) {
+    if (!holdsASingleCount(row) || QByteArray(row.translation).contains('%'))
+        return false;
+    const QByteArray english(row.english);
     static const QRegularExpression placeholder(QStringLiteral("%\\d+"));
     QSet<QString> marks;
-    for (auto it = placeholder.globalMatch(QString::fromUtf8(english.left(marker))); it.hasNext();)
+    for (auto it = placeholder.globalMatch(QString::fromUtf8(english.left(english.indexOf("|plural:")))); it.hasNext();)
         marks.insert(it.next().captured());
-    return single && marks.size() == 1;
+    return marks.size() == 1;
 }
 
 TEST(TranslationTablesData, EveryRowIsWellFormed) {
@@ -226,7 +233,15 @@ TEST(TranslationTablesData, EveryRowIsWellFormed) {
                 // count said in words ("صفقتان") leaves out its number.
                 if (saysItsCountInWords(row))
                     continue;
+                // A spoken line may say its count in words in place of its last placeholder ("بعد
+                // دقيقتين"): the voice fills its lines by number.
+                const char* last = QByteArray(row.english).contains("%3")   ? "%3"
+                                   : QByteArray(row.english).contains("%2") ? "%2"
+                                                                            : "%1";
+                const bool spoken = rows.data() == source->spoken.data();
                 for (const char* ph : {"%1", "%2", "%3"}) {
+                    if (spoken && qstrcmp(ph, last) == 0 && holdsASingleCount(row))
+                        continue;
                     if (row.translation && row.translation[0])
                         EXPECT_EQ(QByteArray(row.english).contains(ph), QByteArray(row.translation).contains(ph))
                             << row.english << " -> " << row.translation;

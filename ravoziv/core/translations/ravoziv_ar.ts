@@ -720,10 +720,6 @@
         <translation type="vanished">انتبه. %1 بعد دقيقة واحدة.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">انتبه. %1 بعد %2 دقائق.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">عنوان عاجل. %1.</translation>
     </message>
@@ -793,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">إنهما متفقان.</translation>
+        <translation>إنهما متفقان.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">إنهما متعارضان.</translation>
+        <translation>إنهما متعارضان.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">هذه نتركها.</translation>
+        <translation>هذه نتركها.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -813,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">فُتحت اللوحة.</translation>
+        <translation>فُتحت اللوحة.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">البث الصوتي يعمل. يتم الإعلان عن التنفيذات وأوامر الوقف واختراقات التنبيهات.</translation>
+        <translation>البث الصوتي يعمل. يتم الإعلان عن التنفيذات وأوامر الوقف واختراقات التنبيهات.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1073,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">هدأ السوق. لا شيء يستحق الإعلان بعد.</translation>
+        <translation>هدأ السوق. لا شيء يستحق الإعلان بعد.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">الجلسة النقدية مغلقة.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">تفتح الجلسة النقدية بعد %1 دقيقة.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">تغلق الجلسة النقدية بعد %1 دقيقة.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">نظرة السوق جاهزة — قل نظرة على السوق متى أردتها.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">مشترٍ بـ %1 عقد يرفع العرض عند %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">بائع بـ %1 عقد يضرب الطلب عند %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 عقد ترفع العرض عند %2، ولم يُخترق.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 عقد تضرب الطلب عند %2، ولم يُكسر.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">إنه صامد.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 تيك</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1372,10 +1332,6 @@
         <translation type="vanished">%1 دقيقة</translation>
     </message>
     <message>
-        <source>%1 hour</source>
-        <translation>%1 ساعة</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation type="vanished">ساعة</translation>
     </message>
@@ -1524,40 +1480,12 @@
         <translation type="vanished">فتحت لك تلك اللوحة. ليس لدي شرح كامل عنها بعد، لكنها على الشاشة الآن.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 دقائق</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 ساعات</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 ودقيقة</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 و%2 دقيقة</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>قرابة الصفر</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>ربح %1 دولار</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>ربح %1 دولار</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>خسارة %1 دولار</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>خسارة %1 دولار</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,90 +1506,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>الربح والخسارة المفتوحة عليه: %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1، و%2 مركز آخر في لوحة المراكز</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>المحقق اليوم عبر %1 صفقة: %2.</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:two</source>
-        <translation type="vanished">%1 ساعتين</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:few</source>
-        <translation type="vanished">%1 ساعات</translation>
-    </message>
-    <message>
-        <source>%1 hours|plural:many</source>
-        <translation type="vanished">%1 ساعة</translation>
-    </message>
-    <message>
-        <source>%1 and %2 minutes|plural:two</source>
-        <translation type="vanished">%1 و%2 دقيقتين</translation>
-    </message>
-    <message>
-        <source>%1 and %2 minutes|plural:few</source>
-        <translation type="vanished">%1 و%2 دقائق</translation>
-    </message>
-    <message>
-        <source>%1 and %2 minutes|plural:many</source>
-        <translation type="vanished">%1 و%2 دقيقة</translation>
-    </message>
-    <message>
-        <source>up %1 dollars|plural:two</source>
-        <translation type="vanished">ربح %1 دولارين</translation>
-    </message>
-    <message>
-        <source>up %1 dollars|plural:few</source>
-        <translation type="vanished">ربح %1 دولارات</translation>
-    </message>
-    <message>
-        <source>up %1 dollars|plural:many</source>
-        <translation type="vanished">ربح %1 دولارًا</translation>
-    </message>
-    <message>
-        <source>down %1 dollars|plural:two</source>
-        <translation type="vanished">خسارة %1 دولارين</translation>
-    </message>
-    <message>
-        <source>down %1 dollars|plural:few</source>
-        <translation type="vanished">خسارة %1 دولارات</translation>
-    </message>
-    <message>
-        <source>down %1 dollars|plural:many</source>
-        <translation type="vanished">خسارة %1 دولارًا</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel|plural:two</source>
-        <translation type="vanished">%1، و%2 مركزين آخرين في لوحة المراكز</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel|plural:few</source>
-        <translation type="vanished">%1، و%2 مراكز أخرى في لوحة المراكز</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel|plural:many</source>
-        <translation type="vanished">%1، و%2 مركزًا آخر في لوحة المراكز</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.|plural:two</source>
-        <translation type="vanished">المحقق اليوم عبر %1 صفقتين: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.|plural:few</source>
-        <translation type="vanished">المحقق اليوم عبر %1 صفقات: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.|plural:many</source>
-        <translation type="vanished">المحقق اليوم عبر %1 صفقة: %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1716,48 +1560,12 @@
         <translation>%1 و%2 دقيقة</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes|plural:zero</source>
-        <translation type="vanished">%1 و%2 دقيقة</translation>
-    </message>
-    <message>
-        <source>up %1 dollars|plural:zero</source>
-        <translation type="vanished">ربح %1 دولار</translation>
-    </message>
-    <message>
-        <source>down %1 dollars|plural:zero</source>
-        <translation type="vanished">خسارة %1 دولار</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel|plural:zero</source>
-        <translation type="vanished">%1، و%2 مركز آخر في لوحة المراكز</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.|plural:zero</source>
-        <translation type="vanished">المحقق اليوم عبر %1 صفقة: %2.</translation>
-    </message>
-    <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
         <translation type="vanished">بيانات غاما المتعاملين لـ %1 قديمة — آخر تحديث كان قبل %2 دقيقة.</translation>
     </message>
     <message>
         <source>The gamma panel keeps the last known walls; they should not be quoted as current.</source>
         <translation type="vanished">تحتفظ لوحة غاما بآخر الجدران المعروفة؛ ولا ينبغي الاستشهاد بها على أنها حالية.</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:one</source>
-        <translation type="vanished">تيك واحد</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:two</source>
-        <translation type="vanished">تيكان</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:few</source>
-        <translation type="vanished">%1 تيكات</translation>
-    </message>
-    <message>
-        <source>%1 ticks|plural:many</source>
-        <translation type="vanished">%1 تيكًا</translation>
     </message>
     <message>
         <source>Welcome to Quorvane Trading. I am Veylor, the voice on this desk. Please select your language, and I will speak it from here.</source>
@@ -1817,15 +1625,208 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>قل «yes» لإغلاق %1.</translation>
+        <translation type="vanished">قل «yes» لإغلاق %1.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>قل «yes» لتغيير التخطيط.</translation>
+        <translation type="vanished">قل «yes» لتغيير التخطيط.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>قل «yes» للتأكيد: %1.</translation>
+        <translation type="vanished">قل «yes» للتأكيد: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation type="vanished">
+            <numerusform>انتبه. %1 بعد %2 دقيقة.</numerusform>
+            <numerusform>انتبه. %1 بعد دقيقة واحدة.</numerusform>
+            <numerusform>انتبه. %1 بعد دقيقتين.</numerusform>
+            <numerusform>انتبه. %1 بعد %2 دقائق.</numerusform>
+            <numerusform>انتبه. %1 بعد %2 دقيقة.</numerusform>
+            <numerusform>انتبه. %1 بعد %2 دقيقة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation type="vanished">
+            <numerusform>مشترٍ بـ %1 عقد يرفع العرض عند %2.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقد يرفع العرض عند %2.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقد يرفع العرض عند %2.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقود يرفع العرض عند %2.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقدًا يرفع العرض عند %2.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقد يرفع العرض عند %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation type="vanished">
+            <numerusform>بائع بـ %1 عقد يضرب الطلب عند %2.</numerusform>
+            <numerusform>بائع بـ %1 عقد يضرب الطلب عند %2.</numerusform>
+            <numerusform>بائع بـ %1 عقد يضرب الطلب عند %2.</numerusform>
+            <numerusform>بائع بـ %1 عقود يضرب الطلب عند %2.</numerusform>
+            <numerusform>بائع بـ %1 عقدًا يضرب الطلب عند %2.</numerusform>
+            <numerusform>بائع بـ %1 عقد يضرب الطلب عند %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation type="vanished">
+            <numerusform>مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقود يكنس %2، صعوداً حتى %3.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقدًا يكنس %2، صعوداً حتى %3.</numerusform>
+            <numerusform>مشترٍ بـ %1 عقد يكنس %2، صعوداً حتى %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation type="vanished">
+            <numerusform>بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</numerusform>
+            <numerusform>بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</numerusform>
+            <numerusform>بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</numerusform>
+            <numerusform>بائع بـ %1 عقود يكنس %2، هبوطاً حتى %3.</numerusform>
+            <numerusform>بائع بـ %1 عقدًا يكنس %2، هبوطاً حتى %3.</numerusform>
+            <numerusform>بائع بـ %1 عقد يكنس %2، هبوطاً حتى %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 عقد ترفع العرض عند %2، ولم يُخترق.</numerusform>
+            <numerusform>%1 عقد ترفع العرض عند %2، ولم يُخترق.</numerusform>
+            <numerusform>%1 عقد ترفع العرض عند %2، ولم يُخترق.</numerusform>
+            <numerusform>%1 عقود ترفع العرض عند %2، ولم يُخترق.</numerusform>
+            <numerusform>%1 عقدًا ترفع العرض عند %2، ولم يُخترق.</numerusform>
+            <numerusform>%1 عقد ترفع العرض عند %2، ولم يُخترق.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 عقد تضرب الطلب عند %2، ولم يُكسر.</numerusform>
+            <numerusform>%1 عقد تضرب الطلب عند %2، ولم يُكسر.</numerusform>
+            <numerusform>%1 عقد تضرب الطلب عند %2، ولم يُكسر.</numerusform>
+            <numerusform>%1 عقود تضرب الطلب عند %2، ولم يُكسر.</numerusform>
+            <numerusform>%1 عقدًا تضرب الطلب عند %2، ولم يُكسر.</numerusform>
+            <numerusform>%1 عقد تضرب الطلب عند %2، ولم يُكسر.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>تفتح الجلسة النقدية بعد %1 دقيقة.</numerusform>
+            <numerusform>تفتح الجلسة النقدية بعد دقيقة واحدة.</numerusform>
+            <numerusform>تفتح الجلسة النقدية بعد دقيقتين.</numerusform>
+            <numerusform>تفتح الجلسة النقدية بعد %1 دقائق.</numerusform>
+            <numerusform>تفتح الجلسة النقدية بعد %1 دقيقة.</numerusform>
+            <numerusform>تفتح الجلسة النقدية بعد %1 دقيقة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>تغلق الجلسة النقدية بعد %1 دقيقة.</numerusform>
+            <numerusform>تغلق الجلسة النقدية بعد دقيقة واحدة.</numerusform>
+            <numerusform>تغلق الجلسة النقدية بعد دقيقتين.</numerusform>
+            <numerusform>تغلق الجلسة النقدية بعد %1 دقائق.</numerusform>
+            <numerusform>تغلق الجلسة النقدية بعد %1 دقيقة.</numerusform>
+            <numerusform>تغلق الجلسة النقدية بعد %1 دقيقة.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 و%2 دقيقة</numerusform>
+            <numerusform>%1 ودقيقة</numerusform>
+            <numerusform>%1 و%2 دقيقتين</numerusform>
+            <numerusform>%1 و%2 دقائق</numerusform>
+            <numerusform>%1 و%2 دقيقة</numerusform>
+            <numerusform>%1 و%2 دقيقة</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>ربح %1 دولار</numerusform>
+            <numerusform>ربح %1 دولار</numerusform>
+            <numerusform>ربح %1 دولارين</numerusform>
+            <numerusform>ربح %1 دولارات</numerusform>
+            <numerusform>ربح %1 دولارًا</numerusform>
+            <numerusform>ربح %1 دولار</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>خسارة %1 دولار</numerusform>
+            <numerusform>خسارة %1 دولار</numerusform>
+            <numerusform>خسارة %1 دولارين</numerusform>
+            <numerusform>خسارة %1 دولارات</numerusform>
+            <numerusform>خسارة %1 دولارًا</numerusform>
+            <numerusform>خسارة %1 دولار</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1، و%2 مركز آخر في لوحة المراكز</numerusform>
+            <numerusform>%1، ومركز آخر في لوحة المراكز</numerusform>
+            <numerusform>%1، و%2 مركزين آخرين في لوحة المراكز</numerusform>
+            <numerusform>%1، و%2 مراكز أخرى في لوحة المراكز</numerusform>
+            <numerusform>%1، و%2 مركزًا آخر في لوحة المراكز</numerusform>
+            <numerusform>%1، و%2 مركز آخر في لوحة المراكز</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>المحقق اليوم عبر %1 صفقة: %2.</numerusform>
+            <numerusform>المحقق اليوم عبر %1 صفقة: %2.</numerusform>
+            <numerusform>المحقق اليوم عبر %1 صفقتين: %2.</numerusform>
+            <numerusform>المحقق اليوم عبر %1 صفقات: %2.</numerusform>
+            <numerusform>المحقق اليوم عبر %1 صفقة: %2.</numerusform>
+            <numerusform>المحقق اليوم عبر %1 صفقة: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 ساعة</numerusform>
+            <numerusform>%1 ساعة</numerusform>
+            <numerusform>%1 ساعتين</numerusform>
+            <numerusform>%1 ساعات</numerusform>
+            <numerusform>%1 ساعة</numerusform>
+            <numerusform>%1 ساعات</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 تيك</numerusform>
+            <numerusform>تيك واحد</numerusform>
+            <numerusform>تيكان</numerusform>
+            <numerusform>%1 تيكات</numerusform>
+            <numerusform>%1 تيكًا</numerusform>
+            <numerusform>%1 تيك</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 دقيقة</numerusform>
+            <numerusform>دقيقة واحدة</numerusform>
+            <numerusform>دقيقتان</numerusform>
+            <numerusform>%1 دقائق</numerusform>
+            <numerusform>%1 دقيقةً</numerusform>
+            <numerusform>%1 دقيقة</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -31615,6 +31616,26 @@ covers listed companies — equities only</source>
     <message>
         <source>Notional: %1</source>
         <translation>القيمة الاسمية: %1</translation>
+    </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>مستبعد</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 غير معروف</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2، مستبعد)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 غير معروف</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>العقد غير معروف</translation>
     </message>
 </context>
 <context>

@@ -724,10 +724,6 @@
         <translation type="vanished">Achtung. %1 in einer Minute.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">Achtung. %1 in %2 Minuten.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">Schlagzeile. %1.</translation>
     </message>
@@ -797,15 +793,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">Sie stimmen überein.</translation>
+        <translation>Sie stimmen überein.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">Sie widersprechen sich.</translation>
+        <translation>Sie widersprechen sich.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">Das lassen wir aus.</translation>
+        <translation>Das lassen wir aus.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -817,11 +813,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">Das Panel ist offen.</translation>
+        <translation>Das Panel ist offen.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">Squawk online. Fills, Stops und Alarmdurchbrüche werden angesagt.</translation>
+        <translation>Squawk online. Fills, Stops und Alarmdurchbrüche werden angesagt.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
@@ -1073,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">Es ist ruhig geworden. Noch nichts, was eine Ansage wert ist.</translation>
+        <translation>Es ist ruhig geworden. Noch nichts, was eine Ansage wert ist.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">Der Kassahandel ist geschlossen.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">Der Kassahandel beginnt in %1 Minuten.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">Der Kassahandel schließt in %1 Minuten.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">Der Marktüberblick steht bereit — sagen Sie Marktüberblick, wenn Sie ihn wollen.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">Käufer mit %1 Lots nimmt das Offer bei %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">Verkäufer mit %1 Lots gibt in den Bid bei %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">Käufer mit %1 Lots räumt %2 ab, hoch bis %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">Verkäufer mit %1 Lots räumt %2 ab, runter bis %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 Lots nehmen das Offer bei %2, und es geht nicht durch.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 Lots geben in den Bid bei %2, und es geht nicht durch.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">Es hält.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 Ticks</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1372,10 +1332,6 @@
         <translation type="vanished">%1 Minuten</translation>
     </message>
     <message>
-        <source>%1 hour</source>
-        <translation>%1 Stunde</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation type="vanished">eine Stunde</translation>
     </message>
@@ -1524,40 +1480,12 @@
         <translation type="vanished">Ich habe Ihnen das Panel geöffnet. Eine ausführliche Beschreibung habe ich noch nicht, aber es ist jetzt auf dem Bildschirm.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 Minuten</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 Stunden</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 und einer Minute</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 und %2 Minuten</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>ungefähr bei null</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>plus %1 Dollar</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>plus %1 Dollar</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>minus %1 Dollar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>minus %1 Dollar</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1570,18 +1498,6 @@
     <message>
         <source>You&apos;re %1.</source>
         <translation>Sie sind %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1 und %2 weitere im Positionen-Panel</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>Heute realisiert über %1 Trade: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>Heute realisiert über %1 Trades: %2.</translation>
     </message>
     <message>
         <source>Open P and L: %1.</source>
@@ -1709,15 +1625,140 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>Sag „yes“, um %1 zu schließen.</translation>
+        <translation type="vanished">Sag „yes“, um %1 zu schließen.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>Sag „yes“, um das Layout zu ändern.</translation>
+        <translation type="vanished">Sag „yes“, um das Layout zu ändern.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>Sag „yes“ zur Bestätigung: %1.</translation>
+        <translation type="vanished">Sag „yes“ zur Bestätigung: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation type="vanished">
+            <numerusform>Achtung. %1 in einer Minute.</numerusform>
+            <numerusform>Achtung. %1 in %2 Minuten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation type="vanished">
+            <numerusform>Käufer mit %1 Lot nimmt das Offer bei %2.</numerusform>
+            <numerusform>Käufer mit %1 Lots nimmt das Offer bei %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation type="vanished">
+            <numerusform>Verkäufer mit %1 Lot gibt in den Bid bei %2.</numerusform>
+            <numerusform>Verkäufer mit %1 Lots gibt in den Bid bei %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation type="vanished">
+            <numerusform>Käufer mit %1 Lot räumt %2 ab, hoch bis %3.</numerusform>
+            <numerusform>Käufer mit %1 Lots räumt %2 ab, hoch bis %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation type="vanished">
+            <numerusform>Verkäufer mit %1 Lot räumt %2 ab, runter bis %3.</numerusform>
+            <numerusform>Verkäufer mit %1 Lots räumt %2 ab, runter bis %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 Lot nimmt das Offer bei %2, und es geht nicht durch.</numerusform>
+            <numerusform>%1 Lots nehmen das Offer bei %2, und es geht nicht durch.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 Lot gibt in den Bid bei %2, und es geht nicht durch.</numerusform>
+            <numerusform>%1 Lots geben in den Bid bei %2, und es geht nicht durch.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>Der Kassahandel beginnt in einer Minute.</numerusform>
+            <numerusform>Der Kassahandel beginnt in %1 Minuten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>Der Kassahandel schließt in einer Minute.</numerusform>
+            <numerusform>Der Kassahandel schließt in %1 Minuten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 und einer Minute</numerusform>
+            <numerusform>%1 und %2 Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>plus %1 Dollar</numerusform>
+            <numerusform>plus %1 Dollar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>minus %1 Dollar</numerusform>
+            <numerusform>minus %1 Dollar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1 und eine weitere im Positionen-Panel</numerusform>
+            <numerusform>%1 und %2 weitere im Positionen-Panel</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>Heute realisiert über %1 Trade: %2.</numerusform>
+            <numerusform>Heute realisiert über %1 Trades: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 Stunde</numerusform>
+            <numerusform>%1 Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 Tick</numerusform>
+            <numerusform>%1 Ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 Minute</numerusform>
+            <numerusform>%1 Minuten</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -30983,6 +31024,26 @@ nur börsennotierte Unternehmen — nur Aktien</translation>
     <message>
         <source>Notional: %1</source>
         <translation>Nominalwert: %1</translation>
+    </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>AUSGELASSEN</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 unbekannt</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, ausgelassen)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 unbekannt</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>KONTRAKT UNBEKANNT</translation>
     </message>
 </context>
 <context>

@@ -724,10 +724,6 @@
         <translation type="vanished">Atención. %1 en un minuto.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">Atención. %1 en %2 minutos.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">Titular. %1.</translation>
     </message>
@@ -797,15 +793,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">Coinciden.</translation>
+        <translation>Coinciden.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">No coinciden.</translation>
+        <translation>No coinciden.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">Esto se deja pasar.</translation>
+        <translation>Esto se deja pasar.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -817,11 +813,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">Panel abierto.</translation>
+        <translation>Panel abierto.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">Squawk en línea. Se anuncian ejecuciones, stops y rupturas de alertas.</translation>
+        <translation>Squawk en línea. Se anuncian ejecuciones, stops y rupturas de alertas.</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
@@ -1073,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">Se ha calmado. Nada que cantar todavía.</translation>
+        <translation>Se ha calmado. Nada que cantar todavía.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">La sesión de contado está cerrada.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">La sesión de contado abre en %1 minutos.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">La sesión de contado cierra en %1 minutos.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">El resumen está listo — diga resumen del mercado cuando lo quiera.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">Comprador de %1 contratos levanta la oferta en %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">Vendedor de %1 contratos golpea la demanda en %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">Comprador de %1 contratos barre %2, sube hasta %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">Vendedor de %1 contratos barre %2, baja hasta %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 contratos levantan la oferta en %2, y no la rompen.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 contratos golpean la demanda en %2, y no la rompen.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">Está aguantando.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1372,10 +1332,6 @@
         <translation type="vanished">%1 minutos</translation>
     </message>
     <message>
-        <source>%1 hour</source>
-        <translation>%1 hora</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation type="vanished">una hora</translation>
     </message>
@@ -1524,40 +1480,12 @@
         <translation type="vanished">Le he abierto ese panel. Aún no tengo una explicación completa, pero ya está en pantalla.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutos</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 horas</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 y un minuto</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 y %2 minutos</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>casi en cero</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>ganando %1 dólar</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>ganando %1 dólares</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>perdiendo %1 dólar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>perdiendo %1 dólares</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1506,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>Resultado abierto de la posición: %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1, y %2 más en el panel de Posiciones</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>Realizado hoy en %1 operación: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>Realizado hoy en %1 operaciones: %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1709,15 +1625,140 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>Di «yes» para cerrar %1.</translation>
+        <translation type="vanished">Di «yes» para cerrar %1.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>Di «yes» para cambiar la disposición.</translation>
+        <translation type="vanished">Di «yes» para cambiar la disposición.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>Di «yes» para confirmar: %1.</translation>
+        <translation type="vanished">Di «yes» para confirmar: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation type="vanished">
+            <numerusform>Atención. %1 en un minuto.</numerusform>
+            <numerusform>Atención. %1 en %2 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation type="vanished">
+            <numerusform>Comprador de %1 contrato levanta la oferta en %2.</numerusform>
+            <numerusform>Comprador de %1 contratos levanta la oferta en %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation type="vanished">
+            <numerusform>Vendedor de %1 contrato golpea la demanda en %2.</numerusform>
+            <numerusform>Vendedor de %1 contratos golpea la demanda en %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation type="vanished">
+            <numerusform>Comprador de %1 contrato barre %2, sube hasta %3.</numerusform>
+            <numerusform>Comprador de %1 contratos barre %2, sube hasta %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation type="vanished">
+            <numerusform>Vendedor de %1 contrato barre %2, baja hasta %3.</numerusform>
+            <numerusform>Vendedor de %1 contratos barre %2, baja hasta %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 contrato levanta la oferta en %2, y no la rompe.</numerusform>
+            <numerusform>%1 contratos levantan la oferta en %2, y no la rompen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 contrato golpea la demanda en %2, y no la rompe.</numerusform>
+            <numerusform>%1 contratos golpean la demanda en %2, y no la rompen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>La sesión de contado abre en un minuto.</numerusform>
+            <numerusform>La sesión de contado abre en %1 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>La sesión de contado cierra en un minuto.</numerusform>
+            <numerusform>La sesión de contado cierra en %1 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 y un minuto</numerusform>
+            <numerusform>%1 y %2 minutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>ganando %1 dólar</numerusform>
+            <numerusform>ganando %1 dólares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>perdiendo %1 dólar</numerusform>
+            <numerusform>perdiendo %1 dólares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1, y %2 más en el panel de Posiciones</numerusform>
+            <numerusform>%1, y %2 más en el panel de Posiciones</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>Realizado hoy en %1 operación: %2.</numerusform>
+            <numerusform>Realizado hoy en %1 operaciones: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 hora</numerusform>
+            <numerusform>%1 horas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minuto</numerusform>
+            <numerusform>%1 minutos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -30778,39 +30819,39 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fuera de vista</translation>
+        <translation type="vanished">GAMMA OI+VOL · %1 fuera de vista</translation>
     </message>
     <message>
         <source>%1 agree|plural:many</source>
-        <translation>%1 coinciden</translation>
+        <translation type="vanished">%1 coinciden</translation>
     </message>
     <message>
         <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 coinciden</translation>
+        <translation type="vanished">  ·  %1 coinciden</translation>
     </message>
     <message>
         <source>%1 resting|plural:many</source>
-        <translation>%1 en espera</translation>
+        <translation type="vanished">%1 en espera</translation>
     </message>
     <message>
         <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
+        <translation type="vanished">%1 de strikes (%2)</translation>
     </message>
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
+        <translation type="vanished">mostrando %1 de %2 de valores - escriba para filtrar, Esc borra</translation>
     </message>
     <message>
         <source>%1 buy|plural:many</source>
-        <translation>%1 de presentaciones de compra</translation>
+        <translation type="vanished">%1 de presentaciones de compra</translation>
     </message>
     <message>
         <source>%1 sell filings|plural:many</source>
-        <translation>%1 de venta</translation>
+        <translation type="vanished">%1 de venta</translation>
     </message>
     <message>
         <source>%1d|plural:many</source>
-        <translation>%1d</translation>
+        <translation type="vanished">%1d</translation>
     </message>
     <message>
         <source>%1 contract unknown — net and risk unknown</source>
@@ -30843,6 +30884,26 @@ cubre empresas cotizadas — solo acciones</translation>
     <message>
         <source>Notional: %1</source>
         <translation>Nocional: %1</translation>
+    </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>EXCLUIDO</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 desconocido</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, excluido)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 desconocido</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>CONTRATO DESCONOCIDO</translation>
     </message>
 </context>
 <context>
@@ -36152,7 +36213,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posición abierta — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
             <numerusform>Las copias automáticas están DETENIDAS: su diario ocupa %1 y esta versión no puede volver a leer una entrada de archivo tan grande, así que no puedo verificar una generación y no guardaré ninguna que no haya verificado. Toca volver a probarlo, pero tomar una instantánea pausa la terminal mientras dura y tiene %2 posiciones abiertas — así que espero hasta que esté sin posición. RESPALDAR AHORA crea una igualmente si prefiere tener la respuesta ya.</numerusform>
         </translation>
@@ -36428,7 +36489,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
             <numerusform>Mostrando las últimas %1 de %2 operaciones (las más cercanas al cierre). La suma de verificación de abajo cuenta las %2.</numerusform>
         </translation>
@@ -36713,49 +36774,49 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un fondo patrocinador en seguimiento</numerusform>
             <numerusform>%1 fondos patrocinadores en seguimiento</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsor tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un fondo patrocinador en seguimiento</numerusform>
             <numerusform>%1 fondo patrocinador en seguimiento</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un emisor esta semana</numerusform>
             <numerusform>%1 emisores esta semana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filer this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un emisor esta semana</numerusform>
             <numerusform>%1 emisor esta semana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>último día</numerusform>
             <numerusform>últimos %1 días</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 DÍA</numerusform>
             <numerusform>%1 DÍAS</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAY</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 DÍA</numerusform>
             <numerusform>%1 DÍA</numerusform>
         </translation>
@@ -36785,7 +36846,7 @@ cubre empresas cotizadas — solo acciones</translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 de %2 emisor por ingresos</numerusform>
             <numerusform>%1 de %2 emisores por ingresos</numerusform>
         </translation>

@@ -720,10 +720,6 @@
         <translation type="vanished">Attention. %1 dans une minute.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">Attention. %1 dans %2 minutes.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">Gros titre. %1.</translation>
     </message>
@@ -793,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">Ils sont d&apos;accord.</translation>
+        <translation>Ils sont d&apos;accord.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">Ils se contredisent.</translation>
+        <translation>Ils se contredisent.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">On passe.</translation>
+        <translation>On passe.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -813,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">Panneau ouvert.</translation>
+        <translation>Panneau ouvert.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">Squawk en ligne. Les exécutions, les stops et les cassures d&apos;alerte sont annoncés.</translation>
+        <translation>Squawk en ligne. Les exécutions, les stops et les cassures d&apos;alerte sont annoncés.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1073,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">C&apos;est devenu calme. Rien qui vaille d&apos;être annoncé pour l&apos;instant.</translation>
+        <translation>C&apos;est devenu calme. Rien qui vaille d&apos;être annoncé pour l&apos;instant.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">La séance au comptant est fermée.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">La séance au comptant ouvre dans %1 minutes.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">La séance au comptant ferme dans %1 minutes.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">Le point marché est prêt — dites point marché quand vous le voulez.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">Acheteur de %1 lots lève l&apos;offre à %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">Vendeur de %1 lots tape dans le bid à %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">Acheteur de %1 lots balaie %2, monte à %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">Vendeur de %1 lots balaie %2, descend à %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lots lèvent l&apos;offre à %2, et ça ne passe pas.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lots tapent dans le bid à %2, et ça ne passe pas.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">Ça tient.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1524,40 +1484,12 @@
         <translation type="vanished">Je vous ai ouvert ce panneau. Je n&apos;ai pas encore de description complète, mais il est à l&apos;écran.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutes</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 heures</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 et une minute</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 et %2 minutes</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>quasiment à zéro</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>plus %1 dollar</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>plus %1 dollars</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>moins %1 dollar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>moins %1 dollars</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1510,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>Résultat latent de la position : %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1, et %2 de plus dans le panneau Positions</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>Réalisé aujourd&apos;hui sur %1 trades : %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1642,26 +1562,6 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 h %2</translation>
-    </message>
-    <message>
-        <source>%1 and %2 minutes|plural:one</source>
-        <translation type="vanished">%1 et %2 minute</translation>
-    </message>
-    <message>
-        <source>up %1 dollars|plural:one</source>
-        <translation type="vanished">plus %1 dollar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars|plural:one</source>
-        <translation type="vanished">moins %1 dollar</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel|plural:one</source>
-        <translation type="vanished">%1, et %2 de plus dans le panneau Positions</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.|plural:one</source>
-        <translation type="vanished">Réalisé aujourd&apos;hui sur %1 trade : %2.</translation>
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
@@ -1729,15 +1629,140 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>Dites « yes » pour fermer %1.</translation>
+        <translation type="vanished">Dites « yes » pour fermer %1.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>Dites « yes » pour changer la disposition.</translation>
+        <translation type="vanished">Dites « yes » pour changer la disposition.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>Dites « yes » pour confirmer : %1.</translation>
+        <translation type="vanished">Dites « yes » pour confirmer : %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation type="vanished">
+            <numerusform>Attention. %1 dans %2 minute.</numerusform>
+            <numerusform>Attention. %1 dans %2 minutes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation type="vanished">
+            <numerusform>Acheteur de %1 lot lève l&apos;offre à %2.</numerusform>
+            <numerusform>Acheteur de %1 lots lève l&apos;offre à %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation type="vanished">
+            <numerusform>Vendeur de %1 lot tape dans le bid à %2.</numerusform>
+            <numerusform>Vendeur de %1 lots tape dans le bid à %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation type="vanished">
+            <numerusform>Acheteur de %1 lot balaie %2, monte à %3.</numerusform>
+            <numerusform>Acheteur de %1 lots balaie %2, monte à %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation type="vanished">
+            <numerusform>Vendeur de %1 lot balaie %2, descend à %3.</numerusform>
+            <numerusform>Vendeur de %1 lots balaie %2, descend à %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 lot lève l&apos;offre à %2, et ça ne passe pas.</numerusform>
+            <numerusform>%1 lots lèvent l&apos;offre à %2, et ça ne passe pas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 lot tape dans le bid à %2, et ça ne passe pas.</numerusform>
+            <numerusform>%1 lots tapent dans le bid à %2, et ça ne passe pas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>La séance au comptant ouvre dans %1 minute.</numerusform>
+            <numerusform>La séance au comptant ouvre dans %1 minutes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>La séance au comptant ferme dans %1 minute.</numerusform>
+            <numerusform>La séance au comptant ferme dans %1 minutes.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 et %2 minute</numerusform>
+            <numerusform>%1 et %2 minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>plus %1 dollar</numerusform>
+            <numerusform>plus %1 dollars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>moins %1 dollar</numerusform>
+            <numerusform>moins %1 dollars</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1, et %2 de plus dans le panneau Positions</numerusform>
+            <numerusform>%1, et %2 de plus dans le panneau Positions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>Réalisé aujourd&apos;hui sur %1 trade : %2.</numerusform>
+            <numerusform>Réalisé aujourd&apos;hui sur %1 trades : %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 heure</numerusform>
+            <numerusform>%1 heures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minute</numerusform>
+            <numerusform>%1 minutes</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -30982,39 +31007,39 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 hors vue</translation>
+        <translation type="vanished">GAMMA OI+VOL · %1 hors vue</translation>
     </message>
     <message>
         <source>%1 agree|plural:many</source>
-        <translation>%1 concordent</translation>
+        <translation type="vanished">%1 concordent</translation>
     </message>
     <message>
         <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordent</translation>
+        <translation type="vanished">  ·  %1 concordent</translation>
     </message>
     <message>
         <source>%1 resting|plural:many</source>
-        <translation>%1 en attente</translation>
+        <translation type="vanished">%1 en attente</translation>
     </message>
     <message>
         <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
+        <translation type="vanished">%1 de strikes (%2)</translation>
     </message>
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
+        <translation type="vanished">affichage de %1 sur %2 de valeurs - tapez pour filtrer, Échap efface</translation>
     </message>
     <message>
         <source>%1 buy|plural:many</source>
-        <translation>%1 de dépôts d&apos;achat</translation>
+        <translation type="vanished">%1 de dépôts d&apos;achat</translation>
     </message>
     <message>
         <source>%1 sell filings|plural:many</source>
-        <translation>%1 de vente</translation>
+        <translation type="vanished">%1 de vente</translation>
     </message>
     <message>
         <source>%1d|plural:many</source>
-        <translation>%1j</translation>
+        <translation type="vanished">%1j</translation>
     </message>
     <message>
         <source>%1 contract unknown — net and risk unknown</source>
@@ -31047,6 +31072,26 @@ couvre les sociétés cotées — actions uniquement</translation>
     <message>
         <source>Notional: %1</source>
         <translation>Notionnel : %1</translation>
+    </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>EXCLU</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 inconnu</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, exclu)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 inconnu</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>CONTRAT INCONNU</translation>
     </message>
 </context>
 <context>
@@ -37375,7 +37420,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 position ouverte — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
             <numerusform>Les sauvegardes automatiques sont ARRÊTÉES : votre journal fait %1 et cette version ne peut pas relire une entrée d&apos;archive aussi grande ; je ne peux donc pas vérifier une génération et je n&apos;en garde aucune que je n&apos;ai pas vérifiée. Un nouveau test est dû, mais une capture met le terminal en pause pendant qu&apos;elle tourne et vous avez %2 positions ouvertes — j&apos;attends donc que vous soyez à plat. SAUVEGARDER MAINTENANT en lance une quand même si vous préférez avoir la réponse tout de suite.</numerusform>
         </translation>
@@ -37667,7 +37712,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
             <numerusform>Affichage des %1 dernières transactions sur %2 (les plus proches de la clôture). La somme de contrôle ci-dessous compte les %2.</numerusform>
         </translation>
@@ -37988,28 +38033,28 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 sponsor suivi</numerusform>
             <numerusform>%1 sponsors suivis</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 émetteur cette semaine</numerusform>
             <numerusform>%1 émetteurs cette semaine</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 dernier jour</numerusform>
             <numerusform>%1 derniers jours</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 JOUR</numerusform>
             <numerusform>%1 JOURS</numerusform>
         </translation>
@@ -38039,7 +38084,7 @@ couvre les sociétés cotées — actions uniquement</translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 sur %2 émetteur, par chiffre d&apos;affaires</numerusform>
             <numerusform>%1 sur %2 émetteurs, par chiffre d&apos;affaires</numerusform>
         </translation>

@@ -720,10 +720,6 @@
         <translation type="vanished">Attenzione. %1 tra un minuto.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">Attenzione. %1 tra %2 minuti.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">Titolo. %1.</translation>
     </message>
@@ -793,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">Sono d&apos;accordo.</translation>
+        <translation>Sono d&apos;accordo.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">Non sono d&apos;accordo.</translation>
+        <translation>Non sono d&apos;accordo.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">Questa si lascia passare.</translation>
+        <translation>Questa si lascia passare.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -813,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">Pannello aperto.</translation>
+        <translation>Pannello aperto.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">Squawk online. Eseguiti, stop e rotture degli alert vengono annunciati.</translation>
+        <translation>Squawk online. Eseguiti, stop e rotture degli alert vengono annunciati.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1073,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">Si è fatto tranquillo. Ancora niente da chiamare.</translation>
+        <translation>Si è fatto tranquillo. Ancora niente da chiamare.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">La sessione cash è chiusa.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">La sessione cash apre tra %1 minuti.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">La sessione cash chiude tra %1 minuti.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">La panoramica è pronta — di&apos; panoramica di mercato quando la vuoi.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">Compratore da %1 lotti prende l&apos;offerta a %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">Venditore da %1 lotti colpisce il bid a %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">Compratore da %1 lotti spazza %2, su fino a %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">Venditore da %1 lotti spazza %2, giù fino a %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lotti prendono l&apos;offerta a %2, e non passa.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lotti colpiscono il bid a %2, e non passa.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">Tiene.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 tick</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1372,10 +1332,6 @@
         <translation type="vanished">%1 minuti</translation>
     </message>
     <message>
-        <source>%1 hour</source>
-        <translation>%1 ora</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation type="vanished">un&apos;ora</translation>
     </message>
@@ -1524,40 +1480,12 @@
         <translation type="vanished">Ti ho aperto quel pannello. Non ho ancora una scheda completa, ma ora è a schermo.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 minuti</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 ore</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 e un minuto</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 e %2 minuti</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>quasi in pari</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>in utile di %1 dollaro</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>in utile di %1 dollari</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>in perdita di %1 dollaro</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>in perdita di %1 dollari</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1506,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>Risultato aperto della posizione: %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1, e altre %2 nel pannello Posizioni</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>Realizzato oggi su %1 operazione: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>Realizzato oggi su %1 operazioni: %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1709,15 +1625,140 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>Di&apos; «yes» per chiudere %1.</translation>
+        <translation type="vanished">Di&apos; «yes» per chiudere %1.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>Di&apos; «yes» per cambiare il layout.</translation>
+        <translation type="vanished">Di&apos; «yes» per cambiare il layout.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>Di&apos; «yes» per confermare: %1.</translation>
+        <translation type="vanished">Di&apos; «yes» per confermare: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation type="vanished">
+            <numerusform>Attenzione. %1 tra un minuto.</numerusform>
+            <numerusform>Attenzione. %1 tra %2 minuti.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation type="vanished">
+            <numerusform>Compratore da %1 lotto prende l&apos;offerta a %2.</numerusform>
+            <numerusform>Compratore da %1 lotti prende l&apos;offerta a %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation type="vanished">
+            <numerusform>Venditore da %1 lotto colpisce il bid a %2.</numerusform>
+            <numerusform>Venditore da %1 lotti colpisce il bid a %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation type="vanished">
+            <numerusform>Compratore da %1 lotto spazza %2, su fino a %3.</numerusform>
+            <numerusform>Compratore da %1 lotti spazza %2, su fino a %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation type="vanished">
+            <numerusform>Venditore da %1 lotto spazza %2, giù fino a %3.</numerusform>
+            <numerusform>Venditore da %1 lotti spazza %2, giù fino a %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 lotto prende l&apos;offerta a %2, e non passa.</numerusform>
+            <numerusform>%1 lotti prendono l&apos;offerta a %2, e non passa.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 lotto colpisce il bid a %2, e non passa.</numerusform>
+            <numerusform>%1 lotti colpiscono il bid a %2, e non passa.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>La sessione cash apre tra un minuto.</numerusform>
+            <numerusform>La sessione cash apre tra %1 minuti.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>La sessione cash chiude tra un minuto.</numerusform>
+            <numerusform>La sessione cash chiude tra %1 minuti.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 e un minuto</numerusform>
+            <numerusform>%1 e %2 minuti</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>in utile di %1 dollaro</numerusform>
+            <numerusform>in utile di %1 dollari</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>in perdita di %1 dollaro</numerusform>
+            <numerusform>in perdita di %1 dollari</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1, e un&apos;altra nel pannello Posizioni</numerusform>
+            <numerusform>%1, e altre %2 nel pannello Posizioni</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>Realizzato oggi su %1 operazione: %2.</numerusform>
+            <numerusform>Realizzato oggi su %1 operazioni: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 ora</numerusform>
+            <numerusform>%1 ore</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 tick</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minuto</numerusform>
+            <numerusform>%1 minuti</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -30930,39 +30971,39 @@ copre società quotate — solo azioni</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fuori vista</translation>
+        <translation type="vanished">GAMMA OI+VOL · %1 fuori vista</translation>
     </message>
     <message>
         <source>%1 agree|plural:many</source>
-        <translation>%1 concordano</translation>
+        <translation type="vanished">%1 concordano</translation>
     </message>
     <message>
         <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordano</translation>
+        <translation type="vanished">  ·  %1 concordano</translation>
     </message>
     <message>
         <source>%1 resting|plural:many</source>
-        <translation>%1 in attesa</translation>
+        <translation type="vanished">%1 in attesa</translation>
     </message>
     <message>
         <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 di strike (%2)</translation>
+        <translation type="vanished">%1 di strike (%2)</translation>
     </message>
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</translation>
+        <translation type="vanished">mostrati %1 di %2 di titoli - digita per filtrare, Esc azzera</translation>
     </message>
     <message>
         <source>%1 buy|plural:many</source>
-        <translation>%1 di depositi di acquisto</translation>
+        <translation type="vanished">%1 di depositi di acquisto</translation>
     </message>
     <message>
         <source>%1 sell filings|plural:many</source>
-        <translation>%1 di vendita</translation>
+        <translation type="vanished">%1 di vendita</translation>
     </message>
     <message>
         <source>%1d|plural:many</source>
-        <translation>%1g</translation>
+        <translation type="vanished">%1g</translation>
     </message>
     <message>
         <source>%1 contract unknown — net and risk unknown</source>
@@ -30995,6 +31036,26 @@ copre società quotate — solo azioni</translation>
     <message>
         <source>Notional: %1</source>
         <translation>Nozionale: %1</translation>
+    </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>ESCLUSO</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 sconosciuto</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, escluso)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 sconosciuto</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>CONTRATTO SCONOSCIUTO</translation>
     </message>
 </context>
 <context>
@@ -36316,7 +36377,7 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizione aperta — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
             <numerusform>I backup automatici sono FERMI: il tuo diario occupa %1 e questa versione non può rileggere una voce di archivio così grande, quindi non posso verificare una generazione e non ne terrò una che non ho verificato. È ora di ripetere la prova, ma uno snapshot mette in pausa il terminale mentre gira e hai %2 posizioni aperte — quindi aspetto che tu sia flat. ESEGUI BACKUP ORA ne crea comunque uno se preferisci avere subito la risposta.</numerusform>
         </translation>
@@ -36592,7 +36653,7 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</numerusform>
             <numerusform>Mostrate le ultime %1 di %2 stampe (le più vicine alla chiusura). Il checksum sotto le conta tutte e %2.</numerusform>
         </translation>
@@ -36891,49 +36952,49 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>uno sponsor monitorato</numerusform>
             <numerusform>%1 sponsor monitorati</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsor tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>uno sponsor monitorato</numerusform>
             <numerusform>%1 sponsor monitorato</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un emittente questa settimana</numerusform>
             <numerusform>%1 emittenti questa settimana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filer this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>un emittente questa settimana</numerusform>
             <numerusform>%1 emittente questa settimana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>ultimo giorno</numerusform>
             <numerusform>ultimi %1 giorni</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 GIORNO</numerusform>
             <numerusform>%1 GIORNI</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAY</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 GIORNO</numerusform>
             <numerusform>%1 GIORNO</numerusform>
         </translation>
@@ -36963,7 +37024,7 @@ copre società quotate — solo azioni</translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 di %2 emittente per ricavi</numerusform>
             <numerusform>%1 di %2 emittenti per ricavi</numerusform>
         </translation>

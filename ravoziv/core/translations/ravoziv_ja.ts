@@ -720,10 +720,6 @@
         <translation type="vanished">注意。%1まであと1分。</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">注意。%1まであと%2分。</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">ヘッドライン。%1。</translation>
     </message>
@@ -793,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">足並みがそろっています。</translation>
+        <translation>足並みがそろっています。</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">食い違っています。</translation>
+        <translation>食い違っています。</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">今回は見送りです。</translation>
+        <translation>今回は見送りです。</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -813,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">パネルを開きました。</translation>
+        <translation>パネルを開きました。</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">スコーク、オンライン。約定、ストップ、アラートのブレイクを読み上げます。</translation>
+        <translation>スコーク、オンライン。約定、ストップ、アラートのブレイクを読み上げます。</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1073,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">静かになりました。まだコールするほどの動きはありません。</translation>
+        <translation>静かになりました。まだコールするほどの動きはありません。</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">現物セッションは終了しています。</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">現物セッションはあと%1分で始まります。</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">現物セッションはあと%1分で終わります。</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">概況はいつでもどうぞ — 欲しいときは「マーケット概況」と言ってください。</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">%1枚の買いが%2でオファーを取りました。</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">%1枚の売りが%2でビッドを叩きました。</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">%1枚の買いが%2を一掃、%3まで上昇。</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">%1枚の売りが%2を一掃、%3まで下落。</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1枚が%2でオファーを取っていますが、抜けていません。</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1枚が%2でビッドを叩いていますが、割れていません。</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">持ちこたえています。</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1ティック</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1372,10 +1332,6 @@
         <translation type="vanished">%1分足</translation>
     </message>
     <message>
-        <source>%1 hour</source>
-        <translation>%1 時間</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation type="vanished">1時間足</translation>
     </message>
@@ -1524,40 +1480,12 @@
         <translation type="vanished">そのパネルを開きました。詳しい説明はまだありませんが、画面に出ています。</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 分</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 時間</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 1分</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1%2分</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>ほぼトントン</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>%1ドルのプラス</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>%1ドルのプラス</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>%1ドルのマイナス</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>%1ドルのマイナス</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1506,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>そのポジションの評価損益：%1。</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1、ほか%2件はポジションパネルに</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>本日の確定損益（%1トレード）：%2。</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>本日の確定損益（%1トレード）：%2。</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1709,15 +1625,123 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>%1を閉じるには「yes」と言ってください。</translation>
+        <translation type="vanished">%1を閉じるには「yes」と言ってください。</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>レイアウトを変更するには「yes」と言ってください。</translation>
+        <translation type="vanished">レイアウトを変更するには「yes」と言ってください。</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>確認するには「yes」と言ってください：%1。</translation>
+        <translation type="vanished">確認するには「yes」と言ってください：%1。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation type="vanished">
+            <numerusform>注意。%1まであと%2分。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation type="vanished">
+            <numerusform>%1枚の買いが%2でオファーを取りました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation type="vanished">
+            <numerusform>%1枚の売りが%2でビッドを叩きました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation type="vanished">
+            <numerusform>%1枚の買いが%2を一掃、%3まで上昇。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation type="vanished">
+            <numerusform>%1枚の売りが%2を一掃、%3まで下落。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1枚が%2でオファーを取っていますが、抜けていません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1枚が%2でビッドを叩いていますが、割れていません。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>現物セッションはあと%1分で始まります。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>現物セッションはあと%1分で終わります。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1%2分</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>%1ドルのプラス</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>%1ドルのマイナス</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1、ほか%2件はポジションパネルに</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>本日の確定損益（%1トレード）：%2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 時間</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1ティック</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 分</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -31027,6 +31051,26 @@ covers listed companies — equities only</source>
     <message>
         <source>Notional: %1</source>
         <translation>想定元本: %1</translation>
+    </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>除外</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 不明</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2、除外)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 不明</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>契約不明</translation>
     </message>
 </context>
 <context>

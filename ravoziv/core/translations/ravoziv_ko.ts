@@ -720,10 +720,6 @@
         <translation type="vanished">주의. %1 1분 전.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">주의. %1 %2분 전.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">헤드라인. %1.</translation>
     </message>
@@ -793,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">방향이 일치합니다.</translation>
+        <translation>방향이 일치합니다.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">서로 엇갈립니다.</translation>
+        <translation>서로 엇갈립니다.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">이번엔 패스입니다.</translation>
+        <translation>이번엔 패스입니다.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -813,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">패널을 열었습니다.</translation>
+        <translation>패널을 열었습니다.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">스쿼크 온라인. 체결, 스톱, 알림 돌파를 알려 드립니다.</translation>
+        <translation>스쿼크 온라인. 체결, 스톱, 알림 돌파를 알려 드립니다.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1073,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">조용해졌습니다. 아직 콜할 만한 것은 없습니다.</translation>
+        <translation>조용해졌습니다. 아직 콜할 만한 것은 없습니다.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">정규장이 마감되었습니다.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">정규장이 %1분 후 열립니다.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">정규장이 %1분 후 마감됩니다.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">시장 개요가 준비되어 있습니다 — 원하실 때 시장 개요라고 말씀하세요.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">%1계약 매수가 %2에서 매도호가를 받았습니다.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">%1계약 매도가 %2에서 매수호가를 때렸습니다.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">%1계약 매수가 %2 쓸어 담으며 %3까지 올렸습니다.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">%1계약 매도가 %2 쓸어 내리며 %3까지 밀었습니다.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1계약이 %2에서 매도호가를 받고 있지만 뚫지 못했습니다.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1계약이 %2에서 매수호가를 때리고 있지만 깨지 못했습니다.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">버티고 있습니다.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1틱</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1372,10 +1332,6 @@
         <translation type="vanished">%1분봉</translation>
     </message>
     <message>
-        <source>%1 hour</source>
-        <translation>%1시간</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation type="vanished">1시간봉</translation>
     </message>
@@ -1524,40 +1480,12 @@
         <translation type="vanished">그 패널을 열어 드렸습니다. 아직 자세한 설명은 없지만 지금 화면에 떠 있습니다.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1분</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1시간</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 1분</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 %2분</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>거의 본전</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>%1달러 이익</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>%1달러 이익</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>%1달러 손실</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>%1달러 손실</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1506,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>해당 포지션 평가손익: %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1, 그리고 포지션 패널에 %2개 더</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>오늘 실현 손익(%1건): %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>오늘 실현 손익(%1건): %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1709,15 +1625,123 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>%1 닫으려면 &quot;yes&quot;라고 말하세요.</translation>
+        <translation type="vanished">%1 닫으려면 &quot;yes&quot;라고 말하세요.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>레이아웃을 바꾸려면 &quot;yes&quot;라고 말하세요.</translation>
+        <translation type="vanished">레이아웃을 바꾸려면 &quot;yes&quot;라고 말하세요.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
+        <translation type="vanished">확인하려면 &quot;yes&quot;라고 말하세요: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation type="vanished">
+            <numerusform>주의. %1 %2분 전.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation type="vanished">
+            <numerusform>%1계약 매수가 %2에서 매도호가를 받았습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation type="vanished">
+            <numerusform>%1계약 매도가 %2에서 매수호가를 때렸습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation type="vanished">
+            <numerusform>%1계약 매수가 %2 쓸어 담으며 %3까지 올렸습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation type="vanished">
+            <numerusform>%1계약 매도가 %2 쓸어 내리며 %3까지 밀었습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1계약이 %2에서 매도호가를 받고 있지만 뚫지 못했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1계약이 %2에서 매수호가를 때리고 있지만 깨지 못했습니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>정규장이 %1분 후 열립니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>정규장이 %1분 후 마감됩니다.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 %2분</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>%1달러 이익</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>%1달러 손실</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1, 그리고 포지션 패널에 %2개 더</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>오늘 실현 손익(%1건): %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1시간</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1틱</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1분</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -30879,6 +30903,26 @@ covers listed companies — equities only</source>
     <message>
         <source>Notional: %1</source>
         <translation>명목 금액: %1</translation>
+    </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>제외됨</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 알 수 없음</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, 제외됨)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 알 수 없음</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>계약 알 수 없음</translation>
     </message>
 </context>
 <context>

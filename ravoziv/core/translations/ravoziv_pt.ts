@@ -720,10 +720,6 @@
         <translation type="vanished">Atenção. %1 em um minuto.</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">Atenção. %1 em %2 minutos.</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">Manchete. %1.</translation>
     </message>
@@ -793,15 +789,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">Eles concordam.</translation>
+        <translation>Eles concordam.</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">Eles discordam.</translation>
+        <translation>Eles discordam.</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">Essa a gente deixa passar.</translation>
+        <translation>Essa a gente deixa passar.</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -813,11 +809,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">Painel aberto.</translation>
+        <translation>Painel aberto.</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">Squawk online. Execuções, stops e rompimentos de alerta são anunciados.</translation>
+        <translation>Squawk online. Execuções, stops e rompimentos de alerta são anunciados.</translation>
     </message>
     <message>
         <source>%1 through %2.</source>
@@ -1073,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">Ficou quieto. Nada que valha chamar ainda.</translation>
+        <translation>Ficou quieto. Nada que valha chamar ainda.</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">A sessão à vista está fechada.</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">A sessão à vista abre em %1 minutos.</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">A sessão à vista fecha em %1 minutos.</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">A visão geral está pronta — diga visão geral do mercado quando quiser.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">Comprador de %1 lotes levanta a oferta em %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">Vendedor de %1 lotes bate no bid em %2.</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">Comprador de %1 lotes varre %2, sobe até %3.</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">Vendedor de %1 lotes varre %2, desce até %3.</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lotes levantam a oferta em %2, e não rompe.</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1 lotes batem no bid em %2, e não rompe.</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">Está segurando.</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1 ticks</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1524,40 +1484,12 @@
         <translation type="vanished">Abri esse painel para você. Ainda não tenho uma descrição completa, mas ele já está na tela.</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 minutos</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 horas</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1 e um minuto</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1 e %2 minutos</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>quase zerado</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>ganho de %1 dólar</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>ganho de %1 dólares</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>perda de %1 dólar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>perda de %1 dólares</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1510,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>Resultado aberto da posição: %1.</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1, e mais %2 no painel de Posições</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>Realizado hoje em %1 operação: %2.</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>Realizado hoje em %1 operações: %2.</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1642,26 +1562,6 @@
     <message>
         <source>%1:%2 o&apos;clock</source>
         <translation>%1 e %2</translation>
-    </message>
-    <message>
-        <source>%1 and %2 minutes|plural:one</source>
-        <translation type="vanished">%1 e %2 minuto</translation>
-    </message>
-    <message>
-        <source>up %1 dollars|plural:one</source>
-        <translation type="vanished">ganho de %1 dólar</translation>
-    </message>
-    <message>
-        <source>down %1 dollars|plural:one</source>
-        <translation type="vanished">perda de %1 dólar</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel|plural:one</source>
-        <translation type="vanished">%1, e mais %2 no painel de Posições</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.|plural:one</source>
-        <translation type="vanished">Realizado hoje em %1 operação: %2.</translation>
     </message>
     <message>
         <source>The dealer gamma feed for %1 is stale — the last update was %2 minutes ago.</source>
@@ -1729,15 +1629,140 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>Diga “yes” para fechar %1.</translation>
+        <translation type="vanished">Diga “yes” para fechar %1.</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>Diga “yes” para mudar o layout.</translation>
+        <translation type="vanished">Diga “yes” para mudar o layout.</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>Diga “yes” para confirmar: %1.</translation>
+        <translation type="vanished">Diga “yes” para confirmar: %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation type="vanished">
+            <numerusform>Atenção. %1 em %2 minuto.</numerusform>
+            <numerusform>Atenção. %1 em %2 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation type="vanished">
+            <numerusform>Comprador de %1 lote levanta a oferta em %2.</numerusform>
+            <numerusform>Comprador de %1 lotes levanta a oferta em %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation type="vanished">
+            <numerusform>Vendedor de %1 lote bate no bid em %2.</numerusform>
+            <numerusform>Vendedor de %1 lotes bate no bid em %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation type="vanished">
+            <numerusform>Comprador de %1 lote varre %2, sobe até %3.</numerusform>
+            <numerusform>Comprador de %1 lotes varre %2, sobe até %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation type="vanished">
+            <numerusform>Vendedor de %1 lote varre %2, desce até %3.</numerusform>
+            <numerusform>Vendedor de %1 lotes varre %2, desce até %3.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 lote levanta a oferta em %2, e não rompe.</numerusform>
+            <numerusform>%1 lotes levantam a oferta em %2, e não rompe.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1 lote bate no bid em %2, e não rompe.</numerusform>
+            <numerusform>%1 lotes batem no bid em %2, e não rompe.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>A sessão à vista abre em %1 minuto.</numerusform>
+            <numerusform>A sessão à vista abre em %1 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>A sessão à vista fecha em %1 minuto.</numerusform>
+            <numerusform>A sessão à vista fecha em %1 minutos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1 e %2 minuto</numerusform>
+            <numerusform>%1 e %2 minutos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>ganho de %1 dólar</numerusform>
+            <numerusform>ganho de %1 dólares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>perda de %1 dólar</numerusform>
+            <numerusform>perda de %1 dólares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1, e mais %2 no painel de Posições</numerusform>
+            <numerusform>%1, e mais %2 no painel de Posições</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>Realizado hoje em %1 operação: %2.</numerusform>
+            <numerusform>Realizado hoje em %1 operações: %2.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 hora</numerusform>
+            <numerusform>%1 horas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1 tick</numerusform>
+            <numerusform>%1 ticks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 minuto</numerusform>
+            <numerusform>%1 minutos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -30982,39 +31007,39 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message>
         <source>GAMMA OI+VOL · %1 beyond view|plural:many</source>
-        <translation>GAMMA OI+VOL · %1 fora da vista</translation>
+        <translation type="vanished">GAMMA OI+VOL · %1 fora da vista</translation>
     </message>
     <message>
         <source>%1 agree|plural:many</source>
-        <translation>%1 concordam</translation>
+        <translation type="vanished">%1 concordam</translation>
     </message>
     <message>
         <source>  ·  %1 agree|plural:many</source>
-        <translation>  ·  %1 concordam</translation>
+        <translation type="vanished">  ·  %1 concordam</translation>
     </message>
     <message>
         <source>%1 resting|plural:many</source>
-        <translation>%1 paradas</translation>
+        <translation type="vanished">%1 paradas</translation>
     </message>
     <message>
         <source>%1 strikes (%2)|plural:many</source>
-        <translation>%1 de strikes (%2)</translation>
+        <translation type="vanished">%1 de strikes (%2)</translation>
     </message>
     <message>
         <source>showing %1 of %2 names - type to filter, Esc clears|plural:many</source>
-        <translation>mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
+        <translation type="vanished">mostrando %1 de %2 de ativos - digite para filtrar, Esc limpa</translation>
     </message>
     <message>
         <source>%1 buy|plural:many</source>
-        <translation>%1 de documentos de compra</translation>
+        <translation type="vanished">%1 de documentos de compra</translation>
     </message>
     <message>
         <source>%1 sell filings|plural:many</source>
-        <translation>%1 de venda</translation>
+        <translation type="vanished">%1 de venda</translation>
     </message>
     <message>
         <source>%1d|plural:many</source>
-        <translation>%1d</translation>
+        <translation type="vanished">%1d</translation>
     </message>
     <message>
         <source>%1 contract unknown — net and risk unknown</source>
@@ -31047,6 +31072,26 @@ cobre empresas listadas — apenas ações</translation>
     <message>
         <source>Notional: %1</source>
         <translation>Nocional: %1</translation>
+    </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>EXCLUÍDO</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 desconhecido</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1 (%2, excluído)</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 desconhecido</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>CONTRATO DESCONHECIDO</translation>
     </message>
 </context>
 <context>
@@ -37375,7 +37420,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message numerus="yes">
         <source>Automatic backups are STOPPED: your journal is %1 and this build cannot read an archive entry that large back, so I cannot prove a generation and will not keep one I have not proved. I am due to re-test that, but taking a snapshot pauses the terminal while it runs and you have %2 position(s) open — so I am waiting until you are flat. BACK UP NOW runs one anyway if you would rather have the answer now.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posição aberta — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
             <numerusform>Os backups automáticos estão PARADOS: seu diário tem %1 e esta versão não consegue ler de volta uma entrada de arquivo tão grande, então não posso comprovar uma geração e não vou manter nenhuma que não comprovei. Está na hora de testar de novo, mas tirar um snapshot pausa o terminal enquanto roda e você tem %2 posições abertas — então espero até você zerar a posição. FAZER BACKUP AGORA cria um mesmo assim se preferir ter a resposta já.</numerusform>
         </translation>
@@ -37667,7 +37712,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message numerus="yes">
         <source>Showing the last %1 of %2 prints (nearest the close). The checksum below counts all %2.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
             <numerusform>Mostrando os últimos %1 de %2 negócios (os mais próximos do fechamento). O checksum abaixo conta todos os %2.</numerusform>
         </translation>
@@ -37988,28 +38033,28 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message numerus="yes">
         <source>%1 sponsors tracked</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 sponsor acompanhado</numerusform>
             <numerusform>%1 sponsors acompanhados</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 filers this week</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 emissor nesta semana</numerusform>
             <numerusform>%1 emissores nesta semana</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>last %1 days</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>último %1 dia</numerusform>
             <numerusform>últimos %1 dias</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 DAYS</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 DIA</numerusform>
             <numerusform>%1 DIAS</numerusform>
         </translation>
@@ -38039,7 +38084,7 @@ cobre empresas listadas — apenas ações</translation>
     </message>
     <message numerus="yes">
         <source>%1 of %2 filers by revenue</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 de %2 emissor por receita</numerusform>
             <numerusform>%1 de %2 emissores por receita</numerusform>
         </translation>

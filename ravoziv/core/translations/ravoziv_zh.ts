@@ -724,10 +724,6 @@
         <translation type="vanished">注意。%1还有一分钟。</translation>
     </message>
     <message>
-        <source>Heads up. %1 in %2 minutes.</source>
-        <translation type="vanished">注意。%1还有 %2 分钟。</translation>
-    </message>
-    <message>
         <source>Headline. %1.</source>
         <translation type="vanished">头条。%1。</translation>
     </message>
@@ -797,15 +793,15 @@
     </message>
     <message>
         <source>They agree.</source>
-        <translation type="vanished">两者一致。</translation>
+        <translation>两者一致。</translation>
     </message>
     <message>
         <source>These disagree.</source>
-        <translation type="vanished">两者矛盾。</translation>
+        <translation>两者矛盾。</translation>
     </message>
     <message>
         <source>This is a pass.</source>
-        <translation type="vanished">这次放弃。</translation>
+        <translation>这次放弃。</translation>
     </message>
     <message>
         <source>the call wall</source>
@@ -817,11 +813,11 @@
     </message>
     <message>
         <source>Opened that panel.</source>
-        <translation type="vanished">面板已打开。</translation>
+        <translation>面板已打开。</translation>
     </message>
     <message>
         <source>Squawk online. Fills, stops and alert breaks are spoken.</source>
-        <translation type="vanished">语音播报已上线。成交、止损和预警突破都会播报。</translation>
+        <translation>语音播报已上线。成交、止损和预警突破都会播报。</translation>
     </message>
     <message>
         <source>Quorvane online. Welcome to the bridge.</source>
@@ -1073,7 +1069,7 @@
     </message>
     <message>
         <source>It has gone quiet. Nothing worth calling yet.</source>
-        <translation type="vanished">市场安静下来了。暂时没什么值得报的。</translation>
+        <translation>市场安静下来了。暂时没什么值得报的。</translation>
     </message>
     <message>
         <source>payrolls</source>
@@ -1128,40 +1124,8 @@
         <translation type="vanished">现货时段已收盘。</translation>
     </message>
     <message>
-        <source>The cash session opens in %1 minutes.</source>
-        <translation type="vanished">现货时段 %1 分钟后开盘。</translation>
-    </message>
-    <message>
-        <source>The cash session closes in %1 minutes.</source>
-        <translation type="vanished">现货时段 %1 分钟后收盘。</translation>
-    </message>
-    <message>
         <source>The overview is standing by — say market overview when you want it.</source>
         <translation type="vanished">市场概览已就绪 — 想听时说“市场概览”。</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer lifted the offer at %2.</source>
-        <translation type="vanished">%1手买单在%2吃掉卖盘。</translation>
-    </message>
-    <message>
-        <source>%1 lot seller hit the bid at %2.</source>
-        <translation type="vanished">%1手卖单在%2砸向买盘。</translation>
-    </message>
-    <message>
-        <source>%1 lot buyer swept %2, up to %3.</source>
-        <translation type="vanished">%1手买单扫掉%2，上到%3。</translation>
-    </message>
-    <message>
-        <source>%1 lot seller swept %2, down to %3.</source>
-        <translation type="vanished">%1手卖单扫掉%2，下到%3。</translation>
-    </message>
-    <message>
-        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
-        <translation type="vanished">%1手在%2吃卖盘，但没有突破。</translation>
-    </message>
-    <message>
-        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
-        <translation type="vanished">%1手在%2砸买盘，但没有跌破。</translation>
     </message>
     <message>
         <source>one tick</source>
@@ -1170,10 +1134,6 @@
     <message>
         <source>It is holding.</source>
         <translation type="vanished">守住了。</translation>
-    </message>
-    <message>
-        <source>%1 ticks</source>
-        <translation>%1跳</translation>
     </message>
     <message>
         <source>You&apos;re out.</source>
@@ -1372,10 +1332,6 @@
         <translation type="vanished">%1分钟</translation>
     </message>
     <message>
-        <source>%1 hour</source>
-        <translation>%1 小时</translation>
-    </message>
-    <message>
         <source>hourly</source>
         <translation type="vanished">1小时</translation>
     </message>
@@ -1524,40 +1480,12 @@
         <translation type="vanished">已为你打开那个面板。我还没有完整的介绍，但它已经在屏幕上了。</translation>
     </message>
     <message>
-        <source>%1 minutes</source>
-        <translation>%1 分钟</translation>
-    </message>
-    <message>
-        <source>%1 hours</source>
-        <translation>%1 小时</translation>
-    </message>
-    <message>
         <source>%1 and a minute</source>
         <translation>%1零1分钟</translation>
     </message>
     <message>
-        <source>%1 and %2 minutes</source>
-        <translation>%1%2分钟</translation>
-    </message>
-    <message>
         <source>about flat</source>
         <translation>基本持平</translation>
-    </message>
-    <message>
-        <source>up %1 dollar</source>
-        <translation>盈利%1美元</translation>
-    </message>
-    <message>
-        <source>up %1 dollars</source>
-        <translation>盈利%1美元</translation>
-    </message>
-    <message>
-        <source>down %1 dollar</source>
-        <translation>亏损%1美元</translation>
-    </message>
-    <message>
-        <source>down %1 dollars</source>
-        <translation>亏损%1美元</translation>
     </message>
     <message>
         <source>long %1 %2 from %3</source>
@@ -1578,18 +1506,6 @@
     <message>
         <source>Open P and L on it: %1.</source>
         <translation>该持仓浮动盈亏：%1。</translation>
-    </message>
-    <message>
-        <source>%1, and %2 more on the Positions panel</source>
-        <translation>%1，另有%2个在持仓面板上</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trade: %2.</source>
-        <translation>今日已实现（%1笔交易）：%2。</translation>
-    </message>
-    <message>
-        <source>Realized today across %1 trades: %2.</source>
-        <translation>今日已实现（%1笔交易）：%2。</translation>
     </message>
     <message>
         <source>Pre-market.</source>
@@ -1713,15 +1629,123 @@
     </message>
     <message>
         <source>Say yes to close %1.</source>
-        <translation>说“yes”以关闭%1。</translation>
+        <translation type="vanished">说“yes”以关闭%1。</translation>
     </message>
     <message>
         <source>Say yes to change the layout.</source>
-        <translation>说“yes”以更改布局。</translation>
+        <translation type="vanished">说“yes”以更改布局。</translation>
     </message>
     <message>
         <source>Say yes to %1.</source>
-        <translation>说“yes”以确认：%1。</translation>
+        <translation type="vanished">说“yes”以确认：%1。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Heads up. %1 in %2 minutes.</source>
+        <translation type="vanished">
+            <numerusform>注意。%1还有 %2 分钟。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer lifted the offer at %2.</source>
+        <translation type="vanished">
+            <numerusform>%1手买单在%2吃掉卖盘。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller hit the bid at %2.</source>
+        <translation type="vanished">
+            <numerusform>%1手卖单在%2砸向买盘。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot buyer swept %2, up to %3.</source>
+        <translation type="vanished">
+            <numerusform>%1手买单扫掉%2，上到%3。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lot seller swept %2, down to %3.</source>
+        <translation type="vanished">
+            <numerusform>%1手卖单扫掉%2，下到%3。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots lifted the offer at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1手在%2吃卖盘，但没有突破。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 lots hit the bid at %2, and it has not gone through.</source>
+        <translation type="vanished">
+            <numerusform>%1手在%2砸买盘，但没有跌破。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session opens in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>现货时段 %1 分钟后开盘。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The cash session closes in %1 minutes.</source>
+        <translation type="vanished">
+            <numerusform>现货时段 %1 分钟后收盘。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %2 minutes</source>
+        <translation>
+            <numerusform>%1%2分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>up %1 dollars</source>
+        <comment>up %1 dollar</comment>
+        <translation>
+            <numerusform>盈利%1美元</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>down %1 dollars</source>
+        <comment>down %1 dollar</comment>
+        <translation>
+            <numerusform>亏损%1美元</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, and %2 more on the Positions panel</source>
+        <translation>
+            <numerusform>%1，另有%2个在持仓面板上</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Realized today across %1 trades: %2.</source>
+        <comment>Realized today across %1 trade: %2.</comment>
+        <translation>
+            <numerusform>今日已实现（%1笔交易）：%2。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 hours</source>
+        <comment>%1 hour</comment>
+        <translation>
+            <numerusform>%1 小时</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 ticks</source>
+        <comment>%1 tick</comment>
+        <translation>
+            <numerusform>%1跳</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 minutes</source>
+        <comment>1 minute</comment>
+        <translation>
+            <numerusform>%1 分钟</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -30883,6 +30907,26 @@ covers listed companies — equities only</source>
     <message>
         <source>Notional: %1</source>
         <translation>名义价值：%1</translation>
+    </message>
+    <message>
+        <source>LEFT OUT</source>
+        <translation>已排除</translation>
+    </message>
+    <message>
+        <source>%1 unknown</source>
+        <translation>%1 未知</translation>
+    </message>
+    <message>
+        <source>%1 (%2, left out)</source>
+        <translation>%1（%2，已排除）</translation>
+    </message>
+    <message>
+        <source>%1 + %2 unknown</source>
+        <translation>%1 + %2 未知</translation>
+    </message>
+    <message>
+        <source>CONTRACT UNKNOWN</source>
+        <translation>合约未知</translation>
     </message>
 </context>
 <context>

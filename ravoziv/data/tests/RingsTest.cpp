@@ -547,44 +547,67 @@ TEST(TradeBus, InjectDeliversAtOnceWithoutTouchingCounters) {
 }
 
 // A quiet bus hands the first print on at the next turn of the loop, not at the timer's next
-// tick (a second away at 1 Hz), and still sends at most one batch a period: prints that follow
-// within the period wait for its end and come together, in order.
-TEST(TradeBus, AQuietBusHandsTheFirstPrintOnAtOnceAndKeepsItsPeriod) {
-    TradeBus bus(1, 64);
-    QObject ctx;
-    std::vector<TradeTickList> batches;
-    std::vector<qint64> at;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [&](const TradeTickList& l) {
-        batches.push_back(l);
-        at.push_back(clock.nsecsElapsed());
-    });
-    const qint64 period = qint64(bus.intervalMs()) * 1000000;
-    ASSERT_EQ(period, 1000000000);
-    bus.pushTrade(QStringLiteral("ES"), 5000.25, 1, true, 1);
-    // One pass over what is ready: the wake is, the timer is not (unless a second went by).
-    QCoreApplication::processEvents();
-    ASSERT_EQ(batches.size(), 1u) << "the first print after a quiet period is handed on at once";
-    EXPECT_EQ(batches[0].size(), 1);
-
-    const qint64 first = clock.nsecsElapsed();
-    bus.pushTrade(QStringLiteral("ES"), 5000.5, 2, false, 2);
-    bus.pushTrade(QStringLiteral("ES"), 5000.75, 3, true, 3);
-    QCoreApplication::processEvents();
-    if (clock.nsecsElapsed() - first < period / 2) {
-        EXPECT_EQ(batches.size(), 1u) << "a print inside the period waits for its end";
+// tick (a second away at 1 Hz). While prints come a few at a time it keeps handing them on a few
+// milliseconds after the last batch, long before the period is up (prints of those milliseconds
+// come together, in order); a flood waits for the timer and comes one batch a period.
+TEST(TradeBus, PrintsAFewAtATimeAreHandedOnAtOnceAFloodKeepsThePeriod) {
+    struct Run {
+        QObject ctx;
+        std::vector<TradeTickList> batches;
+        std::vector<qint64> at;
+        QElapsedTimer clock;
+        explicit Run(TradeBus& bus) {
+            clock.start();
+            QObject::connect(&bus, &TradeBus::tradesReceived, &ctx, [this](const TradeTickList& l) {
+                batches.push_back(l);
+                at.push_back(clock.nsecsElapsed());
+            });
+        }
+        bool waitFor(size_t n) {
+            QDeadlineTimer deadline(10000);
+            while (batches.size() < n && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            return batches.size() >= n;
+        }
+    };
+    {
+        TradeBus bus(1, 64);
+        Run run(bus);
+        const qint64 period = qint64(bus.intervalMs()) * 1000000;
+        ASSERT_EQ(period, 1000000000);
+        bus.pushTrade(QStringLiteral("ES"), 5000.25, 1, true, 1);
+        // One pass over what is ready: the wake is, the timer is not (unless a second went by).
+        QCoreApplication::processEvents();
+        ASSERT_EQ(run.batches.size(), 1u) << "the first print after a quiet period is handed on at once";
+        EXPECT_EQ(run.batches[0].size(), 1);
+        for (int64_t t = 2; t <= 4; t += 2) {
+            bus.pushTrade(QStringLiteral("ES"), 5000.5, 2, false, t);
+            bus.pushTrade(QStringLiteral("ES"), 5000.75, 3, true, t + 1);
+            ASSERT_TRUE(run.waitFor(size_t(t / 2 + 1)));
+            const TradeTickList& last = run.batches.back();
+            ASSERT_EQ(last.size(), 2);
+            EXPECT_EQ(last[0].timeUs, t);
+            EXPECT_EQ(last[1].timeUs, t + 1);
+            const qint64 gap = run.at.back() - run.at[run.at.size() - 2];
+            EXPECT_LT(gap, period / 2) << "handed on within a few milliseconds, not at the period's end";
+            EXPECT_GE(gap, qint64(TradeBus::kQuickGapMs) * 1000000 * 9 / 10) << "after the gap, not before";
+        }
+        EXPECT_EQ(bus.pushed(), bus.delivered());
     }
-    QDeadlineTimer deadline(10000);
-    while (batches.size() < 2 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_EQ(batches.size(), 2u);
-    ASSERT_EQ(batches[1].size(), 2);
-    EXPECT_EQ(batches[1][0].timeUs, 2);
-    EXPECT_EQ(batches[1][1].timeUs, 3);
-    // A coarse timer may come round a twentieth early, never sooner.
-    EXPECT_GE(at[1] - at[0], period * 9 / 10) << "one batch a period";
-    EXPECT_EQ(bus.pushed(), bus.delivered());
+    {
+        TradeBus bus(10, 4096);
+        Run run(bus);
+        const qint64 period = qint64(bus.intervalMs()) * 1000000;
+        for (int i = 0; i < int(TradeBus::kQuickBatchMax) * 3; ++i)
+            bus.pushTrade(QStringLiteral("ES"), 5000.25, 1, true, i);
+        ASSERT_TRUE(run.waitFor(1));
+        EXPECT_GT(run.batches[0].size(), TradeBus::kQuickBatchMax);
+        bus.pushTrade(QStringLiteral("ES"), 5000.5, 1, true, 9999);
+        ASSERT_TRUE(run.waitFor(2));
+        EXPECT_EQ(run.batches[1].back().timeUs, 9999);
+        // A coarse timer may come round a twentieth early, never sooner.
+        EXPECT_GE(run.at[1] - run.at[0], period * 9 / 10) << "after a flood, one batch a period";
+    }
 }
 
 TEST(TradeBus, ProducerThreadAndGuiDrainKeepOrder) {

@@ -182,6 +182,19 @@ TEST_F(RiskDash, ExposureInDollarsFromTheModelsNumbers) {
     EXPECT_EQ(e.largestSymbol, QStringLiteral("ES")) << "the first of equal exposures";
     EXPECT_EQ(exposureOf(nullptr).count, 0);
 
+    // A future of no known point value is left out and named, never held at a dollar a point.
+    PositionRow zr;
+    zr.symbol = QStringLiteral("ZRH6");
+    zr.qty = 3;
+    zr.avgPrice = 1000000;
+    model.setRows({es, zn, aapl, zr});
+    const ExposureFigures withUnknown = exposureOf(&model);
+    EXPECT_EQ(withUnknown.count, 4);
+    EXPECT_DOUBLE_EQ(withUnknown.gross, e.gross);
+    EXPECT_EQ(withUnknown.largestSymbol, QStringLiteral("ES"));
+    EXPECT_EQ(withUnknown.unpriced, QStringList{QStringLiteral("ZRH6")});
+    model.setRows({es, zn, aapl});
+
     RiskDashboardWindow dash(&model, nullptr, &store());
     dash.resize(560, 460);
     const QImage shown = shot(dash);

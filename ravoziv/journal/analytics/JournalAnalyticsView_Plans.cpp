@@ -230,7 +230,10 @@ void JournalAnalyticsView::drawPlanBoard(QPainter& p, const QRect& r) {
             : replay->outcome == Stop ? kShort
                                       : kTextMuted,
             true);
-        if (resolved) {
+        if (resolved && std::isnan(replay->planPnl)) {
+            col(5, tr_("unknown"), kTextMuted, false);
+            col(6, tr_("unknown"), kTextMuted, false);
+        } else if (resolved) {
             col(5, dense::fmtCompactDollars(replay->planPnl), replay->planPnl >= 0 ? kLong : kShort, false);
             const double diff = replay->planPnl - t.grossPnl;
             col(6, dense::fmtCompactDollars(diff), diff >= 0 ? kLong : kShort, false);

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "market/Instruments.h"
 
 namespace quorvane {
 
@@ -39,7 +42,11 @@ PlanReplay replayPlan(const RoundTripTrade& trade, const std::vector<MinuteBar>&
     const double entry = notional / q;
     const bool isLong = trade.entryFills.first().qty > 0;
     const double d = isLong ? 1.0 : -1.0;
-    const double m = trade.multiplier > 0 ? trade.multiplier : 1.0;
+    // A future the contract table does not hold replays its exit but has no result in money:
+    // left unknown, never figured at a dollar a point.
+    const double m = isUnpricedFuture(trade.symbol) ? std::numeric_limits<double>::quiet_NaN()
+                     : trade.multiplier > 0        ? trade.multiplier
+                                                   : 1.0;
     const double t = tick > 0 ? tick : 0.01;
     const qint64 entryMinute = trade.openMs / 60000 * 60000;
     const MinuteBar* last = nullptr;
@@ -93,6 +100,8 @@ PlanSummary summarizePlans(const QList<PlanReplay>& replays) {
             ++s.ambiguous;
         } else {
             ++s.replayed;
+            if (std::isnan(r.planPnl))
+                continue; // its result unknown: in neither total
             s.planTotal += r.planPnl;
             s.actualTotal += r.actualPnl;
             if (r.planPnl > r.actualPnl + 1e-9)

@@ -34,7 +34,8 @@ struct PlanReplay {
     int outcome = NoPlan;
     qint64 exitMs = 0;
     double exitPrice = 0;
-    double planPnl = std::numeric_limits<double>::quiet_NaN(); // gross, account currency
+    // Gross, account currency; NaN without an exit, or for a future of no known point value.
+    double planPnl = std::numeric_limits<double>::quiet_NaN();
     double actualPnl = 0;                                      // the trade's gross as traded
 };
 
@@ -50,7 +51,7 @@ struct PlanSummary {
 
 // `bars` in time order; a tick not above 0 stands for 0.01.
 PlanReplay replayPlan(const RoundTripTrade& trade, const std::vector<MinuteBar>& bars, double tick);
-// Plan and actual are summed over the same resolved replays only.
+// Plan and actual are summed over the same resolved replays of a known result only.
 PlanSummary summarizePlans(const QList<PlanReplay>& replays);
 // The bars of a service chart reply ({"ohlc": [...]}, times in seconds or milliseconds), in
 // time order; anything unreadable gives no bars.

@@ -75,9 +75,20 @@ TEST(ExchangeCalendars, WholeYearsAsTheExchangesPublishThem) {
         {C::Tokyo, 2019,
          "01-01 01-02 01-03 01-14 02-11 03-21 04-29 04-30 05-01 05-02 05-03 05-06 07-15 08-12 09-16 09-23 10-14 "
          "10-22 11-04 12-31"},
-        // Only the fixed-date and Easter holidays; the lunar ones are not among them.
+        // A year HKEX has not published here: the fixed-date and Easter holidays alone.
         {C::HongKong, 2022, "04-15 04-18 05-02 07-01 12-26 12-27"},
-        {C::HongKong, 2025, "01-01 04-18 04-21 05-01 07-01 10-01 12-24-240 12-25 12-26 12-31-240"},
+        // Published years: the lunar holidays and the morning-only Lunar New Year's Eve too; the
+        // fourth day of the Lunar New Year for a second day on a Sunday (2024), Ching Ming on a
+        // Sunday kept after Easter Monday (2026).
+        {C::HongKong, 2024,
+         "01-01 02-09-240 02-12 02-13 03-29 04-01 04-04 05-01 05-15 06-10 07-01 09-18 10-01 10-11 12-24-240 12-25 "
+         "12-26 12-31-240"},
+        {C::HongKong, 2025,
+         "01-01 01-28-240 01-29 01-30 01-31 04-04 04-18 04-21 05-01 05-05 07-01 10-01 10-07 10-29 12-24-240 12-25 "
+         "12-26 12-31-240"},
+        {C::HongKong, 2026,
+         "01-01 02-16-240 02-17 02-18 02-19 04-03 04-06 04-07 05-01 05-25 06-19 07-01 10-01 10-19 12-24-240 12-25 "
+         "12-31-240"},
         // Australia Day on a Sunday kept on the Monday, Anzac Day never; the day of mourning.
         {C::Sydney, 2022, "01-03 01-26 04-15 04-18 04-25 06-13 09-22 12-23-110 12-26 12-27 12-30-110"},
         {C::Sydney, 2025, "01-01 01-27 04-18 04-21 04-25 06-09 12-24-110 12-25 12-26 12-31-110"},
@@ -110,8 +121,8 @@ TEST(ExchangeCalendars, ChristmasAndEasterMondayFromTheRules) {
     }
 }
 
-// What a calendar cannot decide it calls unknown: a weekday of Hong Kong that is none of its
-// rule holidays (a lunar one may fall there), a year before the rules a calendar was written
+// What a calendar cannot decide it calls unknown: a weekday of Hong Kong, in a year whose lunar
+// holidays it does not hold, that is none of its rule holidays, a year before the rules a calendar was written
 // from, an impossible date.
 TEST(ExchangeCalendars, WhatTheRulesCannotDecideIsUnknown) {
     using C = ExchangeCalendar;
@@ -121,8 +132,10 @@ TEST(ExchangeCalendars, WhatTheRulesCannotDecideIsUnknown) {
         QDate date;
         HolidayStatus status;
     } rows[] = {
-        {C::HongKong, QDate(2026, 2, 17), S::Unknown}, // the Lunar New Year, not computed
-        {C::HongKong, QDate(2026, 3, 10), S::Unknown},
+        {C::HongKong, QDate(2027, 2, 8), S::Unknown}, // the Lunar New Year of a year not published
+        {C::HongKong, QDate(2023, 3, 10), S::Unknown},
+        {C::HongKong, QDate(2026, 2, 17), S::Holiday}, // published: the Lunar New Year
+        {C::HongKong, QDate(2026, 3, 10), S::NotHoliday},
         {C::London, QDate(2002, 6, 4), S::Unknown}, // before the rules start: the golden jubilee
         {C::Xetra, QDate(2014, 6, 9), S::Unknown},  // Whit Monday before Xetra traded it
         {C::Tokyo, QDate(2100, 1, 1), S::Unknown},  // past the equinox formula

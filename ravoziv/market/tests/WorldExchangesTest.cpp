@@ -116,9 +116,12 @@ TEST(WorldExchanges, ChristmasAndEasterMondayCloseWhereTheCalendarSaysAndAreUnkn
         {"Xetra (Deutsche Boerse / Frankfurt)", 1775462400, "Mon 2026-04-06 10:00 CEST", false, 1380, true, true},
         {"Australian Securities Exchange", 1775433600, "Mon 2026-04-06 10:00 AEST", false, 1440, true, true},
         {"Toronto Stock Exchange", 1775484000, "Mon 2026-04-06 10:00 EDT, a trading day there", true, 360, true, true},
-        // Hong Kong's Easter Monday is a rule holiday; the day after it no rule decides (it is the
-        // Ching Ming holiday moved off Sunday), so the countdown to it is not a certain one.
-        {"Hong Kong Stock Exchange", 1775440800, "Mon 2026-04-06 10:00 HKT", false, 1410, true, false},
+        // Hong Kong's Easter Monday is a rule holiday and the day after it the Ching Ming holiday
+        // moved off Sunday, which 2026's published calendar holds: closed to Wednesday's open.
+        {"Hong Kong Stock Exchange", 1775440800, "Mon 2026-04-06 10:00 HKT", false, 2850, true, true},
+        // A year whose lunar holidays are not held: after Easter Monday 2027 no rule decides the
+        // Tuesday, so the countdown to it is not a certain one.
+        {"Hong Kong Stock Exchange", 1806285600, "Mon 2027-03-29 10:00 HKT", false, 1410, true, false},
     };
     for (const auto& c : cases) {
         const SessionStatus s =

@@ -177,9 +177,10 @@ void GexProfileWindow::paintContent(QPainter& p, const QRect& rect) {
         p.drawText(rect.translated(0, -10), Qt::AlignCenter, tr_("AWAITING GAMMA"));
         gexPaintFont(p, 8.5, 400);
         p.setPen(QColor(0x8a, 0x8a, 0x92));
-        p.drawText(rect.translated(0, 12), Qt::AlignCenter,
-                   m_feedNote.isEmpty() ? tr_("Dealer positioning refreshes about every minute")
-                                        : trStatus(m_feedNote));
+        // A narrow panel sets a long translation smaller rather than cutting it at both ends.
+        dense::fittedCaption(p, QRect(rect.left() + 6, rect.center().y() + 3, rect.width() - 12, 19), Qt::AlignCenter,
+                             m_feedNote.isEmpty() ? tr_("Dealer positioning refreshes about every minute")
+                                                  : trStatus(m_feedNote));
         return;
     }
     QList<GexStrike> sorted = historyShown ? m_historyStrikes : m_strikes;

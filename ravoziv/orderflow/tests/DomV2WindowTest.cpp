@@ -20,6 +20,7 @@
 #include <DockWidget.h>
 
 #include "Sandbox.h"
+#include "TraderLook.h"
 #include "core/DisplayClock.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
@@ -250,15 +251,21 @@ TEST_F(DomLadderTest, SurfaceFollowsTheWidgetAndTheOrderStrip) {
     EXPECT_FALSE(ladder->orderButton(7)->isVisible());
 }
 
+// In the faces and style the terminal starts with (monospaced, wider than the proportional face
+// the buttons' fixed widths suit), every button of the strip holds its caption, none overlaps the
+// next, and the last stays inside the ladder; on a narrower ladder one that has no room steps aside.
 TEST_F(DomLadderTest, OrderStripLabelsAreNeverClippedInTheTerminalsMonospacedFace) {
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
-    mono.setStyleHint(QFont::Monospace);
-    ladder->setFont(mono);
+    const testkit::TraderLook look;
+    ladder = std::make_unique<DomV2Window>(nullptr, nullptr);
+    ladder->setMinimumSize(100, 100);
     showSized(900, 600);
     ladder->resize(901, 600);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(QFontInfo(ladder->orderButton(0)->font()).fixedPitch()) << "the terminal's monospaced face";
+    EXPECT_LE(ladder->orderButton(7)->geometry().right(), ladder->width() - 1);
     for (int i = 0; i < 8; ++i) {
         QPushButton* b = ladder->orderButton(i);
+        EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
         QFont f = b->font();
         f.setPixelSize(9);
         // The buttons' own sheet pads 8 pixels a side inside a 1-pixel border.
@@ -266,6 +273,12 @@ TEST_F(DomLadderTest, OrderStripLabelsAreNeverClippedInTheTerminalsMonospacedFac
         if (i > 0)
             EXPECT_GT(b->x(), ladder->orderButton(i - 1)->geometry().right()) << "no overlap at " << i;
     }
+    ladder->resize(ladder->orderButton(7)->geometry().right(), 600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ladder->orderButton(7)->isVisible()) << "without room the last button steps aside";
+    for (int i = 0; i < 7; ++i)
+        EXPECT_LE(ladder->orderButton(i)->geometry().right(), ladder->width() - 1) << i;
+    ladder.reset(); // made in this look
 }
 
 TEST_F(DomLadderTest, StoredSettingsOutsideTheirSetsFallBackToDefaults) {

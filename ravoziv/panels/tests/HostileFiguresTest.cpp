@@ -29,7 +29,9 @@
 #include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "StandinOutsideSources.h"
-#include "chart/tests/ChartCanvasV3TestAccess.h"
+#include "TraderLook.h"
+#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/tests/ChartTestBars.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
@@ -455,6 +457,10 @@ struct Road {
     std::function<QWidget*(QWidget*)> painted = {};
     // What the surface does after a reply before the trader reads it (a table fitting its columns).
     std::function<bool(QWidget*)> settled = {};
+    // Makes the next paint draw every text again for the page reader, which sees only the runs
+    // drawn while it reads: a surface that composed its frame ahead of the paint would only lay
+    // that frame down.
+    std::function<void(QWidget*)> paintAfresh = {};
 };
 
 // The watchlist fits its columns to their contents a moment after prices change (never on every
@@ -555,18 +561,15 @@ int feedChart(QWidget* w, const Hostility& h) {
     doc.insert(QLatin1String("ohlc"), bars);
     chart->series().setNowForTest(kLastStartSec * 1000 + 30000);
     chart->setTimeframe(QStringLiteral("1m"));
+    // The history is built on the workspace pool; its bars reach the chart on this thread.
     const auto arrived = [&](uint64_t generation) {
-        return QTest::qWaitFor(
-            [&] {
-                QThreadPool::globalInstance()->waitForDone(5);
-                return ChartCanvasV3::TestAccess::dataGeneration(*chart) > generation;
-            },
-            10000);
+        return QTest::qWaitFor([&] { return chart->series().dataGeneration() > generation; },
+                               testkit::kMustHappenMs);
     };
-    uint64_t generation = ChartCanvasV3::TestAccess::dataGeneration(*chart);
+    uint64_t generation = chart->series().dataGeneration();
     EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", good));
     EXPECT_TRUE(arrived(generation)) << "the good history never reached the chart";
-    generation = ChartCanvasV3::TestAccess::dataGeneration(*chart);
+    generation = chart->series().dataGeneration();
     EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", QJsonDocument(doc).toJson()));
     EXPECT_TRUE(arrived(generation)) << "the hostile history never reached the chart";
     // The pointer over the newest bars: the crosshair's price pill and its bar card read them.
@@ -578,7 +581,7 @@ int feedChart(QWidget* w, const Hostility& h) {
 bool chartBuilt(QWidget* w) {
     const auto* chart = static_cast<ChartCanvasV3*>(w);
     // Its rows built (a job not yet handed to the pool has no id either) and its frame at its size.
-    return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && ChartCanvasV3::TestAccess::rows(*chart) &&
+    return !chart->series().isBuilding() && chart->series().rows() &&
            chart->resizeSettled();
 }
 
@@ -624,11 +627,10 @@ EngineHandle& hostileEngine() {
     return engine;
 }
 
-// The chart first: after a watchlist's or a ladder's window in the same process its frames come
-// out blank here (not on a desk, where they live side by side); it is looked into apart.
 const Road kRoads[] = {
-    {"chart", QSize(900, 520), [] { return new ChartCanvasV3(&hostileEngine()); }, feedChart, {},
-     chartBuilt},
+    {"chart", QSize(900, 520), [] { return new ChartCanvasV3(&hostileEngine()); }, feedChart, {}, chartBuilt,
+     // At rest the chart's frame tick composes the frame before the paint asks for it.
+     [](QWidget* w) { static_cast<ChartCanvasV3*>(w)->series().invalidateData(); }},
     {"watchlist", QSize(520, 640), [] { return new WatchlistWindow(nullptr); },
      [](QWidget* w, const Hostility& h) {
          auto* list = static_cast<WatchlistWindow*>(w);
@@ -659,10 +661,6 @@ class HostileRoads : public ::testing::TestWithParam<Road> {
 protected:
     HostileRoads() {
         sandbox.setEnv("QUORVANE_SHOT_NO_NET", "1");
-        // The chart's history is built on the caller's thread here: on the pool, its frame after a
-        // second hostile history came out blank to the page reader on a loaded machine (the
-        // chart itself shows it; the reader's timing is open), so the figures were never read.
-        sandbox.setEnv("QUORVANE_FORCE_SINGLETHREAD", "1");
         fixedNowMsRef() = kHostileNowMs;
         applyTheme(Theme::Dark);
         applyDomPalette(false);
@@ -674,6 +672,9 @@ protected:
         fixedNowMsRef() = 0;
     }
     testkit::Sandbox sandbox;
+    // The faces and style a trader's terminal starts with: a figure that fits in the test
+    // process's own font may not in the terminal's.
+    testkit::TraderLook look;
 };
 
 TEST_P(HostileRoads, EveryFigureHoldsInItsCell) {
@@ -691,6 +692,8 @@ TEST_P(HostileRoads, EveryFigureHoldsInItsCell) {
                 << road.name;
         if (auto* cached = qobject_cast<PerfPanel*>(surface.get()))
             cached->markContentDirty();
+        if (road.paintAfresh)
+            road.paintAfresh(surface.get());
         QWidget* painted = road.painted ? road.painted(surface.get()) : surface.get();
         const testkit::PaintedPage page = testkit::paintedPage(painted);
         QStringList texts;

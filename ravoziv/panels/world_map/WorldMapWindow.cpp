@@ -21,6 +21,7 @@
 #include "core/Logging.h"
 #include "core/Theme.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/world_map/FlatWheelPreview.h"
 #include "panels/world_map/MapPaintWorker.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/WorldChoropleth.h"
@@ -255,6 +256,8 @@ WorldMapWindow::WorldMapWindow(SymbolBus* bus, QWidget* parent) : QWidget(parent
     m_animTimer->start();
     m_flyTimer = new QTimer(this);
     connect(m_flyTimer, &QTimer::timeout, this, &WorldMapWindow::stepFly);
+    m_wheelPreview = new worldmap::FlatWheelPreview(this);
+    connect(m_wheelPreview, &worldmap::FlatWheelPreview::rested, this, &WorldMapWindow::requestRepaint);
 
     refresh();
 }
@@ -682,6 +685,8 @@ void WorldMapWindow::paintEvent(QPaintEvent*) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, m_rasterImage);
 }
+
+bool WorldMapWindow::wheelTurning() const { return m_wheelPreview && m_wheelPreview->turning(); }
 
 QImage WorldMapWindow::renderToImage() {
     if (!m_rasterSurface || m_rasterImage.width() != width() || m_rasterImage.height() != height()) {

@@ -37,6 +37,10 @@ class SkSurface;
 
 namespace quorvane {
 
+namespace worldmap {
+class FlatWheelPreview;
+}
+
 class PanelDataFetcher;
 class SymbolBus;
 class MapPaintWorker;
@@ -188,6 +192,8 @@ public:
     int parsesInFlight() const { return m_parsesInFlight; }
     // How many times the frame has painted the basemap afresh rather than from its layer image.
     int baseLayerRenders() const { return m_baseRenders; }
+    // Whether the wheel is turning over the flat map (its basemap the last one scaled).
+    bool wheelTurning() const;
     const std::vector<LegendHit>& legendHits() const { return m_legendHits; }
     // The frame as the CPU path paints it, at the window's size.
     QImage renderToImage();
@@ -405,6 +411,8 @@ private:
         bool valid = false;
     } m_base;
     int m_baseRenders = 0;
+    // The flat map's basemap while the wheel turns: the last one scaled, painted afresh at rest.
+    worldmap::FlatWheelPreview* m_wheelPreview = nullptr;
     // The globe's ocean and glow on the CPU raster, painted once for a view, radius and theme:
     // spinning the globe only moves what lies on the disc, so the backdrop is only copied.
     struct GlobeBackdrop {

@@ -14,6 +14,7 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "market/WorldExchanges.h"
+#include "panels/world_map/FlatWheelPreview.h"
 #include "panels/world_map/WorldMapPaint.h"
 #include "panels/world_map/WorldMapSearch.h"
 #include "shell/SymbolBus.h"
@@ -265,6 +266,7 @@ void WorldMapWindow::wheelEvent(QWheelEvent* event) {
         m_view.flatPanX = p.x() - mx * s;
         m_view.flatPanY = p.y() - my * s;
         clampFlatPan();
+        m_wheelPreview->noteWheelStep();
     }
     event->accept();
     requestRepaint();

@@ -16,6 +16,7 @@
 #include "core/Translation.h"
 #include "core/numtext.h"
 #include "data/PanelDataFetcher.h"
+#include "panels/world_map/FlatWheelPreview.h"
 #include "panels/world_map/WorldBasemap.h"
 #include "panels/world_map/MapPaintWorker.h"
 #include "panels/world_map/WorldChoropleth.h"
@@ -40,6 +41,9 @@ const MapInk& mapInk() { return mapInkFor(lightTheme()); }
 
 // Fixed texts through the translation table, the English text when it has none.
 QString label(const char* english) { return tr_(english); }
+
+// What lies under the ocean and the land: the theme's page colour.
+uint32_t baseBackground(bool light) { return light ? 0xFFFFFFFF : 0xFF020202; }
 
 template <typename T>
 size_t strideFor(const std::vector<T>& list, size_t limit) {
@@ -186,7 +190,7 @@ void WorldMapWindow::paintGlobeBackdrop(SkCanvas* canvas, float cx, float cy, fl
 
 void WorldMapWindow::paintBase(SkCanvas* canvas) {
     const bool light = lightTheme();
-    const uint32_t background = light ? 0xFFFFFFFF : 0xFF020202;
+    const uint32_t background = baseBackground(light);
     canvas->clear(background);
     if (!m_view.globeMode) {
         // The flat map holds a larger base than the globe; the globe's backdrop is not kept
@@ -265,6 +269,28 @@ void WorldMapWindow::drawBase(SkCanvas* canvas) {
         reuse = b.scale == scale && std::fabs(mx - dx) < 1e-6 && std::fabs(my - dy) < 1e-6 && b.originX + dx <= 0 &&
                 b.originY + dy <= 0 && b.originX + dx + b.image.width() >= w && b.originY + dy + b.image.height() >= h;
     }
+    const auto pictureOf = [](const BaseLayer& layer) {
+        FlatWheelPreview::Picture p;
+        p.pixels = layer.pixels;
+        p.scale = layer.scale;
+        p.panX = layer.panX;
+        p.panY = layer.panY;
+        p.originX = layer.originX;
+        p.originY = layer.originY;
+        p.spanWidth = layer.image.width();
+        p.spanHeight = layer.image.height();
+        p.viewWidth = layer.viewWidth;
+        p.viewHeight = layer.viewHeight;
+        p.light = layer.light;
+        p.generation = layer.generation;
+        return p;
+    };
+    // While the wheel turns the last basemap is scaled to the step; the wheel at rest paints it.
+    if (!reuse && !m_view.globeMode && m_wheelPreview->turning() &&
+        m_wheelPreview->paint(canvas, b.valid && !b.globe ? pictureOf(b) : FlatWheelPreview::Picture{}, scale,
+                              m_view.flatPanX, m_view.flatPanY, w, h, light, m_geographyGeneration,
+                              baseBackground(light)))
+        return;
     if (!reuse) {
         int left = 0, top = 0, right = w, bottom = h;
         if (!m_view.globeMode) {
@@ -319,6 +345,9 @@ void WorldMapWindow::drawBase(SkCanvas* canvas) {
         b.valid = true;
         dx = dy = 0;
         ++m_baseRenders;
+        // The whole map at its fitted zoom lies under a later wheel step that zooms out.
+        if (!b.globe && m_view.flatZoom <= 1.0)
+            m_wheelPreview->keepOverview(pictureOf(b));
     }
     // Only the part in view is copied: straight into the target's rows when the canvas paints a
     // plain raster image, else through one blit of that part.

@@ -155,8 +155,19 @@ void CorrelatedMarketsWindow::applyQuote(Row& row, const QJsonObject& q, int64_t
     row.avgVolume = q.value(QLatin1String("avg_volume")).toDouble();
     row.open = q.value(QLatin1String("open")).toDouble();
     row.prevClose = q.value(QLatin1String("prev_close")).toDouble();
+    if (row.live)
+        followLiveChange(row);
     if (last > 0)
         storeMinute(row.symbol, nowMs / 1000 / 60 * 60, last);
+}
+
+void CorrelatedMarketsWindow::followLiveChange(Row& row) {
+    // A print moves the price past the quote's own change: the row's change is that of the price
+    // it shows, or a level that moved a point reads the quote's stale percent beside it.
+    if (row.prevClose > 0 && row.last > 0) {
+        row.changePct = (row.last / row.prevClose - 1.0) * 100.0;
+        row.hasChange = true;
+    }
 }
 
 void CorrelatedMarketsWindow::onQuotes(const QByteArray& bytes) {
@@ -293,6 +304,7 @@ void CorrelatedMarketsWindow::setLastTrade(const QString& symbol, double price) 
         }
         r.last = price;
         r.live = true;
+        followLiveChange(r);
         storeMinute(r.symbol, now / 60000 * 60, price);
     };
     // In the order the rows are listed: the symbol, its partners, the sector funds.

@@ -114,6 +114,7 @@ protected:
 
 private:
     void applyQuote(Row& row, const QJsonObject& quote, int64_t nowMs);
+    static void followLiveChange(Row& row);
     void storeMinute(const QString& key, int64_t minute, double price);
     // The store key a queued history symbol lands under: the symbol's own minutes for its root.
     QString historyKeyFor(const QString& queued) const;

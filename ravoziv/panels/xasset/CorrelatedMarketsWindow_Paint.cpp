@@ -50,12 +50,6 @@ QString codeIsolated(const QString& text) {
     return numtext::leftToRight(text);
 }
 
-// The panel's boxes are laid out left to right; a right-to-left desk reads them from the right
-// edge, each box mirrored within the content width.
-QRect mirroredBox(const QRect& box, int width, bool mirrored) {
-    return mirrored ? QRect(width - box.x() - box.width(), box.y(), box.width(), box.height()) : box;
-}
-
 // A bar drawn inside a mirrored box grows the way the row reads: the same bar, turned about the
 // box's middle.
 template <typename Draw>
@@ -92,10 +86,10 @@ int CorrelatedMarketsWindow::paintRow(QPainter& p, const Row& row, int y, int in
     const bool mirrored = m.mirrored;
     const int W = CW + 20;
     const auto box = [&](int from, int to) {
-        return mirroredBox(QRect(QPoint(from, y), QPoint(to, y + 17)), W, mirrored);
+        return dense::mirroredBox(QRect(QPoint(from, y), QPoint(to, y + 17)), W, mirrored);
     };
     const auto narrow = [&](int from, int to) {
-        return mirroredBox(QRect(QPoint(from, y + 2), QPoint(to, y + 15)), W, mirrored);
+        return dense::mirroredBox(QRect(QPoint(from, y + 2), QPoint(to, y + 15)), W, mirrored);
     };
     // The painter reads right to left on such a desk, so an alignment to the right lands at the
     // box's left, the end of its reading; a figure keeps its sign before its digits.
@@ -200,7 +194,7 @@ void CorrelatedMarketsWindow::paintContent(QPainter& p, const QRect& rect) {
     // and legend follow, and every box below is mirrored.
     const bool mirrored = isRightToLeft();
     p.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
-    const auto place = [&](const QRect& box) { return mirroredBox(box, W, mirrored); };
+    const auto place = [&](const QRect& box) { return dense::mirroredBox(box, W, mirrored); };
 
     // Data is what a quotes answer brought: before the first one the panel is waiting, never live.
     const dense::StatusText status = dense::freshnessStatus(m_lastQuotesMs, m_lastQuotesMs > 0, m_lastError, now);

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPainter>
 
 #include <cmath>
 
+#include "LocaleScope.h"
 #include "QuantFixture.h"
+#include "Sandbox.h"
 #include "core/Theme.h"
+#include "core/Translation.h"
 #include "data/BarCache.h"
 #include "engine_bridge/EngineHandle.h"
 #include "quant/HmmRegimeWindow.h"
@@ -174,5 +178,29 @@ TEST(HmmRegimeWindowTest, AShortWindowShowsOnlyTheStateRows) {
     };
     EXPECT_EQ(stripPixels(195), 0) << "no strip, chart or footer below 196 pixels";
     EXPECT_GT(stripPixels(196), 1000);
+    BarCache::instance().clearForTest();
+}
+
+// In German the footer reads as its parts were translated, keys and all, and nothing composed
+// of translations is looked up again as an English text without a row.
+TEST(HmmRegimeWindowTest, TheFooterIsPaintedAsItsTranslationsWereComposed) {
+    testkit::Sandbox sandbox;
+    const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+    sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    i18n_testing::resetProcessState();
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("de"));
+    EngineHandle engine;
+    BarCache::instance().clearForTest();
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("AAPL")), fixtureBars("one_symbol.csv").value("AAPL"));
+    HmmRegimeWindow w(&engine, nullptr);
+    w.resize(950, 640);
+    QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    w.paintContentOnto(p);
+    p.end();
+    const QString missed = QString::fromUtf8(testkit::Sandbox::readFile(misses));
+    EXPECT_FALSE(missed.contains(QStringLiteral("HMM"))) << missed.toStdString();
+    EXPECT_FALSE(missed.contains(tr_("STRESSED"))) << missed.toStdString();
     BarCache::instance().clearForTest();
 }

@@ -1,8 +1,10 @@
 #include "render/gpu/GpuPolicy.h"
 
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 
 #include "core/Logging.h"
+#include "core/NoScreen.h"
 
 extern char** environ;
 
@@ -25,10 +27,11 @@ QString guardReason(const QList<GpuEnvEntry>& env, const QString& platformName) 
     for (const GpuEnvEntry& e : env)
         if (e.name == QLatin1String("QUORVANE_FORCE_RASTER"))
             return QStringLiteral("QUORVANE_FORCE_RASTER=1 kill-switch");
+    // Without a screen there is no GL surface to draw on.
+    QProcessEnvironment asked;
     for (const GpuEnvEntry& e : env)
-        if (e.name == QLatin1String("QT_QPA_PLATFORM") && e.value.toLower().contains(QLatin1String("offscreen")))
-            return QStringLiteral("offscreen Qt platform (render harness)");
-    if (platformName == QLatin1String("offscreen"))
+        asked.insert(e.name, e.value);
+    if (runsWithoutScreen(asked) || namesNoScreenPlatform(platformName))
         return QStringLiteral("offscreen Qt platform (render harness)");
     for (const GpuEnvEntry& e : env)
         if (e.name.startsWith(QLatin1String("QUORVANE_")) && e.name.endsWith(QLatin1String("SHOT")))

@@ -54,6 +54,8 @@ void registerWorkspace(AppCore& core) {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &w,
                          [win = &w] { workspace::persistWorkspace(*win, true); });
     });
+    t.construction.fill(ConstructionStep::MarkRestoreSettled,
+                        [](W& w) { workspace::markRestoreSettledWhenDone(w); });
     t.restore.fill(RestoreStep::Begin, [](W& w) { workspace::restoreWorkspaceBegin(w); });
     t.restore.fill(RestoreStep::OpenPendingPanels, [](W& w) { workspace::openPendingPanels(w); });
     t.restore.fill(RestoreStep::ApplyState, [](W& w) { workspace::restoreWorkspaceApplyState(w); });

@@ -450,6 +450,16 @@ void wsEnableRestorePrevious(WorkspaceSession& session) {
     if (session.restorePreviousAction)
         session.restorePreviousAction->setEnabled(true);
 }
+
+// Scripts and tests that restart the terminal end it on this line rather than after a
+// guessed time: from here on the desk is what the restore made of it.
+void wsSayRestoreSettled(MainShellWindow& w) {
+    WorkspaceSession& s = WorkspaceSession::of(w);
+    if (s.restoreSettledSaid || s.restoreSweepPending || !s.restoreQueueDrained)
+        return;
+    s.restoreSettledSaid = true;
+    logFormatted(LogLevel::Info, "Startup: the restore's deferred steps are done");
+}
 } // namespace
 
 void restoreWorkspaceBegin(MainShellWindow& window) {
@@ -605,8 +615,22 @@ void restoreWorkspaceApplyState(MainShellWindow& window) {
                              ghosts);
         }
     }
-    QTimer::singleShot(1000, Qt::PreciseTimer, &window,
-                       [w = &window] { sweepDegenerateDocks(*w, QStringLiteral("bootRestore")); });
+    WorkspaceSession::of(window).restoreSweepPending = true;
+    QTimer::singleShot(1000, Qt::PreciseTimer, &window, [w = &window] {
+        sweepDegenerateDocks(*w, QStringLiteral("bootRestore"));
+        WorkspaceSession& s = WorkspaceSession::of(*w);
+        s.restoreSweepPending = false;
+        wsSayRestoreSettled(*w);
+    });
+}
+
+void markRestoreSettledWhenDone(MainShellWindow& window) {
+    // Queued behind every zero-delay step the construction queued before it (the start-up
+    // kicks, the risk lock-out, the heal toast, the morning packet's sizing).
+    QTimer::singleShot(0, &window, [w = &window] {
+        WorkspaceSession::of(*w).restoreQueueDrained = true;
+        wsSayRestoreSettled(*w);
+    });
 }
 
 void restoreWorkspaceFinalize(MainShellWindow& window) {

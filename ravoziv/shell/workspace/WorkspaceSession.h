@@ -75,6 +75,11 @@ public:
     // was asked for, so no save of this run writes the screen's arrangement over it.
     bool pendingRestart = false;
     QTimer* autosaveTimer = nullptr;
+    // What the start-up's restore leaves for the event loop: the sliver sweep, and the steps
+    // the restore and the finalize queued for its first turns. The log says once when all ran.
+    bool restoreSweepPending = false;
+    bool restoreQueueDrained = false;
+    bool restoreSettledSaid = false;
     // The desk as it stood when the window began to close, before its floating windows were
     // hidden; written by every save until the window is shown again.
     std::shared_ptr<const QMap<QString, QVariant>> closingCapture;
@@ -124,6 +129,9 @@ void restoreWorkspaceBegin(MainShellWindow& window);
 void openPendingPanels(MainShellWindow& window);
 void restoreWorkspaceApplyState(MainShellWindow& window);
 void restoreWorkspaceFinalize(MainShellWindow& window);
+// Called at the end of the construction: once the steps queued so far and the sliver sweep
+// have run, logs "Startup: the restore's deferred steps are done" (once per window).
+void markRestoreSettledWhenDone(MainShellWindow& window);
 int recreateExtraPanelsFromJson(MainShellWindow& window, const QString& text);
 QByteArray classicChartSlotToV3(const QByteArray& state);
 // An extra chart, ladder or gamma profile under that object name, found or made.

@@ -1,5 +1,7 @@
+// See ColoredPnlDelegate.h.
 #include "trading/panels/ColoredPnlDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
 #include <QPainter>
@@ -10,6 +12,30 @@
 #include "core/Theme.h"
 
 namespace quorvane {
+
+bool cutByViewEdge(const QStyleOptionViewItem& option, const QRect& textRect, Qt::Alignment align,
+                   const QString& text) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (!view || text.isEmpty())
+        return false;
+    const QRect shown = view->viewport()->rect();
+    // Most cells lie wholly in view: nothing to measure.
+    if (option.rect.left() >= shown.left() && option.rect.right() <= shown.right())
+        return false;
+    const QSize need(QFontMetrics(option.font).horizontalAdvance(text), textRect.height());
+    const QRect placed = QStyle::alignedRect(option.direction, align, need, textRect);
+    return placed.left() < shown.left() || placed.right() > shown.right();
+}
+
+void WholeTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    if (cutByViewEdge(opt, textRect, opt.displayAlignment, opt.text))
+        opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+}
 
 ColoredPnlDelegate::ColoredPnlDelegate(QObject* parent, int rawValueRole, int flashRole)
     : QStyledItemDelegate(parent), m_rawRole(rawValueRole), m_flashRole(flashRole) {}
@@ -57,7 +83,8 @@ void ColoredPnlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(opt.font);
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
     const Qt::Alignment align = opt.displayAlignment ? opt.displayAlignment : (Qt::AlignRight | Qt::AlignVCenter);
-    painter->drawText(textRect, static_cast<int>(align), text);
+    if (!cutByViewEdge(opt, textRect, align, text))
+        painter->drawText(textRect, static_cast<int>(align), text);
     painter->restore();
 }
 

@@ -1,10 +1,25 @@
 // The trading tables' numeric cells: the usual item, a short green or red wash after the value
-// changed, and the text coloured by the sign of the cell's raw value.
+// changed, and the text coloured by the sign of the cell's raw value. Neither delegate draws a
+// text the view's edge would cut (a column scrolled half out of sight): "1e308" cut to "1e3",
+// or a price cut to its first digits, reads as another number.
 #pragma once
 
 #include <QStyledItemDelegate>
 
 namespace quorvane {
+
+// Whether `text`, set in the option's font with `align` in `textRect`, runs past the side of
+// the viewport the cell is painted on.
+bool cutByViewEdge(const QStyleOptionViewItem& option, const QRect& textRect, Qt::Alignment align,
+                   const QString& text);
+
+// A table's plain cells under the rule above.
+class WholeTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
 
 class ColoredPnlDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -31,6 +31,7 @@
 #include "engine_bridge/EngineHandle.h"
 #include "market/Instruments.h"
 #include "trading/panels/EntryClips.h"
+#include "trading/paper/PaperTradingEngine.h"
 #include "journal/TradeStore.h"
 
 namespace quorvane {
@@ -281,12 +282,18 @@ bool OrderEntryWindow::farFromMarket(double p, double market) {
 }
 
 void OrderEntryWindow::applyPricePrecision(const QString& symbol) {
-    const double tick = tickSizeForSymbol(symbol);
+    // A future the contract table does not hold has no step to offer: a cent would be a guess,
+    // and the book it goes to refuses it for the same reason.
+    m_contractRefusal = PaperTradingEngine::refusalOf(symbol);
+    const bool known = m_contractRefusal.isEmpty();
+    const double tick = known ? tickSizeForSymbol(symbol) : 0.0;
     const int decimals = priceDecimalsForTick(tick);
     for (QDoubleSpinBox* b : {m_limitBox, m_stopBox, m_tpBox, m_slBox}) {
         b->setDecimals(decimals);
-        b->setSingleStep(tick > 0 ? tick : 0.01);
+        b->setSingleStep(tick > 0 ? tick : 0.0);
     }
+    refreshPlaceButtonStyle();
+    refreshRouteNotice();
 }
 
 void OrderEntryWindow::onOrderTypeChanged(int idx) {
@@ -310,6 +317,13 @@ void OrderEntryWindow::refreshPlaceButtonStyle() {
                                 : m_routeReason);
         return;
     }
+    if (!m_contractRefusal.isEmpty()) {
+        m_place->setEnabled(false);
+        m_place->setStyleSheet(QString());
+        m_place->setText(tr_("CONTRACT UNKNOWN"));
+        m_place->setToolTip(m_contractRefusal);
+        return;
+    }
     const bool buy = m_buy->isChecked();
     m_place->setEnabled(true);
     m_place->setToolTip(QString());
@@ -321,6 +335,8 @@ void OrderEntryWindow::refreshRouteNotice() {
     if (!m_routeNotice)
         return;
     QString text = m_liveRoutingUnavailable ? m_routeReason : QString();
+    if (text.isEmpty())
+        text = m_contractRefusal;
     if (text.isEmpty() && !m_bracketSupported)
         text = m_bracketNote;
     m_routeNotice->setText(text);
@@ -383,6 +399,10 @@ void OrderEntryWindow::onPlaceOrder() {
     const QString trimmed = currentSymbol();
     if (trimmed.isEmpty()) {
         log(QStringLiteral("[ERR] Symbol is required"));
+        return;
+    }
+    if (!m_contractRefusal.isEmpty()) {
+        log(QStringLiteral("[REFUSED] %1; not sent.").arg(m_contractRefusal));
         return;
     }
     const QByteArray spec = buildOrderSpecJson();

@@ -108,6 +108,9 @@ private:
     QPlainTextEdit* m_log = nullptr;
     bool m_liveRoutingUnavailable = false;
     QString m_routeReason;
+    // Why no order in the ticket's symbol can be sent (a future of no known contract); empty
+    // when it can.
+    QString m_contractRefusal;
     bool m_bracketSupported = true;
     QString m_bracketNote;
     QLabel* m_routeNotice = nullptr;

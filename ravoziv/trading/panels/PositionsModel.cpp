@@ -13,6 +13,7 @@
 #include "engine_bridge/EngineError.h"
 #include "engine_bridge/EngineHandle.h"
 #include "engine_bridge/PositionsV2Workspace.h"
+#include "market/Instruments.h"
 #include "market/PriceText.h"
 #include "core/numtext.h"
 
@@ -86,6 +87,8 @@ void PositionsModel::recomputeGreeks(PositionRow& r) const {
 
 void PositionsModel::revalue(PositionRow& r) const {
     const double m = r.last;
+    // A broker that reports the P&L knows the contract; the table alone may not.
+    r.valueUnknown = !r.brokerPnlKnown && isUnpricedFuture(r.symbol);
     if (m <= 0 && !r.brokerPnlKnown) {
         r.openPnl = 0.0;
         r.openPnlPct = 0.0;
@@ -98,7 +101,7 @@ void PositionsModel::revalue(PositionRow& r) const {
             const double base = std::fabs(r.multiplier * r.qty * r.avgPrice);
             r.openPnlPct = base > 1e-9 ? r.openPnl / base * 100.0 : 0.0;
         } else {
-            r.openPnl = (m - r.avgPrice) * r.qty * r.multiplier;
+            r.openPnl = r.valueUnknown ? 0.0 : (m - r.avgPrice) * r.qty * r.multiplier;
             if (r.avgPrice == 0.0)
                 r.openPnlPct = 0.0;
             else {
@@ -307,7 +310,7 @@ PositionPnl PositionsModel::openPnlFor(const QString& symbol) const {
     const PositionRow& r = m_rows[i];
     p.hasPosition = r.qty != 0;
     p.qty = r.qty;
-    p.pnlValid = p.hasPosition && r.hasMark;
+    p.pnlValid = p.hasPosition && r.hasMark && !r.valueUnknown;
     p.openPnl = p.pnlValid ? r.openPnl : 0.0;
     p.avgPrice = r.avgPrice;
     p.last = r.last;
@@ -347,6 +350,7 @@ QVector<PositionLegSnapshot> PositionsModel::legSnapshot() const {
         s.underlying = r.underlying;
         s.multiplier = r.multiplier;
         s.last = r.last;
+        s.valueUnknown = r.valueUnknown;
         out.append(s);
     }
     return out;
@@ -382,6 +386,8 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 3:
             return r.last > 0 ? priceStrForSymbol(r.last, r.symbol) : QStringLiteral("—");
         case 4:
+            if (r.hasMark && r.valueUnknown)
+                return tr_("unknown");
             return r.hasMark ? fmtPnlDollars(r.openPnl) : QStringLiteral("—");
         case 5:
             return r.hasMark ? fmtPnlPct(r.openPnlPct) : QStringLiteral("—");
@@ -403,7 +409,7 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const {
         case 3:
             return r.last;
         case 4:
-            return r.hasMark ? QVariant(r.openPnl) : QVariant();
+            return r.hasMark && !r.valueUnknown ? QVariant(r.openPnl) : QVariant();
         case 5:
             return r.hasMark ? QVariant(r.openPnlPct) : QVariant();
         case 6:

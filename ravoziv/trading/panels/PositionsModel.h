@@ -25,6 +25,8 @@ struct PositionRow {
     double openPnl = 0.0;
     double openPnlPct = 0.0;
     bool hasMark = false;
+    // A future of no known point value: its open P&L is unknown, never figured at a guess.
+    bool valueUnknown = false;
     uint8_t optionKind = 0; // 0 none, 1 call, 2 put
     double strike = 0.0;
     double daysToExpiry = 0.0;
@@ -53,6 +55,7 @@ struct PositionLegSnapshot {
     double underlying = 0.0;
     double multiplier = 1.0;
     double last = 0.0;
+    bool valueUnknown = false; // a future of no known point value: no dollar figure of it holds
 };
 
 struct PositionPnl {

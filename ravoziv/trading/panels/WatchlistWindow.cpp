@@ -206,6 +206,7 @@ void WatchlistWindow::buildUi() {
         connect(m_proxy, shape, m_view, &QTableView::resizeColumnsToContents);
     connect(m_proxy, &QAbstractItemModel::modelReset, m_view, &QTableView::resizeColumnsToContents);
     connect(m_proxy, &QAbstractItemModel::layoutChanged, m_view, &QTableView::resizeColumnsToContents);
+    m_view->setItemDelegate(new WholeTextDelegate(m_view));
     auto* byValue = new ColoredPnlDelegate(m_view, WatchlistModel::kRawRole, WatchlistModel::kFlashRole);
     m_view->setItemDelegateForColumn(2, byValue);
     m_view->setItemDelegateForColumn(3, byValue);

@@ -110,7 +110,8 @@ QByteArray PaperBookPublisher::positionsJson() const {
             const PaperPosition p = m_engine->positionFor(key);
             if (p.quantity == 0)
                 continue;
-            const double mult = contractMultiplier(key);
+            // A future of no known point value is listed at none: its figures are unknown, not x1.
+            const double mult = pricedMultiplier(key).value_or(0.0);
             rows.append(QJsonObject{{QStringLiteral("symbol"), key},
                                     {QStringLiteral("qty"), p.quantity},
                                     {QStringLiteral("avg"), p.averagePrice},
@@ -182,13 +183,13 @@ QByteArray PaperBookPublisher::accountJson() const {
     if (m_engine) {
         for (const QString& key : m_engine->bookKeys()) {
             const PaperPosition p = m_engine->positionFor(key);
-            const double mult = contractMultiplier(key);
+            const double mult = pricedMultiplier(key).value_or(0.0);
             open += paperOpenPnl(p, mult);
             if (p.quantity != 0)
                 ++openPositions;
         }
         for (const PaperFill& f : m_engine->fillsOfTradeDay())
-            dayRealized += f.realized * contractMultiplier(f.symbol);
+            dayRealized += f.realized * pricedMultiplier(f.symbol).value_or(0.0);
     }
     // Cash is the book's own running ledger: the same before and after a restart, whatever the
     // trade date.

@@ -447,10 +447,11 @@ bool PaperTradingEngine::applyState(const QByteArray& bytes, QString* reason) {
         for (auto it = realized.cbegin(); it != realized.cend(); ++it)
             positions[it.key()].realized = it.value();
     if (!hasCash) {
-        // A file from before the ledger: what it still knows of realised results starts it.
+        // A file from before the ledger: what it still knows of realised results starts it; a
+        // future of no known point value adds no guessed amount.
         if (sameDay)
             for (auto it = realized.cbegin(); it != realized.cend(); ++it)
-                cash.realized += it.value() * contractMultiplier(it.key());
+                cash.realized += it.value() * pricedMultiplier(it.key()).value_or(0.0);
     }
     m_cash = cash;
     m_orders = orders;

@@ -211,11 +211,20 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
         y = bottom + 30;
     }
 
+    // The footer's note says whether the trail moves a working order: it is read whole, beside
+    // the keys where it fits and else on a line of its own above them.
+    const QString note = m_trailArmed && m_stopId != 0
+                             ? tr_("%1 - walking working stop #%2, protective direction only").arg(method).arg(m_stopId)
+                             : tr_("%1 stop back-walk - not moving any order").arg(method);
+    const QList<dense::LegendKey> keys{{tr_("close"), kAccent}, {tr_("stop"), side}, {tr_("tight"), kAccent}};
+    const bool noteBeside = dense::legendNoteFits(p, rect, note, keys, true);
+    const int footerLines = noteBeside ? 1 : 2;
+
     const int bars = int(m_closes.size());
-    if (H - 2 - y - 19 >= 50 && bars >= 2) {
+    if (H - 2 - y - 19 * footerLines >= 50 && bars >= 2) {
         const int top = dense::sectionBanner(p, x, y + 2, width, tr_("TRAIL-WALK"));
-        const int left = 10, right = W - 11, bottomY = H - 21;
-        if (H - 20 - top >= 40) {
+        const int left = 10, right = W - 11, bottomY = H - 7 - 14 * footerLines;
+        if (bottomY + 1 - top >= 40) {
             const QRect plot(QPoint(left, top), QPoint(right, bottomY));
             p.fillRect(plot, kBgChart);
             p.setPen(QPen(kBorder, 1));
@@ -247,10 +256,12 @@ void TrailStopWindow::paintContent(QPainter& p, const QRect& rect) {
         }
     }
 
-    const QString note = m_trailArmed && m_stopId != 0
-                             ? tr_("%1 - walking working stop #%2, protective direction only").arg(method).arg(m_stopId)
-                             : tr_("%1 stop back-walk - not moving any order").arg(method);
-    dense::legendFooter(p, rect, note, {{tr_("close"), kAccent}, {tr_("stop"), side}, {tr_("tight"), kAccent}}, true);
+    if (noteBeside) {
+        dense::legendFooter(p, rect, note, keys, true);
+        return;
+    }
+    dense::legendFooter(p, rect, QString(), keys, true);
+    dense::legendFooter(p, rect.adjusted(0, 0, 0, -14), note, {}, true);
 }
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #include "trading/risk/RiskLockout.h"
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
 #include "core/Translation.h"
 #include "core/TranslationPlurals.h"
@@ -83,7 +84,9 @@ void RiskLockout::evaluate(double realised, double open) {
             exit();
         return;
     }
-    QSettings s;
+    // Evaluated on every P&L change: through the long-lived reader, which sees a limit changed in
+    // the settings at once.
+    const QSettings& s = livesettings::store();
     if (!s.value(QStringLiteral("risk/lockout_enabled"), true).toBool())
         return;
     const double limit = s.value(QStringLiteral("risk/daily_loss_limit"), 500.0).toDouble();

@@ -326,6 +326,36 @@ TEST_F(OrderEntryTest, SpecificationFixPreviewAndForm) {
     EXPECT_DOUBLE_EQ(t->marketPrice(), 0.0);
 }
 
+// The ticket's price step is the contract's own; a future of a root the contract table does not
+// hold has none to offer (it stepped by a guessed cent), says so and sends nothing, as the paper
+// book refuses it. A known symbol typed after it is sendable again.
+TEST_F(OrderEntryTest, AnUnknownFutureOffersNoStepAndIsNotSent) {
+    auto t = ticket();
+    QSignalSpy sent(t.get(), &OrderEntryWindow::orderSubmitted);
+    const struct {
+        const char* symbol;
+        double step; // 0: none offered
+    } cases[] = {{"ES", 0.25}, {"ZBZ6", 1.0 / 32}, {"AAPL", 0.01}, {"ZRH6", 0}, {"XYZZ5", 0}, {"SR3H7", 0.005}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        t->symbolBox()->setEditText(QString::fromLatin1(c.symbol));
+        const bool unknown = c.step == 0;
+        EXPECT_DOUBLE_EQ(t->limitBox()->singleStep(), c.step);
+        EXPECT_DOUBLE_EQ(t->stopBox()->singleStep(), c.step);
+        EXPECT_EQ(t->placeButton()->isEnabled(), !unknown);
+        EXPECT_EQ(t->placeButton()->text() == QLatin1String("CONTRACT UNKNOWN"), unknown);
+        EXPECT_EQ(t->routeNotice()->isHidden(), !unknown);
+        if (unknown)
+            EXPECT_TRUE(t->routeNotice()->text().contains(QStringLiteral("contract unknown")))
+                << t->routeNotice()->text().toStdString();
+        const int before = int(sent.count());
+        t->onPlaceOrder();
+        EXPECT_EQ(int(sent.count()), before + (unknown ? 0 : 1));
+        if (unknown)
+            EXPECT_TRUE(t->logText().contains(QStringLiteral("[REFUSED] %1: contract unknown").arg(c.symbol)));
+    }
+}
+
 TEST_F(OrderEntryTest, EdgeChipCountsClosedTradesOfTheSide) {
     auto t = ticket();
     const auto chipTexts = [&] {

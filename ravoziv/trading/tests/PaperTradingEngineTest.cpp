@@ -3,6 +3,7 @@
 // queue rule, a netted order filling its current size, stale closes), the brackets and the
 // netting, and the state file with its fill log and refusals.
 #include "trading/paper/PaperTradingEngine.h"
+#include "trading/paper/PaperBookPublisher.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -693,6 +695,50 @@ TEST(PaperState, CashIsARunningLedgerAcrossTradeDateRestarts) {
     again.engine.enablePersistenceAt(d.file());
     EXPECT_DOUBLE_EQ(again.engine.cashBalance(), afterSecond) << "the same whether or not the terminal restarted";
     EXPECT_EQ(again.engine.cashLedger().entries, 2u);
+}
+
+// A book saved before the cash ledger, holding a future of a root the contract table does not
+// hold (booked before such orders were refused): its realised result and open position are of an
+// unknown amount, so the restored cash and the published account leave them out, never count them
+// at a point value of one.
+TEST(PaperState, AnOlderBooksUnknownFutureAddsNoGuessedMoney) {
+    PinnedClock clock;
+    StateDir d;
+    {
+        Book b;
+        b.engine.enablePersistenceAt(d.file());
+        b.engine.submit("ES", true, 1, 0, true, 0, 0, 0.25);
+        b.engine.onLiveTrade("ES", 7500.0);
+        b.engine.onLiveTrade("ES", 7510.0);
+        b.engine.submit("ES", false, 1, 0, true, 0, 0, 0.25);
+    }
+    QJsonObject root = QJsonDocument::fromJson(d.read(d.file())).object();
+    ASSERT_TRUE(root.contains("cash"));
+    root.remove("cash");
+    QJsonArray realized = root.value("realized").toArray();
+    ASSERT_EQ(realized.size(), 1);
+    const double esPoints = realized[0].toObject().value("pts").toDouble();
+    realized.append(QJsonObject{{"sym", "ZRH6"}, {"pts", 400.0}});
+    root.insert("realized", realized);
+    root.insert("positions", QJsonArray{QJsonObject{{"sym", "ZRH6"}, {"qty", 3}, {"avg", 1200.0}}});
+    d.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+
+    Book r;
+    ASSERT_TRUE(r.engine.enablePersistenceAt(d.file()));
+    EXPECT_DOUBLE_EQ(r.engine.cashLedger().realized, esPoints * 50) << "ES at $50 a point, ZRH6 left out";
+    r.engine.onLiveTrade("ZRH6", 1300.0);
+    PaperBookPublisher publisher(r.engine, false);
+    const QJsonObject account =
+        QJsonDocument::fromJson(publisher.accountJson()).object().value("account").toObject();
+    const QJsonArray positions = QJsonDocument::fromJson(publisher.positionsJson()).object().value("positions").toArray();
+    ASSERT_EQ(positions.size(), 1);
+    const QJsonObject zr = positions[0].toObject();
+    EXPECT_EQ(zr.value("symbol").toString(), "ZRH6");
+    EXPECT_DOUBLE_EQ(zr.value("mult").toDouble(-1), 0.0) << "no point value, not one";
+    EXPECT_DOUBLE_EQ(zr.value("pnl_u").toDouble(-1), 0.0) << "100 points up on 3 is no $300";
+    EXPECT_DOUBLE_EQ(zr.value("pnl_r").toDouble(-1), 0.0);
+    EXPECT_DOUBLE_EQ(account.value("equity").toDouble(), account.value("cash_balance").toDouble());
+    EXPECT_DOUBLE_EQ(account.value("day_pnl_dollars").toDouble(), esPoints * 50) << "today's ES trip alone";
 }
 
 TEST(PaperState, FillsOfEarlierTradeDatesStayForConsumersThatCatchUp) {

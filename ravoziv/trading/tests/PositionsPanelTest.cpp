@@ -106,6 +106,25 @@ TEST(PositionsModel, UnpricedRowsShowADashAndAddNothing) {
     EXPECT_EQ(m.data(m.index(0, 2)).toString(), "5000.00");
 }
 
+// A future of a root the contract table does not hold (restored from an older paper book, or
+// typed) has a price but no point value: its open P&L reads unknown and adds nothing, where it was
+// figured at one dollar a point. A broker that reports the P&L is believed.
+TEST(PositionsModel, AnUnknownFuturesOpenPnlIsUnknown) {
+    PositionsModel m(nullptr);
+    ASSERT_EQ(m.applyFill("ZRH6", "BUY", 3, 1200, 1.0), 0);
+    ASSERT_EQ(m.applyFill("ES", "BUY", 1, 5000, 50), 1);
+    m.setLast(0, 1300);
+    m.setLast(1, 5002);
+    EXPECT_EQ(m.data(m.index(0, 4)).toString(), "unknown");
+    EXPECT_FALSE(m.data(m.index(0, 4), PositionsModel::kRawRole).isValid());
+    EXPECT_FALSE(m.openPnlFor("ZRH6").pnlValid);
+    EXPECT_DOUBLE_EQ(m.aggregatePnl(), 100.0) << "ES alone";
+    EXPECT_EQ(m.data(m.index(0, 3)).toString(), "1300.00") << "its price still shows";
+    PositionsModel broker(nullptr);
+    ASSERT_EQ(broker.applyBrokerPosition("ZRH6", 3, 1200, 0, true, 450.0), 0);
+    EXPECT_EQ(broker.data(broker.index(0, 4)).toString(), "+$450.00") << "the broker's own figure";
+}
+
 TEST(PositionsModel, GreeksAndOptionText) {
     PositionsModel m(nullptr);
     PositionRow opt;

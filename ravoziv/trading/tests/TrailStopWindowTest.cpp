@@ -9,6 +9,7 @@
 
 #include "PaintedCaptionFit.h"
 #include "Sandbox.h"
+#include "TraderLook.h"
 #include "core/Translation.h"
 
 #include <QCheckBox>
@@ -381,6 +382,8 @@ TEST(TrailStopWindow, EveryPaintedWordReadsInTheTradersLanguage) {
     const QRegularExpression latinWord(QStringLiteral("[A-Za-z]+"));
     for (const char* locale : {"ja", "de", "ar"}) {
         setCurrentLocale(QString::fromLatin1(locale));
+        // The faces and style the terminal starts with in that language.
+        const testkit::TraderLook look;
         for (const State& state : states) {
             SCOPED_TRACE(std::string(locale) + ", " + state.name);
             TrailRig rig;

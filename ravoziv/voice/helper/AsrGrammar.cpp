@@ -23,6 +23,19 @@ const std::map<std::string, std::vector<std::string>>& ownNames() {
     return names;
 }
 
+// Words of the near pairs as British speech says them: its rounded "o" (the vowel of "lot") is
+// nearer the model's "AO" than the "AA" its American dictionary spells, and heard with "AA" a
+// British "dom" comes out as "dollar" ("open E S dom" as "open es dollar" in espeak-ng's British
+// voices, every time). Each word keeps its dictionary form beside this one.
+const std::map<std::string, std::string>& britishVowels() {
+    static const std::map<std::string, std::string> forms{
+        {"dom", "D AO M"},
+        {"dollar", "D AO L ER"},
+        {"bonds", "B AO N D Z"},
+    };
+    return forms;
+}
+
 const char* letterPhones(char c) {
     static const char* const kLetters[26] = {"EY",  "B IY", "S IY",   "D IY",           "IY",   "EH F", "JH IY",
                                              "EY CH", "AY", "JH EY",  "K EY",           "EH L", "EH M", "EH N",
@@ -259,6 +272,11 @@ Grammar build(const std::vector<std::string>& phrases, const Lookup& lookup, con
     };
     for (const std::string& w : known)
         british(w, lookup(w), false);
+    for (const auto& [w, phones] : britishVowels())
+        if ((known.count(w) || coined.count(w)) && said.emplace(w, phones).second) {
+            g.coined.push_back(Coined{w, phones, false});
+            british(w, phones, false);
+        }
     for (const auto& [w, c] : coined)
         british(w, c.phones, c.fromDictionaryParts);
     for (const std::string& t : tickers)

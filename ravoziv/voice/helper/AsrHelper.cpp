@@ -190,12 +190,17 @@ int main(int argc, char** argv) {
                                      unsigned(current));
                     const asrgrammar::Utterance::Result r = utterance.finish(ready(true));
                     text = r.text;
+                    if (r.command)
+                        std::fprintf(stderr, "utterance %u: command \"%s\", %.1f over free speech a frame\n",
+                                     unsigned(current), r.heardCommand.c_str(), r.margin);
                     if (r.nearMissOfTheName)
                         std::fprintf(stderr, "utterance %u: \"%s\" is not the wake phrase (its grammar hears \"%s\")\n",
                                      unsigned(current), r.heardCommand.c_str(), r.wake.c_str());
                     else if (!r.command && !r.woke && !r.heardCommand.empty())
-                        std::fprintf(stderr, "utterance %u: not a command (\"%s\"), heard as free speech\n",
-                                     unsigned(current), r.heardCommand.c_str());
+                        std::fprintf(stderr,
+                                     "utterance %u: not a command (\"%s\", %.1f over free speech a frame), heard as "
+                                     "free speech\n",
+                                     unsigned(current), r.heardCommand.c_str(), r.margin);
                 }
                 // An utterance with no audio still gets its (empty) final, so the terminal can settle it.
                 send(12, f.id, QByteArray::fromStdString(text));

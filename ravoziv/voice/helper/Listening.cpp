@@ -11,9 +11,9 @@ namespace {
 constexpr const char* kCommands = "commands";
 constexpr const char* kWake = "wake";
 
-std::string hypothesis(ps_decoder_t* ps) {
-    int32 score = 0;
-    const char* hyp = ps_get_hyp(ps, &score);
+std::string hypothesis(ps_decoder_t* ps, int32* score = nullptr) {
+    int32 ignored = 0;
+    const char* hyp = ps_get_hyp(ps, score ? score : &ignored);
     return hyp ? hyp : "";
 }
 
@@ -115,7 +115,10 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
     if (m_commands) {
         ps_end_utt(m_commands);
         r.frames = ps_get_n_frames(m_commands);
-        r.heardCommand = hypothesis(m_commands);
+        int32 commandScore = 0, generalScore = 0;
+        r.heardCommand = hypothesis(m_commands, &commandScore);
+        hypothesis(m_general, &generalScore); // its first pass so far, on the same frames
+        r.margin = r.frames > 0 ? double(commandScore - generalScore) / double(r.frames) : 0.0;
         r.command = heardWhole(commands->search, r.heardCommand);
         const bool calls = callsTheTerminal(r.heardCommand);
         const bool probeSized = m_heard.size() <= kProbeSamples;

@@ -66,6 +66,9 @@ public:
         bool woke = false;              // the wake phrase
         bool nearMissOfTheName = false; // the search heard the name, the wake grammar did not
         int frames = 0;
+        // The command search's path score over the general model's on the same frames, per frame
+        // (log base 1.0001): how much better the phrase explains the sound than free speech does.
+        double margin = 0;
     };
     // The utterance's end; `commands` null when there is no command search. A command or a wake
     // is known before the general model has finished its passes: its reading is left to settle().

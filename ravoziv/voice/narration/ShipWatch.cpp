@@ -6,12 +6,15 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "core/LiveSettings.h"
 #include "core/Logging.h"
+#include "core/Translation.h"
 #include "data/TradeBus.h"
 #include "data/WsStreamClient.h"
 #include "voice/CalloutLog.h"
 #include "voice/SquawkEngine.h"
 #include "voice/VoiceAssistant.h"
+#include "voice/spokentemplates.h"
 
 namespace quorvane {
 
@@ -89,8 +92,10 @@ SquawkEngine& ShipWatch::squawk() const { return squawkOverride ? *squawkOverrid
 
 int ShipWatch::weightOf(const QString& category) { return rowFor(category).weight; }
 
+// Read on every book and print: through the long-lived store handle, so a switch turned in the
+// settings takes effect at the next event without a settings file being opened for each.
 bool ShipWatch::switchesOn(const char* ownKey) {
-    QSettings s;
+    const QSettings& s = livesettings::store();
     if (!s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool())
         return false;
     return !ownKey || s.value(QLatin1String(ownKey), true).toBool();
@@ -102,7 +107,7 @@ ShipWatch::Gate ShipWatch::gate() {
         return gateState;
     lastGateReadMs = now;
     {
-        QSettings s;
+        const QSettings& s = livesettings::store();
         gateState.sonarMode = s.value(QStringLiteral("squawk/sonar_mode"), 0).toInt();
         gateState.enabled = s.value(QStringLiteral("squawk/shipwatch_enabled"), true).toBool();
         gateState.dom = s.value(QStringLiteral("squawk/shipwatch_dom_enabled"), true).toBool();
@@ -152,7 +157,7 @@ tape::Thresholds ShipWatch::tapeThresholdsFor(const QString& symbol, bool* ok) {
         th.absorbMin = 0;
         th.tick = SquawkEngine::tickFor(root);
     }
-    QSettings s;
+    const QSettings& s = livesettings::store();
     th.blockMin = tapeSetting(s, root, "block_min", th.blockMin);
     th.blockMaxPrices = int(tapeSetting(s, root, "block_max_prices", th.blockMaxPrices));
     th.sweepMin = tapeSetting(s, root, "sweep_min", th.sweepMin);
@@ -342,7 +347,9 @@ QString ShipWatch::confluenceClause(const QList<Observation>& observations, cons
     for (const Observation& o : observations) {
         if (o.symbol != symbol && o.symbol != QLatin1String("MAG7"))
             continue;
-        const QString t = o.text.toLower();
+        // The narrator says its lines in the desk language; their lean is read from the English
+        // they were said from, so a German desk hears the agreement an English one does.
+        const QString t = spokentemplates::englishOfDeskLine(o.text).toLower();
         bool isBull = false, isBear = false;
         for (const char* w : bull)
             isBull = isBull || t.contains(QLatin1String(w));
@@ -355,7 +362,9 @@ QString ShipWatch::confluenceClause(const QList<Observation>& observations, cons
     }
     if (categories.size() < 2)
         return QString();
-    return (bullish > 0 && bearish > 0) ? QStringLiteral(" These disagree. This is a pass.") : QStringLiteral(" They agree.");
+    return (bullish > 0 && bearish > 0)
+               ? QLatin1Char(' ') + tr_("These disagree.") + QLatin1Char(' ') + tr_("This is a pass.")
+               : QLatin1Char(' ') + tr_("They agree.");
 }
 
 } // namespace quorvane

@@ -421,6 +421,32 @@ TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {
     EXPECT_EQ(window->statusBar()->currentMessage(), "● open pro");
 }
 
+// The table of spoken forms is no part of the first frame: the window is built and shown
+// without it, it is built (with the recogniser's hot words) once the window has painted, and a
+// command said before then waits for it and is carried out all the same.
+TEST_F(VoiceDeskTest, ThePhraseTableWaitsForTheFirstFrameAndACommandSaidSoonerWaitsForIt) {
+    for (const bool saidBeforeTheFrame : {true, false}) {
+        SCOPED_TRACE(saidBeforeTheFrame ? "said before the first frame" : "said after it");
+        opened = 0;
+        auto window = makeWindow();
+        VoiceDesk* desk = VoiceDesk::of(*window);
+        ASSERT_NE(desk, nullptr);
+        EXPECT_TRUE(desk->voiceEngine()->isStale()) << "not built while the window is built";
+        EXPECT_TRUE(desk->asr()->hotwords().isEmpty());
+        if (!saidBeforeTheFrame) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !desk->asr()->hotwords().isEmpty(); }, 10000));
+            EXPECT_FALSE(desk->voiceEngine()->isStale());
+            EXPECT_TRUE(desk->asr()->hotwords().contains(QStringLiteral("open probe list")));
+        }
+        desk->asr()->feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, AsrEngine::Final,
+                                                                desk->asr()->utteranceId(), "open probe list"));
+        speakAll();
+        EXPECT_EQ(opened, 1);
+        EXPECT_FALSE(desk->voiceEngine()->isStale());
+    }
+}
+
 TEST_F(VoiceDeskTest, TheVoiceDockAndTheTalkButtonsPulse) {
     auto window = makeWindow();
     VoiceDesk* desk = VoiceDesk::of(*window);
@@ -431,7 +457,8 @@ TEST_F(VoiceDeskTest, TheVoiceDockAndTheTalkButtonsPulse) {
     EXPECT_EQ(desk->waveform()->parentWidget()->objectName(), "voice-dock-body");
     EXPECT_NE(dock->widget()->findChild<QWidget*>("ship-dock-log"), nullptr);
     EXPECT_FALSE(desk->waveform()->active());
-    EXPECT_TRUE(desk->asr()->hotwords().contains("flatten")) << "the hot words were handed over at start-up";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desk->asr()->hotwords().contains("flatten"); }, 10000))
+        << "the hot words are handed over once the first frame is painted";
     // One pulse step from the dimmest point with no level yet.
     desk->pulseTickForTest();
     EXPECT_EQ(window->talkButton()->text(), "● Talk");

@@ -154,6 +154,26 @@ TEST(PlanReplay, SummaryOverTheSameReplayedTrades) {
     EXPECT_NEAR(s.actualTotal, 100, 1e-9);
 }
 
+// A future of a root the contract table does not hold (booked with no point value) replays its
+// exit, but what the plan would have made is unknown, not figured at a dollar a point, and stays
+// out of the summary's sums.
+TEST(PlanReplay, AnUnknownFuturesPlanHasNoResultInMoney) {
+    RoundTripTrade unknown = kPrLong;
+    unknown.symbol = QStringLiteral("ZRH6");
+    unknown.multiplier = 0;
+    unknown.grossPnl = 0;
+    const auto a = prBars({{5000, 5000.5, 4999.5, 5000.25}, {5000.25, 5004.25, 4999, 5004}});
+    const PlanReplay r = replayPlan(unknown, a, 0.25);
+    EXPECT_EQ(r.outcome, Target);
+    EXPECT_NEAR(r.exitPrice, 5004, 1e-9);
+    EXPECT_TRUE(std::isnan(r.planPnl)) << r.planPnl;
+    const PlanSummary s = summarizePlans({r, replayPlan(kPrLong, a, 0.25)});
+    EXPECT_EQ(s.replayed, 2);
+    EXPECT_NEAR(s.planTotal, 200, 1e-9) << "ES alone";
+    EXPECT_NEAR(s.actualTotal, 50, 1e-9);
+    EXPECT_EQ(s.planBetter, 1);
+}
+
 TEST(PlanReplay, BarsOfAChartReplyInSecondsOrMilliseconds) {
     const QByteArray seconds =
         "{\"ohlc\":[{\"time\":1790000100,\"open\":5000,\"high\":5004.25,\"low\":4999,\"close\":5004},"

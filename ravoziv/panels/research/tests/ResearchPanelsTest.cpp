@@ -21,6 +21,7 @@
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "panels/research/SecurityMasterWindow.h"
+#include "render/dense.h"
 #include "selftest/FixedClock.h"
 
 using namespace quorvane;
@@ -380,5 +381,60 @@ TEST_F(ResearchPanels, TheUpsideIsTintedOnlyWhenItIsShown) {
                         c.consensus + "}");
         EXPECT_EQ(panel.upsideText(), QString::fromUtf8(c.text)) << c.consensus;
         EXPECT_EQ(panel.upsideColour(), c.colour) << c.consensus;
+    }
+}
+
+// An Arabic desk reads the dark-pool panel from the right: the title in the header band's right
+// end and the status at its left, the venue column at the table's right edge and the notional
+// at its left, the footer's key at its right end, as the picture shows them; an English desk
+// keeps them where they were.
+TEST_F(ResearchPanels, AnArabicDeskReadsTheDarkPoolPanelFromTheRight) {
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    const QByteArray week = QJsonDocument(QJsonObject{{"week", "2024-06-14"},
+                                                      {"total_trades", 900},
+                                                      {"total_shares", 50000},
+                                                      {"total_notional_usd", 5e6},
+                                                      {"venues", QJsonArray{QJsonObject{{"mpid", "UBSA"},
+                                                                                        {"firm", "UBS ATS"},
+                                                                                        {"trades", 900},
+                                                                                        {"shares", 50000},
+                                                                                        {"notional_usd", 5e6},
+                                                                                        {"pct_of_ats", 100}}}}})
+                                .toJson();
+    for (const bool arabic : {true, false}) {
+        setCurrentLocale(QLatin1String(arabic ? "ar" : "en"));
+        DarkPoolWindow dark(nullptr, nullptr);
+        dark.resize(900, 300);
+        dark.onFetched(week);
+        const int W = dark.width();
+        const auto texts = recordedTexts(&dark);
+        const auto* title = texts.find(tr_("Dark Pool Venues"));
+        const auto* firm = texts.find(QStringLiteral("UBS ATS"));
+        const auto* notional = texts.find(dense::fmtCompactDollars(5e6));
+        const auto* key = texts.find(tr_("block venue"));
+        ASSERT_TRUE(title && firm && notional && key) << arabic << ": " << texts.all().join('|').toStdString();
+        const auto rightHalf = [&](const testing_support::RecordedText* t) {
+            return t->pos.x() + t->width / 2 > W / 2;
+        };
+        EXPECT_EQ(rightHalf(title), arabic) << "title at " << title->pos.x();
+        EXPECT_EQ(rightHalf(firm), arabic) << "venue at " << firm->pos.x();
+        EXPECT_EQ(rightHalf(notional), !arabic) << "notional at " << notional->pos.x();
+        EXPECT_EQ(rightHalf(key), arabic) << "the footer's key at " << key->pos.x();
+        // The header band's picture: the title's ink in the half it reads from.
+        const QImage shot = picture(&dark);
+        const auto titleInk = [&](int x0, int x1) {
+            int n = 0;
+            for (int y = 2; y < 20; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    n += std::abs(c.red() - title->colour.red()) + std::abs(c.green() - title->colour.green()) +
+                             std::abs(c.blue() - title->colour.blue()) <
+                         60;
+                }
+            return n;
+        };
+        const int left = titleInk(0, W / 2), right = titleInk(W / 2, W);
+        EXPECT_GT(arabic ? right : left, 20) << arabic;
+        EXPECT_EQ(arabic ? left : right, 0) << arabic;
     }
 }

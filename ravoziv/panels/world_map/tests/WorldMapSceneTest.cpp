@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QSettings>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "core/Theme.h"
 #include "panels/world_map/MapProjection.h"
+#include "panels/world_map/tests/MapInputKit.h"
 #include "panels/world_map/tests/MapServiceKit.h"
 #include "render/canvas/SkCanvas.h"
 
@@ -243,6 +245,67 @@ TEST(WorldMapScene, BasemapLayerImageIsReusedUntilViewThemeOrFillsChange) {
     map.viewForTest().globeCenterLon += 5;
     map.renderToImage();
     EXPECT_EQ(map.baseLayerRenders(), first + 6) << "a turned globe is painted afresh";
+}
+
+// The wheel over the flat map as a hand turns it: each step shows the last basemap scaled to the
+// new zoom (stroking every border afresh at each scale took several frames a step on a large
+// screen), the whole map as fitted under a step that zooms out past it, and once the wheel rests
+// the basemap is painted whole, the very picture a fresh paint of that view gives.
+TEST(WorldMapScene, TheFlatWheelScalesTheLastPictureAndPaintsItWholeAtRest) {
+    MapService net;
+    QSettings().setValue("worldmap/globe", false);
+    WorldMapWindow map(nullptr);
+    map.resize(1200, 800);
+    ASSERT_TRUE(settled(map));
+    map.pinClockForTest(1767225600000);
+    const auto background = [](const QImage& image) {
+        int n = 0;
+        for (int j = 0; j < image.height(); j += 2)
+            for (int i = 0; i < image.width(); i += 2)
+                n += (image.pixel(i, j) & 0xFFFFFF) == 0x020202 ? 1 : 0;
+        return n;
+    };
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int j = 0; j < a.height(); ++j)
+            for (int i = 0; i < a.width(); ++i)
+                n += a.pixel(i, j) != b.pixel(i, j) ? 1 : 0;
+        return n;
+    };
+    const auto restAndPaint = [&map] {
+        EXPECT_TRUE(QTest::qWaitFor([&map] { return !map.wheelTurning(); }, 10000)) << "the wheel rests";
+        return map.renderToImage();
+    };
+    const auto freshPaint = [&map] {
+        map.invalidateGeography();
+        return map.renderToImage();
+    };
+    map.renderToImage();
+    const int first = map.baseLayerRenders();
+
+    // In by two notches: the steps are the fitted map scaled; at rest it is painted whole.
+    wheelAt(map, 500, 380, 1);
+    wheelAt(map, 500, 380, 1);
+    ASSERT_TRUE(map.wheelTurning());
+    ASSERT_GT(map.viewForTest().flatZoom, 1.4);
+    const QImage turningIn = map.renderToImage();
+    EXPECT_EQ(map.baseLayerRenders(), first) << "a step scales the last picture";
+    const QImage restedIn = restAndPaint();
+    EXPECT_EQ(map.baseLayerRenders(), first + 1) << "the rest paints the basemap whole";
+    EXPECT_LT(differing(turningIn, restedIn), turningIn.width() * turningIn.height() / 5)
+        << "the step showed the same map, only softer";
+    EXPECT_TRUE(restedIn == freshPaint()) << "at rest, the picture a fresh paint gives";
+
+    // Out past the last picture: the whole map as fitted fills what it does not reach.
+    wheelAt(map, 500, 380, -4);
+    ASSERT_EQ(map.viewForTest().flatZoom, 1.0);
+    const QImage turningOut = map.renderToImage();
+    const int renders = map.baseLayerRenders();
+    const QImage restedOut = restAndPaint();
+    EXPECT_EQ(map.baseLayerRenders(), renders + 1);
+    EXPECT_NEAR(background(turningOut), background(restedOut), restedOut.width() * restedOut.height() / 4 / 50)
+        << "no blank band where the zoomed picture ends";
+    EXPECT_TRUE(restedOut == freshPaint());
 }
 
 // What lies on the globe is cut to its disc on the CPU raster by putting back the base off the

@@ -174,13 +174,21 @@ TEST_F(CorrelatedTest, QuotesFillRowsAndMinutesUntilLivePrintsTakeOver) {
     EXPECT_TRUE(panel.statusText().startsWith(QStringLiteral("LIVE")));
 
     // A print takes over the price; later quotes update the day and add minutes only.
+    // The change is that of the price shown, against the quote's previous close: a print far from
+    // the quote never sits beside the quote's own percent.
     panel.setLastTrade(QStringLiteral("ESU6"), 5001.0);
     EXPECT_TRUE(panel.anchor().live);
     EXPECT_EQ(panel.anchor().tickDir, +1);
     EXPECT_TRUE(panel.flashTimerActive());
+    const double liveChange = (5001.0 / 4975 - 1) * 100;
+    EXPECT_DOUBLE_EQ(panel.anchor().changePct, liveChange);
+    panel.setLastTrade(QStringLiteral("ES"), 4179.0);
+    EXPECT_DOUBLE_EQ(panel.anchor().changePct, (4179.0 / 4975 - 1) * 100) << "a print 16 % down reads 16 % down";
+    panel.setLastTrade(QStringLiteral("ES"), 5001.0);
     fixedNowMsRef() = kCorrNowMs + 60000;
     ASSERT_TRUE(answersAfter(&panel, 1, [&] { panel.refreshQuotes(); }));
     EXPECT_EQ(panel.anchor().last, 5001.0);
+    EXPECT_DOUBLE_EQ(panel.anchor().changePct, liveChange) << "a later quote keeps the live price's change";
     EXPECT_EQ(panel.series().value(QStringLiteral("ES")).value(kCorrNowSec + 60), 5000.25);
     // The same price again: no flash, no direction change.
     panel.setLastTrade(QStringLiteral("ES"), 5001.0);
@@ -192,7 +200,7 @@ TEST_F(CorrelatedTest, QuotesFillRowsAndMinutesUntilLivePrintsTakeOver) {
     outside.service.setReply(QStringLiteral("/api/panels/batch-quote"), HttpReply::json("{}", 404));
     ASSERT_TRUE(answersAfter(&panel, 1, [&] { panel.refreshQuotes(); }));
     EXPECT_EQ(panel.statusText(), QStringLiteral("STALE"));
-    EXPECT_EQ(panel.anchor().changePct, 0.5);
+    EXPECT_DOUBLE_EQ(panel.anchor().changePct, liveChange);
     panel.onQuotes("[]");
     EXPECT_EQ(panel.lastError(), QStringLiteral("bad json"));
     panel.onQuotes("{}");

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "SquawkKit.h"
 #include "voice/ConcatTtsVoice.h"
 #include "voice/KnowledgeDatabank.h"
@@ -122,6 +126,109 @@ TEST(ShippedClips, AQuietClipKeepsTheSoftEndsOfItsWord) {
                                                 << " ms of the word cut from the quiet clip";
         EXPECT_LT(kept, clip.size()) << key << ": the room tone is cut";
     }
+}
+
+namespace {
+
+double windowRms(const std::vector<float>& x, size_t from, size_t count, double gain = 1.0) {
+    double sum = 0;
+    for (size_t k = from; k < from + count && k < x.size(); ++k)
+        sum += double(x[k]) * double(x[k]);
+    return gain * std::sqrt(sum / double(std::max<size_t>(1, count)));
+}
+
+// Where the 512 samples around the clip's loudest sit in the line, searched from `from` over one clip and
+// a gap: the offset of the
+// clip's first sample in the line (negative when its start was cut away) and the gain it got.
+std::pair<qint64, double> placeIn(const std::vector<float>& line, size_t from, const std::vector<float>& clip,
+                                  size_t longestGap) {
+    size_t peak = 0;
+    for (size_t k = 0; k < clip.size(); ++k)
+        if (std::fabs(clip[k]) > std::fabs(clip[peak]))
+            peak = k;
+    const size_t half = 256;
+    const size_t t0 = peak > half ? peak - half : 0;
+    const size_t t1 = std::min(clip.size(), t0 + 2 * half);
+    double energy = 0;
+    for (size_t k = t0; k < t1; ++k)
+        energy += double(clip[k]) * double(clip[k]);
+    double best = -1;
+    qint64 at = -1;
+    double gain = 0;
+    const auto tryAt = [&](size_t p) {
+        if (p + (t1 - t0) > line.size())
+            return;
+        double dot = 0, own = 0;
+        for (size_t k = t0; k < t1; ++k) {
+            dot += double(line[p + k - t0]) * double(clip[k]);
+            own += double(line[p + k - t0]) * double(line[p + k - t0]);
+        }
+        const double score = own > 0 ? dot / std::sqrt(own * energy) : 0;
+        if (score > best) {
+            best = score;
+            at = qint64(p) - qint64(t0);
+            gain = dot / energy;
+        }
+    };
+    for (size_t p = from, end = from + t0 + clip.size() + longestGap; p < end; ++p)
+        tryAt(p);
+    return {at, gain};
+}
+
+} // namespace
+
+// A stitched line keeps every word whole at its joins: each clip's voice (every 10 ms of it down to
+// 46 dB under its loudest, the soft release of "up" and the f of "off" among it) is in the line at
+// the clip's one gain, neither cut by the trim nor faded at the join, and the words are parted by
+// a quiet gap instead of running into each other. The clips are the shipped ones, judged by their
+// own envelopes: a recogniser hears too few of a stitched line's short words to judge it.
+TEST(ShippedClips, AStitchedLineKeepsEachWordWholeAtItsJoins) {
+    Shipped shipped;
+    ConcatTtsVoice voice;
+    QList<QStringList> groups{{"ph_up", "w_off", "num_07", "w_heads"}};
+    ASSERT_TRUE(voice.resolveLineBranded("7504.25", &groups)); // numbers joined closer, a new group
+    QList<QStringList> all{groups.front()};
+    all.append(groups.mid(1));
+    std::vector<float> line;
+    int rate = 0;
+    ASSERT_TRUE(voice.stitchKeys(all, &line, &rate));
+    const size_t window = size_t(rate / 100);
+    size_t cursor = 0;
+    qint64 previousEnd = -1;
+    for (const QStringList& group : all)
+        for (const QString& key : group) {
+            int clipRate = 0;
+            const std::vector<float> clip = SoundEngine::decodeMonoFloat(
+                QStringLiteral(QUORVANE_SHIPPED_CLIPS "/") + key + QStringLiteral(".mp3"), &clipRate);
+            ASSERT_FALSE(clip.empty()) << key.toStdString();
+            ASSERT_EQ(clipRate, rate) << key.toStdString() << ": the shipped clips share one rate";
+            const auto [at, gain] = placeIn(line, cursor, clip, size_t(rate) * 2 / 5);
+            ASSERT_GT(gain, 0) << key.toStdString() << " is in the line";
+            double loudest = 0;
+            for (size_t w = 0; w + window <= clip.size(); w += window)
+                loudest = std::max(loudest, windowRms(clip, w, window));
+            qint64 first = -1, last = -1;
+            for (size_t w = 0; w + window <= clip.size(); w += window) {
+                if (windowRms(clip, w, window) < loudest / 200)
+                    continue;
+                first = first < 0 ? qint64(w) : first;
+                last = qint64(w + window);
+                const qint64 there = at + qint64(w);
+                ASSERT_GE(there, 0) << key.toStdString() << ": its start is cut";
+                const double kept = windowRms(line, size_t(there), window);
+                EXPECT_GE(kept, 0.9 * windowRms(clip, w, window, gain))
+                    << key.toStdString() << ": " << w * 1000 / size_t(rate) << " ms into the clip is cut or faded ("
+                    << kept << " of " << windowRms(clip, w, window, gain) << ")";
+            }
+            ASSERT_GE(first, 0) << key.toStdString();
+            if (previousEnd >= 0) {
+                const qint64 gapStart = previousEnd, gapEnd = at + first;
+                EXPECT_GE(gapEnd - gapStart, qint64(rate) * 40 / 1000)
+                    << key.toStdString() << " runs into the word before it";
+            }
+            previousEnd = at + last;
+            cursor = size_t(std::max<qint64>(0, at + last));
+        }
 }
 
 TEST(ShippedClips, ALineSaidFromShippedClipsSounds) {

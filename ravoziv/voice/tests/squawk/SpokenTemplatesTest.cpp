@@ -11,6 +11,7 @@
 
 #include "Sandbox.h"
 #include "SquawkKit.h"
+#include "TextCollector.h"
 #include "core/Translation.h"
 #include "data/DepthBook.h"
 #include "journal/analytics/MirrorRead.h"
@@ -116,6 +117,82 @@ TEST(SpokenTemplates, ACrossedLevelIsNamedWithTheArticleItsSentenceNeeds) {
         EXPECT_TRUE(said.endsWith(QString::fromUtf8(c.named))) << c.label << ": " << said.toStdString();
     }
     EXPECT_EQ(tr_("the gamma flip"), QStringLiteral("Gamma-Flip")) << "the caption keeps its row";
+}
+
+// A narration of two facts says whether they read the same way, in every desk language: the
+// narrator's lines are composed in the desk's words, and their lean is read from the English
+// they were said from.
+TEST(SpokenTemplates, ANarrationSaysWhetherItsFactsAgreeInTheDeskLanguage) {
+    const QString es = QStringLiteral("ES");
+    const struct {
+        const char* code;
+        bool crossUp;
+        const char* ends;
+    } rows[] = {
+        {"de", true, "Sie stimmen überein."},
+        {"de", false, "Sie widersprechen sich. Das lassen wir aus."},
+        {"ja", false, "今回は見送りです。"},
+        {"ar", true, nullptr},
+        {"ar", false, nullptr},
+        {"en", false, "These disagree. This is a pass."},
+    };
+    for (const auto& r : rows) {
+        DeskLocale desk(r.code);
+        ShipWatch w;
+        const QString bidsHeavy = w.feedImbalancePure(es, narrationcheck::fixtureBook(60, 10, false), 1000);
+        w.setTrackedLevels(es, {TrackedLevel{5000, QStringLiteral("the gamma flip")}});
+        w.feedLevelCrossPure(es, r.crossUp ? 4990 : 5010, 0);
+        const QString crossed = w.feedLevelCrossPure(es, r.crossUp ? 5010 : 4990, 100000);
+        ASSERT_FALSE(crossed.isEmpty()) << r.code;
+        const QString said = w.narratePure({Observation{QStringLiteral("level"), es, crossed, 3, 1000},
+                                            Observation{QStringLiteral("imbalance"), es, bidsHeavy, 2, 1000}},
+                                           2000);
+        const QString clause = r.crossUp ? tr_("They agree.") : tr_("This is a pass.");
+        EXPECT_TRUE(said.endsWith(r.ends ? QString::fromUtf8(r.ends) : clause)) << r.code << ": " << said.toStdString();
+        if (qstrcmp(r.code, "en") != 0)
+            EXPECT_NE(clause, r.crossUp ? QStringLiteral("They agree.") : QStringLiteral("This is a pass."))
+                << r.code << ": the clause has no row";
+    }
+}
+
+// A line the voice composes in English with a count says it in the form the desk language gives
+// that count: Arabic has one form for 3 to 10 (and 103), one for 11 to 99, the dual, the one
+// that says 1 in words and the one for round hundreds.
+TEST(SpokenTemplates, ACountIsSaidInTheFormItsLanguageGivesIt) {
+    const auto absorbed = [](double lots) {
+        return tape::composeLine(tapeEvent(tape::Event::Absorption, false, lots, 30824.25), 0.25, false);
+    };
+    const auto headsUp = [](int seconds) {
+        return ShipWatch().feedEconTminusPure(QStringLiteral("d|CPI"), QStringLiteral("CPI"), seconds);
+    };
+    const QString opensIn = QStringLiteral("The cash session opens in %1 minutes.");
+    const struct {
+        const char* code;
+        QString line;
+        const char* said;
+    } rows[] = {
+        {"ar", absorbed(5), "5 عقود تضرب الطلب"},
+        {"ar", absorbed(98), "98 عقدًا تضرب الطلب"},
+        {"ar", absorbed(103), "103 عقود تضرب الطلب"},
+        {"ar", absorbed(200), "200 عقد تضرب الطلب"},
+        {"ar", headsUp(150), "بعد 3 دقائق."},
+        {"ar", headsUp(100), "بعد دقيقتين."},
+        {"ar", opensIn.arg(1), "تفتح الجلسة النقدية بعد دقيقة واحدة."},
+        {"ar", opensIn.arg(2), "تفتح الجلسة النقدية بعد دقيقتين."},
+        {"ar", opensIn.arg(12), "تفتح الجلسة النقدية بعد 12 دقيقة."},
+        {"ar", opensIn.arg(89), "تفتح الجلسة النقدية بعد 89 دقيقة."},
+        {"de", opensIn.arg(1), "Der Kassahandel beginnt in einer Minute."},
+        {"de", opensIn.arg(12), "Der Kassahandel beginnt in 12 Minuten."},
+        {"fr", opensIn.arg(1), "La séance au comptant ouvre dans 1 minute."},
+        {"ja", absorbed(98), "98枚が"},
+    };
+    for (const auto& r : rows) {
+        DeskLocale desk(r.code);
+        ASSERT_FALSE(r.line.isEmpty()) << r.code;
+        const QString said = SquawkEngine::translateLineForDesk(r.line);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(r.said)))
+            << r.code << ": " << r.line.toStdString() << " -> " << said.toStdString();
+    }
 }
 
 TEST(SpokenTemplates, CallOutsKeepTheDeskTradingWords) {
@@ -424,6 +501,18 @@ QStringList narratorLines() {
                                  {{QStringLiteral("Nvidia"), -1.9}, {QStringLiteral("Apple"), -0.3}, {QStringLiteral("Meta"), 0.4}})
         << dragUp.feedDragPure(QStringLiteral("NQ"), QStringLiteral("the Nasdaq"), 1.2,
                                {{QStringLiteral("Nvidia"), 2.2}, {QStringLiteral("Apple"), 0.2}});
+    // One narration of what the detectors saw together: the weightiest line, the one beside it, and
+    // whether the two read the same way.
+    ShipWatch joined;
+    const QString bidsHeavy = joined.feedImbalancePure(es, narrationcheck::fixtureBook(60, 10, false), 1000);
+    joined.setTrackedLevels(es, {TrackedLevel{5000, QStringLiteral("the gamma flip")}});
+    joined.feedLevelCrossPure(es, 5010, 0);
+    const QString crossedDown = joined.feedLevelCrossPure(es, 4990, 100000);
+    const QString movedUp = ShipWatch().feedMovePure(es, QStringLiteral("the S and P"), 1.6);
+    for (const QString& second : {crossedDown, movedUp})
+        out << joined.narratePure({Observation{QStringLiteral("imbalance"), es, bidsHeavy, 3, 1000},
+                                   Observation{QStringLiteral("level"), es, second, 2, 1000}},
+                                  2000);
     // Every moment of the trading day, on each weekday and on a holiday morning.
     for (int weekday = 0; weekday < 6; ++weekday) {
         ShipWatch w;
@@ -575,5 +664,41 @@ TEST(SpokenTemplates, NoSpeakerSaysALineWithoutItsRow) {
             EXPECT_FALSE(line.isEmpty()) << code;
             EXPECT_FALSE(mixesEnglish(line, &word, code)) << code << ": \"" << word.toStdString() << "\" in \"" << line.toStdString() << "\"";
         }
+    }
+}
+
+TEST(SpokenTemplates, EveryLineTheCodeHandsTheVoiceIsSaidInEveryLanguage) {
+    // The lines the sources hand a speaker or keep in a table of spoken lines, as the text
+    // collector finds them: a whole line said through the squawk in each desk language, with the
+    // terminal's record of lookups that found no row; a template with placeholders has its row.
+    testkit::Sandbox listing;
+    QString why;
+    const auto texts = testkit::collectTexts(listing.path(QStringLiteral("texts.tsv")), &why);
+    if (texts.empty() && why.startsWith(QStringLiteral("python3")))
+        GTEST_SKIP() << why.toStdString();
+    QStringList lines, templates;
+    static const QRegularExpression kPlaceholder(QStringLiteral("%\\d"));
+    for (const auto& t : texts)
+        if (t.kind == QLatin1String("spoken"))
+            (t.text.contains(kPlaceholder) ? templates : lines) << t.text;
+    ASSERT_GT(lines.size(), 100) << why.toStdString();
+    for (const char* code : kDeskLocales) {
+        testkit::Sandbox sandbox;
+        const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+        sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+        i18n_testing::resetProcessState();
+        SquawkRig rig;
+        DeskLocale desk(code);
+        for (const QString& line : templates)
+            EXPECT_TRUE(!trProbe(line).isEmpty() || isKeptEnglish(line))
+                << code << ": no row for \"" << line.toStdString() << "\"";
+        for (const QString& line : lines) {
+            const QString said = rig.say([&](SquawkEngine& s) { s.announceShipSpeak(line); });
+            // A name said as it is ("Nvidia", "Micro Gold") is a row equal to its English.
+            EXPECT_TRUE(said != line || !trProbe(line).isEmpty() || isKeptEnglish(line))
+                << code << ": said in English: \"" << line.toStdString() << "\"";
+        }
+        for (const QByteArray& missed : testkit::Sandbox::readFile(misses).split('\n'))
+            EXPECT_TRUE(missed.isEmpty()) << code << ": said without a row: \"" << missed.toStdString() << "\"";
     }
 }

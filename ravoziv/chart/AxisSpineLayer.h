@@ -1,0 +1,14 @@
+// The price axis's spine as a layer: one vertical rule at the plot's right edge.
+#pragma once
+
+#include "chart/ChartLayer.h"
+
+namespace quorvane {
+
+class AxisSpineLayer final : public ChartLayer {
+public:
+    ChartPass pass() const override { return ChartPass::AxisSpine; }
+    void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+};
+
+} // namespace quorvane

@@ -1,0 +1,44 @@
+// The grid as a layer: the shading of the bars outside the regular session, the horizontal lines
+// on the price axis's steps (of the price, or of the percent or index the scale shows), the
+// vertical lines every few bars and the line at the previous bar's close.
+#pragma once
+
+#include "chart/ChartLayer.h"
+
+#include <cstdint>
+
+namespace quorvane {
+
+struct SessionTemplate;
+
+class ChartGridLayer final : public ChartLayer {
+public:
+    // What the chart hands the grid for a frame besides the view.
+    struct Inputs {
+        const SessionTemplate* sessions = nullptr; // the market's session, for the shading
+        bool percentScale = false, indexedScale = false;
+        double percentBase = 0; // the price a percent or index scale is measured from
+    };
+
+    ChartPass pass() const override { return ChartPass::Grid; }
+    uint64_t contentKey(const ChartLayerView& view) const override;
+    void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+
+    void setInputs(const Inputs& inputs) { m_in = inputs; }
+
+    // The price step of the horizontal grid and of the axis labels: a nice step snapped to ticks.
+    static double priceStep(double lo, double hi, double tick, int lines);
+    // A nice step (1, 2, 2.5 or 5 times a power of ten) at or above `q`.
+    static double niceStep(double q);
+    // How many horizontal lines a plot of this height holds.
+    static int lineCount(float plotHeight);
+
+private:
+    Inputs m_in;
+    // The shade blended once over the theme's background: an opaque colour per theme.
+    uint32_t m_shadeColor = 0;
+    uint64_t m_shadeSignature = 0;
+    bool m_shadeValid = false;
+};
+
+} // namespace quorvane

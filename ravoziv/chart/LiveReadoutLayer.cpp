@@ -1,0 +1,230 @@
+// The live readouts: the header's readout, the last price's line and pills, the time labels,
+// the crosshair, a linked crosshair and the button back to the newest bars.
+#include "chart/LiveReadoutLayer.h"
+
+#include "chart/ChartLines.h"
+#include "chart/ChartShapedText.h"
+#include "chart/ChartTheme.h"
+#include "chart/FrameKey.h"
+#include "chart/Viewport.h"
+#include "core/DisplayClock.h"
+#include "core/Translation.h"
+#include "core/numtext.h"
+#include "market/BarTime.h"
+#include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkFont.h"
+#include "render/canvas/SkPaint.h"
+#include "render/canvas/SkPathEffect.h"
+#include "render/canvas/SkTextBlob.h"
+#include "render/canvas/skia_text.h"
+
+#include "quorvane_engine.h"
+
+#include <QByteArray>
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace quorvane {
+namespace {
+
+SkFont readoutMono(float size) { return SkFont(monoTypeface(), size); }
+
+// The dashes of the last price's line (3, 3) and of a linked crosshair (3, 5), made once.
+const sk_sp<SkPathEffect>& readoutDash(int on, int off) {
+    static const sk_sp<SkPathEffect> dash33 = [] {
+        const SkScalar intervals[] = {3, 3};
+        return SkDashPathEffect::Make(intervals, 2, 0);
+    }();
+    static const sk_sp<SkPathEffect> dash35 = [] {
+        const SkScalar intervals[] = {3, 5};
+        return SkDashPathEffect::Make(intervals, 2, 0);
+    }();
+    return on == 3 && off == 3 ? dash33 : dash35;
+}
+
+} // namespace
+
+uint64_t LiveReadoutLayer::contentKey(const ChartLayerView&) const {
+    const ChartHeaderInputs& h = m_in.header;
+    const ChartCrosshairInputs& c = m_in.crosshair;
+    FrameKey k;
+    k.addD(h.lastTradePrice).add(uint64_t(h.decimals)).addD(h.headerRightEdge).addD(h.hintLeftEdge);
+    k.add(uint64_t(h.nowMs / 1000)).flag(h.bucketCurrent, 0x42).flag(h.filmMode, 0x46).add(uint64_t(h.tfDurationMs));
+    k.flag(h.loading, 0x4C).add(uint64_t(h.loadStartMs / 1000)).add(qHash(h.timeframe)).add(uint64_t(h.lastBarEndMs));
+    k.add(uint64_t(int64_t(c.pointerX))).add(uint64_t(int64_t(c.pointerY))).add(uint64_t(c.canvasWidth));
+    k.addD(c.devicePixelRatio).flag(c.percentScale, 0x25).flag(c.indexedScale, 0x58).addD(c.percentBase);
+    k.flag(c.realFamily, 0x52);
+    if (const ChartLiveBar::FormingBar* f = c.forming; f && f->seeded) {
+        k.addD(f->haOpen).addD(f->haHigh).addD(f->haLow).addD(f->haClose).addD(f->volume);
+        k.addD(f->buyVolume).addD(f->sellVolume).addD(f->realOpen).addD(f->realHigh).addD(f->realLow);
+        k.addD(f->realClose).add(uint64_t(int64_t(f->climax))).add(uint64_t(f->time));
+    }
+    k.addD(m_in.lastTradePrice).addD(m_in.pocPrice).add(uint64_t(m_in.tfDurationMs)).flag(m_in.datesHidden, 0x44);
+    k.addD(m_in.linkedFraction).flag(m_in.linkedAtTime, 0x54).addD(m_in.linkedX);
+    return k.h;
+}
+
+void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
+    if (view.visibleCount == 0 || !(view.plotWidth > 1) || !view.mapper || !view.theme || !m_in.text)
+        return;
+    const QuorvaneChartV2HaBar* r = view.bars;
+    const uint64_t count = view.rowCount;
+    m_liveEdgeRect = QRectF();
+    if (!r || count == 0)
+        return;
+    const ChartTheme& theme = *view.theme;
+    ChartHeaderReadout::paint(canvas, m_in.header, *m_in.text);
+    const CoordinateMapper& m = *view.mapper;
+    const float W = float(view.width), H = float(view.height);
+    const float plotBottom = view.plotTop + view.plotHeight;
+    const int d = view.decimals;
+    const SkFont font = readoutMono(10);
+    char buf[64];
+
+    // The last price: a dashed line across the plot and its pill on the axis.
+    const double p = m_in.lastTradePrice > 0 ? m_in.lastTradePrice : r[count - 1].ha_close;
+    const double ref = count >= 2 ? r[count - 2].ha_close : r[count - 1].ha_open;
+    {
+        SkPaint line(SkColorSetA(theme.accent, 0xCC));
+        line.setStyle(SkPaint::kStroke_Style);
+        line.setStrokeWidth(1);
+        line.setPathEffect(readoutDash(3, 3));
+        const float y = std::clamp(m.priceToY(p), view.plotTop + 1, plotBottom - 1);
+        chartHorizontalLine(canvas, view.plotLeft, view.plotLeft + view.plotWidth, y, line, 6);
+    }
+    {
+        // The last price, and the visible volume profile's point of control when that pass set
+        // one; upper pill first, and a pill below another is pushed down so they never overlap.
+        struct Pill {
+            double price;
+            uint32_t color;
+            float y;
+        };
+        Pill pills[2] = {{p, p >= ref ? theme.up : theme.down, m.priceToY(p)}, {}};
+        int pillCount = 1;
+        if (const double poc = m_in.pocPrice; poc > 0)
+            pills[pillCount++] = {poc, theme.accent, m.priceToY(poc)};
+        if (pillCount == 2 && pills[1].y < pills[0].y)
+            std::swap(pills[0], pills[1]);
+        float limit = -1e9f;
+        SkPaint ink(theme.fg);
+        ink.setAntiAlias(true);
+        for (int i = 0; i < pillCount; ++i) {
+            const float c0 = std::clamp(pills[i].y, view.plotTop + 8, plotBottom - 8);
+            const float c = c0 - 8 < limit + 1 ? limit + 1 + 8 : c0;
+            limit = c + 8;
+            SkPaint pill(pills[i].color);
+            pill.setAntiAlias(true);
+            canvas->drawRect(SkRect::MakeLTRB(W - 64, c - 8, W, c + 8), pill);
+            numtext::format(buf, sizeof buf, "%.*f", d, pills[i].price);
+            const ChartShapedText::ShapedText& text = m_in.text->shaped(font, 0, buf);
+            if (text.blob)
+                canvas->drawTextBlob(text.blob, std::max(W - 64 + 3, W - 64 + (64 - text.width) / 2), c + 3.5f, ink);
+        }
+    }
+
+    // Seven time labels along the axis; a label on a new day carries the date. On a narrow
+    // chart the seven do not fit: a label that would come closer than a small gap to the one
+    // drawn before it is left out, so no two labels ever touch.
+    {
+        SkPaint ink(theme.fgMuted);
+        ink.setAntiAlias(true);
+        const bool english = currentLocale() == QLatin1String("en");
+        const uint64_t n = view.visibleCount;
+        int previousDay = -1;
+        float previousRight = -1e9f;
+        bool first = true;
+        m_timeLabelSpans.clear();
+        for (int i = 0; i <= 6; ++i) {
+            const uint64_t idx =
+                view.visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
+            const long sec = long(barTimeSeconds(r[idx].time));
+            std::tm tm{};
+            displayTm(sec, &tm);
+            const int day = tm.tm_yday + 1000 * tm.tm_year;
+            const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+            QByteArray text;
+            if (m_in.tfDurationMs > 86399999) {
+                if (english) {
+                    std::strftime(buf, sizeof buf, "%b %d", &tm);
+                    text = buf;
+                } else {
+                    text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
+                }
+            } else if (first || day == previousDay || m_in.datesHidden) {
+                std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
+                text = buf;
+            } else if (english) {
+                std::strftime(buf, sizeof buf, "%b %d %H:%M", &tm);
+                text = buf;
+            } else {
+                std::snprintf(buf, sizeof buf, " %02d:%02d", tm.tm_hour, tm.tm_min);
+                text = uiDate(date, QStringLiteral("MMM dd")).toUtf8() + buf;
+            }
+            const ChartShapedText::ShapedText& shaped = m_in.text->shaped(font, 0, text.constData());
+            if (!shaped.blob)
+                continue;
+            const float cx = m.xForRow(double(idx));
+            const float x = std::clamp(cx - shaped.width / 2, view.plotLeft,
+                                       std::max(view.plotLeft, view.plotLeft + view.plotWidth - shaped.width));
+            if (x < previousRight + kTimeLabelGap)
+                continue;
+            canvas->drawTextBlob(shaped.blob, x, H - 9, ink);
+            m_timeLabelSpans.append(QPair<float, float>(x, x + shaped.width));
+            previousRight = x + shaped.width;
+            previousDay = day;
+            first = false;
+        }
+    }
+
+    if (m_in.crosshair.pointerX >= 0 && m_in.crosshairPainter) {
+        ChartCrosshairInputs in = m_in.crosshair;
+        in.mapper = &m;
+        in.timeLabelSpans = &m_timeLabelSpans;
+        m_in.crosshairPainter->paint(canvas, in, *m_in.text);
+    }
+
+    // A crosshair linked from another chart, by its fraction of the plot or by its time.
+    SkPaint linked(SkColorSetA(theme.accent, 0x70));
+    linked.setStyle(SkPaint::kStroke_Style);
+    linked.setStrokeWidth(1);
+    linked.setPathEffect(readoutDash(3, 5));
+    if (m_in.linkedFraction >= 0) {
+        const float x = view.plotLeft + float(m_in.linkedFraction) * view.plotWidth;
+        chartVerticalLine(canvas, x, view.plotTop, plotBottom, linked, 8);
+    }
+    if (m_in.linkedAtTime) {
+        const float ex = std::clamp(m_in.linkedX, view.plotLeft, view.plotLeft + view.plotWidth);
+        chartVerticalLine(canvas, ex, view.plotTop, plotBottom, linked, 8);
+    }
+
+    // The way back to the newest bars while they are out of view.
+    if (view.visibleFirst + view.visibleCount < count) {
+        static const QByteArray arrow = QByteArrayLiteral(" \xE2\x80\xBA");
+        const QByteArray text = tr_("LIVE").toUtf8() + arrow;
+        const ChartShapedText::ShapedText& shaped = m_in.text->shaped(readoutMono(9), 1, text.constData());
+        const float bw = shaped.width + 14;
+        const float left = view.plotLeft + view.plotWidth - bw - 8, top = plotBottom - 24;
+        const SkRect box = SkRect::MakeXYWH(left, top, bw, 16);
+        SkPaint fill(SkColorSetA(theme.accent, 0x30));
+        fill.setAntiAlias(true);
+        canvas->drawRect(box, fill);
+        SkPaint rim(SkColorSetA(theme.accent, 0xA0));
+        rim.setAntiAlias(true);
+        rim.setStyle(SkPaint::kStroke_Style);
+        rim.setStrokeWidth(0);
+        canvas->drawRect(box, rim);
+        if (shaped.blob) {
+            SkPaint ink(theme.accent);
+            ink.setAntiAlias(true);
+            canvas->drawTextBlob(shaped.blob, left + 7, top + 11, ink);
+        }
+        m_liveEdgeRect = QRectF(left, top, bw, 16);
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,59 @@
+// The live readouts as a layer, drawn fresh over the frame whenever the price, the clock or the
+// pointer moves: the header's live price and countdown, the last price's line and its pill (with
+// the visible profile's point of control), the time axis's labels, the crosshair with its bar
+// card, a crosshair linked from another chart, and the way back to the newest bars.
+#pragma once
+
+#include "chart/ChartCrosshair.h"
+#include "chart/ChartHeaderReadout.h"
+#include "chart/ChartLayer.h"
+
+#include <QList>
+#include <QPair>
+#include <QRectF>
+
+namespace quorvane {
+
+class ChartShapedText;
+
+class LiveReadoutLayer final : public ChartLayer {
+public:
+    // What the chart hands the readouts for a frame besides the view.
+    struct Inputs {
+        ChartHeaderInputs header;
+        // The crosshair while the pointer is in the plot (pointerX < 0 otherwise); the layer
+        // fills its mapper and the time labels it covers.
+        ChartCrosshairInputs crosshair;
+        double lastTradePrice = 0;   // 0 before the first print: the last bar's close stands in
+        double pocPrice = 0;         // the visible profile's point of control; 0 none
+        int64_t tfDurationMs = 0;
+        bool datesHidden = false;    // the time labels show the time of day only
+        double linkedFraction = -1;  // a linked chart's crosshair across the plot; < 0 none
+        bool linkedAtTime = false;   // a linked chart's crosshair at a time, at `linkedX`
+        float linkedX = 0;
+        // The painters and the text cache the chart keeps for every frame.
+        ChartCrosshair* crosshairPainter = nullptr;
+        ChartShapedText* text = nullptr;
+    };
+
+    // The least room between two time labels on the axis, in logical pixels.
+    static constexpr float kTimeLabelGap = 8.0f;
+
+    ChartPass pass() const override { return ChartPass::DynamicOverlay; }
+    uint64_t contentKey(const ChartLayerView& view) const override;
+    void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+
+    void setInputs(const Inputs& inputs) { m_in = inputs; }
+
+    // What the last paint laid out: each time label's left and right, left to right, and the
+    // button back to the newest bars (empty when not shown).
+    const QList<QPair<float, float>>& timeLabelSpans() const { return m_timeLabelSpans; }
+    const QRectF& liveEdgeRect() const { return m_liveEdgeRect; }
+
+private:
+    Inputs m_in;
+    QList<QPair<float, float>> m_timeLabelSpans;
+    QRectF m_liveEdgeRect;
+};
+
+} // namespace quorvane

@@ -1,0 +1,16 @@
+// Work the first frame does not need, run once the window has painted it: the start shows the
+// desk sooner, and the work still runs within moments of it.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace quorvane {
+
+// Runs `work` once, on the GUI thread, at the turn after `window` (or anything in it) first
+// paints; at the latest after `latestMs`, for a window that is hidden or never repaints. Nothing
+// runs when the window goes before.
+void runAfterFirstFrame(QWidget* window, std::function<void()> work, int latestMs = 3000);
+
+} // namespace quorvane

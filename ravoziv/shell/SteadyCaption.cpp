@@ -1,0 +1,23 @@
+// The fixed, growing size of a fast-changing caption; see SteadyCaption.h.
+#include "shell/SteadyCaption.h"
+
+#include <QLabel>
+#include <QString>
+
+#include <algorithm>
+
+namespace quorvane {
+
+void setSteadyCaption(QLabel* label, const QString& text) {
+    if (!label || label->text() == text)
+        return;
+    // A label of fixed size takes its new text without a layout; its hint is then the new text's.
+    const bool fixed = label->minimumSize() == label->maximumSize();
+    label->setText(text);
+    const QSize hint = label->sizeHint();
+    const QSize held = fixed ? label->maximumSize() : QSize(0, 0);
+    if (!fixed || hint.width() > held.width() || hint.height() > held.height())
+        label->setFixedSize(std::max(hint.width(), held.width()), std::max(hint.height(), held.height()));
+}
+
+} // namespace quorvane
