@@ -97,12 +97,20 @@ QString DomV2Window::profSummary() const { return m_d->sectionTimes.summary(); }
 DomV2Window::State::State(DomV2Window* window)
     : owner(window),
       seed([this](const HistoricalTick& t) { foldSeedTick(t); }, window),
+      footprint([this] { return tickSize; }),
       renko([this] { return !minimalMode && owner->isVisible(); }, [this] { return tickSize; }, nullptr) {}
 
 DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     : QWidget(parent), m_d(std::make_unique<State>(this)) {
     m_d->engine = engine;
     connect(&m_d->renko, &LadderRenkoFeed::changed, this, [this] {
+        m_d->needsRepaint = true;
+        update();
+    });
+    connect(&m_d->footprint, &LadderFootprintBars::historyArrived, this,
+            [this](const QString& symbol, const QList<HistoricalTick>& ticks) { m_d->foldFootprintHistory(symbol, ticks); });
+    connect(&m_d->footprint, &LadderFootprintBars::changed, this, [this] {
+        m_d->latchDirty = true;
         m_d->needsRepaint = true;
         update();
     });
@@ -368,7 +376,7 @@ void DomV2Window::setSymbol(const QString& symbol) {
         resetSessionState();
         if (!m_d->minimalMode)
             backfillFootprintHistory();
-    } else if (!m_d->minimalMode && m_d->backfillSymbol != m_d->symbol) {
+    } else if (!m_d->minimalMode && m_d->footprint.backfillSymbol() != m_d->symbol) {
         backfillFootprintHistory();
     }
     armSessionSeed();

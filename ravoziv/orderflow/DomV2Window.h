@@ -365,8 +365,6 @@ private:
     struct State;
 
     // Construction and settings.
-    void onBackfillWindowReady(const QString& symbol, qint64 fromMs, const QList<HistoricalTick>& ticks,
-                               bool truncated);
     // Layout.
     void buildActionButtons();
     void layoutChildButtons();

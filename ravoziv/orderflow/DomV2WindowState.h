@@ -28,6 +28,7 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderArmingBanner.h"
 #include "orderflow/LadderBandList.h"
+#include "orderflow/LadderFootprintBars.h"
 #include "orderflow/LadderFootprintPanel.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderDepthGate.h"
@@ -74,6 +75,7 @@ struct DomV2Window::State {
     void addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory);
     // One earlier print of the session, from the seed.
     void foldSeedTick(const HistoricalTick& t);
+    void foldFootprintHistory(const QString& forSymbol, const QList<HistoricalTick>& ticks);
     void loadColumnPrefs();
     void saveColumnPrefs() const;
     void applyColumnVisibility();
@@ -161,8 +163,6 @@ struct DomV2Window::State {
     std::deque<DeltaCol> deltaColumns;
     std::deque<TradeTick> recentPrints;
     double sessionMaxLevelDelta = 1.0;
-    std::deque<MtfTrade> mtfTrades;
-    std::deque<FpCandle> footprintCandles;
     double avgPrintSize = 0.0;
     int64_t printSeq = 0;
     int64_t tapeFadePrints = 200;
@@ -179,9 +179,7 @@ struct DomV2Window::State {
     // Session seed from historical ticks.
     bool liveBackfillEnabled = true;
     LadderSessionSeed seed; // the session's earlier prints, a chunk at a time
-    HistoricalTickFetcher* backfillFetcher = nullptr;
-    QString backfillSymbol;
-    int32_t backfillChunksLeft = 0;
+    LadderFootprintBars footprint; // the one-minute footprint candles and their backfill
     LadderStatsBox statsBox; // the session results and the measured edge
     int64_t flowMarksMs = 0;
     LadderPriceLines priceLines; // the frame's labelled price lines

@@ -19,7 +19,7 @@ void DomV2Window::setStatsBoxPlacementForTest(int placement) { m_d->statsBox.set
 auto DomV2Window::measuredEdge() const -> const MeasuredEdgeSet& { return m_d->statsBox.edge(); }
 auto DomV2Window::renkoBricks() const -> const std::vector<FpCandle>& { return m_d->renko.bricks(); }
 auto DomV2Window::renkoStatus() const -> const QString& { return m_d->renko.status(); }
-auto DomV2Window::backfillSymbol() const -> const QString& { return m_d->backfillSymbol; }
+auto DomV2Window::backfillSymbol() const -> const QString& { return m_d->footprint.backfillSymbol(); }
 auto DomV2Window::flowDetector() const -> const DomFlowDetector& { return m_d->flowDetector; }
 auto DomV2Window::sessionPocPrice() const -> double { return m_d->sessionPocPrice; }
 auto DomV2Window::latchedVwap() const -> double { return m_d->latchedVwap; }
@@ -91,8 +91,8 @@ auto DomV2Window::deltaBaselineActive() const -> bool { return m_d->deltaBaselin
 auto DomV2Window::sessionMaxLevelDelta() const -> double { return m_d->sessionMaxLevelDelta; }
 auto DomV2Window::sessionVwap() const -> double { return m_d->sessionVwap; }
 auto DomV2Window::sessionVolume() const -> double { return m_d->sessionVolume; }
-auto DomV2Window::mtfTrades() const -> const std::deque<MtfTrade>& { return m_d->mtfTrades; }
-auto DomV2Window::footprintCandles() const -> const std::deque<FpCandle>& { return m_d->footprintCandles; }
+auto DomV2Window::mtfTrades() const -> const std::deque<MtfTrade>& { return m_d->valueAreaPanel.trades(); }
+auto DomV2Window::footprintCandles() const -> const std::deque<FpCandle>& { return m_d->footprint.candles(); }
 auto DomV2Window::avgPrintSize() const -> double { return m_d->avgPrintSize; }
 auto DomV2Window::printSeq() const -> int64_t { return m_d->printSeq; }
 auto DomV2Window::reconTapeLevels() const -> const QHash<qint64, RTapeLevel>& {

@@ -121,7 +121,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     }
     {
         if (m_d->mtfVaEnabled && f.va.w > 8)
-            m_d->valueAreaPanel.paint(canvas, f, m_d->mtfTrades, f.va.x, f.va.w);
+            m_d->valueAreaPanel.paint(canvas, f, f.va.x, f.va.w);
         LadderSectionTimes::Scope fpband(prof, 4);
         m_d->paintFootprintPanel(canvas, f);
         m_d->bands.paint(LadderBandStage::Rows, canvas, f);

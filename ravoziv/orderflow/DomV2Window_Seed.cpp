@@ -16,8 +16,7 @@ void DomV2Window::setLiveBackfillEnabled(bool on) {
     m_d->liveBackfillEnabled = on;
     if (!on) {
         m_d->seed.stop();
-        if (m_d->backfillFetcher)
-            m_d->backfillFetcher->abort();
+        m_d->footprint.abort();
         m_d->latchDirty = true;
     }
 }

@@ -54,7 +54,7 @@ void DomV2Window::resetSessionState() {
     m_d->orders.reset();
     m_d->bestBid = m_d->bestAsk = 0.0;
 
-    m_d->mtfTrades.clear();
+    m_d->valueAreaPanel.clearTrades();
     m_d->paperPosition = PaperPosition{};
     m_d->statsBox.setStats(SymbolSessionStats{});
 
@@ -70,7 +70,8 @@ void DomV2Window::resetSessionState() {
     m_d->deltaBaseline.clear();
     m_d->deltaBaselineActive = false;
     m_d->deltaBaselineMs = 0;
-    m_d->footprintCandles.clear();
+    m_d->footprint.clear();
+    m_d->footprint.abort(); // what it asked for the last symbol
     m_d->sessionMaxLevelDelta = 1.0;
     m_d->latchDirty = true;
     m_d->sessionPriceVolume = m_d->sessionVolume = 0.0;

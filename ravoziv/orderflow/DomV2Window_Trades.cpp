@@ -18,9 +18,6 @@ namespace {
 
 constexpr size_t kDomDeltaColumnCap = 90;
 constexpr size_t kDomRecentPrintCap = 1000;
-constexpr size_t kDomMtfTradeCap = 250000;
-constexpr int64_t kDomMtfWindowMs = 1800001;
-constexpr size_t kDomFootprintCandleCap = 45;
 constexpr size_t kDomTsTradeCap = 2048;
 constexpr int64_t kDomFadeWindowMs = 30000;
 
@@ -86,35 +83,11 @@ void DomV2Window::ingestTradeAtTime(const QString& symbol, double price, double 
         m_d->flowDetector.observeTrade(key, size, buy, now);
 
     if (m_d->mtfVaEnabled && !m_d->minimalMode) {
-        m_d->mtfTrades.push_back({price, size, t});
-        while (!m_d->mtfTrades.empty() && now - m_d->mtfTrades.front().atMs >= kDomMtfWindowMs)
-            m_d->mtfTrades.pop_front();
-        domTrimFront(m_d->mtfTrades, kDomMtfTradeCap);
+        m_d->valueAreaPanel.addTrade(price, size, t, now);
     }
 
     if (!m_d->minimalMode) {
-        const int64_t minute = t / 60000;
-        if (m_d->footprintCandles.empty() || m_d->footprintCandles.back().time != minute) {
-            FpCandle c;
-            c.time = minute;
-            c.high = price;
-            c.low = price;
-            c.tick = m_d->tickSize > 0 ? m_d->tickSize : 0.25;
-            m_d->footprintCandles.push_back(std::move(c));
-            domTrimFront(m_d->footprintCandles, kDomFootprintCandleCap);
-        }
-        FpCandle& c = m_d->footprintCandles.back();
-        const double ct = c.tick > 0 ? c.tick : 0.25;
-        const qint64 cellKey = std::llround(price / ct);
-        FpCell& cell = c.cells[cellKey];
-        (buy ? cell.buy : cell.sell) += size;
-        if (cell.buy + cell.sell > c.pocVolume) {
-            c.pocVolume = cell.buy + cell.sell;
-            c.pocKey = cellKey;
-        }
-        c.high = std::max(c.high, price);
-        if (c.low <= 0 || price < c.low)
-            c.low = price;
+        m_d->footprint.addPrint(price, size, buy, t);
 
         if (m_d->footprintBrick > 0) {
             m_d->renko.addPrint({t, price, size, buy});

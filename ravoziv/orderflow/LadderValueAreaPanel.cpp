@@ -22,8 +22,21 @@ namespace quorvane {
 using dom_cells::pal;
 using namespace dom_draw;
 
-void LadderValueAreaPanel::paint(SkCanvas* c, const LadderFrameView& f, const std::deque<DomLadderTypes::MtfTrade>& mtfTrades,
-                                 float x0, float B) {
+namespace {
+constexpr int64_t kMtfWindowMs = 1800001;
+constexpr size_t kMtfTradeCap = 250000;
+} // namespace
+
+void LadderValueAreaPanel::addTrade(double price, double size, int64_t atMs, int64_t nowMs) {
+    m_trades.push_back({price, size, atMs});
+    while (!m_trades.empty() && nowMs - m_trades.front().atMs >= kMtfWindowMs)
+        m_trades.pop_front();
+    while (m_trades.size() > kMtfTradeCap)
+        m_trades.pop_front();
+}
+
+void LadderValueAreaPanel::paint(SkCanvas* c, const LadderFrameView& f, float x0, float B) {
+    const std::deque<DomLadderTypes::MtfTrade>& mtfTrades = m_trades;
     const std::vector<DomLadderTypes::LadderRow>& rows = *f.rows;
     if (B <= 8 || rows.empty())
         return;

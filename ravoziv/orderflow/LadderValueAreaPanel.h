@@ -20,15 +20,20 @@ struct LadderFrameView;
 
 class LadderValueAreaPanel {
 public:
-    void paint(SkCanvas* canvas, const LadderFrameView& view, const std::deque<DomLadderTypes::MtfTrade>& trades,
-               float x, float width);
+    void paint(SkCanvas* canvas, const LadderFrameView& view, float x, float width);
+    // A print arriving at nowMs; the last 30 minutes of them are kept (at most 250,000).
+    void addTrade(double price, double size, int64_t atMs, int64_t nowMs);
+    const std::deque<DomLadderTypes::MtfTrade>& trades() const { return m_trades; }
     // A new session: the windows are built again at the next paint.
     void reset() {
         m_windowVolume = {};
         m_builtMs = 0;
     }
+    // A new symbol: its prints start afresh.
+    void clearTrades() { m_trades.clear(); }
 
 private:
+    std::deque<DomLadderTypes::MtfTrade> m_trades;
     std::array<QHash<qint64, double>, 4> m_windowVolume; // by row key
     int64_t m_builtMs = 0;
     double m_builtStep = 0.0;

@@ -22,7 +22,7 @@
 #include "core/Translation.h"
 #include "data/PanelDataFetcher.h"
 #include "levels/alerts/AlertsWiring.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/DomLadderRules.h"
 #include "render/mnemonics.h"
 #include "shell/MainShellWindow.h"
 #include "shell/SymbolBus.h"

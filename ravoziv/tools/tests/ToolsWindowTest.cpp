@@ -55,7 +55,7 @@
 #include "shell/TimeframeBus.h"
 #include "market/SymbolUniverse.h"
 #include "shell/windows/SymbolSearchDialog.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/DomLadderRules.h"
 #include "render/PerfOverlay.h"
 #include "shell/menus/MenuBar.h"
 #include "shell/startup/FirstVoyageHooks.h"
