@@ -145,6 +145,14 @@ void ChartCanvasV3::setActive(bool on) {
 
 void ChartCanvasV3::setExternalCrosshairTime(qint64 ms) { m_view->setExternalCrosshairTime(ms); }
 
+ChartBarsView ChartCanvasV3::barsInView() const {
+    return m_series->barsInView(m_view->visibleFirst, m_view->visibleCount);
+}
+
+ChartCanvasV3::PriceRange ChartCanvasV3::visiblePriceRange() const {
+    return {m_view->shownPriceLo, m_view->shownPriceHi};
+}
+
 void ChartCanvasV3::onDisplayClockChanged() {
     markDirty();
     update();

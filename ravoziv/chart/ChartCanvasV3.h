@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "chart/ChartBarsView.h"
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
 #include "data/TradeTick.h"
@@ -73,11 +74,18 @@ public:
     void markDirty();
     // Whether an outside receiver takes the signal (the menus offer such entries only then).
     bool hasReceiver(const QMetaMethod& signal) const { return isSignalConnected(signal); }
-    QString symbol() const { return m_symbol; }
-    QString timeframe() const { return m_timeframe; }
+    const QString& symbol() const { return m_symbol; }
+    const QString& timeframe() const { return m_timeframe; }
     const ChartTheme& chartTheme() const { return m_theme; }
     uint64_t themeSignature() const { return m_themeSignature; }
     bool isActive() const { return m_active; }
+    // What the trader sees: the bars in view (as of the last laid-out frame) and the price range
+    // the plot shows.
+    ChartBarsView barsInView() const;
+    struct PriceRange {
+        double lo = 0, hi = 0;
+    };
+    PriceRange visiblePriceRange() const;
 
     // --- the chart's own layers and what its owners push onto them: the layer list and the time
     // axis, the heat, profile, bubble and gamma layers with their pushes and switches, period
@@ -119,9 +127,10 @@ public:
     // Whether the frame is composed at the widget's size: false while a resize that came close
     // on another is held back and the last frame is shown stretched over the widget meanwhile.
     bool resizeSettled() const;
-    // The chart's private state as its tests set it where a frame or gesture would; only the
-    // tests define it (tests/ChartCanvasV3TestAccess.h).
-    struct TestAccess;
+    // The raster surface every CPU frame is composed into, and its resizing
+    // (ChartCanvasV3Surface.h).
+    class Surface;
+    Surface& surface() const { return *m_surface; }
 
     // --- navigation: the drags of the chart and its axes, the fling, the wheel's zoom and jumping
     // to a date (ChartCanvasV3Navigation.h); the host's handlers hand it their events
@@ -261,9 +270,6 @@ private:
 
     // 11. View
     std::unique_ptr<View> m_view;
-    // The raster surface every CPU frame is composed into, and its resizing
-    // (ChartCanvasV3Surface.h).
-    class Surface;
     std::unique_ptr<Surface> m_surface;
 
     // Pointer navigation

@@ -58,17 +58,19 @@ void ChartCanvasV3::FrameCaches::dropChartLayer() {
 // draws it as a picture (a drag, an animation, the GPU, a background raster). A settled CPU
 // frame rasterises the passes straight into the image, which costs a fraction of recording.
 void ChartCanvasV3::FrameCaches::rebuildChartLayer() {
-    ++m_chart.m_framePacing->perf.layerRec;
+    ++m_chart.framePacing().stats().layerRec;
     chartLayerPictureCache.reset();
     layerRecorded = true;
-    if (m_chart.m_view->visibleCount > 0) {
-        layerPriceLo = m_chart.m_view->shownPriceLo;
-        layerPriceHi = m_chart.m_view->shownPriceHi;
-        CoordinateMapper m = m_chart.m_view->mapperFor(m_chart.m_view->viewport, layerPriceLo, layerPriceHi);
-        m.firstPos = double(m_chart.m_view->visibleFirst);
+    const View& view = m_chart.view();
+    const View::Layout v = view.layout();
+    if (v.visibleCount > 0) {
+        layerPriceLo = v.shownPriceLo;
+        layerPriceHi = v.shownPriceHi;
+        CoordinateMapper m = view.mapperFor(v.viewport, layerPriceLo, layerPriceHi);
+        m.firstPos = double(v.visibleFirst);
         layerMapper = m;
     }
-    if (m_chart.m_view->visibleCount == 0) {
+    if (v.visibleCount == 0) {
         chartLayerImage.reset();
         return;
     }
@@ -89,34 +91,26 @@ const sk_sp<SkPicture>& ChartCanvasV3::FrameCaches::chartLayerPicture() {
         const double recordStarted = FramePacing::clockMs();
         SkPictureRecorder recorder;
         SkCanvas* c = recorder.beginRecording(bounds);
-        if (m_chart.m_view->visibleCount > 0)
-            m_chart.m_scene->recordChartLayer(c, layerMapper);
+        if (m_chart.view().layout().visibleCount > 0)
+            m_chart.scene().recordChartLayer(c, layerMapper);
         chartLayerPictureCache = recorder.finishRecordingAsPicture();
-        m_chart.m_framePacing->perf.recordNs += (FramePacing::clockMs() - recordStarted) * 1e6;
+        m_chart.framePacing().stats().recordNs += (FramePacing::clockMs() - recordStarted) * 1e6;
     }
     return chartLayerPictureCache;
 }
 
 uint64_t ChartCanvasV3::FrameCaches::currentRasterGeomSig() const {
+    const Surface::Raster raster = m_chart.surface().raster();
+    const View::Layout v = m_chart.view().layout();
     FrameKey k;
-    k.add(uint64_t(m_chart.m_surface->canvasWidth))
-        .add(uint64_t(m_chart.m_surface->canvasHeight))
-        .add(uint64_t(int64_t(m_chart.m_surface->rasterScale * 1000)));
-    k.add(m_chart.m_view->viewport.first)
-        .add(m_chart.m_view->viewport.visibleBars)
-        .addD(m_chart.m_view->viewport.frac)
-        .addD(m_chart.m_view->viewport.barWidth);
-    k.addD(layerPriceLo)
-        .addD(layerPriceHi)
-        .addD(m_chart.m_view->plotLeft)
-        .addD(m_chart.m_view->plotWidth)
-        .addD(m_chart.m_view->plotTop)
-        .addD(m_chart.m_view->plotHeight);
+    k.add(uint64_t(raster.width)).add(uint64_t(raster.height)).add(uint64_t(int64_t(raster.scale * 1000)));
+    k.add(v.viewport.first).add(v.viewport.visibleBars).addD(v.viewport.frac).addD(v.viewport.barWidth);
+    k.addD(layerPriceLo).addD(layerPriceHi).addD(v.plotLeft).addD(v.plotWidth).addD(v.plotTop).addD(v.plotHeight);
     return k.h;
 }
 
 bool ChartCanvasV3::FrameCaches::asyncChartRasterEligible() const {
-    if (chartSyncRasterForced() || m_chart.m_framePacing->gpuActive || !chartLayerImage || fixedNowMsRef() != 0)
+    if (chartSyncRasterForced() || m_chart.framePacing().onGpu() || !chartLayerImage || fixedNowMsRef() != 0)
         return false;
     return currentRasterGeomSig() == rasterGeomSig;
 }
@@ -127,9 +121,9 @@ void ChartCanvasV3::FrameCaches::startAsyncChartRaster() {
     const std::weak_ptr<int> guard = aliveGuard;
     QPointer<ChartCanvasV3> self(&m_chart);
     const sk_sp<SkPicture> picture = asyncRasterPicture;
-    const int w = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.width())));
-    const int h = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.height())));
-    const float scale = m_chart.m_surface->rasterScale;
+    const float scale = m_chart.surface().raster().scale;
+    const int w = std::max(1, int(std::lround(scale * m_chart.width())));
+    const int h = std::max(1, int(std::lround(scale * m_chart.height())));
     const uint64_t signature = rasterGeomSig;
     QThreadPool::globalInstance()->start([guard, self, picture, w, h, scale, signature, generation] {
         sk_sp<SkImage> image;
@@ -148,7 +142,7 @@ void ChartCanvasV3::FrameCaches::startAsyncChartRaster() {
             [guard, self, image, generation, signature] {
                 if (guard.expired() || !self)
                     return;
-                self->m_frameCaches->adoptAsyncChartRaster(image, generation, signature);
+                self->frameCaches().adoptAsyncChartRaster(image, generation, signature);
             },
             Qt::QueuedConnection);
     });
@@ -169,7 +163,7 @@ void ChartCanvasV3::FrameCaches::adoptAsyncChartRaster(sk_sp<SkImage> image, uin
         return;
     }
     if (fits && image) {
-        ++m_chart.m_framePacing->perf.imgRaster;
+        ++m_chart.framePacing().stats().imgRaster;
         chartLayerImage = std::move(image);
         ++adoptedImages;
     } else {
@@ -182,8 +176,9 @@ void ChartCanvasV3::FrameCaches::adoptAsyncChartRaster(sk_sp<SkImage> image, uin
 sk_sp<SkImage> ChartCanvasV3::FrameCaches::rasterizeLayerInto(QImage& pixels,
                                                               const std::function<void(SkCanvas*)>& paint,
                                                               const std::function<QRect()>& content) {
-    const int w = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.width())));
-    const int h = std::max(1, int(std::lround(m_chart.m_surface->rasterScale * m_chart.height())));
+    const float scale = m_chart.surface().raster().scale;
+    const int w = std::max(1, int(std::lround(scale * m_chart.width())));
+    const int h = std::max(1, int(std::lround(scale * m_chart.height())));
     if (pixels.width() != w || pixels.height() != h || !pixels.isDetached())
         pixels = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     sk_sp<SkSurface> surface = pixels.isNull() ? nullptr
@@ -204,7 +199,7 @@ sk_sp<SkImage> ChartCanvasV3::FrameCaches::rasterizeLayerInto(QImage& pixels,
     } else {
         c->clear(SK_ColorTRANSPARENT);
     }
-    c->scale(m_chart.m_surface->rasterScale, m_chart.m_surface->rasterScale);
+    c->scale(scale, scale);
     paint(c);
     surface->endPainting();
     surface.reset();
@@ -219,14 +214,14 @@ void ChartCanvasV3::FrameCaches::rasterizeChartLayer() {
     chartLayerImage = rasterizeLayerInto(layerPixels, [this](SkCanvas* c) {
         // The passes draw straight into the raster (the same calls the picture holds, from the
         // same state): replaying a recorded picture costs more than drawing it again.
-        if (m_chart.m_view->visibleCount > 0)
-            m_chart.m_scene->recordChartLayer(c, layerMapper);
+        if (m_chart.view().layout().visibleCount > 0)
+            m_chart.scene().recordChartLayer(c, layerMapper);
     });
     if (chartLayerImage)
         rasterGeomSig = currentRasterGeomSig();
     if (chartLayerImage)
-        ++m_chart.m_framePacing->perf.imgRaster;
-    m_chart.m_framePacing->perf.rasterNs += (FramePacing::clockMs() - rasterStarted) * 1e6;
+        ++m_chart.framePacing().stats().imgRaster;
+    m_chart.framePacing().stats().rasterNs += (FramePacing::clockMs() - rasterStarted) * 1e6;
 }
 
 uint64_t ChartCanvasV3::FrameCaches::motionLayerRepaints() const { return motionLayer ? motionLayer->repaints() : 0; }
@@ -234,37 +229,35 @@ uint64_t ChartCanvasV3::FrameCaches::motionFrames() const { return motionLayer ?
 
 // What the motion picture shows, leaving out where the view is.
 uint64_t ChartCanvasV3::FrameCaches::motionContentKey() const {
+    const Surface::Raster raster = m_chart.surface().raster();
+    const View::Layout v = m_chart.view().layout();
     FrameKey key;
-    key.add(uint64_t(m_chart.m_surface->canvasWidth))
-        .add(uint64_t(m_chart.m_surface->canvasHeight))
-        .add(uint64_t(std::llround(m_chart.m_surface->rasterScale * 1000)));
+    key.add(uint64_t(raster.width)).add(uint64_t(raster.height)).add(uint64_t(std::llround(raster.scale * 1000)));
     key.add(m_chart.series().dataGeneration())
         .add(m_chart.series().workspaceGeneration())
         .add(m_chart.series().rowCount());
     if (m_chart.series().chartType() != ChartType::Candles)
         key.addRound(m_chart.series().lastTradePrice(), 100).flag(m_chart.series().liveBar().foldGate(), 0x61);
     key.flag(m_chart.series().realFamily(), 0x62);
-    key.flag(m_chart.m_overlays->profileSwitches().visibleEnabled(), 0x63)
-        .flag(m_chart.m_overlays->profileSwitches().sessionsEnabled(), 0x64);
-    key.flag(m_chart.m_overlays->profileSwitches().nakedPocEnabled(), 0x65)
-        .flag(m_chart.m_overlays->profileSwitches().developingVaEnabled(), 0x66);
-    key.flag(m_chart.m_overlays->bubblesEnabled(), 0x67).flag(m_chart.m_overlays->isAreaFillEnabled(), 0x68);
-    key.add(m_chart.m_overlays->gexData().layerGeneration())
+    key.flag(m_chart.overlays().profileSwitches().visibleEnabled(), 0x63)
+        .flag(m_chart.overlays().profileSwitches().sessionsEnabled(), 0x64);
+    key.flag(m_chart.overlays().profileSwitches().nakedPocEnabled(), 0x65)
+        .flag(m_chart.overlays().profileSwitches().developingVaEnabled(), 0x66);
+    key.flag(m_chart.overlays().bubblesEnabled(), 0x67).flag(m_chart.overlays().isAreaFillEnabled(), 0x68);
+    key.add(m_chart.overlays().gexData().layerGeneration())
         .add(uint64_t(int(m_chart.series().chartType())) * 0x1F1)
         .add(uint64_t(int(m_chart.series().candleStyle())) * 0x2F3);
-    key.add(uint64_t(int(m_chart.m_view->priceScaleMode)) * 0x3F5)
-        .flag(m_chart.m_view->priceScaleInverted, 0x69)
-        .add(m_chart.m_themeSignature);
+    key.add(uint64_t(int(v.priceScaleMode)) * 0x3F5).flag(v.priceScaleInverted, 0x69).add(m_chart.themeSignature());
     key.add(m_chart.series().studyOutputsGeneration())
-        .add(m_chart.m_studies->studyConfigGeneration())
-        .addD(m_chart.m_view->plotLeft)
-        .addD(m_chart.m_view->plotWidth);
-    key.addD(m_chart.m_view->plotTop).addD(m_chart.m_view->plotHeight);
+        .add(m_chart.studies().studyConfigGeneration())
+        .addD(v.plotLeft)
+        .addD(v.plotWidth);
+    key.addD(v.plotTop).addD(v.plotHeight);
     return key.h;
 }
 
 bool ChartCanvasV3::FrameCaches::motionLayerFits() const {
-    return motionLayer && motionLayer->fits(motionContentKey(), motionView(), m_chart.m_view->plotWidth);
+    return motionLayer && motionLayer->fits(motionContentKey(), motionView(), m_chart.view().layout().plotWidth);
 }
 
 // Paints the layer's passes over the view and half as much again around it: the plot, the
@@ -272,7 +265,7 @@ bool ChartCanvasV3::FrameCaches::motionLayerFits() const {
 void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, uint64_t key) {
     if (!motionLayer)
         motionLayer = std::make_unique<ChartMotionLayer>();
-    SkRect area = ChartMotionLayer::paintArea(view, m_chart.m_view->plotWidth);
+    SkRect area = ChartMotionLayer::paintArea(view, m_chart.view().layout().plotWidth);
     CoordinateMapper wide = ChartMotionLayer::widened(view, area);
     // Painted where every coordinate is positive: the passes round half a pixel away from zero,
     // so a margin at negative coordinates would round the other way than the view it moves into.
@@ -293,59 +286,38 @@ void ChartCanvasV3::FrameCaches::paintMotionLayer(const CoordinateMapper& view, 
     if (lo > hi)
         std::swap(lo, hi);
 
+    // The layer's own state stands for the wider picture while it paints, as the view's does.
     struct Saved {
-        uint64_t first, count;
-        float left, top, width, height;
-        double layerLo, layerHi, shownLo, shownHi;
+        double layerLo, layerHi;
         CoordinateMapper mapper;
     };
-    const Saved saved{m_chart.m_view->visibleFirst,
-                      m_chart.m_view->visibleCount,
-                      m_chart.m_view->plotLeft,
-                      m_chart.m_view->plotTop,
-                      m_chart.m_view->plotWidth,
-                      m_chart.m_view->plotHeight,
-                      layerPriceLo,
-                      layerPriceHi,
-                      m_chart.m_view->shownPriceLo,
-                      m_chart.m_view->shownPriceHi,
-                      layerMapper};
-    m_chart.m_view->visibleFirst = first;
-    m_chart.m_view->visibleCount = end > first ? end - first : 0;
-    m_chart.m_view->plotLeft = wide.plotLeft;
-    m_chart.m_view->plotWidth = area.fRight - wide.plotLeft;
-    m_chart.m_view->plotTop = area.fTop;
-    m_chart.m_view->plotHeight = area.height();
-    layerPriceLo = m_chart.m_view->shownPriceLo = lo;
-    layerPriceHi = m_chart.m_view->shownPriceHi = hi;
+    const Saved saved{layerPriceLo, layerPriceHi, layerMapper};
+    const uint64_t painted = end > first ? end - first : 0;
+    layerPriceLo = lo;
+    layerPriceHi = hi;
     layerMapper = wide;
     motionRaster = true;
     const double started = FramePacing::clockMs();
-    motionLayer->repaint(key, wide, area, m_chart.m_surface->rasterScale, [this, &wide](SkCanvas* c) {
-        if (m_chart.m_view->visibleCount > 0)
-            m_chart.m_scene->recordChartLayer(c, wide);
-    });
-    m_chart.m_framePacing->perf.rasterNs += (FramePacing::clockMs() - started) * 1e6;
+    m_chart.view().paintOver(wide.plotLeft, area.fTop, area.fRight - wide.plotLeft, area.height(), first, painted, lo,
+                             hi, [&] {
+                                 motionLayer->repaint(key, wide, area, m_chart.surface().raster().scale,
+                                                      [this, &wide, painted](SkCanvas* c) {
+                                                          if (painted > 0)
+                                                              m_chart.scene().recordChartLayer(c, wide);
+                                                      });
+                             });
+    m_chart.framePacing().stats().rasterNs += (FramePacing::clockMs() - started) * 1e6;
     motionRaster = false;
-    m_chart.m_view->visibleFirst = saved.first;
-    m_chart.m_view->visibleCount = saved.count;
-    m_chart.m_view->plotLeft = saved.left;
-    m_chart.m_view->plotTop = saved.top;
-    m_chart.m_view->plotWidth = saved.width;
-    m_chart.m_view->plotHeight = saved.height;
     layerPriceLo = saved.layerLo;
     layerPriceHi = saved.layerHi;
-    m_chart.m_view->shownPriceLo = saved.shownLo;
-    m_chart.m_view->shownPriceHi = saved.shownHi;
     layerMapper = saved.mapper;
 }
 
 CoordinateMapper ChartCanvasV3::FrameCaches::motionView() const {
-    CoordinateMapper view =
-        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    const View::Layout v = m_chart.view().layout();
+    CoordinateMapper view = m_chart.view().priceMapper();
     // The rows sit where the scene tail puts them: whole pixels of scroll from the first row.
-    view.firstPos = double(m_chart.m_view->visibleFirst) -
-                    double(m_chart.m_view->scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
+    view.firstPos = double(v.visibleFirst) - double(v.scrollShiftPx) / std::max(double(view.barWidth), 1e-3);
     return view;
 }
 
@@ -354,25 +326,49 @@ CoordinateMapper ChartCanvasV3::FrameCaches::motionView() const {
 void ChartCanvasV3::FrameCaches::drawMotionFrameLayer(SkCanvas* canvas) {
     const CoordinateMapper view = motionView();
     const uint64_t key = motionContentKey();
-    if (!motionLayer || !motionLayer->fits(key, view, m_chart.m_view->plotWidth))
+    if (!motionLayer || !motionLayer->fits(key, view, m_chart.view().layout().plotWidth))
         paintMotionLayer(view, key);
+    const View::Layout v = m_chart.view().layout();
     canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_chart.m_view->plotLeft, m_chart.m_view->plotTop, m_chart.m_view->plotWidth,
-                                      m_chart.m_view->plotHeight));
+    canvas->clipRect(SkRect::MakeXYWH(v.plotLeft, v.plotTop, v.plotWidth, v.plotHeight));
     // Under the bars, as the layer draws them: from the first whole row, moved by the scroll.
     CoordinateMapper edge = view;
-    edge.firstPos = double(m_chart.m_view->visibleFirst);
+    edge.firstPos = double(v.visibleFirst);
     canvas->save();
-    canvas->translate(float(m_chart.m_view->scrollShiftPx), 0);
-    if (m_chart.m_overlays->profileSwitches().visibleEnabled()) {
-        VolumeProfileLayer& profiles = m_chart.m_overlays->profileLayer();
+    canvas->translate(float(v.scrollShiftPx), 0);
+    if (m_chart.overlays().profileSwitches().visibleEnabled()) {
+        VolumeProfileLayer& profiles = m_chart.overlays().profileLayer();
         profiles.setVisiblePocPrice(0);
         profiles.drawVisibleProfile(canvas, edge);
     }
-    m_chart.m_overlays->gammaLadder().paintLadder(canvas, edge);
+    m_chart.overlays().gammaLadder().paintLadder(canvas, edge);
     canvas->restore();
     motionLayer->draw(canvas, view);
     canvas->restore();
+}
+
+void ChartCanvasV3::FrameCaches::dropScaledCaches() {
+    dropChartLayer();
+    layerPixels = QImage();
+    baseSnapshot.reset();
+    chromeImage.reset();
+}
+
+void ChartCanvasV3::FrameCaches::forgetComposedFrame() {
+    frameHash = 0;
+    baseKey = 0;
+    baseSnapshot.reset();
+}
+
+void ChartCanvasV3::FrameCaches::renderOffScreen(const std::function<void()>& prepare,
+                                                 const std::function<void()>& render) {
+    framePrepared = false;
+    prepare();
+    framePrepared = true;
+    renderingToImage = true;
+    render();
+    renderingToImage = false;
+    framePrepared = false;
 }
 
 void ChartCanvasV3::FrameCaches::rebuildChromeImage() {
@@ -390,7 +386,7 @@ void ChartCanvasV3::FrameCaches::rebuildChromeImage() {
     c->resetMatrix();
     c->clear(SK_ColorTRANSPARENT);
     c->scale(r, r);
-    m_chart.m_scene->drawChrome(c);
+    m_chart.scene().drawChrome(c);
     chromeSurface->endPainting();
     chromeImage = chromeSurface->makeImageSnapshot();
 }

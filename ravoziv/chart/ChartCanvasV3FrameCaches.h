@@ -71,6 +71,17 @@ public:
     // --- chrome
     void rebuildChromeImage();
 
+    // --- what a new surface, density or GPU switch leaves stale
+    // The caches kept at the raster's density: the chart layer and its pixels, the base and the
+    // chrome.
+    void dropScaledCaches();
+    // The frame composed last: the next one is composed whole.
+    void forgetComposedFrame();
+    bool hasLayerImage() const { return bool(chartLayerImage); }
+    // Prepares a frame and renders it somewhere other than the screen (a picture, an export):
+    // nothing of it counts as a painted frame, and the next paint prepares its own.
+    void renderOffScreen(const std::function<void()>& prepare, const std::function<void()>& render);
+
     // The chart layer: defined (key, range, mapper) and may be drawn; drops make it redrawn even
     // when its key comes out equal.
     bool layerRecorded = false;
@@ -79,6 +90,8 @@ public:
     sk_sp<SkImage> chartLayerImage;
     uint64_t chartLayerKey = 0;
     double layerPriceLo = 0, layerPriceHi = 1;
+    // The price range the chart layer was defined over.
+    PriceRange layerRange() const { return {layerPriceLo, layerPriceHi}; }
     CoordinateMapper layerMapper;
     QImage layerPixels; // the pixels of the synchronously rasterised layer image
     // The background raster: the geometry the last image was made for, the job's generation,

@@ -72,9 +72,11 @@ void ChartCanvasV3::FramePacing::tick() {
         m_chart.series().refreshLiveFoldGate();
         bool delayed = false, stale = false;
         int delay = 0;
-        if (SnapshotStore::instance().chartFeedMeta(m_chart.m_symbol, m_chart.series().historyKey(), &delayed, &delay, &stale))
+        if (SnapshotStore::instance().chartFeedMeta(m_chart.symbol(), m_chart.series().historyKey(), &delayed, &delay,
+                                                    &stale))
             m_chart.series().livePoll().setFeedMeta(delayed, delay, stale);
-        if (!m_chart.series().isFilmMode() && m_chart.series().liveBar().foldGate() && m_chart.series().tfDurationMs() >= 1 && m_chart.series().tfDurationMs() <= 86399999)
+        if (!m_chart.series().isFilmMode() && m_chart.series().liveBar().foldGate() &&
+            m_chart.series().tfDurationMs() >= 1 && m_chart.series().tfDurationMs() <= 86399999)
             m_chart.markDirty();
     }
     if (now / 60000 != minuteStamp) {
@@ -89,7 +91,7 @@ void ChartCanvasV3::FramePacing::tick() {
         ++ticksSkipped;
         return;
     }
-    const bool running = m_chart.m_navigation->interactionRunning();
+    const bool running = m_chart.navigation().interactionRunning();
     if (running) {
         if (now - lastInteractionFrameMs < 16)
             return;
@@ -100,7 +102,7 @@ void ChartCanvasV3::FramePacing::tick() {
         cursorDirty = false;
         ++framesRequested;
         lastFrameAskedAt = clockMs();
-        if (m_chart.m_frameCaches->chartLayerImage)
+        if (m_chart.frameCaches().hasLayerImage())
             m_chart.update(cursorDamageRegion());
         else
             m_chart.update();
@@ -114,16 +116,9 @@ void ChartCanvasV3::FramePacing::tick() {
     // surface changed is shown: a live print redraws the tail over the snapshot, and copying
     // the whole frame into the window would cost more than drawing it. Moving views, the GPU
     // and a pending resize keep the whole-widget repaint.
-    const bool composeAhead =
-        !running && !repaintAgain && !gpuActive && !fullPresent && m_chart.m_surface->rasterSurface &&
-        m_chart.isVisible() && m_chart.m_surface->canvasWidth == m_chart.width() &&
-        m_chart.m_surface->canvasHeight == m_chart.height() && m_chart.m_surface->presentedFromSurface;
-    if (composeAhead) {
-        m_chart.m_surface->composeOnSurface();
-        m_chart.m_surface->composedAhead = true;
-        m_chart.m_surface->composedAheadView = m_chart.m_view->viewport;
-        if (!m_chart.m_surface->unpresented.isEmpty())
-            m_chart.update(m_chart.m_surface->unpresented);
+    if (!running && !repaintAgain && !gpuActive && !fullPresent && m_chart.isVisible() &&
+        m_chart.surface().canComposeAhead()) {
+        m_chart.surface().composeAhead(m_chart.view().layout().viewport);
         return;
     }
     m_chart.update();
@@ -149,18 +144,19 @@ QRegion ChartCanvasV3::FramePacing::cursorDamageRegion() {
     add(0, 0, W, 29);
     add(W - 73, 0, W, H);
     add(0, 24, 419, H + 24);
-    const int r = int(std::ceil(std::max(m_chart.m_view->effectiveBarWidth, 8.0f))) + 30;
+    const int r = int(std::ceil(std::max(m_chart.view().layout().slotWidth, 8.0f))) + 30;
+    const QPoint pointer = m_chart.view().pointer();
     const auto around = [&](int x, int y) {
         add(x - r, 0, x + r - 1, H);
         add(0, y - 20, W, y + 19);
         add(x - 60, y - 60, x + 359, y + 279);
     };
-    if (m_chart.m_view->mouse.x() >= 0 && m_chart.m_view->mouse.y() >= 0)
-        around(m_chart.m_view->mouse.x(), m_chart.m_view->mouse.y());
+    if (pointer.x() >= 0 && pointer.y() >= 0)
+        around(pointer.x(), pointer.y());
     if (lastCursorX >= 0 && lastCursorY >= 0)
         around(lastCursorX, lastCursorY);
-    lastCursorX = m_chart.m_view->mouse.x();
-    lastCursorY = m_chart.m_view->mouse.y();
+    lastCursorX = pointer.x();
+    lastCursorY = pointer.y();
     return region.intersected(QRect(QPoint(0, 0), QPoint(W, H)));
 }
 
@@ -201,7 +197,7 @@ void ChartCanvasV3::FramePacing::maybeStartGpuRender() {
         }
     }
     if (!start) {
-        logFormatted(LogLevel::Info, "chartv3 [{}]: GPU not used -> CPU raster ({})", m_chart.m_symbol.toStdString(),
+        logFormatted(LogLevel::Info, "chartv3 [{}]: GPU not used -> CPU raster ({})", m_chart.symbol().toStdString(),
                      reason.toStdString());
         return;
     }
@@ -225,7 +221,8 @@ void ChartCanvasV3::FramePacing::maybeStartGpuRender() {
     }
     gpuActive = true;
     gpuHost->show();
-    logFormatted(LogLevel::Info, "chartv3 [{}]: GPU render ON ({})", m_chart.m_symbol.toStdString(), reason.toStdString());
+    logFormatted(LogLevel::Info, "chartv3 [{}]: GPU render ON ({})", m_chart.symbol().toStdString(),
+                 reason.toStdString());
     QTimer::singleShot(1500, &m_chart, [this] {
         const GpuTestSeam* hooks = chartGpuSeam();
         const auto* gl = qobject_cast<const SkiaGlCanvas*>(gpuHost);
@@ -237,7 +234,7 @@ void ChartCanvasV3::FramePacing::maybeStartGpuRender() {
         } else if (gpuHost && gpuActive) {
             logFormatted(LogLevel::Warn,
                          "chartv3 [{}]: GPU first-frame watchdog fired (no present in 1.5s) -> reverting to CPU raster",
-                         m_chart.m_symbol.toStdString());
+                         m_chart.symbol().toStdString());
             gpuUnavailable();
         }
     });
@@ -253,19 +250,31 @@ void ChartCanvasV3::FramePacing::gpuUnavailable() {
     if (!gpuActive)
         return;
     logFormatted(LogLevel::Warn, "chartv3 [{}]: GPU path unavailable -> reverting to CPU raster",
-                 m_chart.m_symbol.toStdString());
+                 m_chart.symbol().toStdString());
     gpuActive = false;
     if (gpuHost) {
         gpuHost->hide();
         gpuHost->deleteLater();
         gpuHost = nullptr;
     }
-    m_chart.m_frameCaches->frameHash = 0;
-    m_chart.m_frameCaches->baseKey = 0;
-    m_chart.m_frameCaches->baseSnapshot.reset();
-    m_chart.m_drawings->dropLevelsSnapshot();
+    m_chart.frameCaches().forgetComposedFrame();
+    m_chart.drawings().dropLevelsSnapshot();
     m_chart.markDirty();
     m_chart.update();
+}
+
+void ChartCanvasV3::FramePacing::fitGpuHost() {
+    if (gpuHost)
+        gpuHost->setGeometry(m_chart.rect());
+}
+
+void ChartCanvasV3::FramePacing::drawAsMoving(const std::function<void()>& paint) {
+    const bool keepInteracting = interacting, keepAnimating = rangeAnimating;
+    interacting = true;
+    rangeAnimating = true;
+    paint();
+    interacting = keepInteracting;
+    rangeAnimating = keepAnimating;
 }
 
 } // namespace quorvane

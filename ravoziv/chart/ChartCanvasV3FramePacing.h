@@ -65,6 +65,20 @@ public:
     double perfPercentile(double p) const;
     void resetPerfStats();
     const ChartFrameStats& perfStats() const { return perf; }
+    // Where the frame's parts add what they cost.
+    ChartFrameStats& stats() { return perf; }
+    // Whether frames are drawn on the GPU.
+    bool onGpu() const { return gpuActive; }
+    // The gestures' part in pacing: a crosshair-only frame, one more frame after this one, the
+    // time of the last input and whether input came within the last moments.
+    void askCursorFrame() { cursorDirty = true; }
+    void askAnotherFrame() { repaintAgain = true; }
+    void noteInputAt(double ms) { lastInteractionMs = ms; }
+    bool isInteracting() const { return interacting; }
+    // The GPU child, where there is one, takes the widget's size.
+    void fitGpuHost();
+    // Runs `paint` as a frame of a moving view (the layers drawn as vectors, no range easing).
+    void drawAsMoving(const std::function<void()>& paint);
     // --- performance scenarios and screenshot hooks (chart/perf; the canvas's invokable names
     // call these)
     void runPerfScenarios();

@@ -70,15 +70,15 @@ bool ChartCanvasV3::Navigation::motionGesture() const {
     return m_panActive || m_kineticActive || m_zoomAnimActive || m_priceAxisDragActive || m_timeAxisDragActive;
 }
 
-bool ChartCanvasV3::Navigation::zoomSettling() const { return m_zoomedLast && m_chart.m_framePacing->interacting; }
+bool ChartCanvasV3::Navigation::zoomSettling() const { return m_zoomedLast && m_chart.framePacing().isInteracting(); }
 
-QPoint ChartCanvasV3::Navigation::hoverPoint() const { return m_chart.m_view->mouse; }
+QPoint ChartCanvasV3::Navigation::hoverPoint() const { return m_chart.view().pointer(); }
 
-float ChartCanvasV3::Navigation::priceZoom() const { return m_chart.m_view->priceZoom; }
+float ChartCanvasV3::Navigation::priceZoom() const { return m_chart.view().priceZoomFactor(); }
 
-double ChartCanvasV3::Navigation::priceRangeLo() const { return m_chart.m_view->priceRangeLo; }
+double ChartCanvasV3::Navigation::priceRangeLo() const { return m_chart.view().scaleState().lo; }
 
-double ChartCanvasV3::Navigation::priceRangeHi() const { return m_chart.m_view->priceRangeHi; }
+double ChartCanvasV3::Navigation::priceRangeHi() const { return m_chart.view().scaleState().hi; }
 
 // ---------------------------------------------------------------- helpers
 
@@ -93,7 +93,7 @@ void ChartCanvasV3::Navigation::stopKinetic() {
 // from what is on screen.
 void ChartCanvasV3::Navigation::freezeFit() {
     const uint64_t count = m_chart.series().rowCount();
-    Viewport& vp = m_chart.m_view->viewport;
+    Viewport& vp = m_chart.view().viewport;
     if (count == 0 || vp.barWidth > 0)
         return;
     const uint64_t want = vp.visibleBars == 0 ? 120 : vp.visibleBars;
@@ -108,24 +108,23 @@ void ChartCanvasV3::Navigation::startChartDrag(const QPoint& at) {
     m_panActive = true;
     m_pressPos = at;
     m_verticalPanActive = false;
-    m_panScaleSnapshot = {c.m_view->scaleLocked, c.m_view->priceRangeValid, c.m_view->priceRangeLo,
-                          c.m_view->priceRangeHi};
+    const View::ScaleState scale = c.view().scaleState();
+    m_panScaleSnapshot = {scale.locked, scale.valid, scale.lo, scale.hi};
     freezeFit();
-    m_panStartFirst = c.m_view->viewport.first;
-    m_pressPosition = c.m_view->viewport.position();
+    m_panStartFirst = c.view().viewport.first;
+    m_pressPosition = c.view().viewport.position();
     c.setCursor(Qt::ClosedHandCursor);
 }
 
 void ChartCanvasV3::Navigation::hideCrosshairForGesture() {
     ChartCanvasV3& c = m_chart;
-    c.m_view->mouse = QPoint(-1, -1);
-    c.m_drawings->clearHover();
-    if (c.m_view->lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
-        c.m_view->lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    c.view().setPointer(QPoint(-1, -1));
+    c.drawings().clearHover();
+    if (c.view().forgetPublishedCrosshair()) {
         emit c.crosshairFractionChanged(-1);
         emit c.crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     }
-    c.m_framePacing->cursorDirty = true;
+    c.framePacing().askCursorFrame();
 }
 
 void ChartCanvasV3::Navigation::endGestureFlags() {
@@ -153,7 +152,7 @@ bool ChartCanvasV3::Navigation::stepPanKinetic(double dt) {
     if (!m_kineticActive)
         return false;
     const uint64_t count = m_chart.series().rowCount();
-    Viewport& vp = m_chart.m_view->viewport;
+    Viewport& vp = m_chart.view().viewport;
     const double v = m_kineticVelocity;
     if (std::abs(v) >= kFlingMin && count > 0) {
         const double target = vp.position() + v * dt;
@@ -179,7 +178,7 @@ bool ChartCanvasV3::Navigation::stepZoomX(double dt) {
         m_zoomAnimActive = false;
         return false;
     }
-    Viewport& vp = m_chart.m_view->viewport;
+    Viewport& vp = m_chart.view().viewport;
     const float c = vp.slotWidth(w);
     const float target = m_zoomTargetWidth;
     float anchor = m_zoomAnchorX;
@@ -206,16 +205,16 @@ void ChartCanvasV3::Navigation::press(const QPoint& at) {
     if (at.x() >= W - kGestureGutter) {
         m_priceAxisDragActive = true;
         m_priceAxisPressY = at.y();
-        m_priceZoomAtPress = c.m_view->priceZoom;
-        m_priceRangeAtPressLo = c.m_view->priceRangeLo;
-        m_priceRangeAtPressHi = c.m_view->priceRangeHi;
+        m_priceZoomAtPress = c.view().priceZoomFactor();
+        m_priceRangeAtPressLo = c.view().scaleState().lo;
+        m_priceRangeAtPressHi = c.view().scaleState().hi;
         c.setCursor(Qt::SizeVerCursor);
     } else if (at.y() >= H - kGestureTimeBand && at.x() >= int(kGestureLeft)) {
         if (c.series().rowCount() > 0)
             freezeFit();
         m_timeAxisDragActive = true;
         m_timeAxisPressX = at.x();
-        m_barWidthAtPress = c.m_view->viewport.slotWidth(float(W - 72));
+        m_barWidthAtPress = c.view().viewport.slotWidth(float(W - 72));
         c.setCursor(Qt::SizeHorCursor);
     } else {
         startChartDrag(at);
@@ -228,46 +227,48 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
     const int W = c.width();
     if (m_priceAxisDragActive) {
         const double factor = std::clamp(double(m_priceAxisPressY - at.y()) / 200.0 + 1.0, 0.2, 8.0);
-        if (c.m_view->scaleLocked && c.m_view->priceRangeValid && m_priceRangeAtPressHi > m_priceRangeAtPressLo) {
+        const View::ScaleState scale = c.view().scaleState();
+        if (scale.locked && scale.valid && m_priceRangeAtPressHi > m_priceRangeAtPressLo) {
             double lo = m_priceRangeAtPressLo, hi = m_priceRangeAtPressHi;
-            gestureScaleRange(lo, hi, factor, c.m_view->priceScaleMode == PriceScaleMode::Logarithmic);
-            c.m_view->priceRangeLo = c.m_view->shownPriceLo = lo;
-            c.m_view->priceRangeHi = c.m_view->shownPriceHi = hi;
+            gestureScaleRange(lo, hi, factor, c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic);
+            c.view().showRange(lo, hi);
         } else {
-            c.m_view->priceZoom = float(std::clamp(double(m_priceZoomAtPress) * factor, 0.2, 8.0));
+            c.view().setPriceZoom(float(std::clamp(double(m_priceZoomAtPress) * factor, 0.2, 8.0)));
         }
         c.markDirty();
     } else if (m_timeAxisDragActive) {
         const float factor = std::clamp(float(at.x() - m_timeAxisPressX) / 200.0f + 1.0f, 0.2f, 8.0f);
         const float w = float(W - 72);
         if (count > 0 && w > 1)
-            c.m_view->viewport.setBarWidthAnchored(factor * m_barWidthAtPress, float(W - kGestureGutter), kGestureLeft,
-                                                   w, count);
+            c.view().viewport.setBarWidthAnchored(factor * m_barWidthAtPress, float(W - kGestureGutter), kGestureLeft,
+                                                  w, count);
         c.markDirty();
     } else if (m_panActive) {
         const int dx = at.x() - m_pressPos.x();
-        const float w = c.m_view->viewport.slotWidth(float(W - 72));
+        const float w = c.view().viewport.slotWidth(float(W - 72));
         const double shift = w > 0.5f ? double(dx) / double(w) : 0.0;
         if (count > 0)
-            c.m_view->viewport.setFirstClamped(m_pressPosition - shift, count);
+            c.view().viewport.setFirstClamped(m_pressPosition - shift, count);
         const int dy = at.y() - m_pressPos.y();
         if (!m_verticalPanActive) {
-            if (std::abs(dy) >= 9 && std::abs(dy) > std::abs(dx) && c.m_view->priceRangeHi > c.m_view->priceRangeLo) {
+            const View::ScaleState scale = c.view().scaleState();
+            if (std::abs(dy) >= 9 && std::abs(dy) > std::abs(dx) && scale.hi > scale.lo) {
                 m_verticalPanActive = true;
                 m_verticalPanAnchorY = at.y();
-                m_verticalPanStartLo = c.m_view->priceRangeLo;
-                m_verticalPanStartHi = c.m_view->priceRangeHi;
-                c.m_view->scaleLocked = true;
+                m_verticalPanStartLo = scale.lo;
+                m_verticalPanStartHi = scale.hi;
+                c.view().restoreScale({true, scale.valid, scale.lo, scale.hi});
             }
-        } else if (c.m_view->plotHeight > 1 && m_verticalPanStartHi > m_verticalPanStartLo) {
-            const bool log = m_verticalPanStartLo > 0 && c.m_view->priceScaleMode == PriceScaleMode::Logarithmic;
+        } else if (c.view().layout().plotHeight > 1 && m_verticalPanStartHi > m_verticalPanStartLo) {
+            const bool log =
+                m_verticalPanStartLo > 0 && c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic;
             double lo = m_verticalPanStartLo, hi = m_verticalPanStartHi;
             if (log) {
                 lo = std::log(std::max(lo, 1e-12));
                 hi = std::log(std::max(hi, 1e-12));
             }
-            double shift = (hi - lo) * double(at.y() - m_verticalPanAnchorY) / double(c.m_view->plotHeight);
-            if (c.m_view->priceScaleInverted)
+            double shift = (hi - lo) * double(at.y() - m_verticalPanAnchorY) / double(c.view().layout().plotHeight);
+            if (c.view().layout().priceScaleInverted)
                 shift = -shift;
             lo += shift;
             hi += shift;
@@ -275,12 +276,10 @@ bool ChartCanvasV3::Navigation::dragTo(const QPoint& at) {
                 lo = std::exp(lo);
                 hi = std::exp(hi);
             }
-            c.m_view->priceRangeLo = c.m_view->shownPriceLo = lo;
-            c.m_view->priceRangeHi = c.m_view->shownPriceHi = hi;
-            c.m_view->priceRangeValid = true;
+            c.view().showRange(lo, hi);
         }
         const double now = gestureMonotonicMs();
-        const double pos = c.m_view->viewport.position();
+        const double pos = c.view().viewport.position();
         if (m_kineticSampleValid) {
             const double dt = (now - m_kineticSampleMs) / 1000.0;
             if (dt > 0.0001)
@@ -301,12 +300,12 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
     ChartCanvasV3& c = m_chart;
     if (m_timeAxisDragActive) {
         m_timeAxisDragActive = false;
-        m_gestureMoved = std::abs(c.m_view->viewport.slotWidth(float(c.width() - 72)) - m_barWidthAtPress) > 0.01f;
+        m_gestureMoved = std::abs(c.view().viewport.slotWidth(float(c.width() - 72)) - m_barWidthAtPress) > 0.01f;
         c.unsetCursor();
         c.series().applyPendingWorkspace();
     } else if (m_priceAxisDragActive) {
         m_priceAxisDragActive = false;
-        m_gestureMoved = c.m_view->priceZoom != m_priceZoomAtPress;
+        m_gestureMoved = c.view().priceZoomFactor() != m_priceZoomAtPress;
         c.unsetCursor();
         c.series().applyPendingWorkspace();
     } else if (m_panActive) {
@@ -315,10 +314,8 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
         const int dx = at.x() - m_pressPos.x(), dy = at.y() - m_pressPos.y();
         const bool click = std::abs(dx) < 6 && std::abs(dy) < 6;
         if (click) {
-            c.m_view->scaleLocked = m_panScaleSnapshot.scaleLocked;
-            c.m_view->priceRangeValid = m_panScaleSnapshot.priceRangeValid;
-            c.m_view->priceRangeLo = m_panScaleSnapshot.lo;
-            c.m_view->priceRangeHi = m_panScaleSnapshot.hi;
+            c.view().restoreScale({m_panScaleSnapshot.scaleLocked, m_panScaleSnapshot.priceRangeValid,
+                                   m_panScaleSnapshot.lo, m_panScaleSnapshot.hi});
         }
         m_gestureMoved = std::abs(dx) > 12;
         c.unsetCursor();
@@ -330,14 +327,14 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
         if (std::abs(v) >= kFlingMin) {
             m_kineticActive = true;
             m_kineticVelocity = v;
-            c.m_framePacing->repaintAgain = true;
+            c.framePacing().askAnotherFrame();
         } else {
             m_kineticVelocity = 0;
             m_kineticActive = false;
         }
         m_kineticSampleValid = false;
         c.series().applyPendingWorkspace();
-        c.m_view->mouse = at;
+        c.view().setPointer(at);
     } else {
         return false;
     }
@@ -346,7 +343,7 @@ bool ChartCanvasV3::Navigation::release(const QPoint& at) {
 
 void ChartCanvasV3::Navigation::resetTimeAxis() {
     stopKinetic();
-    Viewport& vp = m_chart.m_view->viewport;
+    Viewport& vp = m_chart.view().viewport;
     vp.first = 0;
     vp.frac = 0;
     vp.visibleBars = 120;
@@ -363,19 +360,20 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
         return false;
     if (m_panActive || m_priceAxisDragActive)
         return true;
-    c.m_framePacing->lastInteractionMs = gestureMonotonicMs();
+    c.framePacing().noteInputAt(gestureMonotonicMs());
     m_kineticActive = false;
     m_kineticVelocity = 0;
     m_kineticSampleValid = false;
     if (event.modifiers() & Qt::ControlModifier) {
         const double factor = double(dy) / 400.0 + 1.0;
-        if (c.m_view->scaleLocked && c.m_view->priceRangeValid && c.m_view->priceRangeHi > c.m_view->priceRangeLo) {
-            double lo = c.m_view->priceRangeLo, hi = c.m_view->priceRangeHi;
-            gestureScaleRange(lo, hi, std::max(factor, 0.1), c.m_view->priceScaleMode == PriceScaleMode::Logarithmic);
-            c.m_view->priceRangeLo = c.m_view->shownPriceLo = lo;
-            c.m_view->priceRangeHi = c.m_view->shownPriceHi = hi;
+        const View::ScaleState scale = c.view().scaleState();
+        if (scale.locked && scale.valid && scale.hi > scale.lo) {
+            double lo = scale.lo, hi = scale.hi;
+            gestureScaleRange(lo, hi, std::max(factor, 0.1),
+                              c.view().layout().priceScaleMode == PriceScaleMode::Logarithmic);
+            c.view().showRange(lo, hi);
         } else {
-            c.m_view->priceZoom = float(std::clamp(double(c.m_view->priceZoom) * factor, 0.2, 8.0));
+            c.view().setPriceZoom(float(std::clamp(double(c.view().priceZoomFactor()) * factor, 0.2, 8.0)));
         }
         c.markDirty();
         return true;
@@ -385,14 +383,15 @@ bool ChartCanvasV3::Navigation::wheel(const QWheelEvent& event) {
     if (count == 0 || w <= 1)
         return true;
     const float step = dy > 0 ? 1.2f : 0.8333333f;
-    const float current = m_zoomAnimActive ? m_zoomTargetWidth : c.m_view->viewport.slotWidth(w);
+    const float current = m_zoomAnimActive ? m_zoomTargetWidth : c.view().viewport.slotWidth(w);
     const float lowest = std::clamp(w / float(count + 24), 1.0f, 64.0f);
     m_zoomTargetWidth = std::clamp(step * current, lowest, 64.0f);
     m_zoomAnchorX = float(event.position().x());
-    m_zoomAnchorLastBar = c.m_view->visibleCount > 0 && c.m_view->visibleFirst + c.m_view->visibleCount >= count;
+    m_zoomAnchorLastBar =
+        c.view().layout().visibleCount > 0 && c.view().layout().visibleFirst + c.view().layout().visibleCount >= count;
     m_zoomAnimActive = true;
     m_zoomedLast = true;
-    c.m_view->scrollShiftPx = 0;
+    c.view().dropScrollShift();
     c.markDirty();
     return true;
 }
@@ -403,7 +402,7 @@ bool ChartCanvasV3::Navigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
     ChartCanvasV3& c = m_chart;
     const auto* r = c.series().rows();
     const uint64_t count = c.series().rowCount();
-    const float plotW = c.m_view->plotWidth > 1 ? c.m_view->plotWidth : float(c.width() - 72);
+    const float plotW = c.view().layout().plotWidth > 1 ? c.view().layout().plotWidth : float(c.width() - 72);
     if (!r || count == 0 || plotW <= 1)
         return false;
     const int64_t early = std::min(fromMs, toMs), late = std::max(fromMs, toMs);
@@ -427,7 +426,7 @@ bool ChartCanvasV3::Navigation::frameTimeWindow(qint64 fromMs, qint64 toMs) {
     if (p < 9)
         p = 8;
     const uint64_t visible = count == 1 ? count : std::min(span + 2 * p, count - 1);
-    Viewport& vp = c.m_view->viewport;
+    Viewport& vp = c.view().viewport;
     vp.visibleBars = visible;
     if (p >= std::min(a, count - 1) || visible > count)
         vp.first = 0;
@@ -473,7 +472,7 @@ void ChartCanvasV3::Navigation::tryPendingJump() {
     const int64_t to = newest >= 1 && newest < m_jumpToMs ? newest : m_jumpToMs;
     if (frameTimeWindow(m_jumpFromMs, to)) {
         m_jumpFromMs = 0;
-        c.series().paging().knownFirstBarMs = Series::rowTimeMs(r[0].time);
+        c.series().noteOldestFramed();
         c.markDirty();
         c.update();
         return;
@@ -487,7 +486,7 @@ void ChartCanvasV3::Navigation::tryPendingJump() {
         return;
     }
     const Series::Paging& paging = c.series().paging();
-    if (paging.exhausted || m_jumpAttemptsLeft <= 0 || timeframeBucketSeconds(c.m_timeframe) < 1) {
+    if (paging.exhausted || m_jumpAttemptsLeft <= 0 || timeframeBucketSeconds(c.timeframe()) < 1) {
         fail(QStringLiteral(
             QT_TR_NOOP("That date is past the history this timeframe reaches \u2014 try a higher timeframe.")));
         return;

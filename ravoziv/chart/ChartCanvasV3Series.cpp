@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -34,7 +35,7 @@ constexpr uint64_t kChartFnvPrime = 0x100000001b3ull;
 } // namespace
 
 ChartCanvasV3::Series::Series(ChartCanvasV3& chart) : m_chart(chart) {
-    adoptMarket(m_chart.m_symbol);
+    adoptMarket(m_chart.symbol());
     m_livePollTimer = new QTimer(&m_chart);
     m_livePollTimer->setInterval(1000);
     QObject::connect(m_livePollTimer, &QTimer::timeout, &m_chart, [this] { onLivePoll(); });
@@ -69,6 +70,59 @@ int64_t ChartCanvasV3::Series::barIndexAt(int64_t timeMs) const {
 }
 
 bool ChartCanvasV3::Series::realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
+
+uint64_t ChartCanvasV3::Series::barsPrependedSinceLaidOut() const {
+    const auto* r = rows();
+    const uint64_t count = rowCount();
+    if (!r || count == 0)
+        return 0;
+    const int64_t t0 = rowTimeMs(r[0].time);
+    if (m_paging.knownFirstBarMs < 1 || t0 < 1 || t0 >= m_paging.knownFirstBarMs)
+        return 0;
+    uint64_t lo = 0, hi = count;
+    while (lo < hi) {
+        const uint64_t mid = (lo + hi) / 2;
+        if (rowTimeMs(r[mid].time) < m_paging.knownFirstBarMs)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+uint64_t ChartCanvasV3::Series::barsAppendedSinceLaidOut() const {
+    const uint64_t count = rowCount();
+    return m_paging.knownBarCount != 0 && m_paging.knownBarCount < count ? count - m_paging.knownBarCount : 0;
+}
+
+void ChartCanvasV3::Series::notePrependLaidOut(uint64_t added) {
+    if (m_paging.knownBarCount != 0)
+        m_paging.knownBarCount += added;
+    m_paging.olderPending = false;
+}
+
+void ChartCanvasV3::Series::noteBarsLaidOut() {
+    const auto* r = rows();
+    m_paging.knownBarCount = rowCount();
+    m_paging.knownFirstBarMs = r && m_paging.knownBarCount > 0 ? rowTimeMs(r[0].time) : 0;
+}
+
+void ChartCanvasV3::Series::noteOldestFramed() {
+    const auto* r = rows();
+    if (r && rowCount() > 0)
+        m_paging.knownFirstBarMs = rowTimeMs(r[0].time);
+}
+
+ChartBarsView ChartCanvasV3::Series::barsInView(uint64_t first, uint64_t visible) const {
+    ChartBarsView b;
+    b.rows = rows();
+    b.count = b.rows ? rowCount() : 0;
+    b.first = std::min(first, b.count);
+    b.visible = std::min(visible, b.count - b.first);
+    b.real = realFamily();
+    b.generation = m_workspaceGeneration;
+    return b;
+}
 
 // ---------------------------------------------------------------- the style
 
@@ -124,7 +178,7 @@ int64_t ChartCanvasV3::Series::newestBarStartMs() const {
 
 int64_t ChartCanvasV3::Series::effectiveBarLengthMs(int64_t startMs) const {
     int64_t len = m_tfDurationMs;
-    const QString tf = m_chart.m_timeframe.toLower();
+    const QString tf = m_chart.timeframe().toLower();
     if (tf == QLatin1String("1d") || tf == QLatin1String("1w")) {
         // A day on the exchange's wall clock, 23 or 25 hours across a clock change.
         const int64_t s = startMs / 1000;
@@ -166,17 +220,17 @@ int64_t ChartCanvasV3::Series::computeTfDurationMs() const {
         {"1m", 60000},   {"3m", 180000},   {"5m", 300000},   {"15m", 900000},   {"30m", 1800000},
         {"1h", 3600000}, {"4h", 14400000}, {"1d", 86400000}, {"1w", 604800000},
     };
-    const QString tf = m_chart.m_timeframe.toLower();
+    const QString tf = m_chart.timeframe().toLower();
     for (const TfRow& row : kChartTfLengths) {
         if (tf == QLatin1String(row.tf))
             return row.ms;
     }
-    const int minutes = timeframeMinutes(m_chart.m_timeframe);
+    const int minutes = timeframeMinutes(m_chart.timeframe());
     return minutes >= 1 ? int64_t(minutes) * 60000 : 0;
 }
 
 QString ChartCanvasV3::Series::historyKey() const {
-    return m_chart.m_timeframe == QLatin1String("VOL") ? QStringLiteral("tpo") : m_chart.m_timeframe;
+    return m_chart.timeframe() == QLatin1String("VOL") ? QStringLiteral("tpo") : m_chart.timeframe();
 }
 
 void ChartCanvasV3::Series::adoptMarket(const QString& market) {
@@ -207,7 +261,7 @@ void ChartCanvasV3::Series::restart(bool newSymbol) {
 }
 
 void ChartCanvasV3::Series::onHistoryIngested(const QString& symbol) {
-    if (symbol.toUpper() != m_chart.m_symbol.toUpper())
+    if (symbol.toUpper() != m_chart.symbol().toUpper())
         return;
     if (m_filmMode) {
         // The replay's bars hold every print it handed over before them.
@@ -224,7 +278,7 @@ void ChartCanvasV3::Series::rebuildWorkspace(bool force) {
         m_workspaceRebuildPending = true;
         return;
     }
-    const QByteArray payload = SnapshotStore::instance().rawChartJson(m_chart.m_symbol, historyKey());
+    const QByteArray payload = SnapshotStore::instance().rawChartJson(m_chart.symbol(), historyKey());
     if (m_workspace && !payload.isEmpty() && payload == m_appliedRawJson) {
         m_workspaceJobId = 0;
         seedFormingBar();
@@ -244,7 +298,7 @@ void ChartCanvasV3::Series::rebuildWorkspace(bool force) {
     }
     m_barsSignature = completedBarsSignature();
     m_pendingRawJson = payload;
-    const QString symbol = m_chart.m_symbol;
+    const QString symbol = m_chart.symbol();
     const double tick = m_tickSize;
     m_workspaceJobId = WorkspaceBuildService::instance().submit([symbol, payload, tick]() -> std::shared_ptr<void> {
         auto snapshot = std::make_shared<ChartComputedSnapshot>();
@@ -265,12 +319,12 @@ void ChartCanvasV3::Series::onWorkspaceBuilt(quint64 token, std::shared_ptr<void
     auto snapshot = std::static_pointer_cast<ChartComputedSnapshot>(result);
     if (!snapshot || !snapshot->workspace) {
         logFormatted(LogLevel::Info, "ChartCanvasV3 off-thread build produced no workspace for {}",
-                     m_chart.m_symbol.toStdString());
+                     m_chart.symbol().toStdString());
         m_pendingRawJson.clear();
         finishAppliedWorkspace();
         return;
     }
-    if (m_chart.m_navigation->isPanActive()) {
+    if (m_chart.navigation().isPanActive()) {
         m_pendingSnapshot = std::move(snapshot);
         m_appliedRawJson = m_pendingRawJson;
         m_pendingRawJson.clear();
@@ -292,14 +346,14 @@ void ChartCanvasV3::Series::finishAppliedWorkspace() {
     refreshLiveFoldGate();
     if (completedBarsSignature() != m_barsSignature) {
         ++m_dataGeneration;
-        m_chart.m_frameCaches->dropChartLayer();
+        m_chart.frameCaches().dropChartLayer();
     }
     // A study job submitted over the previous bars no longer matches; the studies compute
     // again over these, on the pool, unless they resume over them (a bar closed, the forming
     // one moved), which the next frame does.
-    m_chart.m_studies->noteWorkspaceApplied();
+    m_chart.studies().noteWorkspaceApplied();
     m_chart.markDirty();
-    m_chart.m_navigation->tryPendingJump();
+    m_chart.navigation().tryPendingJump();
     if (m_workspaceRebuildPending) {
         m_workspaceRebuildPending = false;
         rebuildWorkspace(false);
@@ -319,13 +373,13 @@ void ChartCanvasV3::Series::noteFirstCandlePainted() {
         return;
     m_firstCandleLogged = true;
     if (m_loadStartMs > 0)
-        logFormatted(LogLevel::Info, "chartv3 [{}]: time-to-first-candle {}ms", m_chart.m_symbol.toStdString(),
+        logFormatted(LogLevel::Info, "chartv3 [{}]: time-to-first-candle {}ms", m_chart.symbol().toStdString(),
                      nowMs() - m_loadStartMs);
 }
 
 void ChartCanvasV3::Series::invalidateData() {
     ++m_dataGeneration;
-    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
 }
 
@@ -350,11 +404,11 @@ void ChartCanvasV3::Series::setFilmMode(bool on) {
 }
 
 void ChartCanvasV3::Series::onLivePoll() {
-    if (m_chart.m_symbol.isEmpty() || !m_chart.isVisible())
+    if (m_chart.symbol().isEmpty() || !m_chart.isVisible())
         return;
     if (!m_poll.takeDue(nowMs(), m_tfDurationMs))
         return;
-    emit m_chart.historyRequested(m_chart.m_symbol, m_chart.m_timeframe);
+    emit m_chart.historyRequested(m_chart.symbol(), m_chart.timeframe());
 }
 
 void ChartCanvasV3::Series::seedFormingBar() {
@@ -378,15 +432,15 @@ void ChartCanvasV3::Series::refreshLiveFoldGate() {
     if (g == m_live.foldGate())
         return;
     m_live.setFoldGate(g);
-    if (m_chartType != ChartType::Candles || m_chart.m_overlays->profileSwitches().nakedPocEnabled())
-        m_chart.m_frameCaches->dropChartLayer();
+    if (m_chartType != ChartType::Candles || m_chart.overlays().profileSwitches().nakedPocEnabled())
+        m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::Series::foldLastTrade(double price, double size, bool isBuy) {
     const ChartLiveBar::Fold fold = m_live.fold(price, size, isBuy, m_tickSize);
     // Studies read the volume too, so a print at the same price still moves them.
-    if (fold.priceMoved || (fold.volumeAdded && m_chart.m_studies->any()))
+    if (fold.priceMoved || (fold.volumeAdded && m_chart.studies().any()))
         m_chart.markDirty();
 }
 
@@ -398,15 +452,13 @@ void ChartCanvasV3::Series::rewindLastTrade(double price) {
     // grow it.
     if (m_filmMode && !m_filmAwaitingBars && m_workspaceJobId == 0)
         seedFormingBar();
-    // The axis lands on the new fit at once rather than gliding down from the prices it left
-    // (a scale the trader locked stays as it is).
-    if (!m_chart.m_view->scaleLocked)
-        m_chart.m_view->priceRangeValid = false;
+    // The axis lands on the new fit at once rather than gliding down from the prices it left.
+    m_chart.view().landOnNextFit();
     m_chart.markDirty();
 }
 
 void ChartCanvasV3::Series::setLastTrade(const QString& symbol, double price, double size, bool isBuy) {
-    if (price <= 0 || !tradeSymbolMatches(m_chart.m_symbol, symbol))
+    if (price <= 0 || !tradeSymbolMatches(m_chart.symbol(), symbol))
         return;
     m_poll.notePrint();
     refreshLiveFoldGate();
@@ -429,7 +481,7 @@ void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
     if (batch.isEmpty())
         return;
     const int64_t arrival = nowMs();
-    const QString& chartSymbol = m_chart.m_symbol;
+    const QString& chartSymbol = m_chart.symbol();
     bool first = true;
     for (const TradeTick& t : batch) {
         if (t.price <= 0 || !tradeSymbolMatches(chartSymbol, t.symbol))
@@ -450,7 +502,7 @@ void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
         foldLastTrade(t.price, t.size, t.buy);
         m_live.setFoldGate(gate);
     }
-    m_chart.m_framePacing->tickNowForPrints();
+    m_chart.framePacing().tickNowForPrints();
 }
 
 // ---------------------------------------------------------------- older history
@@ -458,7 +510,7 @@ void ChartCanvasV3::Series::setLastTrades(const TradeTickList& batch) {
 void ChartCanvasV3::Series::requestOlderHistory(int64_t beforeSec) {
     m_paging.olderPending = true;
     m_paging.olderRequestSec = beforeSec;
-    emit m_chart.olderHistoryRequested(m_chart.m_symbol, m_chart.m_timeframe, beforeSec);
+    emit m_chart.olderHistoryRequested(m_chart.symbol(), m_chart.timeframe(), beforeSec);
 }
 
 void ChartCanvasV3::Series::noteOlderHistoryResult(int added) {
@@ -468,7 +520,7 @@ void ChartCanvasV3::Series::noteOlderHistoryResult(int added) {
         m_paging.olderRequestSec = 0;
     if (added <= 0) {
         m_paging.olderPending = false;
-        m_chart.m_navigation->tryPendingJump();
+        m_chart.navigation().tryPendingJump();
     }
     m_chart.markDirty();
     m_chart.update();

@@ -5,6 +5,7 @@
 // history as the oldest bar comes into view. The chart holds one and hands its owners this object.
 #pragma once
 
+#include "chart/ChartBarsView.h"
 #include "chart/ChartCanvasV3.h"
 #include "chart/ChartLiveBar.h"
 #include "chart/ChartLivePoll.h"
@@ -68,6 +69,8 @@ public:
     uint64_t completedBarsSignature() const;
     // Whether the candles are drawn from the real bars rather than the Heikin-Ashi ones.
     bool realFamily() const;
+    // The bars with `visible` of them in view from `first` (both clamped to the rows loaded).
+    ChartBarsView barsInView(uint64_t first, uint64_t visible) const;
 
     // --- the style: how the price pass draws the series. A candle style of the other family
     // draws other bars, so the chart layer and the studies take them anew.
@@ -92,6 +95,10 @@ public:
 
     // --- loading and the build pipeline
     bool isLoading() const { return m_loading; }
+    // Whether a build of the workspace is in flight, and whether one that landed during a pan
+    // waits for the pan to end.
+    bool isBuilding() const { return m_workspaceJobId != 0; }
+    bool hasPendingWorkspace() const { return bool(m_pendingSnapshot); }
     int64_t loadStartMs() const { return m_loadStartMs; }
     // A symbol or timeframe switch: the live bar starts over (the tape too when the symbol
     // changed), nothing built for the old bars is applied, and the workspace is built anew.
@@ -145,15 +152,22 @@ public:
         int64_t olderRequestSec = 0;
         bool exhausted = false;
     };
-    Paging& paging() { return m_paging; }
     const Paging& paging() const { return m_paging; }
+    // What the view lays out against what it laid out last: the bars prepended before the oldest
+    // it knew (0 when none), and the bars appended after those it knew (0 when none or unknown).
+    uint64_t barsPrependedSinceLaidOut() const;
+    uint64_t barsAppendedSinceLaidOut() const;
+    // The view took the prepended bars in (its bars stay where they were on screen); it laid out
+    // the bars as they are now; the oldest bar left the view, so an older page may be asked again.
+    void notePrependLaidOut(uint64_t added);
+    void noteBarsLaidOut();
+    void noteOldestOutOfView() { m_paging.olderPending = false; }
+    // The view was framed from the oldest loaded bar on: it is the oldest the view knows.
+    void noteOldestFramed();
     // Asks the owner for the bars before `beforeSec`, once per oldest bar.
     void requestOlderHistory(int64_t beforeSec);
     // The owner's answer: the bars it added, 0 when there are no more, below 0 when it failed.
     void noteOlderHistoryResult(int added);
-
-    // The series' private state as the chart tests set it; only the tests define it.
-    struct TestAccess;
 
 private:
     int64_t newestBarStartMs() const;

@@ -261,8 +261,8 @@ void ChartCanvasV3::Studies::moveSubpane(uint64_t id, int delta) {
 }
 
 int ChartCanvasV3::Studies::subpaneDividerAt(float x, float y) const {
-    if (m_studyPanes.empty() || x < m_chart.m_view->plotLeft ||
-        x > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth)
+    if (m_studyPanes.empty() || x < m_chart.view().layout().plotLeft ||
+        x > m_chart.view().layout().plotLeft + m_chart.view().layout().plotWidth)
         return -1;
     for (size_t i = 0; i < m_studyPanes.size(); ++i) {
         const float d = m_studyPanes[i].top - 2;
@@ -334,7 +334,7 @@ studies::StudyBench ChartCanvasV3::Studies::studyBench() const {
     }
     bench.tickSize = m_chart.series().tickSize();
     const SessionTemplate* tpl = m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate()
-                                                                    : sessionTemplateForSymbol(m_chart.m_symbol);
+                                                                    : sessionTemplateForSymbol(m_chart.symbol());
     bench.sessionHour = tpl ? tpl->sessionResetHour : 0;
     bench.realBars = m_chart.series().realFamily();
     return bench;
@@ -444,7 +444,7 @@ studies::BarSeries ChartCanvasV3::Studies::studySeriesOf(const std::vector<studi
     series.tickSize = m_chart.series().tickSize();
     series.lastBarClosed = !m_chart.series().lastBarBucketIsCurrent();
     const SessionTemplate* tpl = m_chart.series().sessionTemplate() ? m_chart.series().sessionTemplate()
-                                                                    : sessionTemplateForSymbol(m_chart.m_symbol);
+                                                                    : sessionTemplateForSymbol(m_chart.symbol());
     series.sessionHourUtc = tpl ? tpl->sessionResetHour : 0;
     series.intervalSec = int32_t(m_chart.series().tfDurationMs() / 1000);
     return series;
@@ -473,7 +473,7 @@ void ChartCanvasV3::Studies::rebuildStudiesAsync() {
     fillStudyBars(in.bars);
     const uint64_t generation = m_chart.series().workspaceGeneration();
     const uint64_t hash = computeStudyConfigHash();
-    in.symbol = m_chart.m_symbol;
+    in.symbol = m_chart.symbol();
     in.config = m_studyManager->snapshotConfig();
     const studies::BarSeries series = studySeriesOf(in.bars);
     in.tick = series.tickSize;
@@ -540,22 +540,22 @@ void ChartCanvasV3::Studies::rebuildStudies() {
             return;
         m_studyBars.rememberNewest(newest);
         const studies::BarSeries series = studySeriesOf(m_studyBars.bars());
-        const studies::StudySymbolScope scope(m_chart.m_symbol);
+        const studies::StudySymbolScope scope(m_chart.symbol());
         if (m_studyManager->canResume(series, n - 1)) {
             m_studyManager->computeLive(series, n - 1);
             return;
         }
         m_studyManager->computeAll(series, true);
         ++m_syncStudyComputes;
-        ++m_chart.m_framePacing->perf.studyCompute;
+        ++m_chart.framePacing().stats().studyCompute;
         m_chart.series().noteStudyOutputsChanged();
-        m_chart.m_frameCaches->dropChartLayer();
+        m_chart.frameCaches().dropChartLayer();
         return;
     }
     fillStudyBars(m_studyBarBuffer);
     const studies::BarSeries series = studySeriesOf(m_studyBarBuffer);
     const size_t first = m_studyBars.firstChange(m_studyBarBuffer, series.lastBarClosed);
-    const studies::StudySymbolScope scope(m_chart.m_symbol);
+    const studies::StudySymbolScope scope(m_chart.symbol());
     if (m_studyBars.known() &&
         m_studyManager->canResume(series, first == ChartStudyBars::kUnchanged ? series.count : first)) {
         m_studiesValidGeneration = m_chart.series().dataGeneration();
@@ -567,7 +567,7 @@ void ChartCanvasV3::Studies::rebuildStudies() {
         if (first + 1 < series.count) {
             // Closed bars moved: the chart layer draws the lines up to the last closed bar.
             m_chart.series().noteStudyOutputsChanged();
-            m_chart.m_frameCaches->dropChartLayer();
+            m_chart.frameCaches().dropChartLayer();
         }
         return;
     }
@@ -576,9 +576,9 @@ void ChartCanvasV3::Studies::rebuildStudies() {
     m_studyBars.remember(m_studyBarBuffer, series.lastBarClosed);
     m_studyBars.rememberSource(source);
     ++m_syncStudyComputes;
-    ++m_chart.m_framePacing->perf.studyCompute;
+    ++m_chart.framePacing().stats().studyCompute;
     m_chart.series().noteStudyOutputsChanged();
-    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.frameCaches().dropChartLayer();
 }
 
 // ---------------------------------------------------------------- sub-pane layout
@@ -639,7 +639,7 @@ void ChartCanvasV3::Studies::layoutStudyPanes(float& remaining) {
     for (float v : h)
         m_studyPanesTotal += v + kStudyPaneGap;
     remaining = R - m_studyPanesTotal;
-    float y = m_chart.m_view->plotTop + remaining;
+    float y = m_chart.view().layout().plotTop + remaining;
     for (int i = 0; i < k; ++i) {
         const float top = y + kStudyPaneGap;
         m_studyPanes.push_back({subs[size_t(i)]->id, top, h[size_t(i)]});
@@ -699,7 +699,7 @@ void ChartCanvasV3::Studies::setTrendPanelRect(const QRectF& rect, const QRectF&
 }
 
 QRectF ChartCanvasV3::Studies::boxTitleRect(FoldingBox box) const {
-    return box == FoldingBox::SessionStats ? m_chart.m_overlays->sessionStatsLayer().titleRect() : m_boxTitle[int(box)];
+    return box == FoldingBox::SessionStats ? m_chart.overlays().sessionStatsLayer().titleRect() : m_boxTitle[int(box)];
 }
 
 bool ChartCanvasV3::Studies::trendArchitectActive() {
@@ -724,8 +724,8 @@ QByteArray ChartCanvasV3::Studies::exportStudyTemplate() const {
     QJsonObject root;
     root.insert(QStringLiteral("format"), QStringLiteral("quorvane.studies"));
     root.insert(QStringLiteral("version"), 1);
-    root.insert(QStringLiteral("symbol"), m_chart.m_symbol);
-    root.insert(QStringLiteral("timeframe"), m_chart.m_timeframe);
+    root.insert(QStringLiteral("symbol"), m_chart.symbol());
+    root.insert(QStringLiteral("timeframe"), m_chart.timeframe());
     root.insert(QStringLiteral("studies"), list);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -769,11 +769,11 @@ void ChartCanvasV3::Studies::restoreStudies(const QByteArray& bytes) {
 // ---------------------------------------------------------------- legends and dividers
 
 const std::vector<StudyLegendHit>& ChartCanvasV3::Studies::legendHits() const {
-    return m_chart.m_overlays->studyLegendLayer().legendHits();
+    return m_chart.overlays().studyLegendLayer().legendHits();
 }
 
 const std::vector<StudyPaneCtrlHit>& ChartCanvasV3::Studies::paneCtrlHits() const {
-    return m_chart.m_overlays->studyLegendLayer().paneCtrlHits();
+    return m_chart.overlays().studyLegendLayer().paneCtrlHits();
 }
 
 // A press on a divider saves every pane's weight; each move re-weighs from those, so a drag that

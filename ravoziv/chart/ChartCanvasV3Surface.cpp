@@ -27,11 +27,29 @@ float ChartCanvasV3::Surface::rasterScaleFor(const QWidget* w) {
     return qEnvironmentVariableIsSet("QUORVANE_LOGICAL_RASTER") ? 1.0f : float(w->devicePixelRatioF());
 }
 
+bool ChartCanvasV3::Surface::canComposeAhead() const {
+    return rasterSurface && canvasWidth == m_chart.width() && canvasHeight == m_chart.height() && presentedFromSurface;
+}
+
+void ChartCanvasV3::Surface::composeAhead(const Viewport& view) {
+    composeOnSurface();
+    composedAhead = true;
+    composedAheadView = view;
+    if (!unpresented.isEmpty())
+        m_chart.update(unpresented);
+}
+
+void ChartCanvasV3::Surface::takeScale(float scale) {
+    rasterScale = scale;
+    rasterSurface.reset();
+    rasterPixels = QImage();
+}
+
 void ChartCanvasV3::Surface::composeOnSurface() {
-    FrameCaches& caches = *m_chart.m_frameCaches;
-    const uint64_t h = m_chart.m_scene->prepareFrame();
+    FrameCaches& caches = m_chart.frameCaches();
+    const uint64_t h = m_chart.scene().prepareFrame();
     caches.framePrepared = true;
-    const uint64_t b = m_chart.m_scene->computeBaseKey();
+    const uint64_t b = m_chart.scene().computeBaseKey();
     SkCanvas* c = rasterSurface->getCanvas();
     if (b != caches.baseKey || !caches.baseSnapshot) {
         if (b != caches.baseKey || h != caches.frameHash) {
@@ -48,9 +66,9 @@ void ChartCanvasV3::Surface::composeOnSurface() {
         c->resetMatrix();
         caches.tailDamage.clearChanged();
         // Over an unchanged drawn-level pass only what follows it is painted again.
-        const sk_sp<SkImage>& levels = m_chart.m_drawings->levelsSnapshot();
-        const uint64_t levelsKey = levels ? m_chart.m_scene->computeLevelsKey() : 0;
-        tailFromLevels = levelsKey != 0 && levelsKey == m_chart.m_drawings->levelsKey();
+        const sk_sp<SkImage>& levels = m_chart.drawings().levelsSnapshot();
+        const uint64_t levelsKey = levels ? m_chart.scene().computeLevelsKey() : 0;
+        tailFromLevels = levelsKey != 0 && levelsKey == m_chart.drawings().levelsKey();
         const sk_sp<SkImage>& under = tailFromLevels ? levels : caches.baseSnapshot;
         // The snapshot goes back only where the last tail drew; the rest of the surface
         // still holds it.
@@ -63,7 +81,7 @@ void ChartCanvasV3::Surface::composeOnSurface() {
         c->scale(rasterScale, rasterScale);
         caches.tailOnRaster = true;
         caches.tailDamage.record(c);
-        m_chart.m_scene->drawSceneTail(c);
+        m_chart.scene().drawSceneTail(c);
         tailFromLevels = false;
         caches.tailDamage.finish(c);
         caches.tailOnRaster = false;
@@ -89,8 +107,7 @@ void ChartCanvasV3::Surface::noteResize() {
     if (m_chart.width() == canvasWidth && m_chart.height() == canvasHeight && rasterSurface) {
         if (deferredResize)
             deferredResize->stop();
-        if (m_chart.m_framePacing->gpuHost)
-            m_chart.m_framePacing->gpuHost->setGeometry(m_chart.rect());
+        m_chart.framePacing().fitGpuHost();
         return;
     }
     if (!resizeClock.isValid())
@@ -98,7 +115,7 @@ void ChartCanvasV3::Surface::noteResize() {
     const int64_t now = resizeClock.elapsed();
     const int64_t since = now - lastResizeMs;
     lastResizeMs = now;
-    if (since > 199 || !rasterSurface || !presentedFromSurface || m_chart.m_framePacing->gpuActive) {
+    if (since > 199 || !rasterSurface || !presentedFromSurface || m_chart.framePacing().onGpu()) {
         applyDeferredResize();
         return;
     }
@@ -114,20 +131,16 @@ void ChartCanvasV3::Surface::noteResize() {
 void ChartCanvasV3::Surface::applyDeferredResize() {
     const float scale = rasterScaleFor(&m_chart);
     if (m_chart.width() == canvasWidth && m_chart.height() == canvasHeight && rasterSurface && scale == rasterScale) {
-        if (m_chart.m_framePacing->gpuHost)
-            m_chart.m_framePacing->gpuHost->setGeometry(m_chart.rect());
+        m_chart.framePacing().fitGpuHost();
         m_chart.update();
         return;
     }
     canvasWidth = m_chart.width();
     canvasHeight = m_chart.height();
     rasterScale = scale;
-    m_chart.m_frameCaches->dropChartLayer();
-    m_chart.m_frameCaches->baseSnapshot.reset();
-    m_chart.m_drawings->dropLevelsSnapshot();
-    m_chart.m_frameCaches->layerPixels = QImage();
-    m_chart.m_frameCaches->chromeImage.reset();
-    m_chart.m_frameCaches->baseKey = 0;
+    m_chart.frameCaches().dropScaledCaches();
+    m_chart.frameCaches().forgetComposedFrame();
+    m_chart.drawings().dropLevelsSnapshot();
     if (canvasWidth > 0 && canvasHeight > 0) {
         const int w = std::max(1, int(std::lround(scale * canvasWidth)));
         const int h = std::max(1, int(std::lround(scale * canvasHeight)));
@@ -138,8 +151,7 @@ void ChartCanvasV3::Surface::applyDeferredResize() {
             rasterSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), rasterPixels.bits(),
                                                    size_t(rasterPixels.bytesPerLine()));
         presentedFromSurface = false;
-        if (m_chart.m_framePacing->gpuHost)
-            m_chart.m_framePacing->gpuHost->setGeometry(m_chart.rect());
+        m_chart.framePacing().fitGpuHost();
         m_chart.markDirty();
         m_chart.update();
     } else {

@@ -36,6 +36,22 @@ public:
     void noteResize();
     void applyDeferredResize();
 
+    // The size the surface is composed at and its density, as a value.
+    struct Raster {
+        int width = 0, height = 0;
+        float scale = 1;
+    };
+    Raster raster() const { return {canvasWidth, canvasHeight, rasterScale}; }
+    // Whether a frame at rest may be composed on the surface ahead of the paint: the surface is
+    // at the widget's size and the last paint showed it.
+    bool canComposeAhead() const;
+    // Composes the frame for `view` ahead of the paint and asks for only what changed.
+    void composeAhead(const Viewport& view);
+    // Takes another density (an export's, then the screen's again): the pixels are made anew.
+    void takeScale(float scale);
+    // The window shows something other than the surface: the next paint presents it whole.
+    void forgetPresented() { presentedFromSurface = false; }
+
     int canvasWidth = 0;
     int canvasHeight = 0;
     float rasterScale = 1.0f;

@@ -37,40 +37,31 @@ bool ChartCanvasV3::View::computeGeometry() {
     plotWidth = float(m_chart.width() - 72);
     plotHeight = float(m_chart.height()) - plotTop - 22;
     // The spread pane takes the bottom of the area under the plot top when there is room.
-    m_chart.m_overlays->layoutComparePane();
-    m_chart.m_studies->layoutStudyPanes(plotHeight);
-    const uint64_t count = m_chart.m_series->rowCount();
+    m_chart.overlays().layoutComparePane();
+    m_chart.studies().layoutStudyPanes(plotHeight);
+    const uint64_t count = m_chart.series().rowCount();
     if (count == 0)
         return false;
-    const auto* r = m_chart.m_series->rows();
+    const auto* r = m_chart.series().rows();
     const int64_t t0 = Series::rowTimeMs(r[0].time);
     Viewport& vp = viewport;
-    Series::Paging& paging = m_chart.m_series->paging();
+    Series& series = m_chart.series();
     if (vp.barWidth <= 0) {
         vp.visibleBars = std::min<uint64_t>(count, 120);
         vp.first = count - vp.visibleBars;
         vp.frac = 0;
     } else {
-        if (!m_chart.m_series->isFilmMode() && !m_chart.m_overlays->isChromeLocked() && paging.knownFirstBarMs >= 1 && t0 >= 1 &&
-            t0 < paging.knownFirstBarMs) {
-            uint64_t lo = 0, hi = count;
-            while (lo < hi) {
-                const uint64_t mid = (lo + hi) / 2;
-                if (Series::rowTimeMs(r[mid].time) < paging.knownFirstBarMs)
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            if (lo > 0) {
-                vp.absorbPrepend(lo, count);
-                if (paging.knownBarCount != 0)
-                    paging.knownBarCount += lo;
-                paging.olderPending = false;
+        if (!series.isFilmMode() && !m_chart.overlays().isChromeLocked()) {
+            // Older bars arrived before the oldest laid out: the bars on screen stay in place.
+            if (const uint64_t added = series.barsPrependedSinceLaidOut(); added > 0) {
+                vp.absorbPrepend(added, count);
+                series.notePrependLaidOut(added);
             }
         }
-        if (paging.knownBarCount != 0 && paging.knownBarCount < count &&
-            vp.first + vp.visibleBars >= paging.knownBarCount)
-            vp.first += count - paging.knownBarCount;
+        // Newer bars arrived while the newest were in view: the view follows them.
+        if (const uint64_t appended = series.barsAppendedSinceLaidOut();
+            appended > 0 && vp.first + vp.visibleBars >= series.paging().knownBarCount)
+            vp.first += appended;
         const float w = float(m_chart.width() - 72);
         if (w > 1) {
             if (lastPlotWidth > 0 && lastPlotWidth != w)
@@ -79,23 +70,23 @@ bool ChartCanvasV3::View::computeGeometry() {
         }
         vp.setFirstClamped(vp.position(), count);
     }
-    paging.knownBarCount = count;
-    paging.knownFirstBarMs = t0;
+    series.noteBarsLaidOut();
     visibleFirst = std::min<uint64_t>(vp.first, count);
     visibleCount = std::min<uint64_t>(count - visibleFirst, vp.visibleBars);
 
     // Older history when the oldest loaded bar comes into view.
-    if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted && !m_chart.m_overlays->isChromeLocked() &&
-        !m_chart.m_series->isFilmMode() && vp.first == 0) {
+    const Series::Paging& paging = series.paging();
+    if (visibleCount > 0 && vp.barWidth > 0 && !paging.olderPending && !paging.exhausted &&
+        !m_chart.overlays().isChromeLocked() && !series.isFilmMode() && vp.first == 0) {
         const int64_t s = t0 / 1000;
-        if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.m_timeframe) >= 1)
-            m_chart.m_series->requestOlderHistory(s);
+        if (s != paging.olderRequestSec && timeframeBucketSeconds(m_chart.timeframe()) >= 1)
+            series.requestOlderHistory(s);
     } else if (vp.first >= 31) {
-        paging.olderPending = false;
+        series.noteOldestOutOfView();
     }
 
-    const bool real = m_chart.m_series->realFamily();
-    if (extremes.generation != m_chart.m_series->workspaceGeneration() || extremes.first != visibleFirst ||
+    const bool real = m_chart.series().realFamily();
+    if (extremes.generation != m_chart.series().workspaceGeneration() || extremes.first != visibleFirst ||
         extremes.count != visibleCount || extremes.real != real) {
         double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
         for (uint64_t i = visibleFirst; i < visibleFirst + visibleCount; ++i) {
@@ -104,22 +95,22 @@ bool ChartCanvasV3::View::computeGeometry() {
             hi = std::max(hi, h);
             lo = std::min(lo, l);
         }
-        extremes = {m_chart.m_series->workspaceGeneration(), visibleFirst, visibleCount, real, lo, hi};
+        extremes = {m_chart.series().workspaceGeneration(), visibleFirst, visibleCount, real, lo, hi};
     }
     double low = extremes.lo, high = extremes.hi;
     double p = 0;
     if (visibleCount > 0 && visibleFirst + visibleCount == count) {
         double liveHi = 0, liveLo = 0;
-        const ChartLiveBar::FormingBar& f = m_chart.m_series->liveBar().formingBar();
+        const ChartLiveBar::FormingBar& f = m_chart.series().liveBar().formingBar();
         if (f.seeded) {
-            if (m_chart.m_series->chartType() != ChartType::Candles) {
+            if (m_chart.series().chartType() != ChartType::Candles) {
                 liveHi = liveLo = f.haClose;
             } else {
                 liveHi = real ? f.realHigh : f.haHigh;
                 liveLo = real ? f.realLow : f.haLow;
             }
-        } else if (m_chart.m_series->liveBar().foldGate()) {
-            liveHi = liveLo = m_chart.m_series->liveBar().lastTradePrice();
+        } else if (m_chart.series().liveBar().foldGate()) {
+            liveHi = liveLo = m_chart.series().liveBar().lastTradePrice();
         }
         const double range = high - low;
         if (liveLo > 0 && liveLo < low - 0.02 * range)
@@ -128,8 +119,8 @@ bool ChartCanvasV3::View::computeGeometry() {
             high = liveHi;
         if (f.seeded)
             p = real ? f.realClose : f.haClose;
-        else if (m_chart.m_series->liveBar().foldGate() && m_chart.m_series->liveBar().lastTradePrice() > 0)
-            p = m_chart.m_series->liveBar().lastTradePrice();
+        else if (m_chart.series().liveBar().foldGate() && m_chart.series().liveBar().lastTradePrice() > 0)
+            p = m_chart.series().liveBar().lastTradePrice();
         else
             p = real ? (r[count - 1].close > 0 ? r[count - 1].close : r[count - 1].ha_close) : r[count - 1].ha_close;
     }
@@ -152,7 +143,7 @@ bool ChartCanvasV3::View::computeGeometry() {
     bool keep = false;
     if (scaleLocked && priceRangeValid) {
         const double flo = logFit ? std::exp(lo) : lo, fhi = logFit ? std::exp(hi) : hi;
-        if (!m_chart.m_navigation->isPanActive() && (fhi < priceRangeLo || flo > priceRangeHi)) {
+        if (!m_chart.navigation().isPanActive() && (fhi < priceRangeLo || flo > priceRangeHi)) {
             scaleLocked = false;
             priceRangeValid = false;
         } else {
@@ -193,13 +184,62 @@ CoordinateMapper ChartCanvasV3::View::mapperFor(const Viewport& vp, double lo, d
     return m;
 }
 
+ChartCanvasV3::View::Layout ChartCanvasV3::View::layout() const {
+    Layout l;
+    l.viewport = viewport;
+    l.plotLeft = plotLeft;
+    l.plotTop = plotTop;
+    l.plotWidth = plotWidth;
+    l.plotHeight = plotHeight;
+    l.visibleFirst = visibleFirst;
+    l.visibleCount = visibleCount;
+    l.slotWidth = effectiveBarWidth;
+    l.scrollShiftPx = scrollShiftPx;
+    l.shownPriceLo = shownPriceLo;
+    l.shownPriceHi = shownPriceHi;
+    l.priceScaleMode = priceScaleMode;
+    l.priceScaleInverted = priceScaleInverted;
+    return l;
+}
+
+void ChartCanvasV3::View::paintOver(float left, float top, float width, float height, uint64_t first, uint64_t count,
+                                    double lo, double hi, const std::function<void()>& paint) {
+    const Layout saved = layout();
+    visibleFirst = first;
+    visibleCount = count;
+    plotLeft = left;
+    plotWidth = width;
+    plotTop = top;
+    plotHeight = height;
+    shownPriceLo = lo;
+    shownPriceHi = hi;
+    paint();
+    visibleFirst = saved.visibleFirst;
+    visibleCount = saved.visibleCount;
+    plotLeft = saved.plotLeft;
+    plotTop = saved.plotTop;
+    plotWidth = saved.plotWidth;
+    plotHeight = saved.plotHeight;
+    shownPriceLo = saved.shownPriceLo;
+    shownPriceHi = saved.shownPriceHi;
+}
+
+ChartTimeMapper ChartCanvasV3::View::timeMapper() const {
+    ChartTimeMapper t;
+    t.plotLeft = plotLeft;
+    t.firstPos = viewport.position();
+    t.slotWidth = viewport.slotWidth(plotWidth);
+    t.scrollShiftPx = scrollShiftPx;
+    return t;
+}
+
 float ChartCanvasV3::View::newestBarsLeft() const {
     return chartNewestBarsLeft(plotLeft, plotWidth, viewport.position(), viewport.slotWidth(plotWidth),
-                               m_chart.m_series->rowCount());
+                               m_chart.series().rowCount());
 }
 
 bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, float& x) const {
-    const auto* r = m_chart.m_series->rows();
+    const auto* r = m_chart.series().rows();
     if (!r || visibleCount == 0)
         return false;
     const uint64_t end = visibleFirst + visibleCount;
@@ -222,9 +262,9 @@ bool ChartCanvasV3::View::externalTimeToX(qint64 ms, const CoordinateMapper& m, 
 // ---------------------------------------------------------------- the price scale and resets
 
 void ChartCanvasV3::View::resetView(bool stopMotion) {
-    m_chart.m_navigation->settle();
+    m_chart.navigation().settle();
     if (stopMotion)
-        m_chart.m_navigation->stopKinetic();
+        m_chart.navigation().stopKinetic();
     chartResetViewport(viewport);
     priceZoom = 1.0f;
     pricePan = 0.0f;
@@ -243,7 +283,7 @@ void ChartCanvasV3::View::resetViewState() {
     percentBase = 0;
     scaleLocked = false;
     priceRangeValid = false;
-    m_chart.m_navigation->clearPendingJump();
+    m_chart.navigation().clearPendingJump();
 }
 
 void ChartCanvasV3::View::setScaleLocked(bool on) {
@@ -260,7 +300,7 @@ void ChartCanvasV3::View::setPriceScaleMode(PriceScaleMode mode) {
     percentBase = 0;
     if (mode == PriceScaleMode::Logarithmic && scaleLocked && priceRangeLo <= 0)
         scaleLocked = false;
-    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
 }
@@ -269,9 +309,29 @@ void ChartCanvasV3::View::setPriceScaleInverted(bool on) {
     if (on == priceScaleInverted)
         return;
     priceScaleInverted = on;
-    m_chart.m_frameCaches->dropChartLayer();
+    m_chart.frameCaches().dropChartLayer();
     m_chart.markDirty();
     m_chart.update();
+}
+
+void ChartCanvasV3::View::restoreScale(const ScaleState& s) {
+    scaleLocked = s.locked;
+    priceRangeValid = s.valid;
+    priceRangeLo = s.lo;
+    priceRangeHi = s.hi;
+}
+
+void ChartCanvasV3::View::showRange(double lo, double hi) {
+    priceRangeLo = shownPriceLo = lo;
+    priceRangeHi = shownPriceHi = hi;
+    priceRangeValid = true;
+}
+
+bool ChartCanvasV3::View::forgetPublishedCrosshair() {
+    if (lastPublishedCrosshair == std::numeric_limits<int64_t>::min())
+        return false;
+    lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    return true;
 }
 
 // ---------------------------------------------------------------- linked crosshairs and the pointer
@@ -299,14 +359,14 @@ bool ChartCanvasV3::View::pointerInPlot() const {
 }
 
 void ChartCanvasV3::View::publishCrosshairAt(int x) {
-    const uint64_t count = m_chart.m_series->rowCount();
+    const uint64_t count = m_chart.series().rowCount();
     if (count == 0 || visibleCount == 0)
         return;
-    const CoordinateMapper m = mapperFor(viewport, shownPriceLo, shownPriceHi);
+    const CoordinateMapper m = priceMapper();
     const double f = m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001);
     const uint64_t idx = std::min<uint64_t>(uint64_t(std::floor(std::max(f, 0.0))),
                                             std::min(count - 1, visibleFirst + visibleCount - 1));
-    const int64_t ms = Series::rowTimeMs(m_chart.m_series->rows()[idx].time);
+    const int64_t ms = Series::rowTimeMs(m_chart.series().rows()[idx].time);
     if (ms != lastPublishedCrosshair) {
         lastPublishedCrosshair = ms;
         emit m_chart.crosshairTimeChanged(ms);

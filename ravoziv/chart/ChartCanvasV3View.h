@@ -10,6 +10,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace quorvane {
@@ -25,6 +26,26 @@ public:
     // there is no plot to draw into.
     bool computeGeometry();
     CoordinateMapper mapperFor(const Viewport& vp, double lo, double hi) const;
+    // The plot and the bars in view as the geometry pass laid them out, and the shown range.
+    struct Layout {
+        Viewport viewport;
+        float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
+        uint64_t visibleFirst = 0, visibleCount = 0;
+        float slotWidth = 0; // the bar slot width in use
+        int scrollShiftPx = 0;
+        double shownPriceLo = 0, shownPriceHi = 1;
+        PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
+        bool priceScaleInverted = false;
+    };
+    Layout layout() const;
+    // Runs `paint` over a wider plot, bars and range than the view's (a picture painted past the
+    // view for a drag to move into), then puts the view's own back.
+    void paintOver(float plotLeft, float plotTop, float plotWidth, float plotHeight, uint64_t first, uint64_t count,
+                   double lo, double hi, const std::function<void()>& paint);
+    // The mappers of the frame as values: price to y over the shown range (and bar to x), and bar
+    // to x along the time axis with the body width at the slot in use.
+    CoordinateMapper priceMapper() const { return mapperFor(viewport, shownPriceLo, shownPriceHi); }
+    ChartTimeMapper timeMapper() const;
     // The height of the toolbar and header band over the plot.
     float topBand() const;
     // Where the newest bars' stretch of the plot starts (chartNewestBarsLeft): the corner boxes
@@ -39,21 +60,46 @@ public:
     // The view a new symbol or timeframe starts from.
     void resetViewState();
     void setScaleLocked(bool on);
+    // The next frame shows the range it fits at once instead of easing towards it (a scale the
+    // trader locked stays as it is).
+    void landOnNextFit() {
+        if (!scaleLocked)
+            priceRangeValid = false;
+    }
     void setPriceScaleMode(PriceScaleMode mode);
     void setPriceScaleInverted(bool on);
+
+    // --- what the navigation's gestures move: the fitted range (locked or not), the zoom of the
+    // price axis, the pointer the crosshair follows
+    struct ScaleState {
+        bool locked = false, valid = false;
+        double lo = 0, hi = 1;
+    };
+    ScaleState scaleState() const { return {scaleLocked, priceRangeValid, priceRangeLo, priceRangeHi}; }
+    void restoreScale(const ScaleState& s);
+    // Shows a range at once, as fitted and as drawn (a drag or zoom of the price axis).
+    void showRange(double lo, double hi);
+    float priceZoomFactor() const { return priceZoom; }
+    float pricePanFactor() const { return pricePan; }
+    void setPriceZoom(float zoom) { priceZoom = zoom; }
+    void setPointer(const QPoint& at) { mouse = at; }
+    // Everything drawn lines up on whole slots again (a zoom starts from the slot it is on).
+    void dropScrollShift() { scrollShiftPx = 0; }
+    // Forgets the time last told to linked charts; true when one had been told.
+    bool forgetPublishedCrosshair();
 
     // --- a linked chart's crosshair and the pointer
     void setCrosshairFraction(double frac);
     void setExternalCrosshairTime(qint64 ms);
     void clearExternalCrosshair();
     void setPointerForTest(int x, int y) { mouse = QPoint(x, y); }
+    // Where the pointer is over the chart ((-1, -1) when away).
+    QPoint pointer() const { return mouse; }
     bool pointerInPlot() const;
     // Tells linked charts the time and the fraction of the plot under x.
     void publishCrosshairAt(int x);
 
     Viewport viewport;
-    float priceZoom = 1.0f;
-    float pricePan = 0.0f;
     PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
     bool priceScaleInverted = false;
     bool scaleLocked = false;
@@ -68,7 +114,6 @@ public:
     uint64_t visibleFirst = 0;
     uint64_t visibleCount = 0;
     int scrollShiftPx = 0; // round(-frac x slot width): everything drawn shifts by it
-    float lastPlotWidth = -1;
 
     // The range the geometry pass fitted, and the one drawn (it eases towards the fitted one).
     double priceRangeLo = 0;
@@ -76,20 +121,26 @@ public:
     bool priceRangeValid = false;
     double shownPriceLo = 0;
     double shownPriceHi = 1;
+
+    double crosshairFraction = -1;
+    int64_t externalCrosshairMs = std::numeric_limits<int64_t>::min();
+    QPoint mouse{-1, -1};
+
+private:
+    ChartCanvasV3& m_chart;
+    // The price axis's zoom and pan around the fitted range.
+    float priceZoom = 1.0f;
+    float pricePan = 0.0f;
+    // The plot width the view last laid out at (a new width reflows the bars in view).
+    float lastPlotWidth = -1;
     // The last scan of the bars in view for their lowest and highest price.
     struct Extremes {
         uint64_t generation = ~0ull, first = 0, count = 0;
         bool real = false;
         double lo = 0, hi = 0;
     } extremes;
-
-    double crosshairFraction = -1;
-    int64_t externalCrosshairMs = std::numeric_limits<int64_t>::min();
-    QPoint mouse{-1, -1};
+    // The time last told to linked charts.
     int64_t lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
-
-private:
-    ChartCanvasV3& m_chart;
 };
 
 } // namespace quorvane

@@ -176,8 +176,8 @@ uint64_t ChartCanvasV3::Scene::computeChromeKey() const {
     mix(view.visibleCount);
     mix(m_chart.m_series->rowCount());
     mix(round(100 * view.effectiveBarWidth));
-    mix(round(1000 * view.priceZoom));
-    mix(round(1000 * view.pricePan));
+    mix(round(1000 * view.priceZoomFactor()));
+    mix(round(1000 * view.pricePanFactor()));
     mix(m_chart.m_active ? 1 : 0);
     mix(uint64_t(m_chart.linkGroup));
     mix(qHash(m_chart.m_overlays->displaySymbol().isEmpty() ? m_chart.m_symbol : m_chart.m_overlays->displaySymbol(), 0));

@@ -101,7 +101,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
     const uint64_t count = m_series->rowCount();
     const int W = width();
     bool orderMoved = false;
-    if (m_overlays->paperTradingLayer().move(at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi),
+    if (m_overlays->paperTradingLayer().move(at, m_view->priceMapper(),
                                              m_series->tickSize(), orderMoved)) {
         if (orderMoved) {
             m_overlays->noteSceneObjectsChanged();
@@ -122,8 +122,7 @@ void ChartCanvasV3::mouseMoveEvent(QMouseEvent* event) {
                 m_view->publishCrosshairAt(at.x());
             else
                 emit crosshairFractionChanged(std::clamp(double(at.x() - kNavLeft) / double(plotW), 0.0, 1.0));
-        } else if (m_view->lastPublishedCrosshair != std::numeric_limits<int64_t>::min()) {
-            m_view->lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+        } else if (m_view->forgetPublishedCrosshair()) {
             emit crosshairFractionChanged(-1);
             emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
         }
@@ -141,7 +140,7 @@ void ChartCanvasV3::mouseReleaseEvent(QMouseEvent* event) {
     }
     const QPoint at = event->position().toPoint();
     const PaperTradingLayer::Release order = m_overlays->paperTradingLayer().release(
-        at, m_view->mapperFor(m_view->viewport, m_view->shownPriceLo, m_view->shownPriceHi), m_series->tickSize());
+        at, m_view->priceMapper(), m_series->tickSize());
     if (order.handled) {
         m_overlays->noteSceneObjectsChanged();
         markDirty();
@@ -240,7 +239,7 @@ void ChartCanvasV3::leaveEvent(QEvent* event) {
         m_studies->endDividerDrag();
         m_series->applyPendingWorkspace();
     }
-    m_view->lastPublishedCrosshair = std::numeric_limits<int64_t>::min();
+    m_view->forgetPublishedCrosshair();
     emit crosshairFractionChanged(-1);
     emit crosshairTimeChanged(std::numeric_limits<int64_t>::min());
     update();

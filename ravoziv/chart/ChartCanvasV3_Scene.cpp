@@ -16,6 +16,7 @@
 #include "chart/ChartGridLayer.h"
 #include "chart/ChartHeaderReadout.h"
 #include "chart/ChartLayerList.h"
+#include "chart/LiveReadoutLayer.h"
 
 #include "core/DisplayClock.h"
 #include "core/Translation.h"

@@ -28,28 +28,24 @@
 namespace quorvane {
 
 QImage ChartCanvasV3::Scene::renderSceneAtScale(float scale) {
-    if (m_chart.m_surface->canvasWidth < 1 || m_chart.m_surface->canvasHeight < 1 || !(scale > 0))
+    const Surface::Raster raster = m_chart.surface().raster();
+    if (raster.width < 1 || raster.height < 1 || !(scale > 0))
         return {};
-    const float kept = m_chart.m_surface->rasterScale;
+    const float kept = raster.scale;
     const float exportScale = scale * kept;
     // Layers kept at the raster scale: a picture at another scale must not reuse them, and the
     // screen must not reuse the export's.
-    const auto dropScaled = [this] {
-        m_chart.m_frameCaches->dropChartLayer();
-        m_chart.m_frameCaches->layerPixels = QImage();
-        m_chart.m_frameCaches->baseSnapshot.reset();
-        m_chart.m_drawings->dropPictures();
-        m_chart.m_frameCaches->chromeImage.reset();
+    const auto takeScale = [this](float s) {
+        m_chart.surface().takeScale(s);
+        m_chart.frameCaches().dropScaledCaches();
+        m_chart.drawings().dropPictures();
         m_chart.m_crosshair->dropCache();
-        m_chart.m_overlays->layers().dropCaches(); // the heat layer's picture, image and buffer among them
-        m_chart.m_surface->rasterSurface.reset();
-        m_chart.m_surface->rasterPixels = QImage();
+        m_chart.overlays().layers().dropCaches(); // the heat layer's picture, image and buffer among them
     };
-    m_chart.m_surface->rasterScale = exportScale;
-    dropScaled();
+    takeScale(exportScale);
 
-    const int w = std::max(1, int(std::lround(exportScale * m_chart.m_surface->canvasWidth)));
-    const int h = std::max(1, int(std::lround(exportScale * m_chart.m_surface->canvasHeight)));
+    const int w = std::max(1, int(std::lround(exportScale * raster.width)));
+    const int h = std::max(1, int(std::lround(exportScale * raster.height)));
     // The scene clears every pixel to an opaque colour, so premultiplied pixels drawn into an RGB32
     // buffer are already its RGB32 pixels: the result owns them without a converting copy.
     QImage result(w, h, QImage::Format_RGB32);
@@ -58,32 +54,20 @@ QImage ChartCanvasV3::Scene::renderSceneAtScale(float scale) {
         surface =
             SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(w, h), result.bits(), size_t(result.bytesPerLine()));
     if (surface) {
-        m_chart.m_frameCaches->framePrepared = false;
-        prepareFrame();
-        m_chart.m_frameCaches->framePrepared = true;
         // The layers go onto the export as vectors: rasterising them at the export density first
         // would paint every candle twice for a picture that is shown once.
-        const bool keepInteracting = m_chart.m_framePacing->interacting,
-                   keepAnimating = m_chart.m_framePacing->rangeAnimating;
-        m_chart.m_framePacing->interacting = true;
-        m_chart.m_framePacing->rangeAnimating = true;
-        m_chart.m_frameCaches->renderingToImage = true;
-        m_chart.renderScene(surface->getCanvas());
-        m_chart.m_frameCaches->renderingToImage = false;
-        m_chart.m_framePacing->interacting = keepInteracting;
-        m_chart.m_framePacing->rangeAnimating = keepAnimating;
-        m_chart.m_frameCaches->framePrepared = false;
+        m_chart.frameCaches().renderOffScreen(
+            [this] { prepareFrame(); },
+            [&] { m_chart.framePacing().drawAsMoving([&] { m_chart.renderScene(surface->getCanvas()); }); });
         surface->endPainting();
         surface.reset();
     } else {
         result = QImage();
     }
 
-    m_chart.m_surface->rasterScale = kept;
-    dropScaled();
-    m_chart.m_surface->presentedFromSurface = false;
-    m_chart.m_frameCaches->frameHash = 0;
-    m_chart.m_frameCaches->baseKey = 0;
+    takeScale(kept);
+    m_chart.surface().forgetPresented();
+    m_chart.frameCaches().forgetComposedFrame();
     m_chart.markDirty();
     m_chart.update();
     return result;

@@ -87,34 +87,36 @@ bool ChartCanvasV3::Studies::hasViewportAnchoredChromeStudy(bool overPlotOnly) c
 
 StudyOverlayFrame ChartCanvasV3::Studies::overlayFrame() const {
     const ChartCanvasV3& c = m_chart;
+    const View::Layout lay = c.view().layout();
     StudyOverlayFrame f;
-    f.theme = &c.m_theme;
-    f.plotLeft = c.m_view->plotLeft;
-    f.plotTop = c.m_view->plotTop;
-    f.plotWidth = c.m_view->plotWidth;
-    f.plotHeight = c.m_view->plotHeight;
-    f.shownLo = c.m_view->shownPriceLo;
-    f.shownHi = c.m_view->shownPriceHi;
-    f.priceScaleMode = int(c.m_view->priceScaleMode);
-    f.inverted = c.m_view->priceScaleInverted;
-    f.rows = c.m_series->rows();
-    f.rowCount = c.m_series->rowCount();
-    f.visibleFirst = c.m_view->visibleFirst;
-    f.visibleCount = c.m_view->visibleCount;
-    f.barWidth = c.m_view->effectiveBarWidth;
-    f.lastTradePrice = c.m_series->lastTradePrice();
-    f.dataGeneration = c.m_series->dataGeneration();
-    f.nowMs = c.m_series->nowMs();
+    f.theme = &c.chartTheme();
+    f.plotLeft = lay.plotLeft;
+    f.plotTop = lay.plotTop;
+    f.plotWidth = lay.plotWidth;
+    f.plotHeight = lay.plotHeight;
+    f.shownLo = lay.shownPriceLo;
+    f.shownHi = lay.shownPriceHi;
+    f.priceScaleMode = int(lay.priceScaleMode);
+    f.inverted = lay.priceScaleInverted;
+    f.rows = c.series().rows();
+    f.rowCount = c.series().rowCount();
+    f.visibleFirst = lay.visibleFirst;
+    f.visibleCount = lay.visibleCount;
+    f.barWidth = lay.slotWidth;
+    f.lastTradePrice = c.series().lastTradePrice();
+    f.dataGeneration = c.series().dataGeneration();
+    f.nowMs = c.series().nowMs();
     f.studies = m_studyManager.get();
-    f.periodLevels = &c.m_overlays->periodLevels();
+    f.periodLevels = &c.overlays().periodLevels();
     return f;
 }
 
 SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::TrendArchitectPanel& panel) const {
     const ChartCanvasV3& c = m_chart;
-    const float L = c.m_view->plotLeft, T = c.m_view->plotTop, H = c.m_view->plotHeight;
+    const View::Layout lay = c.view().layout();
+    const float L = lay.plotLeft, T = lay.plotTop, H = lay.plotHeight;
     // The newest bars stay the chart's: the table's room ends left of them.
-    const float W = std::min(c.m_view->plotWidth, c.m_view->newestBarsLeft() - kChartBoxGap - L);
+    const float W = std::min(lay.plotWidth, c.view().newestBarsLeft() - kChartBoxGap - L);
     if (!(W > 0))
         return SkRect::MakeEmpty();
     const bool foldedByTrader = isBoxFolded(FoldingBox::TrendTable);
@@ -126,7 +128,7 @@ SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::
     };
     Room rooms[3] = {{L, T, W, H, kChartCornerShare}};
     int count = 1;
-    const float* stats = c.m_overlays->sessionStatsBox();
+    const float* stats = c.overlays().sessionStatsBox();
     const bool statsShown = stats[2] > stats[0];
     const QRectF statsBox(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]));
     if (statsShown) {
@@ -142,7 +144,7 @@ SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::
     QList<QRectF> keepClear;
     if (statsShown)
         keepClear << statsBox.adjusted(-kChartBoxGap, -kChartBoxGap, kChartBoxGap, kChartBoxGap);
-    for (const GexLevelsLayer::PlateHit& plate : c.m_overlays->gexLevelsLayer().plates())
+    for (const GexLevelsLayer::PlateHit& plate : c.overlays().gexLevelsLayer().plates())
         if (plate.shown)
             keepClear << QRectF(QPointF(plate.left, plate.labelY - 6), QPointF(plate.right, plate.labelY + 6))
                              .adjusted(-2, -kChartBoxGap, 2, kChartBoxGap);
@@ -157,7 +159,7 @@ SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::
         const float shareHeight = room.share * room.h;
         for (int step = 0; step < 8 && room.h > 0; ++step) {
             const SkRect box =
-                trendArchitectPanelBox(c.m_theme, face, room.x, room.y, room.w, room.h, panel, room.share, folded);
+                trendArchitectPanelBox(c.chartTheme(), face, room.x, room.y, room.w, room.h, panel, room.share, folded);
             if (box.isEmpty())
                 break;
             const QRectF rect(box.fLeft, box.fTop, box.width(), box.height());
@@ -166,7 +168,7 @@ SkRect ChartCanvasV3::Studies::placeTrendTable(SkCanvas* canvas, const studies::
                 if (rect.intersects(clear))
                     below = std::max(below, float(clear.bottom()));
             if (below < 0)
-                return drawTrendArchitectPanel(canvas, c.m_theme, face, room.x, room.y, room.w, room.h, panel,
+                return drawTrendArchitectPanel(canvas, c.chartTheme(), face, room.x, room.y, room.w, room.h, panel,
                                                room.share, folded);
             room.y = std::max(room.y + 1, below - 6 + 1);
             room.h = roomBottom - room.y;
@@ -180,9 +182,9 @@ void ChartCanvasV3::Studies::drawStudyOverlays(SkCanvas* canvas) {
     if (!m_studyManager)
         return;
     const ChartCanvasV3& c = m_chart;
-    const bool dragging = c.m_navigation->isPanActive() || c.m_navigation->isPriceAxisDragActive();
+    const bool dragging = c.navigation().isPanActive() || c.navigation().isPriceAxisDragActive();
     setTrendPanelRect(QRectF(), QRectF());
-    const CoordinateMapper m = c.m_view->mapperFor(c.m_view->viewport, c.m_view->shownPriceLo, c.m_view->shownPriceHi);
+    const CoordinateMapper m = c.view().priceMapper();
     const StudyOverlayFrame f = overlayFrame();
     for (const studies::StudyInstance& inst : m_studyManager->instances) {
         if (!inst.visible || !inst.study)
@@ -253,44 +255,45 @@ void ChartCanvasV3::Studies::drawStudyOverlays(SkCanvas* canvas) {
 }
 
 void ChartCanvasV3::Scene::recordStudyBands(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = m_chart.m_studies->overlayFrame();
-    for (const studies::StudyInstance& inst : m_chart.m_studies->studyManager()->instances)
+    const StudyOverlayFrame f = m_chart.studies().overlayFrame();
+    for (const studies::StudyInstance& inst : m_chart.studies().studyManager()->instances)
         if (inst.visible && inst.study && std::strcmp(inst.study->typeId(), "srzones") == 0)
             if (auto* s = dynamic_cast<const studies::SrZonesStudy*>(inst.study.get()))
                 drawSrZoneBands(canvas, m, f, *s);
 }
 
 void ChartCanvasV3::Scene::recordConeFills(SkCanvas* canvas, const CoordinateMapper& m) const {
-    const StudyOverlayFrame f = m_chart.m_studies->overlayFrame();
-    for (const studies::StudyInstance& inst : m_chart.m_studies->studyManager()->instances) {
+    const StudyOverlayFrame f = m_chart.studies().overlayFrame();
+    for (const studies::StudyInstance& inst : m_chart.studies().studyManager()->instances) {
         if (!inst.visible || !inst.study)
             continue;
         if (std::strcmp(inst.study->typeId(), "cone") == 0)
-            m_chart.m_studies->volCones().drawVolConeFill(canvas, m, f);
+            m_chart.studies().volCones().drawVolConeFill(canvas, m, f);
         else if (std::strcmp(inst.study->typeId(), "algocone") == 0)
-            m_chart.m_studies->volCones().drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
+            m_chart.studies().volCones().drawAlgoConeFill(canvas, m, f, studies::chartForecastModel(*inst.study));
     }
 }
 
 // Lines, bands and dots of the price-pane studies, recorded with the chart layer.
 void ChartCanvasV3::Studies::renderOverlayStudies(SkCanvas* canvas) const {
     const ChartCanvasV3& c = m_chart;
-    if (!m_studyManager || c.m_view->visibleCount == 0)
+    const View::Layout lay = c.view().layout();
+    if (!m_studyManager || lay.visibleCount == 0)
         return;
     const std::vector<const studies::StudyInstance*> list = m_studyManager->overlays();
     if (list.empty())
         return;
     // The forming bar's stretch is drawn with the forming candle (FormingStudySegments): the
     // layer stops at the last closed bar, so live values never wait for it.
-    const uint64_t first = c.m_view->visibleFirst, count = c.m_view->visibleCount;
-    const uint64_t end = std::min<uint64_t>(first + count, c.m_series->rowCount() > 0 ? c.m_series->rowCount() - 1 : 0);
+    const uint64_t first = lay.visibleFirst, count = lay.visibleCount;
+    const uint64_t end = std::min<uint64_t>(first + count, c.series().rowCount() > 0 ? c.series().rowCount() - 1 : 0);
     if (end <= first)
         return;
-    const float spacing = c.m_view->effectiveBarWidth;
-    const float left = c.m_view->plotLeft, top = c.m_view->plotTop, height = c.m_view->plotHeight;
-    const bool inverted = c.m_view->priceScaleInverted;
-    const double hi = c.m_frameCaches->layerPriceHi, lo = c.m_frameCaches->layerPriceLo;
-    const bool logMode = c.m_view->priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
+    const float spacing = lay.slotWidth;
+    const float left = lay.plotLeft, top = lay.plotTop, height = lay.plotHeight;
+    const bool inverted = lay.priceScaleInverted;
+    const double hi = c.frameCaches().layerRange().hi, lo = c.frameCaches().layerRange().lo;
+    const bool logMode = lay.priceScaleMode == PriceScaleMode::Logarithmic && float(hi) > float(lo) && float(lo) > 0;
     const double lnHi = std::log(std::max(hi, 1e-12));
     const double lnSpan = std::max(lnHi - std::log(std::max(lo, 1e-12)), 1e-12);
     const float linSpan = std::max(float(hi) - float(lo), 1e-9f);
@@ -302,7 +305,7 @@ void ChartCanvasV3::Studies::renderOverlayStudies(SkCanvas* canvas) const {
         const float y = top + f * height;
         return inverted ? mirror - y : y;
     };
-    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(c.m_view->plotWidth)));
+    const uint64_t stride = std::max<uint64_t>(1, count / std::max<uint64_t>(1, uint64_t(lay.plotWidth)));
     for (const studies::StudyInstance* inst : list)
         for (const studies::Subgraph& g : inst->output.subgraphs) {
             if (g.values.size() < end)

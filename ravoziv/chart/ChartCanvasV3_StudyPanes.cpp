@@ -88,74 +88,75 @@ bool chartStudyButtonPress(ChartCanvasV3& chart, const QPoint& at) {
 // The panes are a layer of their own (StudyPaneLayer); the chart hands it the frame.
 ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     const ChartCanvasV3& c = m_chart;
+    const View::Layout lay = c.view().layout();
     ChartLayerView v;
     v.width = c.width();
     v.height = c.height();
     v.deviceScale = deviceScale;
-    v.plotLeft = c.m_view->plotLeft;
-    v.plotTop = c.m_view->plotTop;
-    v.plotWidth = c.m_view->plotWidth;
-    v.plotHeight = c.m_view->plotHeight;
-    v.bars = c.m_series->rows();
-    v.rowCount = v.bars ? c.m_series->rowCount() : 0;
-    v.dataGeneration = c.m_series->dataGeneration();
-    v.visibleFirst = c.m_view->visibleFirst;
-    v.visibleCount = c.m_view->visibleCount;
-    v.firstPos = c.m_view->viewport.position();
-    v.slotWidth = c.m_view->effectiveBarWidth;
-    v.scrollShiftPx = c.m_view->scrollShiftPx;
-    v.shownLo = c.m_view->shownPriceLo;
-    v.shownHi = c.m_view->shownPriceHi;
-    *m_viewMapper = c.m_view->mapperFor(c.m_view->viewport, v.shownLo, v.shownHi);
+    v.plotLeft = lay.plotLeft;
+    v.plotTop = lay.plotTop;
+    v.plotWidth = lay.plotWidth;
+    v.plotHeight = lay.plotHeight;
+    v.bars = c.series().rows();
+    v.rowCount = v.bars ? c.series().rowCount() : 0;
+    v.dataGeneration = c.series().dataGeneration();
+    v.visibleFirst = lay.visibleFirst;
+    v.visibleCount = lay.visibleCount;
+    v.firstPos = lay.viewport.position();
+    v.slotWidth = lay.slotWidth;
+    v.scrollShiftPx = lay.scrollShiftPx;
+    v.shownLo = lay.shownPriceLo;
+    v.shownHi = lay.shownPriceHi;
+    *m_viewMapper = c.view().priceMapper();
     v.mapper = m_viewMapper.get();
-    v.theme = &c.m_theme;
-    v.themeSignature = c.m_themeSignature;
-    v.symbol = m_displaySymbol.isEmpty() ? c.m_symbol : m_displaySymbol;
-    v.tickSize = c.m_series->tickSize();
+    v.theme = &c.chartTheme();
+    v.themeSignature = c.themeSignature();
+    v.symbol = m_displaySymbol.isEmpty() ? c.symbol() : m_displaySymbol;
+    v.tickSize = c.series().tickSize();
     v.decimals = c.decimals();
     v.times = m_timeAxis.get();
-    v.moving = c.m_navigation->isPanActive() || c.m_navigation->isKineticActive() || c.m_navigation->isZoomAnimating();
-    v.studies = c.m_studies->studyManager();
-    v.studyPanes = &c.m_studies->studyPanes();
+    v.moving = c.navigation().isPanActive() || c.navigation().isKineticActive() || c.navigation().isZoomAnimating();
+    v.studies = c.studies().studyManager();
+    v.studyPanes = &c.studies().studyPanes();
     if (v.studies) {
         uint64_t s =
             paneMix(14695981039346656037ull,
-                    (c.m_series->candleStyle() == HeikinAshi || c.m_series->candleStyle() == ClimaxBodies) ? 1 : 0);
+                    (c.series().candleStyle() == HeikinAshi || c.series().candleStyle() == ClimaxBodies) ? 1 : 0);
         for (const studies::StudyInstance& inst : v.studies->instances)
             s = paneMix(paneMix(paneMix(paneMix(s, inst.id), inst.visible ? 1 : 0), uint64_t(int64_t(inst.pane))),
                         inst.inputsHash);
-        v.studySetKey = paneMix(s, c.m_studies->studyConfigGeneration());
+        v.studySetKey = paneMix(s, c.studies().studyConfigGeneration());
     }
-    v.studyOutputsGeneration = c.m_series->studyOutputsGeneration();
-    v.studyLiveGeneration = c.m_studies->studyLiveGeneration();
-    v.pointerX = c.m_view->mouse.x();
-    v.pointerY = c.m_view->mouse.y();
-    if (v.studies && !v.studies->instances.empty() && c.m_studies->trendArchitectActive())
+    v.studyOutputsGeneration = c.series().studyOutputsGeneration();
+    v.studyLiveGeneration = c.studies().studyLiveGeneration();
+    v.pointerX = c.view().pointer().x();
+    v.pointerY = c.view().pointer().y();
+    if (v.studies && !v.studies->instances.empty() && c.studies().trendArchitectActive())
         v.trendPanelWidth =
-            c.m_studies->trendPanelRect().width() > 0 ? float(c.m_studies->trendPanelRect().width()) : 206;
-    v.hiddenStudyPanes = c.m_studies->hiddenStudyPanes();
-    v.studyPaneOverflow = c.m_studies->studyPaneOverflow();
+            c.studies().trendPanelRect().width() > 0 ? float(c.studies().trendPanelRect().width()) : 206;
+    v.hiddenStudyPanes = c.studies().hiddenStudyPanes();
+    v.studyPaneOverflow = c.studies().studyPaneOverflow();
     return v;
 }
 
 void ChartCanvasV3::Studies::renderSubpaneStudies(SkCanvas* canvas) {
-    if (!m_studyManager || m_studyPanes.empty() || m_chart.m_view->visibleCount == 0)
+    if (!m_studyManager || m_studyPanes.empty() || m_chart.view().layout().visibleCount == 0)
         return;
-    m_chart.m_overlays->paintLayers(ChartPass::StudyPanes, canvas);
+    m_chart.overlays().paintLayers(ChartPass::StudyPanes, canvas);
 }
 
-uint64_t ChartCanvasV3::Studies::subpaneCacheMisses() const { return m_chart.m_overlays->studyPaneLayer().misses(); }
+uint64_t ChartCanvasV3::Studies::subpaneCacheMisses() const { return m_chart.overlays().studyPaneLayer().misses(); }
 
 const QImage& ChartCanvasV3::Studies::subpaneRasterForTest() const {
-    return m_chart.m_overlays->studyPaneLayer().raster();
+    return m_chart.overlays().studyPaneLayer().raster();
 }
 
-bool ChartCanvasV3::Studies::hasSubpaneImage() const { return m_chart.m_overlays->studyPaneLayer().hasImage(); }
+bool ChartCanvasV3::Studies::hasSubpaneImage() const { return m_chart.overlays().studyPaneLayer().hasImage(); }
 
 void ChartCanvasV3::Studies::renderStudyLegends(SkCanvas* canvas) {
-    m_chart.m_overlays->paintLayers(ChartPass::StudyLegends, canvas);
+    m_chart.overlays().paintLayers(ChartPass::StudyLegends, canvas);
 }
 
-uint64_t ChartCanvasV3::Studies::legendCacheMisses() const { return m_chart.m_overlays->studyLegendLayer().misses(); }
+uint64_t ChartCanvasV3::Studies::legendCacheMisses() const { return m_chart.overlays().studyLegendLayer().misses(); }
 
 } // namespace quorvane

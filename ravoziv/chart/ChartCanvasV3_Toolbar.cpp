@@ -41,15 +41,15 @@ void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
     if (m_chart.width() < 420 || m_chart.height() < 300)
         return;
     const SkFont font(monoTypeface(), 9);
-    SkPaint panel(m_chart.m_theme.bgPanel);
+    SkPaint panel(m_chart.chartTheme().bgPanel);
     canvas->drawRect(SkRect::MakeLTRB(0, 24, W, 46), panel);
-    SkPaint rule(m_chart.m_theme.borderStrong);
+    SkPaint rule(m_chart.chartTheme().borderStrong);
     rule.setStyle(SkPaint::kFill_Style);
     canvas->drawRect(SkRect::MakeLTRB(0, 46, W, 47), rule);
     m_toolbar.top = 24;
     m_toolbar.bottom = 46;
     float x = 8;
-    const uint32_t accent = m_chart.m_theme.accent;
+    const uint32_t accent = m_chart.chartTheme().accent;
     const auto segmented = [&](const QByteArray* labels, int n, int selected, float* lefts, float* rights) {
         float total = 0;
         float widths[14];
@@ -75,7 +75,7 @@ void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
                 SkPaint sep(SkColorSetA(accent, 0x28));
                 canvas->drawRect(SkRect::MakeLTRB(l, 28, l + 1, 42), sep);
             }
-            SkPaint ink(j == selected ? accent : m_chart.m_theme.fgMuted);
+            SkPaint ink(j == selected ? accent : m_chart.chartTheme().fgMuted);
             ink.setAntiAlias(true);
             drawCachedText(canvas, labels[j].constData(), l + 8, 39, font, ink);
             lefts[j] = l;
@@ -88,19 +88,19 @@ void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
     for (int i = 0; i < 4; ++i)
         types[i] = tr_(kTbTypeLabels[i]).toUtf8();
     segmented(types, 4, int(m_chart.series().chartType()), m_toolbar.typeL, m_toolbar.typeR);
-    if (m_chart.m_overlays->isChromeLocked())
+    if (m_chart.overlays().isChromeLocked())
         return;
     QByteArray tfs[6];
     int tfSelected = -1;
     for (int i = 0; i < 6; ++i) {
         tfs[i] = QByteArray(kTbTimeframes[i]);
-        if (m_chart.m_timeframe == QLatin1String(kTbTimeframes[i]))
+        if (m_chart.timeframe() == QLatin1String(kTbTimeframes[i]))
             tfSelected = i;
     }
     segmented(tfs, 6, tfSelected, m_toolbar.tfL, m_toolbar.tfR);
 
     x += 12;
-    const int studies = m_chart.m_studies->studyCount();
+    const int studies = m_chart.studies().studyCount();
     const QByteArray label = (studies > 0 ? tr_("STUDIES %1").arg(studies) : tr_("+ STUDY")).toUtf8();
     const float bw = measureAscii(font, label.constData(), size_t(label.size())) + 14;
     const SkRect button = SkRect::MakeLTRB(x, 27, x + bw, 43);
@@ -114,7 +114,7 @@ void ChartCanvasV3::Drawings::drawToolbarStrip(SkCanvas* canvas) {
         edge.setAntiAlias(true);
         canvas->drawRect(button, edge);
     }
-    SkPaint ink(studies > 0 ? 0xFF100C00u : m_chart.m_theme.fgMuted);
+    SkPaint ink(studies > 0 ? 0xFF100C00u : m_chart.chartTheme().fgMuted);
     ink.setAntiAlias(true);
     drawCachedText(canvas, label.constData(), x + 7, 39, font, ink);
     m_toolbar.studiesL = x;

@@ -89,4 +89,14 @@ double CoordinateMapper::yToPrice(float y) const {
     return double(priceHi) - f * double(priceSpan);
 }
 
+double ChartTimeMapper::rowAtX(float x) const {
+    return firstPos + (x - plotLeft) / std::max(double(slotWidth), 0.0001);
+}
+
+float ChartTimeMapper::bodyWidth() const {
+    const float w = slotWidth;
+    const int gap = w < 3 ? 0 : (w <= 5 ? -1 : (w <= 11 ? -2 : -3));
+    return float(std::max(1, int(std::floor(w)) + gap));
+}
+
 } // namespace quorvane

@@ -1,5 +1,6 @@
-// Which bars a chart shows and how wide each slot is (`Viewport`), and price to pixel for one
-// pane (`CoordinateMapper`). Plain values shared by every chart pass.
+// Which bars a chart shows and how wide each slot is (`Viewport`), price to pixel for one pane
+// (`CoordinateMapper`) and bar to pixel along the time axis (`ChartTimeMapper`). Plain values
+// shared by every chart pass.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,20 @@ struct CoordinateMapper {
     float priceToY(double price) const;
     double yToPrice(float y) const;
     float xForRow(double row) const { return float(plotLeft + (row - firstPos + 0.5) * barWidth); }
+};
+
+struct ChartTimeMapper {
+    float plotLeft = 0;
+    double firstPos = 0;   // the scroll position in bars
+    float slotWidth = 1;   // the bar slot width in use
+    int scrollShiftPx = 0; // round(-frac x slot width): what the bars drawn at whole slots shift by
+
+    // The centre of a bar's slot.
+    float xForRow(double row) const { return float(plotLeft + (row - firstPos + 0.5) * slotWidth); }
+    // The scroll position (in bars, fractional) under an x.
+    double rowAtX(float x) const;
+    // The width of a candle body in the slot: a gap between neighbours that grows with the slot.
+    float bodyWidth() const;
 };
 
 } // namespace quorvane

@@ -49,14 +49,6 @@
 #include <cmath>
 #include <functional>
 
-namespace quorvane {
-
-// Reaches the chart's private state where a test must stand in for a part that is not there
-// (a GPU host) or look at a cache directly.
-using ChartCanvasV3Access = ChartCanvasV3::TestAccess;
-
-} // namespace quorvane
-
 using namespace quorvane;
 using namespace quorvane::charttest;
 using quorvane::testkit::Sandbox;
@@ -167,7 +159,7 @@ TEST_F(ChartCanvasV3Test, NewChartAndSwitches) {
     }
     EXPECT_EQ(symbols.size(), 1);
     EXPECT_EQ(frames.size(), 2);
-    EXPECT_TRUE(ChartCanvasV3::TestAccess::isLoading(chart));
+    EXPECT_TRUE(chart.series().isLoading());
 }
 
 TEST_F(ChartCanvasV3Test, VolumeChartReadsTpoHistoryAndIdenticalPayloadBuildsNothing) {
@@ -179,45 +171,44 @@ TEST_F(ChartCanvasV3Test, VolumeChartReadsTpoHistoryAndIdenticalPayloadBuildsNot
     EXPECT_EQ(chart.series().barCountForTest(), 0u);
     SnapshotStore::instance().ingestChartJson("ES", "tpo", payload);
     ASSERT_TRUE(waitUntil([&] { return chart.series().barCountForTest() == 50; }));
-    EXPECT_FALSE(ChartCanvasV3::TestAccess::isLoading(chart));
+    EXPECT_FALSE(chart.series().isLoading());
 
-    const uint64_t workspaceGen = ChartCanvasV3::TestAccess::workspaceGeneration(chart);
-    const uint64_t dataGen = ChartCanvasV3::TestAccess::dataGeneration(chart);
+    const uint64_t workspaceGen = chart.series().workspaceGeneration();
+    const uint64_t dataGen = chart.series().dataGeneration();
     SnapshotStore::instance().ingestChartJson("ES", "tpo", payload);
     waitUntil([] { return false; }, 60);
-    EXPECT_EQ(ChartCanvasV3::TestAccess::workspaceJobId(chart), 0u);
-    EXPECT_EQ(ChartCanvasV3::TestAccess::workspaceGeneration(chart), workspaceGen);
-    EXPECT_EQ(ChartCanvasV3::TestAccess::dataGeneration(chart), dataGen);
+    EXPECT_FALSE(chart.series().isBuilding());
+    EXPECT_EQ(chart.series().workspaceGeneration(), workspaceGen);
+    EXPECT_EQ(chart.series().dataGeneration(), dataGen);
 
     // A payload that only moves the forming bar leaves the completed-bars signature alone.
     QByteArray moved = payload;
     moved.replace("\"volume\":149", "\"volume\":150");
     SnapshotStore::instance().ingestChartJson("ES", "tpo", moved);
-    ASSERT_TRUE(waitUntil([&] { return ChartCanvasV3::TestAccess::workspaceGeneration(chart) > workspaceGen; }));
-    EXPECT_EQ(ChartCanvasV3::TestAccess::dataGeneration(chart), dataGen);
+    ASSERT_TRUE(waitUntil([&] { return chart.series().workspaceGeneration() > workspaceGen; }));
+    EXPECT_EQ(chart.series().dataGeneration(), dataGen);
 }
 
 TEST_F(ChartCanvasV3Test, OnlyTheNewestJobAppliesAndADragHoldsItBack) {
     auto chart = loadedChart(60);
     // A forced rebuild supersedes the job in flight: the earlier result is never applied.
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(70, kLastStartSec));
-    const uint64_t superseded = ChartCanvasV3::TestAccess::workspaceJobId(*chart);
-    ASSERT_NE(superseded, 0u);
+    ASSERT_TRUE(chart->series().isBuilding());
     chart->setSymbol("NQ");
     chart->setSymbol("ES");
     ASSERT_TRUE(waitUntil([&] {
-        return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && chart->series().barCountForTest() == 70;
+        return !chart->series().isBuilding() && chart->series().barCountForTest() == 70;
     }));
 
     // During a drag the finished build waits; the release applies it.
-    ChartCanvasV3::TestAccess::setPanActive(*chart, true);
+    chart->navigation().setPanActive(true);
     SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(80, kLastStartSec));
-    ASSERT_TRUE(waitUntil([&] { return ChartCanvasV3::TestAccess::hasPendingSnapshot(*chart); }));
+    ASSERT_TRUE(waitUntil([&] { return chart->series().hasPendingWorkspace(); }));
     EXPECT_EQ(chart->series().barCountForTest(), 70u);
-    ChartCanvasV3::TestAccess::setPanActive(*chart, false);
+    chart->navigation().setPanActive(false);
     chart->series().applyPendingWorkspace();
     EXPECT_EQ(chart->series().barCountForTest(), 80u);
-    EXPECT_FALSE(ChartCanvasV3::TestAccess::hasPendingSnapshot(*chart));
+    EXPECT_FALSE(chart->series().hasPendingWorkspace());
 }
 
 TEST_F(ChartCanvasV3Test, OlderHistoryAtTheLeftEdgeAndPrependedBarsStayInView) {
@@ -320,7 +311,7 @@ TEST_F(ChartCanvasV3Test, PrintsMoveTheFormingCandle) {
     EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realHigh, high);
     EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().realClose, high - 1);
     EXPECT_DOUBLE_EQ(chart->series().liveBar().formingBar().volume, seed.volume + 3);
-    EXPECT_EQ(ChartCanvasV3::TestAccess::livePoll(*chart).tradesSincePoll(), 2);
+    EXPECT_EQ(chart->series().livePoll().tradesSincePoll(), 2);
     EXPECT_EQ(chart->series().tape().tapePrints().size(), 2u);
 
     const QImage after = chart->scene().renderSceneToImage();
@@ -384,12 +375,12 @@ TEST_F(ChartCanvasV3Test, StateChangesReachThePixels) {
         {"completed bars",
          [](ChartCanvasV3& c) {
              SnapshotStore::instance().ingestChartJson("ES", "1m", wavePayload(150, kLastStartSec, 60, 5003.0));
-             waitUntil([&] { return ChartCanvasV3::TestAccess::workspaceJobId(c) == 0; });
+             waitUntil([&] { return !c.series().isBuilding(); });
          },
          true},
-        {"study outputs", [](ChartCanvasV3& c) { ChartCanvasV3Access::bumpStudyOutputs(c); }, false},
-        {"heat", [](ChartCanvasV3& c) { ChartCanvasV3Access::bumpHeat(c); }, false},
-        {"period levels", [](ChartCanvasV3& c) { ChartCanvasV3Access::bumpPeriodLevels(c); }, false},
+        {"study outputs", [](ChartCanvasV3& c) { c.series().noteStudyOutputsChanged(); }, false},
+        {"heat", [](ChartCanvasV3& c) { c.overlays().heatLayer().bumpGeneration(); }, false},
+        {"period levels", [](ChartCanvasV3& c) { c.overlays().setPeriodLevels(c.overlays().periodLevels()); }, false},
         {"dropped layer", [](ChartCanvasV3& c) { c.invalidateLayer(); }, false},
     };
     chart->show();
@@ -472,7 +463,7 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
         const QImage shown =
             chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), chart->size());
-        const QImage composed = ChartCanvasV3::TestAccess::presentedPixels(*chart).convertToFormat(QImage::Format_RGB32);
+        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0) << "the window shows the frame composed";
     }
     // And that frame is the scene drawn afresh (an export drops the kept base, so only once).
@@ -485,19 +476,19 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
 TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     auto chart = loadedChart(150);
     chart->scene().renderSceneToImage(); // records the layer and rasterises it on the GUI thread
-    const sk_sp<SkImage> sync = ChartCanvasV3Access::layerImage(*chart);
+    const sk_sp<SkImage> sync = chart->frameCaches().chartLayerImage;
     ASSERT_TRUE(sync);
     ASSERT_TRUE(chart->frameCaches().asyncChartRasterEligible());
 
-    ChartCanvasV3Access::setAsyncPicture(*chart);
+    chart->frameCaches().asyncRasterPicture = chart->frameCaches().chartLayerPicture();
     chart->frameCaches().startAsyncChartRaster();
     ASSERT_TRUE(waitUntil([&] { return chart->frameCaches().adoptedImages == 1; }));
-    const sk_sp<SkImage> async = ChartCanvasV3Access::layerImage(*chart);
+    const sk_sp<SkImage> async = chart->frameCaches().chartLayerImage;
     ASSERT_TRUE(async);
     EXPECT_EQ(differingPixels(sync->qimage(), async->qimage(), sync->qimage().rect()), 0);
 
     // A raster that lands after the view was scrolled is dropped, and so is the image.
-    ChartCanvasV3Access::setAsyncPicture(*chart);
+    chart->frameCaches().asyncRasterPicture = chart->frameCaches().chartLayerPicture();
     chart->frameCaches().startAsyncChartRaster();
     chart->view().viewport.barWidth = 12;
     chart->view().viewport.setFirstClamped(40, chart->series().barCountForTest());
@@ -510,7 +501,7 @@ TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
 TEST_F(ChartCanvasV3Test, ChartDestroyedWhileItsRasterRuns) {
     auto chart = loadedChart(150);
     chart->scene().renderSceneToImage();
-    ChartCanvasV3Access::setAsyncPicture(*chart);
+    chart->frameCaches().asyncRasterPicture = chart->frameCaches().chartLayerPicture();
     chart->frameCaches().startAsyncChartRaster();
     chart.reset();
     QThreadPool::globalInstance()->waitForDone(3000);
@@ -524,16 +515,64 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
     vp.barWidth = 12;
     vp.visibleBars = 69;
     vp.setFirstClamped(10.5, chart->series().barCountForTest());
-    ChartCanvasV3Access::setRasterScale(*chart, 2.0f);
+    chart->surface().rasterScale = 2.0f;
     const QImage viaImage = chart->scene().renderSceneToImage(2.0f);
-    EXPECT_EQ(ChartCanvasV3::TestAccess::scrollShiftPx(*chart), -6);
+    EXPECT_EQ(chart->view().scrollShiftPx, -6);
     ASSERT_TRUE(bool(chart->frameCaches().chartLayerImage));
     // The same frame drawn from the picture (as during a drag) puts every candle in the same place.
-    ChartCanvasV3::TestAccess::setPanActive(*chart, true);
+    chart->navigation().setPanActive(true);
     const QImage viaPicture = chart->scene().renderSceneToImage(2.0f);
     const QRect plot(int(chart->view().plotLeft * 2), int(chart->view().plotTop * 2) + 4,
                      int(chart->view().plotWidth * 2), int(chart->view().plotHeight * 2) - 8);
     EXPECT_LT(differingPixels(viaImage, viaPicture, plot), plot.width() * plot.height() / 500);
+}
+
+// What a trader reads off a laid-out frame: the bars in view (the newest at the right edge, the
+// scrolled-back window after a pan) and a shown price range that holds every one of them, and the
+// time mapper that puts a bar where the crosshair finds it again.
+TEST_F(ChartCanvasV3Test, BarsInViewAndThePriceRangeThatHoldsThem) {
+    auto chart = loadedChart(400);
+    struct Case {
+        const char* name;
+        double scrollTo; // bars from the oldest; below 0 keeps the opening view
+        uint64_t first, visible;
+        bool newest;
+    };
+    const Case cases[] = {{"opening view", -1, 280, 120, true}, {"scrolled back", 37.5, 37, 69, false}};
+    for (const Case& c : cases) {
+        if (c.scrollTo >= 0) {
+            Viewport& vp = chart->view().viewport;
+            vp.barWidth = 12;
+            vp.visibleBars = 69;
+            vp.setFirstClamped(c.scrollTo, chart->series().barCountForTest());
+        }
+        // The shown range eases towards the fitted one over a few frames.
+        ChartCanvasV3::PriceRange last{-1, -1};
+        ASSERT_TRUE(waitUntil([&] {
+            chart->scene().renderSceneToImage();
+            const ChartCanvasV3::PriceRange now = chart->visiblePriceRange();
+            const bool settled = now.lo == last.lo && now.hi == last.hi;
+            last = now;
+            return settled;
+        })) << c.name;
+        const ChartBarsView bars = chart->barsInView();
+        EXPECT_EQ(bars.count, 400u) << c.name;
+        EXPECT_EQ(bars.first, c.first) << c.name;
+        EXPECT_EQ(bars.visible, c.visible) << c.name;
+        EXPECT_EQ(bars.newestInView(), c.newest) << c.name;
+        EXPECT_EQ(bars.timeMs(bars.end() - 1), (kLastStartSec - int64_t(400 - bars.end()) * 60) * 1000) << c.name;
+        EXPECT_EQ(bars.barAt(bars.timeMs(bars.first) + 59999), int64_t(bars.first)) << c.name;
+        const ChartCanvasV3::PriceRange range = chart->visiblePriceRange();
+        for (uint64_t i = bars.first; i < bars.end(); ++i) {
+            ASSERT_LT(bars.high(i), range.hi) << c.name << " bar " << i;
+            ASSERT_GT(bars.low(i), range.lo) << c.name << " bar " << i;
+        }
+        const ChartTimeMapper times = chart->view().timeMapper();
+        for (uint64_t i = bars.first; i < bars.end(); i += 7)
+            EXPECT_EQ(uint64_t(std::floor(times.rowAtX(times.xForRow(double(i))))), i) << c.name;
+    }
+    // Before the oldest bar no bar holds the time.
+    EXPECT_EQ(chart->barsInView().barAt(chart->barsInView().timeMs(0) - 1), -1);
 }
 
 TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
@@ -542,7 +581,7 @@ TEST_F(ChartCanvasV3Test, GpuRevertComposesTheWholeFrameAgain) {
     chart->show();
     chart->grab();
     ASSERT_NE(chart->frameCaches().baseKey, 0u);
-    ChartCanvasV3Access::setGpuActive(*chart, true);
+    chart->framePacing().gpuActive = true;
     chart->onGpuUnavailable();
     EXPECT_FALSE(chart->framePacing().gpuActive);
     EXPECT_EQ(chart->frameCaches().baseKey, 0u);
@@ -567,7 +606,7 @@ TEST_F(ChartCanvasV3Test, GpuStartRefusedHeadlessAndTheCrashFlagOnClose) {
     EXPECT_TRUE(QSettings().value("render/gpu_init_crashed").toBool());
     {
         ChartCanvasV3 gpu(&engine);
-        ChartCanvasV3Access::setGpuActive(gpu, true);
+        gpu.framePacing().gpuActive = true;
     }
     EXPECT_FALSE(QSettings().value("render/gpu_init_crashed").toBool());
 }
@@ -1269,7 +1308,7 @@ TEST_F(ChartCanvasV3Test, PushedOverlayDataIsStoredAndKeysTheFrame) {
         const uint64_t key = chart->scene().computeBaseKey();
         r.push(*chart);
         EXPECT_TRUE(r.stored(*chart)) << r.what;
-        EXPECT_TRUE(ChartCanvasV3Access::frameDirty(*chart)) << r.what;
+        EXPECT_TRUE(chart->framePacing().frameDirty) << r.what;
         chart->scene().prepareFrame();
         const uint64_t changed = chart->scene().computeBaseKey();
         EXPECT_NE(changed, key) << r.what;

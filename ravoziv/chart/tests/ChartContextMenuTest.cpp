@@ -81,7 +81,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
         {"nobody takes the order", atMid + 10, true, false, false, {}},
     };
     for (const OrderCase& c : cases) {
-        ChartMenusAccess::setLastTradePrice(*chart, c.last);
+        printLast(*chart, c.last);
         chart->chartTradingEnabled = c.trading;
         chart->overlays().setChromeLocked(c.chromeLocked);
         QMetaObject::Connection taker;
@@ -100,7 +100,7 @@ TEST_F(ChartContextMenuTest, OrderEntriesOnlyAwayFromTheLastPrice) {
     chart->overlays().setChromeLocked(false);
 
     // Choosing an entry sends the raw price under the pointer; stop for a buy above, a sell below.
-    ChartMenusAccess::setLastTradePrice(*chart, atMid + 10);
+    printLast(*chart, atMid + 10);
     chart->chartTradingEnabled = true;
     QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
     auto menu = menuAt(*chart, mid);
@@ -137,10 +137,10 @@ TEST_F(ChartContextMenuTest, OrderLabelsWriteTheSymbolsOwnPrices) {
         chart->chartTradingEnabled = true;
         QSignalSpy orders(chart.get(), &ChartCanvasV3::chartOrderRequested);
         const QPoint at(int(chart->view().plotLeft + 100), int(chart->view().plotTop + chart->view().plotHeight * 0.7));
-        ChartMenusAccess::setLastTradePrice(*chart, s.base * 2);
+        printLast(*chart, s.base * 2);
         const ChartContextMenu::Click click = ChartContextMenu::measure(*chart, at, chart->mapToGlobal(at));
         ASSERT_GT(click.orderPrice, 0) << s.symbol;
-        ChartMenusAccess::setLastTradePrice(*chart, click.orderPrice + s.amplitude);
+        printLast(*chart, click.orderPrice + s.amplitude);
         const QStringList entries = menuEntries(*menuAt(*chart, at));
         const QString sent = priceStrForSymbol(click.orderPrice, QString::fromLatin1(s.symbol));
         ASSERT_FALSE(entries.isEmpty()) << s.symbol;
@@ -213,7 +213,7 @@ TEST_F(ChartContextMenuTest, TimeframeChecksFollowTheStoredToken) {
         {"45m", "Timeframe/Minutes\u2026 (45)", "Timeframe/30m"},
     };
     for (const TfCase& c : cases) {
-        ChartMenusAccess::setTimeframeRaw(*chart, QString::fromLatin1(c.tf), 0);
+        chart->setTimeframe(QString::fromLatin1(c.tf));
         auto menu = menuAt(*chart, mid);
         if (*c.checked) {
             QAction* a = menuEntry(*menu, QString::fromUtf8(c.checked));
@@ -299,7 +299,7 @@ TEST_F(ChartContextMenuTest, JumpToDateOnlyOnTimeBars) {
     const JumpCase cases[] = {{"1m", true},  {"1D", true},  {"R1", false},    {"T500", false},
                               {"S5", false}, {"K1", false}, {"PF1x3", false}, {"VOL", false}};
     for (const JumpCase& c : cases) {
-        ChartMenusAccess::setTimeframeRaw(*chart, QString::fromLatin1(c.tf), 0);
+        chart->setTimeframe(QString::fromLatin1(c.tf));
         EXPECT_EQ(menuEntry(*menuAt(*chart, mid), "Timeframe/Jump to date\u2026")->isEnabled(), c.enabled) << c.tf;
     }
     chart->setTimeframe("1m");
@@ -328,7 +328,7 @@ TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
     QSignalSpy themes(chart.get(), &ChartCanvasV3::themeOverrideSelected);
     QSignalSpy patterns(chart.get(), &ChartCanvasV3::patternMemoryRequested);
     QSignalSpy replays(chart.get(), &ChartCanvasV3::filmRoomRequested);
-    ChartMenusAccess::setThemeOverride(*chart, "crt");
+    chart->setThemeOverrideName("crt");
     auto menu = menuAt(*chart, mid);
     entries = menuEntries(*menu);
     for (const char* e : {"Appearance", "Replay From Here", "What Happened Last Time?"})
@@ -358,8 +358,12 @@ TEST_F(ChartContextMenuTest, ReceiverEntriesFollowTheirConnections) {
     EXPECT_TRUE(menuEntry(*menuAt(*chart, mid), "Appearance/Customize This Chart\u2026")->isEnabled());
 
     // A bar longer than four hours has no pattern memory entry.
-    ChartMenusAccess::setTimeframeRaw(*chart, "1D", 86400000);
-    EXPECT_FALSE(menuEntries(*menuAt(*chart, mid)).contains("What Happened Last Time?"));
+    auto daily = chartWith("ES", "1D", wavePayload(200, kMenuLastStartSec, 86400), 200);
+    QObject::connect(daily.get(), &ChartCanvasV3::patternMemoryRequested,
+                     [](const QString&, qint64, const QString&) {});
+    const QStringList dailyEntries = menuEntries(*menuAt(*daily, mid));
+    ASSERT_FALSE(dailyEntries.isEmpty());
+    EXPECT_FALSE(dailyEntries.contains("What Happened Last Time?"));
 }
 
 // Pattern memory is kept for the four index futures only: their micros and dated contracts
@@ -438,7 +442,7 @@ TEST_F(ChartContextMenuTest, RightClickRunsTheChosenEntryAndDrawingsGetTheirOwnM
                 return a;
         return static_cast<QAction*>(nullptr);
     });
-    ChartMenusAccess::setPanActive(*chart, true);
+    chart->navigation().setPanActive(true);
     QContextMenuEvent event(QContextMenuEvent::Mouse, mid, chart->mapToGlobal(mid));
     QCoreApplication::sendEvent(chart.get(), &event);
     EXPECT_FALSE(chart->navigation().isPanActive()); // the gesture was abandoned

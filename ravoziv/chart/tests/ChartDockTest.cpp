@@ -192,7 +192,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
 
     // It follows the group's crosshair and symbol.
     groups->publishCrosshair(3, lastStart * 1000 - 600000);
-    EXPECT_EQ(ChartCanvasV3::TestAccess::externalCrosshairMs(*chart), lastStart * 1000 - 600000);
+    EXPECT_EQ(chart->view().externalCrosshairMs, lastStart * 1000 - 600000);
     groups->publish(3, QStringLiteral("NQ"));
     EXPECT_EQ(chart->symbol(), "NQ");
 
@@ -205,7 +205,7 @@ TEST_F(ChartDockTest, PublishesAndFollowsItsLinkGroup) {
     EXPECT_EQ(groups->crosshairForGroup(3), before);
     EXPECT_EQ(groups->crosshairForGroup(0), LinkGroupManager::kNoCrosshair);
     groups->publishCrosshair(3, 42);
-    EXPECT_NE(ChartCanvasV3::TestAccess::externalCrosshairMs(*chart), 42);
+    EXPECT_NE(chart->view().externalCrosshairMs, 42);
 }
 
 TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
@@ -223,9 +223,9 @@ TEST_F(ChartDockTest, TradeBatchesReachThePrimaryChart) {
 
     auto book = std::make_shared<DepthBook>();
     window.core()->receivers().depth.call(QStringLiteral("NQ"), book);
-    EXPECT_EQ(ChartCanvasV3::TestAccess::latestDepthBook(*chart), nullptr);
+    EXPECT_EQ(chart->overlays().latestDepthBook(), nullptr);
     window.core()->receivers().depth.call(QStringLiteral("ES"), book);
-    EXPECT_EQ(ChartCanvasV3::TestAccess::latestDepthBook(*chart), book);
+    EXPECT_EQ(chart->overlays().latestDepthBook(), book);
 }
 
 TEST_F(ChartDockTest, GatewayPrintsMoveTheFormingCandle) {

@@ -41,14 +41,6 @@
 #include <cmath>
 #include <functional>
 
-namespace quorvane {
-
-// Reaches what a test must set that no trader gesture sets directly: a locked price range
-// reaching below zero, and painted hit records of exact geometry.
-using ChartDrawingAccess = ChartCanvasV3::TestAccess;
-
-} // namespace quorvane
-
 using namespace quorvane;
 using namespace quorvane::charttest;
 using quorvane::testkit::Sandbox;
@@ -264,7 +256,7 @@ TEST_F(ChartDrawingTest, MagnetSnapsWithinElevenPixelsToTheSmoothedPrices) {
     magnet = true; // as a new trader's charts have it
     auto chart = chartOn();
     ASSERT_EQ(chart->series().candleStyle(), ChartCanvasV3::Candles); // plain candles are drawn
-    const auto* r = ChartDrawingAccess::rows(*chart);
+    const auto* r = chart->series().rows();
     const CoordinateMapper m = mapper(*chart);
     // A bar whose smoothed high stands above both neighbours' prices.
     uint64_t row = 0;
@@ -342,7 +334,7 @@ TEST_F(ChartDrawingTest, ZoneNeedsMoreThanOneTickAndALevelAPositivePrice) {
 
     // A range reaching below zero: a click where the price is 0 or less creates nothing.
     auto low = chartOn("ES", 20.0);
-    ChartDrawingAccess::lockRange(*low, -4, 24);
+    charttest::lockRange(*low, -4, 24);
     low->scene().renderSceneToImage();
     ASSERT_LT(low->view().shownPriceLo, 0);
     low->drawings().setDrawTool(Tool::Horizontal);
@@ -467,7 +459,7 @@ TEST_F(ChartDrawingTest, MarqueeSelectsTheSameEitherWayAndAControlClickKeepsTheS
 TEST_F(ChartDrawingTest, DragsSelectFirstIgnoreAJiggleAndMoveAGroupAsOneBatch) {
     auto chart = chartOn();
     const double mid = std::round((chart->view().shownPriceLo + chart->view().shownPriceHi) / 2 * 4) / 4;
-    const auto* r = ChartDrawingAccess::rows(*chart);
+    const auto* r = chart->series().rows();
     const int64_t t = int64_t(r[chart->view().visibleFirst + 40].time) * 1000;
     chart->drawings().setLevels({drawLevel(1, LevelKind::Horizontal, mid), drawLevel(2, LevelKind::Zone, mid - 10, mid - 6),
                       drawLevel(3, LevelKind::Vertical, mid, 0, t)});
@@ -845,9 +837,9 @@ void expectDashes(const QList<QPair<bool, int>>& runs, int onLen, int offLen, co
 
 TEST_F(ChartDrawingTest, EveryKindDrawnWithDashesHandlesBadgesAndTheHoverCard) {
     auto chart = chartOn();
-    ChartDrawingAccess::lockRange(*chart, 4950, 5050);
+    charttest::lockRange(*chart, 4950, 5050);
     chart->scene().renderSceneToImage();
-    const auto* r = ChartDrawingAccess::rows(*chart);
+    const auto* r = chart->series().rows();
     const uint64_t v = chart->view().visibleFirst;
     const auto t = [&](uint64_t i) { return int64_t(r[v + i].time) * 1000; };
     QList<LevelObject> all;
@@ -1015,7 +1007,7 @@ TEST_F(ChartDrawingTest, GeometryOfDrawingsAndZigZagPivots) {
     EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(top), std::round(chart->view().shownPriceHi * 4) / 4);
     EXPECT_DOUBLE_EQ(chart->drawings().levelPriceAtY(bottom), std::round(chart->view().shownPriceLo * 4) / 4);
     EXPECT_EQ(chart->drawings().levelPriceAtY(top - 1), 0);
-    const auto* r = ChartDrawingAccess::rows(*chart);
+    const auto* r = chart->series().rows();
     const uint64_t last = chart->view().visibleFirst + chart->view().visibleCount - 1;
     EXPECT_EQ(chart->drawings().levelTimeAtX(chart->view().plotLeft + chart->view().plotWidth + 50),
               int64_t(r[last].time) * 1000);
@@ -1123,7 +1115,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->setLastTrades({TradeTick{QStringLiteral("ES"), close, 1, true, 0}});
     chart->repaint();
     const int runs = chart->drawings().levelsPassRunsForTest();
-    const QImage before = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
+    const QImage before = chart->surface().rasterPixels.copy();
     // The level's colour (the theme's orange accent) down a column of the plot.
     const int x0 = int(chart->view().plotLeft) + 60;
     const auto orangeAt = [&](const QImage& img) {
@@ -1141,7 +1133,7 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), std::round(p * 4) / 4, 1, true, 0}});
         chart->repaint();
     }
-    const QImage after = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
+    const QImage after = chart->surface().rasterPixels.copy();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs);
     EXPECT_NE(after, before);
     EXPECT_TRUE(orangeAt(after));
@@ -1151,8 +1143,8 @@ TEST_F(ChartDrawingTest, ATickUnderTheDrawingsComposesThemWithoutPaintingThemAga
     chart->drawings().setLevels(levels);
     chart->repaint();
     EXPECT_GT(chart->drawings().levelsPassRunsForTest(), runs);
-    EXPECT_NE(ChartCanvasV3::TestAccess::presentedPixels(*chart), after);
-    EXPECT_TRUE(orangeAt(ChartCanvasV3::TestAccess::presentedPixels(*chart)));
+    EXPECT_NE(chart->surface().rasterPixels, after);
+    EXPECT_TRUE(orangeAt(chart->surface().rasterPixels));
 }
 
 TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
@@ -1179,7 +1171,7 @@ TEST_F(ChartDrawingTest, CrosshairMoveKeepsThePaintedDrawings) {
     const auto column = [&] {
         std::vector<QRgb> out;
         for (int y = int(chart->view().plotTop); y < int(chart->view().plotTop + chart->view().plotHeight); ++y)
-            out.push_back(ChartCanvasV3::TestAccess::presentedPixels(*chart).pixel(x0, y));
+            out.push_back(chart->surface().rasterPixels.pixel(x0, y));
         return out;
     };
     const auto orange = [](const std::vector<QRgb>& col) {
@@ -1229,7 +1221,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     vp.first = 82;
     chart->repaint();
     const double lo = chart->view().shownPriceLo, hi = chart->view().shownPriceHi;
-    ChartDrawingAccess::lockRange(*chart, lo, hi);
+    charttest::lockRange(*chart, lo, hi);
     const auto at = [&](double f) { return std::round((lo + (hi - lo) * f) * 4) / 4; };
     const auto minutesAgo = [](int m) { return int64_t(kDrawLastStartSec - int64_t(m) * 60) * 1000; };
     QList<LevelObject> levels{drawLevel(1, LevelKind::Horizontal, at(0.85)),
@@ -1259,7 +1251,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
             }
         return n;
     };
-    const QImage resting = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
+    const QImage resting = chart->surface().rasterPixels.copy();
 
     // A drag of ten bars to the right in five steps, each frame painted.
     const int runs = chart->drawings().levelsPassRunsForTest();
@@ -1275,7 +1267,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     }
     EXPECT_EQ(chart->drawings().drawingsShiftedFramesForTest(), shifted + 4) << "every frame after the first is a shift";
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 2) << "the first frame paints both parts, once";
-    const QImage panned = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
+    const QImage panned = chart->surface().rasterPixels.copy();
     const QList<ChartCanvasV3::Drawings::LevelHit> pannedHits = chart->drawings().levelHits();
 
     // Let go without a fling (the last move is older than a fling's 70 ms), then the view at rest
@@ -1286,7 +1278,7 @@ TEST_F(ChartDrawingTest, APanShiftsThePaintedDrawingsAndTheViewAtRestPaintsThemO
     chart->view().setPointerForTest(-1, -1);
     chart->repaint();
     EXPECT_EQ(chart->drawings().levelsPassRunsForTest(), runs + 3);
-    const QImage rest = ChartCanvasV3::TestAccess::presentedPixels(*chart).copy();
+    const QImage rest = chart->surface().rasterPixels.copy();
     QDir().mkpath(QStringLiteral("test-output"));
     panned.save(QStringLiteral("test-output/chart_drawings_panned.png"));
     rest.save(QStringLiteral("test-output/chart_drawings_pan_rest.png"));

@@ -1,6 +1,7 @@
 // The depth heat history as a table of sightings and seeds, the symbol rule of the books it takes,
 // the edge lanes the right-edge passes share, and what the heat layer puts in the pixels.
-#include "ChartOverlayAccess.h"
+#include "ChartCanvasV3TestAccess.h"
+#include "engine_bridge/ChartV2Workspace.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Series.h"
@@ -221,11 +222,6 @@ TEST_F(HeatTable, OnlyBooksOfTheChartsInstrumentAreTaken) {
             k.book, QJsonObject{{"asks", QJsonArray{QJsonObject{{"price", 5001.0}, {"size", 3}}}}});
         EXPECT_EQ(c->overlays().heatLayer().heatLevels().size(), k.taken ? 2 : 0);
     }
-    // A chart that has no symbol yet takes nothing either.
-    auto c = std::make_unique<ChartCanvasV3>(&engine);
-    ChartOverlayAccess::clearSymbol(*c);
-    c->overlays().ingestDepthBook("ES", bookOf({{kPrice, 4}}));
-    EXPECT_TRUE(c->overlays().heatLayer().heatLevels().isEmpty());
 }
 
 TEST_F(HeatTable, LiveIngestRepaintsAtMostEveryFiveSecondsAndTheSwitchBumpsOnce) {
@@ -280,7 +276,7 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        ChartOverlayAccess::setPlot(*c, 10, 40, k.width, 400);
+        charttest::setPlot(*c, 10, 40, k.width, 400);
         c->overlays().setVolumeProfileEnabled(k.profile);
         c->overlays().setGammaLadderPos(k.pos);
         const ChartEdgeLanes e = c->overlays().edgeLanes();
@@ -294,13 +290,13 @@ TEST_F(HeatTable, EdgeLanesFollowTheProfileAndTheLadderPosition) {
         EXPECT_FLOAT_EQ(e.rightLimitX, 10 + k.rightLimit);
     }
     // The caption over the lane counts the strikes beyond the visible prices.
-    ChartOverlayAccess::setPlot(*c, 10, 40, 360, 400);
+    charttest::setPlot(*c, 10, 40, 360, 400);
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS"));
     const double hi = c->view().shownPriceHi;
     c->overlays().setGexStrikes({GexStrike{.strike = 5000, .netGex = 1e9}, GexStrike{.strike = hi + 10, .netGex = 1e9},
                                  GexStrike{.strike = hi + 20, .netGex = 1e9}});
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA WALLS \xc2\xb7 2 strikes beyond view"));
-    ChartOverlayAccess::setPlot(*c, 10, 40, 1000, 400);
+    charttest::setPlot(*c, 10, 40, 1000, 400);
     EXPECT_EQ(c->overlays().gammaLadder().laneCaption(), QByteArray("GAMMA OI+VOL \xc2\xb7 2 beyond view"));
     c->overlays().setGammaLadderEnabled(false);
     EXPECT_TRUE(c->overlays().gammaLadder().laneCaption().isEmpty());

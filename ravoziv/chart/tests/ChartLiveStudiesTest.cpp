@@ -106,7 +106,7 @@ TEST_F(ChartStudyTest, RsiAndVwapAtTheFormingBarMoveWithThePrints) {
     const float x = chart->view().plotLeft +
                     (float(chart->series().barCountForTest() - 1 - chart->view().visibleFirst) + 0.5f) *
                         chart->view().viewport.slotWidth(chart->view().plotWidth) +
-                    float(ChartCanvasV3::TestAccess::scrollShiftPx(*chart));
+                    float(chart->view().scrollShiftPx);
     int changed = 0;
     for (int y = int(pane->top); y < int(pane->top + pane->height); ++y)
         for (int dx = -3; dx <= 1; ++dx)
@@ -151,7 +151,7 @@ TEST_F(ChartStudyTest, ChartDrawnStudiesComputeOnThePoolAndResumeOnPrintsAndOnAC
     ASSERT_TRUE(
         SnapshotStore::instance().ingestChartJson("ES", "1m", charttest::wavePayload(2001, kStudyLastStartSec + 60)));
     ASSERT_TRUE(waitFor(
-        [&] { return chart->series().barCountForTest() == 2001u && ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0; }));
+        [&] { return chart->series().barCountForTest() == 2001u && !chart->series().isBuilding(); }));
     EXPECT_EQ(chart->studies().studiesJobId(), 0u);
     chart->scene().prepareFrame();
     EXPECT_EQ(chart->studies().studyManager()->livePasses(), 2u);

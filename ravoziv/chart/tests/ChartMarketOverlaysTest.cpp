@@ -2,7 +2,8 @@
 // connectors and its click-or-drag rule, the gamma plates kept clear of the session box, the
 // magnet chevrons by regime, the naked points of control, the profile switch reaching the screen,
 // and one picture of everything together in dark and light.
-#include "ChartOverlayAccess.h"
+#include "ChartCanvasV3TestAccess.h"
+#include "engine_bridge/ChartV2Workspace.h"
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3View.h"
@@ -312,14 +313,14 @@ TEST_F(MarketOverlays, ASwitchOnAProfileOrBubbleLayerAsksTheChartForAFreshLayer)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         c->repaint();
-        ChartOverlayAccess::clearFrameDirty(*c);
+        c->framePacing().frameDirty = false;
         k.flip(*c);
-        EXPECT_TRUE(ChartOverlayAccess::frameDirty(*c));
+        EXPECT_TRUE(c->framePacing().frameDirty);
         EXPECT_FALSE(bool(c->frameCaches().chartLayerImage));
         c->repaint();
-        ChartOverlayAccess::clearFrameDirty(*c);
+        c->framePacing().frameDirty = false;
         k.flip(*c);
-        EXPECT_FALSE(ChartOverlayAccess::frameDirty(*c)) << "the same switch again";
+        EXPECT_FALSE(c->framePacing().frameDirty) << "the same switch again";
     }
 }
 

@@ -35,9 +35,15 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace quorvane {
 
-using ChartMenusAccess = ChartCanvasV3::TestAccess;
-
 namespace charttest {
+
+// The last price as the tape leaves it: a print at `price`, or none yet (0).
+inline void printLast(ChartCanvasV3& chart, double price) {
+    if (price > 0)
+        chart.setLastTrade(chart.symbol(), price, 1, true);
+    else
+        chart.series().rewindLastTrade(0);
+}
 
 // A Wednesday, 2025-06-11 14:00 UTC (10:00 in New York): a regular-session minute.
 constexpr int64_t kMenuLastStartSec = 1749650400;

@@ -7,7 +7,8 @@
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Overlays.h"
-#include "ChartOverlayAccess.h"
+#include "ChartCanvasV3TestAccess.h"
+#include "engine_bridge/ChartV2Workspace.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "ChartStudyFixture.h"
 
@@ -127,15 +128,15 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
         std::function<std::vector<Mark>(ChartCanvasV3&, const studies::Study&, const CoordinateMapper&)> marks;
     };
     const auto midline = [](ChartCanvasV3& c, const CoordinateMapper& m, size_t s, int n, double anchor) {
-        return Mark{m.xForRow(double(s)) + 2, m.xForRow(double(s + size_t(n - 1))) - 2,
-                    std::round(m.priceToY(anchor)), 0.25, "midline"};
+        return Mark{m.xForRow(double(s)) + 2, m.xForRow(double(s + size_t(n - 1))) - 2, std::round(m.priceToY(anchor)),
+                    0.25, "midline"};
     };
     const Case cases[] = {
         {"sigma",
          [](ChartCanvasV3& c, const studies::Study&, const CoordinateMapper& m) {
              double sd = 0;
-             EXPECT_TRUE(ChartOverlayAccess::sigma(c, sd));
-             const double p = ChartOverlayAccess::lastClose(c);
+             EXPECT_TRUE(c.studies().volCones().sigmaStats(c.studies().overlayFrame(), sd));
+             const double p = charttest::lastClose(c);
              const float L = c.view().plotLeft, R = L + 0.7f * c.view().plotWidth;
              return std::vector<Mark>{{L, R, std::round(m.priceToY(p + sd)), 0.3, "+1SD"},
                                       {L, R, std::round(m.priceToY(p - sd)), 0.3, "-1SD"},
@@ -146,7 +147,8 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
              size_t s = 0;
              int n = 0;
              double anchor = 0;
-             EXPECT_TRUE(ChartOverlayAccess::volCone(c, s, n, anchor));
+             double sigma = 0;
+             EXPECT_TRUE(c.studies().volCones().volConeStats(c.studies().overlayFrame(), s, n, sigma, anchor));
              return std::vector<Mark>{midline(c, m, s, n, anchor)};
          }},
         {"algocone",
@@ -154,7 +156,9 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
              size_t s = 0;
              int n = 0;
              double anchor = 0;
-             EXPECT_TRUE(ChartOverlayAccess::algoCone(c, studies::chartForecastModel(st), s, n, anchor));
+             const std::vector<double>* cum = nullptr;
+             EXPECT_TRUE(c.studies().volCones().algoConeStats(c.studies().overlayFrame(),
+                                                              studies::chartForecastModel(st), s, n, anchor, &cum));
              return std::vector<Mark>{midline(c, m, s, n, anchor)};
          }},
         {"sessions",
@@ -201,7 +205,8 @@ TEST_F(OverlayPixels, EachChartDrawnOverlayLiesAtItsPrices) {
             // The line's own row, give or take the half pixel of its snap.
             int best = 0;
             for (int dy = -1; dy <= 1; ++dy)
-                best = std::max(best, differing(base, img, QRect(int(mark.x0), int(mark.y) + dy, int(mark.x1 - mark.x0), 1)));
+                best = std::max(best,
+                                differing(base, img, QRect(int(mark.x0), int(mark.y) + dy, int(mark.x1 - mark.x0), 1)));
             EXPECT_GE(best, int(mark.share * (mark.x1 - mark.x0))) << k.type << " " << mark.what;
         }
         // Nothing spills over the rim left of the plot.
@@ -236,8 +241,8 @@ TEST_F(OverlayPixels, GreeksAndConesAreLeftOutWhileDragging) {
                       int(chart->view().plotHeight - 140));
     const QImage still = frame(*chart), base = frame(*plain);
     EXPECT_GT(differing(base, still, strip), 50);
-    ChartCanvasV3::TestAccess::setPanActive(*chart, true);
-    ChartCanvasV3::TestAccess::setPanActive(*plain, true);
+    chart->navigation().setPanActive(true);
+    plain->navigation().setPanActive(true);
     const QImage dragged = frame(*chart), baseDragged = frame(*plain);
     EXPECT_EQ(differing(baseDragged, dragged, strip), 0);
 }
@@ -265,7 +270,8 @@ TEST_F(OverlayPixels, SubpaneImageAtDeviceScaleTwoAndThePictureFallback) {
     chart->studies().addStudy("ema"); // a new configuration misses the cache
     const QImage fallback = frame(*chart);
     EXPECT_FALSE(chart->studies().hasSubpaneImage());
-    const QRect paneRect(int(chart->view().plotLeft), int(pane.top + 16), int(chart->view().plotWidth), int(pane.height - 18));
+    const QRect paneRect(int(chart->view().plotLeft), int(pane.top + 16), int(chart->view().plotWidth),
+                         int(pane.height - 18));
     const uint32_t bg = chart->chartTheme().bg | 0xFF000000u;
     int ink = 0;
     for (int y = paneRect.top(); y <= paneRect.bottom(); ++y)
@@ -376,8 +382,7 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
                  {300, 300, true}, {240, 120, true}, {130, 300, false}, {600, 50, false}};
     for (const auto& plot : plots) {
         SCOPED_TRACE(testing::Message() << plot.w << "x" << plot.h);
-        const SkRect box =
-            drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, plot.w, plot.h, panel, 0.5f);
+        const SkRect box = drawTrendArchitectPanel(&canvas, theme, monoTypeface(), 8, 50, plot.w, plot.h, panel, 0.5f);
         EXPECT_EQ(!box.isEmpty(), plot.drawn);
         EXPECT_EQ(trendArchitectPanelBox(theme, monoTypeface(), 8, 50, plot.w, plot.h, panel, 0.5f), box)
             << "measured as drawn";
@@ -400,7 +405,8 @@ TEST_F(OverlayPixels, TrendPanelKeepsToItsBoxAndDropsRowsThatDoNotFit) {
     frame(*chart);
     const QRectF trend = chart->studies().trendPanelRect();
     EXPECT_LE(trend.width() * trend.height(), 0.25 * chart->view().plotWidth * chart->view().plotHeight)
-        << trend.width() << "x" << trend.height() << " over " << chart->view().plotWidth << "x" << chart->view().plotHeight;
+        << trend.width() << "x" << trend.height() << " over " << chart->view().plotWidth << "x"
+        << chart->view().plotHeight;
     const float* stats = chart->overlays().sessionStatsBox();
     if (stats[2] > stats[0])
         EXPECT_FALSE(trend.intersects(QRectF(QPointF(stats[0], stats[1]), QPointF(stats[2], stats[3]))));
@@ -530,7 +536,8 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
     const struct {
         QSize size;
         int drawn; // 1 drawn, 0 left out, -1 either (the corner rule decides)
-    } charts[] = {{{900, 600}, 1}, {{957, 232}, -1}, {{640, 300}, 1}, {{300, 200}, 0}, {{420, 140}, -1}, {{260, 160}, 0}};
+    } charts[] = {{{900, 600}, 1}, {{957, 232}, -1}, {{640, 300}, 1},
+                  {{300, 200}, 0}, {{420, 140}, -1}, {{260, 160}, 0}};
     for (const auto& c : charts) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
         auto chart = loadedChart(200, c.size);
@@ -552,8 +559,8 @@ TEST_F(OverlayPixels, TheSessionBoxKeepsToItsCornerFoldsWithAClickAndClearsTheTr
     const QRectF folded = boxOf(*chart);
     EXPECT_LT(folded.height(), 20) << "folded to its title row";
     EXPECT_EQ(folded.topLeft(), full.topLeft());
-    const QRect rowsArea = QRectF(full.left(), folded.bottom() + 2, full.width(), full.bottom() - folded.bottom() - 2)
-                               .toAlignedRect();
+    const QRect rowsArea =
+        QRectF(full.left(), folded.bottom() + 2, full.width(), full.bottom() - folded.bottom() - 2).toAlignedRect();
     EXPECT_GT(differing(open, foldedImage, rowsArea), rowsArea.width() * rowsArea.height() / 4)
         << "the rows are no longer painted";
 

@@ -1,7 +1,8 @@
 // The overlays' rules as tables: the session statistics figures and their texts, the price-limit
 // rule and notice, the value area and profile rows, the confluence of gamma levels with the
 // profile and resting liquidity, the bubble labels and the price decimals.
-#include "ChartOverlayAccess.h"
+#include "ChartCanvasV3TestAccess.h"
+#include "engine_bridge/ChartV2Workspace.h"
 #include "ChartStudyFixture.h"
 
 #include "chart/ChartCanvasV3Series.h"
@@ -178,10 +179,10 @@ TEST_F(OverlayTables, ValueAreaRowsAndProfileSize) {
 
     auto c = loadedChart(200, QSize(900, 600));
     for (auto [height, rows] : {std::pair{60.0f, 24}, std::pair{900.0f, 260}, std::pair{300.0f, 100}}) {
-        ChartOverlayAccess::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, height);
+        charttest::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, height);
         EXPECT_EQ(c->overlays().profileLayer().computeVisibleProfile().rows, rows) << height;
     }
-    ChartOverlayAccess::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, 300);
+    charttest::setPlot(*c, c->view().plotLeft, c->view().plotTop, c->view().plotWidth, 300);
     const VolumeProfileLayer::VisibleProfile p = c->overlays().profileLayer().computeVisibleProfile();
     ASSERT_GE(p.pocRow, 0);
     // The point of control is the first row with the strictly largest volume, inside the area.

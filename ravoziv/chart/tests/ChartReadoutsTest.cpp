@@ -150,21 +150,28 @@ TEST_F(ChartReadoutsTest, AutopsyNotesWhatItDoesNotHold) {
     EXPECT_TRUE(none->footer()->text().startsWith(
         "CHECKSUM \u00b7 no prints held \u2014 nothing to reconcile\nLEDGER \u00b7 empty."));
 
-    // A newest bar of a series without a fixed length has no window to sort prints into.
-    ChartMenusAccess::setTimeframeRaw(*chart, "VOL", 0);
-    ChartMenusAccess::setFormingSeeded(*chart, false);
-    auto rolling = CandleAutopsy::build(*chart, 59);
+    // A newest bar of a series without a fixed length has no window to sort prints into while
+    // it is not forming (a replay's seek started it over).
+    ChartCanvasV3 vol(&engine);
+    vol.series().setNowForTest(kMenuNowMs);
+    vol.resize(900, 520);
+    vol.setTimeframe("VOL");
+    ASSERT_TRUE(
+        SnapshotStore::instance().ingestChartJson("ES", "tpo", bandPayload(60, kMenuLastStartSec, 60, 4995.5, 5000)));
+    ASSERT_TRUE(menuWaitUntil([&] { return vol.series().barCountForTest() == 60u; }));
+    vol.series().rewindLastTrade(0);
+    auto rolling = CandleAutopsy::build(vol, 59);
     ASSERT_TRUE(rolling);
     EXPECT_TRUE(roColumn0(*rolling).contains("PRINTS"));
     EXPECT_TRUE(rolling->footer()->text().startsWith("CHECKSUM \u00b7 no prints held \u2014 nothing to reconcile"));
-    EXPECT_FALSE(CandleAutopsy::build(*chart, 60));
+    EXPECT_FALSE(CandleAutopsy::build(vol, 60));
 }
 
 TEST_F(ChartReadoutsTest, DossierProfilesAtMostTwelveSessions) {
     // 15-minute bars over five weeks, every one trading through 5000.
     const int n = 35 * 96;
     auto chart = chartWith("ES", "15m", bandPayload(n, kMenuLastStartSec, 900, 4995, 5005), n);
-    ChartMenusAccess::setLastTradePrice(*chart, 5001);
+    printLast(*chart, 5001);
     auto dialog = PriceDossier::build(*chart, 5000);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(PriceDossier::lastProfiledCount(), PriceDossier::kProfiledSessions);
@@ -198,10 +205,10 @@ TEST_F(ChartReadoutsTest, DossierGradesLevelsWithinTheBand) {
         return o;
     };
     chart->drawings().setLevels({level(1, LevelKind::Horizontal, 5000.5), level(2, LevelKind::Horizontal, 5000.75),
-                      level(3, LevelKind::Zone, 5010, 4999), level(4, LevelKind::Horizontal, 4999.5)});
+                                 level(3, LevelKind::Zone, 5010, 4999), level(4, LevelKind::Horizontal, 4999.5)});
     chart->drawings().setLevelTouchSummaries({{1, LevelTouchSummary{4, 3, 1, 0, 0, 0}},
-                                   {3, LevelTouchSummary{5, 4, 1, 0, 0, 0}},
-                                   {4, LevelTouchSummary{2, 0, 0, 2, 0, 0}}});
+                                              {3, LevelTouchSummary{5, 4, 1, 0, 0, 0}},
+                                              {4, LevelTouchSummary{2, 0, 0, 2, 0, 0}}});
     auto dialog = PriceDossier::build(*chart, 5000);
     ASSERT_TRUE(dialog);
     QStringList reads;
@@ -276,10 +283,11 @@ TEST_F(ChartReadoutsTest, AFormingBarSaysItIsNotFinal) {
 TEST_F(ChartReadoutsTest, DossierShowsTheLargestPrintHeldNearThePrice) {
     auto chart = chartOn();
     const int64_t t0 = kMenuLastStartSec * 1000 - 50000;
-    ChartMenusAccess::setTapeRaw(*chart, {{t0, 5000.25, 9, true},
-                                          {t0 + 1000, 4999.75, 14, false},
-                                          {t0 + 2000, 5000.5, 14, true},
-                                          {t0 + 3000, 5002.0, 90, true}});
+    const auto print = [](int64_t ms, double price, double size, bool buy) {
+        return TradeTick{QStringLiteral("ES"), price, size, buy, ms * 1000};
+    };
+    chart->setLastTrades({print(t0, 5000.25, 9, true), print(t0 + 1000, 4999.75, 14, false),
+                          print(t0 + 2000, 5000.5, 14, true), print(t0 + 3000, 5002.0, 90, true)});
     auto dialog = PriceDossier::build(*chart, 5000);
     ASSERT_TRUE(dialog);
     const QStringList col0 = roColumn0(*dialog);

@@ -12,6 +12,7 @@
 #include "chart/DepthHeatLayer.h"
 #include "chart/StudyLabelText.h"
 #include "core/Translation.h"
+#include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "render/canvas/SkCanvas.h"
 
@@ -23,12 +24,6 @@
 #include <QThreadPool>
 
 #include <cmath>
-
-namespace quorvane {
-
-using ChartStudiesAccess = ChartCanvasV3::TestAccess;
-
-} // namespace quorvane
 
 using namespace quorvane;
 using namespace quorvane::studytest;
@@ -90,7 +85,7 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     ASSERT_NE(second, first);
     ASSERT_TRUE(waitFor([&] { return chart->studies().studiesJobId() == 0 && built.size() >= 2; }));
     EXPECT_EQ(chart->studies().studyOutputsGeneration(), outputs + 1);
-    EXPECT_EQ(chart->studies().studiesValidGeneration(), ChartCanvasV3::TestAccess::dataGeneration(*chart));
+    EXPECT_EQ(chart->studies().studiesValidGeneration(), chart->series().dataGeneration());
     EXPECT_TRUE(chart->studies().studiesCurrent());
 
     std::vector<studies::Bar> bars;
@@ -101,27 +96,51 @@ TEST_F(ChartStudyTest, OnlyTheNewestJobIsAppliedAndStaleResultsAreDropped) {
     EXPECT_DOUBLE_EQ(lastValue(*chart, id), expected[0].output.subgraphs[0].values.back());
 
     // A result is dropped when its bars or its configuration changed after it was submitted:
-    // a new workspace, or the other candle family.
-    const std::function<void(ChartCanvasV3&)> changes[] = {
-        [](ChartCanvasV3& c) { ChartStudiesAccess::bumpWorkspaceGeneration(c); },
-        [](ChartCanvasV3& c) {
-            c.series().setCandleStyle(c.series().candleStyle() == ChartCanvasV3::Candles ? ChartCanvasV3::HeikinAshi
-                                                                                         : ChartCanvasV3::Candles);
-        },
+    // a new workspace (the history came again with one more bar and the chart rebuilt it), or
+    // the other candle family.
+    struct Change {
+        const char* name;
+        std::function<void(ChartCanvasV3&)> apply;
+        bool rebuilds;      // the bars are built anew on the pool
+        uint64_t barsAfter; // the bars the studies compute over once the change has landed
+    };
+    const Change changes[] = {
+        {"a new workspace",
+         [](ChartCanvasV3& c) {
+             SnapshotStore::instance().ingestChartJson("ES", "1m", charttest::wavePayload(301, kStudyLastStartSec));
+             c.series().rebuildWorkspace(true);
+         },
+         true, 301},
+        {"the other candle family",
+         [](ChartCanvasV3& c) {
+             c.series().setCandleStyle(c.series().candleStyle() == ChartCanvasV3::Candles ? ChartCanvasV3::HeikinAshi
+                                                                                          : ChartCanvasV3::Candles);
+         },
+         false, 301},
     };
     int n = 0;
-    for (const auto& change : changes) {
+    for (const Change& change : changes) {
         chart->studies().setStudyInput(id, "period", studies::InputValue::ofInt(10 + n++));
         const uint64_t before = chart->studies().studyOutputsGeneration();
-        ASSERT_NE(chart->studies().studiesJobId(), 0u);
-        change(*chart);
-        ASSERT_TRUE(waitFor([&] { return chart->studies().studiesJobId() == 0; }));
-        EXPECT_EQ(chart->studies().studyOutputsGeneration(), before) << n;
-        EXPECT_NE(chart->studies().studiesValidGeneration(), ChartCanvasV3::TestAccess::dataGeneration(*chart)) << n;
-        // Nothing in flight and out of date: the next frame computes on the spot.
-        const uint64_t sync = chart->studies().syncStudyComputes();
-        chart->scene().prepareFrame();
-        EXPECT_EQ(chart->studies().syncStudyComputes(), sync + 1) << n;
+        ASSERT_NE(chart->studies().studiesJobId(), 0u) << change.name;
+        change.apply(*chart);
+        if (change.rebuilds) {
+            // The stale result is never applied: once the new bars land the outputs move once,
+            // for the computation over them.
+            ASSERT_TRUE(poolSettled(*chart)) << change.name;
+            chart->scene().prepareFrame();
+            EXPECT_EQ(chart->studies().studyOutputsGeneration(), before + 1) << change.name;
+            EXPECT_TRUE(chart->studies().studiesCurrent()) << change.name;
+        } else {
+            ASSERT_TRUE(waitFor([&] { return chart->studies().studiesJobId() == 0; })) << change.name;
+            EXPECT_EQ(chart->studies().studyOutputsGeneration(), before) << change.name;
+            EXPECT_NE(chart->studies().studiesValidGeneration(), chart->series().dataGeneration()) << change.name;
+            // Nothing in flight and out of date: the next frame computes on the spot.
+            const uint64_t sync = chart->studies().syncStudyComputes();
+            chart->scene().prepareFrame();
+            EXPECT_EQ(chart->studies().syncStudyComputes(), sync + 1) << change.name;
+        }
+        EXPECT_EQ(chart->series().barCountForTest(), change.barsAfter) << change.name;
     }
 }
 
@@ -159,7 +178,7 @@ TEST_F(ChartStudyTest, SubpanesMovePastHiddenOnesAndRenumber) {
         const uint64_t ids[3] = {chart.studies().addStudy("rsi"), chart.studies().addStudy("rsi"),
                                  chart.studies().addStudy("rsi")};
         chart.studies().setStudyVisible(ids[1], false);
-        const uint64_t gen = ChartCanvasV3::TestAccess::dataGeneration(chart);
+        const uint64_t gen = chart.series().dataGeneration();
         chart.studies().moveSubpane(ids[c.moved], c.delta);
         std::vector<uint64_t> want;
         for (int i : c.order)
@@ -169,7 +188,7 @@ TEST_F(ChartStudyTest, SubpanesMovePastHiddenOnesAndRenumber) {
         for (uint64_t id : want)
             panes.push_back(chart.studies().studyManager()->find(id)->pane);
         EXPECT_EQ(panes, (std::vector<int32_t>{0, 1, 2}));
-        EXPECT_EQ(ChartCanvasV3::TestAccess::dataGeneration(chart), gen) << "a move recomputes nothing";
+        EXPECT_EQ(chart.series().dataGeneration(), gen) << "a move recomputes nothing";
     }
 }
 

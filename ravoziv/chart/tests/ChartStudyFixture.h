@@ -75,7 +75,7 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
 // back, as a trader's chart stands a moment after a change.
 inline bool poolSettled(const ChartCanvasV3& chart) {
     return waitFor(
-        [&] { return ChartCanvasV3::TestAccess::workspaceJobId(chart) == 0 && chart.studies().studiesJobId() == 0; });
+        [&] { return !chart.series().isBuilding() && chart.studies().studiesJobId() == 0; });
 }
 
 // Every input kind, so the saved forms can be checked kind by kind.

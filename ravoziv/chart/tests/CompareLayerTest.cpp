@@ -69,7 +69,7 @@ TEST_F(ChartStudyTest, TheCompareLineLiesOnTheChartsClosesAndTheSpreadOnItsOwnSc
     ASSERT_LE(c->view().plotTop + c->view().plotHeight + 4, layer.spreadPaneTop() + 0.01f)
         << "the pane lies under the plot";
 
-    const QuorvaneChartV2HaBar* rows = ChartCanvasV3::TestAccess::rows(*c);
+    const QuorvaneChartV2HaBar* rows = c->series().rows();
     const CoordinateMapper m = c->view().mapperFor(c->view().viewport, c->view().shownPriceLo, c->view().shownPriceHi);
     const uint64_t first = c->view().visibleFirst, count = std::min<uint64_t>(c->view().visibleCount, 120 - first);
     ASSERT_GT(count, 20u);

@@ -284,7 +284,7 @@ TEST_F(ExtraChartsTest, WindowStepsRecolourFollowersAndRefreshTheClock) {
     EXPECT_TRUE(core.tables().displayTimezone.isFilled(DisplayTimezoneStep::RefreshExtraCharts));
     core.tables().displayTimezone.callRange(DisplayTimezoneStep::RefreshExtraCharts,
                                             DisplayTimezoneStep::RefreshChartGrid, window);
-    EXPECT_TRUE(ChartCanvasV3::TestAccess::frameDirty(*follower));
+    EXPECT_TRUE(follower->framePacing().frameDirty);
 }
 
 TEST_F(ExtraChartsTest, TheWindowsChartThemeReachesEveryFollowerAndSparesOverrides) {

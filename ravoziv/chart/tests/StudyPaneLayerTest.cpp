@@ -139,8 +139,8 @@ TEST_F(ChartStudyTest, LiveStudyPanesAreThePixelsOfAFullRepaintAfterEveryUpdateO
                 ASSERT_TRUE(waitFor([&] {
                     return live->series().barCountForTest() == uint64_t(bars) &&
                            full->series().barCountForTest() == uint64_t(bars) &&
-                           ChartCanvasV3::TestAccess::workspaceJobId(*live) == 0 &&
-                           ChartCanvasV3::TestAccess::workspaceJobId(*full) == 0;
+                           !live->series().isBuilding() &&
+                           !full->series().isBuilding();
                 }));
             } else {
                 const double from = live->series().liveBar().formingBar().realClose;

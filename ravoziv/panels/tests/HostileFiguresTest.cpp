@@ -29,7 +29,8 @@
 #include "PaintedCaptionFit.h"
 #include "StandinDocuments.h"
 #include "StandinOutsideSources.h"
-#include "chart/tests/ChartCanvasV3TestAccess.h"
+#include "chart/ChartCanvasV3Series.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/tests/ChartTestBars.h"
 #include "core/Theme.h"
 #include "data/SnapshotStore.h"
@@ -559,14 +560,14 @@ int feedChart(QWidget* w, const Hostility& h) {
         return QTest::qWaitFor(
             [&] {
                 QThreadPool::globalInstance()->waitForDone(5);
-                return ChartCanvasV3::TestAccess::dataGeneration(*chart) > generation;
+                return chart->series().dataGeneration() > generation;
             },
             10000);
     };
-    uint64_t generation = ChartCanvasV3::TestAccess::dataGeneration(*chart);
+    uint64_t generation = chart->series().dataGeneration();
     EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", good));
     EXPECT_TRUE(arrived(generation)) << "the good history never reached the chart";
-    generation = ChartCanvasV3::TestAccess::dataGeneration(*chart);
+    generation = chart->series().dataGeneration();
     EXPECT_TRUE(SnapshotStore::instance().ingestChartJson("ES", "1m", QJsonDocument(doc).toJson()));
     EXPECT_TRUE(arrived(generation)) << "the hostile history never reached the chart";
     // The pointer over the newest bars: the crosshair's price pill and its bar card read them.
@@ -578,7 +579,7 @@ int feedChart(QWidget* w, const Hostility& h) {
 bool chartBuilt(QWidget* w) {
     const auto* chart = static_cast<ChartCanvasV3*>(w);
     // Its rows built (a job not yet handed to the pool has no id either) and its frame at its size.
-    return ChartCanvasV3::TestAccess::workspaceJobId(*chart) == 0 && ChartCanvasV3::TestAccess::rows(*chart) &&
+    return !chart->series().isBuilding() && chart->series().rows() &&
            chart->resizeSettled();
 }
 

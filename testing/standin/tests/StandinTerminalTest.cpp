@@ -64,10 +64,14 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
     });
 
     // Headless without the offscreen platform, so the terminal opens its activation channel;
-    // its own quit timer is only a backstop should the test stop early.
+    // its own quit timer is only a backstop should the test stop early, so it outlasts every
+    // deadline below put together: on a loaded machine the waits may each take most of theirs.
+    constexpr int kStreamingMs = 120000;
+    constexpr int kQuitMs = 60000;
     QProcess proc;
     QProcessEnvironment env = standinTerminalEnvironment(server, QStringLiteral("minimal"), QStringLiteral("es"));
-    env.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"), QStringLiteral("180000"));
+    env.insert(QStringLiteral("QUORVANE_QUIT_AFTER_MS"),
+               QString::number(kStreamingMs + quorvane::testkit::kMustHappenMs + 2 * kQuitMs));
     proc.setProcessEnvironment(env);
     proc.start(QStringLiteral(QUORVANE_EXE_PATH), {});
     ASSERT_TRUE(proc.waitForStarted(10000));
@@ -86,17 +90,23 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
                     server.framesSentOn(QStringLiteral("trades:ES")) > 10u &&
                     server.framesSentOn(QStringLiteral("depth:ES")) > 2u);
         },
-        120000);
+        kStreamingMs);
     ASSERT_TRUE(streaming && proc.state() != QProcess::NotRunning)
         << "the terminal subscribed and streamed; first connection asked for "
         << (subscribed.isEmpty() ? QStringList() : QStringList(subscribed.first().values())).join(u' ').toStdString()
         << "; trades:ES frames " << server.framesSentOn(QStringLiteral("trades:ES")) << ", depth:ES frames "
         << server.framesSentOn(QStringLiteral("depth:ES")) << "; " << proc.readAllStandardError().constData();
 
+    // The desk may still be subscribing what it opened later (on a loaded machine the first
+    // connection is dropped part way): the new connection must hold everything the old one had,
+    // and may hold more as the desk goes on opening.
     const QSet<QString> first = subscribed.first();
     server.gateway().dropAll(true);
+    const auto missingAfterDrop = [&] { return subscribed.first() - subscribed.last(); };
     const bool restored = WsGateway::waitFor(
-        [&] { return proc.state() == QProcess::NotRunning || (subscribed.size() >= 2 && subscribed.last() == first); },
+        [&] {
+            return proc.state() == QProcess::NotRunning || (subscribed.size() >= 2 && missingAfterDrop().isEmpty());
+        },
         quorvane::testkit::kMustHappenMs);
     EXPECT_TRUE(restored) << "every subscription was restored on the new connection";
 
@@ -104,7 +114,7 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
         << "the terminal's activation channel did not take the quit request; terminal "
         << (proc.state() == QProcess::NotRunning ? "ended with code " : "running, code ") << proc.exitCode() << "; "
         << proc.readAllStandardError().constData();
-    ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, 60000))
+    ASSERT_TRUE(WsGateway::waitFor([&] { return proc.state() == QProcess::NotRunning; }, kQuitMs))
         << "terminal did not quit";
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().constData();
@@ -112,7 +122,8 @@ TEST(StandinTerminal, TerminalReceivesTradesAndRestoresSubscriptionsAfterADrop) 
     ASSERT_GE(subscribed.size(), 2) << "the terminal reconnected after the drop";
     for (const QString& channel : channels)
         EXPECT_TRUE(first.contains(channel)) << channel.toStdString();
-    EXPECT_EQ(subscribed.last(), first) << "every subscription was restored on the new connection";
+    EXPECT_TRUE(missingAfterDrop().isEmpty()) << "every subscription was restored on the new connection; missing "
+                                              << QStringList(missingAfterDrop().values()).join(u' ').toStdString();
     EXPECT_GT(server.framesSentOn(QStringLiteral("trades:ES")), 10u) << "trades of the start-up symbol";
     EXPECT_GT(server.framesSentOn(QStringLiteral("depth:ES")), 2u);
 
