@@ -71,7 +71,7 @@ uint64_t LiveReadoutLayer::contentKey(const ChartLayerView&) const {
 void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     if (view.visibleCount == 0 || !(view.plotWidth > 1) || !view.mapper || !view.theme || !m_in.text)
         return;
-    const QuorvaneChartV2HaBar* r = view.bars;
+    const QuorvaneChartV2HaBar* r = view.bars.rows;
     const uint64_t count = view.rowCount;
     m_liveEdgeRect = QRectF();
     if (!r || count == 0)

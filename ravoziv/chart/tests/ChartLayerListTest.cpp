@@ -20,8 +20,6 @@
 #include <QImage>
 #include <QMenu>
 
-#include "quorvane_engine.h"
-
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -207,7 +205,7 @@ TEST_F(ChartStudyTest, EveryPassIsARowWhoseCacheHoldsWhileItsInputsDo) {
     EXPECT_EQ(frame(), "") << "a frame like the one before";
 
     using P = ChartPass;
-    const double close = chart->overlays().layerView(1.0f).bars[299].close;
+    const double close = chart->overlays().layerView(1.0f).bars.close(299);
     struct Case {
         const char* name;
         std::function<void(ChartCanvasV3&)> change;

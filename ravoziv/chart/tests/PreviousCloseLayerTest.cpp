@@ -16,8 +16,6 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
 
-#include "quorvane_engine.h"
-
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -66,7 +64,7 @@ public:
     }
 
     static double previousClose(const ChartLayerView& view) {
-        return view.bars && view.rowCount >= 2 ? view.bars[view.rowCount - 2].close : std::nan("");
+        return view.bars.rows && view.bars.count >= 2 ? view.bars.close(view.bars.count - 2) : std::nan("");
     }
     bool hidden() const { return m_hidden; }
 
