@@ -31,8 +31,7 @@ public:
         double linkedFraction = -1;  // a linked chart's crosshair across the plot; < 0 none
         bool linkedAtTime = false;   // a linked chart's crosshair at a time, at `linkedX`
         float linkedX = 0;
-        // The painters and the text cache the chart keeps for every frame.
-        ChartCrosshair* crosshairPainter = nullptr;
+        // The text cache the chart's passes share.
         ChartShapedText* text = nullptr;
     };
 
@@ -42,6 +41,8 @@ public:
     ChartPass pass() const override { return ChartPass::DynamicOverlay; }
     uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+    // The crosshair's card is kept at the device ratio: a picture at another scale makes it anew.
+    void dropCache() override { m_crosshair.dropCache(); }
 
     void setInputs(const Inputs& inputs) { m_in = inputs; }
 
@@ -52,6 +53,7 @@ public:
 
 private:
     Inputs m_in;
+    ChartCrosshair m_crosshair; // the lines, pills and the bar card it keeps as an image
     QList<QPair<float, float>> m_timeLabelSpans;
     QRectF m_liveEdgeRect;
 };
