@@ -39,8 +39,8 @@ struct ChartLayerView {
     uint64_t rowCount = 0;     // bars, the forming one included
     uint64_t visibleFirst = 0; // the bar in the leftmost slot
     uint64_t visibleCount = 0;
-    double firstPos = 0;  // the scroll position in bars
-    float slotWidth = 0;  // the bar slot width in use
+    double firstPos = 0;   // the scroll position in bars
+    float slotWidth = 0;   // the bar slot width in use
     int scrollShiftPx = 0; // the sub-bar shift the plot's contents are drawn with
     // The price mapper over the shown range (price to y, bar to x) and the time mapper (bar to x
     // along the axis, the body width at the slot in use).

@@ -22,7 +22,10 @@ uint64_t chartLayerViewKey(const ChartLayerView& v) {
     // Layers write words in the language of the moment.
     k.add(qHash(currentLocale()));
     if (v.mapper)
-        k.addD(v.mapper->priceHi).addD(v.mapper->priceSpan).flag(v.mapper->logScale, 0x4C).flag(v.mapper->inverted, 0x49);
+        k.addD(v.mapper->priceHi)
+            .addD(v.mapper->priceSpan)
+            .flag(v.mapper->logScale, 0x4C)
+            .flag(v.mapper->inverted, 0x49);
     return k.h;
 }
 

@@ -24,12 +24,12 @@ public:
         // The crosshair while the pointer is in the plot (pointerX < 0 otherwise); the layer
         // fills its mapper and the time labels it covers.
         ChartCrosshairInputs crosshair;
-        double lastTradePrice = 0;   // 0 before the first print: the last bar's close stands in
-        double pocPrice = 0;         // the visible profile's point of control; 0 none
+        double lastTradePrice = 0; // 0 before the first print: the last bar's close stands in
+        double pocPrice = 0;       // the visible profile's point of control; 0 none
         int64_t tfDurationMs = 0;
-        bool datesHidden = false;    // the time labels show the time of day only
-        double linkedFraction = -1;  // a linked chart's crosshair across the plot; < 0 none
-        bool linkedAtTime = false;   // a linked chart's crosshair at a time, at `linkedX`
+        bool datesHidden = false;   // the time labels show the time of day only
+        double linkedFraction = -1; // a linked chart's crosshair across the plot; < 0 none
+        bool linkedAtTime = false;  // a linked chart's crosshair at a time, at `linkedX`
         float linkedX = 0;
         // The text cache the chart's passes share.
         ChartShapedText* text = nullptr;

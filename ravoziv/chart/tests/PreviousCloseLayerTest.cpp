@@ -59,8 +59,8 @@ public:
     }
     std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float, float) const override {
         const double price = previousClose(view);
-        return {{QStringLiteral("Hide Previous Close %1").arg(price, 0, 'f', view.decimals),
-                 [this] { m_hidden = true; }}};
+        return {
+            {QStringLiteral("Hide Previous Close %1").arg(price, 0, 'f', view.decimals), [this] { m_hidden = true; }}};
     }
 
     static double previousClose(const ChartLayerView& view) {
