@@ -16,7 +16,6 @@
 #include "data/SnapshotStore.h"
 #include "data/WorkspaceBuildService.h"
 #include "chart/ChartCanvasV3Overlays.h"
-#include "chart/ChartCrosshair.h"
 #include "chart/ChartOptionsChain.h"
 #include "chart/OptionOverlaysPainter.h"
 #include "chart/VolConesPainter.h"
@@ -60,7 +59,6 @@ ChartCanvasV3::ChartCanvasV3(EngineHandle* engine, QWidget* parent)
       m_surface(std::make_unique<Surface>(*this)), m_navigation(std::make_unique<Navigation>(*this)),
       m_scene(std::make_unique<Scene>(*this)), m_frameCaches(std::make_unique<FrameCaches>(*this)),
       m_studies(std::make_unique<Studies>(*this)), m_framePacing(std::make_unique<FramePacing>(*this)) {
-    m_crosshair = std::make_unique<ChartCrosshair>();
     setWindowTitle(QStringLiteral("Chart"));
     setMinimumSize(260, 200);
     setMouseTracking(true);

@@ -28,8 +28,7 @@ namespace quorvane {
 class ChartLayerList;
 class EngineHandle;
 
-// The painters of the price and the crosshair (their section of the chart below).
-class ChartCrosshair;
+// The painter of the price (its section of the chart below).
 struct ChartCandleInputs;
 
 class ChartCanvasV3 : public QWidget, public SkiaGlCanvasOwner {
@@ -255,9 +254,8 @@ private:
     // 2. The series: the bars, their generations, the live state and the history paging
     std::unique_ptr<Series> m_series;
 
-    // The painters of the price, the header readout and the crosshair, and their shaped text.
+    // The inputs of the price's painter, and the shaped text the passes share.
     ChartCandleInputs candleInputs() const;
-    std::unique_ptr<ChartCrosshair> m_crosshair;
     ChartShapedText m_text;
 
     // The drawings.

@@ -123,9 +123,6 @@ public:
     uint64_t chromeKey = 0;
     sk_sp<SkSurface> chromeSurface;
     sk_sp<SkImage> chromeImage;
-    uint32_t shadeColor = 0;
-    uint64_t shadeSignature = 0;
-    bool shadeValid = false;
 
 private:
     ChartCanvasV3& m_chart;

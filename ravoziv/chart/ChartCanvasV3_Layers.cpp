@@ -257,7 +257,6 @@ void ChartCanvasV3::Overlays::feedLiveReadout() {
     if (externalTime && view.mouse.x() < 0)
         in.linkedAtTime = view.externalTimeToX(
             view.externalCrosshairMs, view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi), in.linkedX);
-    in.crosshairPainter = c.m_crosshair.get();
     in.text = &c.m_text;
     m_liveReadoutLayer->setInputs(in);
 }

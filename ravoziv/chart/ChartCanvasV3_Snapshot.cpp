@@ -6,7 +6,6 @@
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/ChartCanvasV3Drawings.h"
-#include "chart/ChartCrosshair.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 
@@ -39,8 +38,8 @@ QImage ChartCanvasV3::Scene::renderSceneAtScale(float scale) {
         m_chart.surface().takeScale(s);
         m_chart.frameCaches().dropScaledCaches();
         m_chart.drawings().dropPictures();
-        m_chart.m_crosshair->dropCache();
-        m_chart.overlays().layers().dropCaches(); // the heat layer's picture, image and buffer among them
+        // The heat layer's picture, image and buffer and the crosshair's card among them.
+        m_chart.overlays().layers().dropCaches();
     };
     takeScale(exportScale);
 

@@ -97,9 +97,8 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     v.plotTop = lay.plotTop;
     v.plotWidth = lay.plotWidth;
     v.plotHeight = lay.plotHeight;
-    v.bars = c.series().rows();
-    v.rowCount = v.bars ? c.series().rowCount() : 0;
-    v.dataGeneration = c.series().dataGeneration();
+    v.bars = c.barsInView();
+    v.rowCount = v.bars.rows ? v.bars.count : 0;
     v.visibleFirst = lay.visibleFirst;
     v.visibleCount = lay.visibleCount;
     v.firstPos = lay.viewport.position();
@@ -109,6 +108,7 @@ ChartLayerView ChartCanvasV3::Overlays::layerView(float deviceScale) {
     v.shownHi = lay.shownPriceHi;
     *m_viewMapper = c.view().priceMapper();
     v.mapper = m_viewMapper.get();
+    v.timeMapper = c.view().timeMapper();
     v.theme = &c.chartTheme();
     v.themeSignature = c.themeSignature();
     v.symbol = m_displaySymbol.isEmpty() ? c.symbol() : m_displaySymbol;

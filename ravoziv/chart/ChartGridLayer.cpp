@@ -60,7 +60,7 @@ uint64_t ChartGridLayer::contentKey(const ChartLayerView& view) const {
 }
 
 void ChartGridLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
-    const QuorvaneChartV2HaBar* r = view.bars;
+    const QuorvaneChartV2HaBar* r = view.bars.rows;
     if (!r || view.visibleCount == 0 || !view.mapper || !view.theme)
         return;
     const ChartTheme& theme = *view.theme;

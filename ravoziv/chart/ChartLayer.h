@@ -3,8 +3,10 @@
 // the chart's members, so a new overlay is a new class and one row of the layer list.
 #pragma once
 
+#include "chart/ChartBarsView.h"
 #include "chart/ChartPass.h"
 #include "chart/StudyPane.h"
+#include "chart/Viewport.h"
 
 #include <QString>
 
@@ -13,13 +15,11 @@
 #include <vector>
 
 class SkCanvas;
-struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
 class ChartTimeAxis;
 struct ChartTheme;
-struct CoordinateMapper;
 
 namespace studies {
 class StudyManager;
@@ -32,17 +32,21 @@ struct ChartLayerView {
     int width = 0, height = 0; // the widget
     float deviceScale = 1;     // device pixels per logical pixel of the canvas painted on
     float plotLeft = 0, plotTop = 0, plotWidth = 0, plotHeight = 0;
-    // The bars, oldest first, the forming one last; `rowCount` of them (null when none loaded).
-    const QuorvaneChartV2HaBar* bars = nullptr;
+    // The bars: every loaded one, those in view, which prices the candles show and their
+    // generation. `rowCount`, `visibleFirst` and `visibleCount` repeat its count, first and
+    // visible for the layers that read only those.
+    ChartBarsView bars;
     uint64_t rowCount = 0;     // bars, the forming one included
-    uint64_t dataGeneration = 0; // changes whenever the bars do
     uint64_t visibleFirst = 0; // the bar in the leftmost slot
     uint64_t visibleCount = 0;
-    double firstPos = 0;  // the scroll position in bars
-    float slotWidth = 0;  // the bar slot width in use
+    double firstPos = 0;   // the scroll position in bars
+    float slotWidth = 0;   // the bar slot width in use
     int scrollShiftPx = 0; // the sub-bar shift the plot's contents are drawn with
-    const CoordinateMapper* mapper = nullptr; // the shown price range
-    double shownLo = 0, shownHi = 0;          // the prices at the plot's bottom and top
+    // The price mapper over the shown range (price to y, bar to x) and the time mapper (bar to x
+    // along the axis, the body width at the slot in use).
+    const CoordinateMapper* mapper = nullptr;
+    ChartTimeMapper timeMapper;
+    double shownLo = 0, shownHi = 0; // the prices at the plot's bottom and top
     const ChartTheme* theme = nullptr;
     uint64_t themeSignature = 0;
     // The instrument: its symbol as shown, the price step and the decimals a price is written with.

@@ -15,13 +15,17 @@ uint64_t chartLayerViewKey(const ChartLayerView& v) {
     FrameKey k;
     k.add(uint64_t(v.width)).add(uint64_t(v.height)).addD(v.deviceScale);
     k.addD(v.plotLeft).addD(v.plotTop).addD(v.plotWidth).addD(v.plotHeight);
-    k.add(v.rowCount).add(v.dataGeneration).add(v.visibleFirst).add(v.visibleCount);
+    k.add(uint64_t(reinterpret_cast<uintptr_t>(v.bars.rows))).add(v.bars.count).add(v.bars.generation);
+    k.flag(v.bars.real, 0x52).add(v.rowCount).add(v.visibleFirst).add(v.visibleCount);
     k.addD(v.firstPos).addD(v.slotWidth).add(uint64_t(int64_t(v.scrollShiftPx)));
     k.addD(v.shownLo).addD(v.shownHi).add(v.themeSignature).flag(v.overBase, 0x0B);
     // Layers write words in the language of the moment.
     k.add(qHash(currentLocale()));
     if (v.mapper)
-        k.addD(v.mapper->priceHi).addD(v.mapper->priceSpan).flag(v.mapper->logScale, 0x4C).flag(v.mapper->inverted, 0x49);
+        k.addD(v.mapper->priceHi)
+            .addD(v.mapper->priceSpan)
+            .flag(v.mapper->logScale, 0x4C)
+            .flag(v.mapper->inverted, 0x49);
     return k.h;
 }
 

@@ -71,7 +71,7 @@ uint64_t LiveReadoutLayer::contentKey(const ChartLayerView&) const {
 void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     if (view.visibleCount == 0 || !(view.plotWidth > 1) || !view.mapper || !view.theme || !m_in.text)
         return;
-    const QuorvaneChartV2HaBar* r = view.bars;
+    const QuorvaneChartV2HaBar* r = view.bars.rows;
     const uint64_t count = view.rowCount;
     m_liveEdgeRect = QRectF();
     if (!r || count == 0)
@@ -181,11 +181,11 @@ void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
         }
     }
 
-    if (m_in.crosshair.pointerX >= 0 && m_in.crosshairPainter) {
+    if (m_in.crosshair.pointerX >= 0) {
         ChartCrosshairInputs in = m_in.crosshair;
         in.mapper = &m;
         in.timeLabelSpans = &m_timeLabelSpans;
-        m_in.crosshairPainter->paint(canvas, in, *m_in.text);
+        m_crosshair.paint(canvas, in, *m_in.text);
     }
 
     // A crosshair linked from another chart, by its fraction of the plot or by its time.

@@ -24,15 +24,14 @@ public:
         // The crosshair while the pointer is in the plot (pointerX < 0 otherwise); the layer
         // fills its mapper and the time labels it covers.
         ChartCrosshairInputs crosshair;
-        double lastTradePrice = 0;   // 0 before the first print: the last bar's close stands in
-        double pocPrice = 0;         // the visible profile's point of control; 0 none
+        double lastTradePrice = 0; // 0 before the first print: the last bar's close stands in
+        double pocPrice = 0;       // the visible profile's point of control; 0 none
         int64_t tfDurationMs = 0;
-        bool datesHidden = false;    // the time labels show the time of day only
-        double linkedFraction = -1;  // a linked chart's crosshair across the plot; < 0 none
-        bool linkedAtTime = false;   // a linked chart's crosshair at a time, at `linkedX`
+        bool datesHidden = false;   // the time labels show the time of day only
+        double linkedFraction = -1; // a linked chart's crosshair across the plot; < 0 none
+        bool linkedAtTime = false;  // a linked chart's crosshair at a time, at `linkedX`
         float linkedX = 0;
-        // The painters and the text cache the chart keeps for every frame.
-        ChartCrosshair* crosshairPainter = nullptr;
+        // The text cache the chart's passes share.
         ChartShapedText* text = nullptr;
     };
 
@@ -42,6 +41,8 @@ public:
     ChartPass pass() const override { return ChartPass::DynamicOverlay; }
     uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
+    // The crosshair's card is kept at the device ratio: a picture at another scale makes it anew.
+    void dropCache() override { m_crosshair.dropCache(); }
 
     void setInputs(const Inputs& inputs) { m_in = inputs; }
 
@@ -52,6 +53,7 @@ public:
 
 private:
     Inputs m_in;
+    ChartCrosshair m_crosshair; // the lines, pills and the bar card it keeps as an image
     QList<QPair<float, float>> m_timeLabelSpans;
     QRectF m_liveEdgeRect;
 };

@@ -20,8 +20,6 @@
 #include <QImage>
 #include <QMenu>
 
-#include "quorvane_engine.h"
-
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -88,14 +86,14 @@ TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
     std::vector<ChartPass> log;
     std::vector<ChartLayer*> added;
     for (auto it = expected.rbegin(); it != expected.rend(); ++it)
-        added.push_back(&chart->overlays().layers().add(std::make_unique<ProbeLayer>(*it, &log)));
+        added.push_back(&chart->layers().add(std::make_unique<ProbeLayer>(*it, &log)));
     for (const ChartPass p : expected)
         if (chartPassRank(p) % 2 == 0)
-            added.push_back(&chart->overlays().layers().add(std::make_unique<ProbeLayer>(p, &log)));
+            added.push_back(&chart->layers().add(std::make_unique<ProbeLayer>(p, &log)));
 
     // The list holds them in pass order; those of one pass in the order they came.
     std::vector<ChartPass> listed;
-    for (const auto& layer : chart->overlays().layers().layers())
+    for (const auto& layer : chart->layers().layers())
         if (std::find(added.begin(), added.end(), layer.get()) != added.end())
             listed.push_back(layer->pass());
     ASSERT_TRUE(std::is_sorted(listed.begin(), listed.end(),
@@ -112,14 +110,14 @@ TEST_F(ChartStudyTest, LayersPaintInThePassOrderWhateverOrderTheyAreAddedIn) {
     }
     EXPECT_EQ(names(log), names(want));
     for (ChartLayer* layer : added)
-        chart->overlays().layers().take(layer);
+        chart->layers().take(layer);
 }
 
 TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
     auto chart = loadedChart(300, QSize(900, 700));
     chart->view().setPointerForTest(-1, -1);
     const QImage before = chart->scene().renderSceneToImage();
-    MarkerLayer& marker = static_cast<MarkerLayer&>(chart->overlays().layers().add(std::make_unique<MarkerLayer>()));
+    MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
     chart->scene().prepareFrame();
     const QImage after = chart->scene().renderSceneToImage();
     ASSERT_GT(marker.painted, 0);
@@ -128,16 +126,16 @@ TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
     EXPECT_EQ(after.pixel(x, y), 0xFFFF00FFu);
     // Under its square it is hit and offers its entry; beside it nothing is.
     const ChartLayerView view = chart->overlays().layerView(1.0f);
-    EXPECT_EQ(chart->overlays().layers().hitTest(view, float(x), float(y)), &marker);
-    EXPECT_EQ(chart->overlays().layers().hitTest(view, float(x + 40), float(y)), nullptr);
-    std::vector<ChartLayerMenuEntry> entries = chart->overlays().layers().menuEntries(view, float(x), float(y));
+    EXPECT_EQ(chart->layers().hitTest(view, float(x), float(y)), &marker);
+    EXPECT_EQ(chart->layers().hitTest(view, float(x + 40), float(y)), nullptr);
+    std::vector<ChartLayerMenuEntry> entries = chart->layers().menuEntries(view, float(x), float(y));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].text, QStringLiteral("Marker"));
     entries[0].action();
     EXPECT_EQ(marker.chosen, 1);
-    EXPECT_TRUE(chart->overlays().layers().menuEntries(view, float(x + 40), float(y)).empty());
+    EXPECT_TRUE(chart->layers().menuEntries(view, float(x + 40), float(y)).empty());
     // Taken out again, the frame is what it was.
-    ASSERT_NE(chart->overlays().layers().take(&marker), nullptr);
+    ASSERT_NE(chart->layers().take(&marker), nullptr);
     chart->scene().prepareFrame();
     EXPECT_EQ(chart->scene().renderSceneToImage().pixel(x, y), before.pixel(x, y));
 }
@@ -147,7 +145,7 @@ TEST_F(ChartStudyTest, ALayerAddedFromOutsideDrawsHitTestsAndOffersItsMenu) {
 TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
     auto chart = loadedChart(300, QSize(900, 700));
     chart->view().setPointerForTest(-1, -1);
-    MarkerLayer& marker = static_cast<MarkerLayer&>(chart->overlays().layers().add(std::make_unique<MarkerLayer>()));
+    MarkerLayer& marker = static_cast<MarkerLayer&>(chart->layers().add(std::make_unique<MarkerLayer>()));
     chart->scene().prepareFrame();
     chart->scene().renderSceneToImage();
     QStringList seen;
@@ -175,7 +173,7 @@ TEST_F(ChartStudyTest, ALayersMenuEntriesJoinTheChartsRightClickMenu) {
     EXPECT_FALSE(seen.contains(QStringLiteral("Marker")));
     EXPECT_EQ(marker.chosen, 1);
     ChartContextMenu::setExecHookForTest(nullptr);
-    chart->overlays().layers().take(&marker);
+    chart->layers().take(&marker);
 }
 
 // Every pass of the frame is a row of the chart's own list. Over a frame whose inputs did not
@@ -207,7 +205,7 @@ TEST_F(ChartStudyTest, EveryPassIsARowWhoseCacheHoldsWhileItsInputsDo) {
     EXPECT_EQ(frame(), "") << "a frame like the one before";
 
     using P = ChartPass;
-    const double close = chart->overlays().layerView(1.0f).bars[299].close;
+    const double close = chart->overlays().layerView(1.0f).bars.close(299);
     struct Case {
         const char* name;
         std::function<void(ChartCanvasV3&)> change;

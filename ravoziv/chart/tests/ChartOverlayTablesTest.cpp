@@ -309,7 +309,7 @@ TEST_F(OverlayTables, EconomicTagsAndTheCountdownChip) {
     ppi = cpi;
     ppi.title = "Producer Price Index";
     c->overlays().setEconEvents({low, cpi, ppi});
-    const auto* flags = static_cast<const EconFlagsLayer*>(c->overlays().layers().find(ChartPass::EconFlags));
+    const auto* flags = static_cast<const EconFlagsLayer*>(c->layers().find(ChartPass::EconFlags));
     ASSERT_NE(flags, nullptr);
     struct ChipCase {
         int64_t now;

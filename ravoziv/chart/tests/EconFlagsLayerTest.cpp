@@ -109,7 +109,7 @@ TEST_F(EconFlags, ThePointerOnAPennantOpensItsCardAndHitsTheLayer) {
     // The card: 62 high, its top at most 78 above the pane's bottom, around the flag.
     const QRect card(x - 40, bottom - 74, 80, 50);
     EXPECT_GT(pixelsChanged(away, on, card), 400) << "the card is drawn over the candles";
-    const ChartLayer* flags = c->overlays().layers().find(ChartPass::EconFlags);
+    const ChartLayer* flags = c->layers().find(ChartPass::EconFlags);
     ASSERT_NE(flags, nullptr);
     ChartLayerView view = c->overlays().layerView(1.0f);
     EXPECT_TRUE(flags->hitTest(view, float(x + 2), float(bottom - 8)));

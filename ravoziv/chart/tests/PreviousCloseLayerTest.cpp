@@ -16,8 +16,6 @@
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
 
-#include "quorvane_engine.h"
-
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -61,12 +59,12 @@ public:
     }
     std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float, float) const override {
         const double price = previousClose(view);
-        return {{QStringLiteral("Hide Previous Close %1").arg(price, 0, 'f', view.decimals),
-                 [this] { m_hidden = true; }}};
+        return {
+            {QStringLiteral("Hide Previous Close %1").arg(price, 0, 'f', view.decimals), [this] { m_hidden = true; }}};
     }
 
     static double previousClose(const ChartLayerView& view) {
-        return view.bars && view.rowCount >= 2 ? view.bars[view.rowCount - 2].close : std::nan("");
+        return view.bars.rows && view.bars.count >= 2 ? view.bars.close(view.bars.count - 2) : std::nan("");
     }
     bool hidden() const { return m_hidden; }
 
