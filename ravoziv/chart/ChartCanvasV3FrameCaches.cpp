@@ -360,6 +360,54 @@ void ChartCanvasV3::FrameCaches::forgetComposedFrame() {
     baseSnapshot.reset();
 }
 
+ChartCanvasV3::FrameCaches::Compose ChartCanvasV3::FrameCaches::planCompose(uint64_t base, uint64_t hash) {
+    if (base != baseKey || !baseSnapshot) {
+        if (base == baseKey && hash == frameHash)
+            return Compose::Nothing;
+        baseKey = base;
+        frameHash = hash;
+        return Compose::Whole;
+    }
+    if (hash == frameHash)
+        return Compose::Nothing;
+    frameHash = hash;
+    return Compose::Tail;
+}
+
+void ChartCanvasV3::FrameCaches::composeWhole(const std::function<void()>& draw) {
+    composingOnRaster = true;
+    draw();
+    composingOnRaster = false;
+    tailDamage.clearChanged();
+}
+
+std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& pixels, const sk_sp<SkImage>& under,
+                                                           float scale, const std::function<void()>& drawTail,
+                                                           bool& all) {
+    c->resetMatrix();
+    tailDamage.clearChanged();
+    // The snapshot goes back only where the last tail drew; the rest of the surface still
+    // holds it.
+    tailDamage.restore(pixels, under->qimage(), under->uniqueID());
+    if (tailDamage.lastRestoredPixels() < 0) {
+        SkPaint copy;
+        copy.setBlendMode(SkBlendMode::kSrc);
+        c->drawImage(under, 0, 0, SkSamplingOptions(), &copy);
+    }
+    c->scale(scale, scale);
+    tailOnRaster = true;
+    tailDamage.record(c);
+    drawTail();
+    tailDamage.finish(c);
+    tailOnRaster = false;
+    all = tailDamage.changedAll() || tailDamage.lastRestoredPixels() < 0;
+    std::vector<QRect> spans;
+    if (!all)
+        spans = tailDamage.changedSpans();
+    tailDamage.clearChanged();
+    return spans;
+}
+
 void ChartCanvasV3::FrameCaches::renderOffScreen(const std::function<void()>& prepare,
                                                  const std::function<void()>& render) {
     framePrepared = false;

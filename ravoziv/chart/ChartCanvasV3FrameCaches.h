@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class SkCanvas;
 class SkFont;
@@ -78,6 +79,22 @@ public:
     // The frame composed last: the next one is composed whole.
     void forgetComposedFrame();
     bool hasLayerImage() const { return bool(chartLayerImage); }
+
+    // --- composing a frame at rest on the raster surface
+    // What the surface must draw for a frame of these keys: nothing (it holds the frame), the
+    // whole frame, or the tail over the base kept from the last whole frame. The keys are taken.
+    enum class Compose { Nothing, Whole, Tail };
+    Compose planCompose(uint64_t base, uint64_t hash);
+    // The frame is prepared (its keys computed) until the compose ends.
+    void notePrepared(bool on) { framePrepared = on; }
+    // Draws the whole frame on the raster; the tail's record of where it drew starts over.
+    void composeWhole(const std::function<void()>& draw);
+    const sk_sp<SkImage>& base() const { return baseSnapshot; }
+    // Puts `under` back where the last tail drew over `pixels` (all of it when that is not
+    // known), draws the tail at `scale` and returns the device rectangles it changed; empty with
+    // `all` set when the whole surface must be shown again.
+    std::vector<QRect> composeTail(SkCanvas* canvas, QImage& pixels, const sk_sp<SkImage>& under, float scale,
+                                   const std::function<void()>& drawTail, bool& all);
     // Prepares a frame and renders it somewhere other than the screen (a picture, an export):
     // nothing of it counts as a painted frame, and the next paint prepares its own.
     void renderOffScreen(const std::function<void()>& prepare, const std::function<void()>& render);

@@ -48,59 +48,47 @@ void ChartCanvasV3::Surface::takeScale(float scale) {
 void ChartCanvasV3::Surface::composeOnSurface() {
     FrameCaches& caches = m_chart.frameCaches();
     const uint64_t h = m_chart.scene().prepareFrame();
-    caches.framePrepared = true;
+    caches.notePrepared(true);
     const uint64_t b = m_chart.scene().computeBaseKey();
     SkCanvas* c = rasterSurface->getCanvas();
-    if (b != caches.baseKey || !caches.baseSnapshot) {
-        if (b != caches.baseKey || h != caches.frameHash) {
-            caches.baseKey = b;
-            caches.frameHash = h;
-            caches.composingOnRaster = true;
-            m_chart.renderScene(c);
-            caches.composingOnRaster = false;
-            unpresented = m_chart.rect();
-            caches.tailDamage.clearChanged();
-        }
-    } else if (h != caches.frameHash) {
-        caches.frameHash = h;
-        c->resetMatrix();
-        caches.tailDamage.clearChanged();
+    switch (caches.planCompose(b, h)) {
+    case FrameCaches::Compose::Nothing:
+        break;
+    case FrameCaches::Compose::Whole:
+        caches.composeWhole([&] { m_chart.renderScene(c); });
+        unpresented = m_chart.rect();
+        break;
+    case FrameCaches::Compose::Tail: {
         // Over an unchanged drawn-level pass only what follows it is painted again.
         const sk_sp<SkImage>& levels = m_chart.drawings().levelsSnapshot();
         const uint64_t levelsKey = levels ? m_chart.scene().computeLevelsKey() : 0;
         tailFromLevels = levelsKey != 0 && levelsKey == m_chart.drawings().levelsKey();
-        const sk_sp<SkImage>& under = tailFromLevels ? levels : caches.baseSnapshot;
-        // The snapshot goes back only where the last tail drew; the rest of the surface
-        // still holds it.
-        caches.tailDamage.restore(rasterPixels, under->qimage(), under->uniqueID());
-        if (caches.tailDamage.lastRestoredPixels() < 0) {
-            SkPaint copy;
-            copy.setBlendMode(SkBlendMode::kSrc);
-            c->drawImage(under, 0, 0, SkSamplingOptions(), &copy);
-        }
-        c->scale(rasterScale, rasterScale);
-        caches.tailOnRaster = true;
-        caches.tailDamage.record(c);
-        m_chart.scene().drawSceneTail(c);
-        tailFromLevels = false;
-        caches.tailDamage.finish(c);
-        caches.tailOnRaster = false;
-        if (caches.tailDamage.changedAll() || caches.tailDamage.lastRestoredPixels() < 0) {
+        const sk_sp<SkImage>& under = tailFromLevels ? levels : caches.base();
+        bool all = false;
+        const std::vector<QRect> changed = caches.composeTail(
+            c, rasterPixels, under, rasterScale,
+            [&] {
+                m_chart.scene().drawSceneTail(c);
+                tailFromLevels = false;
+            },
+            all);
+        if (all) {
             unpresented = m_chart.rect();
         } else {
             // Device rectangles to the logical pixels that cover them.
             const float s = rasterScale > 0 ? rasterScale : 1.0f;
             const QRect widget = m_chart.rect();
-            for (const QRect& d : caches.tailDamage.changedSpans()) {
+            for (const QRect& d : changed) {
                 const int l = int(std::floor(float(d.left()) / s)), t = int(std::floor(float(d.top()) / s));
                 const int r = int(std::ceil(float(d.right() + 1) / s)), b = int(std::ceil(float(d.bottom() + 1) / s));
                 unpresented += QRect(l, t, r - l, b - t).intersected(widget);
             }
         }
-        caches.tailDamage.clearChanged();
+        break;
+    }
     }
     rasterSurface->endPainting();
-    caches.framePrepared = false;
+    caches.notePrepared(false);
 }
 
 void ChartCanvasV3::Surface::noteResize() {

@@ -528,8 +528,8 @@ TEST_F(ChartCanvasV3Test, HalfBarScrollLinesUpAtDeviceScaleTwo) {
 }
 
 // What a trader reads off a laid-out frame: the bars in view (the newest at the right edge, the
-// scrolled-back window after a pan) and a shown price range that holds every one of them, and the
-// time mapper that puts a bar where the crosshair finds it again.
+// scrolled-back window after a pan), a shown price range that holds every one of them, and a time
+// mapper that puts each bar where its candle is drawn.
 TEST_F(ChartCanvasV3Test, BarsInViewAndThePriceRangeThatHoldsThem) {
     auto chart = loadedChart(400);
     struct Case {
@@ -538,12 +538,12 @@ TEST_F(ChartCanvasV3Test, BarsInViewAndThePriceRangeThatHoldsThem) {
         uint64_t first, visible;
         bool newest;
     };
-    const Case cases[] = {{"opening view", -1, 280, 120, true}, {"scrolled back", 37.5, 37, 69, false}};
+    const Case cases[] = {{"opening view", -1, 280, 120, true}, {"scrolled back", 37.5, 37, 60, false}};
     for (const Case& c : cases) {
         if (c.scrollTo >= 0) {
             Viewport& vp = chart->view().viewport;
             vp.barWidth = 12;
-            vp.visibleBars = 69;
+            vp.visibleBars = 60;
             vp.setFirstClamped(c.scrollTo, chart->series().barCountForTest());
         }
         // The shown range eases towards the fitted one over a few frames.
@@ -567,9 +567,13 @@ TEST_F(ChartCanvasV3Test, BarsInViewAndThePriceRangeThatHoldsThem) {
             ASSERT_LT(bars.high(i), range.hi) << c.name << " bar " << i;
             ASSERT_GT(bars.low(i), range.lo) << c.name << " bar " << i;
         }
+        // The time mapper puts a bar where the candles are drawn, and the pointer over it finds it.
         const ChartTimeMapper times = chart->view().timeMapper();
-        for (uint64_t i = bars.first; i < bars.end(); i += 7)
+        const CoordinateMapper prices = chart->view().priceMapper();
+        for (uint64_t i = bars.first; i < bars.end(); i += 7) {
+            EXPECT_FLOAT_EQ(times.xForRow(double(i)), prices.xForRow(double(i))) << c.name << " bar " << i;
             EXPECT_EQ(uint64_t(std::floor(times.rowAtX(times.xForRow(double(i))))), i) << c.name;
+        }
     }
     // Before the oldest bar no bar holds the time.
     EXPECT_EQ(chart->barsInView().barAt(chart->barsInView().timeMs(0) - 1), -1);
