@@ -144,7 +144,8 @@ void registerVoice(AppCore& core) {
             took.start();
             desk->voiceEngine()->ensurePhraseTableBuilt();
             desk->handPhrasesToRecogniser(true);
-            logFormatted(LogLevel::Debug, "VoiceEngine: phrase table and hot words ready after the first frame in {} ms",
+            logFormatted(LogLevel::Debug,
+                         "VoiceEngine: phrase table and hot words ready after the first frame in {} ms",
                          took.elapsed());
         });
     });

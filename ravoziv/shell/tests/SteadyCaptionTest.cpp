@@ -62,8 +62,7 @@ TEST(SteadyCaption, NewFiguresAskTheBarForNoLayout) {
     EXPECT_EQ(b.label->text(), QStringLiteral("FEED 31us"));
 
     Bar p;
-    EXPECT_GT(p.layoutsFor([&](const QString& t) { p.label->setText(t); }, {"FEED 12us", "FEED 950us", "FEED 3us"}),
-              0)
+    EXPECT_GT(p.layoutsFor([&](const QString& t) { p.label->setText(t); }, {"FEED 12us", "FEED 950us", "FEED 3us"}), 0)
         << "a plain label of changing text asks its bar again and again";
 }
 
@@ -74,7 +73,7 @@ TEST(SteadyCaption, AWiderTextOrALargerFontStillShowsWhole) {
         const char* text;
         int pointSize; // 0: as it is
     } steps[] = {{"FEED 7us", 0},      {"FEED 123456789us", 0}, {"FEED 5us", 0},
-                 {"フィード 42us", 0}, {"FEED IDLE", 18},        {"FEED LIVE", 0}};
+                 {"フィード 42us", 0}, {"FEED IDLE", 18},       {"FEED LIVE", 0}};
     for (const auto& s : steps) {
         if (s.pointSize > 0) {
             QFont f = b.label->font();

@@ -451,8 +451,8 @@ TEST_F(VoiceDeskTest, ThePhraseTableWaitsForTheFirstFrameAndACommandSaidSoonerWa
             EXPECT_FALSE(desk->voiceEngine()->isStale());
             EXPECT_TRUE(desk->asr()->hotwords().contains(QStringLiteral("open probe list")));
         }
-        desk->asr()->feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, AsrEngine::Final,
-                                                                desk->asr()->utteranceId(), "open probe list"));
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "open probe list"));
         speakAll();
         EXPECT_EQ(opened, 1);
         EXPECT_FALSE(desk->voiceEngine()->isStale());
