@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QString>
 
-#include <algorithm>
 
 namespace quorvane {
 
@@ -15,9 +14,8 @@ void setSteadyCaption(QLabel* label, const QString& text) {
     const bool fixed = label->minimumSize() == label->maximumSize();
     label->setText(text);
     const QSize hint = label->sizeHint();
-    const QSize held = fixed ? label->maximumSize() : QSize(0, 0);
-    if (!fixed || hint.width() > held.width() || hint.height() > held.height())
-        label->setFixedSize(std::max(hint.width(), held.width()), std::max(hint.height(), held.height()));
+    if (!fixed || hint != label->maximumSize())
+        label->setFixedSize(hint);
 }
 
 } // namespace quorvane

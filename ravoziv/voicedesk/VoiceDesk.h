@@ -88,6 +88,10 @@ public:
     void speakStartupGreeting();
     // The recogniser's warm-up and the first arming of hands-free listening.
     void warmUpRecognition();
+    // The recogniser's grammar is every phrase of the table. It is handed over once the first
+    // frame is painted; a recogniser started before then (a push-to-talk, a warm-up) gets it here
+    // first, building the table on the spot.
+    void handPhrasesToRecogniser(bool evenIfHeld = false);
     // The language model's warm-up, so the first question does not wait for the load.
     void warmUpAssistant();
 

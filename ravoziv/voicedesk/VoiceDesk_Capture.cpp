@@ -161,6 +161,7 @@ bool VoiceDesk::beginLocalVoice() {
         logFormatted(LogLevel::Info, "Voice: local STT unavailable ({}) — using SAPI", reason.toStdString());
         return false;
     }
+    handPhrasesToRecogniser();
     if (!m_asr->beginUtterance())
         return false;
     if (!m_capture->start()) {

@@ -119,9 +119,15 @@ void VoiceDesk::warmUpAssistant() {
         m_assistant->warmUp();
 }
 
+void VoiceDesk::handPhrasesToRecogniser(bool evenIfHeld) {
+    if (m_asr && m_engine && (evenIfHeld || m_asr->hotwords().isEmpty()))
+        m_asr->setHotwords(m_engine->recognitionPhrases());
+}
+
 void VoiceDesk::warmUpRecognition() {
     if (!QSettings().value(QStringLiteral("voice/enabled"), true).toBool())
         return;
+    handPhrasesToRecogniser();
     if (m_asr)
         m_asr->warmUp();
     if (m_wake)

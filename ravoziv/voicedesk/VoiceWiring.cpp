@@ -144,8 +144,9 @@ void registerVoice(AppCore& core) {
             QElapsedTimer took;
             took.start();
             desk->voiceEngine()->ensurePhraseTableBuilt();
-            desk->asr()->setHotwords(desk->voiceEngine()->recognitionPhrases());
-            logFormatted(LogLevel::Debug, "VoiceEngine: phrase table and hot words ready after the first frame in {} ms",
+            desk->handPhrasesToRecogniser(true);
+            logFormatted(LogLevel::Debug,
+                         "VoiceEngine: phrase table and hot words ready after the first frame in {} ms",
                          took.elapsed());
         });
     });

@@ -36,21 +36,27 @@ TEST(LiveSettings, EveryWriteOfTheProcessReadsBackAtOnce) {
     const Step steps[] = {
         {"nothing stored: the fallback", [] {}, QStringLiteral("unset")},
         {"set through a QSettings still open", [] { QSettings().setValue(kKey, false); }, false},
-        {"set again, then flushed by its writer", [] {
+        {"set again, then flushed by its writer",
+         [] {
              QSettings s;
              s.setValue(kKey, true);
              s.sync();
-         }, true},
+         },
+         true},
         {"removed", [] { QSettings().remove(kKey); }, QStringLiteral("unset")},
-        {"set, then its group removed", [] {
+        {"set, then its group removed",
+         [] {
              QSettings s;
              s.setValue(kKey, 7);
              s.remove(QStringLiteral("squawk"));
-         }, QStringLiteral("unset")},
-        {"set, then the whole store cleared", [] {
+         },
+         QStringLiteral("unset")},
+        {"set, then the whole store cleared",
+         [] {
              QSettings().setValue(kKey, 3);
              QSettings().clear();
-         }, QStringLiteral("unset")},
+         },
+         QStringLiteral("unset")},
         {"set last", [] { QSettings().setValue(kKey, QStringLiteral("off")); }, QStringLiteral("off")},
     };
     // The reader is opened before the first write, as it is by the first book of a session.

@@ -1,6 +1,7 @@
-// A caption that changes many times a second in a bar: a new text no wider than the widest so
-// far asks the bar for no layout, a wider text or a larger font still shows whole, and a plain
-// label, for contrast, asks for a layout at each new text.
+// A caption that changes many times a second in a bar: a new figure of the same size asks the
+// bar for no layout, a text of another size (a wider figure, another language, a larger font)
+// takes exactly its room, shown whole and giving back what it no longer needs; a plain label, for
+// contrast, asks for a layout at each new text.
 #include "shell/SteadyCaption.h"
 
 #include <QApplication>
@@ -10,8 +11,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace quorvane {
 namespace {
@@ -39,42 +38,48 @@ struct Bar {
         bar.show();
         bar.installEventFilter(&counter);
     }
-    // Sets each text in turn, letting the bar do what each asked for, and counts its layouts.
-    int layoutsFor(const std::function<void(const QString&)>& set, std::initializer_list<const char*> texts) {
-        // What came before is laid out first.
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        layouts = 0;
-        for (const char* t : texts) {
-            set(QString::fromUtf8(t));
-            QApplication::processEvents();
-        }
-        return layouts;
-    }
 };
 
 TEST(SteadyCaption, NewFiguresAskTheBarForNoLayout) {
     Bar b;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.bar));
-    setSteadyCaption(b.label, QStringLiteral("FEED 8888us"));
+    setSteadyCaption(b.label, QStringLiteral("FEED 88us"));
+    // The figures of one digit count take one width in the caption's face.
+    QStringList figures;
+    for (const char* t : {"FEED 12us", "FEED 95us", "FEED 30us", "FEED 47us", "FEED 61us"})
+        if (b.label->fontMetrics().horizontalAdvance(QString::fromLatin1(t)) ==
+            b.label->fontMetrics().horizontalAdvance(QStringLiteral("FEED 88us")))
+            figures << QString::fromLatin1(t);
+    ASSERT_GE(figures.size(), 3) << "the face gives its digits one width";
     const auto steady = [&](const QString& t) { setSteadyCaption(b.label, t); };
-    EXPECT_EQ(b.layoutsFor(steady, {"FEED 12us", "FEED 950us", "FEED 3us", "FEED 1999us", "FEED 31us"}), 0);
-    EXPECT_EQ(b.label->text(), QStringLiteral("FEED 31us"));
+    QApplication::processEvents();
+    b.layouts = 0;
+    for (const QString& f : figures) {
+        steady(f);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(b.layouts, 0);
+    EXPECT_EQ(b.label->text(), figures.last());
 
     Bar p;
-    EXPECT_GT(p.layoutsFor([&](const QString& t) { p.label->setText(t); }, {"FEED 12us", "FEED 950us", "FEED 3us"}),
-              0)
-        << "a plain label of changing text asks its bar again and again";
+    p.label->setText(QStringLiteral("FEED 88us"));
+    QApplication::processEvents();
+    p.layouts = 0;
+    for (const QString& f : figures) {
+        p.label->setText(f);
+        QApplication::processEvents();
+    }
+    EXPECT_GT(p.layouts, 0) << "a plain label of changing text asks its bar again and again";
 }
 
-TEST(SteadyCaption, AWiderTextOrALargerFontStillShowsWhole) {
+TEST(SteadyCaption, ATextOfAnotherSizeTakesExactlyItsRoom) {
     Bar b;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&b.bar));
     const struct {
         const char* text;
         int pointSize; // 0: as it is
     } steps[] = {{"FEED 7us", 0},      {"FEED 123456789us", 0}, {"FEED 5us", 0},
-                 {"フィード 42us", 0}, {"FEED IDLE", 18},        {"FEED LIVE", 0}};
+                 {"フィード 42us", 0}, {"FEED IDLE", 18},       {"FEED LIVE", 0}};
     for (const auto& s : steps) {
         if (s.pointSize > 0) {
             QFont f = b.label->font();
@@ -84,8 +89,7 @@ TEST(SteadyCaption, AWiderTextOrALargerFontStillShowsWhole) {
         setSteadyCaption(b.label, QString::fromUtf8(s.text));
         QApplication::processEvents();
         EXPECT_EQ(b.label->text(), QString::fromUtf8(s.text));
-        EXPECT_GE(b.label->width(), b.label->sizeHint().width()) << s.text;
-        EXPECT_GE(b.label->height(), b.label->sizeHint().height()) << s.text;
+        EXPECT_EQ(b.label->size(), b.label->sizeHint()) << s.text << ": its own room, no more, no less";
     }
 }
 

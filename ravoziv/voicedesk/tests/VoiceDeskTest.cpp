@@ -422,25 +422,37 @@ TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {
 }
 
 // The table of spoken forms is no part of the first frame: the window is built and shown
-// without it, it is built (with the recogniser's hot words) once the window has painted, and a
-// command said before then waits for it and is carried out all the same.
+// without it, it is built (with the recogniser's hot words) once the window has painted, a
+// recogniser warmed up before then is not started without its grammar, and a command said
+// before then waits for the table and is carried out all the same.
 TEST_F(VoiceDeskTest, ThePhraseTableWaitsForTheFirstFrameAndACommandSaidSoonerWaitsForIt) {
-    for (const bool saidBeforeTheFrame : {true, false}) {
-        SCOPED_TRACE(saidBeforeTheFrame ? "said before the first frame" : "said after it");
+    enum class First { SaidAtOnce, WarmedUpAtOnce, AfterTheFrame };
+    const struct {
+        const char* name;
+        First first;
+    } cases[] = {{"a command said before the first frame", First::SaidAtOnce},
+                 {"the recogniser warmed up before the first frame", First::WarmedUpAtOnce},
+                 {"a command said after the first frame", First::AfterTheFrame}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         opened = 0;
         auto window = makeWindow();
         VoiceDesk* desk = VoiceDesk::of(*window);
         ASSERT_NE(desk, nullptr);
         EXPECT_TRUE(desk->voiceEngine()->isStale()) << "not built while the window is built";
         EXPECT_TRUE(desk->asr()->hotwords().isEmpty());
-        if (!saidBeforeTheFrame) {
+        if (c.first == First::WarmedUpAtOnce) {
+            desk->warmUpRecognition();
+            EXPECT_TRUE(desk->asr()->hotwords().contains(QStringLiteral("open probe list")));
+        }
+        if (c.first == First::AfterTheFrame) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
             ASSERT_TRUE(QTest::qWaitFor([&] { return !desk->asr()->hotwords().isEmpty(); }, 10000));
             EXPECT_FALSE(desk->voiceEngine()->isStale());
             EXPECT_TRUE(desk->asr()->hotwords().contains(QStringLiteral("open probe list")));
         }
-        desk->asr()->feedHelperBytesForTest(helperframe::encode(AsrEngine::kMagic, AsrEngine::Final,
-                                                                desk->asr()->utteranceId(), "open probe list"));
+        desk->asr()->feedHelperBytesForTest(
+            helperframe::encode(AsrEngine::kMagic, AsrEngine::Final, desk->asr()->utteranceId(), "open probe list"));
         speakAll();
         EXPECT_EQ(opened, 1);
         EXPECT_FALSE(desk->voiceEngine()->isStale());
