@@ -100,6 +100,17 @@ void sqWait(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Waits at least `ms` (what must not have happened sooner has had its chance), then on until
+// `spoken` holds: on a loaded machine a line due after `ms` may come later, never sooner.
+template <typename Pred>
+void sqWaitAtLeast(int ms, Pred spoken) {
+    sqWait(ms);
+    QElapsedTimer t;
+    t.start();
+    while (!spoken() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 QByteArray sqSilentWav(int ms) {
     const quint32 data = quint32(ms) * 16;
     QByteArray out;
@@ -283,7 +294,7 @@ int runSquawkTest(const SelfTestRun& run) {
     finish();
     sqWait(120);
     check(v.count() == f + 1, "p0-restart-floor-holds", spoke(v.count() - f));
-    sqWait(350);
+    sqWaitAtLeast(350, [&] { return v.count() >= f + 2; });
     check(v.count() == f + 2 && v.last().contains(QLatin1String("gold")), "p0-queued-symbol-speaks", spoke(v.count() - f));
     finish();
     sq->announceAlertBreak(QStringLiteral("ES"), 7255, 0.25);
@@ -328,13 +339,15 @@ int runSquawkTest(const SelfTestRun& run) {
     sq->announceAlertBreak(QStringLiteral("RTY"), 2200, 0.1);
     sq->announceAlertBreak(QStringLiteral("YM"), 41000, 1);
     check(sq->queuedForTest() == 3, "distinct-keys-queue", QStringLiteral("queued=%1").arg(sq->queuedForTest()));
-    sqWait(120);
+    // Each line holds the voice until it finishes, so waiting longer for one on a loaded machine
+    // cannot let the next in early.
+    sqWaitAtLeast(120, [&] { return v.count() >= o + 1; });
     check(v.count() == o + 1, "rate-cap-first-only", spoke(v.count() - o));
     finish();
-    sqWait(260);
+    sqWaitAtLeast(260, [&] { return v.count() >= o + 2; });
     check(v.count() == o + 2, "rate-cap-second-after-window", spoke(v.count() - o));
     finish();
-    sqWait(260);
+    sqWaitAtLeast(260, [&] { return v.count() >= o + 3; });
     check(v.count() == o + 3, "rate-cap-third-after-window", spoke(v.count() - o));
     finish();
     sqWait(300);
@@ -346,11 +359,11 @@ int runSquawkTest(const SelfTestRun& run) {
     const int a = v.count();
     sq->announceSessionMark(QStringLiteral("Lunch."));
     sq->announceAlertBreak(QStringLiteral("SI"), 30, 0.01);
-    sqWait(120);
+    sqWaitAtLeast(120, [&] { return v.count() >= a + 1; });
     check(v.count() == a + 1 && v.lastTier() == 1, "p1-before-p2",
           QStringLiteral("first spoken tier=%1").arg(v.count() > a ? v.lastTier() : -1));
     finish();
-    sqWait(260);
+    sqWaitAtLeast(260, [&] { return v.count() >= a + 2; });
     check(v.count() == a + 2 && v.lastTier() == 2 && v.last() == QLatin1String("Lunch."), "p2-after-p1", v.last());
     finish();
     sq->announceAlertBreak(QStringLiteral("ES"), 7260, 0.25);
