@@ -1828,6 +1828,14 @@
             <numerusform>%1 دقيقة</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>مخزون الغاز مقابل نطاق 5 سنوات</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>الضغط المالي، مفكّكًا</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1760,6 +1760,14 @@
             <numerusform>%1 Minuten</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Gasspeicher vs. 5J-Band</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Finanzstress, zerlegt</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1760,6 +1760,14 @@
             <numerusform>%1 minutos</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Almacenamiento de gas vs banda de 5 años</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Estrés financiero, descompuesto</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

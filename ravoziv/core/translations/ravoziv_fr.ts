@@ -1764,6 +1764,14 @@
             <numerusform>%1 minutes</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Stockage de gaz vs bande 5 ans</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Stress financier, décomposé</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

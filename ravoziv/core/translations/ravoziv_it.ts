@@ -1760,6 +1760,14 @@
             <numerusform>%1 minuti</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Stoccaggi gas vs banda 5 anni</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Stress finanziario, scomposto</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1743,6 +1743,14 @@
             <numerusform>%1 分</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>ガス在庫 vs 5年レンジ</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>金融ストレスの分解</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

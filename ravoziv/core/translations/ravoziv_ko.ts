@@ -1743,6 +1743,14 @@
             <numerusform>%1분</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>가스 재고 vs 5년 범위</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>금융 스트레스 분해</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1764,6 +1764,14 @@
             <numerusform>%1 minutos</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Estoques de gás vs banda de 5 anos</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Estresse financeiro, decomposto</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1747,6 +1747,14 @@
             <numerusform>%1 分钟</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>天然气库存 vs 5年区间</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>金融压力分解</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>
