@@ -356,16 +356,21 @@ TEST_F(VoiceDeskTest, EveryPanelOfTheTerminalIsConfirmedByItsNameInEveryDeskLang
     for (const VoiceCommand& c : panels)
         CommandRegistry::instance().registerCommand(Command{c.id, c.title, c.category, QString(), [] {}});
     QStringList failures;
+    QStringList names;
     for (const VoiceCommand& c : panels) {
         const QString english = VoiceDesk::confirmationLine(c.id, QStringLiteral("open"), QStringLiteral("ES"));
         const QString name = english.mid(8).chopped(6); // "Opening " ... " on ES"
         if (!c.title.contains(name, Qt::CaseInsensitive))
             failures << QStringLiteral("en: \"%1\" for %2").arg(english, c.title);
+        names << name;
     }
-    // A sample of the sentences, said in the desk's words (the sentence's rows are held to every
-    // language above; a name without a row of its own stays as its menu says it).
+    // Each name has its spoken row (or is a name kept as it is), and a sample of the sentences is
+    // said in the desk's words (the sentence's rows are held to every language above).
     for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
         const LocaleScope desk(code);
+        for (const QString& name : names)
+            if (trProbe(name).isEmpty() && !isKeptEnglish(name))
+                failures << QStringLiteral("%1: no row for the panel \"%2\"").arg(QLatin1String(code), name);
         for (qsizetype i = 0; i < panels.size(); i += 37) {
             const QString english = VoiceDesk::confirmationLine(panels[i].id, QStringLiteral("open"), QStringLiteral("ES"));
             bool inDesk = false;
