@@ -221,10 +221,11 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     const QColor yxColour = m_fYX.f > m_crit ? kLong : kShort;
     QList<dense::HeaderField> fields;
     if (m_hasResult)
+        // A direction's label is its two tickers: data, painted as it is.
         fields << dense::HeaderField{QStringLiteral("%1→%2 F").arg(m_x, m_y), numtext::number(m_fXY.f, 'f', 3),
-                                     xyColour}
+                                     xyColour, true}
                << dense::HeaderField{QStringLiteral("%1→%2 F").arg(m_y, m_x), numtext::number(m_fYX.f, 'f', 3),
-                                     yxColour}
+                                     yxColour, true}
                << dense::HeaderField{QStringLiteral("CRIT"), numtext::number(m_crit, 'f', 2), QColor()}
                << dense::HeaderField{tr_("BEST LAG"), QString::number(bestLag()), QColor()};
     p.save();
@@ -262,11 +263,11 @@ void GrangerCausalityWindow::paintContent(QPainter& p, const QRect& rect) {
     const QRect row0(QPoint(10, Hh + 68), QPoint(W - 11, Hh + 83));
     dense::zebraRow(p, row0, 0);
     dense::kvRow(p, row0, tr_("%1→%2  df").arg(m_x, m_y), QStringLiteral("(%1, %2)").arg(m_fXY.dfNum).arg(m_fXY.dfDen),
-                 xyColour);
+                 xyColour, true);
     const QRect row1(QPoint(10, Hh + 84), QPoint(W - 11, Hh + 99));
     dense::zebraRow(p, row1, 1);
     dense::kvRow(p, row1, tr_("%1→%2  df").arg(m_y, m_x), QStringLiteral("(%1, %2)").arg(m_fYX.dfNum).arg(m_fYX.dfDen),
-                 yxColour);
+                 yxColour, true);
     const int B = dense::sectionBanner(
         p, 10, Hh + 106, W - 20, tr_("F-STAT BY LAG  (max direction · crit %1)").arg(numtext::number(m_crit, 'f', 2)),
         15, true);

@@ -212,10 +212,11 @@ QString argumentInDesk(const QString& arg, int depth, bool* untranslated) {
     const QString digits = desknumbers::digitsOfEnglishWords(arg);
     if (!digits.isEmpty())
         return digits;
-    // Tickers, prices and names ("ES", "6048.75", "IBKR", "Nonfarm Payrolls") are said as they
-    // are; a lower-case English word means a phrase still without its row.
+    // Tickers, prices and names ("ES", "6048.75", "IBKR", "Nonfarm Payrolls", a desk's name kept
+    // as it is on purpose) are said as they are; a lower-case English word means a phrase still
+    // without its row.
     static const QRegularExpression kEnglishWord(QStringLiteral("\\b[a-z]{3,}\\b"));
-    if (arg.contains(kEnglishWord))
+    if (arg.contains(kEnglishWord) && !isKeptEnglish(arg))
         *untranslated = true;
     return arg;
 }

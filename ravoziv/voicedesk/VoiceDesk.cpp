@@ -64,8 +64,29 @@ void warnToast(const QString& title, const QString& message) {
     ToastManager::instance().push(ToastManager::Warn, title, message);
 }
 
+// A panel without a spoken name of its own is said by its command's title as the menus show it,
+// without the area, the verb and the explanation ("Macro: Toggle Net Liquidity (Fed B/S − TGA)"
+// is "Net Liquidity"): its key ("netLiquidity", "menu.autosrpivotclusterdetector") is no word.
+QString panelTitleOf(const QString& id) {
+    for (const Command& c : CommandRegistry::instance().all()) {
+        if (c.id != id)
+            continue;
+        QString title = c.title;
+        if (const qsizetype colon = title.indexOf(QLatin1String(": ")); colon >= 0)
+            title = title.mid(colon + 2);
+        for (const char* verb : {"Toggle ", "Open ", "Add "})
+            if (title.startsWith(QLatin1String(verb)))
+                title = title.mid(qsizetype(qstrlen(verb)));
+        for (const char* tail : {" (", " \u2014 "})
+            if (const qsizetype at = title.indexOf(QString::fromUtf8(tail)); at > 0)
+                title.truncate(at);
+        return title.trimmed();
+    }
+    return QString();
+}
+
 // The spoken names of the panels a command's last part names.
-QString spokenPanelName(const QString& part) {
+QString spokenPanelName(const QString& part, const QString& id = QString()) {
     static const QHash<QString, QString> names = {
         {QStringLiteral("domV2"), QStringLiteral("the depth ladder")},
         {QStringLiteral("chartCanvas"), QStringLiteral("the chart")},
@@ -81,7 +102,10 @@ QString spokenPanelName(const QString& part) {
         {QStringLiteral("newsFeed"), QStringLiteral("the news feed")},
         {QStringLiteral("account"), QStringLiteral("the account panel")},
     };
-    return names.value(part, part);
+    if (const auto it = names.constFind(part); it != names.constEnd())
+        return it.value();
+    const QString title = voicecommands::isPanelCommand(id) ? panelTitleOf(id) : QString();
+    return title.isEmpty() ? part : title;
 }
 
 } // namespace
@@ -376,7 +400,7 @@ QString VoiceDesk::confirmationLine(const QString& id, const QString& action, co
     const QString verb = action == QLatin1String("close")   ? QStringLiteral("Closing")
                          : action == QLatin1String("focus") ? QStringLiteral("Focusing")
                                                             : QStringLiteral("Opening");
-    QString line = verb + QLatin1Char(' ') + spokenPanelName(id.section(QLatin1Char('.'), -1));
+    QString line = verb + QLatin1Char(' ') + spokenPanelName(id.section(QLatin1Char('.'), -1), id);
     if (!symbol.isEmpty() && action != QLatin1String("close"))
         line += QStringLiteral(" on ") + symbol;
     return line;
@@ -385,7 +409,7 @@ QString VoiceDesk::confirmationLine(const QString& id, const QString& action, co
 QString VoiceDesk::yesPromptLine(const QString& what) { return QStringLiteral("Say yes to %1.").arg(what); }
 
 QString VoiceDesk::closeCommandName(const QString& id) {
-    return QStringLiteral("close ") + spokenPanelName(id.section(QLatin1Char('.'), -1));
+    return QStringLiteral("close ") + spokenPanelName(id.section(QLatin1Char('.'), -1), id);
 }
 
 QString VoiceDesk::spokenCommandName(const QString& id, const QString& action) const {

@@ -1828,6 +1828,630 @@
             <numerusform>%1 دقيقة</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>مخزون الغاز مقابل نطاق 5 سنوات</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>الضغط المالي، مفكّكًا</translation>
+    </message>
+    <message>
+        <source>Pair Spread</source>
+        <translation>فارق الزوج</translation>
+    </message>
+    <message>
+        <source>10-Year Real Yield</source>
+        <translation>العائد الحقيقي لأجل 10 سنوات</translation>
+    </message>
+    <message>
+        <source>Activist Stakes</source>
+        <translation>حصص الناشطين</translation>
+    </message>
+    <message>
+        <source>Bank Financials Screener</source>
+        <translation>أداة فرز القوائم المالية للبنوك</translation>
+    </message>
+    <message>
+        <source>Bankruptcy</source>
+        <translation>الإفلاس</translation>
+    </message>
+    <message>
+        <source>Business Pulse</source>
+        <translation>نبض الأعمال</translation>
+    </message>
+    <message>
+        <source>CP Rate</source>
+        <translation>فائدة الأوراق التجارية</translation>
+    </message>
+    <message>
+        <source>Consumer Pulse</source>
+        <translation>نبض المستهلك</translation>
+    </message>
+    <message>
+        <source>DE Inflation</source>
+        <translation>التضخم DE</translation>
+    </message>
+    <message>
+        <source>Debt Composition</source>
+        <translation>تركيبة الدين</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>الدولار</translation>
+    </message>
+    <message>
+        <source>EA Inflation</source>
+        <translation>التضخم EA</translation>
+    </message>
+    <message>
+        <source>ES Inflation</source>
+        <translation>التضخم ES</translation>
+    </message>
+    <message>
+        <source>Effective Federal Funds Rate</source>
+        <translation>سعر الأموال الفيدرالية الفعلي</translation>
+    </message>
+    <message>
+        <source>FR Inflation</source>
+        <translation>التضخم FR</translation>
+    </message>
+    <message>
+        <source>IT Inflation</source>
+        <translation>التضخم IT</translation>
+    </message>
+    <message>
+        <source>Industrial Production</source>
+        <translation>الإنتاج الصناعي</translation>
+    </message>
+    <message>
+        <source>Interest on Reserve Balances</source>
+        <translation>الفائدة على أرصدة الاحتياطي</translation>
+    </message>
+    <message>
+        <source>Jobless Claims</source>
+        <translation>طلبات إعانة البطالة</translation>
+    </message>
+    <message>
+        <source>Labor Market</source>
+        <translation>سوق العمل</translation>
+    </message>
+    <message>
+        <source>Lending Standards</source>
+        <translation>معايير الإقراض</translation>
+    </message>
+    <message>
+        <source>Loan Delinquency</source>
+        <translation>تعثر القروض</translation>
+    </message>
+    <message>
+        <source>Money Supply / M2</source>
+        <translation>المعروض النقدي / M2</translation>
+    </message>
+    <message>
+        <source>National Activity</source>
+        <translation>النشاط الوطني</translation>
+    </message>
+    <message>
+        <source>Petroleum Demand</source>
+        <translation>الطلب على النفط</translation>
+    </message>
+    <message>
+        <source>Producer Prices</source>
+        <translation>أسعار المنتجين</translation>
+    </message>
+    <message>
+        <source>Rates &amp; Curve</source>
+        <translation>الفائدة &amp; المنحنى</translation>
+    </message>
+    <message>
+        <source>Treasury Buybacks</source>
+        <translation>إعادة شراء سندات الخزانة</translation>
+    </message>
+    <message>
+        <source>USD Liquidity Swaps</source>
+        <translation>مقايضات السيولة بالدولار</translation>
+    </message>
+    <message>
+        <source>Vol Spike</source>
+        <translation>طفرة الحجم</translation>
+    </message>
+    <message>
+        <source>Bank Stress Monitor</source>
+        <translation>مراقب ضغط البنوك</translation>
+    </message>
+    <message>
+        <source>CDS Activity Monitor</source>
+        <translation>مراقب نشاط CDS</translation>
+    </message>
+    <message>
+        <source>Financial Stress Index</source>
+        <translation>مؤشر الضغط المالي</translation>
+    </message>
+    <message>
+        <source>Crypto Open Interest</source>
+        <translation>العقود المفتوحة للعملات المشفرة</translation>
+    </message>
+    <message>
+        <source>Deribit Crypto Options</source>
+        <translation>خيارات Deribit للعملات المشفرة</translation>
+    </message>
+    <message>
+        <source>Energy Inventories</source>
+        <translation>مخزونات الطاقة</translation>
+    </message>
+    <message>
+        <source>Federal Debt Cost</source>
+        <translation>تكلفة الدين الفيدرالي</translation>
+    </message>
+    <message>
+        <source>Regulatory Wire</source>
+        <translation>النشرة التنظيمية</translation>
+    </message>
+    <message>
+        <source>Treasury Auctions</source>
+        <translation>مزادات الخزانة</translation>
+    </message>
+    <message>
+        <source>Chokepoint Monitor</source>
+        <translation>مراقب نقاط الاختناق</translation>
+    </message>
+    <message>
+        <source>Confidence Heatmap</source>
+        <translation>خريطة حرارية للثقة</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <translation>منطقة اليورو</translation>
+    </message>
+    <message>
+        <source>Global Macro Matrix</source>
+        <translation>مصفوفة الاقتصاد الكلي العالمية</translation>
+    </message>
+    <message>
+        <source>Economic Surprise Index</source>
+        <translation>مؤشر المفاجأة الاقتصادية</translation>
+    </message>
+    <message>
+        <source>Housing Dashboard</source>
+        <translation>لوحة الإسكان</translation>
+    </message>
+    <message>
+        <source>Inflation Monitor</source>
+        <translation>مراقب التضخم</translation>
+    </message>
+    <message>
+        <source>Leading Indicators</source>
+        <translation>المؤشرات الاستباقية</translation>
+    </message>
+    <message>
+        <source>Recession Watch</source>
+        <translation>مراقبة الركود</translation>
+    </message>
+    <message>
+        <source>Central Bank Monitor</source>
+        <translation>مراقب البنوك المركزية</translation>
+    </message>
+    <message>
+        <source>Expiration Calendar</source>
+        <translation>تقويم الاستحقاقات</translation>
+    </message>
+    <message>
+        <source>Volatility Term Structure</source>
+        <translation>هيكل آجال التقلب</translation>
+    </message>
+    <message>
+        <source>Funding  Repo Monitor</source>
+        <translation>مراقب التمويل  الريبو</translation>
+    </message>
+    <message>
+        <source>Money Market Funds</source>
+        <translation>صناديق سوق النقد</translation>
+    </message>
+    <message>
+        <source>Reverse Repo / RRP</source>
+        <translation>إعادة الشراء العكسي / RRP</translation>
+    </message>
+    <message>
+        <source>TIPS Breakeven  Real Yield</source>
+        <translation>تعادل TIPS  العائد الحقيقي</translation>
+    </message>
+    <message>
+        <source>Time-of-Day Heatmap</source>
+        <translation>خريطة حرارية حسب وقت اليوم</translation>
+    </message>
+    <message>
+        <source>Capital Returns</source>
+        <translation>العوائد الرأسمالية</translation>
+    </message>
+    <message>
+        <source>Catalyst Feed</source>
+        <translation>تغذية المحفزات</translation>
+    </message>
+    <message>
+        <source>Corporate Actions</source>
+        <translation>الإجراءات المؤسسية</translation>
+    </message>
+    <message>
+        <source>FDA Catalyst Rail</source>
+        <translation>مسار محفزات FDA</translation>
+    </message>
+    <message>
+        <source>FTD Pressure</source>
+        <translation>ضغط FTD</translation>
+    </message>
+    <message>
+        <source>IPO / MA Pipeline</source>
+        <translation>IPO / مسار MA</translation>
+    </message>
+    <message>
+        <source>Institutional Ownership</source>
+        <translation>الملكية المؤسسية</translation>
+    </message>
+    <message>
+        <source>Reg SHO Status</source>
+        <translation>حالة Reg SHO</translation>
+    </message>
+    <message>
+        <source>Short Sale Heat Map</source>
+        <translation>خريطة حرارية للبيع على المكشوف</translation>
+    </message>
+    <message>
+        <source>Trading Halts</source>
+        <translation>إيقافات التداول</translation>
+    </message>
+    <message>
+        <source>Wikipedia Buzz</source>
+        <translation>Wikipedia Buzz</translation>
+    </message>
+    <message>
+        <source>Market Internals</source>
+        <translation>المؤشرات الداخلية للسوق</translation>
+    </message>
+    <message>
+        <source>Position Sizing</source>
+        <translation>تحديد حجم المركز</translation>
+    </message>
+    <message>
+        <source>Pre-Market Scanner</source>
+        <translation>ماسح ما قبل الافتتاح</translation>
+    </message>
+    <message>
+        <source>Symbol Compare</source>
+        <translation>مقارنة الرموز</translation>
+    </message>
+    <message>
+        <source>Trade Ideas</source>
+        <translation>أفكار التداول</translation>
+    </message>
+    <message>
+        <source>Minimal DOM</source>
+        <translation>دفتر أوامر مبسّط</translation>
+    </message>
+    <message>
+        <source>Reconstructed Tape</source>
+        <translation>الشريط المُعاد بناؤه</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>مذبذب ستوكاستيك</translation>
+    </message>
+    <message>
+        <source>30-Yr Mortgage Rate</source>
+        <translation>سعر الرهن العقاري لـ 30 عامًا</translation>
+    </message>
+    <message>
+        <source>Australia Policy Rate</source>
+        <translation>سعر الفائدة في أستراليا</translation>
+    </message>
+    <message>
+        <source>Canada Curr Acct</source>
+        <translation>الحساب الجاري الكندي</translation>
+    </message>
+    <message>
+        <source>Canada Debt/GDP</source>
+        <translation>الدين/الناتج المحلي الكندي</translation>
+    </message>
+    <message>
+        <source>Canada Fiscal Bal</source>
+        <translation>الرصيد المالي الكندي</translation>
+    </message>
+    <message>
+        <source>Canada Policy Rate</source>
+        <translation>سعر الفائدة في كندا</translation>
+    </message>
+    <message>
+        <source>China Curr Acct</source>
+        <translation>الحساب الجاري الصيني</translation>
+    </message>
+    <message>
+        <source>China Debt/GDP</source>
+        <translation>الدين/الناتج المحلي الصيني</translation>
+    </message>
+    <message>
+        <source>China Fiscal Bal</source>
+        <translation>الرصيد المالي الصيني</translation>
+    </message>
+    <message>
+        <source>China Policy Rate</source>
+        <translation>سعر الفائدة في الصين</translation>
+    </message>
+    <message>
+        <source>Credit Gap</source>
+        <translation>فجوة الائتمان</translation>
+    </message>
+    <message>
+        <source>DE Unemployment</source>
+        <translation>البطالة DE</translation>
+    </message>
+    <message>
+        <source>EA Industrial Output</source>
+        <translation>الإنتاج الصناعي EA</translation>
+    </message>
+    <message>
+        <source>EA Producer Prices</source>
+        <translation>أسعار المنتجين EA</translation>
+    </message>
+    <message>
+        <source>EA Retail Sales</source>
+        <translation>مبيعات التجزئة EA</translation>
+    </message>
+    <message>
+        <source>EUR/AUD</source>
+        <translation>EUR/AUD</translation>
+    </message>
+    <message>
+        <source>EUR/CAD</source>
+        <translation>EUR/CAD</translation>
+    </message>
+    <message>
+        <source>EUR/CHF</source>
+        <translation>EUR/CHF</translation>
+    </message>
+    <message>
+        <source>EUR/CNY</source>
+        <translation>EUR/CNY</translation>
+    </message>
+    <message>
+        <source>EUR/GBP</source>
+        <translation>EUR/GBP</translation>
+    </message>
+    <message>
+        <source>EUR/JPY</source>
+        <translation>EUR/JPY</translation>
+    </message>
+    <message>
+        <source>EUR/MXN</source>
+        <translation>EUR/MXN</translation>
+    </message>
+    <message>
+        <source>EUR/NOK</source>
+        <translation>EUR/NOK</translation>
+    </message>
+    <message>
+        <source>EUR/SEK</source>
+        <translation>EUR/SEK</translation>
+    </message>
+    <message>
+        <source>EUR/TRY</source>
+        <translation>EUR/TRY</translation>
+    </message>
+    <message>
+        <source>EUR/USD</source>
+        <translation>EUR/USD</translation>
+    </message>
+    <message>
+        <source>EUR/ZAR</source>
+        <translation>EUR/ZAR</translation>
+    </message>
+    <message>
+        <source>Electricity Retail Price</source>
+        <translation>سعر الكهرباء بالتجزئة</translation>
+    </message>
+    <message>
+        <source>Euro-Area Policy Rate</source>
+        <translation>سعر الفائدة في منطقة اليورو</translation>
+    </message>
+    <message>
+        <source>FR Unemployment</source>
+        <translation>البطالة FR</translation>
+    </message>
+    <message>
+        <source>Foreign UST Holdings</source>
+        <translation>حيازات الأجانب من سندات الخزانة</translation>
+    </message>
+    <message>
+        <source>France Curr Acct</source>
+        <translation>الحساب الجاري الفرنسي</translation>
+    </message>
+    <message>
+        <source>France Debt/GDP</source>
+        <translation>الدين/الناتج المحلي الفرنسي</translation>
+    </message>
+    <message>
+        <source>France Fiscal Bal</source>
+        <translation>الرصيد المالي الفرنسي</translation>
+    </message>
+    <message>
+        <source>Germany Curr Acct</source>
+        <translation>الحساب الجاري الألماني</translation>
+    </message>
+    <message>
+        <source>Germany Debt/GDP</source>
+        <translation>الدين/الناتج المحلي الألماني</translation>
+    </message>
+    <message>
+        <source>Germany Fiscal Bal</source>
+        <translation>الرصيد المالي الألماني</translation>
+    </message>
+    <message>
+        <source>Going-Private Watch</source>
+        <translation>مراقبة التحول إلى شركة خاصة</translation>
+    </message>
+    <message>
+        <source>IT Unemployment</source>
+        <translation>البطالة IT</translation>
+    </message>
+    <message>
+        <source>India Policy Rate</source>
+        <translation>سعر الفائدة في الهند</translation>
+    </message>
+    <message>
+        <source>Indonesia Rate</source>
+        <translation>سعر الفائدة في إندونيسيا</translation>
+    </message>
+    <message>
+        <source>Italy Curr Acct</source>
+        <translation>الحساب الجاري الإيطالي</translation>
+    </message>
+    <message>
+        <source>Italy Debt/GDP</source>
+        <translation>الدين/الناتج المحلي الإيطالي</translation>
+    </message>
+    <message>
+        <source>Italy Fiscal Bal</source>
+        <translation>الرصيد المالي الإيطالي</translation>
+    </message>
+    <message>
+        <source>Japan Curr Acct</source>
+        <translation>الحساب الجاري الياباني</translation>
+    </message>
+    <message>
+        <source>Japan Debt/GDP</source>
+        <translation>الدين/الناتج المحلي الياباني</translation>
+    </message>
+    <message>
+        <source>Japan Fiscal Bal</source>
+        <translation>الرصيد المالي الياباني</translation>
+    </message>
+    <message>
+        <source>Japan Policy Rate</source>
+        <translation>سعر الفائدة في اليابان</translation>
+    </message>
+    <message>
+        <source>Mexico Curr Acct</source>
+        <translation>الحساب الجاري المكسيكي</translation>
+    </message>
+    <message>
+        <source>Mexico Debt/GDP</source>
+        <translation>الدين/الناتج المحلي المكسيكي</translation>
+    </message>
+    <message>
+        <source>Mexico Fiscal Bal</source>
+        <translation>الرصيد المالي المكسيكي</translation>
+    </message>
+    <message>
+        <source>Mexico Policy Rate</source>
+        <translation>سعر الفائدة في المكسيك</translation>
+    </message>
+    <message>
+        <source>NASA / Space Contracts</source>
+        <translation>عقود NASA / الفضاء</translation>
+    </message>
+    <message>
+        <source>Personal Saving Rate</source>
+        <translation>معدل الادخار الشخصي</translation>
+    </message>
+    <message>
+        <source>S.Africa Curr Acct</source>
+        <translation>الحساب الجاري لجنوب أفريقيا</translation>
+    </message>
+    <message>
+        <source>S.Africa Debt/GDP</source>
+        <translation>الدين/الناتج المحلي لجنوب أفريقيا</translation>
+    </message>
+    <message>
+        <source>S.Africa Fiscal Bal</source>
+        <translation>الرصيد المالي لجنوب أفريقيا</translation>
+    </message>
+    <message>
+        <source>South Africa Rate</source>
+        <translation>سعر الفائدة في جنوب أفريقيا</translation>
+    </message>
+    <message>
+        <source>South Korea Rate</source>
+        <translation>سعر الفائدة في كوريا الجنوبية</translation>
+    </message>
+    <message>
+        <source>Spain Curr Acct</source>
+        <translation>الحساب الجاري الإسباني</translation>
+    </message>
+    <message>
+        <source>Spain Debt/GDP</source>
+        <translation>الدين/الناتج المحلي الإسباني</translation>
+    </message>
+    <message>
+        <source>Spain Fiscal Bal</source>
+        <translation>الرصيد المالي الإسباني</translation>
+    </message>
+    <message>
+        <source>Switzerland Policy Rate</source>
+        <translation>سعر الفائدة في سويسرا</translation>
+    </message>
+    <message>
+        <source>Turkey Curr Acct</source>
+        <translation>الحساب الجاري التركي</translation>
+    </message>
+    <message>
+        <source>Turkey Debt/GDP</source>
+        <translation>الدين/الناتج المحلي التركي</translation>
+    </message>
+    <message>
+        <source>Turkey Fiscal Bal</source>
+        <translation>الرصيد المالي التركي</translation>
+    </message>
+    <message>
+        <source>Turkey Rate</source>
+        <translation>سعر الفائدة في تركيا</translation>
+    </message>
+    <message>
+        <source>UK Curr Acct</source>
+        <translation>الحساب الجاري البريطاني</translation>
+    </message>
+    <message>
+        <source>UK Debt/GDP</source>
+        <translation>الدين/الناتج المحلي البريطاني</translation>
+    </message>
+    <message>
+        <source>UK Fiscal Bal</source>
+        <translation>الرصيد المالي البريطاني</translation>
+    </message>
+    <message>
+        <source>UK Policy Rate</source>
+        <translation>سعر الفائدة في المملكة المتحدة</translation>
+    </message>
+    <message>
+        <source>US Curr Acct</source>
+        <translation>الحساب الجاري الأمريكي</translation>
+    </message>
+    <message>
+        <source>US Debt/GDP</source>
+        <translation>الدين/الناتج المحلي الأمريكي</translation>
+    </message>
+    <message>
+        <source>US Fiscal Bal</source>
+        <translation>الرصيد المالي الأمريكي</translation>
+    </message>
+    <message>
+        <source>Stablecoin Peg Monitor</source>
+        <translation>مراقب ربط العملات المستقرة</translation>
+    </message>
+    <message>
+        <source>Correlation Network Graph</source>
+        <translation>شبكة الارتباطات</translation>
+    </message>
+    <message>
+        <source>Session PL</source>
+        <translation>PL الجلسة</translation>
+    </message>
+    <message>
+        <source>MACD Study</source>
+        <translation>دراسة MACD</translation>
+    </message>
+    <message>
+        <source>Stochastic Study</source>
+        <translation>دراسة مؤشر ستوكاستيك</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1760,6 +1760,630 @@
             <numerusform>%1 Minuten</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Gasspeicher vs. 5J-Band</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Finanzstress, zerlegt</translation>
+    </message>
+    <message>
+        <source>Pair Spread</source>
+        <translation>Pair-Spread</translation>
+    </message>
+    <message>
+        <source>10-Year Real Yield</source>
+        <translation>10-jährige Realrendite</translation>
+    </message>
+    <message>
+        <source>Activist Stakes</source>
+        <translation>Aktivisten-Beteiligungen</translation>
+    </message>
+    <message>
+        <source>Bank Financials Screener</source>
+        <translation>Bank-Finanz-Screener</translation>
+    </message>
+    <message>
+        <source>Bankruptcy</source>
+        <translation>Insolvenz</translation>
+    </message>
+    <message>
+        <source>Business Pulse</source>
+        <translation>Unternehmens-Puls</translation>
+    </message>
+    <message>
+        <source>CP Rate</source>
+        <translation>CP-Zins</translation>
+    </message>
+    <message>
+        <source>Consumer Pulse</source>
+        <translation>Konsum-Puls</translation>
+    </message>
+    <message>
+        <source>DE Inflation</source>
+        <translation>DE-Inflation</translation>
+    </message>
+    <message>
+        <source>Debt Composition</source>
+        <translation>Schuldenstruktur</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>Dollar</translation>
+    </message>
+    <message>
+        <source>EA Inflation</source>
+        <translation>EA-Inflation</translation>
+    </message>
+    <message>
+        <source>ES Inflation</source>
+        <translation>ES-Inflation</translation>
+    </message>
+    <message>
+        <source>Effective Federal Funds Rate</source>
+        <translation>Effektiver Federal Funds Rate</translation>
+    </message>
+    <message>
+        <source>FR Inflation</source>
+        <translation>FR-Inflation</translation>
+    </message>
+    <message>
+        <source>IT Inflation</source>
+        <translation>IT-Inflation</translation>
+    </message>
+    <message>
+        <source>Industrial Production</source>
+        <translation>Industrieproduktion</translation>
+    </message>
+    <message>
+        <source>Interest on Reserve Balances</source>
+        <translation>Zins auf Reserveguthaben</translation>
+    </message>
+    <message>
+        <source>Jobless Claims</source>
+        <translation>Erstanträge</translation>
+    </message>
+    <message>
+        <source>Labor Market</source>
+        <translation>Arbeitsmarkt</translation>
+    </message>
+    <message>
+        <source>Lending Standards</source>
+        <translation>Kreditstandards</translation>
+    </message>
+    <message>
+        <source>Loan Delinquency</source>
+        <translation>Kreditausfälle</translation>
+    </message>
+    <message>
+        <source>Money Supply / M2</source>
+        <translation>Geldmenge / M2</translation>
+    </message>
+    <message>
+        <source>National Activity</source>
+        <translation>Nationale Aktivität</translation>
+    </message>
+    <message>
+        <source>Petroleum Demand</source>
+        <translation>Erdölnachfrage</translation>
+    </message>
+    <message>
+        <source>Producer Prices</source>
+        <translation>Erzeugerpreise</translation>
+    </message>
+    <message>
+        <source>Rates &amp; Curve</source>
+        <translation>ZINSEN &amp; KURVE</translation>
+    </message>
+    <message>
+        <source>Treasury Buybacks</source>
+        <translation>Treasury-Rückkäufe</translation>
+    </message>
+    <message>
+        <source>USD Liquidity Swaps</source>
+        <translation>USD-Liquiditätsswaps</translation>
+    </message>
+    <message>
+        <source>Vol Spike</source>
+        <translation>Vol-Spike</translation>
+    </message>
+    <message>
+        <source>Bank Stress Monitor</source>
+        <translation>Bankstress-Monitor</translation>
+    </message>
+    <message>
+        <source>CDS Activity Monitor</source>
+        <translation>CDS-Aktivitätsmonitor</translation>
+    </message>
+    <message>
+        <source>Financial Stress Index</source>
+        <translation>Finanzstressindex</translation>
+    </message>
+    <message>
+        <source>Crypto Open Interest</source>
+        <translation>Krypto-Open-Interest</translation>
+    </message>
+    <message>
+        <source>Deribit Crypto Options</source>
+        <translation>Deribit-Kryptooptionen</translation>
+    </message>
+    <message>
+        <source>Energy Inventories</source>
+        <translation>Energiebestände</translation>
+    </message>
+    <message>
+        <source>Federal Debt Cost</source>
+        <translation>Bundes-Schuldenkosten</translation>
+    </message>
+    <message>
+        <source>Regulatory Wire</source>
+        <translation>Regulierungs-Wire</translation>
+    </message>
+    <message>
+        <source>Treasury Auctions</source>
+        <translation>Treasury-Auktionen</translation>
+    </message>
+    <message>
+        <source>Chokepoint Monitor</source>
+        <translation>Nadelöhr-Monitor</translation>
+    </message>
+    <message>
+        <source>Confidence Heatmap</source>
+        <translation>Vertrauens-Heatmap</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <translation>Euroraum</translation>
+    </message>
+    <message>
+        <source>Global Macro Matrix</source>
+        <translation>Globale Makro-Matrix</translation>
+    </message>
+    <message>
+        <source>Economic Surprise Index</source>
+        <translation>Konjunktur-Überraschungsindex</translation>
+    </message>
+    <message>
+        <source>Housing Dashboard</source>
+        <translation>Immobilien-Dashboard</translation>
+    </message>
+    <message>
+        <source>Inflation Monitor</source>
+        <translation>Inflationsmonitor</translation>
+    </message>
+    <message>
+        <source>Leading Indicators</source>
+        <translation>Frühindikatoren</translation>
+    </message>
+    <message>
+        <source>Recession Watch</source>
+        <translation>Rezessions-Watch</translation>
+    </message>
+    <message>
+        <source>Central Bank Monitor</source>
+        <translation>Zentralbank-Monitor</translation>
+    </message>
+    <message>
+        <source>Expiration Calendar</source>
+        <translation>Verfallskalender</translation>
+    </message>
+    <message>
+        <source>Volatility Term Structure</source>
+        <translation>Volatilitäts-Laufzeitstruktur</translation>
+    </message>
+    <message>
+        <source>Funding  Repo Monitor</source>
+        <translation>Funding-  Repo-Monitor</translation>
+    </message>
+    <message>
+        <source>Money Market Funds</source>
+        <translation>Geldmarktfonds</translation>
+    </message>
+    <message>
+        <source>Reverse Repo / RRP</source>
+        <translation>Reverse Repo / RRP</translation>
+    </message>
+    <message>
+        <source>TIPS Breakeven  Real Yield</source>
+        <translation>TIPS-Breakeven  Realrendite</translation>
+    </message>
+    <message>
+        <source>Time-of-Day Heatmap</source>
+        <translation>Tageszeit-Heatmap</translation>
+    </message>
+    <message>
+        <source>Capital Returns</source>
+        <translation>Kapitalrückflüsse</translation>
+    </message>
+    <message>
+        <source>Catalyst Feed</source>
+        <translation>Katalysator-Feed</translation>
+    </message>
+    <message>
+        <source>Corporate Actions</source>
+        <translation>Kapitalmaßnahmen</translation>
+    </message>
+    <message>
+        <source>FDA Catalyst Rail</source>
+        <translation>FDA-Katalysatoren</translation>
+    </message>
+    <message>
+        <source>FTD Pressure</source>
+        <translation>FTD-Druck</translation>
+    </message>
+    <message>
+        <source>IPO / MA Pipeline</source>
+        <translation>IPO- / MA-Pipeline</translation>
+    </message>
+    <message>
+        <source>Institutional Ownership</source>
+        <translation>Institutioneller Besitz</translation>
+    </message>
+    <message>
+        <source>Reg SHO Status</source>
+        <translation>Reg-SHO-Status</translation>
+    </message>
+    <message>
+        <source>Short Sale Heat Map</source>
+        <translation>Leerverkaufs-Heatmap</translation>
+    </message>
+    <message>
+        <source>Trading Halts</source>
+        <translation>Handelsaussetzungen</translation>
+    </message>
+    <message>
+        <source>Wikipedia Buzz</source>
+        <translation>Wikipedia-Buzz</translation>
+    </message>
+    <message>
+        <source>Market Internals</source>
+        <translation>Marktinterna</translation>
+    </message>
+    <message>
+        <source>Position Sizing</source>
+        <translation>Positionsgröße</translation>
+    </message>
+    <message>
+        <source>Pre-Market Scanner</source>
+        <translation>Pre-Market-Scanner</translation>
+    </message>
+    <message>
+        <source>Symbol Compare</source>
+        <translation>Symbol-Vergleich</translation>
+    </message>
+    <message>
+        <source>Trade Ideas</source>
+        <translation>Trade-Ideen</translation>
+    </message>
+    <message>
+        <source>Minimal DOM</source>
+        <translation>Minimal-DOM</translation>
+    </message>
+    <message>
+        <source>Reconstructed Tape</source>
+        <translation>Rekonstruiertes Tape</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>Stochastik-Oszillator</translation>
+    </message>
+    <message>
+        <source>30-Yr Mortgage Rate</source>
+        <translation>30-Yr-Hypothekenzins</translation>
+    </message>
+    <message>
+        <source>Australia Policy Rate</source>
+        <translation>Leitzins Australien</translation>
+    </message>
+    <message>
+        <source>Canada Curr Acct</source>
+        <translation>Kanada Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>Canada Debt/GDP</source>
+        <translation>Kanada Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>Canada Fiscal Bal</source>
+        <translation>Kanada Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>Canada Policy Rate</source>
+        <translation>Leitzins Kanada</translation>
+    </message>
+    <message>
+        <source>China Curr Acct</source>
+        <translation>China Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>China Debt/GDP</source>
+        <translation>China Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>China Fiscal Bal</source>
+        <translation>China Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>China Policy Rate</source>
+        <translation>Leitzins China</translation>
+    </message>
+    <message>
+        <source>Credit Gap</source>
+        <translation>Kreditlücke</translation>
+    </message>
+    <message>
+        <source>DE Unemployment</source>
+        <translation>DE-Arbeitslosigkeit</translation>
+    </message>
+    <message>
+        <source>EA Industrial Output</source>
+        <translation>EA-Industrieproduktion</translation>
+    </message>
+    <message>
+        <source>EA Producer Prices</source>
+        <translation>EA-Erzeugerpreise</translation>
+    </message>
+    <message>
+        <source>EA Retail Sales</source>
+        <translation>EA-Einzelhandelsumsätze</translation>
+    </message>
+    <message>
+        <source>EUR/AUD</source>
+        <translation>EUR/AUD</translation>
+    </message>
+    <message>
+        <source>EUR/CAD</source>
+        <translation>EUR/CAD</translation>
+    </message>
+    <message>
+        <source>EUR/CHF</source>
+        <translation>EUR/CHF</translation>
+    </message>
+    <message>
+        <source>EUR/CNY</source>
+        <translation>EUR/CNY</translation>
+    </message>
+    <message>
+        <source>EUR/GBP</source>
+        <translation>EUR/GBP</translation>
+    </message>
+    <message>
+        <source>EUR/JPY</source>
+        <translation>EUR/JPY</translation>
+    </message>
+    <message>
+        <source>EUR/MXN</source>
+        <translation>EUR/MXN</translation>
+    </message>
+    <message>
+        <source>EUR/NOK</source>
+        <translation>EUR/NOK</translation>
+    </message>
+    <message>
+        <source>EUR/SEK</source>
+        <translation>EUR/SEK</translation>
+    </message>
+    <message>
+        <source>EUR/TRY</source>
+        <translation>EUR/TRY</translation>
+    </message>
+    <message>
+        <source>EUR/USD</source>
+        <translation>EUR/USD</translation>
+    </message>
+    <message>
+        <source>EUR/ZAR</source>
+        <translation>EUR/ZAR</translation>
+    </message>
+    <message>
+        <source>Electricity Retail Price</source>
+        <translation>Strompreis Endkunden</translation>
+    </message>
+    <message>
+        <source>Euro-Area Policy Rate</source>
+        <translation>Leitzins Euroraum</translation>
+    </message>
+    <message>
+        <source>FR Unemployment</source>
+        <translation>FR-Arbeitslosigkeit</translation>
+    </message>
+    <message>
+        <source>Foreign UST Holdings</source>
+        <translation>Ausländische UST-Bestände</translation>
+    </message>
+    <message>
+        <source>France Curr Acct</source>
+        <translation>Frankreich Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>France Debt/GDP</source>
+        <translation>Frankreich Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>France Fiscal Bal</source>
+        <translation>Frankreich Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>Germany Curr Acct</source>
+        <translation>Deutschland Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>Germany Debt/GDP</source>
+        <translation>Deutschland Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>Germany Fiscal Bal</source>
+        <translation>Deutschland Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>Going-Private Watch</source>
+        <translation>Going-Private-Watch</translation>
+    </message>
+    <message>
+        <source>IT Unemployment</source>
+        <translation>IT-Arbeitslosigkeit</translation>
+    </message>
+    <message>
+        <source>India Policy Rate</source>
+        <translation>Leitzins Indien</translation>
+    </message>
+    <message>
+        <source>Indonesia Rate</source>
+        <translation>Indonesien-Zins</translation>
+    </message>
+    <message>
+        <source>Italy Curr Acct</source>
+        <translation>Italien Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>Italy Debt/GDP</source>
+        <translation>Italien Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>Italy Fiscal Bal</source>
+        <translation>Italien Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>Japan Curr Acct</source>
+        <translation>Japan Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>Japan Debt/GDP</source>
+        <translation>Japan Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>Japan Fiscal Bal</source>
+        <translation>Japan Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>Japan Policy Rate</source>
+        <translation>Leitzins Japan</translation>
+    </message>
+    <message>
+        <source>Mexico Curr Acct</source>
+        <translation>Mexiko Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>Mexico Debt/GDP</source>
+        <translation>Mexiko Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>Mexico Fiscal Bal</source>
+        <translation>Mexiko Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>Mexico Policy Rate</source>
+        <translation>Leitzins Mexiko</translation>
+    </message>
+    <message>
+        <source>NASA / Space Contracts</source>
+        <translation>NASA- / Raumfahrtaufträge</translation>
+    </message>
+    <message>
+        <source>Personal Saving Rate</source>
+        <translation>Sparquote</translation>
+    </message>
+    <message>
+        <source>S.Africa Curr Acct</source>
+        <translation>Südafrika Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>S.Africa Debt/GDP</source>
+        <translation>Südafrika Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>S.Africa Fiscal Bal</source>
+        <translation>Südafrika Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>South Africa Rate</source>
+        <translation>Südafrika-Zins</translation>
+    </message>
+    <message>
+        <source>South Korea Rate</source>
+        <translation>Südkorea-Zins</translation>
+    </message>
+    <message>
+        <source>Spain Curr Acct</source>
+        <translation>Spanien Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>Spain Debt/GDP</source>
+        <translation>Spanien Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>Spain Fiscal Bal</source>
+        <translation>Spanien Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>Switzerland Policy Rate</source>
+        <translation>Leitzins Schweiz</translation>
+    </message>
+    <message>
+        <source>Turkey Curr Acct</source>
+        <translation>Türkei Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>Turkey Debt/GDP</source>
+        <translation>Türkei Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>Turkey Fiscal Bal</source>
+        <translation>Türkei Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>Turkey Rate</source>
+        <translation>Türkei-Zins</translation>
+    </message>
+    <message>
+        <source>UK Curr Acct</source>
+        <translation>UK Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>UK Debt/GDP</source>
+        <translation>UK Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>UK Fiscal Bal</source>
+        <translation>UK Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>UK Policy Rate</source>
+        <translation>Leitzins UK</translation>
+    </message>
+    <message>
+        <source>US Curr Acct</source>
+        <translation>USA Leistungsbilanz</translation>
+    </message>
+    <message>
+        <source>US Debt/GDP</source>
+        <translation>USA Schulden/BIP</translation>
+    </message>
+    <message>
+        <source>US Fiscal Bal</source>
+        <translation>USA Haushaltssaldo</translation>
+    </message>
+    <message>
+        <source>Stablecoin Peg Monitor</source>
+        <translation>Stablecoin-Peg-Monitor</translation>
+    </message>
+    <message>
+        <source>Correlation Network Graph</source>
+        <translation>Korrelations-Netzwerkgraph</translation>
+    </message>
+    <message>
+        <source>Session PL</source>
+        <translation>Session-PL</translation>
+    </message>
+    <message>
+        <source>MACD Study</source>
+        <translation>MACD-Studie</translation>
+    </message>
+    <message>
+        <source>Stochastic Study</source>
+        <translation>Stochastik-Studie</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

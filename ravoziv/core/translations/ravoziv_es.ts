@@ -1760,6 +1760,630 @@
             <numerusform>%1 minutos</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Almacenamiento de gas vs banda de 5 años</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Estrés financiero, descompuesto</translation>
+    </message>
+    <message>
+        <source>Pair Spread</source>
+        <translation>Spread de par</translation>
+    </message>
+    <message>
+        <source>10-Year Real Yield</source>
+        <translation>Rendimiento real a 10 años</translation>
+    </message>
+    <message>
+        <source>Activist Stakes</source>
+        <translation>Participaciones de activistas</translation>
+    </message>
+    <message>
+        <source>Bank Financials Screener</source>
+        <translation>Screener de finanzas bancarias</translation>
+    </message>
+    <message>
+        <source>Bankruptcy</source>
+        <translation>Quiebras</translation>
+    </message>
+    <message>
+        <source>Business Pulse</source>
+        <translation>Pulso empresarial</translation>
+    </message>
+    <message>
+        <source>CP Rate</source>
+        <translation>Tasa de CP</translation>
+    </message>
+    <message>
+        <source>Consumer Pulse</source>
+        <translation>Pulso del consumidor</translation>
+    </message>
+    <message>
+        <source>DE Inflation</source>
+        <translation>Inflación DE</translation>
+    </message>
+    <message>
+        <source>Debt Composition</source>
+        <translation>Composición de la deuda</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>Dólar</translation>
+    </message>
+    <message>
+        <source>EA Inflation</source>
+        <translation>Inflación EA</translation>
+    </message>
+    <message>
+        <source>ES Inflation</source>
+        <translation>Inflación ES</translation>
+    </message>
+    <message>
+        <source>Effective Federal Funds Rate</source>
+        <translation>Tasa efectiva de fondos federales</translation>
+    </message>
+    <message>
+        <source>FR Inflation</source>
+        <translation>Inflación FR</translation>
+    </message>
+    <message>
+        <source>IT Inflation</source>
+        <translation>Inflación IT</translation>
+    </message>
+    <message>
+        <source>Industrial Production</source>
+        <translation>Producción industrial</translation>
+    </message>
+    <message>
+        <source>Interest on Reserve Balances</source>
+        <translation>Interés sobre saldos de reserva</translation>
+    </message>
+    <message>
+        <source>Jobless Claims</source>
+        <translation>Solicitudes de desempleo</translation>
+    </message>
+    <message>
+        <source>Labor Market</source>
+        <translation>Mercado laboral</translation>
+    </message>
+    <message>
+        <source>Lending Standards</source>
+        <translation>Estándares de crédito</translation>
+    </message>
+    <message>
+        <source>Loan Delinquency</source>
+        <translation>Morosidad de préstamos</translation>
+    </message>
+    <message>
+        <source>Money Supply / M2</source>
+        <translation>Oferta monetaria / M2</translation>
+    </message>
+    <message>
+        <source>National Activity</source>
+        <translation>Actividad nacional</translation>
+    </message>
+    <message>
+        <source>Petroleum Demand</source>
+        <translation>Demanda de petróleo</translation>
+    </message>
+    <message>
+        <source>Producer Prices</source>
+        <translation>Precios al productor</translation>
+    </message>
+    <message>
+        <source>Rates &amp; Curve</source>
+        <translation>TASAS &amp; CURVA</translation>
+    </message>
+    <message>
+        <source>Treasury Buybacks</source>
+        <translation>Recompras del Tesoro</translation>
+    </message>
+    <message>
+        <source>USD Liquidity Swaps</source>
+        <translation>Swaps de liquidez en USD</translation>
+    </message>
+    <message>
+        <source>Vol Spike</source>
+        <translation>Pico de vol</translation>
+    </message>
+    <message>
+        <source>Bank Stress Monitor</source>
+        <translation>Monitor de estrés bancario</translation>
+    </message>
+    <message>
+        <source>CDS Activity Monitor</source>
+        <translation>Monitor de actividad CDS</translation>
+    </message>
+    <message>
+        <source>Financial Stress Index</source>
+        <translation>Índice de estrés financiero</translation>
+    </message>
+    <message>
+        <source>Crypto Open Interest</source>
+        <translation>Open interest cripto</translation>
+    </message>
+    <message>
+        <source>Deribit Crypto Options</source>
+        <translation>Opciones cripto Deribit</translation>
+    </message>
+    <message>
+        <source>Energy Inventories</source>
+        <translation>Inventarios de energía</translation>
+    </message>
+    <message>
+        <source>Federal Debt Cost</source>
+        <translation>Costo de la deuda federal</translation>
+    </message>
+    <message>
+        <source>Regulatory Wire</source>
+        <translation>Cable regulatorio</translation>
+    </message>
+    <message>
+        <source>Treasury Auctions</source>
+        <translation>Subastas del Tesoro</translation>
+    </message>
+    <message>
+        <source>Chokepoint Monitor</source>
+        <translation>Monitor de pasos estratégicos</translation>
+    </message>
+    <message>
+        <source>Confidence Heatmap</source>
+        <translation>Mapa de calor de confianza</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <translation>Eurozona</translation>
+    </message>
+    <message>
+        <source>Global Macro Matrix</source>
+        <translation>Matriz macro global</translation>
+    </message>
+    <message>
+        <source>Economic Surprise Index</source>
+        <translation>Índice de sorpresa económica</translation>
+    </message>
+    <message>
+        <source>Housing Dashboard</source>
+        <translation>Panel de vivienda</translation>
+    </message>
+    <message>
+        <source>Inflation Monitor</source>
+        <translation>Monitor de inflación</translation>
+    </message>
+    <message>
+        <source>Leading Indicators</source>
+        <translation>Indicadores adelantados</translation>
+    </message>
+    <message>
+        <source>Recession Watch</source>
+        <translation>Vigilancia de recesión</translation>
+    </message>
+    <message>
+        <source>Central Bank Monitor</source>
+        <translation>Monitor de bancos centrales</translation>
+    </message>
+    <message>
+        <source>Expiration Calendar</source>
+        <translation>Calendario de vencimientos</translation>
+    </message>
+    <message>
+        <source>Volatility Term Structure</source>
+        <translation>Estructura temporal de la volatilidad</translation>
+    </message>
+    <message>
+        <source>Funding  Repo Monitor</source>
+        <translation>Monitor de financiamiento  repo</translation>
+    </message>
+    <message>
+        <source>Money Market Funds</source>
+        <translation>Fondos del mercado monetario</translation>
+    </message>
+    <message>
+        <source>Reverse Repo / RRP</source>
+        <translation>Reverse repo / RRP</translation>
+    </message>
+    <message>
+        <source>TIPS Breakeven  Real Yield</source>
+        <translation>Breakeven TIPS  rendimiento real</translation>
+    </message>
+    <message>
+        <source>Time-of-Day Heatmap</source>
+        <translation>Mapa de calor por hora</translation>
+    </message>
+    <message>
+        <source>Capital Returns</source>
+        <translation>Retornos al accionista</translation>
+    </message>
+    <message>
+        <source>Catalyst Feed</source>
+        <translation>Feed de catalizadores</translation>
+    </message>
+    <message>
+        <source>Corporate Actions</source>
+        <translation>Eventos corporativos</translation>
+    </message>
+    <message>
+        <source>FDA Catalyst Rail</source>
+        <translation>Riel de catalizadores FDA</translation>
+    </message>
+    <message>
+        <source>FTD Pressure</source>
+        <translation>Presión FTD</translation>
+    </message>
+    <message>
+        <source>IPO / MA Pipeline</source>
+        <translation>Pipeline de IPO / MA</translation>
+    </message>
+    <message>
+        <source>Institutional Ownership</source>
+        <translation>Propiedad institucional</translation>
+    </message>
+    <message>
+        <source>Reg SHO Status</source>
+        <translation>Estado Reg SHO</translation>
+    </message>
+    <message>
+        <source>Short Sale Heat Map</source>
+        <translation>Mapa de calor de ventas en corto</translation>
+    </message>
+    <message>
+        <source>Trading Halts</source>
+        <translation>Suspensiones de cotización</translation>
+    </message>
+    <message>
+        <source>Wikipedia Buzz</source>
+        <translation>Buzz de Wikipedia</translation>
+    </message>
+    <message>
+        <source>Market Internals</source>
+        <translation>Métricas internas del mercado</translation>
+    </message>
+    <message>
+        <source>Position Sizing</source>
+        <translation>Dimensionamiento</translation>
+    </message>
+    <message>
+        <source>Pre-Market Scanner</source>
+        <translation>Escáner pre-market</translation>
+    </message>
+    <message>
+        <source>Symbol Compare</source>
+        <translation>Comparar símbolos</translation>
+    </message>
+    <message>
+        <source>Trade Ideas</source>
+        <translation>Ideas de trade</translation>
+    </message>
+    <message>
+        <source>Minimal DOM</source>
+        <translation>DOM mínimo</translation>
+    </message>
+    <message>
+        <source>Reconstructed Tape</source>
+        <translation>Cinta reconstruida</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>Oscilador estocástico</translation>
+    </message>
+    <message>
+        <source>30-Yr Mortgage Rate</source>
+        <translation>Tasa hipotecaria 30-Yr</translation>
+    </message>
+    <message>
+        <source>Australia Policy Rate</source>
+        <translation>Tasa de política de Australia</translation>
+    </message>
+    <message>
+        <source>Canada Curr Acct</source>
+        <translation>Cta. corriente Canadá</translation>
+    </message>
+    <message>
+        <source>Canada Debt/GDP</source>
+        <translation>Deuda/PIB Canadá</translation>
+    </message>
+    <message>
+        <source>Canada Fiscal Bal</source>
+        <translation>Bal. fiscal Canadá</translation>
+    </message>
+    <message>
+        <source>Canada Policy Rate</source>
+        <translation>Tasa de política de Canadá</translation>
+    </message>
+    <message>
+        <source>China Curr Acct</source>
+        <translation>Cta. corriente China</translation>
+    </message>
+    <message>
+        <source>China Debt/GDP</source>
+        <translation>Deuda/PIB China</translation>
+    </message>
+    <message>
+        <source>China Fiscal Bal</source>
+        <translation>Bal. fiscal China</translation>
+    </message>
+    <message>
+        <source>China Policy Rate</source>
+        <translation>Tasa de política de China</translation>
+    </message>
+    <message>
+        <source>Credit Gap</source>
+        <translation>Brecha de crédito</translation>
+    </message>
+    <message>
+        <source>DE Unemployment</source>
+        <translation>Desempleo DE</translation>
+    </message>
+    <message>
+        <source>EA Industrial Output</source>
+        <translation>Producción industrial EA</translation>
+    </message>
+    <message>
+        <source>EA Producer Prices</source>
+        <translation>Precios al productor EA</translation>
+    </message>
+    <message>
+        <source>EA Retail Sales</source>
+        <translation>Ventas minoristas EA</translation>
+    </message>
+    <message>
+        <source>EUR/AUD</source>
+        <translation>EUR/AUD</translation>
+    </message>
+    <message>
+        <source>EUR/CAD</source>
+        <translation>EUR/CAD</translation>
+    </message>
+    <message>
+        <source>EUR/CHF</source>
+        <translation>EUR/CHF</translation>
+    </message>
+    <message>
+        <source>EUR/CNY</source>
+        <translation>EUR/CNY</translation>
+    </message>
+    <message>
+        <source>EUR/GBP</source>
+        <translation>EUR/GBP</translation>
+    </message>
+    <message>
+        <source>EUR/JPY</source>
+        <translation>EUR/JPY</translation>
+    </message>
+    <message>
+        <source>EUR/MXN</source>
+        <translation>EUR/MXN</translation>
+    </message>
+    <message>
+        <source>EUR/NOK</source>
+        <translation>EUR/NOK</translation>
+    </message>
+    <message>
+        <source>EUR/SEK</source>
+        <translation>EUR/SEK</translation>
+    </message>
+    <message>
+        <source>EUR/TRY</source>
+        <translation>EUR/TRY</translation>
+    </message>
+    <message>
+        <source>EUR/USD</source>
+        <translation>EUR/USD</translation>
+    </message>
+    <message>
+        <source>EUR/ZAR</source>
+        <translation>EUR/ZAR</translation>
+    </message>
+    <message>
+        <source>Electricity Retail Price</source>
+        <translation>Precio minorista de la electricidad</translation>
+    </message>
+    <message>
+        <source>Euro-Area Policy Rate</source>
+        <translation>Tasa de política de la Eurozona</translation>
+    </message>
+    <message>
+        <source>FR Unemployment</source>
+        <translation>Desempleo FR</translation>
+    </message>
+    <message>
+        <source>Foreign UST Holdings</source>
+        <translation>Tenencias extranjeras de UST</translation>
+    </message>
+    <message>
+        <source>France Curr Acct</source>
+        <translation>Cta. corriente Francia</translation>
+    </message>
+    <message>
+        <source>France Debt/GDP</source>
+        <translation>Deuda/PIB Francia</translation>
+    </message>
+    <message>
+        <source>France Fiscal Bal</source>
+        <translation>Bal. fiscal Francia</translation>
+    </message>
+    <message>
+        <source>Germany Curr Acct</source>
+        <translation>Cta. corriente Alemania</translation>
+    </message>
+    <message>
+        <source>Germany Debt/GDP</source>
+        <translation>Deuda/PIB Alemania</translation>
+    </message>
+    <message>
+        <source>Germany Fiscal Bal</source>
+        <translation>Bal. fiscal Alemania</translation>
+    </message>
+    <message>
+        <source>Going-Private Watch</source>
+        <translation>Vigilancia de salidas de bolsa</translation>
+    </message>
+    <message>
+        <source>IT Unemployment</source>
+        <translation>Desempleo IT</translation>
+    </message>
+    <message>
+        <source>India Policy Rate</source>
+        <translation>Tasa de política de India</translation>
+    </message>
+    <message>
+        <source>Indonesia Rate</source>
+        <translation>Tasa de Indonesia</translation>
+    </message>
+    <message>
+        <source>Italy Curr Acct</source>
+        <translation>Cta. corriente Italia</translation>
+    </message>
+    <message>
+        <source>Italy Debt/GDP</source>
+        <translation>Deuda/PIB Italia</translation>
+    </message>
+    <message>
+        <source>Italy Fiscal Bal</source>
+        <translation>Bal. fiscal Italia</translation>
+    </message>
+    <message>
+        <source>Japan Curr Acct</source>
+        <translation>Cta. corriente Japón</translation>
+    </message>
+    <message>
+        <source>Japan Debt/GDP</source>
+        <translation>Deuda/PIB Japón</translation>
+    </message>
+    <message>
+        <source>Japan Fiscal Bal</source>
+        <translation>Bal. fiscal Japón</translation>
+    </message>
+    <message>
+        <source>Japan Policy Rate</source>
+        <translation>Tasa de política de Japón</translation>
+    </message>
+    <message>
+        <source>Mexico Curr Acct</source>
+        <translation>Cta. corriente México</translation>
+    </message>
+    <message>
+        <source>Mexico Debt/GDP</source>
+        <translation>Deuda/PIB México</translation>
+    </message>
+    <message>
+        <source>Mexico Fiscal Bal</source>
+        <translation>Bal. fiscal México</translation>
+    </message>
+    <message>
+        <source>Mexico Policy Rate</source>
+        <translation>Tasa de política de México</translation>
+    </message>
+    <message>
+        <source>NASA / Space Contracts</source>
+        <translation>Contratos NASA / espaciales</translation>
+    </message>
+    <message>
+        <source>Personal Saving Rate</source>
+        <translation>Tasa de ahorro personal</translation>
+    </message>
+    <message>
+        <source>S.Africa Curr Acct</source>
+        <translation>Cta. corriente Sudáfrica</translation>
+    </message>
+    <message>
+        <source>S.Africa Debt/GDP</source>
+        <translation>Deuda/PIB Sudáfrica</translation>
+    </message>
+    <message>
+        <source>S.Africa Fiscal Bal</source>
+        <translation>Bal. fiscal Sudáfrica</translation>
+    </message>
+    <message>
+        <source>South Africa Rate</source>
+        <translation>Tasa de Sudáfrica</translation>
+    </message>
+    <message>
+        <source>South Korea Rate</source>
+        <translation>Tasa de Corea del Sur</translation>
+    </message>
+    <message>
+        <source>Spain Curr Acct</source>
+        <translation>Cta. corriente España</translation>
+    </message>
+    <message>
+        <source>Spain Debt/GDP</source>
+        <translation>Deuda/PIB España</translation>
+    </message>
+    <message>
+        <source>Spain Fiscal Bal</source>
+        <translation>Bal. fiscal España</translation>
+    </message>
+    <message>
+        <source>Switzerland Policy Rate</source>
+        <translation>Tasa de política de Suiza</translation>
+    </message>
+    <message>
+        <source>Turkey Curr Acct</source>
+        <translation>Cta. corriente Turquía</translation>
+    </message>
+    <message>
+        <source>Turkey Debt/GDP</source>
+        <translation>Deuda/PIB Turquía</translation>
+    </message>
+    <message>
+        <source>Turkey Fiscal Bal</source>
+        <translation>Bal. fiscal Turquía</translation>
+    </message>
+    <message>
+        <source>Turkey Rate</source>
+        <translation>Tasa de Turquía</translation>
+    </message>
+    <message>
+        <source>UK Curr Acct</source>
+        <translation>Cta. corriente Reino Unido</translation>
+    </message>
+    <message>
+        <source>UK Debt/GDP</source>
+        <translation>Deuda/PIB Reino Unido</translation>
+    </message>
+    <message>
+        <source>UK Fiscal Bal</source>
+        <translation>Bal. fiscal Reino Unido</translation>
+    </message>
+    <message>
+        <source>UK Policy Rate</source>
+        <translation>Tasa de política del Reino Unido</translation>
+    </message>
+    <message>
+        <source>US Curr Acct</source>
+        <translation>Cta. corriente EE. UU.</translation>
+    </message>
+    <message>
+        <source>US Debt/GDP</source>
+        <translation>Deuda/PIB EE. UU.</translation>
+    </message>
+    <message>
+        <source>US Fiscal Bal</source>
+        <translation>Bal. fiscal EE. UU.</translation>
+    </message>
+    <message>
+        <source>Stablecoin Peg Monitor</source>
+        <translation>Monitor de paridad de stablecoins</translation>
+    </message>
+    <message>
+        <source>Correlation Network Graph</source>
+        <translation>Grafo de red de correlaciones</translation>
+    </message>
+    <message>
+        <source>Session PL</source>
+        <translation>PL de la sesión</translation>
+    </message>
+    <message>
+        <source>MACD Study</source>
+        <translation>Estudio MACD</translation>
+    </message>
+    <message>
+        <source>Stochastic Study</source>
+        <translation>Estudio estocástico</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1764,6 +1764,630 @@
             <numerusform>%1 minutes</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Stockage de gaz vs bande 5 ans</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Stress financier, décomposé</translation>
+    </message>
+    <message>
+        <source>Pair Spread</source>
+        <translation>Spread de paire</translation>
+    </message>
+    <message>
+        <source>10-Year Real Yield</source>
+        <translation>Rendement réel à 10 ans</translation>
+    </message>
+    <message>
+        <source>Activist Stakes</source>
+        <translation>Participations d&apos;activistes</translation>
+    </message>
+    <message>
+        <source>Bank Financials Screener</source>
+        <translation>Screener financier des banques</translation>
+    </message>
+    <message>
+        <source>Bankruptcy</source>
+        <translation>Faillite</translation>
+    </message>
+    <message>
+        <source>Business Pulse</source>
+        <translation>Pouls des entreprises</translation>
+    </message>
+    <message>
+        <source>CP Rate</source>
+        <translation>Taux CP</translation>
+    </message>
+    <message>
+        <source>Consumer Pulse</source>
+        <translation>Pouls de la consommation</translation>
+    </message>
+    <message>
+        <source>DE Inflation</source>
+        <translation>Inflation DE</translation>
+    </message>
+    <message>
+        <source>Debt Composition</source>
+        <translation>Composition de la dette</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>Dollar</translation>
+    </message>
+    <message>
+        <source>EA Inflation</source>
+        <translation>Inflation EA</translation>
+    </message>
+    <message>
+        <source>ES Inflation</source>
+        <translation>Inflation ES</translation>
+    </message>
+    <message>
+        <source>Effective Federal Funds Rate</source>
+        <translation>Taux effectif des Fed Funds</translation>
+    </message>
+    <message>
+        <source>FR Inflation</source>
+        <translation>Inflation FR</translation>
+    </message>
+    <message>
+        <source>IT Inflation</source>
+        <translation>Inflation IT</translation>
+    </message>
+    <message>
+        <source>Industrial Production</source>
+        <translation>Production industrielle</translation>
+    </message>
+    <message>
+        <source>Interest on Reserve Balances</source>
+        <translation>Rémunération des réserves</translation>
+    </message>
+    <message>
+        <source>Jobless Claims</source>
+        <translation>Inscriptions au chômage</translation>
+    </message>
+    <message>
+        <source>Labor Market</source>
+        <translation>Marché du travail</translation>
+    </message>
+    <message>
+        <source>Lending Standards</source>
+        <translation>Conditions d&apos;octroi</translation>
+    </message>
+    <message>
+        <source>Loan Delinquency</source>
+        <translation>Impayés sur prêts</translation>
+    </message>
+    <message>
+        <source>Money Supply / M2</source>
+        <translation>Masse monétaire / M2</translation>
+    </message>
+    <message>
+        <source>National Activity</source>
+        <translation>Activité nationale</translation>
+    </message>
+    <message>
+        <source>Petroleum Demand</source>
+        <translation>Demande pétrolière</translation>
+    </message>
+    <message>
+        <source>Producer Prices</source>
+        <translation>Prix à la production</translation>
+    </message>
+    <message>
+        <source>Rates &amp; Curve</source>
+        <translation>TAUX &amp; COURBE</translation>
+    </message>
+    <message>
+        <source>Treasury Buybacks</source>
+        <translation>Rachats du Trésor</translation>
+    </message>
+    <message>
+        <source>USD Liquidity Swaps</source>
+        <translation>Swaps de liquidité USD</translation>
+    </message>
+    <message>
+        <source>Vol Spike</source>
+        <translation>Pic de vol</translation>
+    </message>
+    <message>
+        <source>Bank Stress Monitor</source>
+        <translation>Moniteur de stress bancaire</translation>
+    </message>
+    <message>
+        <source>CDS Activity Monitor</source>
+        <translation>Moniteur d&apos;activité CDS</translation>
+    </message>
+    <message>
+        <source>Financial Stress Index</source>
+        <translation>Indice de stress financier</translation>
+    </message>
+    <message>
+        <source>Crypto Open Interest</source>
+        <translation>Open interest crypto</translation>
+    </message>
+    <message>
+        <source>Deribit Crypto Options</source>
+        <translation>Options crypto Deribit</translation>
+    </message>
+    <message>
+        <source>Energy Inventories</source>
+        <translation>Stocks d&apos;énergie</translation>
+    </message>
+    <message>
+        <source>Federal Debt Cost</source>
+        <translation>Coût de la dette fédérale</translation>
+    </message>
+    <message>
+        <source>Regulatory Wire</source>
+        <translation>Fil réglementaire</translation>
+    </message>
+    <message>
+        <source>Treasury Auctions</source>
+        <translation>Adjudications du Trésor</translation>
+    </message>
+    <message>
+        <source>Chokepoint Monitor</source>
+        <translation>Moniteur des détroits</translation>
+    </message>
+    <message>
+        <source>Confidence Heatmap</source>
+        <translation>Heatmap de confiance</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <translation>Zone euro</translation>
+    </message>
+    <message>
+        <source>Global Macro Matrix</source>
+        <translation>Matrice macro mondiale</translation>
+    </message>
+    <message>
+        <source>Economic Surprise Index</source>
+        <translation>Indice de surprise économique</translation>
+    </message>
+    <message>
+        <source>Housing Dashboard</source>
+        <translation>Tableau de bord immobilier</translation>
+    </message>
+    <message>
+        <source>Inflation Monitor</source>
+        <translation>Moniteur d&apos;inflation</translation>
+    </message>
+    <message>
+        <source>Leading Indicators</source>
+        <translation>Indicateurs avancés</translation>
+    </message>
+    <message>
+        <source>Recession Watch</source>
+        <translation>Veille récession</translation>
+    </message>
+    <message>
+        <source>Central Bank Monitor</source>
+        <translation>Moniteur des banques centrales</translation>
+    </message>
+    <message>
+        <source>Expiration Calendar</source>
+        <translation>Calendrier des échéances</translation>
+    </message>
+    <message>
+        <source>Volatility Term Structure</source>
+        <translation>Structure par terme de la volatilité</translation>
+    </message>
+    <message>
+        <source>Funding  Repo Monitor</source>
+        <translation>Moniteur de financement  repo</translation>
+    </message>
+    <message>
+        <source>Money Market Funds</source>
+        <translation>Fonds monétaires</translation>
+    </message>
+    <message>
+        <source>Reverse Repo / RRP</source>
+        <translation>Reverse repo / RRP</translation>
+    </message>
+    <message>
+        <source>TIPS Breakeven  Real Yield</source>
+        <translation>Point mort TIPS  rendement réel</translation>
+    </message>
+    <message>
+        <source>Time-of-Day Heatmap</source>
+        <translation>Heatmap par heure</translation>
+    </message>
+    <message>
+        <source>Capital Returns</source>
+        <translation>Retours aux actionnaires</translation>
+    </message>
+    <message>
+        <source>Catalyst Feed</source>
+        <translation>Flux de catalyseurs</translation>
+    </message>
+    <message>
+        <source>Corporate Actions</source>
+        <translation>Opérations sur titres</translation>
+    </message>
+    <message>
+        <source>FDA Catalyst Rail</source>
+        <translation>Rail de catalyseurs FDA</translation>
+    </message>
+    <message>
+        <source>FTD Pressure</source>
+        <translation>Pression FTD</translation>
+    </message>
+    <message>
+        <source>IPO / MA Pipeline</source>
+        <translation>Pipeline IPO / MA</translation>
+    </message>
+    <message>
+        <source>Institutional Ownership</source>
+        <translation>Détention institutionnelle</translation>
+    </message>
+    <message>
+        <source>Reg SHO Status</source>
+        <translation>Statut Reg SHO</translation>
+    </message>
+    <message>
+        <source>Short Sale Heat Map</source>
+        <translation>Heatmap des ventes à découvert</translation>
+    </message>
+    <message>
+        <source>Trading Halts</source>
+        <translation>Suspensions de cotation</translation>
+    </message>
+    <message>
+        <source>Wikipedia Buzz</source>
+        <translation>Buzz Wikipédia</translation>
+    </message>
+    <message>
+        <source>Market Internals</source>
+        <translation>Internes du marché</translation>
+    </message>
+    <message>
+        <source>Position Sizing</source>
+        <translation>Dimensionnement de position</translation>
+    </message>
+    <message>
+        <source>Pre-Market Scanner</source>
+        <translation>Scanner pré-marché</translation>
+    </message>
+    <message>
+        <source>Symbol Compare</source>
+        <translation>Comparaison de symboles</translation>
+    </message>
+    <message>
+        <source>Trade Ideas</source>
+        <translation>Idées de trade</translation>
+    </message>
+    <message>
+        <source>Minimal DOM</source>
+        <translation>DOM minimal</translation>
+    </message>
+    <message>
+        <source>Reconstructed Tape</source>
+        <translation>Tape reconstitué</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>Oscillateur stochastique</translation>
+    </message>
+    <message>
+        <source>30-Yr Mortgage Rate</source>
+        <translation>Taux hypothécaire 30-Yr</translation>
+    </message>
+    <message>
+        <source>Australia Policy Rate</source>
+        <translation>Taux directeur de l&apos;Australie</translation>
+    </message>
+    <message>
+        <source>Canada Curr Acct</source>
+        <translation>Cpte courant Canada</translation>
+    </message>
+    <message>
+        <source>Canada Debt/GDP</source>
+        <translation>Dette/PIB Canada</translation>
+    </message>
+    <message>
+        <source>Canada Fiscal Bal</source>
+        <translation>Solde budg. Canada</translation>
+    </message>
+    <message>
+        <source>Canada Policy Rate</source>
+        <translation>Taux directeur du Canada</translation>
+    </message>
+    <message>
+        <source>China Curr Acct</source>
+        <translation>Cpte courant Chine</translation>
+    </message>
+    <message>
+        <source>China Debt/GDP</source>
+        <translation>Dette/PIB Chine</translation>
+    </message>
+    <message>
+        <source>China Fiscal Bal</source>
+        <translation>Solde budg. Chine</translation>
+    </message>
+    <message>
+        <source>China Policy Rate</source>
+        <translation>Taux directeur de la Chine</translation>
+    </message>
+    <message>
+        <source>Credit Gap</source>
+        <translation>Écart de crédit</translation>
+    </message>
+    <message>
+        <source>DE Unemployment</source>
+        <translation>Chômage DE</translation>
+    </message>
+    <message>
+        <source>EA Industrial Output</source>
+        <translation>Production industrielle EA</translation>
+    </message>
+    <message>
+        <source>EA Producer Prices</source>
+        <translation>Prix à la production EA</translation>
+    </message>
+    <message>
+        <source>EA Retail Sales</source>
+        <translation>Ventes au détail EA</translation>
+    </message>
+    <message>
+        <source>EUR/AUD</source>
+        <translation>EUR/AUD</translation>
+    </message>
+    <message>
+        <source>EUR/CAD</source>
+        <translation>EUR/CAD</translation>
+    </message>
+    <message>
+        <source>EUR/CHF</source>
+        <translation>EUR/CHF</translation>
+    </message>
+    <message>
+        <source>EUR/CNY</source>
+        <translation>EUR/CNY</translation>
+    </message>
+    <message>
+        <source>EUR/GBP</source>
+        <translation>EUR/GBP</translation>
+    </message>
+    <message>
+        <source>EUR/JPY</source>
+        <translation>EUR/JPY</translation>
+    </message>
+    <message>
+        <source>EUR/MXN</source>
+        <translation>EUR/MXN</translation>
+    </message>
+    <message>
+        <source>EUR/NOK</source>
+        <translation>EUR/NOK</translation>
+    </message>
+    <message>
+        <source>EUR/SEK</source>
+        <translation>EUR/SEK</translation>
+    </message>
+    <message>
+        <source>EUR/TRY</source>
+        <translation>EUR/TRY</translation>
+    </message>
+    <message>
+        <source>EUR/USD</source>
+        <translation>EUR/USD</translation>
+    </message>
+    <message>
+        <source>EUR/ZAR</source>
+        <translation>EUR/ZAR</translation>
+    </message>
+    <message>
+        <source>Electricity Retail Price</source>
+        <translation>Prix de l&apos;électricité au détail</translation>
+    </message>
+    <message>
+        <source>Euro-Area Policy Rate</source>
+        <translation>Taux directeur de la zone euro</translation>
+    </message>
+    <message>
+        <source>FR Unemployment</source>
+        <translation>Chômage FR</translation>
+    </message>
+    <message>
+        <source>Foreign UST Holdings</source>
+        <translation>Détentions étrangères d&apos;UST</translation>
+    </message>
+    <message>
+        <source>France Curr Acct</source>
+        <translation>Cpte courant France</translation>
+    </message>
+    <message>
+        <source>France Debt/GDP</source>
+        <translation>Dette/PIB France</translation>
+    </message>
+    <message>
+        <source>France Fiscal Bal</source>
+        <translation>Solde budg. France</translation>
+    </message>
+    <message>
+        <source>Germany Curr Acct</source>
+        <translation>Cpte courant Allemagne</translation>
+    </message>
+    <message>
+        <source>Germany Debt/GDP</source>
+        <translation>Dette/PIB Allemagne</translation>
+    </message>
+    <message>
+        <source>Germany Fiscal Bal</source>
+        <translation>Solde budg. Allemagne</translation>
+    </message>
+    <message>
+        <source>Going-Private Watch</source>
+        <translation>Veille retraits de la cote</translation>
+    </message>
+    <message>
+        <source>IT Unemployment</source>
+        <translation>Chômage IT</translation>
+    </message>
+    <message>
+        <source>India Policy Rate</source>
+        <translation>Taux directeur de l&apos;Inde</translation>
+    </message>
+    <message>
+        <source>Indonesia Rate</source>
+        <translation>Taux de l&apos;Indonésie</translation>
+    </message>
+    <message>
+        <source>Italy Curr Acct</source>
+        <translation>Cpte courant Italie</translation>
+    </message>
+    <message>
+        <source>Italy Debt/GDP</source>
+        <translation>Dette/PIB Italie</translation>
+    </message>
+    <message>
+        <source>Italy Fiscal Bal</source>
+        <translation>Solde budg. Italie</translation>
+    </message>
+    <message>
+        <source>Japan Curr Acct</source>
+        <translation>Cpte courant Japon</translation>
+    </message>
+    <message>
+        <source>Japan Debt/GDP</source>
+        <translation>Dette/PIB Japon</translation>
+    </message>
+    <message>
+        <source>Japan Fiscal Bal</source>
+        <translation>Solde budg. Japon</translation>
+    </message>
+    <message>
+        <source>Japan Policy Rate</source>
+        <translation>Taux directeur du Japon</translation>
+    </message>
+    <message>
+        <source>Mexico Curr Acct</source>
+        <translation>Cpte courant Mexique</translation>
+    </message>
+    <message>
+        <source>Mexico Debt/GDP</source>
+        <translation>Dette/PIB Mexique</translation>
+    </message>
+    <message>
+        <source>Mexico Fiscal Bal</source>
+        <translation>Solde budg. Mexique</translation>
+    </message>
+    <message>
+        <source>Mexico Policy Rate</source>
+        <translation>Taux directeur du Mexique</translation>
+    </message>
+    <message>
+        <source>NASA / Space Contracts</source>
+        <translation>Contrats NASA / spatial</translation>
+    </message>
+    <message>
+        <source>Personal Saving Rate</source>
+        <translation>Taux d&apos;épargne des ménages</translation>
+    </message>
+    <message>
+        <source>S.Africa Curr Acct</source>
+        <translation>Cpte courant Afrique du Sud</translation>
+    </message>
+    <message>
+        <source>S.Africa Debt/GDP</source>
+        <translation>Dette/PIB Afrique du Sud</translation>
+    </message>
+    <message>
+        <source>S.Africa Fiscal Bal</source>
+        <translation>Solde budg. Afrique du Sud</translation>
+    </message>
+    <message>
+        <source>South Africa Rate</source>
+        <translation>Taux de l&apos;Afrique du Sud</translation>
+    </message>
+    <message>
+        <source>South Korea Rate</source>
+        <translation>Taux de la Corée du Sud</translation>
+    </message>
+    <message>
+        <source>Spain Curr Acct</source>
+        <translation>Cpte courant Espagne</translation>
+    </message>
+    <message>
+        <source>Spain Debt/GDP</source>
+        <translation>Dette/PIB Espagne</translation>
+    </message>
+    <message>
+        <source>Spain Fiscal Bal</source>
+        <translation>Solde budg. Espagne</translation>
+    </message>
+    <message>
+        <source>Switzerland Policy Rate</source>
+        <translation>Taux directeur de la Suisse</translation>
+    </message>
+    <message>
+        <source>Turkey Curr Acct</source>
+        <translation>Cpte courant Turquie</translation>
+    </message>
+    <message>
+        <source>Turkey Debt/GDP</source>
+        <translation>Dette/PIB Turquie</translation>
+    </message>
+    <message>
+        <source>Turkey Fiscal Bal</source>
+        <translation>Solde budg. Turquie</translation>
+    </message>
+    <message>
+        <source>Turkey Rate</source>
+        <translation>Taux de la Turquie</translation>
+    </message>
+    <message>
+        <source>UK Curr Acct</source>
+        <translation>Cpte courant Royaume-Uni</translation>
+    </message>
+    <message>
+        <source>UK Debt/GDP</source>
+        <translation>Dette/PIB Royaume-Uni</translation>
+    </message>
+    <message>
+        <source>UK Fiscal Bal</source>
+        <translation>Solde budg. Royaume-Uni</translation>
+    </message>
+    <message>
+        <source>UK Policy Rate</source>
+        <translation>Taux directeur du Royaume-Uni</translation>
+    </message>
+    <message>
+        <source>US Curr Acct</source>
+        <translation>Cpte courant États-Unis</translation>
+    </message>
+    <message>
+        <source>US Debt/GDP</source>
+        <translation>Dette/PIB États-Unis</translation>
+    </message>
+    <message>
+        <source>US Fiscal Bal</source>
+        <translation>Solde budg. États-Unis</translation>
+    </message>
+    <message>
+        <source>Stablecoin Peg Monitor</source>
+        <translation>Moniteur de peg des stablecoins</translation>
+    </message>
+    <message>
+        <source>Correlation Network Graph</source>
+        <translation>Graphe de réseau de corrélations</translation>
+    </message>
+    <message>
+        <source>Session PL</source>
+        <translation>PL de la séance</translation>
+    </message>
+    <message>
+        <source>MACD Study</source>
+        <translation>Étude MACD</translation>
+    </message>
+    <message>
+        <source>Stochastic Study</source>
+        <translation>Étude stochastique</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

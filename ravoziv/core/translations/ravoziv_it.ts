@@ -1760,6 +1760,630 @@
             <numerusform>%1 minuti</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Stoccaggi gas vs banda 5 anni</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Stress finanziario, scomposto</translation>
+    </message>
+    <message>
+        <source>Pair Spread</source>
+        <translation>Spread di coppia</translation>
+    </message>
+    <message>
+        <source>10-Year Real Yield</source>
+        <translation>Rendimento reale a 10 anni</translation>
+    </message>
+    <message>
+        <source>Activist Stakes</source>
+        <translation>Partecipazioni attiviste</translation>
+    </message>
+    <message>
+        <source>Bank Financials Screener</source>
+        <translation>Screener finanziari bancari</translation>
+    </message>
+    <message>
+        <source>Bankruptcy</source>
+        <translation>Fallimenti</translation>
+    </message>
+    <message>
+        <source>Business Pulse</source>
+        <translation>Polso delle imprese</translation>
+    </message>
+    <message>
+        <source>CP Rate</source>
+        <translation>Tasso CP</translation>
+    </message>
+    <message>
+        <source>Consumer Pulse</source>
+        <translation>Polso dei consumatori</translation>
+    </message>
+    <message>
+        <source>DE Inflation</source>
+        <translation>Inflazione DE</translation>
+    </message>
+    <message>
+        <source>Debt Composition</source>
+        <translation>Composizione del debito</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>Dollaro</translation>
+    </message>
+    <message>
+        <source>EA Inflation</source>
+        <translation>Inflazione EA</translation>
+    </message>
+    <message>
+        <source>ES Inflation</source>
+        <translation>Inflazione ES</translation>
+    </message>
+    <message>
+        <source>Effective Federal Funds Rate</source>
+        <translation>Effective Federal Funds Rate</translation>
+    </message>
+    <message>
+        <source>FR Inflation</source>
+        <translation>Inflazione FR</translation>
+    </message>
+    <message>
+        <source>IT Inflation</source>
+        <translation>Inflazione IT</translation>
+    </message>
+    <message>
+        <source>Industrial Production</source>
+        <translation>Produzione industriale</translation>
+    </message>
+    <message>
+        <source>Interest on Reserve Balances</source>
+        <translation>Interest on Reserve Balances</translation>
+    </message>
+    <message>
+        <source>Jobless Claims</source>
+        <translation>Richieste di sussidi di disoccupazione</translation>
+    </message>
+    <message>
+        <source>Labor Market</source>
+        <translation>Mercato del lavoro</translation>
+    </message>
+    <message>
+        <source>Lending Standards</source>
+        <translation>Criteri di concessione</translation>
+    </message>
+    <message>
+        <source>Loan Delinquency</source>
+        <translation>Insolvenze sui prestiti</translation>
+    </message>
+    <message>
+        <source>Money Supply / M2</source>
+        <translation>Massa monetaria / M2</translation>
+    </message>
+    <message>
+        <source>National Activity</source>
+        <translation>Attività nazionale</translation>
+    </message>
+    <message>
+        <source>Petroleum Demand</source>
+        <translation>Domanda petrolifera</translation>
+    </message>
+    <message>
+        <source>Producer Prices</source>
+        <translation>Prezzi alla produzione</translation>
+    </message>
+    <message>
+        <source>Rates &amp; Curve</source>
+        <translation>TASSI &amp; CURVA</translation>
+    </message>
+    <message>
+        <source>Treasury Buybacks</source>
+        <translation>Buyback del Treasury</translation>
+    </message>
+    <message>
+        <source>USD Liquidity Swaps</source>
+        <translation>Swap di liquidità USD</translation>
+    </message>
+    <message>
+        <source>Vol Spike</source>
+        <translation>Picco di volume</translation>
+    </message>
+    <message>
+        <source>Bank Stress Monitor</source>
+        <translation>Monitor stress bancario</translation>
+    </message>
+    <message>
+        <source>CDS Activity Monitor</source>
+        <translation>Monitor attività CDS</translation>
+    </message>
+    <message>
+        <source>Financial Stress Index</source>
+        <translation>Indice di stress finanziario</translation>
+    </message>
+    <message>
+        <source>Crypto Open Interest</source>
+        <translation>Open interest cripto</translation>
+    </message>
+    <message>
+        <source>Deribit Crypto Options</source>
+        <translation>Opzioni cripto Deribit</translation>
+    </message>
+    <message>
+        <source>Energy Inventories</source>
+        <translation>Scorte energetiche</translation>
+    </message>
+    <message>
+        <source>Federal Debt Cost</source>
+        <translation>Costo del debito federale</translation>
+    </message>
+    <message>
+        <source>Regulatory Wire</source>
+        <translation>Notiziario regolamentare</translation>
+    </message>
+    <message>
+        <source>Treasury Auctions</source>
+        <translation>Aste Treasury</translation>
+    </message>
+    <message>
+        <source>Chokepoint Monitor</source>
+        <translation>Monitor chokepoint</translation>
+    </message>
+    <message>
+        <source>Confidence Heatmap</source>
+        <translation>Heatmap fiducia</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <translation>Area euro</translation>
+    </message>
+    <message>
+        <source>Global Macro Matrix</source>
+        <translation>Matrice macro globale</translation>
+    </message>
+    <message>
+        <source>Economic Surprise Index</source>
+        <translation>Indice di sorpresa economica</translation>
+    </message>
+    <message>
+        <source>Housing Dashboard</source>
+        <translation>Dashboard immobiliare</translation>
+    </message>
+    <message>
+        <source>Inflation Monitor</source>
+        <translation>Monitor inflazione</translation>
+    </message>
+    <message>
+        <source>Leading Indicators</source>
+        <translation>Indicatori anticipatori</translation>
+    </message>
+    <message>
+        <source>Recession Watch</source>
+        <translation>Osservatorio recessione</translation>
+    </message>
+    <message>
+        <source>Central Bank Monitor</source>
+        <translation>Monitor banche centrali</translation>
+    </message>
+    <message>
+        <source>Expiration Calendar</source>
+        <translation>Calendario scadenze</translation>
+    </message>
+    <message>
+        <source>Volatility Term Structure</source>
+        <translation>Struttura a termine della volatilità</translation>
+    </message>
+    <message>
+        <source>Funding  Repo Monitor</source>
+        <translation>Monitor funding  repo</translation>
+    </message>
+    <message>
+        <source>Money Market Funds</source>
+        <translation>Fondi monetari</translation>
+    </message>
+    <message>
+        <source>Reverse Repo / RRP</source>
+        <translation>Reverse repo / RRP</translation>
+    </message>
+    <message>
+        <source>TIPS Breakeven  Real Yield</source>
+        <translation>Breakeven TIPS  rendimento reale</translation>
+    </message>
+    <message>
+        <source>Time-of-Day Heatmap</source>
+        <translation>Heatmap per ora del giorno</translation>
+    </message>
+    <message>
+        <source>Capital Returns</source>
+        <translation>Ritorni al capitale</translation>
+    </message>
+    <message>
+        <source>Catalyst Feed</source>
+        <translation>Feed catalizzatori</translation>
+    </message>
+    <message>
+        <source>Corporate Actions</source>
+        <translation>Operazioni societarie</translation>
+    </message>
+    <message>
+        <source>FDA Catalyst Rail</source>
+        <translation>Binario catalizzatori FDA</translation>
+    </message>
+    <message>
+        <source>FTD Pressure</source>
+        <translation>Pressione FTD</translation>
+    </message>
+    <message>
+        <source>IPO / MA Pipeline</source>
+        <translation>IPO / Pipeline MA</translation>
+    </message>
+    <message>
+        <source>Institutional Ownership</source>
+        <translation>Proprietà istituzionale</translation>
+    </message>
+    <message>
+        <source>Reg SHO Status</source>
+        <translation>Stato Reg SHO</translation>
+    </message>
+    <message>
+        <source>Short Sale Heat Map</source>
+        <translation>Mappa di calore vendite allo scoperto</translation>
+    </message>
+    <message>
+        <source>Trading Halts</source>
+        <translation>Sospensioni di trading</translation>
+    </message>
+    <message>
+        <source>Wikipedia Buzz</source>
+        <translation>Wikipedia Buzz</translation>
+    </message>
+    <message>
+        <source>Market Internals</source>
+        <translation>Internals di mercato</translation>
+    </message>
+    <message>
+        <source>Position Sizing</source>
+        <translation>Sizing posizione</translation>
+    </message>
+    <message>
+        <source>Pre-Market Scanner</source>
+        <translation>Scanner pre-market</translation>
+    </message>
+    <message>
+        <source>Symbol Compare</source>
+        <translation>Confronto simboli</translation>
+    </message>
+    <message>
+        <source>Trade Ideas</source>
+        <translation>Idee di trading</translation>
+    </message>
+    <message>
+        <source>Minimal DOM</source>
+        <translation>DOM minimale</translation>
+    </message>
+    <message>
+        <source>Reconstructed Tape</source>
+        <translation>Tape ricostruito</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>Oscillatore stocastico</translation>
+    </message>
+    <message>
+        <source>30-Yr Mortgage Rate</source>
+        <translation>Tasso mutui a 30 anni</translation>
+    </message>
+    <message>
+        <source>Australia Policy Rate</source>
+        <translation>Tasso di policy Australia</translation>
+    </message>
+    <message>
+        <source>Canada Curr Acct</source>
+        <translation>Partite correnti Canada</translation>
+    </message>
+    <message>
+        <source>Canada Debt/GDP</source>
+        <translation>Debito/PIL Canada</translation>
+    </message>
+    <message>
+        <source>Canada Fiscal Bal</source>
+        <translation>Saldo di bilancio Canada</translation>
+    </message>
+    <message>
+        <source>Canada Policy Rate</source>
+        <translation>Tasso di policy Canada</translation>
+    </message>
+    <message>
+        <source>China Curr Acct</source>
+        <translation>Partite correnti Cina</translation>
+    </message>
+    <message>
+        <source>China Debt/GDP</source>
+        <translation>Debito/PIL Cina</translation>
+    </message>
+    <message>
+        <source>China Fiscal Bal</source>
+        <translation>Saldo di bilancio Cina</translation>
+    </message>
+    <message>
+        <source>China Policy Rate</source>
+        <translation>Tasso di policy Cina</translation>
+    </message>
+    <message>
+        <source>Credit Gap</source>
+        <translation>Credit gap</translation>
+    </message>
+    <message>
+        <source>DE Unemployment</source>
+        <translation>Disoccupazione DE</translation>
+    </message>
+    <message>
+        <source>EA Industrial Output</source>
+        <translation>Produzione industriale EA</translation>
+    </message>
+    <message>
+        <source>EA Producer Prices</source>
+        <translation>Prezzi alla produzione EA</translation>
+    </message>
+    <message>
+        <source>EA Retail Sales</source>
+        <translation>Vendite al dettaglio EA</translation>
+    </message>
+    <message>
+        <source>EUR/AUD</source>
+        <translation>EUR/AUD</translation>
+    </message>
+    <message>
+        <source>EUR/CAD</source>
+        <translation>EUR/CAD</translation>
+    </message>
+    <message>
+        <source>EUR/CHF</source>
+        <translation>EUR/CHF</translation>
+    </message>
+    <message>
+        <source>EUR/CNY</source>
+        <translation>EUR/CNY</translation>
+    </message>
+    <message>
+        <source>EUR/GBP</source>
+        <translation>EUR/GBP</translation>
+    </message>
+    <message>
+        <source>EUR/JPY</source>
+        <translation>EUR/JPY</translation>
+    </message>
+    <message>
+        <source>EUR/MXN</source>
+        <translation>EUR/MXN</translation>
+    </message>
+    <message>
+        <source>EUR/NOK</source>
+        <translation>EUR/NOK</translation>
+    </message>
+    <message>
+        <source>EUR/SEK</source>
+        <translation>EUR/SEK</translation>
+    </message>
+    <message>
+        <source>EUR/TRY</source>
+        <translation>EUR/TRY</translation>
+    </message>
+    <message>
+        <source>EUR/USD</source>
+        <translation>EUR/USD</translation>
+    </message>
+    <message>
+        <source>EUR/ZAR</source>
+        <translation>EUR/ZAR</translation>
+    </message>
+    <message>
+        <source>Electricity Retail Price</source>
+        <translation>Prezzo al dettaglio dell&apos;elettricità</translation>
+    </message>
+    <message>
+        <source>Euro-Area Policy Rate</source>
+        <translation>Tasso di policy Eurozona</translation>
+    </message>
+    <message>
+        <source>FR Unemployment</source>
+        <translation>Disoccupazione FR</translation>
+    </message>
+    <message>
+        <source>Foreign UST Holdings</source>
+        <translation>Detenzioni estere di UST</translation>
+    </message>
+    <message>
+        <source>France Curr Acct</source>
+        <translation>Partite correnti Francia</translation>
+    </message>
+    <message>
+        <source>France Debt/GDP</source>
+        <translation>Debito/PIL Francia</translation>
+    </message>
+    <message>
+        <source>France Fiscal Bal</source>
+        <translation>Saldo di bilancio Francia</translation>
+    </message>
+    <message>
+        <source>Germany Curr Acct</source>
+        <translation>Partite correnti Germania</translation>
+    </message>
+    <message>
+        <source>Germany Debt/GDP</source>
+        <translation>Debito/PIL Germania</translation>
+    </message>
+    <message>
+        <source>Germany Fiscal Bal</source>
+        <translation>Saldo di bilancio Germania</translation>
+    </message>
+    <message>
+        <source>Going-Private Watch</source>
+        <translation>Osservatorio delisting</translation>
+    </message>
+    <message>
+        <source>IT Unemployment</source>
+        <translation>Disoccupazione IT</translation>
+    </message>
+    <message>
+        <source>India Policy Rate</source>
+        <translation>Tasso di policy India</translation>
+    </message>
+    <message>
+        <source>Indonesia Rate</source>
+        <translation>Tasso Indonesia</translation>
+    </message>
+    <message>
+        <source>Italy Curr Acct</source>
+        <translation>Partite correnti Italia</translation>
+    </message>
+    <message>
+        <source>Italy Debt/GDP</source>
+        <translation>Debito/PIL Italia</translation>
+    </message>
+    <message>
+        <source>Italy Fiscal Bal</source>
+        <translation>Saldo di bilancio Italia</translation>
+    </message>
+    <message>
+        <source>Japan Curr Acct</source>
+        <translation>Partite correnti Giappone</translation>
+    </message>
+    <message>
+        <source>Japan Debt/GDP</source>
+        <translation>Debito/PIL Giappone</translation>
+    </message>
+    <message>
+        <source>Japan Fiscal Bal</source>
+        <translation>Saldo di bilancio Giappone</translation>
+    </message>
+    <message>
+        <source>Japan Policy Rate</source>
+        <translation>Tasso di policy Giappone</translation>
+    </message>
+    <message>
+        <source>Mexico Curr Acct</source>
+        <translation>Partite correnti Messico</translation>
+    </message>
+    <message>
+        <source>Mexico Debt/GDP</source>
+        <translation>Debito/PIL Messico</translation>
+    </message>
+    <message>
+        <source>Mexico Fiscal Bal</source>
+        <translation>Saldo di bilancio Messico</translation>
+    </message>
+    <message>
+        <source>Mexico Policy Rate</source>
+        <translation>Tasso di policy Messico</translation>
+    </message>
+    <message>
+        <source>NASA / Space Contracts</source>
+        <translation>Contratti NASA / spazio</translation>
+    </message>
+    <message>
+        <source>Personal Saving Rate</source>
+        <translation>Tasso di risparmio personale</translation>
+    </message>
+    <message>
+        <source>S.Africa Curr Acct</source>
+        <translation>Partite correnti Sudafrica</translation>
+    </message>
+    <message>
+        <source>S.Africa Debt/GDP</source>
+        <translation>Debito/PIL Sudafrica</translation>
+    </message>
+    <message>
+        <source>S.Africa Fiscal Bal</source>
+        <translation>Saldo di bilancio Sudafrica</translation>
+    </message>
+    <message>
+        <source>South Africa Rate</source>
+        <translation>Tasso Sudafrica</translation>
+    </message>
+    <message>
+        <source>South Korea Rate</source>
+        <translation>Tasso Corea del Sud</translation>
+    </message>
+    <message>
+        <source>Spain Curr Acct</source>
+        <translation>Partite correnti Spagna</translation>
+    </message>
+    <message>
+        <source>Spain Debt/GDP</source>
+        <translation>Debito/PIL Spagna</translation>
+    </message>
+    <message>
+        <source>Spain Fiscal Bal</source>
+        <translation>Saldo di bilancio Spagna</translation>
+    </message>
+    <message>
+        <source>Switzerland Policy Rate</source>
+        <translation>Tasso di policy Svizzera</translation>
+    </message>
+    <message>
+        <source>Turkey Curr Acct</source>
+        <translation>Partite correnti Turchia</translation>
+    </message>
+    <message>
+        <source>Turkey Debt/GDP</source>
+        <translation>Debito/PIL Turchia</translation>
+    </message>
+    <message>
+        <source>Turkey Fiscal Bal</source>
+        <translation>Saldo di bilancio Turchia</translation>
+    </message>
+    <message>
+        <source>Turkey Rate</source>
+        <translation>Tasso Turchia</translation>
+    </message>
+    <message>
+        <source>UK Curr Acct</source>
+        <translation>Partite correnti UK</translation>
+    </message>
+    <message>
+        <source>UK Debt/GDP</source>
+        <translation>Debito/PIL UK</translation>
+    </message>
+    <message>
+        <source>UK Fiscal Bal</source>
+        <translation>Saldo di bilancio UK</translation>
+    </message>
+    <message>
+        <source>UK Policy Rate</source>
+        <translation>Tasso di policy UK</translation>
+    </message>
+    <message>
+        <source>US Curr Acct</source>
+        <translation>Partite correnti USA</translation>
+    </message>
+    <message>
+        <source>US Debt/GDP</source>
+        <translation>Debito/PIL USA</translation>
+    </message>
+    <message>
+        <source>US Fiscal Bal</source>
+        <translation>Saldo di bilancio USA</translation>
+    </message>
+    <message>
+        <source>Stablecoin Peg Monitor</source>
+        <translation>Monitor peg stablecoin</translation>
+    </message>
+    <message>
+        <source>Correlation Network Graph</source>
+        <translation>Grafo a rete delle correlazioni</translation>
+    </message>
+    <message>
+        <source>Session PL</source>
+        <translation>PL della sessione</translation>
+    </message>
+    <message>
+        <source>MACD Study</source>
+        <translation>Studio MACD</translation>
+    </message>
+    <message>
+        <source>Stochastic Study</source>
+        <translation>Studio stocastico</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1743,6 +1743,630 @@
             <numerusform>%1 分</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>ガス在庫 vs 5年レンジ</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>金融ストレスの分解</translation>
+    </message>
+    <message>
+        <source>Pair Spread</source>
+        <translation>ペアスプレッド</translation>
+    </message>
+    <message>
+        <source>10-Year Real Yield</source>
+        <translation>10年実質利回り</translation>
+    </message>
+    <message>
+        <source>Activist Stakes</source>
+        <translation>アクティビスト保有</translation>
+    </message>
+    <message>
+        <source>Bank Financials Screener</source>
+        <translation>銀行財務スクリーナー</translation>
+    </message>
+    <message>
+        <source>Bankruptcy</source>
+        <translation>破産</translation>
+    </message>
+    <message>
+        <source>Business Pulse</source>
+        <translation>企業パルス</translation>
+    </message>
+    <message>
+        <source>CP Rate</source>
+        <translation>CP 金利</translation>
+    </message>
+    <message>
+        <source>Consumer Pulse</source>
+        <translation>消費者パルス</translation>
+    </message>
+    <message>
+        <source>DE Inflation</source>
+        <translation>ドイツ インフレ率</translation>
+    </message>
+    <message>
+        <source>Debt Composition</source>
+        <translation>債務構成</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>ドル</translation>
+    </message>
+    <message>
+        <source>EA Inflation</source>
+        <translation>ユーロ圏 インフレ率</translation>
+    </message>
+    <message>
+        <source>ES Inflation</source>
+        <translation>スペイン インフレ率</translation>
+    </message>
+    <message>
+        <source>Effective Federal Funds Rate</source>
+        <translation>実効フェデラルファンド金利</translation>
+    </message>
+    <message>
+        <source>FR Inflation</source>
+        <translation>フランス インフレ率</translation>
+    </message>
+    <message>
+        <source>IT Inflation</source>
+        <translation>イタリア インフレ率</translation>
+    </message>
+    <message>
+        <source>Industrial Production</source>
+        <translation>鉱工業生産</translation>
+    </message>
+    <message>
+        <source>Interest on Reserve Balances</source>
+        <translation>準備預金付利</translation>
+    </message>
+    <message>
+        <source>Jobless Claims</source>
+        <translation>新規失業保険申請</translation>
+    </message>
+    <message>
+        <source>Labor Market</source>
+        <translation>労働市場</translation>
+    </message>
+    <message>
+        <source>Lending Standards</source>
+        <translation>融資基準</translation>
+    </message>
+    <message>
+        <source>Loan Delinquency</source>
+        <translation>ローン延滞</translation>
+    </message>
+    <message>
+        <source>Money Supply / M2</source>
+        <translation>マネーサプライ / M2</translation>
+    </message>
+    <message>
+        <source>National Activity</source>
+        <translation>全米活動指数</translation>
+    </message>
+    <message>
+        <source>Petroleum Demand</source>
+        <translation>石油需要</translation>
+    </message>
+    <message>
+        <source>Producer Prices</source>
+        <translation>生産者物価</translation>
+    </message>
+    <message>
+        <source>Rates &amp; Curve</source>
+        <translation>金利 &amp; カーブ</translation>
+    </message>
+    <message>
+        <source>Treasury Buybacks</source>
+        <translation>国債買入消却</translation>
+    </message>
+    <message>
+        <source>USD Liquidity Swaps</source>
+        <translation>USD 流動性スワップ</translation>
+    </message>
+    <message>
+        <source>Vol Spike</source>
+        <translation>出来高急増</translation>
+    </message>
+    <message>
+        <source>Bank Stress Monitor</source>
+        <translation>銀行ストレスモニター</translation>
+    </message>
+    <message>
+        <source>CDS Activity Monitor</source>
+        <translation>CDS 活動モニター</translation>
+    </message>
+    <message>
+        <source>Financial Stress Index</source>
+        <translation>金融ストレス指数</translation>
+    </message>
+    <message>
+        <source>Crypto Open Interest</source>
+        <translation>暗号資産 建玉</translation>
+    </message>
+    <message>
+        <source>Deribit Crypto Options</source>
+        <translation>Deribit 暗号資産オプション</translation>
+    </message>
+    <message>
+        <source>Energy Inventories</source>
+        <translation>エネルギー在庫</translation>
+    </message>
+    <message>
+        <source>Federal Debt Cost</source>
+        <translation>連邦債務コスト</translation>
+    </message>
+    <message>
+        <source>Regulatory Wire</source>
+        <translation>規制ワイヤー</translation>
+    </message>
+    <message>
+        <source>Treasury Auctions</source>
+        <translation>国債入札</translation>
+    </message>
+    <message>
+        <source>Chokepoint Monitor</source>
+        <translation>チョークポイント モニター</translation>
+    </message>
+    <message>
+        <source>Confidence Heatmap</source>
+        <translation>景況感ヒートマップ</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <translation>ユーロ圏</translation>
+    </message>
+    <message>
+        <source>Global Macro Matrix</source>
+        <translation>グローバルマクロ マトリックス</translation>
+    </message>
+    <message>
+        <source>Economic Surprise Index</source>
+        <translation>経済サプライズ指数</translation>
+    </message>
+    <message>
+        <source>Housing Dashboard</source>
+        <translation>住宅ダッシュボード</translation>
+    </message>
+    <message>
+        <source>Inflation Monitor</source>
+        <translation>インフレモニター</translation>
+    </message>
+    <message>
+        <source>Leading Indicators</source>
+        <translation>先行指標</translation>
+    </message>
+    <message>
+        <source>Recession Watch</source>
+        <translation>景気後退ウォッチ</translation>
+    </message>
+    <message>
+        <source>Central Bank Monitor</source>
+        <translation>中央銀行モニター</translation>
+    </message>
+    <message>
+        <source>Expiration Calendar</source>
+        <translation>満期カレンダー</translation>
+    </message>
+    <message>
+        <source>Volatility Term Structure</source>
+        <translation>ボラティリティ期間構造</translation>
+    </message>
+    <message>
+        <source>Funding  Repo Monitor</source>
+        <translation>資金調達とレポ モニター</translation>
+    </message>
+    <message>
+        <source>Money Market Funds</source>
+        <translation>MMF</translation>
+    </message>
+    <message>
+        <source>Reverse Repo / RRP</source>
+        <translation>リバースレポ / RRP</translation>
+    </message>
+    <message>
+        <source>TIPS Breakeven  Real Yield</source>
+        <translation>TIPS ブレークイーブンと実質利回り</translation>
+    </message>
+    <message>
+        <source>Time-of-Day Heatmap</source>
+        <translation>時間帯ヒートマップ</translation>
+    </message>
+    <message>
+        <source>Capital Returns</source>
+        <translation>株主還元</translation>
+    </message>
+    <message>
+        <source>Catalyst Feed</source>
+        <translation>カタリスト フィード</translation>
+    </message>
+    <message>
+        <source>Corporate Actions</source>
+        <translation>コーポレートアクション</translation>
+    </message>
+    <message>
+        <source>FDA Catalyst Rail</source>
+        <translation>FDA カタリスト レール</translation>
+    </message>
+    <message>
+        <source>FTD Pressure</source>
+        <translation>FTD プレッシャー</translation>
+    </message>
+    <message>
+        <source>IPO / MA Pipeline</source>
+        <translation>IPO / MA パイプライン</translation>
+    </message>
+    <message>
+        <source>Institutional Ownership</source>
+        <translation>機関投資家の保有</translation>
+    </message>
+    <message>
+        <source>Reg SHO Status</source>
+        <translation>Reg SHO ステータス</translation>
+    </message>
+    <message>
+        <source>Short Sale Heat Map</source>
+        <translation>空売りヒートマップ</translation>
+    </message>
+    <message>
+        <source>Trading Halts</source>
+        <translation>売買停止</translation>
+    </message>
+    <message>
+        <source>Wikipedia Buzz</source>
+        <translation>Wikipedia 注目度</translation>
+    </message>
+    <message>
+        <source>Market Internals</source>
+        <translation>市場内部指標</translation>
+    </message>
+    <message>
+        <source>Position Sizing</source>
+        <translation>ポジションサイジング</translation>
+    </message>
+    <message>
+        <source>Pre-Market Scanner</source>
+        <translation>プレマーケット スキャナー</translation>
+    </message>
+    <message>
+        <source>Symbol Compare</source>
+        <translation>銘柄比較</translation>
+    </message>
+    <message>
+        <source>Trade Ideas</source>
+        <translation>トレードアイデア</translation>
+    </message>
+    <message>
+        <source>Minimal DOM</source>
+        <translation>ミニマルDOM</translation>
+    </message>
+    <message>
+        <source>Reconstructed Tape</source>
+        <translation>再構成テープ</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>ストキャスティクス</translation>
+    </message>
+    <message>
+        <source>30-Yr Mortgage Rate</source>
+        <translation>30年住宅ローン金利</translation>
+    </message>
+    <message>
+        <source>Australia Policy Rate</source>
+        <translation>豪州政策金利</translation>
+    </message>
+    <message>
+        <source>Canada Curr Acct</source>
+        <translation>カナダ 経常収支</translation>
+    </message>
+    <message>
+        <source>Canada Debt/GDP</source>
+        <translation>カナダ 債務/GDP</translation>
+    </message>
+    <message>
+        <source>Canada Fiscal Bal</source>
+        <translation>カナダ 財政収支</translation>
+    </message>
+    <message>
+        <source>Canada Policy Rate</source>
+        <translation>カナダ政策金利</translation>
+    </message>
+    <message>
+        <source>China Curr Acct</source>
+        <translation>中国 経常収支</translation>
+    </message>
+    <message>
+        <source>China Debt/GDP</source>
+        <translation>中国 債務/GDP</translation>
+    </message>
+    <message>
+        <source>China Fiscal Bal</source>
+        <translation>中国 財政収支</translation>
+    </message>
+    <message>
+        <source>China Policy Rate</source>
+        <translation>中国政策金利</translation>
+    </message>
+    <message>
+        <source>Credit Gap</source>
+        <translation>クレジットギャップ</translation>
+    </message>
+    <message>
+        <source>DE Unemployment</source>
+        <translation>ドイツ 失業率</translation>
+    </message>
+    <message>
+        <source>EA Industrial Output</source>
+        <translation>ユーロ圏 鉱工業生産</translation>
+    </message>
+    <message>
+        <source>EA Producer Prices</source>
+        <translation>ユーロ圏 生産者物価</translation>
+    </message>
+    <message>
+        <source>EA Retail Sales</source>
+        <translation>ユーロ圏 小売売上</translation>
+    </message>
+    <message>
+        <source>EUR/AUD</source>
+        <translation>EUR/AUD</translation>
+    </message>
+    <message>
+        <source>EUR/CAD</source>
+        <translation>EUR/CAD</translation>
+    </message>
+    <message>
+        <source>EUR/CHF</source>
+        <translation>EUR/CHF</translation>
+    </message>
+    <message>
+        <source>EUR/CNY</source>
+        <translation>EUR/CNY</translation>
+    </message>
+    <message>
+        <source>EUR/GBP</source>
+        <translation>EUR/GBP</translation>
+    </message>
+    <message>
+        <source>EUR/JPY</source>
+        <translation>EUR/JPY</translation>
+    </message>
+    <message>
+        <source>EUR/MXN</source>
+        <translation>EUR/MXN</translation>
+    </message>
+    <message>
+        <source>EUR/NOK</source>
+        <translation>EUR/NOK</translation>
+    </message>
+    <message>
+        <source>EUR/SEK</source>
+        <translation>EUR/SEK</translation>
+    </message>
+    <message>
+        <source>EUR/TRY</source>
+        <translation>EUR/TRY</translation>
+    </message>
+    <message>
+        <source>EUR/USD</source>
+        <translation>EUR/USD</translation>
+    </message>
+    <message>
+        <source>EUR/ZAR</source>
+        <translation>EUR/ZAR</translation>
+    </message>
+    <message>
+        <source>Electricity Retail Price</source>
+        <translation>電力小売価格</translation>
+    </message>
+    <message>
+        <source>Euro-Area Policy Rate</source>
+        <translation>ユーロ圏政策金利</translation>
+    </message>
+    <message>
+        <source>FR Unemployment</source>
+        <translation>フランス 失業率</translation>
+    </message>
+    <message>
+        <source>Foreign UST Holdings</source>
+        <translation>海外の米国債保有</translation>
+    </message>
+    <message>
+        <source>France Curr Acct</source>
+        <translation>フランス 経常収支</translation>
+    </message>
+    <message>
+        <source>France Debt/GDP</source>
+        <translation>フランス 債務/GDP</translation>
+    </message>
+    <message>
+        <source>France Fiscal Bal</source>
+        <translation>フランス 財政収支</translation>
+    </message>
+    <message>
+        <source>Germany Curr Acct</source>
+        <translation>ドイツ 経常収支</translation>
+    </message>
+    <message>
+        <source>Germany Debt/GDP</source>
+        <translation>ドイツ 債務/GDP</translation>
+    </message>
+    <message>
+        <source>Germany Fiscal Bal</source>
+        <translation>ドイツ 財政収支</translation>
+    </message>
+    <message>
+        <source>Going-Private Watch</source>
+        <translation>非公開化ウォッチ</translation>
+    </message>
+    <message>
+        <source>IT Unemployment</source>
+        <translation>イタリア 失業率</translation>
+    </message>
+    <message>
+        <source>India Policy Rate</source>
+        <translation>インド政策金利</translation>
+    </message>
+    <message>
+        <source>Indonesia Rate</source>
+        <translation>インドネシア金利</translation>
+    </message>
+    <message>
+        <source>Italy Curr Acct</source>
+        <translation>イタリア 経常収支</translation>
+    </message>
+    <message>
+        <source>Italy Debt/GDP</source>
+        <translation>イタリア 債務/GDP</translation>
+    </message>
+    <message>
+        <source>Italy Fiscal Bal</source>
+        <translation>イタリア 財政収支</translation>
+    </message>
+    <message>
+        <source>Japan Curr Acct</source>
+        <translation>日本 経常収支</translation>
+    </message>
+    <message>
+        <source>Japan Debt/GDP</source>
+        <translation>日本 債務/GDP</translation>
+    </message>
+    <message>
+        <source>Japan Fiscal Bal</source>
+        <translation>日本 財政収支</translation>
+    </message>
+    <message>
+        <source>Japan Policy Rate</source>
+        <translation>日本政策金利</translation>
+    </message>
+    <message>
+        <source>Mexico Curr Acct</source>
+        <translation>メキシコ 経常収支</translation>
+    </message>
+    <message>
+        <source>Mexico Debt/GDP</source>
+        <translation>メキシコ 債務/GDP</translation>
+    </message>
+    <message>
+        <source>Mexico Fiscal Bal</source>
+        <translation>メキシコ 財政収支</translation>
+    </message>
+    <message>
+        <source>Mexico Policy Rate</source>
+        <translation>メキシコ政策金利</translation>
+    </message>
+    <message>
+        <source>NASA / Space Contracts</source>
+        <translation>NASA / 宇宙関連契約</translation>
+    </message>
+    <message>
+        <source>Personal Saving Rate</source>
+        <translation>個人貯蓄率</translation>
+    </message>
+    <message>
+        <source>S.Africa Curr Acct</source>
+        <translation>南ア 経常収支</translation>
+    </message>
+    <message>
+        <source>S.Africa Debt/GDP</source>
+        <translation>南ア 債務/GDP</translation>
+    </message>
+    <message>
+        <source>S.Africa Fiscal Bal</source>
+        <translation>南ア 財政収支</translation>
+    </message>
+    <message>
+        <source>South Africa Rate</source>
+        <translation>南アフリカ金利</translation>
+    </message>
+    <message>
+        <source>South Korea Rate</source>
+        <translation>韓国金利</translation>
+    </message>
+    <message>
+        <source>Spain Curr Acct</source>
+        <translation>スペイン 経常収支</translation>
+    </message>
+    <message>
+        <source>Spain Debt/GDP</source>
+        <translation>スペイン 債務/GDP</translation>
+    </message>
+    <message>
+        <source>Spain Fiscal Bal</source>
+        <translation>スペイン 財政収支</translation>
+    </message>
+    <message>
+        <source>Switzerland Policy Rate</source>
+        <translation>スイス政策金利</translation>
+    </message>
+    <message>
+        <source>Turkey Curr Acct</source>
+        <translation>トルコ 経常収支</translation>
+    </message>
+    <message>
+        <source>Turkey Debt/GDP</source>
+        <translation>トルコ 債務/GDP</translation>
+    </message>
+    <message>
+        <source>Turkey Fiscal Bal</source>
+        <translation>トルコ 財政収支</translation>
+    </message>
+    <message>
+        <source>Turkey Rate</source>
+        <translation>トルコ金利</translation>
+    </message>
+    <message>
+        <source>UK Curr Acct</source>
+        <translation>英国 経常収支</translation>
+    </message>
+    <message>
+        <source>UK Debt/GDP</source>
+        <translation>英国 債務/GDP</translation>
+    </message>
+    <message>
+        <source>UK Fiscal Bal</source>
+        <translation>英国 財政収支</translation>
+    </message>
+    <message>
+        <source>UK Policy Rate</source>
+        <translation>英国政策金利</translation>
+    </message>
+    <message>
+        <source>US Curr Acct</source>
+        <translation>米国 経常収支</translation>
+    </message>
+    <message>
+        <source>US Debt/GDP</source>
+        <translation>米国 債務/GDP</translation>
+    </message>
+    <message>
+        <source>US Fiscal Bal</source>
+        <translation>米国 財政収支</translation>
+    </message>
+    <message>
+        <source>Stablecoin Peg Monitor</source>
+        <translation>ステーブルコイン ペッグ モニター</translation>
+    </message>
+    <message>
+        <source>Correlation Network Graph</source>
+        <translation>相関ネットワーク グラフ</translation>
+    </message>
+    <message>
+        <source>Session PL</source>
+        <translation>セッション PL</translation>
+    </message>
+    <message>
+        <source>MACD Study</source>
+        <translation>MACD スタディ</translation>
+    </message>
+    <message>
+        <source>Stochastic Study</source>
+        <translation>ストキャスティクス</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1743,6 +1743,630 @@
             <numerusform>%1분</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>가스 재고 vs 5년 범위</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>금융 스트레스 분해</translation>
+    </message>
+    <message>
+        <source>Pair Spread</source>
+        <translation>페어 스프레드</translation>
+    </message>
+    <message>
+        <source>10-Year Real Yield</source>
+        <translation>10년 실질 수익률</translation>
+    </message>
+    <message>
+        <source>Activist Stakes</source>
+        <translation>행동주의 지분</translation>
+    </message>
+    <message>
+        <source>Bank Financials Screener</source>
+        <translation>은행 재무 스크리너</translation>
+    </message>
+    <message>
+        <source>Bankruptcy</source>
+        <translation>파산</translation>
+    </message>
+    <message>
+        <source>Business Pulse</source>
+        <translation>기업 펄스</translation>
+    </message>
+    <message>
+        <source>CP Rate</source>
+        <translation>CP 금리</translation>
+    </message>
+    <message>
+        <source>Consumer Pulse</source>
+        <translation>소비자 펄스</translation>
+    </message>
+    <message>
+        <source>DE Inflation</source>
+        <translation>독일 인플레이션</translation>
+    </message>
+    <message>
+        <source>Debt Composition</source>
+        <translation>부채 구성</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>달러</translation>
+    </message>
+    <message>
+        <source>EA Inflation</source>
+        <translation>유로존 인플레이션</translation>
+    </message>
+    <message>
+        <source>ES Inflation</source>
+        <translation>스페인 인플레이션</translation>
+    </message>
+    <message>
+        <source>Effective Federal Funds Rate</source>
+        <translation>실효 연방기금금리</translation>
+    </message>
+    <message>
+        <source>FR Inflation</source>
+        <translation>프랑스 인플레이션</translation>
+    </message>
+    <message>
+        <source>IT Inflation</source>
+        <translation>이탈리아 인플레이션</translation>
+    </message>
+    <message>
+        <source>Industrial Production</source>
+        <translation>산업생산</translation>
+    </message>
+    <message>
+        <source>Interest on Reserve Balances</source>
+        <translation>지급준비금 이자율</translation>
+    </message>
+    <message>
+        <source>Jobless Claims</source>
+        <translation>실업수당 청구</translation>
+    </message>
+    <message>
+        <source>Labor Market</source>
+        <translation>노동시장</translation>
+    </message>
+    <message>
+        <source>Lending Standards</source>
+        <translation>대출 기준</translation>
+    </message>
+    <message>
+        <source>Loan Delinquency</source>
+        <translation>대출 연체</translation>
+    </message>
+    <message>
+        <source>Money Supply / M2</source>
+        <translation>통화량 / M2</translation>
+    </message>
+    <message>
+        <source>National Activity</source>
+        <translation>전국 활동 지수</translation>
+    </message>
+    <message>
+        <source>Petroleum Demand</source>
+        <translation>석유 수요</translation>
+    </message>
+    <message>
+        <source>Producer Prices</source>
+        <translation>생산자물가</translation>
+    </message>
+    <message>
+        <source>Rates &amp; Curve</source>
+        <translation>금리 &amp; 커브</translation>
+    </message>
+    <message>
+        <source>Treasury Buybacks</source>
+        <translation>국채 바이백</translation>
+    </message>
+    <message>
+        <source>USD Liquidity Swaps</source>
+        <translation>USD 유동성 스와프</translation>
+    </message>
+    <message>
+        <source>Vol Spike</source>
+        <translation>거래량 급증</translation>
+    </message>
+    <message>
+        <source>Bank Stress Monitor</source>
+        <translation>은행 스트레스 모니터</translation>
+    </message>
+    <message>
+        <source>CDS Activity Monitor</source>
+        <translation>CDS 활동 모니터</translation>
+    </message>
+    <message>
+        <source>Financial Stress Index</source>
+        <translation>금융 스트레스 지수</translation>
+    </message>
+    <message>
+        <source>Crypto Open Interest</source>
+        <translation>암호화폐 미결제약정</translation>
+    </message>
+    <message>
+        <source>Deribit Crypto Options</source>
+        <translation>Deribit 암호화폐 옵션</translation>
+    </message>
+    <message>
+        <source>Energy Inventories</source>
+        <translation>에너지 재고</translation>
+    </message>
+    <message>
+        <source>Federal Debt Cost</source>
+        <translation>연방 부채 비용</translation>
+    </message>
+    <message>
+        <source>Regulatory Wire</source>
+        <translation>규제 와이어</translation>
+    </message>
+    <message>
+        <source>Treasury Auctions</source>
+        <translation>국채 입찰</translation>
+    </message>
+    <message>
+        <source>Chokepoint Monitor</source>
+        <translation>초크포인트 모니터</translation>
+    </message>
+    <message>
+        <source>Confidence Heatmap</source>
+        <translation>신뢰지수 히트맵</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <translation>유로존</translation>
+    </message>
+    <message>
+        <source>Global Macro Matrix</source>
+        <translation>글로벌 매크로 매트릭스</translation>
+    </message>
+    <message>
+        <source>Economic Surprise Index</source>
+        <translation>경제 서프라이즈 지수</translation>
+    </message>
+    <message>
+        <source>Housing Dashboard</source>
+        <translation>주택 대시보드</translation>
+    </message>
+    <message>
+        <source>Inflation Monitor</source>
+        <translation>인플레이션 모니터</translation>
+    </message>
+    <message>
+        <source>Leading Indicators</source>
+        <translation>선행지표</translation>
+    </message>
+    <message>
+        <source>Recession Watch</source>
+        <translation>경기침체 감시</translation>
+    </message>
+    <message>
+        <source>Central Bank Monitor</source>
+        <translation>중앙은행 모니터</translation>
+    </message>
+    <message>
+        <source>Expiration Calendar</source>
+        <translation>만기 캘린더</translation>
+    </message>
+    <message>
+        <source>Volatility Term Structure</source>
+        <translation>변동성 기간 구조</translation>
+    </message>
+    <message>
+        <source>Funding  Repo Monitor</source>
+        <translation>자금조달 및 레포 모니터</translation>
+    </message>
+    <message>
+        <source>Money Market Funds</source>
+        <translation>머니마켓펀드</translation>
+    </message>
+    <message>
+        <source>Reverse Repo / RRP</source>
+        <translation>역레포 / RRP</translation>
+    </message>
+    <message>
+        <source>TIPS Breakeven  Real Yield</source>
+        <translation>TIPS 손익분기 및 실질금리</translation>
+    </message>
+    <message>
+        <source>Time-of-Day Heatmap</source>
+        <translation>시간대 히트맵</translation>
+    </message>
+    <message>
+        <source>Capital Returns</source>
+        <translation>주주 환원</translation>
+    </message>
+    <message>
+        <source>Catalyst Feed</source>
+        <translation>촉매 피드</translation>
+    </message>
+    <message>
+        <source>Corporate Actions</source>
+        <translation>기업 행사</translation>
+    </message>
+    <message>
+        <source>FDA Catalyst Rail</source>
+        <translation>FDA 촉매 레일</translation>
+    </message>
+    <message>
+        <source>FTD Pressure</source>
+        <translation>FTD 압력</translation>
+    </message>
+    <message>
+        <source>IPO / MA Pipeline</source>
+        <translation>IPO / MA 파이프라인</translation>
+    </message>
+    <message>
+        <source>Institutional Ownership</source>
+        <translation>기관 보유</translation>
+    </message>
+    <message>
+        <source>Reg SHO Status</source>
+        <translation>Reg SHO 상태</translation>
+    </message>
+    <message>
+        <source>Short Sale Heat Map</source>
+        <translation>공매도 히트맵</translation>
+    </message>
+    <message>
+        <source>Trading Halts</source>
+        <translation>거래 정지</translation>
+    </message>
+    <message>
+        <source>Wikipedia Buzz</source>
+        <translation>위키백과 관심도</translation>
+    </message>
+    <message>
+        <source>Market Internals</source>
+        <translation>시장 내부 지표</translation>
+    </message>
+    <message>
+        <source>Position Sizing</source>
+        <translation>포지션 크기</translation>
+    </message>
+    <message>
+        <source>Pre-Market Scanner</source>
+        <translation>프리마켓 스캐너</translation>
+    </message>
+    <message>
+        <source>Symbol Compare</source>
+        <translation>종목 비교</translation>
+    </message>
+    <message>
+        <source>Trade Ideas</source>
+        <translation>매매 아이디어</translation>
+    </message>
+    <message>
+        <source>Minimal DOM</source>
+        <translation>미니멀 DOM</translation>
+    </message>
+    <message>
+        <source>Reconstructed Tape</source>
+        <translation>재구성 체결 내역</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>스토캐스틱</translation>
+    </message>
+    <message>
+        <source>30-Yr Mortgage Rate</source>
+        <translation>30년 모기지 금리</translation>
+    </message>
+    <message>
+        <source>Australia Policy Rate</source>
+        <translation>호주 정책금리</translation>
+    </message>
+    <message>
+        <source>Canada Curr Acct</source>
+        <translation>캐나다 경상수지</translation>
+    </message>
+    <message>
+        <source>Canada Debt/GDP</source>
+        <translation>캐나다 부채/GDP</translation>
+    </message>
+    <message>
+        <source>Canada Fiscal Bal</source>
+        <translation>캐나다 재정수지</translation>
+    </message>
+    <message>
+        <source>Canada Policy Rate</source>
+        <translation>캐나다 정책금리</translation>
+    </message>
+    <message>
+        <source>China Curr Acct</source>
+        <translation>중국 경상수지</translation>
+    </message>
+    <message>
+        <source>China Debt/GDP</source>
+        <translation>중국 부채/GDP</translation>
+    </message>
+    <message>
+        <source>China Fiscal Bal</source>
+        <translation>중국 재정수지</translation>
+    </message>
+    <message>
+        <source>China Policy Rate</source>
+        <translation>중국 정책금리</translation>
+    </message>
+    <message>
+        <source>Credit Gap</source>
+        <translation>신용 갭</translation>
+    </message>
+    <message>
+        <source>DE Unemployment</source>
+        <translation>독일 실업률</translation>
+    </message>
+    <message>
+        <source>EA Industrial Output</source>
+        <translation>유로존 산업생산</translation>
+    </message>
+    <message>
+        <source>EA Producer Prices</source>
+        <translation>유로존 생산자물가</translation>
+    </message>
+    <message>
+        <source>EA Retail Sales</source>
+        <translation>유로존 소매판매</translation>
+    </message>
+    <message>
+        <source>EUR/AUD</source>
+        <translation>EUR/AUD</translation>
+    </message>
+    <message>
+        <source>EUR/CAD</source>
+        <translation>EUR/CAD</translation>
+    </message>
+    <message>
+        <source>EUR/CHF</source>
+        <translation>EUR/CHF</translation>
+    </message>
+    <message>
+        <source>EUR/CNY</source>
+        <translation>EUR/CNY</translation>
+    </message>
+    <message>
+        <source>EUR/GBP</source>
+        <translation>EUR/GBP</translation>
+    </message>
+    <message>
+        <source>EUR/JPY</source>
+        <translation>EUR/JPY</translation>
+    </message>
+    <message>
+        <source>EUR/MXN</source>
+        <translation>EUR/MXN</translation>
+    </message>
+    <message>
+        <source>EUR/NOK</source>
+        <translation>EUR/NOK</translation>
+    </message>
+    <message>
+        <source>EUR/SEK</source>
+        <translation>EUR/SEK</translation>
+    </message>
+    <message>
+        <source>EUR/TRY</source>
+        <translation>EUR/TRY</translation>
+    </message>
+    <message>
+        <source>EUR/USD</source>
+        <translation>EUR/USD</translation>
+    </message>
+    <message>
+        <source>EUR/ZAR</source>
+        <translation>EUR/ZAR</translation>
+    </message>
+    <message>
+        <source>Electricity Retail Price</source>
+        <translation>전기 소매 가격</translation>
+    </message>
+    <message>
+        <source>Euro-Area Policy Rate</source>
+        <translation>유로존 정책금리</translation>
+    </message>
+    <message>
+        <source>FR Unemployment</source>
+        <translation>프랑스 실업률</translation>
+    </message>
+    <message>
+        <source>Foreign UST Holdings</source>
+        <translation>해외 미국채 보유</translation>
+    </message>
+    <message>
+        <source>France Curr Acct</source>
+        <translation>프랑스 경상수지</translation>
+    </message>
+    <message>
+        <source>France Debt/GDP</source>
+        <translation>프랑스 부채/GDP</translation>
+    </message>
+    <message>
+        <source>France Fiscal Bal</source>
+        <translation>프랑스 재정수지</translation>
+    </message>
+    <message>
+        <source>Germany Curr Acct</source>
+        <translation>독일 경상수지</translation>
+    </message>
+    <message>
+        <source>Germany Debt/GDP</source>
+        <translation>독일 부채/GDP</translation>
+    </message>
+    <message>
+        <source>Germany Fiscal Bal</source>
+        <translation>독일 재정수지</translation>
+    </message>
+    <message>
+        <source>Going-Private Watch</source>
+        <translation>비상장화 감시</translation>
+    </message>
+    <message>
+        <source>IT Unemployment</source>
+        <translation>이탈리아 실업률</translation>
+    </message>
+    <message>
+        <source>India Policy Rate</source>
+        <translation>인도 정책금리</translation>
+    </message>
+    <message>
+        <source>Indonesia Rate</source>
+        <translation>인도네시아 금리</translation>
+    </message>
+    <message>
+        <source>Italy Curr Acct</source>
+        <translation>이탈리아 경상수지</translation>
+    </message>
+    <message>
+        <source>Italy Debt/GDP</source>
+        <translation>이탈리아 부채/GDP</translation>
+    </message>
+    <message>
+        <source>Italy Fiscal Bal</source>
+        <translation>이탈리아 재정수지</translation>
+    </message>
+    <message>
+        <source>Japan Curr Acct</source>
+        <translation>일본 경상수지</translation>
+    </message>
+    <message>
+        <source>Japan Debt/GDP</source>
+        <translation>일본 부채/GDP</translation>
+    </message>
+    <message>
+        <source>Japan Fiscal Bal</source>
+        <translation>일본 재정수지</translation>
+    </message>
+    <message>
+        <source>Japan Policy Rate</source>
+        <translation>일본 정책금리</translation>
+    </message>
+    <message>
+        <source>Mexico Curr Acct</source>
+        <translation>멕시코 경상수지</translation>
+    </message>
+    <message>
+        <source>Mexico Debt/GDP</source>
+        <translation>멕시코 부채/GDP</translation>
+    </message>
+    <message>
+        <source>Mexico Fiscal Bal</source>
+        <translation>멕시코 재정수지</translation>
+    </message>
+    <message>
+        <source>Mexico Policy Rate</source>
+        <translation>멕시코 정책금리</translation>
+    </message>
+    <message>
+        <source>NASA / Space Contracts</source>
+        <translation>NASA / 우주 계약</translation>
+    </message>
+    <message>
+        <source>Personal Saving Rate</source>
+        <translation>개인 저축률</translation>
+    </message>
+    <message>
+        <source>S.Africa Curr Acct</source>
+        <translation>남아공 경상수지</translation>
+    </message>
+    <message>
+        <source>S.Africa Debt/GDP</source>
+        <translation>남아공 부채/GDP</translation>
+    </message>
+    <message>
+        <source>S.Africa Fiscal Bal</source>
+        <translation>남아공 재정수지</translation>
+    </message>
+    <message>
+        <source>South Africa Rate</source>
+        <translation>남아공 금리</translation>
+    </message>
+    <message>
+        <source>South Korea Rate</source>
+        <translation>한국 금리</translation>
+    </message>
+    <message>
+        <source>Spain Curr Acct</source>
+        <translation>스페인 경상수지</translation>
+    </message>
+    <message>
+        <source>Spain Debt/GDP</source>
+        <translation>스페인 부채/GDP</translation>
+    </message>
+    <message>
+        <source>Spain Fiscal Bal</source>
+        <translation>스페인 재정수지</translation>
+    </message>
+    <message>
+        <source>Switzerland Policy Rate</source>
+        <translation>스위스 정책금리</translation>
+    </message>
+    <message>
+        <source>Turkey Curr Acct</source>
+        <translation>터키 경상수지</translation>
+    </message>
+    <message>
+        <source>Turkey Debt/GDP</source>
+        <translation>터키 부채/GDP</translation>
+    </message>
+    <message>
+        <source>Turkey Fiscal Bal</source>
+        <translation>터키 재정수지</translation>
+    </message>
+    <message>
+        <source>Turkey Rate</source>
+        <translation>터키 금리</translation>
+    </message>
+    <message>
+        <source>UK Curr Acct</source>
+        <translation>영국 경상수지</translation>
+    </message>
+    <message>
+        <source>UK Debt/GDP</source>
+        <translation>영국 부채/GDP</translation>
+    </message>
+    <message>
+        <source>UK Fiscal Bal</source>
+        <translation>영국 재정수지</translation>
+    </message>
+    <message>
+        <source>UK Policy Rate</source>
+        <translation>영국 정책금리</translation>
+    </message>
+    <message>
+        <source>US Curr Acct</source>
+        <translation>미국 경상수지</translation>
+    </message>
+    <message>
+        <source>US Debt/GDP</source>
+        <translation>미국 부채/GDP</translation>
+    </message>
+    <message>
+        <source>US Fiscal Bal</source>
+        <translation>미국 재정수지</translation>
+    </message>
+    <message>
+        <source>Stablecoin Peg Monitor</source>
+        <translation>스테이블코인 페그 모니터</translation>
+    </message>
+    <message>
+        <source>Correlation Network Graph</source>
+        <translation>상관관계 네트워크 그래프</translation>
+    </message>
+    <message>
+        <source>Session PL</source>
+        <translation>세션 PL</translation>
+    </message>
+    <message>
+        <source>MACD Study</source>
+        <translation>MACD 지표</translation>
+    </message>
+    <message>
+        <source>Stochastic Study</source>
+        <translation>스토캐스틱 지표</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

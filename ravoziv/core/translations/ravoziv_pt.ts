@@ -1764,6 +1764,630 @@
             <numerusform>%1 minutos</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>Estoques de gás vs banda de 5 anos</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>Estresse financeiro, decomposto</translation>
+    </message>
+    <message>
+        <source>Pair Spread</source>
+        <translation>Spread de pares</translation>
+    </message>
+    <message>
+        <source>10-Year Real Yield</source>
+        <translation>Juro real de 10 anos</translation>
+    </message>
+    <message>
+        <source>Activist Stakes</source>
+        <translation>Participações de ativistas</translation>
+    </message>
+    <message>
+        <source>Bank Financials Screener</source>
+        <translation>Screener de balanços bancários</translation>
+    </message>
+    <message>
+        <source>Bankruptcy</source>
+        <translation>Falências</translation>
+    </message>
+    <message>
+        <source>Business Pulse</source>
+        <translation>Pulso das empresas</translation>
+    </message>
+    <message>
+        <source>CP Rate</source>
+        <translation>Taxa de CP</translation>
+    </message>
+    <message>
+        <source>Consumer Pulse</source>
+        <translation>Pulso do consumidor</translation>
+    </message>
+    <message>
+        <source>DE Inflation</source>
+        <translation>Inflação DE</translation>
+    </message>
+    <message>
+        <source>Debt Composition</source>
+        <translation>Composição da dívida</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>Dólar</translation>
+    </message>
+    <message>
+        <source>EA Inflation</source>
+        <translation>Inflação EA</translation>
+    </message>
+    <message>
+        <source>ES Inflation</source>
+        <translation>Inflação ES</translation>
+    </message>
+    <message>
+        <source>Effective Federal Funds Rate</source>
+        <translation>Taxa efetiva dos Fed Funds</translation>
+    </message>
+    <message>
+        <source>FR Inflation</source>
+        <translation>Inflação FR</translation>
+    </message>
+    <message>
+        <source>IT Inflation</source>
+        <translation>Inflação IT</translation>
+    </message>
+    <message>
+        <source>Industrial Production</source>
+        <translation>Produção industrial</translation>
+    </message>
+    <message>
+        <source>Interest on Reserve Balances</source>
+        <translation>Juros sobre reservas</translation>
+    </message>
+    <message>
+        <source>Jobless Claims</source>
+        <translation>Pedidos de seguro-desemprego</translation>
+    </message>
+    <message>
+        <source>Labor Market</source>
+        <translation>Mercado de trabalho</translation>
+    </message>
+    <message>
+        <source>Lending Standards</source>
+        <translation>Critérios de concessão</translation>
+    </message>
+    <message>
+        <source>Loan Delinquency</source>
+        <translation>Inadimplência de empréstimos</translation>
+    </message>
+    <message>
+        <source>Money Supply / M2</source>
+        <translation>Oferta monetária / M2</translation>
+    </message>
+    <message>
+        <source>National Activity</source>
+        <translation>Atividade nacional</translation>
+    </message>
+    <message>
+        <source>Petroleum Demand</source>
+        <translation>Demanda de petróleo</translation>
+    </message>
+    <message>
+        <source>Producer Prices</source>
+        <translation>Preços ao produtor</translation>
+    </message>
+    <message>
+        <source>Rates &amp; Curve</source>
+        <translation>JUROS &amp; CURVA</translation>
+    </message>
+    <message>
+        <source>Treasury Buybacks</source>
+        <translation>Recompras do Treasury</translation>
+    </message>
+    <message>
+        <source>USD Liquidity Swaps</source>
+        <translation>Swaps de liquidez em USD</translation>
+    </message>
+    <message>
+        <source>Vol Spike</source>
+        <translation>Pico de volume</translation>
+    </message>
+    <message>
+        <source>Bank Stress Monitor</source>
+        <translation>Monitor de estresse bancário</translation>
+    </message>
+    <message>
+        <source>CDS Activity Monitor</source>
+        <translation>Monitor de atividade de CDS</translation>
+    </message>
+    <message>
+        <source>Financial Stress Index</source>
+        <translation>Índice de estresse financeiro</translation>
+    </message>
+    <message>
+        <source>Crypto Open Interest</source>
+        <translation>Open interest cripto</translation>
+    </message>
+    <message>
+        <source>Deribit Crypto Options</source>
+        <translation>Opções cripto Deribit</translation>
+    </message>
+    <message>
+        <source>Energy Inventories</source>
+        <translation>Estoques de energia</translation>
+    </message>
+    <message>
+        <source>Federal Debt Cost</source>
+        <translation>Custo da dívida federal</translation>
+    </message>
+    <message>
+        <source>Regulatory Wire</source>
+        <translation>Boletim regulatório</translation>
+    </message>
+    <message>
+        <source>Treasury Auctions</source>
+        <translation>Leilões do Treasury</translation>
+    </message>
+    <message>
+        <source>Chokepoint Monitor</source>
+        <translation>Monitor de chokepoints</translation>
+    </message>
+    <message>
+        <source>Confidence Heatmap</source>
+        <translation>Heatmap de confiança</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <translation>Zona do euro</translation>
+    </message>
+    <message>
+        <source>Global Macro Matrix</source>
+        <translation>Matriz macro global</translation>
+    </message>
+    <message>
+        <source>Economic Surprise Index</source>
+        <translation>Índice de surpresa econômica</translation>
+    </message>
+    <message>
+        <source>Housing Dashboard</source>
+        <translation>Painel de habitação</translation>
+    </message>
+    <message>
+        <source>Inflation Monitor</source>
+        <translation>Monitor de inflação</translation>
+    </message>
+    <message>
+        <source>Leading Indicators</source>
+        <translation>Indicadores antecedentes</translation>
+    </message>
+    <message>
+        <source>Recession Watch</source>
+        <translation>Radar de recessão</translation>
+    </message>
+    <message>
+        <source>Central Bank Monitor</source>
+        <translation>Monitor de bancos centrais</translation>
+    </message>
+    <message>
+        <source>Expiration Calendar</source>
+        <translation>Calendário de vencimentos</translation>
+    </message>
+    <message>
+        <source>Volatility Term Structure</source>
+        <translation>Estrutura a termo da volatilidade</translation>
+    </message>
+    <message>
+        <source>Funding  Repo Monitor</source>
+        <translation>Monitor de funding  repo</translation>
+    </message>
+    <message>
+        <source>Money Market Funds</source>
+        <translation>Fundos monetários</translation>
+    </message>
+    <message>
+        <source>Reverse Repo / RRP</source>
+        <translation>Reverse repo / RRP</translation>
+    </message>
+    <message>
+        <source>TIPS Breakeven  Real Yield</source>
+        <translation>Breakeven TIPS  juro real</translation>
+    </message>
+    <message>
+        <source>Time-of-Day Heatmap</source>
+        <translation>Heatmap por hora do dia</translation>
+    </message>
+    <message>
+        <source>Capital Returns</source>
+        <translation>Retorno ao acionista</translation>
+    </message>
+    <message>
+        <source>Catalyst Feed</source>
+        <translation>Feed de catalisadores</translation>
+    </message>
+    <message>
+        <source>Corporate Actions</source>
+        <translation>Eventos corporativos</translation>
+    </message>
+    <message>
+        <source>FDA Catalyst Rail</source>
+        <translation>Trilho de catalisadores da FDA</translation>
+    </message>
+    <message>
+        <source>FTD Pressure</source>
+        <translation>Pressão de FTD</translation>
+    </message>
+    <message>
+        <source>IPO / MA Pipeline</source>
+        <translation>IPO / Pipeline de MA</translation>
+    </message>
+    <message>
+        <source>Institutional Ownership</source>
+        <translation>Participação institucional</translation>
+    </message>
+    <message>
+        <source>Reg SHO Status</source>
+        <translation>Status Reg SHO</translation>
+    </message>
+    <message>
+        <source>Short Sale Heat Map</source>
+        <translation>Mapa de calor de vendas a descoberto</translation>
+    </message>
+    <message>
+        <source>Trading Halts</source>
+        <translation>Suspensões de negociação</translation>
+    </message>
+    <message>
+        <source>Wikipedia Buzz</source>
+        <translation>Wikipedia Buzz</translation>
+    </message>
+    <message>
+        <source>Market Internals</source>
+        <translation>Internals do mercado</translation>
+    </message>
+    <message>
+        <source>Position Sizing</source>
+        <translation>Dimensionamento de posição</translation>
+    </message>
+    <message>
+        <source>Pre-Market Scanner</source>
+        <translation>Scanner de pré-mercado</translation>
+    </message>
+    <message>
+        <source>Symbol Compare</source>
+        <translation>Comparar símbolos</translation>
+    </message>
+    <message>
+        <source>Trade Ideas</source>
+        <translation>Ideias de trade</translation>
+    </message>
+    <message>
+        <source>Minimal DOM</source>
+        <translation>DOM mínimo</translation>
+    </message>
+    <message>
+        <source>Reconstructed Tape</source>
+        <translation>Fita reconstruída</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>Oscilador estocástico</translation>
+    </message>
+    <message>
+        <source>30-Yr Mortgage Rate</source>
+        <translation>Taxa de hipoteca de 30 anos</translation>
+    </message>
+    <message>
+        <source>Australia Policy Rate</source>
+        <translation>Taxa básica da Austrália</translation>
+    </message>
+    <message>
+        <source>Canada Curr Acct</source>
+        <translation>Conta corrente do Canadá</translation>
+    </message>
+    <message>
+        <source>Canada Debt/GDP</source>
+        <translation>Dívida/PIB do Canadá</translation>
+    </message>
+    <message>
+        <source>Canada Fiscal Bal</source>
+        <translation>Resultado fiscal do Canadá</translation>
+    </message>
+    <message>
+        <source>Canada Policy Rate</source>
+        <translation>Taxa básica do Canadá</translation>
+    </message>
+    <message>
+        <source>China Curr Acct</source>
+        <translation>Conta corrente da China</translation>
+    </message>
+    <message>
+        <source>China Debt/GDP</source>
+        <translation>Dívida/PIB da China</translation>
+    </message>
+    <message>
+        <source>China Fiscal Bal</source>
+        <translation>Resultado fiscal da China</translation>
+    </message>
+    <message>
+        <source>China Policy Rate</source>
+        <translation>Taxa básica da China</translation>
+    </message>
+    <message>
+        <source>Credit Gap</source>
+        <translation>Credit gap</translation>
+    </message>
+    <message>
+        <source>DE Unemployment</source>
+        <translation>Desemprego DE</translation>
+    </message>
+    <message>
+        <source>EA Industrial Output</source>
+        <translation>Produção industrial EA</translation>
+    </message>
+    <message>
+        <source>EA Producer Prices</source>
+        <translation>Preços ao produtor EA</translation>
+    </message>
+    <message>
+        <source>EA Retail Sales</source>
+        <translation>Vendas no varejo EA</translation>
+    </message>
+    <message>
+        <source>EUR/AUD</source>
+        <translation>EUR/AUD</translation>
+    </message>
+    <message>
+        <source>EUR/CAD</source>
+        <translation>EUR/CAD</translation>
+    </message>
+    <message>
+        <source>EUR/CHF</source>
+        <translation>EUR/CHF</translation>
+    </message>
+    <message>
+        <source>EUR/CNY</source>
+        <translation>EUR/CNY</translation>
+    </message>
+    <message>
+        <source>EUR/GBP</source>
+        <translation>EUR/GBP</translation>
+    </message>
+    <message>
+        <source>EUR/JPY</source>
+        <translation>EUR/JPY</translation>
+    </message>
+    <message>
+        <source>EUR/MXN</source>
+        <translation>EUR/MXN</translation>
+    </message>
+    <message>
+        <source>EUR/NOK</source>
+        <translation>EUR/NOK</translation>
+    </message>
+    <message>
+        <source>EUR/SEK</source>
+        <translation>EUR/SEK</translation>
+    </message>
+    <message>
+        <source>EUR/TRY</source>
+        <translation>EUR/TRY</translation>
+    </message>
+    <message>
+        <source>EUR/USD</source>
+        <translation>EUR/USD</translation>
+    </message>
+    <message>
+        <source>EUR/ZAR</source>
+        <translation>EUR/ZAR</translation>
+    </message>
+    <message>
+        <source>Electricity Retail Price</source>
+        <translation>Preço da eletricidade no varejo</translation>
+    </message>
+    <message>
+        <source>Euro-Area Policy Rate</source>
+        <translation>Taxa básica da zona do euro</translation>
+    </message>
+    <message>
+        <source>FR Unemployment</source>
+        <translation>Desemprego FR</translation>
+    </message>
+    <message>
+        <source>Foreign UST Holdings</source>
+        <translation>Detenções estrangeiras de UST</translation>
+    </message>
+    <message>
+        <source>France Curr Acct</source>
+        <translation>Conta corrente da França</translation>
+    </message>
+    <message>
+        <source>France Debt/GDP</source>
+        <translation>Dívida/PIB da França</translation>
+    </message>
+    <message>
+        <source>France Fiscal Bal</source>
+        <translation>Resultado fiscal da França</translation>
+    </message>
+    <message>
+        <source>Germany Curr Acct</source>
+        <translation>Conta corrente da Alemanha</translation>
+    </message>
+    <message>
+        <source>Germany Debt/GDP</source>
+        <translation>Dívida/PIB da Alemanha</translation>
+    </message>
+    <message>
+        <source>Germany Fiscal Bal</source>
+        <translation>Resultado fiscal da Alemanha</translation>
+    </message>
+    <message>
+        <source>Going-Private Watch</source>
+        <translation>Radar de fechamento de capital</translation>
+    </message>
+    <message>
+        <source>IT Unemployment</source>
+        <translation>Desemprego IT</translation>
+    </message>
+    <message>
+        <source>India Policy Rate</source>
+        <translation>Taxa básica da Índia</translation>
+    </message>
+    <message>
+        <source>Indonesia Rate</source>
+        <translation>Taxa da Indonésia</translation>
+    </message>
+    <message>
+        <source>Italy Curr Acct</source>
+        <translation>Conta corrente da Itália</translation>
+    </message>
+    <message>
+        <source>Italy Debt/GDP</source>
+        <translation>Dívida/PIB da Itália</translation>
+    </message>
+    <message>
+        <source>Italy Fiscal Bal</source>
+        <translation>Resultado fiscal da Itália</translation>
+    </message>
+    <message>
+        <source>Japan Curr Acct</source>
+        <translation>Conta corrente do Japão</translation>
+    </message>
+    <message>
+        <source>Japan Debt/GDP</source>
+        <translation>Dívida/PIB do Japão</translation>
+    </message>
+    <message>
+        <source>Japan Fiscal Bal</source>
+        <translation>Resultado fiscal do Japão</translation>
+    </message>
+    <message>
+        <source>Japan Policy Rate</source>
+        <translation>Taxa básica do Japão</translation>
+    </message>
+    <message>
+        <source>Mexico Curr Acct</source>
+        <translation>Conta corrente do México</translation>
+    </message>
+    <message>
+        <source>Mexico Debt/GDP</source>
+        <translation>Dívida/PIB do México</translation>
+    </message>
+    <message>
+        <source>Mexico Fiscal Bal</source>
+        <translation>Resultado fiscal do México</translation>
+    </message>
+    <message>
+        <source>Mexico Policy Rate</source>
+        <translation>Taxa básica do México</translation>
+    </message>
+    <message>
+        <source>NASA / Space Contracts</source>
+        <translation>Contratos NASA / espaço</translation>
+    </message>
+    <message>
+        <source>Personal Saving Rate</source>
+        <translation>Taxa de poupança pessoal</translation>
+    </message>
+    <message>
+        <source>S.Africa Curr Acct</source>
+        <translation>Conta corrente da África do Sul</translation>
+    </message>
+    <message>
+        <source>S.Africa Debt/GDP</source>
+        <translation>Dívida/PIB da África do Sul</translation>
+    </message>
+    <message>
+        <source>S.Africa Fiscal Bal</source>
+        <translation>Resultado fiscal da África do Sul</translation>
+    </message>
+    <message>
+        <source>South Africa Rate</source>
+        <translation>Taxa da África do Sul</translation>
+    </message>
+    <message>
+        <source>South Korea Rate</source>
+        <translation>Taxa da Coreia do Sul</translation>
+    </message>
+    <message>
+        <source>Spain Curr Acct</source>
+        <translation>Conta corrente da Espanha</translation>
+    </message>
+    <message>
+        <source>Spain Debt/GDP</source>
+        <translation>Dívida/PIB da Espanha</translation>
+    </message>
+    <message>
+        <source>Spain Fiscal Bal</source>
+        <translation>Resultado fiscal da Espanha</translation>
+    </message>
+    <message>
+        <source>Switzerland Policy Rate</source>
+        <translation>Taxa básica da Suíça</translation>
+    </message>
+    <message>
+        <source>Turkey Curr Acct</source>
+        <translation>Conta corrente da Turquia</translation>
+    </message>
+    <message>
+        <source>Turkey Debt/GDP</source>
+        <translation>Dívida/PIB da Turquia</translation>
+    </message>
+    <message>
+        <source>Turkey Fiscal Bal</source>
+        <translation>Resultado fiscal da Turquia</translation>
+    </message>
+    <message>
+        <source>Turkey Rate</source>
+        <translation>Taxa da Turquia</translation>
+    </message>
+    <message>
+        <source>UK Curr Acct</source>
+        <translation>Conta corrente do Reino Unido</translation>
+    </message>
+    <message>
+        <source>UK Debt/GDP</source>
+        <translation>Dívida/PIB do Reino Unido</translation>
+    </message>
+    <message>
+        <source>UK Fiscal Bal</source>
+        <translation>Resultado fiscal do Reino Unido</translation>
+    </message>
+    <message>
+        <source>UK Policy Rate</source>
+        <translation>Taxa básica do Reino Unido</translation>
+    </message>
+    <message>
+        <source>US Curr Acct</source>
+        <translation>Conta corrente dos EUA</translation>
+    </message>
+    <message>
+        <source>US Debt/GDP</source>
+        <translation>Dívida/PIB dos EUA</translation>
+    </message>
+    <message>
+        <source>US Fiscal Bal</source>
+        <translation>Resultado fiscal dos EUA</translation>
+    </message>
+    <message>
+        <source>Stablecoin Peg Monitor</source>
+        <translation>Monitor de paridade de stablecoins</translation>
+    </message>
+    <message>
+        <source>Correlation Network Graph</source>
+        <translation>Grafo de rede de correlações</translation>
+    </message>
+    <message>
+        <source>Session PL</source>
+        <translation>PL da sessão</translation>
+    </message>
+    <message>
+        <source>MACD Study</source>
+        <translation>Estudo MACD</translation>
+    </message>
+    <message>
+        <source>Stochastic Study</source>
+        <translation>Estudo estocástico</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -1747,6 +1747,630 @@
             <numerusform>%1 分钟</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Gas Storage vs 5Y band</source>
+        <translation>天然气库存 vs 5年区间</translation>
+    </message>
+    <message>
+        <source>Financial Stress, decomposed</source>
+        <translation>金融压力分解</translation>
+    </message>
+    <message>
+        <source>Pair Spread</source>
+        <translation>配对价差</translation>
+    </message>
+    <message>
+        <source>10-Year Real Yield</source>
+        <translation>10 年期实际收益率</translation>
+    </message>
+    <message>
+        <source>Activist Stakes</source>
+        <translation>激进投资者持股</translation>
+    </message>
+    <message>
+        <source>Bank Financials Screener</source>
+        <translation>银行财务筛选器</translation>
+    </message>
+    <message>
+        <source>Bankruptcy</source>
+        <translation>破产</translation>
+    </message>
+    <message>
+        <source>Business Pulse</source>
+        <translation>企业脉搏</translation>
+    </message>
+    <message>
+        <source>CP Rate</source>
+        <translation>商业票据利率</translation>
+    </message>
+    <message>
+        <source>Consumer Pulse</source>
+        <translation>消费者脉搏</translation>
+    </message>
+    <message>
+        <source>DE Inflation</source>
+        <translation>德国通胀</translation>
+    </message>
+    <message>
+        <source>Debt Composition</source>
+        <translation>债务构成</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>美元</translation>
+    </message>
+    <message>
+        <source>EA Inflation</source>
+        <translation>欧元区通胀</translation>
+    </message>
+    <message>
+        <source>ES Inflation</source>
+        <translation>西班牙通胀</translation>
+    </message>
+    <message>
+        <source>Effective Federal Funds Rate</source>
+        <translation>有效联邦基金利率</translation>
+    </message>
+    <message>
+        <source>FR Inflation</source>
+        <translation>法国通胀</translation>
+    </message>
+    <message>
+        <source>IT Inflation</source>
+        <translation>意大利通胀</translation>
+    </message>
+    <message>
+        <source>Industrial Production</source>
+        <translation>工业生产</translation>
+    </message>
+    <message>
+        <source>Interest on Reserve Balances</source>
+        <translation>准备金余额利率</translation>
+    </message>
+    <message>
+        <source>Jobless Claims</source>
+        <translation>初请失业金</translation>
+    </message>
+    <message>
+        <source>Labor Market</source>
+        <translation>劳动力市场</translation>
+    </message>
+    <message>
+        <source>Lending Standards</source>
+        <translation>贷款标准</translation>
+    </message>
+    <message>
+        <source>Loan Delinquency</source>
+        <translation>贷款违约</translation>
+    </message>
+    <message>
+        <source>Money Supply / M2</source>
+        <translation>货币供应 / M2</translation>
+    </message>
+    <message>
+        <source>National Activity</source>
+        <translation>全国活动指数</translation>
+    </message>
+    <message>
+        <source>Petroleum Demand</source>
+        <translation>石油需求</translation>
+    </message>
+    <message>
+        <source>Producer Prices</source>
+        <translation>生产者价格</translation>
+    </message>
+    <message>
+        <source>Rates &amp; Curve</source>
+        <translation>利率 &amp; 曲线</translation>
+    </message>
+    <message>
+        <source>Treasury Buybacks</source>
+        <translation>国债回购</translation>
+    </message>
+    <message>
+        <source>USD Liquidity Swaps</source>
+        <translation>美元流动性互换</translation>
+    </message>
+    <message>
+        <source>Vol Spike</source>
+        <translation>成交量激增</translation>
+    </message>
+    <message>
+        <source>Bank Stress Monitor</source>
+        <translation>银行压力监视器</translation>
+    </message>
+    <message>
+        <source>CDS Activity Monitor</source>
+        <translation>CDS 活动监视器</translation>
+    </message>
+    <message>
+        <source>Financial Stress Index</source>
+        <translation>金融压力指数</translation>
+    </message>
+    <message>
+        <source>Crypto Open Interest</source>
+        <translation>加密未平仓量</translation>
+    </message>
+    <message>
+        <source>Deribit Crypto Options</source>
+        <translation>Deribit 加密期权</translation>
+    </message>
+    <message>
+        <source>Energy Inventories</source>
+        <translation>能源库存</translation>
+    </message>
+    <message>
+        <source>Federal Debt Cost</source>
+        <translation>联邦债务成本</translation>
+    </message>
+    <message>
+        <source>Regulatory Wire</source>
+        <translation>监管快讯</translation>
+    </message>
+    <message>
+        <source>Treasury Auctions</source>
+        <translation>国债拍卖</translation>
+    </message>
+    <message>
+        <source>Chokepoint Monitor</source>
+        <translation>咽喉要道监视器</translation>
+    </message>
+    <message>
+        <source>Confidence Heatmap</source>
+        <translation>信心热力图</translation>
+    </message>
+    <message>
+        <source>Euro Area</source>
+        <translation>欧元区</translation>
+    </message>
+    <message>
+        <source>Global Macro Matrix</source>
+        <translation>全球宏观矩阵</translation>
+    </message>
+    <message>
+        <source>Economic Surprise Index</source>
+        <translation>经济意外指数</translation>
+    </message>
+    <message>
+        <source>Housing Dashboard</source>
+        <translation>住房仪表盘</translation>
+    </message>
+    <message>
+        <source>Inflation Monitor</source>
+        <translation>通胀监视器</translation>
+    </message>
+    <message>
+        <source>Leading Indicators</source>
+        <translation>领先指标</translation>
+    </message>
+    <message>
+        <source>Recession Watch</source>
+        <translation>衰退观察</translation>
+    </message>
+    <message>
+        <source>Central Bank Monitor</source>
+        <translation>央行监视器</translation>
+    </message>
+    <message>
+        <source>Expiration Calendar</source>
+        <translation>到期日历</translation>
+    </message>
+    <message>
+        <source>Volatility Term Structure</source>
+        <translation>波动率期限结构</translation>
+    </message>
+    <message>
+        <source>Funding  Repo Monitor</source>
+        <translation>融资与回购监视器</translation>
+    </message>
+    <message>
+        <source>Money Market Funds</source>
+        <translation>货币市场基金</translation>
+    </message>
+    <message>
+        <source>Reverse Repo / RRP</source>
+        <translation>逆回购 / RRP</translation>
+    </message>
+    <message>
+        <source>TIPS Breakeven  Real Yield</source>
+        <translation>TIPS 盈亏平衡与实际收益率</translation>
+    </message>
+    <message>
+        <source>Time-of-Day Heatmap</source>
+        <translation>时段热力图</translation>
+    </message>
+    <message>
+        <source>Capital Returns</source>
+        <translation>资本回报</translation>
+    </message>
+    <message>
+        <source>Catalyst Feed</source>
+        <translation>催化剂资讯</translation>
+    </message>
+    <message>
+        <source>Corporate Actions</source>
+        <translation>公司行动</translation>
+    </message>
+    <message>
+        <source>FDA Catalyst Rail</source>
+        <translation>FDA 催化剂轨道</translation>
+    </message>
+    <message>
+        <source>FTD Pressure</source>
+        <translation>FTD 压力</translation>
+    </message>
+    <message>
+        <source>IPO / MA Pipeline</source>
+        <translation>IPO / MA 管道</translation>
+    </message>
+    <message>
+        <source>Institutional Ownership</source>
+        <translation>机构持股</translation>
+    </message>
+    <message>
+        <source>Reg SHO Status</source>
+        <translation>Reg SHO 状态</translation>
+    </message>
+    <message>
+        <source>Short Sale Heat Map</source>
+        <translation>卖空热力图</translation>
+    </message>
+    <message>
+        <source>Trading Halts</source>
+        <translation>交易暂停</translation>
+    </message>
+    <message>
+        <source>Wikipedia Buzz</source>
+        <translation>维基百科热度</translation>
+    </message>
+    <message>
+        <source>Market Internals</source>
+        <translation>市场内部指标</translation>
+    </message>
+    <message>
+        <source>Position Sizing</source>
+        <translation>仓位规模</translation>
+    </message>
+    <message>
+        <source>Pre-Market Scanner</source>
+        <translation>盘前扫描器</translation>
+    </message>
+    <message>
+        <source>Symbol Compare</source>
+        <translation>品种对比</translation>
+    </message>
+    <message>
+        <source>Trade Ideas</source>
+        <translation>交易思路</translation>
+    </message>
+    <message>
+        <source>Minimal DOM</source>
+        <translation>极简 DOM</translation>
+    </message>
+    <message>
+        <source>Reconstructed Tape</source>
+        <translation>重建的成交明细</translation>
+    </message>
+    <message>
+        <source>Stochastic Oscillator</source>
+        <translation>随机指标</translation>
+    </message>
+    <message>
+        <source>30-Yr Mortgage Rate</source>
+        <translation>30年期抵押贷款利率</translation>
+    </message>
+    <message>
+        <source>Australia Policy Rate</source>
+        <translation>澳大利亚政策利率</translation>
+    </message>
+    <message>
+        <source>Canada Curr Acct</source>
+        <translation>加拿大经常账户</translation>
+    </message>
+    <message>
+        <source>Canada Debt/GDP</source>
+        <translation>加拿大债务/GDP</translation>
+    </message>
+    <message>
+        <source>Canada Fiscal Bal</source>
+        <translation>加拿大财政余额</translation>
+    </message>
+    <message>
+        <source>Canada Policy Rate</source>
+        <translation>加拿大政策利率</translation>
+    </message>
+    <message>
+        <source>China Curr Acct</source>
+        <translation>中国经常账户</translation>
+    </message>
+    <message>
+        <source>China Debt/GDP</source>
+        <translation>中国债务/GDP</translation>
+    </message>
+    <message>
+        <source>China Fiscal Bal</source>
+        <translation>中国财政余额</translation>
+    </message>
+    <message>
+        <source>China Policy Rate</source>
+        <translation>中国政策利率</translation>
+    </message>
+    <message>
+        <source>Credit Gap</source>
+        <translation>信贷缺口</translation>
+    </message>
+    <message>
+        <source>DE Unemployment</source>
+        <translation>德国失业率</translation>
+    </message>
+    <message>
+        <source>EA Industrial Output</source>
+        <translation>欧元区工业产出</translation>
+    </message>
+    <message>
+        <source>EA Producer Prices</source>
+        <translation>欧元区生产者价格</translation>
+    </message>
+    <message>
+        <source>EA Retail Sales</source>
+        <translation>欧元区零售销售</translation>
+    </message>
+    <message>
+        <source>EUR/AUD</source>
+        <translation>EUR/AUD</translation>
+    </message>
+    <message>
+        <source>EUR/CAD</source>
+        <translation>EUR/CAD</translation>
+    </message>
+    <message>
+        <source>EUR/CHF</source>
+        <translation>EUR/CHF</translation>
+    </message>
+    <message>
+        <source>EUR/CNY</source>
+        <translation>EUR/CNY</translation>
+    </message>
+    <message>
+        <source>EUR/GBP</source>
+        <translation>EUR/GBP</translation>
+    </message>
+    <message>
+        <source>EUR/JPY</source>
+        <translation>EUR/JPY</translation>
+    </message>
+    <message>
+        <source>EUR/MXN</source>
+        <translation>EUR/MXN</translation>
+    </message>
+    <message>
+        <source>EUR/NOK</source>
+        <translation>EUR/NOK</translation>
+    </message>
+    <message>
+        <source>EUR/SEK</source>
+        <translation>EUR/SEK</translation>
+    </message>
+    <message>
+        <source>EUR/TRY</source>
+        <translation>EUR/TRY</translation>
+    </message>
+    <message>
+        <source>EUR/USD</source>
+        <translation>EUR/USD</translation>
+    </message>
+    <message>
+        <source>EUR/ZAR</source>
+        <translation>EUR/ZAR</translation>
+    </message>
+    <message>
+        <source>Electricity Retail Price</source>
+        <translation>电力零售价格</translation>
+    </message>
+    <message>
+        <source>Euro-Area Policy Rate</source>
+        <translation>欧元区政策利率</translation>
+    </message>
+    <message>
+        <source>FR Unemployment</source>
+        <translation>法国失业率</translation>
+    </message>
+    <message>
+        <source>Foreign UST Holdings</source>
+        <translation>外国持有美债</translation>
+    </message>
+    <message>
+        <source>France Curr Acct</source>
+        <translation>法国经常账户</translation>
+    </message>
+    <message>
+        <source>France Debt/GDP</source>
+        <translation>法国债务/GDP</translation>
+    </message>
+    <message>
+        <source>France Fiscal Bal</source>
+        <translation>法国财政余额</translation>
+    </message>
+    <message>
+        <source>Germany Curr Acct</source>
+        <translation>德国经常账户</translation>
+    </message>
+    <message>
+        <source>Germany Debt/GDP</source>
+        <translation>德国债务/GDP</translation>
+    </message>
+    <message>
+        <source>Germany Fiscal Bal</source>
+        <translation>德国财政余额</translation>
+    </message>
+    <message>
+        <source>Going-Private Watch</source>
+        <translation>私有化观察</translation>
+    </message>
+    <message>
+        <source>IT Unemployment</source>
+        <translation>意大利失业率</translation>
+    </message>
+    <message>
+        <source>India Policy Rate</source>
+        <translation>印度政策利率</translation>
+    </message>
+    <message>
+        <source>Indonesia Rate</source>
+        <translation>印尼利率</translation>
+    </message>
+    <message>
+        <source>Italy Curr Acct</source>
+        <translation>意大利经常账户</translation>
+    </message>
+    <message>
+        <source>Italy Debt/GDP</source>
+        <translation>意大利债务/GDP</translation>
+    </message>
+    <message>
+        <source>Italy Fiscal Bal</source>
+        <translation>意大利财政余额</translation>
+    </message>
+    <message>
+        <source>Japan Curr Acct</source>
+        <translation>日本经常账户</translation>
+    </message>
+    <message>
+        <source>Japan Debt/GDP</source>
+        <translation>日本债务/GDP</translation>
+    </message>
+    <message>
+        <source>Japan Fiscal Bal</source>
+        <translation>日本财政余额</translation>
+    </message>
+    <message>
+        <source>Japan Policy Rate</source>
+        <translation>日本政策利率</translation>
+    </message>
+    <message>
+        <source>Mexico Curr Acct</source>
+        <translation>墨西哥经常账户</translation>
+    </message>
+    <message>
+        <source>Mexico Debt/GDP</source>
+        <translation>墨西哥债务/GDP</translation>
+    </message>
+    <message>
+        <source>Mexico Fiscal Bal</source>
+        <translation>墨西哥财政余额</translation>
+    </message>
+    <message>
+        <source>Mexico Policy Rate</source>
+        <translation>墨西哥政策利率</translation>
+    </message>
+    <message>
+        <source>NASA / Space Contracts</source>
+        <translation>NASA / 航天合同</translation>
+    </message>
+    <message>
+        <source>Personal Saving Rate</source>
+        <translation>个人储蓄率</translation>
+    </message>
+    <message>
+        <source>S.Africa Curr Acct</source>
+        <translation>南非经常账户</translation>
+    </message>
+    <message>
+        <source>S.Africa Debt/GDP</source>
+        <translation>南非债务/GDP</translation>
+    </message>
+    <message>
+        <source>S.Africa Fiscal Bal</source>
+        <translation>南非财政余额</translation>
+    </message>
+    <message>
+        <source>South Africa Rate</source>
+        <translation>南非利率</translation>
+    </message>
+    <message>
+        <source>South Korea Rate</source>
+        <translation>韩国利率</translation>
+    </message>
+    <message>
+        <source>Spain Curr Acct</source>
+        <translation>西班牙经常账户</translation>
+    </message>
+    <message>
+        <source>Spain Debt/GDP</source>
+        <translation>西班牙债务/GDP</translation>
+    </message>
+    <message>
+        <source>Spain Fiscal Bal</source>
+        <translation>西班牙财政余额</translation>
+    </message>
+    <message>
+        <source>Switzerland Policy Rate</source>
+        <translation>瑞士政策利率</translation>
+    </message>
+    <message>
+        <source>Turkey Curr Acct</source>
+        <translation>土耳其经常账户</translation>
+    </message>
+    <message>
+        <source>Turkey Debt/GDP</source>
+        <translation>土耳其债务/GDP</translation>
+    </message>
+    <message>
+        <source>Turkey Fiscal Bal</source>
+        <translation>土耳其财政余额</translation>
+    </message>
+    <message>
+        <source>Turkey Rate</source>
+        <translation>土耳其利率</translation>
+    </message>
+    <message>
+        <source>UK Curr Acct</source>
+        <translation>英国经常账户</translation>
+    </message>
+    <message>
+        <source>UK Debt/GDP</source>
+        <translation>英国债务/GDP</translation>
+    </message>
+    <message>
+        <source>UK Fiscal Bal</source>
+        <translation>英国财政余额</translation>
+    </message>
+    <message>
+        <source>UK Policy Rate</source>
+        <translation>英国政策利率</translation>
+    </message>
+    <message>
+        <source>US Curr Acct</source>
+        <translation>美国经常账户</translation>
+    </message>
+    <message>
+        <source>US Debt/GDP</source>
+        <translation>美国债务/GDP</translation>
+    </message>
+    <message>
+        <source>US Fiscal Bal</source>
+        <translation>美国财政余额</translation>
+    </message>
+    <message>
+        <source>Stablecoin Peg Monitor</source>
+        <translation>稳定币锚定监视器</translation>
+    </message>
+    <message>
+        <source>Correlation Network Graph</source>
+        <translation>相关性网络图</translation>
+    </message>
+    <message>
+        <source>Session PL</source>
+        <translation>时段 PL</translation>
+    </message>
+    <message>
+        <source>MACD Study</source>
+        <translation>MACD 指标</translation>
+    </message>
+    <message>
+        <source>Stochastic Study</source>
+        <translation>随机指标</translation>
+    </message>
 </context>
 <context>
     <name>Interface</name>

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "LocaleScope.h"
 #include "PaintedCaptionFit.h"
 #include "QuantFixture.h"
+#include "Sandbox.h"
 #include "core/Theme.h"
 #include "core/Translation.h"
 #include "engine_bridge/EngineHandle.h"
@@ -332,4 +334,28 @@ TEST(GrangerWindow, TheLagChartKeepsItsCaptionsOffTheBars) {
                               QPoint(10 + slot / 2 + 4, captionBottom + 8));
         EXPECT_GT(pixelsLike(shown, justUnder, kLong, ground), 0) << "the tallest bar stops short of the caption";
     }
+}
+
+// A direction's labels are its tickers: painted as they are, in the header facts and the rows,
+// never looked up as English texts without a row.
+TEST(GrangerWindow, TheDirectionsAreNoTextsToLookUp) {
+    testkit::Sandbox sandbox;
+    const QString misses = sandbox.path(QStringLiteral("misses.txt"));
+    sandbox.setEnv("QUORVANE_I18N_MISSES", misses.toUtf8());
+    i18n_testing::resetProcessState();
+    const i18n_testing::EnglishAfterScope backToEnglish;
+    setCurrentLocale(QStringLiteral("ar"));
+    EngineHandle engine;
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("SPY")), noisyDays(60, 1));
+    engine.ingestBars(EngineHandle::seedForKey(QStringLiteral("QQQ")), noisyDays(60, 2));
+    GrangerCausalityWindow w(&engine);
+    w.resize(900, 600);
+    w.onRun();
+    ASSERT_TRUE(w.hasResult());
+    QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    w.paintContentOnto(p);
+    p.end();
+    const QString missed = QString::fromUtf8(testkit::Sandbox::readFile(misses));
+    EXPECT_FALSE(missed.contains(QStringLiteral("→"))) << missed.toStdString();
 }

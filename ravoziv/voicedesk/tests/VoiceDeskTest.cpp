@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -34,6 +35,7 @@
 #include "shell/SymbolBus.h"
 #include "shell/commands/ActionTargets.h"
 #include "shell/commands/CommandRegistry.h"
+#include "TerminalVoiceTable.h"
 #include "voice/AsrEngine.h"
 #include "voice/BootVoice.h"
 #include "voice/SquawkEngine.h"
@@ -259,7 +261,7 @@ TEST_F(VoiceDeskTest, TheExecutorsGuardCloseAndConfirmations) {
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(window->symbolBus()->symbol(), "NQ");
     ASSERT_FALSE(voice->said.isEmpty());
-    EXPECT_EQ(voice->said.last(), "Opening watchlistProbe on NQ");
+    EXPECT_EQ(voice->said.last(), "Opening Probe List on NQ");
 
     QSettings().setValue("voice/confirm_spoken", false);
     voice->said.clear();
@@ -328,6 +330,58 @@ TEST_F(VoiceDeskTest, EveryNamedPanelIsConfirmedInEveryDeskLanguage) {
             }
         }
     }
+}
+
+namespace {
+struct LocaleScope {
+    explicit LocaleScope(const char* code) { setCurrentLocale(QString::fromLatin1(code)); }
+    ~LocaleScope() { setCurrentLocale(QStringLiteral("en")); }
+};
+} // namespace
+
+TEST_F(VoiceDeskTest, EveryPanelOfTheTerminalIsConfirmedByItsNameInEveryDeskLanguage) {
+    // Every panel command a new trader's window registers, opened by voice: the confirmation says
+    // the panel's name as its menu shows it, never its key ("netLiquidity",
+    // "menu.autosrpivotclusterdetector"), and every desk language says the sentence in its words.
+    const testkit::TerminalVoiceTable table =
+        testkit::readTerminalVoiceTable(QStringLiteral(QUORVANE_TERMINAL_VOICE_TABLE));
+    ASSERT_TRUE(table.error.isEmpty()) << table.error.toStdString();
+    const QSet<QString> named = {"domV2", "chartCanvas", "footprintV2", "timeSales", "watchlist", "optionsChain",
+                                 "orderEntry", "orders", "positions", "worldMap", "news", "newsFeed", "account"};
+    QList<VoiceCommand> panels;
+    for (const VoiceCommand& c : table.commands)
+        if (voicecommands::isPanelCommand(c.id) && !named.contains(c.id.section(QLatin1Char('.'), -1)))
+            panels << c;
+    ASSERT_GT(panels.size(), 100);
+    for (const VoiceCommand& c : panels)
+        CommandRegistry::instance().registerCommand(Command{c.id, c.title, c.category, QString(), [] {}});
+    QStringList failures;
+    QStringList names;
+    for (const VoiceCommand& c : panels) {
+        const QString english = VoiceDesk::confirmationLine(c.id, QStringLiteral("open"), QStringLiteral("ES"));
+        const QString name = english.mid(8).chopped(6); // "Opening " ... " on ES"
+        if (!c.title.contains(name, Qt::CaseInsensitive))
+            failures << QStringLiteral("en: \"%1\" for %2").arg(english, c.title);
+        names << name;
+    }
+    // Each name has its spoken row (or is a name kept as it is), and a sample of the sentences is
+    // said in the desk's words (the sentence's rows are held to every language above).
+    for (const char* code : {"es", "zh", "ko", "de", "fr", "ja", "pt", "it", "ar"}) {
+        const LocaleScope desk(code);
+        for (const QString& name : names)
+            if (trProbe(name).isEmpty() && !isKeptEnglish(name))
+                failures << QStringLiteral("%1: no row for the panel \"%2\"").arg(QLatin1String(code), name);
+        for (qsizetype i = 0; i < panels.size(); i += 37) {
+            const QString english = VoiceDesk::confirmationLine(panels[i].id, QStringLiteral("open"), QStringLiteral("ES"));
+            bool inDesk = false;
+            const QString said = SquawkEngine::translateLineForDesk(english, &inDesk);
+            if (!inDesk || said == english)
+                failures << QStringLiteral("%1: left in English: \"%2\"").arg(QLatin1String(code), english);
+        }
+    }
+    for (const VoiceCommand& c : panels)
+        CommandRegistry::instance().unregister(c.id);
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << "\n" << failures.mid(0, 60).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(VoiceDeskTest, TheQuestionBeforeALosingCommandIsAskedInEveryDeskLanguage) {
@@ -406,7 +460,7 @@ TEST_F(VoiceDeskTest, TheRoadOfAFinalTranscript) {
     EXPECT_EQ(desk->hud()->statusWord(), "Heard");
     EXPECT_TRUE(desk->hud()->isVisible());
     ASSERT_FALSE(voice->said.isEmpty());
-    EXPECT_EQ(voice->said.last(), "Opening watchlistProbe");
+    EXPECT_EQ(voice->said.last(), "Opening Probe List");
 
     final("");
     EXPECT_EQ(desk->hud()->statusWord(), "No speech") << "a visible display reads No speech";
