@@ -185,8 +185,8 @@ std::vector<float> Speaker::synthesise(const QString& text, const Voice& voice) 
         espeak_SetParameter(espeakRATE, voice.wpm, 0);
         // What the voice said before this take: lines of different lengths, so each take
         // starts its text from another point of the voice's running state.
-        static const char* const kBefore[] = {"right", "one moment please", "the market opens in five minutes",
-                                              "okay", "we will see how the close goes today and then decide"};
+        static const char* const kBefore[] = {"right", "one moment please", "the market opens in five minutes", "okay",
+                                              "we will see how the close goes today and then decide"};
         for (int i = 0; i < voice.take; ++i) {
             const char* before = kBefore[i % std::size(kBefore)];
             espeak_Synth(before, std::strlen(before) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
@@ -195,7 +195,8 @@ std::vector<float> Speaker::synthesise(const QString& text, const Voice& voice) 
         said.clear();
         espeak_Synth(t.constData(), size_t(t.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
         espeak_Synchronize();
-        const bool sent = writeAllTo(pipeFds[1], reinterpret_cast<const char*>(said.data()), said.size() * sizeof(short));
+        const bool sent =
+            writeAllTo(pipeFds[1], reinterpret_cast<const char*>(said.data()), said.size() * sizeof(short));
         ::_exit(sent ? 0 : 4);
     }
     ::close(pipeFds[1]);
@@ -242,8 +243,9 @@ const std::vector<float>& Speaker::bed(Noise noise) {
         return bed;
     QTemporaryDir work;
     const QString cached =
-        m_cacheDir.isEmpty() ? QString()
-                             : QDir(m_cacheDir).filePath(QLatin1String(noiseName(noise)) + QStringLiteral("-bed-v2.f32"));
+        m_cacheDir.isEmpty()
+            ? QString()
+            : QDir(m_cacheDir).filePath(QLatin1String(noiseName(noise)) + QStringLiteral("-bed-v2.f32"));
     if (!cached.isEmpty() && QFile::exists(cached)) {
         bed = readFloats(cached);
         return bed;

@@ -119,7 +119,7 @@ Utterance::Result Utterance::finish(const CommandDecoder* commands) {
         r.heardCommand = hypothesis(m_commands, &commandScore);
         hypothesis(m_general, &generalScore); // its first pass so far, on the same frames
         r.margin = r.frames > 0 ? double(commandScore - generalScore) / double(r.frames) : 0.0;
-        r.command = heardWhole(commands->search, r.heardCommand);
+        r.command = heardWhole(commands->search, r.heardCommand) && r.margin >= kCommandFloor;
         const bool calls = callsTheTerminal(r.heardCommand);
         const bool probeSized = m_heard.size() <= kProbeSamples;
         // A burst as short as the wake word's probes that the search could not place is read by

@@ -42,6 +42,13 @@ CommandDecoder loadCommandDecoder(const ModelFiles& files, const std::vector<std
                                   double hotwordScore);
 void release(CommandDecoder& d);
 
+// How far below free speech a phrase may score, a frame, and still be a command. Speech the
+// search forced onto a phrase in the babble of a room ("hold on a second" as "focus nq") scores
+// far below what the general model makes of the same sound; a command said in that noise rarely
+// does. Chosen on the tuning voices under babble (two of the three sentences that ran something
+// fall under it, one command of 120 heard right), never reached in clean speech or pink noise.
+inline constexpr double kCommandFloor = -5.0;
+
 // The longest probe the wake word sends: its 2.6 s of history.
 inline constexpr size_t kProbeSamples = 2600 * 16;
 
@@ -62,7 +69,7 @@ public:
         std::string heardCommand;       // what the command search heard
         std::string freeSpeech;         // what the general model heard, when the utterance was no command
         std::string wake;               // what the wake grammar heard, when it was read
-        bool command = false;           // a phrase heard whole
+        bool command = false;           // a phrase heard whole, not under the floor
         bool woke = false;              // the wake phrase
         bool nearMissOfTheName = false; // the search heard the name, the wake grammar did not
         int frames = 0;

@@ -174,7 +174,7 @@ TEST_F(AsrSpeaking, PhraseTableCommandsSaidAloudRouteToTheirCommands) {
         }
     std::printf("%d of %d commands reached\n", right, said);
     EXPECT_GE(right, 37) << right << " of " << said << " commands reached; missed:\n"
-                                      << missed.join(QLatin1Char('\n')).toStdString();
+                         << missed.join(QLatin1Char('\n')).toStdString();
 }
 
 // British speech rounds the "o" of "dom": heard with the American vowel alone, "open E S dom" in
