@@ -20,12 +20,16 @@ namespace quorvane::testkit {
 double tripRunNet(const TripRun& run, int index) { return index % 3 == 2 ? run.loss : run.win; }
 
 bool writeJournalOfTrips(const QString& path, const TripRun& run, QString* error) {
+    JournalDb db(path);
+    return writeJournalOfTrips(db, run, error);
+}
+
+bool writeJournalOfTrips(JournalDb& db, const TripRun& run, QString* error) {
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    JournalDb db(path);
     if (!db.open())
         return fail(QStringLiteral("the journal did not open: %1").arg(db.lastError()));
     const QVariant handle = db.database().driver()->handle();

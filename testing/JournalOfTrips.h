@@ -28,6 +28,10 @@ struct TripRun {
 // Appends the run to the journal at `path` (made when missing): one long then flat trip of one
 // lot each, two fills apiece. False with *error when the file would not take them.
 bool writeJournalOfTrips(const QString& path, const TripRun& run, QString* error = nullptr);
+// The same into a journal already in use, on its own connection: the file its readers have open
+// is the one written, even where its folder has gone since (a process's journal outlives the
+// test that first opened it), and nothing is made again at its old path.
+bool writeJournalOfTrips(JournalDb& db, const TripRun& run, QString* error = nullptr);
 
 // The net result writeJournalOfTrips gives trip `index` (from 0) of a run.
 double tripRunNet(const TripRun& run, int index);

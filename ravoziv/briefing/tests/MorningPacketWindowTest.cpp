@@ -82,7 +82,7 @@ TEST(MorningPacketWindowDesk, ThePacketReadsEveryStoreOfTheDesk) {
     history.symbol = QStringLiteral("XYZ");
     history.firstCloseMs = nowMs - qint64(60) * 86400000 - qint64(history.count) * history.spacingMs;
     QString error;
-    ASSERT_TRUE(testkit::writeJournalOfTrips(TradeStore::instance().database().dbPath(), history, &error))
+    ASSERT_TRUE(testkit::writeJournalOfTrips(TradeStore::instance().database(), history, &error))
         << error.toStdString();
 
     MorningPacketWindow window(&engine, &paper, &alerts);
