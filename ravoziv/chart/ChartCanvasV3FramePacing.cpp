@@ -43,25 +43,63 @@ void ChartCanvasV3::FramePacing::start() {
     frameTimer = new QTimer(&m_chart);
     QObject::connect(frameTimer, &QTimer::timeout, &m_chart, &ChartCanvasV3::onFrameTick);
     frameTimer->start(16);
+    printDueTimer = new QTimer(&m_chart);
+    printDueTimer->setSingleShot(true);
+    printDueTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(printDueTimer, &QTimer::timeout, &m_chart, [this] { printFrameNow(); });
     refreshTickInterval();
 }
 
 void ChartCanvasV3::markDirty() { m_framePacing->frameDirty = true; }
 
-void ChartCanvasV3::onFrameTick() { m_framePacing->tick(); }
+void ChartCanvasV3::onFrameTick() { m_framePacing->timerTick(); }
 
 void ChartCanvasV3::refreshFrameTickInterval() { m_framePacing->refreshTickInterval(); }
 
 void ChartCanvasV3::onGpuUnavailable() { m_framePacing->gpuUnavailable(); }
 
-// A print is what the trader watches: a batch that leaves the chart dirty runs the tick at once
-// when the last frame was asked for at least one interval ago, rather than up to an interval
-// later when the timer comes round. The timer then counts its next interval from here, so
-// frames are still asked for at most once per interval, as the display shows them.
+// A print is what the trader watches. Waiting for the timer would hold a print up to an
+// interval after a frame that was asked for just before it; a lone print is drawn at once, or a
+// few milliseconds after the last frame, which the display then shows at its next refresh. A
+// second batch arriving while the first waits for the gap, or a steady stream (kFloodRun frames
+// in a row, each within half an interval of the one before), means prints outrun the display:
+// from then on the timer paces them, at most one frame an interval, until an interval passes
+// without a print. Each frame costs what it cost before; only lone prints get more of them.
 void ChartCanvasV3::FramePacing::tickNowForPrints() {
-    if (!frameTimer || !frameDirty || clockMs() - lastFrameAskedAt < frameIntervalMs)
+    if (!frameTimer || !frameDirty)
         return;
+    printSinceTick = true;
+    if (printsFlooding)
+        return;
+    if (printDueTimer->isActive()) {
+        printDueTimer->stop();
+        printsFlooding = true;
+        return;
+    }
+    const double gap = std::min(kPrintGapMs, frameIntervalMs);
+    const double since = clockMs() - lastFrameAskedAt;
+    closePrintFrames = since < 0.5 * frameIntervalMs ? closePrintFrames + 1 : 0;
+    if (closePrintFrames >= kFloodRun) {
+        closePrintFrames = 0;
+        printsFlooding = true;
+        return;
+    }
+    if (since >= gap)
+        printFrameNow();
+    else
+        printDueTimer->start(int(std::ceil(gap - since)));
+}
+
+// The timer then counts its next interval from this frame.
+void ChartCanvasV3::FramePacing::printFrameNow() {
     frameTimer->start(frameIntervalMs);
+    tick();
+}
+
+void ChartCanvasV3::FramePacing::timerTick() {
+    if (!printSinceTick)
+        printsFlooding = false;
+    printSinceTick = false;
     tick();
 }
 

@@ -1,5 +1,5 @@
 // The chart's frame pacing: the tick that asks for frames (at most one per display interval, at
-// once for a print, only the damaged region for a crosshair move), the state of the view's motion
+// once for a lone print, only the damaged region for a crosshair move), the state of the view's motion
 // that keeps frames coming, the GPU switch with its fallback to the CPU raster, and the frame
 // timing with its heads-up box, its log line and the self-measuring scenario script.
 #pragma once
@@ -37,8 +37,13 @@ public:
     void start();
     void tick();
     // A print is what the trader watches: a batch that leaves the chart dirty runs the tick at
-    // once when the last frame was asked for at least one interval ago.
+    // once when the last frame was asked for at least kPrintGapMs ago, and at the end of that gap
+    // otherwise. Prints that come faster than their frames (a second batch while one waits for
+    // the gap, or kFloodRun frames in a row each within half an interval of the one before) are
+    // a flood: the tick paces them, once an interval, until an interval passes without a print.
     void tickNowForPrints();
+    static constexpr int kPrintGapMs = 3;
+    static constexpr int kFloodRun = 3;
     void refreshTickInterval();
     // Where a crosshair move changes the frame: around the pointer now and where it was.
     QRegion cursorDamageRegion();
@@ -100,6 +105,11 @@ public:
     int64_t lastInteractionFrameMs = 0;
     double lastFrameAskedAt = 0; // steady clock, ms
     uint64_t framesRequested = 0;
+    // A print that came within kPrintGapMs of the last frame waits on this for the gap's end.
+    QTimer* printDueTimer = nullptr;
+    bool printsFlooding = false;
+    bool printSinceTick = false;
+    int closePrintFrames = 0; // print frames in a row within half an interval of the last frame
     uint64_t ticksSkipped = 0;
     // The view's motion as the last prepared frame found it, and when it last moved.
     bool rangeAnimating = false;
@@ -119,7 +129,11 @@ public:
     int64_t lastPerfLogMs = 0;
     int64_t shotCrosshairMs = 0; // the screenshot crosshair; the alert lines' fallback anchor
 
+    // The timer's own tick: an interval without a print ends a flood.
+    void timerTick();
+
 private:
+    void printFrameNow();
     ChartCanvasV3& m_chart;
 };
 

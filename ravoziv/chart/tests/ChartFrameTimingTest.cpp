@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace quorvane;
 using namespace quorvane::charttest;
@@ -173,44 +174,84 @@ TEST_F(ChartFrameTimingTest, APaintedChartCountsItsFramesAndResets) {
     EXPECT_FALSE(chart->framePacing().perfReady()) << "ready again only after the next paint";
 }
 
-// A batch of prints asks for its frame at once when the last frame was asked an interval ago or
-// more, and otherwise leaves it to the timer, so frames never come faster than the display shows
-// them.
-TEST_F(ChartFrameTimingTest, ABatchOfPrintsPaintsAtOnceUnlessAFrameWasAskedWithinAnInterval) {
+// A lone print asks for its frame at once, or at the end of a short gap after the last frame,
+// never at the pacing timer's next tick: with the timer's interval made a minute long, every
+// lone print still paints. Prints that outrun their frames are a flood, which the timer paces
+// until an interval passes without a print.
+TEST_F(ChartFrameTimingTest, ALonePrintPaintsWithoutWaitingForThePacingTickAndAFloodWaitsForIt) {
     auto chart = paintedChart();
     ChartCanvasV3::FramePacing& pacing = chart->framePacing();
     ASSERT_NE(pacing.frameTimer, nullptr);
-    const double interval = pacing.frameIntervalMs;
+    const int interval = pacing.frameIntervalMs;
+    pacing.frameIntervalMs = 60'000;
+    pacing.frameTimer->start(pacing.frameIntervalMs);
     double price = chart->series().liveBar().formingBar().realClose;
     const auto batch = [&] {
         price += 0.25;
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), price, 1, true, 0}});
     };
+    const auto paints = [&] { return pacing.perfStats().paints; };
+
     struct Case {
         const char* what;
         double sinceLastFrameMs;
+        bool askedAtOnce;
     };
-    const Case atOnce[] = {{"after a quiet spell", 10 * interval}, {"an interval after the last frame", interval + 0.5}};
-    for (const Case& c : atOnce) {
-        SCOPED_TRACE(c.what);
-        pacing.lastFrameAskedAt = ChartCanvasV3::FramePacing::clockMs() - c.sinceLastFrameMs;
-        const uint64_t before = pacing.framesRequested;
-        batch();
-        EXPECT_EQ(pacing.framesRequested, before + 1);
-    }
-
-    // Within an interval of a frame: no second frame yet; the timer's own tick paints it.
-    const Case waits[] = {{"right after a frame", 0}, {"three quarters of an interval after a frame", 0.75 * interval}};
-    for (const Case& c : waits) {
+    const Case cases[] = {
+        {"after a quiet spell", 100'000, true},
+        {"just past the gap after the last frame", ChartCanvasV3::FramePacing::kPrintGapMs + 0.5, true},
+        {"right after a frame", 0, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const double asked = ChartCanvasV3::FramePacing::clockMs() - c.sinceLastFrameMs;
         pacing.lastFrameAskedAt = asked;
-        const uint64_t before = pacing.framesRequested;
+        const uint64_t framesBefore = pacing.framesRequested, paintsBefore = paints();
         batch();
-        // A loaded machine may have let the interval pass before the batch came: then it paints.
-        if (ChartCanvasV3::FramePacing::clockMs() - asked < interval)
-            EXPECT_EQ(pacing.framesRequested, before) << "no second frame within an interval";
-        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested == before + 1; }));
+        // A loaded machine may have let the gap pass before the batch came: then it is asked at once.
+        if (c.askedAtOnce || ChartCanvasV3::FramePacing::clockMs() - asked < ChartCanvasV3::FramePacing::kPrintGapMs)
+            EXPECT_EQ(pacing.framesRequested, framesBefore + (c.askedAtOnce ? 1 : 0));
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested == framesBefore + 1; }))
+            << "the print's frame is asked for without the pacing tick";
+        ASSERT_TRUE(timingWaitUntil([&] { return paints() > paintsBefore; })) << "and painted";
+    }
+
+    // Prints that outrun their frames: a second batch while the first waits for the gap, or a
+    // steady stream of frames each close after the last. The flood waits for the timer, even
+    // for a print after a spell, until an interval passes without a print.
+    struct Flood {
+        const char* what;
+        std::vector<double> sinceLastFrameMs;
+    };
+    const double pastGap = ChartCanvasV3::FramePacing::kPrintGapMs + 0.5;
+    const Flood floods[] = {
+        {"two batches within the gap", {100'000, 0, 0}},
+        {"a steady stream", std::vector<double>(ChartCanvasV3::FramePacing::kFloodRun, pastGap)},
+    };
+    for (const Flood& f : floods) {
+        SCOPED_TRACE(f.what);
+        for (const double since : f.sinceLastFrameMs) {
+            pacing.lastFrameAskedAt = ChartCanvasV3::FramePacing::clockMs() - since;
+            batch();
+        }
+        EXPECT_TRUE(pacing.printsFlooding);
+        EXPECT_FALSE(pacing.printDueTimer->isActive());
+        const uint64_t framesBefore = pacing.framesRequested;
+        pacing.lastFrameAskedAt = ChartCanvasV3::FramePacing::clockMs() - 100'000;
+        batch();
+        EXPECT_EQ(pacing.framesRequested, framesBefore) << "a flood's print waits for the timer";
+
+        pacing.frameIntervalMs = interval;
+        pacing.frameTimer->start(interval);
+        ASSERT_TRUE(timingWaitUntil([&] { return pacing.framesRequested > framesBefore; }))
+            << "the timer paints the flood";
+        ASSERT_TRUE(timingWaitUntil([&] { return !pacing.printsFlooding; })) << "an interval without a print ends it";
+        pacing.frameIntervalMs = 60'000;
+        pacing.frameTimer->start(pacing.frameIntervalMs);
+        pacing.lastFrameAskedAt = ChartCanvasV3::FramePacing::clockMs() - 100'000;
+        const uint64_t afterFlood = pacing.framesRequested;
+        batch();
+        EXPECT_EQ(pacing.framesRequested, afterFlood + 1) << "a lone print after the flood is asked for at once";
     }
 }
 
