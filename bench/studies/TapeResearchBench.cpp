@@ -103,7 +103,6 @@ void BM_TunnelLongestGuiStall(benchmark::State& state) {
     double worstMs = 0, runMs = 0;
     for (auto _ : state) {
         WindTunnelWindow w;
-        w.setPoolOnHeadlessForTest(true);
         w.setBenchForTest(bench, 1, QStringLiteral("ES"), QStringLiteral("1m"));
         w.setBarsForTest(bars);
         w.setSpecForTest(0, 0, 70, -1, true);
