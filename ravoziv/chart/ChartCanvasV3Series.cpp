@@ -52,22 +52,7 @@ const QuorvaneChartV2HaBar* ChartCanvasV3::Series::rows() const {
 
 uint64_t ChartCanvasV3::Series::rowCount() const { return m_workspace ? m_workspace->bars().size() : 0; }
 
-int64_t ChartCanvasV3::Series::barIndexAt(int64_t timeMs) const {
-    const auto* r = rows();
-    const uint64_t n = rowCount();
-    if (!r || n == 0)
-        return -1;
-    const auto ms = [&](uint64_t i) { return r[i].time < 1000000000001LL ? r[i].time * 1000 : r[i].time; };
-    uint64_t lo = 0, hi = n;
-    while (lo < hi) {
-        const uint64_t mid = (lo + hi) / 2;
-        if (ms(mid) > timeMs)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return int64_t(lo) - 1;
-}
+int64_t ChartCanvasV3::Series::barIndexAt(int64_t timeMs) const { return barsInView(0, 0).barAt(timeMs); }
 
 bool ChartCanvasV3::Series::realFamily() const { return m_candleStyle == Candles || m_candleStyle == CandlesHaColor; }
 
