@@ -408,8 +408,8 @@ std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& 
     return spans;
 }
 
-void ChartCanvasV3::FrameCaches::renderOffScreen(const std::function<void()>& prepare,
-                                                 const std::function<void()>& render) {
+void ChartCanvasV3::FrameCaches::renderToImage(const std::function<void()>& prepare,
+                                               const std::function<void()>& render) {
     framePrepared = false;
     prepare();
     framePrepared = true;

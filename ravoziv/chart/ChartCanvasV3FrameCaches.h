@@ -95,9 +95,9 @@ public:
     // `all` set when the whole surface must be shown again.
     std::vector<QRect> composeTail(SkCanvas* canvas, QImage& pixels, const sk_sp<SkImage>& under, float scale,
                                    const std::function<void()>& drawTail, bool& all);
-    // Prepares a frame and renders it somewhere other than the screen (a picture, an export):
+    // Prepares a frame and renders it into a picture or an export instead of the widget:
     // nothing of it counts as a painted frame, and the next paint prepares its own.
-    void renderOffScreen(const std::function<void()>& prepare, const std::function<void()>& render);
+    void renderToImage(const std::function<void()>& prepare, const std::function<void()>& render);
 
     // The chart layer: defined (key, range, mapper) and may be drawn; drops make it redrawn even
     // when its key comes out equal.

@@ -55,7 +55,7 @@ QImage ChartCanvasV3::Scene::renderSceneAtScale(float scale) {
     if (surface) {
         // The layers go onto the export as vectors: rasterising them at the export density first
         // would paint every candle twice for a picture that is shown once.
-        m_chart.frameCaches().renderOffScreen(
+        m_chart.frameCaches().renderToImage(
             [this] { prepareFrame(); },
             [&] { m_chart.framePacing().drawAsMoving([&] { m_chart.renderScene(surface->getCanvas()); }); });
         surface->endPainting();
