@@ -117,7 +117,9 @@ TEST(UpdateDownload, ADigestInUpperCaseOrPaddedMatchesAndVerificationPasses) {
                                                         "app bundle)."));
         const QString artifact = UpdateChecker::artifactPath("2.0.0");
         EXPECT_TRUE(QFile::exists(artifact)) << "kept for the trader";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(world.bundleTools.open + ".log"); }, 10000));
+        // The stand-in opener makes its log and then writes the path into it: wait for the line.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !testkit::readWholeFile(world.bundleTools.open + ".log").trimmed().isEmpty(); }, 10000));
         EXPECT_EQ(testkit::readWholeFile(world.bundleTools.open + ".log").trimmed(), artifact.toUtf8());
         QFile::remove(world.bundleTools.open + ".log");
         EXPECT_FALSE(checker.downloadInFlight());
@@ -149,10 +151,12 @@ TEST(UpdateDownload, RefusalsBeforeAnyRequest) {
     UpdateInfo noUrl = world.info(QString(64, 'a'));
     noUrl.url.clear();
     const Case cases[] = {
-        {"empty digest", world.info(QString()), "This update has no integrity checksum — refusing to install it.\n"
-                                                "Please download it manually from the website."},
-        {"blank digest", world.info("   "), "This update has no integrity checksum — refusing to install it.\n"
-                                            "Please download it manually from the website."},
+        {"empty digest", world.info(QString()),
+         "This update has no integrity checksum — refusing to install it.\n"
+         "Please download it manually from the website."},
+        {"blank digest", world.info("   "),
+         "This update has no integrity checksum — refusing to install it.\n"
+         "Please download it manually from the website."},
         {"no address", noUrl, "No download URL."},
         {"a version that leaves the folder", world.info(QString(64, 'a'), "../../outside"),
          "Couldn't create the download file."},
