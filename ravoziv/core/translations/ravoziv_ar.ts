@@ -4056,6 +4056,10 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>استخدام الرمز</translation>
     </message>
     <message>
+        <source>Copy address</source>
+        <translation>نسخ العنوان</translation>
+    </message>
+    <message>
         <source>Quorvane alert fired</source>
         <translation>انطلق تنبيه Quorvane</translation>
     </message>

@@ -4004,6 +4004,10 @@ Kontoweiter Schalter — gilt für jede Ladder und jedes Ticket.</translation>
         <translation>Code verwenden</translation>
     </message>
     <message>
+        <source>Copy address</source>
+        <translation>Adresse kopieren</translation>
+    </message>
+    <message>
         <source>Quorvane alert fired</source>
         <translation>Quorvane-Alarm ausgelöst</translation>
     </message>

@@ -4000,6 +4000,10 @@ Interruptor de toda la cuenta — se aplica a cada escalera y cada ticket.</tran
         <translation>Usar código</translation>
     </message>
     <message>
+        <source>Copy address</source>
+        <translation>Copiar dirección</translation>
+    </message>
+    <message>
         <source>Quorvane alert fired</source>
         <translation>Alerta de Quorvane disparada</translation>
     </message>

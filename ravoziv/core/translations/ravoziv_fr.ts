@@ -3992,6 +3992,10 @@ Réglage à l&apos;échelle du compte — il s&apos;applique à chaque échelle 
         <translation>Utiliser le code</translation>
     </message>
     <message>
+        <source>Copy address</source>
+        <translation>Copier l’adresse</translation>
+    </message>
+    <message>
         <source>Quorvane alert fired</source>
         <translation>Alerte Quorvane déclenchée</translation>
     </message>

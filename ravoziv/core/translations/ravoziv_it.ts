@@ -3988,6 +3988,10 @@ Interruttore a livello di conto — si applica a ogni ladder e ticket.</translat
         <translation>Usa codice</translation>
     </message>
     <message>
+        <source>Copy address</source>
+        <translation>Copia indirizzo</translation>
+    </message>
+    <message>
         <source>Quorvane alert fired</source>
         <translation>Alert Quorvane scattato</translation>
     </message>

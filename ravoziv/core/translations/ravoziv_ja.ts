@@ -3971,6 +3971,10 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>コードを使用</translation>
     </message>
     <message>
+        <source>Copy address</source>
+        <translation>アドレスをコピー</translation>
+    </message>
+    <message>
         <source>Quorvane alert fired</source>
         <translation>Quorvane アラート発動</translation>
     </message>

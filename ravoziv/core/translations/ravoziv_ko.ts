@@ -3967,6 +3967,10 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>코드 사용</translation>
     </message>
     <message>
+        <source>Copy address</source>
+        <translation>주소 복사</translation>
+    </message>
+    <message>
         <source>Quorvane alert fired</source>
         <translation>Quorvane 알림 발동</translation>
     </message>

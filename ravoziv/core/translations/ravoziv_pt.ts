@@ -3992,6 +3992,10 @@ Chave para a conta inteira — vale para todos os books e boletas.</translation>
         <translation>Usar código</translation>
     </message>
     <message>
+        <source>Copy address</source>
+        <translation>Copiar endereço</translation>
+    </message>
+    <message>
         <source>Quorvane alert fired</source>
         <translation>Alerta Quorvane disparado</translation>
     </message>

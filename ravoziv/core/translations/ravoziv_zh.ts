@@ -3975,6 +3975,10 @@ Account-wide switch — it applies to every ladder and ticket.</source>
         <translation>使用登录码</translation>
     </message>
     <message>
+        <source>Copy address</source>
+        <translation>复制地址</translation>
+    </message>
+    <message>
         <source>Quorvane alert fired</source>
         <translation>Quorvane 预警已触发</translation>
     </message>

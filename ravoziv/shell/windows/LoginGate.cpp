@@ -2,12 +2,18 @@
 // and a close means quitting the application.
 #include "shell/windows/LoginGate.h"
 
+#include <algorithm>
+
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "core/Translation.h"
@@ -17,6 +23,16 @@ namespace quorvane {
 namespace {
 
 constexpr char kLoginGateIdleText[] = QT_TR_NOOP("Sign in with your Quorvane account");
+
+constexpr char kFieldSheet[] =
+    "QLineEdit{background:#14141a; color:#f0f0f0; border:1px solid #1a1a1e;border-radius:0; padding:6px 8px; "
+    "font-size:12px;selection-background-color:#ff6b35; selection-color:#020202;}QLineEdit:focus{border:1px "
+    "solid #ff6b35;}";
+
+constexpr char kSideButtonSheet[] =
+    "QPushButton{background:#14141a; color:#f0f0f0;border:1px solid #1a1a1e; border-radius:0; font-size:12px;"
+    "font-weight:600; letter-spacing:0.04em; padding:0 14px;}QPushButton:hover{border:1px solid #ff6b35; color:#"
+    "ff6b35;}QPushButton:disabled{background:#26262e; color:#707780;}";
 
 QLabel* loginGateLabel(QWidget* parent, const QString& text, const char* sheet) {
     auto* label = new QLabel(text, parent);
@@ -96,20 +112,30 @@ LoginGate::LoginGate(QWidget* parent) : QDialog(parent) {
     m_codeField = new QLineEdit(m_codePanel);
     m_codeField->setEchoMode(QLineEdit::Password);
     m_codeField->setPlaceholderText(tr_("Paste your sign-in code"));
-    m_codeField->setStyleSheet(QStringLiteral(
-        "QLineEdit{background:#14141a; color:#f0f0f0; border:1px solid #1a1a1e;border-radius:0; padding:6px 8px; "
-        "font-size:12px;selection-background-color:#ff6b35; selection-color:#020202;}QLineEdit:focus{border:1px "
-        "solid #ff6b35;}"));
-    m_useCode = loginGateButton(m_codePanel, tr_("Use code"),
-                                "QPushButton{background:#14141a; color:#f0f0f0;border:1px solid #1a1a1e; "
-                                "border-radius:0; font-size:12px;font-weight:600; letter-spacing:0.04em; padding:0 "
-                                "14px;}QPushButton:hover{border:1px solid #ff6b35; color:#ff6b35;}QPushButton:"
-                                "disabled{background:#26262e; color:#707780;}",
-                                false);
+    m_codeField->setStyleSheet(QString::fromLatin1(kFieldSheet));
+    m_useCode = loginGateButton(m_codePanel, tr_("Use code"), kSideButtonSheet, false);
     m_useCode->setMinimumHeight(30);
     row->addWidget(m_codeField, 1);
     row->addWidget(m_useCode, 0);
     panel->addLayout(row);
+
+    // An address to visit by hand, whole and copyable: read-only, so nothing typed changes it.
+    m_addressRow = new QWidget(this);
+    m_addressRow->hide();
+    auto* addressRow = new QHBoxLayout(m_addressRow);
+    addressRow->setContentsMargins(0, 0, 0, 0);
+    addressRow->setSpacing(8);
+    m_address = new QLineEdit(m_addressRow);
+    m_address->setReadOnly(true);
+    m_address->setStyleSheet(QString::fromLatin1(kFieldSheet));
+    m_copyAddress = loginGateButton(m_addressRow, tr_("Copy address"), kSideButtonSheet, false);
+    m_copyAddress->setMinimumHeight(30);
+    addressRow->addWidget(m_address, 1);
+    addressRow->addWidget(m_copyAddress, 0);
+    connect(m_copyAddress, &QPushButton::clicked, this, [this] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(m_address->text());
+    });
 
     root->addWidget(kicker);
     root->addWidget(wordmark);
@@ -117,6 +143,7 @@ LoginGate::LoginGate(QWidget* parent) : QDialog(parent) {
     root->addSpacing(6);
     root->addWidget(m_signIn);
     root->addWidget(m_status);
+    root->addWidget(m_addressRow);
     root->addWidget(m_codeToggle, 0, Qt::AlignHCenter);
     root->addWidget(m_codePanel);
     root->addSpacing(2);
@@ -138,6 +165,7 @@ void LoginGate::setWaiting(bool waiting) {
         m_signIn->setText(waiting ? tr_("Waiting for your browser…") : tr_(kLoginGateIdleText));
     }
     if (waiting && m_status) {
+        m_addressRow->hide();
         m_status->setText(tr_("A browser window opened — finish signing in there."));
         fitToContent();
     }
@@ -146,8 +174,37 @@ void LoginGate::setWaiting(bool waiting) {
 void LoginGate::setError(const QString& text) {
     setWaiting(false);
     if (m_status)
-        m_status->setText(text);
+        m_status->setText(showAddressOf(text));
     fitToContent();
+}
+
+QString LoginGate::showAddressOf(const QString& text) {
+    // When the browser cannot be opened, the address the trader must visit comes inside the
+    // sentence: one long word with nowhere to wrap, which ran off both sides of the centred line
+    // and left the address unreadable. The field below holds it whole; the sentence keeps a
+    // shortened form that fits one line, and the code panel opens for the address the browser
+    // ends on.
+    static const QRegularExpression kAddress(QStringLiteral(R"(https?://\S+)"));
+    const QRegularExpressionMatch match = kAddress.match(text);
+    if (!match.hasMatch()) {
+        m_addressRow->hide();
+        return text;
+    }
+    QString address = match.captured(0);
+    while (!address.isEmpty() && QStringLiteral(".,;:)").contains(address.back()))
+        address.chop(1);
+    m_address->setText(address);
+    m_address->setCursorPosition(0);
+    m_addressRow->show();
+    if (!m_codePanel->isVisible())
+        toggleCodePanel();
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int room = std::max(120, width() - margins.left() - margins.right() - 8);
+    m_status->ensurePolished();
+    const QString shortened = QFontMetrics(m_status->font()).elidedText(address, Qt::ElideMiddle, room);
+    QString shown = text;
+    shown.replace(match.capturedStart(0), address.size(), shortened);
+    return shown;
 }
 
 void LoginGate::fitToContent() {

@@ -26,6 +26,8 @@ public:
     QWidget* codePanel() const { return m_codePanel; }
     QLineEdit* codeField() const { return m_codeField; }
     QPushButton* useCodeButton() const { return m_useCode; }
+    QLineEdit* addressField() const { return m_address; }
+    QPushButton* copyAddressButton() const { return m_copyAddress; }
 
 signals:
     void signInRequested();
@@ -40,6 +42,7 @@ private:
     void toggleCodePanel();
     void submitCode();
     void fitToContent();
+    QString showAddressOf(const QString& text);
 
     QLabel* m_status = nullptr;
     QPushButton* m_signIn = nullptr;
@@ -48,6 +51,9 @@ private:
     QWidget* m_codePanel = nullptr;
     QLineEdit* m_codeField = nullptr;
     QPushButton* m_useCode = nullptr;
+    QWidget* m_addressRow = nullptr;
+    QLineEdit* m_address = nullptr;
+    QPushButton* m_copyAddress = nullptr;
 };
 
 } // namespace quorvane

@@ -2,6 +2,8 @@
 // only through its signal (never into the log file, the settings or a label), and the idle and
 // waiting looks.
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDirIterator>
@@ -39,6 +41,32 @@ struct Gate {
     }
     void openCodePanel() { QTest::mouseClick(gate.codeToggleButton(), Qt::LeftButton); }
 };
+
+// Every visible part of the gate lies inside it, is as tall as its text needs and lies over no
+// other part.
+void expectPartsApartAndWhole(LoginGate& gate) {
+    QList<QWidget*> parts;
+    for (QWidget* w : gate.findChildren<QWidget*>())
+        if (w->isVisible() &&
+            (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w)))
+            parts << w;
+    ASSERT_GE(parts.size(), 8);
+    const auto rectOf = [&](QWidget* w) { return QRect(w->mapTo(&gate, QPoint(0, 0)), w->size()); };
+    for (QWidget* w : parts) {
+        const std::string name = w->metaObject()->className() + std::string(" ") +
+                                 (qobject_cast<QLabel*>(w)        ? qobject_cast<QLabel*>(w)->text().left(24)
+                                  : qobject_cast<QPushButton*>(w) ? qobject_cast<QPushButton*>(w)->text()
+                                                                  : QStringLiteral("field"))
+                                     .toStdString();
+        EXPECT_TRUE(gate.rect().contains(rectOf(w))) << name << " leaves the gate";
+        const int needed = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        EXPECT_GE(w->height(), needed) << name << " is cut to " << w->height() << " of " << needed << " px";
+        for (QWidget* other : parts)
+            if (other != w && !w->isAncestorOf(other) && !other->isAncestorOf(w))
+                EXPECT_FALSE(rectOf(w).intersects(rectOf(other)))
+                    << name << " overlaps " << other->metaObject()->className();
+    }
+}
 
 } // namespace
 
@@ -110,26 +138,7 @@ TEST(LoginGate, TheEmptyFieldAnswerPushesTheRowsDownInsteadOfOverThem) {
     ASSERT_EQ(g.gate.statusLabel()->text(), kEmptyText);
     windowtest::grab(g.gate, "login_gate_empty_code");
 
-    QList<QWidget*> parts;
-    for (QWidget* w : g.gate.findChildren<QWidget*>())
-        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w)))
-            parts << w;
-    ASSERT_GE(parts.size(), 8);
-    const auto rectOf = [&](QWidget* w) { return QRect(w->mapTo(&g.gate, QPoint(0, 0)), w->size()); };
-    for (QWidget* w : parts) {
-        const std::string name = w->metaObject()->className() + std::string(" ") +
-                                 (qobject_cast<QLabel*>(w)         ? qobject_cast<QLabel*>(w)->text().left(24)
-                                  : qobject_cast<QPushButton*>(w) ? qobject_cast<QPushButton*>(w)->text()
-                                                                   : QStringLiteral("field"))
-                                     .toStdString();
-        EXPECT_TRUE(g.gate.rect().contains(rectOf(w))) << name << " leaves the gate";
-        const int needed = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
-        EXPECT_GE(w->height(), needed) << name << " is cut to " << w->height() << " of " << needed << " px";
-        for (QWidget* other : parts)
-            if (other != w && !w->isAncestorOf(other) && !other->isAncestorOf(w))
-                EXPECT_FALSE(rectOf(w).intersects(rectOf(other)))
-                    << name << " overlaps " << other->metaObject()->className();
-    }
+    expectPartsApartAndWhole(g.gate);
 }
 
 TEST(LoginGate, WaitingAndErrorLooks) {
@@ -187,4 +196,45 @@ TEST(LoginGate, ASubmittedCodeReachesNoLogSettingOrLabel) {
     QSettings settings;
     for (const QString& key : settings.allKeys())
         EXPECT_FALSE(settings.value(key).toString().contains(secret)) << key.toStdString();
+}
+
+// Without a browser the trader is told to visit the sign-in address by hand. It used to sit inside
+// the sentence as one long word that ran off both sides of the gate, so it could be neither read
+// nor copied: the whole address is in a read-only field with a copy button, the sentence wraps
+// inside the gate, and the code panel is open for the address the browser ends on.
+TEST(LoginGate, AnAddressToVisitByHandIsShownWholeAndCanBeCopied) {
+    Gate g;
+    const QString address = QStringLiteral(
+        "http://127.0.0.1:37127/ravoziv-auth?redirect=http://127.0.0.1:41235&state=b1c8d6d3-5441-4674-8296-"
+        "9ad3ba618b08&device=a4016ec8426049080df0c1cabe3c77a6ed0bff1c5e0471613b4ef29b199c2862");
+    QTest::mouseClick(g.gate.signInButton(), Qt::LeftButton);
+    g.gate.setError(QStringLiteral("Sign-in failed: Couldn't open your browser. Visit %1 manually to sign in. — try "
+                                   "again.")
+                        .arg(address));
+    QApplication::processEvents();
+    windowtest::grab(g.gate, "login_gate_address_by_hand");
+
+    ASSERT_TRUE(g.gate.addressField()->isVisible());
+    EXPECT_EQ(g.gate.addressField()->text(), address);
+    EXPECT_TRUE(g.gate.addressField()->isReadOnly());
+    EXPECT_EQ(g.gate.addressField()->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(g.gate.copyAddressButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+    EXPECT_TRUE(g.gate.codePanel()->isVisible());
+
+    QLabel* status = g.gate.statusLabel();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Sign-in failed: Couldn't open your browser. Visit http://")));
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral(" manually to sign in. — try again.")));
+    const QFontMetrics metrics(status->font());
+    for (const QString& word : status->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        EXPECT_LE(metrics.horizontalAdvance(word), status->contentsRect().width())
+            << word.toStdString() << " runs out of the gate";
+    expectPartsApartAndWhole(g.gate);
+
+    // A new attempt or a failure without an address takes the field away again.
+    g.gate.setWaiting(true);
+    EXPECT_FALSE(g.gate.addressField()->isVisible());
+    g.gate.setError(QStringLiteral("Sign-in failed: timeout — try again."));
+    EXPECT_FALSE(g.gate.addressField()->isVisible());
+    EXPECT_EQ(g.gate.statusLabel()->text(), QStringLiteral("Sign-in failed: timeout — try again."));
 }
