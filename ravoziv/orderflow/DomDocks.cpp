@@ -164,6 +164,12 @@ QWidget* buildDomDock(AppCore& core, DockHost& host, ads::CDockWidget* dock) {
             if (!bus->symbol().isEmpty())
                 dom->setSymbol(bus->symbol());
             QObject::connect(bus, &SymbolBus::symbolChanged, dom, &DomV2Window::setSymbol);
+            // On a fresh start the bus is empty until the trader picks a symbol, so the feed's
+            // depth followed nothing while the ladder showed its own symbol and no book: the
+            // feed's depth takes the ladder's symbol until the bus has one, which then replaces
+            // it (a bus choosing the same symbol changes nothing).
+            if (bus->symbol().isEmpty() && core.feed())
+                core.feed()->invokeOnStream("setDepthSymbol", dom->symbol());
         }
     } else if (core.feed()) {
         new DomDepthHold(core.feed(), dom->symbol(), dom);

@@ -275,6 +275,67 @@ TEST_F(DomDocksTest, AnExtraLadderGivesItsDepthBackWhenRepointedAndWhenClosed) {
     core.feed()->shutdown();
 }
 
+// On a fresh start nothing has been picked, so the symbol bus is empty while the primary ladder
+// shows its own symbol: the ladder used to stand at "NO LIVE FEED" although the gateway served its
+// book. The feed's depth takes the ladder's symbol until the bus has one: a bus on another symbol
+// gives the ladder's first symbol back, one on the same symbol keeps its channel.
+struct FreshStartPick {
+    const char* picked;
+    bool firstGivenBack;
+};
+
+class DomFreshStartTest : public DomDocksTest, public ::testing::WithParamInterface<FreshStartPick> {};
+
+TEST_P(DomFreshStartTest, ThePrimaryLadderGetsTheBookOfTheSymbolItShows) {
+    const FreshStartPick c = GetParam();
+    AppCore core(&engine, &dispatcher);
+    registerLadderDocks(core);
+    MainShellWindow window(&core, nullptr, true);
+    ASSERT_TRUE(core.symbolBus()->symbol().isEmpty()) << "a fresh start has picked nothing";
+    core.startHeadlessFeed();
+    ASSERT_TRUE(gateway.waitForConnections(1));
+    const int connection = 0;
+    DomV2Window* dom = openLadder(core, window, "dom-v2-panel");
+    ASSERT_NE(dom, nullptr);
+    ASSERT_EQ(dom->symbol(), QStringLiteral("ES"));
+    const auto framesWith = [&](const char* type, const QString& channel) {
+        int n = 0;
+        for (const QString& text : gateway.frameTexts(connection))
+            if (text.contains(QStringLiteral("\"%1\"").arg(QLatin1String(type))) &&
+                text.contains(QStringLiteral("\"%1\"").arg(channel)))
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(WsGateway::waitFor([&] { return framesWith("subscribe", QStringLiteral("depth:ES")) > 0; }, 5000));
+    gateway.sendTo(connection, QStringLiteral(R"({"channel":"depth:ES","data":{"symbol":"ESZ5","seq":1,)"
+                                              R"("bids":[{"price":5000.00,"size":12}],)"
+                                              R"("asks":[{"price":5000.25,"size":9}]}})"));
+    ASSERT_TRUE(WsGateway::waitFor([&] { return dom->hasBook(); }, 5000));
+
+    core.symbolBus()->setSymbol(QString::fromLatin1(c.picked));
+    const QString picked = QStringLiteral("depth:") + QLatin1String(c.picked);
+    if (c.firstGivenBack) {
+        EXPECT_TRUE(WsGateway::waitFor([&] { return framesWith("unsubscribe", QStringLiteral("depth:ES")) > 0; }, 5000))
+            << "the bus moved to another symbol: the first one is given back";
+        EXPECT_GT(framesWith("subscribe", picked), 0);
+    } else {
+        // The same symbol: nothing changes. A subscription asked for after the change arrives
+        // after every frame the change caused.
+        core.feed()->invokeOnStream("subscribeDepth", QStringLiteral("CL"));
+        ASSERT_TRUE(WsGateway::waitFor([&] { return framesWith("subscribe", QStringLiteral("depth:CL")) > 0; }, 5000));
+        EXPECT_EQ(framesWith("unsubscribe", QStringLiteral("depth:ES")), 0) << "the channel never drops";
+    }
+    EXPECT_EQ(dom->symbol(), QLatin1String(c.picked));
+    core.feed()->shutdown();
+    delete dom;
+}
+
+INSTANTIATE_TEST_SUITE_P(BusPicks, DomFreshStartTest,
+                         ::testing::Values(FreshStartPick{"NQ", true}, FreshStartPick{"ES", false}),
+                         [](const ::testing::TestParamInfo<FreshStartPick>& info) {
+                             return std::string(info.param.picked);
+                         });
+
 TEST_F(DomDocksTest, TradeBatchesDayRollAndSessionStatsReachEveryLadder) {
     fixedNowMsRef() = 1765000000000;
     AppCore core(&engine, &dispatcher);
