@@ -70,7 +70,7 @@ struct Decoders {
             phrases.push_back(p.toStdString());
         voicecommands::setSource({});
         general = asrgrammar::newDecoder(files, true);
-        commands = asrgrammar::loadCommandDecoder(files, phrases, 2.0);
+        commands = asrgrammar::loadCommandDecoder(files, general, phrases, 2.0);
         if (!general || !commands.ok()) {
             error = "the pocketsphinx model did not load";
             return;
@@ -207,7 +207,7 @@ void BM_AsrCommandSearchLoad(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        asrgrammar::CommandDecoder c = asrgrammar::loadCommandDecoder(d.files, d.phrases, 2.0);
+        asrgrammar::CommandDecoder c = asrgrammar::loadCommandDecoder(d.files, d.general, d.phrases, 2.0);
         benchmark::DoNotOptimize(c.ps);
         asrgrammar::release(c);
     }

@@ -80,7 +80,9 @@ QString layoutFault(const QString& dir) {
 }
 
 // The command search's decoder from the hot-word file, said about on standard error.
-asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, const QString& path, double hotwordScore) {
+// `general` lends its dictionary, which the loading only reads while the general model decodes.
+asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, ps_decoder_t* general, const QString& path,
+                                        double hotwordScore) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
@@ -88,7 +90,7 @@ asrgrammar::CommandDecoder loadCommands(const asrgrammar::ModelFiles& files, con
     for (const QByteArray& line : file.readAll().split('\n'))
         if (!line.trimmed().isEmpty())
             phrases.push_back(line.trimmed().toStdString());
-    asrgrammar::CommandDecoder d = asrgrammar::loadCommandDecoder(files, phrases, hotwordScore);
+    asrgrammar::CommandDecoder d = asrgrammar::loadCommandDecoder(files, general, phrases, hotwordScore);
     const asrgrammar::Grammar& g = d.search.grammar;
     std::vector<std::string> named;
     std::string coined;
@@ -137,7 +139,7 @@ int main(int argc, char** argv) {
     }
     // The terminal may speak as soon as the model is in: the command search loads beside it.
     std::future<asrgrammar::CommandDecoder> loading =
-        std::async(std::launch::async, loadCommands, files, hotwords, hotwordScore);
+        std::async(std::launch::async, loadCommands, files, general, hotwords, hotwordScore);
     asrgrammar::CommandDecoder commands;
     bool loaded = false;
     const auto ready = [&](bool wait) -> const asrgrammar::CommandDecoder* {

@@ -23,21 +23,27 @@ std::string joined(const std::vector<std::string>& words) {
 
 } // namespace
 
-std::vector<std::string> commonWords(ps_decoder_t* ps, const char* lmPath, int count) {
-    logmath_t* math = logmath_retain(ps_get_logmath(ps));
-    ngram_model_t* lm = ngram_model_read(ps_get_config(ps), lmPath, NGRAM_AUTO, math);
-    if (!lm)
+std::vector<std::string> commonWords(const Lookup& say, const char* lmPath, int count) {
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, nullptr);
+    if (!config)
         return {};
+    logmath_t* math = logmath_init(cmd_ln_float32_r(config, "-logbase"), 0, FALSE);
+    ngram_model_t* lm = math ? ngram_model_read(config, lmPath, NGRAM_AUTO, math) : nullptr;
     std::vector<std::pair<int, std::string>> scored;
-    const int n = ngram_model_get_counts(lm)[0];
-    for (int wid = 0; wid < n; ++wid) {
-        const char* w = ngram_word(lm, wid);
-        if (!w || w[0] == '<' || std::string(w).find('(') != std::string::npos || dictionaryPhones(ps, w).empty())
-            continue;
-        int32 used = 0;
-        scored.emplace_back(ngram_ng_score(lm, wid, nullptr, 0, &used), w);
+    if (lm) {
+        const int n = ngram_model_get_counts(lm)[0];
+        for (int wid = 0; wid < n; ++wid) {
+            const char* w = ngram_word(lm, wid);
+            if (!w || w[0] == '<' || std::string(w).find('(') != std::string::npos || say(w).empty())
+                continue;
+            int32 used = 0;
+            scored.emplace_back(ngram_ng_score(lm, wid, nullptr, 0, &used), w);
+        }
+        ngram_model_free(lm);
     }
-    ngram_model_free(lm);
+    if (math)
+        logmath_free(math);
+    cmd_ln_free_r(config);
     std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> out;
     for (size_t i = 0; i < scored.size() && int(i) < count; ++i)
@@ -52,11 +58,15 @@ std::string dictionaryPhones(ps_decoder_t* ps, const std::string& word) {
     return phones;
 }
 
-CommandSearch loadCommandSearch(ps_decoder_t* ps, const std::vector<std::string>& phrases, const char* name,
-                                double hotwordScore, const std::vector<std::string>& free) {
+Grammar pronounce(const std::vector<std::string>& phrases, const Lookup& lookup) {
+    return build(phrases, lookup, synthesiserPronunciation);
+}
+
+CommandSearch loadCommandSearch(ps_decoder_t* ps, Grammar grammar, const char* name, double hotwordScore,
+                                const std::vector<std::string>& free) {
     CommandSearch s;
     const auto lookup = [ps](const std::string& w) { return dictionaryPhones(ps, w); };
-    s.grammar = build(phrases, lookup, synthesiserPronunciation);
+    s.grammar = std::move(grammar);
     for (const Coined& c : s.grammar.coined) {
         std::string name = c.word;
         for (int alt = 2; !lookup(name).empty(); ++alt)

@@ -25,15 +25,22 @@ struct CommandSearch {
 // How many of the general model's words make up the free-speech branch.
 inline constexpr int kFreeSpeechWords = 3000;
 
-// The general model's `count` most likely words that the decoder's dictionary can say: what
-// ordinary speech is made of, for the free-speech branch. The model is read from `lmPath`.
-std::vector<std::string> commonWords(ps_decoder_t* ps, const char* lmPath, int count = kFreeSpeechWords);
+// The general model's `count` most likely words that `say` can pronounce: what ordinary speech
+// is made of, for the free-speech branch. The model is read from `lmPath` as a decoder of the
+// default configuration reads it (its weights and log base), with a log table of its own, so no
+// decoder's is shared with this thread.
+std::vector<std::string> commonWords(const Lookup& say, const char* lmPath, int count = kFreeSpeechWords);
 
-// Builds the search `name` on the decoder from the phrases and makes it the current search.
-// `hotwordScore` weighs the phrases against `freeWords` (2.0 leaves free speech 10 % of the
-// single-word mass). The model's text goes through a temporary file that is removed after.
-CommandSearch loadCommandSearch(ps_decoder_t* ps, const std::vector<std::string>& phrases, const char* name,
-                                double hotwordScore, const std::vector<std::string>& freeWords);
+// The phrases pronounced for the command search: by the dictionary through `lookup`, else coined
+// or said by the speech synthesiser (AsrGrammar.h).
+Grammar pronounce(const std::vector<std::string>& phrases, const Lookup& lookup);
+
+// Builds the search `name` on the decoder from the pronounced phrases and makes it the current
+// search; the coined words are added to the decoder's dictionary. `hotwordScore` weighs the
+// phrases against `freeWords` (2.0 leaves free speech 10 % of the single-word mass). The model's
+// text goes through a temporary file that is removed after.
+CommandSearch loadCommandSearch(ps_decoder_t* ps, Grammar grammar, const char* name, double hotwordScore,
+                                const std::vector<std::string>& freeWords);
 
 // Whether a decoded answer is one of the search's phrases, whole.
 bool heardWhole(const CommandSearch& search, const std::string& hypothesis);

@@ -1,8 +1,12 @@
 // One utterance through both decoders; see Listening.h.
 #include "voice/helper/Listening.h"
 
+#include <QTemporaryFile>
+
 #include <chrono>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace quorvane::asrgrammar {
 
@@ -10,6 +14,26 @@ namespace {
 
 constexpr const char* kCommands = "commands";
 constexpr const char* kWake = "wake";
+
+// Beyond this many pronunciations of one word the full dictionary has none.
+constexpr int kMostPronunciations = 12;
+
+// The pronouncing dictionary's text for `words`: each word that `source` knows, with each of its
+// alternate pronunciations ("word(2)", ...) in their order.
+std::string dictionaryOf(ps_decoder_t* source, const std::set<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words) {
+        for (int alt = 1; alt <= kMostPronunciations; ++alt) {
+            const std::string name = alt == 1 ? w : w + "(" + std::to_string(alt) + ")";
+            const std::string phones = dictionaryPhones(source, name);
+            if (!phones.empty())
+                text += name + " " + phones + "\n";
+            else if (alt == 1)
+                break;
+        }
+    }
+    return text;
+}
 
 std::string hypothesis(ps_decoder_t* ps, int32* score = nullptr) {
     int32 ignored = 0;
@@ -31,16 +55,36 @@ ps_decoder_t* newDecoder(const ModelFiles& m, bool generalModel) {
     return ps;
 }
 
-CommandDecoder loadCommandDecoder(const ModelFiles& files, const std::vector<std::string>& phrases,
-                                  double hotwordScore) {
+CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* dictionary,
+                                  const std::vector<std::string>& phrases, double hotwordScore) {
     const auto start = std::chrono::steady_clock::now();
     CommandDecoder d;
-    if (phrases.empty())
+    if (phrases.empty() || !dictionary)
         return d;
-    d.ps = newDecoder(files, false);
+    // Every word the pronouncing asked for and found: the same asks of the cut dictionary must
+    // find the same answers, or a coined word would be named or pronounced otherwise.
+    std::set<std::string> kept;
+    const Lookup lookup = [&](const std::string& w) {
+        std::string phones = dictionaryPhones(dictionary, w);
+        if (!phones.empty())
+            kept.insert(w);
+        return phones;
+    };
+    Grammar grammar = pronounce(phrases, lookup);
+    // Asked of every word of the general model; only the chosen are kept.
+    const std::vector<std::string> free =
+        commonWords([dictionary](const std::string& w) { return dictionaryPhones(dictionary, w); }, files.lm.c_str());
+    kept.insert(free.begin(), free.end());
+    for (const Coined& c : grammar.coined)
+        kept.insert(c.word); // a coined word the dictionary also has gets the next alternate's name
+    QTemporaryFile cut;
+    const std::string text = dictionaryOf(dictionary, kept);
+    if (!cut.open() || cut.write(text.data(), qint64(text.size())) != qint64(text.size()) || !cut.flush())
+        return d;
+    d.ps = newDecoder({files.hmm, files.lm, cut.fileName().toLocal8Bit().toStdString()}, false);
     if (!d.ps)
         return d;
-    d.search = loadCommandSearch(d.ps, phrases, kCommands, hotwordScore, commonWords(d.ps, files.lm.c_str()));
+    d.search = loadCommandSearch(d.ps, std::move(grammar), kCommands, hotwordScore, free);
     d.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return d;
 }

@@ -30,16 +30,21 @@ struct ModelFiles {
 // whole utterance; its flat second pass is worth its few milliseconds there.
 ps_decoder_t* newDecoder(const ModelFiles& files, bool generalModel);
 
-// The command search's own decoder: its dictionary grown by the coined words, the search built
-// from the hot-word phrases. `ok()` is false without a search: every utterance is then free speech.
+// The command search's own decoder, the search built from the hot-word phrases. Its dictionary
+// holds only the words the search can hear or the phrases were pronounced from, each with every
+// pronunciation the full dictionary has for it, and the coined words: a second copy of the whole
+// dictionary would cost the helper more memory than the acoustic model does. The words are looked
+// up in `dictionary`, a decoder on the full dictionary (the general model's, which this only
+// reads, so it may go on decoding on another thread). `ok()` is false without a search: every
+// utterance is then free speech.
 struct CommandDecoder {
     ps_decoder_t* ps = nullptr;
     CommandSearch search;
     long long loadMs = 0;
     bool ok() const { return ps && search.ok; }
 };
-CommandDecoder loadCommandDecoder(const ModelFiles& files, const std::vector<std::string>& phrases,
-                                  double hotwordScore);
+CommandDecoder loadCommandDecoder(const ModelFiles& files, ps_decoder_t* dictionary,
+                                  const std::vector<std::string>& phrases, double hotwordScore);
 void release(CommandDecoder& d);
 
 // How far below free speech a phrase may score, a frame, and still be a command. Speech the
