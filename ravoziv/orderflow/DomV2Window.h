@@ -41,6 +41,7 @@ class EngineHandle;
 class LadderColumn;
 class LadderColumnList;
 class SkiaGlCanvas;
+struct DomSceneFrame;
 struct HistoricalTick;
 
 class DomV2Window : public QWidget, public SkiaGlCanvasOwner, public DomLadderRules, public LadderGammaTarget {
@@ -361,7 +362,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    struct Frame; // one frame's geometry and scales, see DomSceneFrame.h
+    using Frame = DomSceneFrame; // one frame's geometry and scales
     struct State;
 
     // Construction and settings.
