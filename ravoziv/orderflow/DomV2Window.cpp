@@ -165,7 +165,7 @@ DomV2Window::~DomV2Window() {
     m_d->seed.stop();
     if (m_d->gpuActive)
         QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
-    releaseRasterSurface();
+    m_d->surface.release();
     m_d->grid.release();
 }
 
@@ -642,7 +642,7 @@ void DomV2Window::frameTick() {
     int64_t cadence = atRest ? 200 : 50;
     if (m_d->pointer.scrolling(t))
         cadence = 80;
-    cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->lastRenderCostMs));
+    cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
     if (!(neither && atRest) && t - m_d->lastLayoutInvalidateMs >= cadence) {
         m_d->layoutValid = false;
         m_d->lastLayoutInvalidateMs = t;
@@ -681,18 +681,17 @@ void DomV2Window::paintEvent(QPaintEvent*) {
         m_d->gpuCanvas->update();
         return;
     }
-    if (!m_d->rasterSurface || m_d->surfaceW <= 0 || m_d->surfaceH <= 0)
+    if (!m_d->surface.has() || m_d->surface.width() <= 0 || m_d->surface.height() <= 0)
         return;
     const int ch = m_d->canvasHeight();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (m_d->surfaceW == width() && m_d->surfaceH == ch) {
-        renderScene(m_d->rasterSurface->getCanvas());
-        m_d->rasterSurface->endPainting();
-        m_d->surfacePainted = true;
-        painter.drawImage(0, 0, m_d->rasterImage);
+    if (m_d->surface.width() == width() && m_d->surface.height() == ch) {
+        renderScene(m_d->surface.canvas());
+        m_d->surface.endPainting();
+        painter.drawImage(0, 0, m_d->surface.image());
     } else {
-        painter.drawImage(QRectF(0, 0, width(), std::max(ch, 1)), m_d->rasterImage);
+        painter.drawImage(QRectF(0, 0, width(), std::max(ch, 1)), m_d->surface.image());
     }
     if (ch < height()) {
         painter.fillRect(QRect(0, ch, width(), height() - ch), QColor::fromRgba(dom_cells::pal(7)));
@@ -700,11 +699,10 @@ void DomV2Window::paintEvent(QPaintEvent*) {
 }
 
 bool DomV2Window::renderRasterFrame() {
-    if (!m_d->rasterSurface || !resizeSettled())
+    if (!m_d->surface.has() || !resizeSettled())
         return false;
-    renderScene(m_d->rasterSurface->getCanvas());
-    m_d->rasterSurface->endPainting();
-    m_d->surfacePainted = true;
+    renderScene(m_d->surface.canvas());
+    m_d->surface.endPainting();
     return true;
 }
 

@@ -370,8 +370,6 @@ private:
     void buildActionButtons();
     void layoutChildButtons();
     void applyDeferredResize();
-    void makeRasterSurface(int w, int h);
-    void releaseRasterSurface();
     void syncGpuCanvasGeometry();
     // Order entry.
     void nudge(bool repaintNow);

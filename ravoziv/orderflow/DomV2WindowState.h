@@ -38,6 +38,7 @@
 #include "orderflow/LadderOrderTicket.h"
 #include "orderflow/LadderPointer.h"
 #include "orderflow/LadderPriceLines.h"
+#include "orderflow/LadderRasterSurface.h"
 #include "orderflow/LadderPrints.h"
 #include "orderflow/LadderRenkoFeed.h"
 #include "orderflow/LadderSectionTimes.h"
@@ -175,24 +176,17 @@ struct DomV2Window::State {
     LadderRenkoFeed renko; // the renko band's bricks
 
     // Rendering.
-    QImage rasterImage; // the raster surface's pixels, drawn by paintEvent without a copy
-    sk_sp<SkSurface> rasterSurface;
-    int surfaceW = 0;
-    int surfaceH = 0;
-    bool surfacePainted = false;
+    LadderRasterSurface surface; // every CPU frame is composed into it
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;
     QTimer* frameTimer = nullptr;
     QTimer* printTickTimer = nullptr;
     QTimer* resizeTimer = nullptr;
     int64_t lastResizeElapsedMs = -1000000000;
-    int64_t resizeClockStartNs = -1;
     int64_t lastFrameTickMs = 0;
     int64_t lastLayoutInvalidateMs = 0;
-    int64_t lastScaleRebuildMs = 0;
     uint64_t layoutInvalidations = 0;
     uint64_t recenterCount = 0;
-    double lastRenderCostMs = 0.0;
     uint64_t frameCount = 0;
     std::array<QPushButton*, 8> buttons{};
 

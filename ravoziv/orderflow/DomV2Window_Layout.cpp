@@ -15,7 +15,6 @@
 #include "orderflow/DomRowGeometry.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
-#include "render/canvas/ImageSurface.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/GpuPolicy.h"
 #include "render/gpu/GpuProbe.h"
@@ -129,7 +128,7 @@ bool DomV2Window::event(QEvent* e) {
 void DomV2Window::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int newH = m_d->ticket.uiEnabled() ? e->size().height() - 24 : e->size().height();
-    if (e->size().width() == m_d->surfaceW && newH == m_d->surfaceH && m_d->rasterSurface) {
+    if (e->size().width() == m_d->surface.width() && newH == m_d->surface.height() && m_d->surface.has()) {
         if (m_d->resizeTimer)
             m_d->resizeTimer->stop();
         return;
@@ -137,7 +136,7 @@ void DomV2Window::resizeEvent(QResizeEvent* e) {
     const int64_t nowMono = domResizeClockMs();
     const int64_t gap = nowMono - m_d->lastResizeElapsedMs;
     m_d->lastResizeElapsedMs = nowMono;
-    if (gap > 199 || !m_d->rasterSurface || !m_d->surfacePainted || (m_d->gpuCanvas && m_d->gpuActive)) {
+    if (gap > 199 || !m_d->surface.has() || !m_d->surface.painted() || (m_d->gpuCanvas && m_d->gpuActive)) {
         if (m_d->resizeTimer)
             m_d->resizeTimer->stop();
         applyDeferredResize();
@@ -153,27 +152,20 @@ void DomV2Window::resizeEvent(QResizeEvent* e) {
     update();
 }
 
-void DomV2Window::makeRasterSurface(int w, int h) {
-    makeImageSurface(m_d->rasterImage, m_d->rasterSurface, w, h, Qt::transparent);
-}
-
-void DomV2Window::releaseRasterSurface() { releaseImageSurface(m_d->rasterImage, m_d->rasterSurface); }
-
 void DomV2Window::applyDeferredResize() {
     const int w = width();
     const int h = m_d->canvasHeight();
-    if (w == m_d->surfaceW && h == m_d->surfaceH && m_d->rasterSurface) {
+    if (w == m_d->surface.width() && h == m_d->surface.height() && m_d->surface.has()) {
         update();
         return;
     }
-    m_d->surfaceW = w;
-    m_d->surfaceH = h;
+    m_d->surface.setSize(w, h);
     if (w <= 0 || h <= 0) {
-        releaseRasterSurface();
+        m_d->surface.release();
         return;
     }
-    makeRasterSurface(w, h);
-    m_d->surfacePainted = false;
+    m_d->surface.make(w, h);
+    m_d->surface.markUnpainted();
     m_d->layoutValid = false;
     layoutChildButtons();
     if (m_d->gpuCanvas)
@@ -182,12 +174,12 @@ void DomV2Window::applyDeferredResize() {
 }
 
 bool DomV2Window::resizeSettled() const {
-    return m_d->rasterSurface && m_d->surfaceW == width() && m_d->surfaceH == m_d->canvasHeight();
+    return m_d->surface.has() && m_d->surface.width() == width() && m_d->surface.height() == m_d->canvasHeight();
 }
 
 void DomV2Window::syncGpuCanvasGeometry() {
     if (m_d->gpuCanvas)
-        m_d->gpuCanvas->setGeometry(0, 0, width(), m_d->surfaceH >= 1 ? m_d->surfaceH : height());
+        m_d->gpuCanvas->setGeometry(0, 0, width(), m_d->surface.height() >= 1 ? m_d->surface.height() : height());
 }
 
 void DomV2Window::setTradingUiEnabled(bool on) {
@@ -199,10 +191,9 @@ void DomV2Window::setTradingUiEnabled(bool on) {
     for (QPushButton* b : m_d->buttons)
         if (b)
             b->setVisible(on);
-    m_d->surfaceW = width();
-    m_d->surfaceH = on ? height() - 24 : height();
-    makeRasterSurface(m_d->surfaceW, m_d->surfaceH);
-    m_d->surfacePainted = false;
+    m_d->surface.setSize(width(), on ? height() - 24 : height());
+    m_d->surface.make(m_d->surface.width(), m_d->surface.height());
+    m_d->surface.markUnpainted();
     m_d->layoutValid = false;
     if (on)
         layoutChildButtons();
@@ -291,9 +282,9 @@ void DomV2Window::onGpuUnavailable() {
     m_d->gpuCanvas = nullptr;
     m_d->grid.release();
     m_d->layoutValid = false;
-    if (m_d->surfaceW > 0 && m_d->surfaceH > 0 && !m_d->rasterSurface) {
-        makeRasterSurface(m_d->surfaceW, m_d->surfaceH);
-        m_d->surfacePainted = false;
+    if (m_d->surface.width() > 0 && m_d->surface.height() > 0 && !m_d->surface.has()) {
+        m_d->surface.make(m_d->surface.width(), m_d->surface.height());
+        m_d->surface.markUnpainted();
     }
     update();
 }

@@ -58,7 +58,8 @@ QString DomV2Window::alertPriceText(double price) const {
 
 bool DomV2Window::tryRightClickStop(const QPointF& pos) {
     if (!m_d->ticket.uiEnabled() || !m_d->ticket.armed() || m_d->ticket.lockedOut() || !m_d->hasBook ||
-        !(m_d->rowHeight > 0) || !m_d->rasterSurface || m_d->surfaceW != width() || m_d->surfaceH != height() - 24)
+        !(m_d->rowHeight > 0) || !m_d->surface.has() || m_d->surface.width() != width() ||
+        m_d->surface.height() != height() - 24)
         return false;
     const bool inBid = hitRect(Hit::BidColumn).contains(pos);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pos);

@@ -63,9 +63,9 @@ auto DomV2Window::orderEndMarks() const -> const std::deque<OrderEndMark>& { ret
 auto DomV2Window::hedgingAllowed() const -> bool { return m_d->ticket.hedgingAllowed(); }
 auto DomV2Window::hitRect(Hit hit) const -> QRectF { return m_d->hits[static_cast<size_t>(hit)]; }
 auto DomV2Window::orderChipRects() const -> const QList<QPair<QRectF, quint64>>& { return m_d->orders.chipRects(); }
-auto DomV2Window::surfaceSize() const -> QSize { return {m_d->surfaceW, m_d->surfaceH}; }
-auto DomV2Window::hasRasterSurface() const -> bool { return !m_d->rasterImage.isNull(); }
-auto DomV2Window::rasterImage() const -> const QImage& { return m_d->rasterImage; }
+auto DomV2Window::surfaceSize() const -> QSize { return {m_d->surface.width(), m_d->surface.height()}; }
+auto DomV2Window::hasRasterSurface() const -> bool { return !m_d->surface.image().isNull(); }
+auto DomV2Window::rasterImage() const -> const QImage& { return m_d->surface.image(); }
 auto DomV2Window::gpuActive() const -> bool { return m_d->gpuActive; }
 auto DomV2Window::gridRebuilds() const -> uint64_t { return m_d->grid.rebuilds(); }
 auto DomV2Window::columns() -> LadderColumnList& { return m_d->columns; }

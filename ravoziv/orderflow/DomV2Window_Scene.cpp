@@ -68,8 +68,8 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     auto prologue = std::make_unique<LadderSectionTimes::Scope>(prof, 0);
 
     static thread_local Frame f; // reused: the vectors keep their capacity between frames
-    f.W = m_d->surfaceW;
-    f.H = m_d->surfaceH;
+    f.W = m_d->surface.width();
+    f.H = m_d->surface.height();
     if (!canvas || f.W < 1 || f.H < 1)
         return;
     ++m_d->frameCount;
@@ -484,11 +484,11 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
                 column->markDirtyRows(f, grid.dirtyRows(), dirty);
             dirtyMode = dirty > 0;
         } else if (const int64_t steady = domSteadyMs();
-                   f.now - lastLayoutInvalidateMs >= 50 || steady - lastScaleRebuildMs >= 50) {
+                   f.now - lastLayoutInvalidateMs >= 50 || grid.scaleRebuildDue(steady)) {
             // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
             // painting time: a clock that stands still (pinned, a paused replay) still lets it.
             lastLayoutInvalidateMs = f.now;
-            lastScaleRebuildMs = steady;
+            grid.noteScaleRebuild(steady);
             rebuild = true;
         }
     }
@@ -516,7 +516,7 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
         grid.endPainting();
         layoutValid = true;
         if (rebuild)
-            lastRenderCostMs = double(cost.nsecsElapsed()) / 1000000.0;
+            grid.setRebuildCostMs(double(cost.nsecsElapsed()) / 1000000.0);
     }
 
     // Blit the layer under the rows' clip, at the current scroll offset.

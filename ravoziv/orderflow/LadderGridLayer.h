@@ -63,6 +63,12 @@ public:
               double scrollFrac) const;
 
     uint64_t rebuilds() const { return m_rebuilds; }
+    // A new scale redraws the layer at most every 50 ms of painting time (steadyMs).
+    bool scaleRebuildDue(int64_t steadyMs) const { return steadyMs - m_lastScaleRebuildMs >= 50; }
+    void noteScaleRebuild(int64_t steadyMs) { m_lastScaleRebuildMs = steadyMs; }
+    // What the last whole rebuild cost; the frame cadence keeps well above it.
+    double rebuildCostMs() const { return m_rebuildCostMs; }
+    void setRebuildCostMs(double ms) { m_rebuildCostMs = ms; }
 
 private:
     QImage m_pixels;
@@ -77,6 +83,8 @@ private:
     GrDirectContext* m_context = nullptr;
     uint64_t m_rebuilds = 0;
     uint32_t m_peakMax = 0;
+    int64_t m_lastScaleRebuildMs = 0;
+    double m_rebuildCostMs = 0.0;
 };
 
 } // namespace quorvane
