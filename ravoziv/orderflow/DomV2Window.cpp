@@ -423,9 +423,8 @@ void DomV2Window::setMinimalMode(bool on) {
 }
 
 void DomV2Window::setFeedAuthState(int state) {
-    if (state == m_d->feedAuthState)
+    if (!m_d->feedBanner.setState(state))
         return;
-    m_d->feedAuthState = state;
     if (!m_d->hasBook)
         update();
 }

@@ -34,6 +34,7 @@
 #include "orderflow/LadderGridLayer.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderDepthGate.h"
+#include "orderflow/LadderFeedBanner.h"
 #include "orderflow/LadderHeaderStrip.h"
 #include "orderflow/LadderOrderTicket.h"
 #include "orderflow/LadderPointer.h"
@@ -95,7 +96,6 @@ struct DomV2Window::State {
     // The scene's passes over this record.
     void computeScales(Frame& f);
     void paintHeaderStrip(SkCanvas* canvas, Frame& f);
-    void paintFeedBanner(SkCanvas* canvas, Frame& f);
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);
     void paintGutter(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
@@ -128,7 +128,7 @@ struct DomV2Window::State {
     double lastTradePrice = 0.0;
     int64_t lastTradeMs = 0;
     bool lastTradeBuy = true;
-    int feedAuthState = 0;
+    LadderFeedBanner feedBanner; // what a ladder without a book says, by the feed's sign-in state
 
     // Depth ingest.
     LadderDepthGate depthGate; // which frames are taken and which are diffed

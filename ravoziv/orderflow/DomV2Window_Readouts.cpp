@@ -31,7 +31,7 @@ auto DomV2Window::outOfOrderDepthDrops() const -> qulonglong { return m_d->depth
 auto DomV2Window::symbol() const -> const QString& { return m_d->symbol; }
 auto DomV2Window::tickGroup() const -> int { return m_d->tickGroup; }
 auto DomV2Window::minimalMode() const -> bool { return m_d->minimalMode; }
-auto DomV2Window::feedAuthState() const -> int { return m_d->feedAuthState; }
+auto DomV2Window::feedAuthState() const -> int { return m_d->feedBanner.state(); }
 auto DomV2Window::hasBook() const -> bool { return m_d->hasBook; }
 auto DomV2Window::bestBid() const -> double { return m_d->bestBid; }
 auto DomV2Window::bestAsk() const -> double { return m_d->bestAsk; }

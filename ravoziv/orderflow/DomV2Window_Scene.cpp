@@ -79,7 +79,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
     m_d->paintHeaderStrip(canvas, f);
     if (!m_d->hasBook) {
-        m_d->paintFeedBanner(canvas, f);
+        m_d->feedBanner.paint(canvas, f.W, f.H);
         m_d->rowsPaintedLastFrame = 0;
         return;
     }
@@ -169,32 +169,6 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     hits[size_t(Hit::Symbol)] = header.symbolRect();
     for (const auto& [item, hit] : kItems)
         hits[size_t(hit)] = header.itemRect(item);
-}
-
-void DomV2Window::State::paintFeedBanner(SkCanvas* canvas, Frame& f) {
-    const QByteArray titleText = (feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
-                                  : feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
-                                                                       : tr_("NO LIVE FEED"))
-                                     .toUtf8();
-    const QByteArray subtitleText =
-        (feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
-         : feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
-                                              : tr_("Connect a data source in Broker Connections"))
-            .toUtf8();
-    const char* title = titleText.constData();
-    const char* subtitle = subtitleText.constData();
-    SkFont titleFont(monoTypeface(), 14);
-    SkFont subFont(monoTypeface(), 11);
-    SkPaint titlePaint(pal(19));
-    titlePaint.setAntiAlias(true);
-    SkPaint subPaint(pal(14));
-    subPaint.setAntiAlias(true);
-    const float cx = float(f.W) * 0.5f;
-    const float cy = float(f.H) * 0.5f;
-    drawCachedText(canvas, title, std::round(cx - measureAscii(titleFont, title, std::strlen(title)) * 0.5f),
-                   std::round(cy - 6), titleFont, titlePaint);
-    drawCachedText(canvas, subtitle, std::round(cx - measureAscii(subFont, subtitle, std::strlen(subtitle)) * 0.5f),
-                   std::round(cy + 16), subFont, subPaint);
 }
 
 void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
