@@ -229,12 +229,7 @@ QList<DomV2Window::DomColumnPref> DomLadderRules::parseColumns(const QString& te
     return out;
 }
 
-bool DomV2Window::columnVisible(const QString& id) const {
-    for (const DomColumnPref& c : m_d->columnPrefs)
-        if (c.id == id)
-            return c.visible;
-    return false;
-}
+bool DomV2Window::columnVisible(const QString& id) const { return m_d->columnPrefs.visible(id); }
 
 void DomV2Window::State::applyColumnVisibility() {
     owner->setDepthProfileEnabled(owner->columnVisible(QStringLiteral("depthProfile")));
@@ -268,34 +263,26 @@ void DomV2Window::State::applyColumnVisibility() {
     }
 }
 
-void DomV2Window::State::saveColumnPrefs() const {
-    QSettings().setValue(QStringLiteral("dom/columns"), serializeColumns(columnPrefs));
-}
-
 void DomV2Window::State::loadColumnPrefs() {
-    columnPrefs = parseColumns(QSettings().value(QStringLiteral("dom/columns")).toString());
+    columnPrefs.load();
     applyColumnVisibility();
     layoutValid = false;
     owner->update();
 }
 
 void DomV2Window::applyColumnConfig(const QList<DomColumnPref>& columns, bool save) {
-    m_d->columnPrefs = parseColumns(serializeColumns(columns));
+    m_d->columnPrefs.set(columns);
     m_d->applyColumnVisibility();
     if (save)
-        m_d->saveColumnPrefs();
+        m_d->columnPrefs.save();
     m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::State::toggleColumn(const QString& id) {
-    for (DomColumnPref& c : columnPrefs)
-        if (c.id == id) {
-            c.visible = !c.visible;
-            break;
-        }
+    columnPrefs.toggle(id);
     applyColumnVisibility();
-    saveColumnPrefs();
+    columnPrefs.save();
     layoutValid = false;
     owner->update();
 }
@@ -308,7 +295,7 @@ void DomV2Window::openColumnEditor() {
         tr_("Tick to show a column; use Up/Down to reorder the\nright-edge columns. Saved with your workspace."),
         &dialog));
     auto* list = new QListWidget(&dialog);
-    for (const DomColumnPref& c : m_d->columnPrefs) {
+    for (const DomColumnPref& c : m_d->columnPrefs.list()) {
         QString label;
         for (const DomColumnDef& d : kDomColumnDefs)
             if (c.id == QLatin1String(d.id))

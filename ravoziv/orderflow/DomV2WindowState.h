@@ -33,6 +33,7 @@
 #include "orderflow/LadderFootprintPanel.h"
 #include "orderflow/LadderGridLayer.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderColumnPrefs.h"
 #include "orderflow/LadderDepthGate.h"
 #include "orderflow/LadderFeedBanner.h"
 #include "orderflow/LadderHeaderStrip.h"
@@ -80,7 +81,6 @@ struct DomV2Window::State {
     void foldSeedTick(const HistoricalTick& t);
     void foldFootprintHistory(const QString& forSymbol, const QList<HistoricalTick>& ticks);
     void loadColumnPrefs();
-    void saveColumnPrefs() const;
     void applyColumnVisibility();
     void toggleColumn(const QString& id);
     int canvasHeight() const;
@@ -167,7 +167,7 @@ struct DomV2Window::State {
     bool minimalMode = false;
     bool mag7Enabled = true;
     int sizePercentile = 90;
-    QList<DomColumnPref> columnPrefs;
+    LadderColumnPrefs columnPrefs; // which columns show, in which order
 
     // The side panels.
     SceneColumns lastSceneColumns;

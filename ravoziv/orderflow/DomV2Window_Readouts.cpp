@@ -11,7 +11,7 @@
 
 namespace quorvane {
 
-auto DomV2Window::columnPrefs() const -> const QList<DomColumnPref>& { return m_d->columnPrefs; }
+auto DomV2Window::columnPrefs() const -> const QList<DomColumnPref>& { return m_d->columnPrefs.list(); }
 auto DomV2Window::sessionStats() const -> const SymbolSessionStats& { return m_d->statsBox.stats(); }
 auto DomV2Window::statsBoxShownPlacement() const -> int { return m_d->statsBox.shownPlacement(); }
 auto DomV2Window::statsBoxStripRows() const -> int { return m_d->statsBox.stripRows(); }
