@@ -7,7 +7,7 @@
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Marks.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/DomDocks.h"
 #include "orderflow/footprint/FootprintV2Window.h"
 #include "orderflow/tpo/TpoV2Window.h"
 #include "shell/AppCore.h"
@@ -18,42 +18,6 @@ namespace quorvane {
 namespace {
 
 ChartCanvasV3* atrChart(QWidget* w) { return qobject_cast<ChartCanvasV3*>(w); }
-DomV2Window* atrLadder(QWidget* w) { return qobject_cast<DomV2Window*>(w); }
-
-struct AtrLadderKey {
-    const char* id;
-    bool (*run)(DomV2Window&);
-};
-
-constexpr AtrLadderKey kAtrLadderKeys[] = {
-    {"trade.dom.buyBid", [](DomV2Window& d) { return d.kbBuyBid(); }},
-    {"trade.dom.sellAsk", [](DomV2Window& d) { return d.kbSellAsk(); }},
-    {"trade.dom.buyMarket", [](DomV2Window& d) { return d.kbMarket(true); }},
-    {"trade.dom.sellMarket", [](DomV2Window& d) { return d.kbMarket(false); }},
-    {"trade.dom.qtyPreset1", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(1); }},
-    {"trade.dom.qtyPreset2", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(2); }},
-    {"trade.dom.qtyPreset3", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(3); }},
-    {"trade.dom.qtyPreset4", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(4); }},
-    {"trade.dom.qtyPreset5", [](DomV2Window& d) { return d.kbSetQtyPresetSlot(5); }},
-    {"trade.dom.cancelLast", [](DomV2Window& d) { return d.kbCancelLast(); }},
-    {"trade.dom.cancelAll", [](DomV2Window& d) { return d.kbCancelAll(); }},
-    {"trade.dom.cycleBracket", [](DomV2Window& d) { return d.kbCycleBracketTemplate(); }},
-    {"trade.dom.flatten", [](DomV2Window& d) { return d.kbFlatten(); }},
-};
-
-struct AtrLadderToggle {
-    const char* id;
-    bool (DomV2Window::*get)() const;
-    void (DomV2Window::*set)(bool);
-};
-
-constexpr AtrLadderToggle kAtrLadderToggles[] = {
-    {"panel.dom.toggleGex", &DomV2Window::isGexEnabled, &DomV2Window::setGexEnabled},
-    {"panel.dom.toggleFootprint", &DomV2Window::isFootprintEnabled, &DomV2Window::setFootprintEnabled},
-    {"panel.dom.toggleVolumeBuckets", &DomV2Window::isVolumeBucketsEnabled, &DomV2Window::setVolumeBucketsEnabled},
-    {"panel.dom.toggleTapeStrip", &DomV2Window::isTapeStripEnabled, &DomV2Window::setTapeStripEnabled},
-    {"panel.dom.toggleDepthProfile", &DomV2Window::isDepthProfileEnabled, &DomV2Window::setDepthProfileEnabled},
-};
 
 // The TPO and footprint windows' commands, each on the focused window of its class.
 template <typename Panel>
@@ -148,23 +112,7 @@ void registerActionTargets(AppCore& core) {
         if (ChartCanvasV3* c = atrChart(w))
             c->drawings().setDrawTool(ChartCanvasV3::DrawTool(tool));
     };
-    for (const AtrLadderKey& k : kAtrLadderKeys) {
-        const auto run = k.run;
-        t.ladderActions.insert(QString::fromLatin1(k.id), [run](QWidget* w) {
-            if (DomV2Window* d = atrLadder(w))
-                run(*d);
-        });
-    }
-    for (const AtrLadderToggle& k : kAtrLadderToggles) {
-        const auto get = k.get;
-        const auto set = k.set;
-        t.panelActions.insert(
-            QString::fromLatin1(k.id),
-            ActionTargets::PanelAction{QByteArrayLiteral("quorvane::DomV2Window"), [get, set](QWidget* w) {
-                                           if (DomV2Window* d = atrLadder(w))
-                                               (d->*set)(!(d->*get)());
-                                       }});
-    }
+    registerLadderActionTargets(t);
     for (const AtrFlowCommand& c : kAtrFlowCommands)
         t.panelActions.insert(QString::fromLatin1(c.id), c.make());
 }

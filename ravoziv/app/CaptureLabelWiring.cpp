@@ -13,7 +13,7 @@
 #include "core/UiPreferences.h"
 #include "desk/PnlStripWindow.h"
 #include "journal/window/JournalWindow.h"
-#include "orderflow/DomV2Window.h"
+#include "orderflow/DomDocks.h"
 #include "services/AuthManager.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
@@ -113,8 +113,7 @@ void refreshBelow(const QList<QWidget*>& windows, bool mask) {
     for (QWidget* window : windows) {
         if (!window)
             continue;
-        for (DomV2Window* ladder : window->findChildren<DomV2Window*>())
-            mask ? ladder->applyStreamMask() : ladder->update();
+        refreshLaddersBelow(window, mask);
         for (PnlStripWindow* strip : window->findChildren<PnlStripWindow*>())
             strip->markContentDirty();
         if (mask)

@@ -3,7 +3,6 @@
 #include "app/StartupRefetchWiring.h"
 
 #include "orderflow/DomDocks.h"
-#include "orderflow/DomV2Window.h"
 #include "shell/AppCore.h"
 #include "shell/MainShellWindow.h"
 #include "shell/ShellTables.h"
@@ -13,8 +12,7 @@ namespace quorvane {
 void registerStartupRefetch(AppCore& core) {
     core.tables().authRefetch.fill(AuthRefetchStep::LadderFootprints, [](MainShellWindow& w) {
         if (DomLadderList* list = domLadders(*w.core()))
-            for (DomV2Window* ladder : list->ladders())
-                ladder->backfillFootprintHistory();
+            list->backfillFootprintHistory();
     });
 }
 

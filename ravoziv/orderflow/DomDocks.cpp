@@ -139,6 +139,21 @@ void registerDomKeyCommands() {
     }
 }
 
+// The ladder's display switches the "panel.dom." commands flip on the focused ladder.
+struct DomToggleCommand {
+    const char* id;
+    bool (DomV2Window::*get)() const;
+    void (DomV2Window::*set)(bool);
+};
+
+constexpr DomToggleCommand kDomToggleCommands[] = {
+    {"panel.dom.toggleGex", &DomV2Window::isGexEnabled, &DomV2Window::setGexEnabled},
+    {"panel.dom.toggleFootprint", &DomV2Window::isFootprintEnabled, &DomV2Window::setFootprintEnabled},
+    {"panel.dom.toggleVolumeBuckets", &DomV2Window::isVolumeBucketsEnabled, &DomV2Window::setVolumeBucketsEnabled},
+    {"panel.dom.toggleTapeStrip", &DomV2Window::isTapeStripEnabled, &DomV2Window::setTapeStripEnabled},
+    {"panel.dom.toggleDepthProfile", &DomV2Window::isDepthProfileEnabled, &DomV2Window::setDepthProfileEnabled},
+};
+
 QWidget* buildDomDock(AppCore& core, DockHost& host, ads::CDockWidget* dock) {
     MainShellWindow& window = host.shellWindow();
     if (!dock)
@@ -188,6 +203,26 @@ QWidget* buildDomDock(AppCore& core, DockHost& host, ads::CDockWidget* dock) {
 
 } // namespace
 
+void registerLadderActionTargets(ActionTargets& t) {
+    for (const DomKeyCommand& k : kDomKeyCommands) {
+        const auto run = k.run;
+        t.ladderActions.insert(QString::fromLatin1(k.id), [run](QWidget* w) {
+            if (auto* d = qobject_cast<DomV2Window*>(w))
+                run(*d);
+        });
+    }
+    for (const DomToggleCommand& k : kDomToggleCommands) {
+        const auto get = k.get;
+        const auto set = k.set;
+        t.panelActions.insert(
+            QString::fromLatin1(k.id),
+            ActionTargets::PanelAction{QByteArrayLiteral("quorvane::DomV2Window"), [get, set](QWidget* w) {
+                                           if (auto* d = qobject_cast<DomV2Window*>(w))
+                                               (d->*set)(!(d->*get)());
+                                       }});
+    }
+}
+
 void DomLadderList::add(DomV2Window* dom) {
     if (dom && !m_ladders.contains(dom))
         m_ladders.append(dom);
@@ -230,6 +265,11 @@ void DomLadderList::deliverDepth(const QString& symbol, const DepthBookPtr& book
 void DomLadderList::restartDepthOrder() {
     for (DomV2Window* dom : ladders())
         dom->restartGatewayDepthOrder();
+}
+
+void DomLadderList::backfillFootprintHistory() {
+    for (DomV2Window* dom : ladders())
+        dom->backfillFootprintHistory();
 }
 
 void DomLadderList::deliverTrades(const TradeTickList& trades) {
@@ -490,6 +530,11 @@ void onAddAnotherDomV2(MainShellWindow& window) {
         addExtraDomV2(window, false);
     else
         window.openPanelByOpener("onAddDomV2Panel");
+}
+
+void refreshLaddersBelow(QWidget* window, bool mask) {
+    for (DomV2Window* ladder : window->findChildren<DomV2Window*>())
+        mask ? ladder->applyStreamMask() : ladder->update();
 }
 
 void refreshAllDomPalettes() {

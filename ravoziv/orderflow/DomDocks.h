@@ -11,6 +11,8 @@
 #include "data/DepthBook.h"
 #include "data/TradeTick.h"
 
+class QWidget;
+
 namespace ads {
 class CDockWidget;
 }
@@ -19,6 +21,7 @@ namespace quorvane {
 
 class Mag7Aggregator;
 
+class ActionTargets;
 class AppCore;
 class DomV2Window;
 class LadderGammaTarget;
@@ -42,6 +45,8 @@ public:
     void deliverTrades(const TradeTickList& trades);
     // The stream connected again: every ladder takes the next gateway book as a new base.
     void restartDepthOrder();
+    // A sign-in settled: every ladder fetches its footprint history again.
+    void backfillFootprintHistory();
 
 private:
     QList<QPointer<DomV2Window>> m_ladders;
@@ -86,6 +91,10 @@ void repointExtraDom(MainShellWindow& window, DomV2Window* dom, const QString& s
 // The ladder's session chip: between the US session (ES) and the Eurex one (FDAX). The primary
 // ladder moves the window's symbol bus, a secondary one only itself.
 void flipDomSession(MainShellWindow& window, DomV2Window* dom);
+// The "trade.dom." keys and the "panel.dom." display switches, on the ladder they are given.
+void registerLadderActionTargets(ActionTargets& targets);
+// Redraws every ladder below `window`; for the stream mask they take the stored mask again.
+void refreshLaddersBelow(QWidget* window, bool mask);
 // Both ladder palettes (ladder and header) for the theme, then a repaint of every ladder.
 void applyLadderPalettes(bool light);
 // Every open ladder repaints with the current ladder and header palettes.

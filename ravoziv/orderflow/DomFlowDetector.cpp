@@ -95,6 +95,7 @@ void DomFlowDetector::clear() {
     askSweep = SweepState{};
     frameId = 0;
     lastPruneMs = 0;
+    lastMarksMs = 0;
 }
 
 void DomFlowDetector::observeLevel(int64_t priceKey, bool bidSide, double size, int64_t nowMs) {
@@ -129,6 +130,8 @@ void DomFlowDetector::endFrame(double bestBid, double bestAsk, double tick, int6
     updateSweeps(bestBid, bestAsk, tick, nowMs);
     rebuildMarks(nowMs);
     prune(nowMs);
+    if (!marks.empty())
+        lastMarksMs = nowMs;
 }
 
 void DomFlowDetector::applySize(Track& t, double s, int64_t now) {

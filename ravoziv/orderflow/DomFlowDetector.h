@@ -108,6 +108,7 @@ public:
     SweepState bidSweep;
     SweepState askSweep;
     uint64_t frameId = 0;
+    int64_t lastMarksMs = 0; // the last frame that left marks (0 none since the last clear)
     int64_t lastPruneMs = 0;
 
 private:

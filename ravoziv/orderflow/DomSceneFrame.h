@@ -15,7 +15,6 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/DomDrawKit.h"
-#include "orderflow/DomV2Window.h"
 #include "orderflow/LadderColumn.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkColor.h"
@@ -29,7 +28,7 @@ namespace quorvane {
 // The frame as the scene's passes see it: the view its columns paint from, and the places of
 // the panels left of the core, the side column and the strips (the core's columns carry their
 // own places).
-struct DomV2Window::Frame : LadderFrameView {
+struct DomSceneFrame : LadderFrameView {
     DomCol footprint, va, side, volBuckets, tapeStrip;
     int midRow = -1, lastPriceRow = -1, anchorRow = -1;
 };

@@ -3,8 +3,12 @@
 // scene live in the DomV2Window_*.cpp files beside this one.
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderGexBand.h"
+#include "orderflow/LadderReconTapeColumn.h"
 #include "orderflow/LadderColumnList.h"
 #include "orderflow/LadderSideColumn.h"
+#include "orderflow/LadderTapeStrip.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -35,15 +39,6 @@
 namespace quorvane {
 
 namespace {
-
-uint64_t domFnv1a(const QString& text) {
-    uint64_t h = 0xcbf29ce484222325ULL;
-    for (char c : text.toUtf8()) {
-        h ^= static_cast<uint8_t>(c);
-        h *= 0x100000001b3ULL;
-    }
-    return h;
-}
 
 struct DomColumnDef {
     const char* id;
@@ -110,16 +105,13 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     connect(&m_d->footprint, &LadderFootprintBars::historyArrived, this,
             [this](const QString& symbol, const QList<HistoricalTick>& ticks) { m_d->foldFootprintHistory(symbol, ticks); });
     connect(&m_d->footprint, &LadderFootprintBars::changed, this, [this] {
-        m_d->latchDirty = true;
+        m_d->session.markDirty();
         m_d->needsRepaint = true;
         update();
     });
-    connect(&m_d->seed, &LadderSessionSeed::folded, this, [this] {
-        if (m_d->sessionVolume > 0)
-            m_d->sessionVwap = m_d->sessionPriceVolume / m_d->sessionVolume;
-    });
+    connect(&m_d->seed, &LadderSessionSeed::folded, this, [this] { m_d->session.updateVwap(); });
     connect(&m_d->seed, &LadderSessionSeed::changed, this, [this] {
-        m_d->latchDirty = true;
+        m_d->session.markDirty();
         m_d->needsRepaint = true;
         update();
     });
@@ -135,20 +127,19 @@ DomV2Window::DomV2Window(EngineHandle* engine, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    m_d->symbolHash = domFnv1a(m_d->symbol);
-    m_d->streamMasked = hideTradeModeLabels();
+    m_d->header.setStreamMasked(hideTradeModeLabels());
     m_d->readSettings();
     m_d->applySymbolConstants();
     m_d->liveStartMs = domNowMs();
     // A stored renko brick starts its refresh once the ladder is up (and, usually, shown).
-    if (m_d->footprintBrick > 0)
+    if (m_d->footprintPanel.brick() > 0)
         QTimer::singleShot(0, this, [this] { restartRenko(); });
 
     m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
     m_d->layoutValid = false;
     m_d->scratchA.assign(static_cast<size_t>(m_d->rowCount), 0.0);
     m_d->scratchB.assign(static_cast<size_t>(m_d->rowCount), 0.0);
-    m_d->latchDirty = true;
+    m_d->session.markDirty();
 
     buildActionButtons();
 
@@ -174,9 +165,8 @@ DomV2Window::~DomV2Window() {
     m_d->seed.stop();
     if (m_d->gpuActive)
         QSettings().setValue(QStringLiteral("render/dom_gpu_init_crashed"), false);
-    releaseRasterSurface();
-    m_d->gridSurface.reset();
-    m_d->gridImage.reset();
+    m_d->surface.release();
+    m_d->grid.release();
 }
 
 void DomV2Window::State::readSettings() {
@@ -184,13 +174,14 @@ void DomV2Window::State::readSettings() {
     const QString sym = symbol;
     tickGroup = std::max(1, s.value(QStringLiteral("dom/tick_group/") + sym, 1).toInt());
     const int tf = s.value(QStringLiteral("dom/fp_tf/") + sym, 1).toInt();
-    footprintTfMinutes = (tf == 1 || tf == 3 || tf == 5) ? tf : 1;
+    footprintPanel.setMinutes((tf == 1 || tf == 3 || tf == 5) ? tf : 1);
     const double brick = s.value(QStringLiteral("dom/fp_brick/") + sym, 0.0).toDouble();
-    footprintBrick = (brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0;
+    footprintPanel.setBrick((brick == 1.0 || brick == 2.0 || brick == 4.0) ? brick : 0.0);
     const int pct = s.value(QStringLiteral("dom/size_pct"), 90).toInt();
     sizePercentile = (pct == 80 || pct == 85 || pct == 90 || pct == 95) ? pct : 90;
-    tapePacedFade = s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool();
-    reconTapeStyle = std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2);
+    prints.setPacedFade(s.value(QStringLiteral("dom/feel/tape_paced_fade"), false).toBool());
+    if (auto* recon = column<LadderReconTapeColumn>("recon"))
+        recon->setStyle(std::clamp(s.value(QStringLiteral("dom/rtape/style"), 1).toInt(), 0, 2));
     keepCentered = s.value(QStringLiteral("dom/keep_centered"), false).toBool();
     statsBox.setPlacement(std::clamp(s.value(QStringLiteral("dom/stats_box/placement"), 1).toInt(), 0, 3));
 }
@@ -238,29 +229,24 @@ QList<DomV2Window::DomColumnPref> DomLadderRules::parseColumns(const QString& te
     return out;
 }
 
-bool DomV2Window::columnVisible(const QString& id) const {
-    for (const DomColumnPref& c : m_d->columnPrefs)
-        if (c.id == id)
-            return c.visible;
-    return false;
-}
+bool DomV2Window::columnVisible(const QString& id) const { return m_d->columnPrefs.visible(id); }
 
 void DomV2Window::State::applyColumnVisibility() {
     owner->setDepthProfileEnabled(owner->columnVisible(QStringLiteral("depthProfile")));
     const bool gex = owner->columnVisible(QStringLiteral("gexLevels"));
-    if (gex != gexEnabled) {
-        gexEnabled = gex;
+    if (auto* gexBand = band<LadderGexBand>("gexLevels"); gexBand && gex != gexBand->shown()) {
+        gexBand->setShown(gex);
         owner->update();
     }
     const bool vb = owner->columnVisible(QStringLiteral("volumeBuckets"));
-    if (vb != volumeBucketsEnabled) {
-        volumeBucketsEnabled = vb;
-        latchDirty = true;
+    if (auto* buckets = strip<LadderVolumeBucketsStrip>("volBuckets"); buckets && vb != buckets->shown()) {
+        buckets->setShown(vb);
+        session.markDirty();
         owner->update();
     }
     const bool ts = owner->columnVisible(QStringLiteral("tapeStrip"));
-    if (ts != tapeStripEnabled) {
-        tapeStripEnabled = ts;
+    if (auto* tape = strip<LadderTapeStrip>("tapeStrip"); tape && ts != tape->shown()) {
+        tape->setShown(ts);
         owner->update();
     }
     const bool rt = owner->columnVisible(QStringLiteral("reconTape"));
@@ -277,34 +263,26 @@ void DomV2Window::State::applyColumnVisibility() {
     }
 }
 
-void DomV2Window::State::saveColumnPrefs() const {
-    QSettings().setValue(QStringLiteral("dom/columns"), serializeColumns(columnPrefs));
-}
-
 void DomV2Window::State::loadColumnPrefs() {
-    columnPrefs = parseColumns(QSettings().value(QStringLiteral("dom/columns")).toString());
+    columnPrefs.load();
     applyColumnVisibility();
     layoutValid = false;
     owner->update();
 }
 
 void DomV2Window::applyColumnConfig(const QList<DomColumnPref>& columns, bool save) {
-    m_d->columnPrefs = parseColumns(serializeColumns(columns));
+    m_d->columnPrefs.set(columns);
     m_d->applyColumnVisibility();
     if (save)
-        m_d->saveColumnPrefs();
+        m_d->columnPrefs.save();
     m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::State::toggleColumn(const QString& id) {
-    for (DomColumnPref& c : columnPrefs)
-        if (c.id == id) {
-            c.visible = !c.visible;
-            break;
-        }
+    columnPrefs.toggle(id);
     applyColumnVisibility();
-    saveColumnPrefs();
+    columnPrefs.save();
     layoutValid = false;
     owner->update();
 }
@@ -317,7 +295,7 @@ void DomV2Window::openColumnEditor() {
         tr_("Tick to show a column; use Up/Down to reorder the\nright-edge columns. Saved with your workspace."),
         &dialog));
     auto* list = new QListWidget(&dialog);
-    for (const DomColumnPref& c : m_d->columnPrefs) {
+    for (const DomColumnPref& c : m_d->columnPrefs.list()) {
         QString label;
         for (const DomColumnDef& d : kDomColumnDefs)
             if (c.id == QLatin1String(d.id))
@@ -372,7 +350,6 @@ void DomV2Window::setSymbol(const QString& symbol) {
         return;
     if (s != m_d->symbol) {
         m_d->symbol = s;
-        m_d->symbolHash = domFnv1a(m_d->symbol);
         resetSessionState();
         if (!m_d->minimalMode)
             backfillFootprintHistory();
@@ -433,25 +410,26 @@ void DomV2Window::setMinimalMode(bool on) {
 }
 
 void DomV2Window::setFeedAuthState(int state) {
-    if (state == m_d->feedAuthState)
+    if (!m_d->feedBanner.setState(state))
         return;
-    m_d->feedAuthState = state;
     if (!m_d->hasBook)
         update();
 }
 
 void DomV2Window::setVolumeBucketsEnabled(bool on) {
-    if (on == m_d->volumeBucketsEnabled)
+    auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets");
+    if (!buckets || on == buckets->shown())
         return;
-    m_d->volumeBucketsEnabled = on;
-    m_d->latchDirty = true;
+    buckets->setShown(on);
+    m_d->session.markDirty();
     update();
 }
 
 void DomV2Window::setTapeStripEnabled(bool on) {
-    if (on == m_d->tapeStripEnabled)
+    auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip");
+    if (!tape || on == tape->shown())
         return;
-    m_d->tapeStripEnabled = on;
+    tape->setShown(on);
     update();
 }
 
@@ -477,31 +455,31 @@ void DomV2Window::setDepthProfileEnabled(bool on) {
     m_d->depthProfileEnabled = on;
     m_d->layoutValid = false;
     if (!on) {
-        m_d->depthProfileBids.clear();
-        m_d->depthProfileAsks.clear();
+        m_d->book.clearDepthProfile();
     }
     update();
 }
 
 void DomV2Window::setGexEnabled(bool on) {
-    if (on == m_d->gexEnabled)
+    auto* gex = m_d->band<LadderGexBand>("gexLevels");
+    if (!gex || on == gex->shown())
         return;
-    m_d->gexEnabled = on;
+    gex->setShown(on);
     update();
 }
 
 void DomV2Window::setFootprintEnabled(bool on) {
-    if (on == m_d->footprintEnabled)
+    if (on == m_d->footprintPanel.enabled())
         return;
-    m_d->footprintEnabled = on;
+    m_d->footprintPanel.setEnabled(on);
     m_d->layoutValid = false;
     update();
 }
 
 void DomV2Window::setMtfVaEnabled(bool on) {
-    if (on == m_d->mtfVaEnabled)
+    if (on == m_d->valueAreaPanel.enabled())
         return;
-    m_d->mtfVaEnabled = on;
+    m_d->valueAreaPanel.setEnabled(on);
     m_d->layoutValid = false;
     update();
 }
@@ -515,9 +493,9 @@ void DomV2Window::setMag7Enabled(bool on) {
 }
 
 void DomV2Window::setClusterBubblesEnabled(bool on) {
-    if (on == m_d->clusterBubblesEnabled)
+    if (on == m_d->footprintPanel.bubbles())
         return;
-    m_d->clusterBubblesEnabled = on;
+    m_d->footprintPanel.setBubbles(on);
     m_d->needsRepaint = true;
     update();
 }
@@ -529,19 +507,18 @@ void DomV2Window::setTradeModeLabel(const QString& label) {
     // back would build every other language's table for nothing.
     const QString english = translationShownInProcess() ? englishFor(label) : QString();
     const QString mode = (!english.isEmpty() && tr_(english) == label) ? english : label;
-    if (mode.isEmpty() || mode == m_d->tradeModeLabel)
+    if (!m_d->ticket.setModeLabel(mode))
         return;
-    m_d->tradeModeLabel = mode;
     update();
 }
 
 void DomV2Window::applyStreamMask() {
-    m_d->streamMasked = hideTradeModeLabels();
+    m_d->header.setStreamMasked(hideTradeModeLabels());
     update();
 }
 
 void DomV2Window::setHedgingAllowed(bool on) {
-    m_d->hedgingAllowed = on;
+    m_d->ticket.setHedgingAllowed(on);
     if (m_d->buttons[7])
         m_d->buttons[7]->setText(on ? tr_("Hedge: ON") : tr_("Hedge: Off"));
 }
@@ -599,7 +576,7 @@ int64_t DomV2Window::State::frameIntervalAt(int64_t t, bool& neither) const {
             interval = (gpu || atRest) ? 16 : 33;
         } else if (const int64_t until = columnsAnimateUntilMs(); until >= 1 && t < until) {
             interval = 33;
-        } else if (printsSinceLatch && t / 1000 != latchSecond) {
+        } else if (session.latchDue(t)) {
             interval = 100;
         } else if (hasBook && lastBookChangeMs >= 1 && t - lastBookChangeMs >= 5001) {
             interval = (t - lastBookChangeMs < 32000) ? 500 : 1000;
@@ -651,7 +628,7 @@ void DomV2Window::frameTick() {
     int64_t cadence = atRest ? 200 : 50;
     if (m_d->pointer.scrolling(t))
         cadence = 80;
-    cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->lastRenderCostMs));
+    cadence = std::max<int64_t>(cadence, static_cast<int64_t>(3.0 * m_d->grid.rebuildCostMs()));
     if (!(neither && atRest) && t - m_d->lastLayoutInvalidateMs >= cadence) {
         m_d->layoutValid = false;
         m_d->lastLayoutInvalidateMs = t;
@@ -690,18 +667,17 @@ void DomV2Window::paintEvent(QPaintEvent*) {
         m_d->gpuCanvas->update();
         return;
     }
-    if (!m_d->rasterSurface || m_d->surfaceW <= 0 || m_d->surfaceH <= 0)
+    if (!m_d->surface.has() || m_d->surface.width() <= 0 || m_d->surface.height() <= 0)
         return;
     const int ch = m_d->canvasHeight();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (m_d->surfaceW == width() && m_d->surfaceH == ch) {
-        renderScene(m_d->rasterSurface->getCanvas());
-        m_d->rasterSurface->endPainting();
-        m_d->surfacePainted = true;
-        painter.drawImage(0, 0, m_d->rasterImage);
+    if (m_d->surface.width() == width() && m_d->surface.height() == ch) {
+        renderScene(m_d->surface.canvas());
+        m_d->surface.endPainting();
+        painter.drawImage(0, 0, m_d->surface.image());
     } else {
-        painter.drawImage(QRectF(0, 0, width(), std::max(ch, 1)), m_d->rasterImage);
+        painter.drawImage(QRectF(0, 0, width(), std::max(ch, 1)), m_d->surface.image());
     }
     if (ch < height()) {
         painter.fillRect(QRect(0, ch, width(), height() - ch), QColor::fromRgba(dom_cells::pal(7)));
@@ -709,20 +685,16 @@ void DomV2Window::paintEvent(QPaintEvent*) {
 }
 
 bool DomV2Window::renderRasterFrame() {
-    if (!m_d->rasterSurface || !resizeSettled())
+    if (!m_d->surface.has() || !resizeSettled())
         return false;
-    renderScene(m_d->rasterSurface->getCanvas());
-    m_d->rasterSurface->endPainting();
-    m_d->surfacePainted = true;
+    renderScene(m_d->surface.canvas());
+    m_d->surface.endPainting();
     return true;
 }
 
 void DomV2Window::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    const int cap = tradeQtyCap();
-    if (m_d->tradeQty <= 0)
-        m_d->tradeQty = 1;
-    m_d->tradeQty = std::clamp(m_d->tradeQty, 1, cap);
+    m_d->ticket.clampQty(tradeQtyCap());
     maybeStartGpuRender();
 }
 

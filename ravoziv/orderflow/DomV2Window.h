@@ -41,6 +41,7 @@ class EngineHandle;
 class LadderColumn;
 class LadderColumnList;
 class SkiaGlCanvas;
+struct DomSceneFrame;
 struct HistoricalTick;
 
 class DomV2Window : public QWidget, public SkiaGlCanvasOwner, public DomLadderRules, public LadderGammaTarget {
@@ -361,7 +362,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    struct Frame; // one frame's geometry and scales, see DomSceneFrame.h
+    using Frame = DomSceneFrame; // one frame's geometry and scales
     struct State;
 
     // Construction and settings.
@@ -369,8 +370,6 @@ private:
     void buildActionButtons();
     void layoutChildButtons();
     void applyDeferredResize();
-    void makeRasterSurface(int w, int h);
-    void releaseRasterSurface();
     void syncGpuCanvasGeometry();
     // Order entry.
     void nudge(bool repaintNow);

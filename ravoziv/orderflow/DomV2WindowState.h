@@ -28,16 +28,24 @@
 #include "orderflow/DomV2Window.h"
 #include "orderflow/LadderArmingBanner.h"
 #include "orderflow/LadderBandList.h"
+#include "orderflow/LadderBookLevels.h"
 #include "orderflow/LadderFootprintBars.h"
 #include "orderflow/LadderFootprintPanel.h"
+#include "orderflow/LadderGridLayer.h"
 #include "orderflow/LadderColumnList.h"
+#include "orderflow/LadderColumnPrefs.h"
 #include "orderflow/LadderDepthGate.h"
+#include "orderflow/LadderFeedBanner.h"
 #include "orderflow/LadderHeaderStrip.h"
+#include "orderflow/LadderOrderTicket.h"
 #include "orderflow/LadderPointer.h"
 #include "orderflow/LadderPriceLines.h"
+#include "orderflow/LadderRasterSurface.h"
+#include "orderflow/LadderPrints.h"
 #include "orderflow/LadderRenkoFeed.h"
 #include "orderflow/LadderSectionTimes.h"
 #include "orderflow/LadderSessionLines.h"
+#include "orderflow/LadderSessionProfile.h"
 #include "orderflow/LadderSessionSeed.h"
 #include "orderflow/LadderStatsBox.h"
 #include "orderflow/LadderValueAreaPanel.h"
@@ -51,7 +59,6 @@ class SkSurface;
 class SkImage;
 class SkCanvas;
 struct SkRect;
-class GrDirectContext;
 
 namespace quorvane {
 
@@ -70,14 +77,10 @@ struct DomV2Window::State {
     int64_t columnsAnimateUntilMs() const; // the latest frame an animating column asks for
     void readSettings();
     void applySymbolConstants();
-    // One print into the session's volume at price. A print from history (seed, backfill) older
-    // than an active delta reset also counts into the baseline the painted profile subtracts.
-    void addToSessionProfile(double price, double size, bool buy, int64_t timeMs, bool fromHistory);
     // One earlier print of the session, from the seed.
     void foldSeedTick(const HistoricalTick& t);
     void foldFootprintHistory(const QString& forSymbol, const QList<HistoricalTick>& ticks);
     void loadColumnPrefs();
-    void saveColumnPrefs() const;
     void applyColumnVisibility();
     void toggleColumn(const QString& id);
     int canvasHeight() const;
@@ -93,7 +96,6 @@ struct DomV2Window::State {
     // The scene's passes over this record.
     void computeScales(Frame& f);
     void paintHeaderStrip(SkCanvas* canvas, Frame& f);
-    void paintFeedBanner(SkCanvas* canvas, Frame& f);
     void paintColumnHeaders(SkCanvas* canvas, Frame& f);
     void paintGutter(SkCanvas* canvas, Frame& f);
     void paintFootprintPanel(SkCanvas* canvas, Frame& f);
@@ -101,7 +103,6 @@ struct DomV2Window::State {
 
     // Identity and view geometry.
     QString symbol = QStringLiteral("ES");
-    uint64_t symbolHash = 0;
     int rowCount = 60;
     std::vector<LadderRow> rows;
     double centerPrice = 0.0;
@@ -127,52 +128,19 @@ struct DomV2Window::State {
     double lastTradePrice = 0.0;
     int64_t lastTradeMs = 0;
     bool lastTradeBuy = true;
-    int feedAuthState = 0;
+    LadderFeedBanner feedBanner; // what a ladder without a book says, by the feed's sign-in state
 
     // Depth ingest.
     LadderDepthGate depthGate; // which frames are taken and which are diffed
-    QHash<qint64, uint32_t> bidPeakSizes;
-    QHash<qint64, uint32_t> askPeakSizes;
-    QHash<qint64, int32_t> bidSizes;
-    QHash<qint64, int32_t> askSizes;
-    std::deque<PullEvent> pullEvents;
-    QHash<qint64, uint32_t> depthProfileBids;
-    QHash<qint64, uint32_t> depthProfileAsks;
-    uint64_t depthProfileVersion = 0;
-    double bookFlowNear = 0.0;
-    double bookFlowMid = 0.0;
-    double bookFlowWide = 0.0;
-    double bookFlowScale = 1.0;
+    LadderBookLevels book;     // sizes and peaks by price, pulls, the depth profile, the book flow
     int64_t lastFollowStepMs = 0;
 
     // Trade aggregates the latch copies (filled by trade ingest).
-    QHash<qint64, PriceVol> sessionProfile;
-    QHash<qint64, PriceVol> latchedProfile;
-    double sessionVwap = 0.0;
-    double latchedVwap = 0.0;
-    double sessionPocPrice = 0.0;
-    double sessionPriceVolume = 0.0;
-    double sessionVolume = 0.0;
-    int64_t latchSecond = -1;
-    bool latchDirty = true;
-    bool printsSinceLatch = false;
-    int latchGeneration = 0;
+    LadderSessionProfile session; // volume by price, its latched copy, VWAP, POC, delta reset
 
     // Trade ingest.
-    int64_t brokerTradeHoldUntilMs = 0;
-    std::deque<DeltaCol> deltaColumns;
-    std::deque<TradeTick> recentPrints;
-    double sessionMaxLevelDelta = 1.0;
-    double avgPrintSize = 0.0;
-    int64_t printSeq = 0;
-    int64_t tapeFadePrints = 200;
-    double minPrintSize = 0.0;
+    LadderPrints prints;         // per-second delta, recent prints, time and sales, fading cells
     LadderVolumeBars volumeBars; // the four rolling 15 s bars of volume by price
-    QHash<qint64, FadeCell> fadeCells;
-    std::deque<TsTrade> tsTrades;
-    QHash<qint64, PriceVol> deltaBaseline;
-    bool deltaBaselineActive = false;
-    int64_t deltaBaselineMs = 0;
     int64_t liveStartMs = 0;
     DomFlowDetector flowDetector;
 
@@ -180,25 +148,13 @@ struct DomV2Window::State {
     bool liveBackfillEnabled = true;
     LadderSessionSeed seed; // the session's earlier prints, a chunk at a time
     LadderFootprintBars footprint; // the one-minute footprint candles and their backfill
-    LadderStatsBox statsBox; // the session results and the measured edge
-    int64_t flowMarksMs = 0;
+    LadderStatsBox statsBox;       // the session results and the measured edge
     LadderPriceLines priceLines; // the frame's labelled price lines
     LadderSessionLines sessionLines;
 
     // Order entry.
-    bool armed = false;
-    bool riskLockedOut = false;
-    bool tradingUiEnabled = true;
-    int tradeQty = 1;
-    int tpTicks = 0;
-    int slTicks = 0;
-    int bracketMode = 0;
-    int bracketTemplateIndex = 0;
-    bool hedgingAllowed = false;
-    QString tradeModeLabel = QStringLiteral("PAPER");
-    bool streamMasked = false;
+    LadderOrderTicket ticket;   // armed or locked out, the quantity, the bracket, the trade mode
     LadderWorkingOrders orders; // the working orders, their chips and drag, fills and cancels
-    PaperPosition paperPosition;
     LadderPointer pointer; // the rows' drag, the wheel and the hovered row
     std::array<QRectF, static_cast<size_t>(Hit::Count)> hits{};
     LadderHeaderStrip header;
@@ -206,64 +162,36 @@ struct DomV2Window::State {
 
     // Display switches.
     bool depthProfileEnabled = true;
-    bool gexEnabled = true;
-    bool volumeBucketsEnabled = false;
-    bool tapeStripEnabled = false;
     bool reconTapeEnabled = false;
     bool cumDepthEnabled = false;
-    bool footprintEnabled = true;
     bool minimalMode = false;
-    bool mtfVaEnabled = false;
     bool mag7Enabled = true;
-    bool clusterBubblesEnabled = false;
-    int reconTapeStyle = 1;
-    bool tapePacedFade = false;
     int sizePercentile = 90;
-    int footprintTfMinutes = 1;
-    double footprintBrick = 0.0;
-    QList<DomColumnPref> columnPrefs;
+    LadderColumnPrefs columnPrefs; // which columns show, in which order
 
     // The side panels.
     SceneColumns lastSceneColumns;
-    LadderFootprintPanel footprintPanel;
+    LadderFootprintPanel footprintPanel; // the bars left of the core, of the chosen kind
     LadderValueAreaPanel valueAreaPanel; // the last 2, 5, 15 and 30 minutes by row
     LadderRenkoFeed renko; // the renko band's bricks
 
     // Rendering.
-    QImage rasterImage; // the raster surface's pixels, drawn by paintEvent without a copy
-    sk_sp<SkSurface> rasterSurface;
-    int surfaceW = 0;
-    int surfaceH = 0;
-    bool surfacePainted = false;
+    LadderRasterSurface surface; // every CPU frame is composed into it
     QPointer<SkiaGlCanvas> gpuCanvas;
     bool gpuActive = false;
     QTimer* frameTimer = nullptr;
     QTimer* printTickTimer = nullptr;
     QTimer* resizeTimer = nullptr;
     int64_t lastResizeElapsedMs = -1000000000;
-    int64_t resizeClockStartNs = -1;
     int64_t lastFrameTickMs = 0;
     int64_t lastLayoutInvalidateMs = 0;
-    int64_t lastScaleRebuildMs = 0;
     uint64_t layoutInvalidations = 0;
     uint64_t recenterCount = 0;
-    double lastRenderCostMs = 0.0;
     uint64_t frameCount = 0;
     std::array<QPushButton*, 8> buttons{};
 
     // Grid layer.
-    QImage gridLayer;
-    sk_sp<SkSurface> gridSurface;
-    sk_sp<SkImage> gridImage;
-    std::vector<LadderRow> gridRows;
-    std::vector<uint8_t> dirtyRows;
-    int gridScrollTicks = 0;
-    float gridRowHeight = 0.0f;
-    int gridWidth = 0;
-    bool gridCentred = true;
-    GrDirectContext* gridContext = nullptr;
-    uint64_t gridRebuilds = 0;
-    uint32_t gridPeakMax = 0;
+    LadderGridLayer grid; // the rows' cells, painted once and blitted at the scroll offset
     LadderColumnList columns = LadderColumnList::standard();
     LadderColumnList sideColumns = LadderColumnList::sideColumns(); // right of the core
     LadderColumnList strips = LadderColumnList::gutterStrips();
@@ -276,6 +204,11 @@ struct DomV2Window::State {
     template <class T>
     T* column(const char* id) const {
         return dynamic_cast<T*>(columns.find(id));
+    }
+    // The band of that id and kind, or null.
+    template <class T>
+    T* band(const char* id) const {
+        return dynamic_cast<T*>(bands.find(id));
     }
     // The strip of that id and kind right of the core, or null.
     template <class T>

@@ -24,7 +24,6 @@ namespace quorvane {
 void DomV2Window::loadFlowConfig() {
     m_d->flowDetector.config = DomFlowConfig::load();
     m_d->flowDetector.clear();
-    m_d->flowMarksMs = 0;
     m_d->needsRepaint = true;
     update();
 }
@@ -149,7 +148,6 @@ void DomV2Window::openFlowDetectorEditor() {
     cfg.clamp();
     m_d->flowDetector.config = cfg;
     m_d->flowDetector.clear();
-    m_d->flowMarksMs = 0;
     saveFlowConfig();
     m_d->needsRepaint = true;
     update();

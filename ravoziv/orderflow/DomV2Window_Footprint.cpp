@@ -73,37 +73,18 @@ void DomV2Window::backfillFootprintHistory() {
 void DomV2Window::State::foldFootprintHistory(const QString& forSymbol, const QList<HistoricalTick>& ticks) {
     if (forSymbol.compare(symbol, Qt::CaseInsensitive) != 0)
         return;
-    if (!(seed.state() == SessSeed::Idle && sessionProfile.isEmpty()))
+    if (!(seed.state() == SessSeed::Idle && session.profile().isEmpty()))
         return;
-    sessionProfile.clear();
-    deltaBaseline.clear();
-    deltaBaselineActive = false;
-    deltaBaselineMs = 0;
-    sessionMaxLevelDelta = 1.0;
+    session.clearProfile();
     for (const HistoricalTick& t : ticks)
         if (t.price > 0 && t.size > 0)
-            addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
+            session.add(t.price, t.size, t.buy, t.timeMs, true);
 }
 
-// The footprint panel shows the bars of the chosen kind: the Renko bricks, the bars merged to
-// the chosen timeframe, or the one-minute bars; it waits until the tape brought any.
 void DomV2Window::State::paintFootprintPanel(SkCanvas* canvas, Frame& f) {
-    if (!footprintEnabled || f.footprint.w <= 8 || rows.empty())
+    if (!footprintPanel.enabled() || f.footprint.w <= 8 || rows.empty())
         return;
-    if (footprint.candles().empty() && !(footprintBrick > 0 && !renko.bricks().empty())) {
-        footprintPanel.paint(canvas, f, nullptr, f.footprint.w, clusterBubblesEnabled);
-        return;
-    }
-    std::deque<FpCandle> owned;
-    const std::deque<FpCandle>* bars = &footprint.candles();
-    if (footprintBrick > 0) {
-        owned = renko.bandCandles();
-        bars = &owned;
-    } else if (footprintTfMinutes >= 2) {
-        owned = footprint.bars(footprintTfMinutes);
-        bars = &owned;
-    }
-    footprintPanel.paint(canvas, f, bars, f.footprint.w, clusterBubblesEnabled);
+    footprintPanel.paintChosen(canvas, f, footprint, renko, f.footprint.w);
 }
 
 } // namespace quorvane

@@ -9,6 +9,7 @@
 #include "orderflow/DomSceneFrame.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderReconTapeColumn.h"
 #include "orderflow/LadderGexBand.h"
 #include "orderflow/LadderPressureColumn.h"
 #include "orderflow/LadderSideColumn.h"
@@ -53,9 +54,10 @@ void DomV2Window::setMag7State(const QList<Mag7Leg>& legs, double legNorm, const
 
 void DomV2Window::setReconTapeStyle(int style) {
     style = std::clamp(style, 0, 2);
-    if (style == m_d->reconTapeStyle)
+    auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    if (!recon || style == recon->style())
         return;
-    m_d->reconTapeStyle = style;
+    recon->setStyle(style);
     m_d->layoutValid = false;
     update();
 }

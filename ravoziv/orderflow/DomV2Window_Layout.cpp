@@ -15,7 +15,6 @@
 #include "orderflow/DomRowGeometry.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
-#include "render/canvas/ImageSurface.h"
 #include "render/canvas/SkSurface.h"
 #include "render/gpu/GpuPolicy.h"
 #include "render/gpu/GpuProbe.h"
@@ -33,7 +32,7 @@ constexpr const char* kDomNeutralSheet =
 
 SkiaGlCanvas* DomV2Window::gpuCanvas() const { return m_d->gpuCanvas.data(); }
 
-int DomV2Window::State::canvasHeight() const { return tradingUiEnabled ? owner->height() - 24 : owner->height(); }
+int DomV2Window::State::canvasHeight() const { return ticket.uiEnabled() ? owner->height() - 24 : owner->height(); }
 
 void DomV2Window::buildActionButtons() {
     const QString mktTip = tr_("Ladder clicks place LIMIT orders at the clicked price; BUY/SELL send market. TP/SL "
@@ -111,7 +110,7 @@ void DomV2Window::layoutChildButtons() {
             w = std::min(w, std::max(W - x, 46) - 6);
         if (i >= 2) {
             room = room && x + w + 6 <= W;
-            m_d->buttons[i]->setVisible(room && m_d->tradingUiEnabled);
+            m_d->buttons[i]->setVisible(room && m_d->ticket.uiEnabled());
             if (!room)
                 continue;
         }
@@ -128,8 +127,8 @@ bool DomV2Window::event(QEvent* e) {
 
 void DomV2Window::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const int newH = m_d->tradingUiEnabled ? e->size().height() - 24 : e->size().height();
-    if (e->size().width() == m_d->surfaceW && newH == m_d->surfaceH && m_d->rasterSurface) {
+    const int newH = m_d->ticket.uiEnabled() ? e->size().height() - 24 : e->size().height();
+    if (e->size().width() == m_d->surface.width() && newH == m_d->surface.height() && m_d->surface.has()) {
         if (m_d->resizeTimer)
             m_d->resizeTimer->stop();
         return;
@@ -137,7 +136,7 @@ void DomV2Window::resizeEvent(QResizeEvent* e) {
     const int64_t nowMono = domResizeClockMs();
     const int64_t gap = nowMono - m_d->lastResizeElapsedMs;
     m_d->lastResizeElapsedMs = nowMono;
-    if (gap > 199 || !m_d->rasterSurface || !m_d->surfacePainted || (m_d->gpuCanvas && m_d->gpuActive)) {
+    if (gap > 199 || !m_d->surface.has() || !m_d->surface.painted() || (m_d->gpuCanvas && m_d->gpuActive)) {
         if (m_d->resizeTimer)
             m_d->resizeTimer->stop();
         applyDeferredResize();
@@ -153,27 +152,20 @@ void DomV2Window::resizeEvent(QResizeEvent* e) {
     update();
 }
 
-void DomV2Window::makeRasterSurface(int w, int h) {
-    makeImageSurface(m_d->rasterImage, m_d->rasterSurface, w, h, Qt::transparent);
-}
-
-void DomV2Window::releaseRasterSurface() { releaseImageSurface(m_d->rasterImage, m_d->rasterSurface); }
-
 void DomV2Window::applyDeferredResize() {
     const int w = width();
     const int h = m_d->canvasHeight();
-    if (w == m_d->surfaceW && h == m_d->surfaceH && m_d->rasterSurface) {
+    if (w == m_d->surface.width() && h == m_d->surface.height() && m_d->surface.has()) {
         update();
         return;
     }
-    m_d->surfaceW = w;
-    m_d->surfaceH = h;
+    m_d->surface.setSize(w, h);
     if (w <= 0 || h <= 0) {
-        releaseRasterSurface();
+        m_d->surface.release();
         return;
     }
-    makeRasterSurface(w, h);
-    m_d->surfacePainted = false;
+    m_d->surface.make(w, h);
+    m_d->surface.markUnpainted();
     m_d->layoutValid = false;
     layoutChildButtons();
     if (m_d->gpuCanvas)
@@ -182,29 +174,26 @@ void DomV2Window::applyDeferredResize() {
 }
 
 bool DomV2Window::resizeSettled() const {
-    return m_d->rasterSurface && m_d->surfaceW == width() && m_d->surfaceH == m_d->canvasHeight();
+    return m_d->surface.has() && m_d->surface.width() == width() && m_d->surface.height() == m_d->canvasHeight();
 }
 
 void DomV2Window::syncGpuCanvasGeometry() {
     if (m_d->gpuCanvas)
-        m_d->gpuCanvas->setGeometry(0, 0, width(), m_d->surfaceH >= 1 ? m_d->surfaceH : height());
+        m_d->gpuCanvas->setGeometry(0, 0, width(), m_d->surface.height() >= 1 ? m_d->surface.height() : height());
 }
 
 void DomV2Window::setTradingUiEnabled(bool on) {
-    if (on == m_d->tradingUiEnabled)
+    if (!m_d->ticket.setUiEnabled(on))
         return;
-    m_d->tradingUiEnabled = on;
-    if (!on && m_d->armed) {
-        m_d->armed = false;
+    if (!on && m_d->ticket.disarm()) {
         emit armedChanged(false);
     }
     for (QPushButton* b : m_d->buttons)
         if (b)
             b->setVisible(on);
-    m_d->surfaceW = width();
-    m_d->surfaceH = on ? height() - 24 : height();
-    makeRasterSurface(m_d->surfaceW, m_d->surfaceH);
-    m_d->surfacePainted = false;
+    m_d->surface.setSize(width(), on ? height() - 24 : height());
+    m_d->surface.make(m_d->surface.width(), m_d->surface.height());
+    m_d->surface.markUnpainted();
     m_d->layoutValid = false;
     if (on)
         layoutChildButtons();
@@ -291,14 +280,11 @@ void DomV2Window::onGpuUnavailable() {
         m_d->gpuCanvas->deleteLater();
     }
     m_d->gpuCanvas = nullptr;
-    m_d->gridSurface.reset();
-    m_d->gridImage.reset();
-    m_d->gridLayer = QImage();
-    m_d->gridContext = nullptr;
+    m_d->grid.release();
     m_d->layoutValid = false;
-    if (m_d->surfaceW > 0 && m_d->surfaceH > 0 && !m_d->rasterSurface) {
-        makeRasterSurface(m_d->surfaceW, m_d->surfaceH);
-        m_d->surfacePainted = false;
+    if (m_d->surface.width() > 0 && m_d->surface.height() > 0 && !m_d->surface.has()) {
+        m_d->surface.make(m_d->surface.width(), m_d->surface.height());
+        m_d->surface.markUnpainted();
     }
     update();
 }
@@ -328,36 +314,7 @@ void DomV2Window::rebuildLadderWindow() {
     std::vector<LadderRow> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         rows[size_t(i)].price = m_d->centerPrice + double(m_d->scrollTicks + n / 2 - i) * step;
-    const auto place = [&](double price, int& r) {
-        const double v = n * 0.5 + m_d->scrollTicks - (price - m_d->centerPrice) / step;
-        if (v < -1e8)
-            return false;
-        const long long rr = std::llround(v);
-        if (rr < 0 || rr >= n)
-            return false;
-        r = int(rr);
-        return true;
-    };
-    for (auto it = m_d->bidSizes.cbegin(); it != m_d->bidSizes.cend(); ++it) {
-        int r = 0;
-        if (it.value() > 0 && it.key() > 0 && place(double(it.key()) / 1000000.0, r))
-            rows[size_t(r)].bidSize += uint32_t(it.value());
-    }
-    for (auto it = m_d->askSizes.cbegin(); it != m_d->askSizes.cend(); ++it) {
-        int r = 0;
-        if (it.value() > 0 && it.key() > 0 && place(double(it.key()) / 1000000.0, r))
-            rows[size_t(r)].askSize += uint32_t(it.value());
-    }
-    for (auto it = m_d->bidPeakSizes.cbegin(); it != m_d->bidPeakSizes.cend(); ++it) {
-        int r = 0;
-        if (it.key() > 0 && place(double(it.key()) / 1000000.0, r))
-            rows[size_t(r)].bidPeak = std::max(rows[size_t(r)].bidPeak, it.value());
-    }
-    for (auto it = m_d->askPeakSizes.cbegin(); it != m_d->askPeakSizes.cend(); ++it) {
-        int r = 0;
-        if (it.key() > 0 && place(double(it.key()) / 1000000.0, r))
-            rows[size_t(r)].askPeak = std::max(rows[size_t(r)].askPeak, it.value());
-    }
+    m_d->book.fillRows({m_d->centerPrice, n, m_d->scrollTicks, step}, rows);
     m_d->rows = std::move(rows);
     update();
 }

@@ -57,8 +57,9 @@ QString DomV2Window::alertPriceText(double price) const {
 }
 
 bool DomV2Window::tryRightClickStop(const QPointF& pos) {
-    if (!m_d->tradingUiEnabled || !m_d->armed || m_d->riskLockedOut || !m_d->hasBook || !(m_d->rowHeight > 0) ||
-        !m_d->rasterSurface || m_d->surfaceW != width() || m_d->surfaceH != height() - 24)
+    if (!m_d->ticket.uiEnabled() || !m_d->ticket.armed() || m_d->ticket.lockedOut() || !m_d->hasBook ||
+        !(m_d->rowHeight > 0) || !m_d->surface.has() || m_d->surface.width() != width() ||
+        m_d->surface.height() != height() - 24)
         return false;
     const bool inBid = hitRect(Hit::BidColumn).contains(pos);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pos);
@@ -117,14 +118,14 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* fp = menu->addMenu(tr_("Footprint bars"));
     for (int tf : kDomMenuFpTfOpts) {
         const QString text = tf == 1 ? tr_("1 minute") : trCountArg("1 minute", "%1 minutes", tf);
-        connect(domCheck(fp, text, m_d->footprintBrick <= 0 && m_d->footprintTfMinutes == tf), &QAction::triggered,
-                this, [this, tf] { setFootprintTimeframe(tf); });
+        connect(domCheck(fp, text, m_d->footprintPanel.brick() <= 0 && m_d->footprintPanel.minutes() == tf),
+                &QAction::triggered, this, [this, tf] { setFootprintTimeframe(tf); });
     }
     fp->addSeparator();
     for (double brick : kDomMenuFpBrickOpts) {
         const QString text =
             trCountArg("Renko, 1 point bricks", "Renko, %1 point bricks", qint64(brick), QString::number(brick, 'g'));
-        connect(domCheck(fp, text, m_d->footprintBrick == brick), &QAction::triggered, this,
+        connect(domCheck(fp, text, m_d->footprintPanel.brick() == brick), &QAction::triggered, this,
                 [this, brick] { setFootprintBrick(brick); });
     }
 
@@ -136,9 +137,9 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     }
 
     QMenu* feel = menu->addMenu(tr_("Feel (experimental)"));
-    connect(domCheck(feel, tr_("Tape-paced fade (trades, not seconds)"), m_d->tapePacedFade), &QAction::triggered, this,
-            [this](bool on) {
-                m_d->tapePacedFade = on;
+    connect(domCheck(feel, tr_("Tape-paced fade (trades, not seconds)"), m_d->prints.pacedFade()), &QAction::triggered,
+            this, [this](bool on) {
+                m_d->prints.setPacedFade(on);
                 QSettings().setValue(QStringLiteral("dom/feel/tape_paced_fade"), on);
                 m_d->needsRepaint = true;
                 update();
@@ -146,13 +147,9 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QMenu* style = feel->addMenu(tr_("Reconstructed-tape style"));
     style->setEnabled(m_d->reconTapeEnabled);
     for (int i = 0; i < 3; ++i)
-        connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), m_d->reconTapeStyle == i), &QAction::triggered, this,
+        connect(domCheck(style, tr_(kDomMenuTapeStyles[i]), reconTapeStyle() == i), &QAction::triggered, this,
                 [this, i] {
-                    if (m_d->reconTapeStyle != i) {
-                        m_d->reconTapeStyle = i;
-                        m_d->layoutValid = false;
-                        update();
-                    }
+                    setReconTapeStyle(i);
                     QSettings().setValue(QStringLiteral("dom/rtape/style"), i);
                 });
 
@@ -218,7 +215,7 @@ QMenu* DomV2Window::buildSettingsMenu(const QPointF& pos, QWidget* parent) {
     QAction* below = delta->addAction(QStringLiteral("Reset below the last price"));
     below->setEnabled(haveRef);
     connect(below, &QAction::triggered, this, [this] { applyDeltaReset(DeltaResetBelow); });
-    connect(domCheck(delta, tr_("Whole session"), !m_d->deltaBaselineActive), &QAction::triggered, this,
+    connect(domCheck(delta, tr_("Whole session"), !m_d->session.deltaBaselineActive()), &QAction::triggered, this,
             [this] { applyDeltaReset(DeltaResetSession); });
     return menu;
 }

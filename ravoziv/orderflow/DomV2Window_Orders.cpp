@@ -13,42 +13,10 @@
 #include "orderflow/DomClock.h"
 #include "orderflow/DomV2Window.h"
 #include "orderflow/DomV2WindowState.h"
+#include "orderflow/LadderOrderTicket.h"
 #include "voice/SoundEngine.h"
 
 namespace quorvane {
-
-namespace {
-
-constexpr int kQtyPresets[5] = {1, 2, 3, 5, 10};
-constexpr int kBracketPresets[10] = {0, 2, 4, 8, 12, 16, 20, 24, 32, 40};
-
-} // namespace
-
-struct DomBracketTemplate {
-    const char* name;
-    const char* chip;
-    int tp;
-    int sl;
-    int mode;
-    int qty;
-};
-
-static const DomBracketTemplate kDomBracketTemplates[10] = {
-    {QT_TR_NOOP("No bracket (raw order)"), QT_TR_NOOP("BRKT \u2014"), 0, 0, 0, 0},
-    {QT_TR_NOOP("Simple bracket \u00b7 TP 8t / SL 8t"), QT_TR_NOOP("SIMPLE"), 8, 8, 0, 1},
-    {QT_TR_NOOP("1 contract \u00b7 TP 25t / SL 15t"), QT_TR_NOOP("1C 25/15"), 25, 15, 0, 1},
-    {QT_TR_NOOP("Scalp 2t (stop 15t)"), QT_TR_NOOP("SCLP 2t"), 2, 15, 0, 0},
-    {QT_TR_NOOP("Scalp 4t (stop 15t)"), QT_TR_NOOP("SCLP 4t"), 4, 15, 0, 0},
-    {QT_TR_NOOP("Scalp 8t (stop 15t)"), QT_TR_NOOP("SCLP 8t"), 8, 15, 0, 0},
-    {QT_TR_NOOP("Scalp 12t (stop 15t)"), QT_TR_NOOP("SCLP 12t"), 12, 15, 0, 0},
-    {QT_TR_NOOP("2 contracts \u00b7 T1 25t / T2 50t \u00b7 SL 15t"), QT_TR_NOOP("2C 25/50"), 25, 15, 2, 2},
-    {QT_TR_NOOP("2 targets \u00b7 break-even stop"), QT_TR_NOOP("2TGT BE"), 5, 5, 1, 2},
-    {QT_TR_NOOP("2 targets \u00b7 common stop"), QT_TR_NOOP("2TGT CMN"), 5, 15, 2, 2},
-};
-
-const char* domBracketChipLabel(int index) {
-    return (index >= 0 && index < 10) ? kDomBracketTemplates[index].chip : QT_TR_NOOP("CUSTOM");
-}
 
 void DomV2Window::nudge(bool repaintNow) {
     m_d->armingBanner.stamp(domNowMs());
@@ -58,7 +26,7 @@ void DomV2Window::nudge(bool repaintNow) {
 }
 
 void DomV2Window::flash(double price, bool buy) {
-    m_d->orders.flashSent(price, buy, m_d->clampQty(m_d->tradeQty), domNowMs());
+    m_d->orders.flashSent(price, buy, m_d->clampQty(m_d->ticket.qty()), domNowMs());
     m_d->needsRepaint = true;
 }
 
@@ -67,36 +35,34 @@ void DomV2Window::flash(double price, bool buy) {
 int DomV2Window::State::clampQty(int qty) const { return std::clamp(qty, 1, tradeQtyCap()); }
 
 void DomV2Window::requestOrder(OrderRequest kind, bool buy, double price) {
-    const int qty = m_d->clampQty(m_d->tradeQty);
+    const int qty = m_d->clampQty(m_d->ticket.qty());
     switch (kind) {
     case OrderRequest::Limit:
-        emit orderClickRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(),
-                                 m_d->bracketMode);
+        emit orderClickRequested(m_d->symbol, buy, qty, price, m_d->ticket.tpTicks(), m_d->ticket.slTicks(),
+                                 m_d->effectiveTick(), m_d->ticket.bracketMode());
         break;
     case OrderRequest::Market:
-        emit marketOrderRequested(m_d->symbol, buy, qty, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick(),
-                                  m_d->bracketMode);
+        emit marketOrderRequested(m_d->symbol, buy, qty, m_d->ticket.tpTicks(), m_d->ticket.slTicks(),
+                                  m_d->effectiveTick(), m_d->ticket.bracketMode());
         break;
     case OrderRequest::Stop:
-        emit stopOrderRequested(m_d->symbol, buy, qty, price, m_d->tpTicks, m_d->slTicks, m_d->effectiveTick());
+        emit stopOrderRequested(m_d->symbol, buy, qty, price, m_d->ticket.tpTicks(), m_d->ticket.slTicks(),
+                                m_d->effectiveTick());
         break;
     }
 }
 
 void DomV2Window::setTradeQty(int qty) {
     qty = m_d->clampQty(qty);
-    if (qty == m_d->tradeQty)
+    if (!m_d->ticket.setQty(qty))
         return;
-    m_d->tradeQty = qty;
     emit tradeQtyChanged(qty);
 }
 
 void DomV2Window::setRiskLockout(bool on) {
-    if (on == m_d->riskLockedOut)
+    if (!m_d->ticket.setLockedOut(on))
         return;
-    m_d->riskLockedOut = on;
-    if (on && m_d->armed) {
-        m_d->armed = false;
+    if (on && m_d->ticket.disarm()) {
         SoundEngine::instance().playClip(QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
         emit armedChanged(false);
     }
@@ -105,11 +71,11 @@ void DomV2Window::setRiskLockout(bool on) {
 }
 
 void DomV2Window::onBuySellButton(bool buy) {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return;
-    if (!m_d->armed) {
+    if (!m_d->ticket.armed()) {
         nudge(false);
-        emit orderGestureRefused(m_d->riskLockedOut);
+        emit orderGestureRefused(m_d->ticket.lockedOut());
         return;
     }
     flash(m_d->lastTradePrice > 0 ? m_d->lastTradePrice : m_d->bookMid, buy);
@@ -117,9 +83,9 @@ void DomV2Window::onBuySellButton(bool buy) {
 }
 
 void DomV2Window::onCancelButton() {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return;
-    if (!m_d->armed && !m_d->riskLockedOut) {
+    if (!m_d->ticket.armed() && !m_d->ticket.lockedOut()) {
         nudge(false);
         return;
     }
@@ -129,9 +95,9 @@ void DomV2Window::onCancelButton() {
 }
 
 void DomV2Window::onFlattenButton() {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return;
-    if (!m_d->armed && !m_d->riskLockedOut) {
+    if (!m_d->ticket.armed() && !m_d->ticket.lockedOut()) {
         nudge(false);
         return;
     }
@@ -139,9 +105,9 @@ void DomV2Window::onFlattenButton() {
 }
 
 void DomV2Window::onReverseButton() {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return;
-    if (!m_d->armed) {
+    if (!m_d->ticket.armed()) {
         nudge(false);
         return;
     }
@@ -149,11 +115,11 @@ void DomV2Window::onReverseButton() {
 }
 
 bool DomV2Window::kbMarket(bool buy) {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return false;
-    if (!m_d->armed || m_d->riskLockedOut) {
+    if (!m_d->ticket.armed() || m_d->ticket.lockedOut()) {
         nudge(true);
-        emit orderGestureRefused(m_d->riskLockedOut);
+        emit orderGestureRefused(m_d->ticket.lockedOut());
         return false;
     }
     onBuySellButton(buy);
@@ -162,11 +128,11 @@ bool DomV2Window::kbMarket(bool buy) {
 }
 
 bool DomV2Window::emitBookLimit(bool buy) {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return false;
-    if (!m_d->armed || m_d->riskLockedOut) {
+    if (!m_d->ticket.armed() || m_d->ticket.lockedOut()) {
         nudge(true);
-        emit orderGestureRefused(m_d->riskLockedOut);
+        emit orderGestureRefused(m_d->ticket.lockedOut());
         return false;
     }
     const double price = buy ? m_d->bestBid : m_d->bestAsk;
@@ -187,9 +153,9 @@ bool DomV2Window::kbBuyBid() { return emitBookLimit(true); }
 bool DomV2Window::kbSellAsk() { return emitBookLimit(false); }
 
 bool DomV2Window::kbFlatten() {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return false;
-    if (!m_d->armed && !m_d->riskLockedOut) {
+    if (!m_d->ticket.armed() && !m_d->ticket.lockedOut()) {
         nudge(true);
         return false;
     }
@@ -198,9 +164,9 @@ bool DomV2Window::kbFlatten() {
 }
 
 bool DomV2Window::kbCancelAll() {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return false;
-    if (!m_d->armed && !m_d->riskLockedOut) {
+    if (!m_d->ticket.armed() && !m_d->ticket.lockedOut()) {
         nudge(true);
         return false;
     }
@@ -211,9 +177,9 @@ bool DomV2Window::kbCancelAll() {
 }
 
 bool DomV2Window::kbCancelLast() {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return false;
-    if (!m_d->armed && !m_d->riskLockedOut) {
+    if (!m_d->ticket.armed() && !m_d->ticket.lockedOut()) {
         nudge(true);
         return false;
     }
@@ -228,23 +194,17 @@ bool DomV2Window::kbCancelLast() {
 }
 
 bool DomV2Window::kbSetQtyPresetSlot(int slot) {
-    if (!m_d->tradingUiEnabled || slot < 1 || slot > 5)
+    if (!m_d->ticket.uiEnabled() || slot < 1 || slot > 5)
         return false;
-    setTradeQty(std::min(kQtyPresets[slot - 1], tradeQtyCap()));
+    setTradeQty(std::min(LadderOrderTicket::presetQty(slot), tradeQtyCap()));
     update();
     return true;
 }
 
 bool DomV2Window::kbCycleBracketTemplate() {
-    if (!m_d->tradingUiEnabled)
+    if (!m_d->ticket.uiEnabled())
         return false;
-    m_d->bracketTemplateIndex = (m_d->bracketTemplateIndex + 1 + 10) % 10;
-    if (m_d->bracketTemplateIndex < 0)
-        m_d->bracketTemplateIndex = 0;
-    const DomBracketTemplate& t = kDomBracketTemplates[m_d->bracketTemplateIndex];
-    m_d->tpTicks = t.tp;
-    m_d->slTicks = t.sl;
-    m_d->bracketMode = t.mode;
+    m_d->ticket.cycleTemplate();
     update();
     return true;
 }
@@ -272,7 +232,7 @@ void DomV2Window::setWorkingOrders(const QList<PaperOrder>& orders) {
 }
 
 void DomV2Window::setPaperPosition(const PaperPosition& pos) {
-    m_d->paperPosition = pos;
+    m_d->orders.setPosition(pos);
     m_d->needsRepaint = true;
 }
 
@@ -319,70 +279,39 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         setTickGroup(g == 1 ? 2 : g == 2 ? 4 : g == 4 ? 8 : g == 8 ? 1 : 2);
     } else if (hit(Hit::DeltaReset)) {
         // The chip of a reset in force returns to the whole session; the button starts a reset.
-        applyDeltaReset(m_d->deltaBaselineActive ? DeltaResetSession : DeltaResetAll);
+        applyDeltaReset(m_d->session.deltaBaselineActive() ? DeltaResetSession : DeltaResetAll);
     } else if (hit(Hit::Session)) {
         emit sessionFlipRequested();
     } else if (hit(Hit::Symbol)) {
         emit symbolChangeRequested();
     } else if (hit(Hit::Arm)) {
-        if (m_d->riskLockedOut) {
+        if (m_d->ticket.lockedOut()) {
             nudge(true);
         } else {
-            m_d->armed = !m_d->armed;
+            const bool armed = m_d->ticket.toggleArmed();
             SoundEngine::instance().playClip(
-                m_d->armed ? QStringLiteral("sfx/quorvane-arm.wav") : QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
-            emit armedChanged(m_d->armed);
+                armed ? QStringLiteral("sfx/quorvane-arm.wav") : QStringLiteral("sfx/quorvane-disarm.wav"), 1.0);
+            emit armedChanged(armed);
             update();
         }
     } else if (hit(Hit::Qty)) {
-        const int cap = tradeQtyCap();
-        const std::vector<int> ladder = qtyPresetLadder(kQtyPresets, 5, cap);
-        int next = ladder.front();
-        bool found = false;
-        for (size_t i = 0; i < ladder.size(); ++i)
-            if (ladder[i] == m_d->tradeQty) {
-                next = ladder[(i + 1) % ladder.size()];
-                found = true;
-                break;
-            }
-        if (!found)
-            for (int v : ladder)
-                if (v > m_d->tradeQty) {
-                    next = v;
-                    break;
-                }
-        setTradeQty(next);
+        setTradeQty(m_d->ticket.nextPresetQty(tradeQtyCap()));
         update();
     } else if (hit(Hit::Bracket)) {
         QMenu menu(this);
-        for (int i = 0; i < 10; ++i) {
-            QAction* a = menu.addAction(tr_(kDomBracketTemplates[i].name));
+        for (int i = 0; i < LadderOrderTicket::kTemplateCount; ++i) {
+            QAction* a = menu.addAction(tr_(LadderOrderTicket::templateName(i)));
             a->setCheckable(true);
-            a->setChecked(i == m_d->bracketTemplateIndex);
+            a->setChecked(i == m_d->ticket.templateIndex());
             a->setData(i);
         }
         if (QAction* chosen = menu.exec(mapToGlobal(pt.toPoint()))) {
-            const int i = chosen->data().toInt();
-            const DomBracketTemplate& t = kDomBracketTemplates[i];
-            m_d->bracketTemplateIndex = i;
-            m_d->tpTicks = t.tp;
-            m_d->slTicks = t.sl;
-            m_d->bracketMode = t.mode;
-            if (t.qty > 0)
-                setTradeQty(std::min(t.qty, tradeQtyCap()));
+            if (const int qty = m_d->ticket.applyTemplate(chosen->data().toInt()); qty > 0)
+                setTradeQty(std::min(qty, tradeQtyCap()));
         }
         update();
     } else if (hit(Hit::Tp) || hit(Hit::Sl)) {
-        int& v = hit(Hit::Tp) ? m_d->tpTicks : m_d->slTicks;
-        int next = 0;
-        if (v >= 0 && v < 40)
-            for (int p : kBracketPresets)
-                if (p > v) {
-                    next = p;
-                    break;
-                }
-        v = next;
-        m_d->bracketTemplateIndex = -1;
+        m_d->ticket.stepBracket(hit(Hit::Tp));
         update();
     } else {
         if (m_d->orders.press(pt)) { // an order's chip in hand
@@ -391,8 +320,8 @@ void DomV2Window::mousePressEvent(QMouseEvent* e) {
         }
         const bool inBid = hit(Hit::BidColumn);
         const bool inAsk = hit(Hit::AskColumn);
-        if (m_d->tradingUiEnabled && m_d->hasBook && m_d->rowHeight > 0 && (inBid || inAsk)) {
-            if (m_d->armed) {
+        if (m_d->ticket.uiEnabled() && m_d->hasBook && m_d->rowHeight > 0 && (inBid || inAsk)) {
+            if (m_d->ticket.armed()) {
                 const int r = rowAtY(pt.y());
                 if (resizeSettled() && r >= 0 && size_t(r) < m_d->rows.size() && m_d->rows[size_t(r)].price > 0) {
                     const double price = m_d->rows[size_t(r)].price;
@@ -453,7 +382,8 @@ void DomV2Window::mouseMoveEvent(QMouseEvent* e) {
     }
     const bool inBid = hitRect(Hit::BidColumn).contains(pt);
     const bool inAsk = hitRect(Hit::AskColumn).contains(pt);
-    const bool offers = m_d->armed && m_d->tradingUiEnabled && m_d->hasBook && !m_d->riskLockedOut && (inBid || inAsk);
+    const bool offers =
+        m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->hasBook && !m_d->ticket.lockedOut() && (inBid || inAsk);
     if (offers ? m_d->pointer.hover(rowAtY(pt.y()), inBid) : m_d->pointer.hover(-1, false))
         update();
     QWidget::mouseMoveEvent(e);
@@ -480,7 +410,7 @@ void DomV2Window::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     if (const LadderPointer::Release let = m_d->pointer.release(); let.wasDrag) {
-        if (let.stillPriceClick && !m_d->armed)
+        if (let.stillPriceClick && !m_d->ticket.armed())
             nudge(true);
         e->accept();
         return;
@@ -492,7 +422,7 @@ void DomV2Window::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPointF pt = e->position();
     // On an armed ladder the first press of a double click already placed its order; the
     // second press must neither move the rows under the trader nor place a second order.
-    if (e->button() == Qt::LeftButton && m_d->armed && m_d->tradingUiEnabled && m_d->hasBook &&
+    if (e->button() == Qt::LeftButton && m_d->ticket.armed() && m_d->ticket.uiEnabled() && m_d->hasBook &&
         (hitRect(Hit::BidColumn).contains(pt) || hitRect(Hit::AskColumn).contains(pt))) {
         e->accept();
         return;
@@ -513,15 +443,13 @@ void DomV2Window::wheelEvent(QWheelEvent* e) {
     const QPointF pt = e->position();
     const int dy = e->angleDelta().y();
     if (hitRect(Hit::Qty).contains(pt)) {
-        setTradeQty(m_d->tradeQty + (dy >= 1 ? 1 : -1));
+        setTradeQty(m_d->ticket.qty() + (dy >= 1 ? 1 : -1));
         update();
         e->accept();
         return;
     }
     if (hitRect(Hit::Tp).contains(pt) || hitRect(Hit::Sl).contains(pt)) {
-        int& v = hitRect(Hit::Tp).contains(pt) ? m_d->tpTicks : m_d->slTicks;
-        v = std::clamp(v + (dy >= 1 ? 1 : -1), 0, 80);
-        m_d->bracketTemplateIndex = -1;
+        m_d->ticket.nudgeBracket(hitRect(Hit::Tp).contains(pt), dy);
         update();
         e->accept();
         return;
@@ -560,7 +488,7 @@ void DomV2Window::keyPressEvent(QKeyEvent* e) {
         m_d->toggleColumn(QStringLiteral("volumeBuckets"));
         break;
     case Qt::Key_F:
-        m_d->footprintEnabled = !m_d->footprintEnabled;
+        m_d->footprintPanel.setEnabled(!m_d->footprintPanel.enabled());
         m_d->layoutValid = false;
         update();
         break;

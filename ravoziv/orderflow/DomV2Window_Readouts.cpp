@@ -11,7 +11,7 @@
 
 namespace quorvane {
 
-auto DomV2Window::columnPrefs() const -> const QList<DomColumnPref>& { return m_d->columnPrefs; }
+auto DomV2Window::columnPrefs() const -> const QList<DomColumnPref>& { return m_d->columnPrefs.list(); }
 auto DomV2Window::sessionStats() const -> const SymbolSessionStats& { return m_d->statsBox.stats(); }
 auto DomV2Window::statsBoxShownPlacement() const -> int { return m_d->statsBox.shownPlacement(); }
 auto DomV2Window::statsBoxStripRows() const -> int { return m_d->statsBox.stripRows(); }
@@ -21,8 +21,8 @@ auto DomV2Window::renkoBricks() const -> const std::vector<FpCandle>& { return m
 auto DomV2Window::renkoStatus() const -> const QString& { return m_d->renko.status(); }
 auto DomV2Window::backfillSymbol() const -> const QString& { return m_d->footprint.backfillSymbol(); }
 auto DomV2Window::flowDetector() const -> const DomFlowDetector& { return m_d->flowDetector; }
-auto DomV2Window::sessionPocPrice() const -> double { return m_d->sessionPocPrice; }
-auto DomV2Window::latchedVwap() const -> double { return m_d->latchedVwap; }
+auto DomV2Window::sessionPocPrice() const -> double { return m_d->session.poc(); }
+auto DomV2Window::latchedVwap() const -> double { return m_d->session.latchedVwap(); }
 auto DomV2Window::sessionSeed() const -> SessSeed { return m_d->seed.state(); }
 auto DomV2Window::holdsSeedSlot() const -> bool { return m_d->seed.holdsSlot(); }
 auto DomV2Window::seedCoveredFromMs() const -> int64_t { return m_d->seed.coveredFromMs(); }
@@ -31,7 +31,7 @@ auto DomV2Window::outOfOrderDepthDrops() const -> qulonglong { return m_d->depth
 auto DomV2Window::symbol() const -> const QString& { return m_d->symbol; }
 auto DomV2Window::tickGroup() const -> int { return m_d->tickGroup; }
 auto DomV2Window::minimalMode() const -> bool { return m_d->minimalMode; }
-auto DomV2Window::feedAuthState() const -> int { return m_d->feedAuthState; }
+auto DomV2Window::feedAuthState() const -> int { return m_d->feedBanner.state(); }
 auto DomV2Window::hasBook() const -> bool { return m_d->hasBook; }
 auto DomV2Window::bestBid() const -> double { return m_d->bestBid; }
 auto DomV2Window::bestAsk() const -> double { return m_d->bestAsk; }
@@ -47,27 +47,27 @@ auto DomV2Window::followPrice() const -> bool { return m_d->followPrice; }
 auto DomV2Window::keepCentered() const -> bool { return m_d->keepCentered; }
 auto DomV2Window::crossedStreak() const -> int { return m_d->depthGate.crossedStreak(); }
 auto DomV2Window::backwardStreak() const -> int { return m_d->depthGate.backwardStreak(); }
-auto DomV2Window::pullEvents() const -> const std::deque<PullEvent>& { return m_d->pullEvents; }
-auto DomV2Window::armed() const -> bool { return m_d->armed; }
-auto DomV2Window::riskLockedOut() const -> bool { return m_d->riskLockedOut; }
-auto DomV2Window::tradeQty() const -> int { return m_d->tradeQty; }
-auto DomV2Window::tpTicks() const -> int { return m_d->tpTicks; }
-auto DomV2Window::slTicks() const -> int { return m_d->slTicks; }
-auto DomV2Window::bracketMode() const -> int { return m_d->bracketMode; }
-auto DomV2Window::bracketTemplateIndex() const -> int { return m_d->bracketTemplateIndex; }
+auto DomV2Window::pullEvents() const -> const std::deque<PullEvent>& { return m_d->book.pulls(); }
+auto DomV2Window::armed() const -> bool { return m_d->ticket.armed(); }
+auto DomV2Window::riskLockedOut() const -> bool { return m_d->ticket.lockedOut(); }
+auto DomV2Window::tradeQty() const -> int { return m_d->ticket.qty(); }
+auto DomV2Window::tpTicks() const -> int { return m_d->ticket.tpTicks(); }
+auto DomV2Window::slTicks() const -> int { return m_d->ticket.slTicks(); }
+auto DomV2Window::bracketMode() const -> int { return m_d->ticket.bracketMode(); }
+auto DomV2Window::bracketTemplateIndex() const -> int { return m_d->ticket.templateIndex(); }
 auto DomV2Window::armNudgeMs() const -> int64_t { return m_d->armingBanner.stampMs(); }
-auto DomV2Window::tradeModeLabel() const -> const QString& { return m_d->tradeModeLabel; }
+auto DomV2Window::tradeModeLabel() const -> const QString& { return m_d->ticket.modeLabel(); }
 auto DomV2Window::workingOrders() const -> const QList<PaperOrder>& { return m_d->orders.orders(); }
-auto DomV2Window::paperPosition() const -> const PaperPosition& { return m_d->paperPosition; }
+auto DomV2Window::paperPosition() const -> const PaperPosition& { return m_d->orders.position(); }
 auto DomV2Window::orderEndMarks() const -> const std::deque<OrderEndMark>& { return m_d->orders.endMarks(); }
-auto DomV2Window::hedgingAllowed() const -> bool { return m_d->hedgingAllowed; }
+auto DomV2Window::hedgingAllowed() const -> bool { return m_d->ticket.hedgingAllowed(); }
 auto DomV2Window::hitRect(Hit hit) const -> QRectF { return m_d->hits[static_cast<size_t>(hit)]; }
 auto DomV2Window::orderChipRects() const -> const QList<QPair<QRectF, quint64>>& { return m_d->orders.chipRects(); }
-auto DomV2Window::surfaceSize() const -> QSize { return {m_d->surfaceW, m_d->surfaceH}; }
-auto DomV2Window::hasRasterSurface() const -> bool { return !m_d->rasterImage.isNull(); }
-auto DomV2Window::rasterImage() const -> const QImage& { return m_d->rasterImage; }
+auto DomV2Window::surfaceSize() const -> QSize { return {m_d->surface.width(), m_d->surface.height()}; }
+auto DomV2Window::hasRasterSurface() const -> bool { return !m_d->surface.image().isNull(); }
+auto DomV2Window::rasterImage() const -> const QImage& { return m_d->surface.image(); }
 auto DomV2Window::gpuActive() const -> bool { return m_d->gpuActive; }
-auto DomV2Window::gridRebuilds() const -> uint64_t { return m_d->gridRebuilds; }
+auto DomV2Window::gridRebuilds() const -> uint64_t { return m_d->grid.rebuilds(); }
 auto DomV2Window::columns() -> LadderColumnList& { return m_d->columns; }
 auto DomV2Window::sideColumnCacheRepaints() const -> uint64_t {
     uint64_t repaints = 0;
@@ -83,18 +83,18 @@ auto DomV2Window::recenterCount() const -> uint64_t { return m_d->recenterCount;
 auto DomV2Window::lastFrameTickMs() const -> int64_t { return m_d->lastFrameTickMs; }
 auto DomV2Window::lastTradePrice() const -> double { return m_d->lastTradePrice; }
 auto DomV2Window::lastTradeBuy() const -> bool { return m_d->lastTradeBuy; }
-auto DomV2Window::deltaColumns() const -> const std::deque<DeltaCol>& { return m_d->deltaColumns; }
-auto DomV2Window::recentPrints() const -> const std::deque<TradeTick>& { return m_d->recentPrints; }
-auto DomV2Window::sessionProfile() const -> const QHash<qint64, PriceVol>& { return m_d->sessionProfile; }
-auto DomV2Window::latchedProfile() const -> const QHash<qint64, PriceVol>& { return m_d->latchedProfile; }
-auto DomV2Window::deltaBaselineActive() const -> bool { return m_d->deltaBaselineActive; }
-auto DomV2Window::sessionMaxLevelDelta() const -> double { return m_d->sessionMaxLevelDelta; }
-auto DomV2Window::sessionVwap() const -> double { return m_d->sessionVwap; }
-auto DomV2Window::sessionVolume() const -> double { return m_d->sessionVolume; }
+auto DomV2Window::deltaColumns() const -> const std::deque<DeltaCol>& { return m_d->prints.deltaColumns(); }
+auto DomV2Window::recentPrints() const -> const std::deque<TradeTick>& { return m_d->prints.recent(); }
+auto DomV2Window::sessionProfile() const -> const QHash<qint64, PriceVol>& { return m_d->session.profile(); }
+auto DomV2Window::latchedProfile() const -> const QHash<qint64, PriceVol>& { return m_d->session.latched(); }
+auto DomV2Window::deltaBaselineActive() const -> bool { return m_d->session.deltaBaselineActive(); }
+auto DomV2Window::sessionMaxLevelDelta() const -> double { return m_d->session.maxLevelDelta(); }
+auto DomV2Window::sessionVwap() const -> double { return m_d->session.vwap(); }
+auto DomV2Window::sessionVolume() const -> double { return m_d->session.volume(); }
 auto DomV2Window::mtfTrades() const -> const std::deque<MtfTrade>& { return m_d->valueAreaPanel.trades(); }
 auto DomV2Window::footprintCandles() const -> const std::deque<FpCandle>& { return m_d->footprint.candles(); }
-auto DomV2Window::avgPrintSize() const -> double { return m_d->avgPrintSize; }
-auto DomV2Window::printSeq() const -> int64_t { return m_d->printSeq; }
+auto DomV2Window::avgPrintSize() const -> double { return m_d->prints.avgPrintSize(); }
+auto DomV2Window::printSeq() const -> int64_t { return m_d->prints.printSeq(); }
 auto DomV2Window::reconTapeLevels() const -> const QHash<qint64, RTapeLevel>& {
     static const QHash<qint64, RTapeLevel> none;
     const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
@@ -104,7 +104,7 @@ auto DomV2Window::reconTapeGroupTicks() const -> int {
     const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
     return recon ? recon->groupTicks() : 0;
 }
-auto DomV2Window::tapeFadePrints() const -> int64_t { return m_d->tapeFadePrints; }
+auto DomV2Window::tapeFadePrints() const -> int64_t { return m_d->prints.fadePrints(); }
 auto DomV2Window::bigPrintSize() const -> double {
     const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
     return recon ? recon->bigPrintSize() : 0.0;
@@ -117,8 +117,8 @@ auto DomV2Window::baseTick() const -> double { return m_d->baseTick; }
 auto DomV2Window::volBars() const -> const std::array<VolBar, 4>& { return m_d->volumeBars.bars(); }
 auto DomV2Window::volBarIndex() const -> int { return m_d->volumeBars.index(); }
 auto DomV2Window::volBarStartMs() const -> int64_t { return m_d->volumeBars.startMs(); }
-auto DomV2Window::fadeCells() const -> const QHash<qint64, FadeCell>& { return m_d->fadeCells; }
-auto DomV2Window::tsTrades() const -> const std::deque<TsTrade>& { return m_d->tsTrades; }
+auto DomV2Window::fadeCells() const -> const QHash<qint64, FadeCell>& { return m_d->prints.fadeCells(); }
+auto DomV2Window::tsTrades() const -> const std::deque<TsTrade>& { return m_d->prints.timeAndSales(); }
 auto DomV2Window::tapeTrades() const -> const std::deque<TapeTrade>& {
     static const std::deque<TapeTrade> none;
     const auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip");
@@ -135,13 +135,16 @@ auto DomV2Window::liveOpenBucket() const -> const VolumeBucket& {
     return buckets ? buckets->openBucket() : none;
 }
 auto DomV2Window::liveStartMs() const -> int64_t { return m_d->liveStartMs; }
-void DomV2Window::setTapePacedFadeForTest(bool on) { m_d->tapePacedFade = on; }
+void DomV2Window::setTapePacedFadeForTest(bool on) { m_d->prints.setPacedFade(on); }
 auto DomV2Window::sizePercentile() const -> int { return m_d->sizePercentile; }
-auto DomV2Window::reconTapeStyle() const -> int { return m_d->reconTapeStyle; }
+auto DomV2Window::reconTapeStyle() const -> int {
+    const auto* recon = m_d->column<LadderReconTapeColumn>("recon");
+    return recon ? recon->style() : 1;
+}
 auto DomV2Window::lastSceneColumns() const -> const SceneColumns& { return m_d->lastSceneColumns; }
 auto DomV2Window::statsBoxPlacement() const -> int { return m_d->statsBox.placement(); }
-auto DomV2Window::footprintTfMinutes() const -> int { return m_d->footprintTfMinutes; }
-auto DomV2Window::footprintBrick() const -> double { return m_d->footprintBrick; }
+auto DomV2Window::footprintTfMinutes() const -> int { return m_d->footprintPanel.minutes(); }
+auto DomV2Window::footprintBrick() const -> double { return m_d->footprintPanel.brick(); }
 auto DomV2Window::gexLevels() const -> const QList<RavozivGexLevel>& {
     static const QList<RavozivGexLevel> none;
     const auto* band = dynamic_cast<const LadderGexBand*>(m_d->bands.find("gexLevels"));
@@ -161,15 +164,24 @@ auto DomV2Window::mag7Candles() const -> const QList<Mag7Candle>& {
     const auto* side = dynamic_cast<const LadderSideColumn*>(m_d->sideColumns.find("side"));
     return side ? side->basketCandles() : none;
 }
-auto DomV2Window::isClusterBubblesEnabled() const -> bool { return m_d->clusterBubblesEnabled; }
+auto DomV2Window::isClusterBubblesEnabled() const -> bool { return m_d->footprintPanel.bubbles(); }
 auto DomV2Window::isDepthProfileEnabled() const -> bool { return m_d->depthProfileEnabled; }
-auto DomV2Window::isGexEnabled() const -> bool { return m_d->gexEnabled; }
-auto DomV2Window::isVolumeBucketsEnabled() const -> bool { return m_d->volumeBucketsEnabled; }
-auto DomV2Window::isTapeStripEnabled() const -> bool { return m_d->tapeStripEnabled; }
+auto DomV2Window::isGexEnabled() const -> bool {
+    const auto* gex = m_d->band<LadderGexBand>("gexLevels");
+    return gex && gex->shown();
+}
+auto DomV2Window::isVolumeBucketsEnabled() const -> bool {
+    const auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets");
+    return buckets && buckets->shown();
+}
+auto DomV2Window::isTapeStripEnabled() const -> bool {
+    const auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip");
+    return tape && tape->shown();
+}
 auto DomV2Window::isCumDepthEnabled() const -> bool { return m_d->cumDepthEnabled; }
-auto DomV2Window::isFootprintEnabled() const -> bool { return m_d->footprintEnabled; }
-auto DomV2Window::tapePacedFade() const -> bool { return m_d->tapePacedFade; }
-auto DomV2Window::streamMasked() const -> bool { return m_d->streamMasked; }
+auto DomV2Window::isFootprintEnabled() const -> bool { return m_d->footprintPanel.enabled(); }
+auto DomV2Window::tapePacedFade() const -> bool { return m_d->prints.pacedFade(); }
+auto DomV2Window::streamMasked() const -> bool { return m_d->header.streamMasked(); }
 
 LadderFrameView DomV2Window::State::pointerView() const {
     LadderFrameView view;

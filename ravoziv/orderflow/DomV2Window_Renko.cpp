@@ -41,9 +41,9 @@ void domRenkoPoc(DomLadderTypes::FpCandle& c) {
 void DomV2Window::setFootprintBrick(double brick) {
     if (brick != 1.0 && brick != 2.0 && brick != 4.0)
         brick = 0.0;
-    if (brick == m_d->footprintBrick)
+    if (brick == m_d->footprintPanel.brick())
         return;
-    m_d->footprintBrick = brick;
+    m_d->footprintPanel.setBrick(brick);
     QSettings().setValue(QStringLiteral("dom/fp_brick/") + m_d->symbol, brick);
     restartRenko();
     m_d->layoutValid = false;
@@ -51,7 +51,7 @@ void DomV2Window::setFootprintBrick(double brick) {
     update();
 }
 
-void DomV2Window::restartRenko() { m_d->renko.restart(m_d->symbol, m_d->footprintBrick, !m_d->minimalMode); }
+void DomV2Window::restartRenko() { m_d->renko.restart(m_d->symbol, m_d->footprintPanel.brick(), !m_d->minimalMode); }
 void DomV2Window::refreshRenko() { m_d->renko.refresh(); }
 void DomV2Window::onRenkoFetched(const QByteArray& bytes) { m_d->renko.applyReply(bytes); }
 void DomV2Window::onRenkoFailed(const QString& error) { m_d->renko.applyFailure(error); }

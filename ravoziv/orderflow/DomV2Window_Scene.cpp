@@ -25,6 +25,8 @@
 #include "orderflow/LadderPriceLines.h"
 #include "orderflow/LadderCumDepthColumn.h"
 #include "orderflow/LadderTapeDeltaColumn.h"
+#include "orderflow/LadderTapeStrip.h"
+#include "orderflow/LadderVolumeBucketsStrip.h"
 #include "render/PerfOverlay.h"
 #include "render/canvas/OnePoolThread.h"
 #include "render/canvas/SkCanvas.h"
@@ -66,8 +68,8 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     auto prologue = std::make_unique<LadderSectionTimes::Scope>(prof, 0);
 
     static thread_local Frame f; // reused: the vectors keep their capacity between frames
-    f.W = m_d->surfaceW;
-    f.H = m_d->surfaceH;
+    f.W = m_d->surface.width();
+    f.H = m_d->surface.height();
     if (!canvas || f.W < 1 || f.H < 1)
         return;
     ++m_d->frameCount;
@@ -77,7 +79,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
     canvas->drawColor(pal(7), SkBlendMode::kSrc);
     m_d->paintHeaderStrip(canvas, f);
     if (!m_d->hasBook) {
-        m_d->paintFeedBanner(canvas, f);
+        m_d->feedBanner.paint(canvas, f.W, f.H);
         m_d->rowsPaintedLastFrame = 0;
         return;
     }
@@ -100,27 +102,26 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         LadderSectionTimes::Scope overlay(prof, 2);
         // The column dividers run the ladder's full height; the canvas fills them in bands, so
         // Qt keeps them on this thread.
-        m_d->sessionLines.paint(canvas, f, m_d->priceLines, m_d->latchedVwap, m_d->sessionPocPrice);
+        m_d->sessionLines.paint(canvas, f, m_d->priceLines, m_d->session.latchedVwap(), m_d->session.poc());
         LadderGridOverlay::paint(canvas, f, m_d->columns, m_d->hasBook);
         LadderWorkingOrders::Inputs marks;
-        marks.position = &m_d->paperPosition;
         marks.bidArea = m_d->hits[size_t(Hit::BidColumn)];
         marks.askArea = m_d->hits[size_t(Hit::AskColumn)];
-        marks.armed = m_d->armed;
+        marks.armed = m_d->ticket.armed();
         marks.hoverRow = m_d->pointer.hoverRow();
         marks.hoverBid = m_d->pointer.hoverBid();
         m_d->orders.paint(canvas, f, marks);
         for (const auto& column : m_d->columns.columns()) // every frame, shown or not
             column->paintOverlay(canvas, f);
         // Over the strip, so the message is never cut.
-        m_d->armingBanner.paint(canvas, f, m_d->riskLockedOut);
+        m_d->armingBanner.paint(canvas, f, m_d->ticket.lockedOut());
     }
     {
         LadderSectionTimes::Scope gutter(prof, 3);
         m_d->paintGutter(canvas, f); // opens the row-aligned layer
     }
     {
-        if (m_d->mtfVaEnabled && f.va.w > 8)
+        if (m_d->valueAreaPanel.enabled() && f.va.w > 8)
             m_d->valueAreaPanel.paint(canvas, f, f.va.x, f.va.w);
         LadderSectionTimes::Scope fpband(prof, 4);
         m_d->paintFootprintPanel(canvas, f);
@@ -131,7 +132,7 @@ void DomV2Window::renderScene(SkCanvas* canvas) {
         LadderSectionTimes::Scope meter(prof, 6);
         m_d->bands.paint(LadderBandStage::Footer, canvas, f);
         m_d->statsBox.hide();
-        if (m_d->tradingUiEnabled)
+        if (m_d->ticket.uiEnabled())
             m_d->statsBox.paint(canvas, f.W, f.H, m_d->rowsTop, m_d->symbol, orderCellsLeft(m_d->columns, f));
     }
 }
@@ -145,21 +146,20 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
     in.followPrice = followPrice;
     in.keepCentered = keepCentered;
     in.tickGroup = tickGroup;
-    in.deltaBaselineActive = deltaBaselineActive;
-    in.deltaBaselineMs = deltaBaselineMs;
+    in.deltaBaselineActive = session.deltaBaselineActive();
+    in.deltaBaselineMs = session.deltaBaselineMs();
     in.hasBook = hasBook;
     in.lastBookChangeMs = lastBookChangeMs;
-    in.tradingUiEnabled = tradingUiEnabled;
+    in.tradingUiEnabled = ticket.uiEnabled();
     in.workingOrderCount = int(orders.orders().size());
-    in.positionQty = paperPosition.quantity;
-    in.riskLockedOut = riskLockedOut;
-    in.armed = armed;
-    in.slTicks = slTicks;
-    in.tpTicks = tpTicks;
-    in.bracketTemplateIndex = bracketTemplateIndex;
-    in.tradeQty = tradeQty;
-    in.tradeModeLabel = &tradeModeLabel;
-    in.streamMasked = streamMasked;
+    in.positionQty = orders.position().quantity;
+    in.riskLockedOut = ticket.lockedOut();
+    in.armed = ticket.armed();
+    in.slTicks = ticket.slTicks();
+    in.tpTicks = ticket.tpTicks();
+    in.bracketTemplateIndex = ticket.templateIndex();
+    in.tradeQty = ticket.qty();
+    in.tradeModeLabel = &ticket.modeLabel();
     header.paint(canvas, float(f.W), f.now, in);
     using Item = LadderHeaderStrip::Item;
     static constexpr std::pair<Item, Hit> kItems[] = {
@@ -171,32 +171,6 @@ void DomV2Window::State::paintHeaderStrip(SkCanvas* canvas, Frame& f) {
         hits[size_t(hit)] = header.itemRect(item);
 }
 
-void DomV2Window::State::paintFeedBanner(SkCanvas* canvas, Frame& f) {
-    const QByteArray titleText = (feedAuthState == DomFeedReconnecting ? tr_("RECONNECTING\u2026")
-                                  : feedAuthState == DomFeedExpired    ? tr_("SESSION EXPIRED")
-                                                                       : tr_("NO LIVE FEED"))
-                                     .toUtf8();
-    const QByteArray subtitleText =
-        (feedAuthState == DomFeedReconnecting ? tr_("Your session refreshed \u2014 restoring the live feed")
-         : feedAuthState == DomFeedExpired    ? tr_("Sign in again to restore your live feed")
-                                              : tr_("Connect a data source in Broker Connections"))
-            .toUtf8();
-    const char* title = titleText.constData();
-    const char* subtitle = subtitleText.constData();
-    SkFont titleFont(monoTypeface(), 14);
-    SkFont subFont(monoTypeface(), 11);
-    SkPaint titlePaint(pal(19));
-    titlePaint.setAntiAlias(true);
-    SkPaint subPaint(pal(14));
-    subPaint.setAntiAlias(true);
-    const float cx = float(f.W) * 0.5f;
-    const float cy = float(f.H) * 0.5f;
-    drawCachedText(canvas, title, std::round(cx - measureAscii(titleFont, title, std::strlen(title)) * 0.5f),
-                   std::round(cy - 6), titleFont, titlePaint);
-    drawCachedText(canvas, subtitle, std::round(cx - measureAscii(subFont, subtitle, std::strlen(subtitle)) * 0.5f),
-                   std::round(cy + 16), subFont, subPaint);
-}
-
 void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     const SkFont font = makeMonoFontCrisp(8.5f, false);
     SkPaint paint(0xFF6A6A72);
@@ -205,14 +179,14 @@ void DomV2Window::State::paintColumnHeaders(SkCanvas* canvas, Frame& f) {
     const auto at = [&](const char* text, float x) { drawCachedText(canvas, text, std::round(x), y, font, paint); };
     if (f.footprint.w > 8) {
         QString fp;
-        if (footprintBrick > 0) {
-            fp = tr_("RENKO %1pt").arg(QString::number(footprintBrick, 'g', 6));
+        if (const double brick = footprintPanel.brick(); brick > 0) {
+            fp = tr_("RENKO %1pt").arg(QString::number(brick, 'g', 6));
             if (renko.delayed())
                 fp += QLatin1Char(' ') + tr_("DELAYED");
             else if (renko.bricks().empty() && !renko.status().isEmpty())
                 fp += QLatin1Char(' ') + tr_(renko.status()).toUpper();
-        } else if (footprintTfMinutes >= 2) {
-            fp = tr_("FOOTPRINT %1m").arg(footprintTfMinutes);
+        } else if (const int minutes = footprintPanel.minutes(); minutes >= 2) {
+            fp = tr_("FOOTPRINT %1m").arg(minutes);
         }
         if (!fp.isEmpty())
             at(fp.toUtf8().constData(), 8);
@@ -255,8 +229,8 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.gridFontPx = float(std::lround(rowHeight * 0.72f));
 
     const float W = float(f.W);
-    float A = (footprintEnabled && !minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
-    float B = (mtfVaEnabled && !minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
+    float A = (footprintPanel.enabled() && !minimalMode) ? std::min((W - 12) * 0.42f, 360.0f) : 0.0f;
+    float B = (valueAreaPanel.enabled() && !minimalMode) ? std::min(((W - 12) - A) * 0.46f, 332.0f) : 0.0f;
     const auto placePanes = [&] {
         f.footprint = {0, A};
         f.va = {A + 6, B};
@@ -282,35 +256,33 @@ void DomV2Window::State::computeLayout(Frame& f) {
     f.bestAsk = bestAsk;
     f.lastTradePrice = lastTradePrice;
     f.lastTradeBuy = lastTradeBuy;
-    f.latchedProfile = &latchedProfile;
-    f.latchGeneration = latchGeneration;
-    f.reconTapeStyle = reconTapeStyle;
-    f.tapeFadePrints = tapeFadePrints;
-    f.printSeq = printSeq;
-    f.avgPrintSize = avgPrintSize;
-    f.layerRows = &gridRows;
+    f.latchedProfile = session.latchedPtr();
+    f.latchGeneration = session.latchGeneration();
+    f.tapeFadePrints = prints.fadePrints();
+    f.printSeq = prints.printSeq();
+    f.avgPrintSize = prints.avgPrintSize();
+    f.layerRows = grid.rowsPtr();
     f.rows = &this->rows;
     f.centerPrice = centerPrice;
     f.bookMid = bookMid;
     f.scrollTicks = scrollTicks;
-    f.tsTrades = &tsTrades;
-    f.gexEnabled = gexEnabled;
+    f.tsTrades = &prints.timeAndSales();
     f.priceLines = &priceLines;
-    f.depthProfileBids = &depthProfileBids;
-    f.depthProfileAsks = &depthProfileAsks;
-    f.depthProfileVersion = depthProfileVersion;
+    f.depthProfileBids = book.depthProfileBids();
+    f.depthProfileAsks = book.depthProfileAsks();
+    f.depthProfileVersion = book.depthProfileVersion();
     f.tickGroup = tickGroup;
     f.flowMarks = &flowDetector.marks;
     f.flowFadeMs = flowDetector.config.fadeMs;
     f.lastBookChangeMs = lastBookChangeMs;
-    f.flowMarksMs = flowMarksMs;
+    f.flowMarksMs = flowDetector.lastMarksMs;
     f.gpu = gpuActive && gpuCanvas;
     f.scrollFrac = scrollFrac;
-    f.bookFlowNear = bookFlowNear;
-    f.bookFlowMid = bookFlowMid;
-    f.bookFlowWide = bookFlowWide;
-    f.bookFlowScale = bookFlowScale;
-    f.recentPrints = &recentPrints;
+    f.bookFlowNear = book.flowNear();
+    f.bookFlowMid = book.flowMid();
+    f.bookFlowWide = book.flowWide();
+    f.bookFlowScale = book.flowScale();
+    f.recentPrints = &prints.recent();
     // The ladder's own columns come first: where they ask for more than the room the panes
     // leave, the value-area pane and then the footprint pane give way (down to the least width a
     // pane reads at, then altogether), and what the columns still lack they share, each narrowed
@@ -349,11 +321,13 @@ void DomV2Window::State::computeLayout(Frame& f) {
     // The volume-bucket columns and the tape strip take the far right of the area beside the core.
     f.volBuckets = {f.side.right(), 0};
     f.tapeStrip = {f.side.right(), 0};
-    if (tapeStripEnabled && !minimalMode && f.side.w >= 14 + 4) {
+    const auto* tape = strip<LadderTapeStrip>("tapeStrip");
+    const auto* buckets = strip<LadderVolumeBucketsStrip>("volBuckets");
+    if (tape && tape->shown() && !minimalMode && f.side.w >= 14 + 4) {
         f.side.w -= 14;
         f.tapeStrip = {f.side.right(), 14};
     }
-    if (volumeBucketsEnabled && !minimalMode && f.side.w >= 176 + 4) {
+    if (buckets && buckets->shown() && !minimalMode && f.side.w >= 176 + 4) {
         f.side.w -= 176;
         f.volBuckets = {f.side.right(), 176};
     }
@@ -370,6 +344,7 @@ void DomV2Window::State::computeLayout(Frame& f) {
 }
 
 void DomV2Window::State::computeScales(Frame& f) {
+    const LadderSessionProfile::Profile& latched = session.latched();
     std::vector<double>& bids = scratchA;
     std::vector<double>& asks = scratchB;
     bids.clear();
@@ -382,9 +357,9 @@ void DomV2Window::State::computeScales(Frame& f) {
             bids.push_back(r.bidSize);
         if (r.askSize)
             asks.push_back(r.askSize);
-        if (!latchedProfile.isEmpty()) {
-            const auto it = latchedProfile.constFind(domPriceKey(r.price));
-            if (it != latchedProfile.cend())
+        if (!latched.isEmpty()) {
+            const auto it = latched.constFind(domPriceKey(r.price));
+            if (it != latched.cend())
                 f.visibleVolumeMax = std::max(f.visibleVolumeMax, it->buy + it->sell);
         }
     }
@@ -395,6 +370,7 @@ void DomV2Window::State::computeScales(Frame& f) {
     f.priceStyle = priceStyleForSymbol(symbol);
     f.fadeCellScale = 1;
     f.recentVolume.clear();
+    const std::deque<TsTrade>& tsTrades = prints.timeAndSales();
     for (auto it = tsTrades.crbegin(); it != tsTrades.crend() && f.now - it->atMs <= 5000; ++it) {
         PriceVol& pv = f.recentVolume[domPriceKey(it->price)];
         (it->buy ? pv.buy : pv.sell) += it->size;
@@ -432,10 +408,10 @@ void DomV2Window::State::computeScales(Frame& f) {
 
     // Delta scale: 0.9 percentile of |buy - sell| at the visible prices.
     bids.clear();
-    if (!latchedProfile.isEmpty())
+    if (!latched.isEmpty())
         for (const LadderRow& r : rows) {
-            const auto it = latchedProfile.constFind(domPriceKey(r.price));
-            if (it != latchedProfile.cend() && it->buy != it->sell)
+            const auto it = latched.constFind(domPriceKey(r.price));
+            if (it != latched.cend() && it->buy != it->sell)
                 bids.push_back(std::fabs(it->buy - it->sell));
         }
     f.deltaScale = domPercentile(bids, 0.9);
@@ -454,20 +430,7 @@ void DomV2Window::State::computeScales(Frame& f) {
         f.visiblePeakAskTotal += r.askPeak;
     }
 
-    // The session point of control: the visible row with the most latched volume, topmost on a tie.
-    if (sessionVolume > 0 && !rows.empty()) {
-        double best = 0;
-        double bestPrice = 0;
-        for (const LadderRow& r : rows) {
-            const auto it = latchedProfile.constFind(domPriceKey(r.price));
-            if (it != latchedProfile.cend() && it->buy + it->sell > best) {
-                best = it->buy + it->sell;
-                bestPrice = r.price;
-            }
-        }
-        if (best > 0)
-            sessionPocPrice = bestPrice;
-    }
+    session.findPoc(rows);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -475,45 +438,31 @@ void DomV2Window::State::computeScales(Frame& f) {
 
 void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
     const bool centred = std::fabs(rowHeight * scrollFrac) <= 0.01 && scrollTicks == 0;
-    const int layerRows = centred ? rowCount : rowCount + 40;
-    const int layerH = centred ? f.H : int(std::ceil(rowHeight * float(rowCount + 40))) + 1;
-    GrDirectContext* context = (gpuActive && gpuCanvas) ? gpuCanvas->grContext() : nullptr;
-    if (context != gridContext) {
-        gridSurface.reset();
-        gridImage.reset();
-        gridContext = context;
-    }
-    const bool compatible = gridSurface && gridSurface->width() == f.W && gridSurface->height() == layerH &&
-                            gridRowHeight == rowHeight && gridWidth == gridSurface->width() && gridCentred == centred;
+    const int layerRows = centred ? rowCount : rowCount + 2 * LadderGridLayer::kMargin;
+    const int layerH = centred ? f.H : int(std::ceil(rowHeight * float(rowCount + 2 * LadderGridLayer::kMargin))) + 1;
+    grid.adoptContext((gpuActive && gpuCanvas) ? gpuCanvas->grContext() : nullptr);
+    const bool compatible = grid.fits(f.W, layerH, rowHeight, centred);
     // A caption check watching the canvas sees the cells' figures only when they are drawn.
-    bool rebuild = !compatible || !layoutValid || (!centred && std::abs(scrollTicks - gridScrollTicks) > 20) ||
-                   SkDrawnTextWatched();
+    bool rebuild = !compatible || !layoutValid || (!centred && grid.scrolledPast(scrollTicks)) || SkDrawnTextWatched();
     bool dirtyMode = false;
     rowsPaintedLastFrame = 0;
 
-    if (centred && !rebuild && gridSurface) {
-        bool same = f.peakSizeMax == gridPeakMax && gridRows.size() == rows.size();
+    if (centred && !rebuild && grid.hasSurface()) {
+        bool same = grid.sameShape(rows, f.peakSizeMax);
         for (const auto& column : columns.columns())
             same = same && column->cacheValid(f);
         if (same) {
-            dirtyRows.assign(rows.size(), 0);
-            int dirty = 0;
-            for (size_t i = 0; i < rows.size(); ++i)
-                if (!(rows[i] == gridRows[i])) {
-                    gridRows[i] = rows[i];
-                    dirtyRows[i] = 1;
-                    ++dirty;
-                }
+            int dirty = grid.takeChangedRows(rows);
             // The columns add the rows whose cells changed without the book row changing.
             for (const auto& column : columns.columns())
-                column->markDirtyRows(f, dirtyRows, dirty);
+                column->markDirtyRows(f, grid.dirtyRows(), dirty);
             dirtyMode = dirty > 0;
         } else if (const int64_t steady = domSteadyMs();
-                   f.now - lastLayoutInvalidateMs >= 50 || steady - lastScaleRebuildMs >= 50) {
+                   f.now - lastLayoutInvalidateMs >= 50 || grid.scaleRebuildDue(steady)) {
             // A new scale redraws the layer at most every 50 ms, of the ladder's clock or of
             // painting time: a clock that stands still (pinned, a paused replay) still lets it.
             lastLayoutInvalidateMs = f.now;
-            lastScaleRebuildMs = steady;
+            grid.noteScaleRebuild(steady);
             rebuild = true;
         }
     }
@@ -521,97 +470,31 @@ void DomV2Window::State::paintGridLayer(SkCanvas* canvas, Frame& f) {
     QElapsedTimer cost;
     if (rebuild) {
         cost.start();
-        ++gridRebuilds;
-        if (!compatible || !gridSurface) {
-            gridImage.reset();
-            gridSurface.reset();
-            gridLayer = QImage(f.W, layerH, QImage::Format_ARGB32_Premultiplied);
-            if (!gridLayer.isNull())
-                gridSurface = SkSurfaces::WrapPixels(SkImageInfo::MakeN32Premul(f.W, layerH), gridLayer.bits(),
-                                                     size_t(gridLayer.bytesPerLine()));
-            if (gridSurface)
-                // A read-only view of the layer's own pixels: the blit reads what the rows
-                // painted without copying the layer each frame.
-                gridImage = SkImage::adopt(QImage(gridLayer.constBits(), f.W, layerH, gridLayer.bytesPerLine(),
-                                                  QImage::Format_ARGB32_Premultiplied));
-        }
-        gridScrollTicks = scrollTicks;
-        gridRowHeight = rowHeight;
-        gridWidth = f.W;
-        gridCentred = centred;
-        gridPeakMax = f.peakSizeMax;
-        if (centred) {
-            gridRows = rows;
-        } else {
-            gridRows.assign(size_t(layerRows), LadderRow{});
-            const double step = rowStep();
-            for (int j = 0; j < layerRows; ++j)
-                gridRows[size_t(j)].price = centerPrice + step * double(gridScrollTicks + rowCount / 2 + 20 - j);
-            const auto rowOf = [&](qint64 k, int& j) {
-                const long long v =
-                    std::llround((rowCount / 2 + gridScrollTicks) - (double(k) / 1000000.0 - centerPrice) / step) + 20;
-                if (v < 0 || v >= layerRows)
-                    return false;
-                j = int(v);
-                return true;
-            };
-            for (auto it = bidSizes.cbegin(); it != bidSizes.cend(); ++it) {
-                int j = 0;
-                if (it.value() >= 1 && rowOf(it.key(), j))
-                    gridRows[size_t(j)].bidSize += uint32_t(it.value());
-            }
-            for (auto it = askSizes.cbegin(); it != askSizes.cend(); ++it) {
-                int j = 0;
-                if (it.value() >= 1 && rowOf(it.key(), j))
-                    gridRows[size_t(j)].askSize += uint32_t(it.value());
-            }
-            for (auto it = bidPeakSizes.cbegin(); it != bidPeakSizes.cend(); ++it) {
-                int j = 0;
-                if (rowOf(it.key(), j))
-                    gridRows[size_t(j)].bidPeak = std::max(gridRows[size_t(j)].bidPeak, it.value());
-            }
-            for (auto it = askPeakSizes.cbegin(); it != askPeakSizes.cend(); ++it) {
-                int j = 0;
-                if (rowOf(it.key(), j))
-                    gridRows[size_t(j)].askPeak = std::max(gridRows[size_t(j)].askPeak, it.value());
-            }
-        }
+        grid.rebuild(f.W, layerH, compatible, scrollTicks, rowHeight, centred, f.peakSizeMax);
+        if (centred)
+            grid.takeRows(rows);
+        else
+            grid.rowsFromBook(layerRows, rowCount, centerPrice, rowStep(), book);
         for (const auto& column : columns.columns())
             column->layerRebuilt(f, centred);
-        if (gridSurface)
-            gridSurface->getCanvas()->clear(SK_ColorTRANSPARENT);
+        grid.clear();
     }
 
-    if ((rebuild || dirtyMode) && gridSurface) {
+    if ((rebuild || dirtyMode) && grid.hasSurface()) {
         for (const auto& column : columns.columns())
-            column->beginPaint(f, gridRows.size());
-        SkCanvas* layer = gridSurface->getCanvas();
+            column->beginPaint(f, grid.rows().size());
         {
             LadderSectionTimes::Scope rowloop(profilingEnabled() ? &sectionTimes : nullptr, 5);
-            paintRows(layer, f, centred ? rowsTop : 0.0f, rebuild ? nullptr : &dirtyRows);
+            paintRows(grid.canvas(), f, centred ? rowsTop : 0.0f, rebuild ? nullptr : &grid.dirtyRows());
         }
-        gridSurface->endPainting();
+        grid.endPainting();
         layoutValid = true;
-        if (gridContext)
-            gridImage = gridSurface->makeImageSnapshot();
         if (rebuild)
-            lastRenderCostMs = double(cost.nsecsElapsed()) / 1000000.0;
+            grid.setRebuildCostMs(double(cost.nsecsElapsed()) / 1000000.0);
     }
 
     // Blit the layer under the rows' clip, at the current scroll offset.
-    if (!gridImage)
-        return;
-    const float ladderH = rowHeight * float(rowCount);
-    const float fracOff = std::fabs(scrollFrac * rowHeight) > 0.01f ? float(scrollFrac) * rowHeight : 0.0f;
-    if (centred) {
-        canvas->drawImage(gridImage, 0, 0);
-        return;
-    }
-    canvas->save();
-    canvas->clipRect(SkRect::MakeLTRB(0, rowsTop, float(f.W), rowsTop + ladderH));
-    const float y = rowsTop - float(20 + gridScrollTicks - scrollTicks) * rowHeight + fracOff;
-    canvas->drawImage(gridImage, 0, y);
-    canvas->restore();
+    grid.blit(canvas, centred, rowsTop, rowHeight, rowCount, f.W, scrollTicks, scrollFrac);
 }
 
 void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const std::vector<uint8_t>* dirty) {
@@ -620,11 +503,12 @@ void DomV2Window::State::paintRows(SkCanvas* c, Frame& f, float origin, const st
     const float stripW = f.side.x - f.coreX0;
     int painted = 0;
     LadderRowCell cell;
-    for (size_t i = 0; i < gridRows.size(); ++i) {
+    const std::vector<LadderRow>& layerRows = grid.rows();
+    for (size_t i = 0; i < layerRows.size(); ++i) {
         if (dirty && !(*dirty)[i])
             continue;
         ++painted;
-        const LadderRow& row = gridRows[i];
+        const LadderRow& row = layerRows[i];
         const float y = origin + float(i) * rh;
         if (dirty) {
             SkPaint clearRow(SK_ColorTRANSPARENT);

@@ -17,7 +17,7 @@ void DomV2Window::setLiveBackfillEnabled(bool on) {
     if (!on) {
         m_d->seed.stop();
         m_d->footprint.abort();
-        m_d->latchDirty = true;
+        m_d->session.markDirty();
     }
 }
 
@@ -27,13 +27,12 @@ void DomV2Window::armSessionSeed() {
     if (currentAuthToken().isEmpty())
         return;
     if (m_d->seed.arm(m_d->symbol, m_d->liveStartMs))
-        m_d->latchDirty = true;
+        m_d->session.markDirty();
 }
 
 void DomV2Window::State::foldSeedTick(const HistoricalTick& t) {
-    sessionPriceVolume += t.price * t.size;
-    sessionVolume += t.size;
-    addToSessionProfile(t.price, t.size, t.buy, t.timeMs, true);
+    session.addVolume(t.price, t.size);
+    session.add(t.price, t.size, t.buy, t.timeMs, true);
 }
 
 } // namespace quorvane

@@ -26,7 +26,7 @@ void DomV2Window::State::applySymbolConstants() {
     const bool crypto = s.contains(QLatin1Char('-')) || isCryptoSymbol(s);
     if (auto* recon = column<LadderReconTapeColumn>("recon"))
         recon->setSymbolRules(es ? 1 : nq ? 4 : crypto ? 1 : 4, es ? 275.0 : nq ? 35.0 : crypto ? 0.0 : 25.0, crypto);
-    tapeFadePrints = (es || nq) ? 100 : 200;
+    prints.setFadePrints((es || nq) ? 100 : 200);
     if (nq)
         baseTick = 0.5;
     else if (s == QLatin1String("FGBL"))
@@ -43,7 +43,6 @@ void DomV2Window::resetSessionState() {
 
     m_d->hasBook = false;
     m_d->depthGate.reset();
-    m_d->brokerTradeHoldUntilMs = 0;
     m_d->lastDepthMs = 0;
     m_d->lastBookChangeMs = 0;
 
@@ -55,41 +54,22 @@ void DomV2Window::resetSessionState() {
     m_d->bestBid = m_d->bestAsk = 0.0;
 
     m_d->valueAreaPanel.clearTrades();
-    m_d->paperPosition = PaperPosition{};
     m_d->statsBox.setStats(SymbolSessionStats{});
 
-    m_d->bidPeakSizes.clear();
-    m_d->askPeakSizes.clear();
-    m_d->bidSizes.clear();
-    m_d->askSizes.clear();
-    m_d->pullEvents.clear();
+    m_d->book.clear();
 
-    m_d->deltaColumns.clear();
-    m_d->sessionProfile.clear();
-    m_d->latchedProfile.clear();
-    m_d->deltaBaseline.clear();
-    m_d->deltaBaselineActive = false;
-    m_d->deltaBaselineMs = 0;
+    m_d->prints.clear();
+    m_d->session.reset();
     m_d->footprint.clear();
     m_d->footprint.abort(); // what it asked for the last symbol
-    m_d->sessionMaxLevelDelta = 1.0;
-    m_d->latchDirty = true;
-    m_d->sessionPriceVolume = m_d->sessionVolume = 0.0;
     m_d->liveStartMs = domNowMs();
     m_d->seed.idle();
 
     m_d->flowDetector.clear();
-    m_d->flowMarksMs = 0;
-    m_d->bookFlowNear = m_d->bookFlowMid = m_d->bookFlowWide = 0.0;
-    m_d->bookFlowScale = 1.0;
     m_d->lastFollowStepMs = 0;
-    m_d->recentPrints.clear();
 
     if (auto* recon = m_d->column<LadderReconTapeColumn>("recon"))
         recon->clear();
-    m_d->printSeq = 0;
-    m_d->avgPrintSize = 0.0;
-    m_d->minPrintSize = 0.0;
     m_d->applySymbolConstants();
 
     m_d->readSettings();
@@ -104,41 +84,28 @@ void DomV2Window::resetSessionState() {
     m_d->centerPrice = 0.0;
     m_d->tickSize = 0.0;
 
-    m_d->depthProfileBids.clear();
-    m_d->depthProfileAsks.clear();
     if (auto* buckets = m_d->strip<LadderVolumeBucketsStrip>("volBuckets"))
         buckets->clear();
     m_d->volumeBars.clear();
-    m_d->fadeCells.clear();
-    m_d->tsTrades.clear();
     if (auto* tape = m_d->strip<LadderTapeStrip>("tapeStrip"))
         tape->clear();
 
     m_d->rows.assign(static_cast<size_t>(m_d->rowCount), LadderRow{});
     m_d->layoutValid = false;
     m_d->bookMid = 0.0;
-    m_d->sessionVwap = 0.0;
-    m_d->sessionPocPrice = 0.0;
-    m_d->latchDirty = true;
     m_d->needsRepaint = true;
     update();
 }
 
 void DomV2Window::rollDailySessionStats() {
-    m_d->sessionVwap = m_d->sessionPocPrice = m_d->sessionPriceVolume = m_d->sessionVolume = 0.0;
-    m_d->sessionProfile.clear();
-    m_d->deltaBaseline.clear();
-    m_d->deltaBaselineActive = false;
-    m_d->deltaBaselineMs = 0;
-    m_d->sessionMaxLevelDelta = 1.0;
+    m_d->session.roll();
     m_d->liveStartMs = domNowMs();
     m_d->seed.idle();
     armSessionSeed();
-    m_d->bidPeakSizes.clear();
-    m_d->askPeakSizes.clear();
+    m_d->book.clearPeaks();
     if (m_d->hasBook)
         rebuildLadderWindow();
-    m_d->latchDirty = true;
+    m_d->session.markDirty();
     m_d->layoutValid = false;
     m_d->needsRepaint = true;
     update();

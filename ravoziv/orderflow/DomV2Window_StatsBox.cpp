@@ -15,7 +15,7 @@ void DomV2Window::setSessionStats(const SymbolSessionStats& stats) {
 }
 
 void DomV2Window::maybeRefreshMeasuredEdge() {
-    if (!m_d->tradingUiEnabled || m_d->statsBox.placement() == 0 || !isVisible() || m_d->symbol.isEmpty())
+    if (!m_d->ticket.uiEnabled() || m_d->statsBox.placement() == 0 || !isVisible() || m_d->symbol.isEmpty())
         return;
     const TradeJournalStore* journal = TradeJournalStore::process();
     const quint64 version = journal ? journal->bookVersion() : 0;

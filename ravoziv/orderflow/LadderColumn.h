@@ -67,7 +67,6 @@ struct LadderFrameView {
     const QHash<qint64, DomLadderTypes::PriceVol>* latchedProfile = nullptr;
     int latchGeneration = 0;
     QHash<qint64, DomLadderTypes::PriceVol> recentVolume; // prints of the last five seconds
-    int reconTapeStyle = 1;
     int64_t tapeFadePrints = 200;
     int64_t printSeq = 0;
     double avgPrintSize = 0;
@@ -85,7 +84,6 @@ struct LadderFrameView {
     uint64_t visiblePeakBidTotal = 0, visiblePeakAskTotal = 0;
     // Whether the gamma levels are drawn over the rows, and the frame's labelled price lines
     // they share with the session lines.
-    bool gexEnabled = false;
     LadderPriceLines* priceLines = nullptr;
     // What the side column draws: the whole book's resting sizes and the basket's candles, each
     // with its data version, the row grouping, the depth-flow marks of the last book change,

@@ -17,6 +17,8 @@
 #include "orderflow/DomDrawKit.h"
 #include "orderflow/DomPalette.h"
 #include "orderflow/LadderColumn.h"
+#include "orderflow/LadderFootprintBars.h"
+#include "orderflow/LadderRenkoFeed.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
 #include "render/canvas/SkPaint.h"
@@ -220,5 +222,23 @@ void LadderFootprintPanel::paintBubbles(SkCanvas* c, const LadderFrameView& f, f
 
 LadderFootprintPanel::LadderFootprintPanel() = default;
 LadderFootprintPanel::~LadderFootprintPanel() = default;
+
+void LadderFootprintPanel::paintChosen(SkCanvas* canvas, const LadderFrameView& view,
+                                       const LadderFootprintBars& candles, const LadderRenkoFeed& renko, float width) {
+    if (candles.candles().empty() && !(m_brick > 0 && !renko.bricks().empty())) {
+        paint(canvas, view, nullptr, width, m_bubbles);
+        return;
+    }
+    std::deque<FpCandle> owned;
+    const std::deque<FpCandle>* bars = &candles.candles();
+    if (m_brick > 0) {
+        owned = renko.bandCandles();
+        bars = &owned;
+    } else if (m_minutes >= 2) {
+        owned = candles.bars(m_minutes);
+        bars = &owned;
+    }
+    paint(canvas, view, bars, width, m_bubbles);
+}
 
 } // namespace quorvane

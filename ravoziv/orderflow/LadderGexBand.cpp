@@ -59,7 +59,7 @@ bool LadderGexBand::setStatus(const QString& status) {
 }
 
 void LadderGexBand::paint(SkCanvas* c, const LadderFrameView& f) {
-    if (!f.gexEnabled)
+    if (!m_shown)
         return;
     const QList<RavozivGexLevel>& gexLevels = m_levels;
     const QString& gexStatus = m_status;

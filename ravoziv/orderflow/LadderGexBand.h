@@ -21,8 +21,12 @@ public:
     void setLevels(const QList<RavozivGexLevel>& levels) { m_levels = levels; }
     bool setStatus(const QString& status);
     const QList<RavozivGexLevel>& levels() const { return m_levels; }
+    // Shown (the "gexLevels" column preference); on by default.
+    bool shown() const { return m_shown; }
+    void setShown(bool on) { m_shown = on; }
 
 private:
+    bool m_shown = true;
     QList<RavozivGexLevel> m_levels;
     QString m_status;
 };

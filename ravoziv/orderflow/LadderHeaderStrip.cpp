@@ -93,7 +93,7 @@ void LadderHeaderStrip::paint(SkCanvas* canvas, float width, int64_t now, const 
         m_symbolText = *in.symbol;
         m_symbolUtf8 = m_symbolText.toUtf8();
     }
-    if (!in.streamMasked)
+    if (!m_streamMasked)
         add(11, hdr::Chip, m_modeUtf8.constData(), pal(13), false);
 
     hdr::HeaderSpec spec;

@@ -33,7 +33,6 @@ struct LadderHeaderInputs {
     bool riskLockedOut = false, armed = false;
     int slTicks = 0, tpTicks = 0, bracketTemplateIndex = 0, tradeQty = 1;
     const QString* tradeModeLabel = nullptr;
-    bool streamMasked = false; // the on-stream mask names no book
 };
 
 class LadderHeaderStrip {
@@ -45,8 +44,12 @@ public:
     // Where the last paint put the symbol chip and an item (empty: not shown).
     QRectF symbolRect() const { return m_symbolRect; }
     QRectF itemRect(Item item) const { return m_itemRects[size_t(item)]; }
+    // The on-stream mask: the trade-mode chip names no book.
+    void setStreamMasked(bool on) { m_streamMasked = on; }
+    bool streamMasked() const { return m_streamMasked; }
 
 private:
+    bool m_streamMasked = false;
     hdr::HeaderCache m_cache;
     QRectF m_symbolRect;
     std::array<QRectF, 11> m_itemRects{};

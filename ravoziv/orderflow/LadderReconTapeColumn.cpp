@@ -89,7 +89,7 @@ void LadderReconTapeColumn::paintCell(SkCanvas* c, const LadderFrameView& f, con
     const uint32_t sc = below ? pal(50) : pal(52);
     const bool newest = lv.touchSeq == f.printSeq;
     const float y0 = y + 0.5f, h = rh - 1, yc = y0 + h / 2, u = col.w / 5;
-    const int style = f.reconTapeStyle;
+    const int style = m_style;
 
     // Text decision.
     const bool emphasised = lv.big || style == 1;

@@ -33,12 +33,16 @@ public:
 
     const QHash<qint64, DomLadderTypes::RTapeLevel>& levels() const { return m_levels; }
     int groupTicks() const { return m_groupTicks; }
+    // 0 phosphor etch, 1 blocks, 2 comet streaks.
+    int style() const { return m_style; }
+    void setStyle(int style) { m_style = style; }
     double bigPrintSize() const { return m_bigPrintSize; }
     bool adaptiveBigPrint() const { return m_adaptiveBigPrint; }
 
 private:
     QHash<qint64, DomLadderTypes::RTapeLevel> m_levels;
     int m_groupTicks = 4;
+    int m_style = 1;
     double m_bigPrintSize = 25.0;
     bool m_adaptiveBigPrint = false;
     double m_scale = 0.0; // the 0.9 percentile of the live levels' volume

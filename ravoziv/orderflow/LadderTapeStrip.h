@@ -20,9 +20,13 @@ public:
     // A print at price, its size signed by side (whole contracts); the last 128 are kept.
     void addPrint(double price, int32_t signedSize);
     void clear() { m_trades.clear(); }
+    // Switched on (its column preference); off by default.
+    bool shown() const { return m_shown; }
+    void setShown(bool on) { m_shown = on; }
     const std::deque<DomLadderTypes::TapeTrade>& trades() const { return m_trades; }
 
 private:
+    bool m_shown = false;
     std::deque<DomLadderTypes::TapeTrade> m_trades;
 };
 

@@ -31,8 +31,12 @@ public:
     }
     // A new symbol: its prints start afresh.
     void clearTrades() { m_trades.clear(); }
+    // Shown (and gathering prints) or not; off by default.
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool on) { m_enabled = on; }
 
 private:
+    bool m_enabled = false;
     std::deque<DomLadderTypes::MtfTrade> m_trades;
     std::array<QHash<qint64, double>, 4> m_windowVolume; // by row key
     int64_t m_builtMs = 0;

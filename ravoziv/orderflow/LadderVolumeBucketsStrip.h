@@ -23,10 +23,14 @@ public:
     // a bucket closes at perBucket contracts and the last three closed ones are kept.
     void addPrint(qint64 key, int32_t signedSize, int32_t whole, int64_t perBucket);
     void clear();
+    // Switched on (its column preference); off by default. A hidden strip gathers no prints.
+    bool shown() const { return m_shown; }
+    void setShown(bool on) { m_shown = on; }
     const std::deque<DomLadderTypes::VolumeBucket>& buckets() const { return m_buckets; }
     const DomLadderTypes::VolumeBucket& openBucket() const { return m_open; }
 
 private:
+    bool m_shown = false;
     std::deque<DomLadderTypes::VolumeBucket> m_buckets;
     DomLadderTypes::VolumeBucket m_open;
 };

@@ -77,6 +77,7 @@ void LadderWorkingOrders::reset() {
     m_flashMs = 0;
     m_orders.clear();
     m_chipRects.clear();
+    m_position = PaperPosition{};
 }
 
 bool LadderWorkingOrders::press(const QPointF& pos) {
@@ -143,7 +144,7 @@ void LadderWorkingOrders::paint(SkCanvas* c, const LadderFrameView& f, const Inp
     const int rowCount = f.rowCount;
     const int scrollTicks = f.scrollTicks;
     const double scrollFrac = f.scrollFrac;
-    const PaperPosition& paperPosition = *in.position;
+    const PaperPosition& paperPosition = m_position;
     const QList<PaperOrder>& workingOrders = m_orders;
     // The lines run across both order areas.
     const float lineX0 = float(in.bidArea.x());

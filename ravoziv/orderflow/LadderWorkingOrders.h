@@ -27,6 +27,9 @@ public:
     // The router's working orders; an order whose price changed flashes its move.
     void setOrders(const QList<PaperOrder>& orders, int64_t nowMs);
     const QList<PaperOrder>& orders() const { return m_orders; }
+    // The position the line and its chip show.
+    void setPosition(const PaperPosition& position) { m_position = position; }
+    const PaperPosition& position() const { return m_position; }
     // A fill or a cancel the router reported at `price`.
     void noteEnded(double price, bool buy, bool filled, int64_t nowMs);
     const std::deque<DomLadderTypes::OrderEndMark>& endMarks() const { return m_endMarks; }
@@ -58,7 +61,6 @@ public:
 
     // What the marks are painted against at a frame.
     struct Inputs {
-        const PaperPosition* position = nullptr;
         QRectF bidArea, askArea; // the order areas of the frame
         bool armed = false;
         int hoverRow = -1; // the armed ladder's row under the pointer, -1 none
@@ -68,6 +70,7 @@ public:
 
 private:
     QList<PaperOrder> m_orders;
+    PaperPosition m_position;
     QList<QPair<QRectF, quint64>> m_chipRects;
     std::deque<DomLadderTypes::OrderMoveFlash> m_moveFlashes;
     std::deque<DomLadderTypes::OrderEndMark> m_endMarks;

@@ -97,6 +97,8 @@ ObjectTreeWindow::ObjectTreeWindow(QWidget* parent) : QWidget(parent) {
     updateFooter();
 }
 
+ChartCanvasV3* ObjectTreeWindow::canvas() const { return m_canvas.data(); }
+
 void ObjectTreeWindow::setCanvas(ChartCanvasV3* canvas) {
     if (canvas == m_canvas.data())
         return;

@@ -6,8 +6,6 @@
 
 #include <QByteArray>
 #include <QPointer>
-
-#include "chart/ChartCanvasV3.h"
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +17,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace quorvane {
+
+class ChartCanvasV3;
 
 class ObjectTreeWindow : public QWidget {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
 
     // Binds the window to a chart (or none); binding the bound chart again changes nothing.
     void setCanvas(ChartCanvasV3* canvas);
-    ChartCanvasV3* canvas() const { return m_canvas.data(); }
+    ChartCanvasV3* canvas() const;
 
     // The label and detail of a drawing row's object column ("ZONE  5286–5296").
     static QString drawingText(const LevelObject& level);

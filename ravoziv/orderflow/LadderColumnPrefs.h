@@ -1,0 +1,28 @@
+// The trader's column preferences of the ladder: which columns show, in which order, kept in
+// the settings under "dom/columns" in their text form (unknown ids dropped, missing ones added).
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "orderflow/DomLadderTypes.h"
+
+namespace quorvane {
+
+class LadderColumnPrefs {
+public:
+    using Pref = DomLadderTypes::DomColumnPref;
+
+    void load();
+    void save() const;
+    // Takes `columns` as the text form would bring them back.
+    void set(const QList<Pref>& columns);
+    bool visible(const QString& id) const;
+    void toggle(const QString& id);
+    const QList<Pref>& list() const { return m_prefs; }
+
+private:
+    QList<Pref> m_prefs;
+};
+
+} // namespace quorvane

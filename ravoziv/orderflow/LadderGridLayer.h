@@ -1,0 +1,90 @@
+// The ladder's cached grid layer: the rows' cells painted once into an image that each frame
+// blits at the scroll offset. Centred, it holds exactly the rows on screen and repaints only the
+// rows that changed; scrolled, it holds 20 rows of margin above and below, drawn from the book.
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+#include "orderflow/DomLadderTypes.h"
+#include "render/canvas/SkRefCnt.h"
+
+class GrDirectContext;
+class SkCanvas;
+class SkImage;
+class SkSurface;
+
+namespace quorvane {
+
+class LadderBookLevels;
+
+class LadderGridLayer {
+public:
+    using LadderRow = DomLadderTypes::LadderRow;
+    static constexpr int kMargin = 20; // rows held above and below a scrolled view
+
+    LadderGridLayer();
+    ~LadderGridLayer();
+
+    // The context the layer is drawn for (null on the raster path): a new one drops the surface.
+    void adoptContext(GrDirectContext* context);
+    // Drops the surface and its pixels (the GPU path went away or the ladder closes).
+    void release();
+
+    // Whether the surface fits a frame w wide, layerH high, of rows rowHeight high in that mode.
+    bool fits(int w, int layerH, float rowHeight, bool centred) const;
+    bool hasSurface() const { return bool(m_surface); }
+    // A scrolled view has moved past the margin the layer holds.
+    bool scrolledPast(int scrollTicks) const;
+    // Compares the frame's rows with the layer's, takes the ones that changed and marks them;
+    // false when the rows or the scale differ too much to patch (the caller rebuilds).
+    bool sameShape(const std::vector<LadderRow>& rows, uint32_t peakMax) const;
+    int takeChangedRows(const std::vector<LadderRow>& rows);
+    std::vector<uint8_t>& dirtyRows() { return m_dirtyRows; }
+
+    // A rebuild: a fresh surface when the old one does not fit, the keys of what it holds, and
+    // the rows it paints (the frame's when centred, else those of the book around the centre).
+    void rebuild(int w, int layerH, bool fits, int scrollTicks, float rowHeight, bool centred, uint32_t peakMax);
+    void takeRows(const std::vector<LadderRow>& rows) { m_rows = rows; }
+    void rowsFromBook(int layerRows, int rowCount, double centerPrice, double step, const LadderBookLevels& book);
+    const std::vector<LadderRow>& rows() const { return m_rows; }
+    const std::vector<LadderRow>* rowsPtr() const { return &m_rows; }
+
+    // The canvas the rows paint into, and the end of that painting (a GPU layer takes a
+    // snapshot of what was painted).
+    SkCanvas* canvas() const;
+    void clear();
+    void endPainting();
+
+    // Blits the layer: whole when centred, else clipped to the rows at the scroll offset.
+    void blit(SkCanvas* canvas, bool centred, float rowsTop, float rowHeight, int rowCount, int width, int scrollTicks,
+              double scrollFrac) const;
+
+    uint64_t rebuilds() const { return m_rebuilds; }
+    // A new scale redraws the layer at most every 50 ms of painting time (steadyMs).
+    bool scaleRebuildDue(int64_t steadyMs) const { return steadyMs - m_lastScaleRebuildMs >= 50; }
+    void noteScaleRebuild(int64_t steadyMs) { m_lastScaleRebuildMs = steadyMs; }
+    // What the last whole rebuild cost; the frame cadence keeps well above it.
+    double rebuildCostMs() const { return m_rebuildCostMs; }
+    void setRebuildCostMs(double ms) { m_rebuildCostMs = ms; }
+
+private:
+    QImage m_pixels;
+    sk_sp<SkSurface> m_surface;
+    sk_sp<SkImage> m_image;
+    std::vector<LadderRow> m_rows;
+    std::vector<uint8_t> m_dirtyRows;
+    int m_scrollTicks = 0;
+    float m_rowHeight = 0.0f;
+    int m_width = 0;
+    bool m_centred = true;
+    GrDirectContext* m_context = nullptr;
+    uint64_t m_rebuilds = 0;
+    uint32_t m_peakMax = 0;
+    int64_t m_lastScaleRebuildMs = 0;
+    double m_rebuildCostMs = 0.0;
+};
+
+} // namespace quorvane
