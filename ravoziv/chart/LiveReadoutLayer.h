@@ -8,9 +8,16 @@
 #include "chart/ChartHeaderReadout.h"
 #include "chart/ChartLayer.h"
 
+#include "render/canvas/SkRefCnt.h"
+
 #include <QList>
 #include <QPair>
 #include <QRectF>
+
+#include <cstdint>
+#include <vector>
+
+class SkTextBlob;
 
 namespace quorvane {
 
@@ -52,9 +59,20 @@ public:
     const QRectF& liveEdgeRect() const { return m_liveEdgeRect; }
 
 private:
+    // The time labels as laid out for the bars, the place and the clock they were laid out for:
+    // a live print changes none of them, so they are written and shaped again only when the
+    // view, the bars' times, the language or the display clock change.
+    struct TimeLabel {
+        sk_sp<SkTextBlob> blob;
+        float x = 0;
+    };
+    void layOutTimeLabels(const ChartLayerView& view);
+
     Inputs m_in;
     ChartCrosshair m_crosshair; // the lines, pills and the bar card it keeps as an image
     QList<QPair<float, float>> m_timeLabelSpans;
+    std::vector<TimeLabel> m_timeLabels;
+    uint64_t m_timeLabelsKey = 0;
     QRectF m_liveEdgeRect;
 };
 
