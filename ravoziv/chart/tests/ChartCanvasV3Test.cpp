@@ -473,6 +473,64 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
     EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
 }
 
+// The paint after the tick's composition shows that frame. Prints that came in between are the
+// next tick's (composing them here drew a second frame within the interval and showed only
+// the part of it where the first changed); anything else that changed the frame is drawn now.
+TEST_F(ChartCanvasV3Test, ThePaintAfterTheTickShowsItsFrameAndLeavesLaterPrintsToTheNextTick) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(420, 240);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const auto composes = [&] {
+        const ChartFrameStats& s = chart->framePacing().perfStats();
+        return s.chromeHit + s.chromeMiss;
+    };
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double mid = std::round((low + high) * 2) / 4;
+    struct Row {
+        const char* what;
+        std::function<void(ChartCanvasV3&)> change;
+        bool drawnAtPaint;
+    };
+    // The chart made active redraws its chrome, which a frame of prints then lays as kept.
+    const Row rows[] = {
+        {"the chart made active", [](ChartCanvasV3& c) { c.setActive(true); }, true},
+        {"a print", [&](ChartCanvasV3& c) { c.setLastTrade(QStringLiteral("ES"), low, 1, true); }, false},
+        {"a batch of prints", [&](ChartCanvasV3& c) {
+             c.setLastTrades({TradeTick{QStringLiteral("ES"), high, 1, true, 0}});
+         }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), mid, 1, true, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        ASSERT_TRUE(chart->surface().composedAhead);
+        const QImage composedAhead = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const uint64_t before = composes();
+        r.change(*chart);
+        chart->update();
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        EXPECT_EQ(composes(), before + (r.drawnAtPaint ? 1 : 0));
+        const QImage shown = window();
+        if (!r.drawnAtPaint)
+            EXPECT_EQ(differingPixels(shown, composedAhead, shown.rect()), 0) << "the paint shows the tick's frame";
+        // The next tick draws what is left, and the window holds the frame as drawn afresh.
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        const QImage next = window();
+        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(next, composed, next.rect()), 0);
+        chart->setActive(false);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
+}
+
 TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     auto chart = loadedChart(150);
     chart->scene().renderSceneToImage(); // records the layer and rasterises it on the GUI thread
