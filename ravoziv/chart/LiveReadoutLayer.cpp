@@ -68,6 +68,9 @@ uint64_t LiveReadoutLayer::contentKey(const ChartLayerView&) const {
     return k.h;
 }
 
+LiveReadoutLayer::LiveReadoutLayer() = default;
+LiveReadoutLayer::~LiveReadoutLayer() = default;
+
 // Seven time labels along the axis; a label on a new day carries the date. On a narrow chart the
 // seven do not fit: a label that would come closer than a small gap to the one drawn before it
 // is left out, so no two labels ever touch.

@@ -45,6 +45,9 @@ public:
     // The least room between two time labels on the axis, in logical pixels.
     static constexpr float kTimeLabelGap = 8.0f;
 
+    LiveReadoutLayer();
+    ~LiveReadoutLayer() override;
+
     ChartPass pass() const override { return ChartPass::DynamicOverlay; }
     uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
