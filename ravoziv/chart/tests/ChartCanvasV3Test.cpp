@@ -473,6 +473,41 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
     EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
 }
 
+// The chrome stays on the surface between live frames: a print changes the price, its line and
+// pill and the header's readout, and a live frame asks Qt for those alone, not for the symbol
+// or the toolbar.
+TEST_F(ChartCanvasV3Test, ALiveFrameLeavesTheChromeInPlaceAndAsksOnlyForWhatThePrintChanged) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(-1, -1); // no crosshair over the price axis
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double prices[] = {std::round((low + (high - low) * 0.2) * 4) / 4,
+                             std::round((low + (high - low) * 0.8) * 4) / 4};
+    // The symbol and the toolbar's left end, which no print changes.
+    const QRegion chromeAway = QRegion(QRect(0, 0, 60, 16)) + QRect(0, 26, 300, 10);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "print " << i);
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), prices[i % 2], 1, i % 2 == 0, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        const QRegion asked = chart->surface().unpresented;
+        EXPECT_FALSE(asked.isEmpty());
+        // The first frame after the whole one puts the whole base back.
+        if (i > 0)
+            EXPECT_TRUE(asked.intersected(chromeAway).isEmpty()) << "the frame shows chrome that did not change";
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        const QImage shown =
+            chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
+}
+
 // The paint after the tick's composition shows that frame. Prints that came in between are the
 // next tick's (composing them here drew a second frame within the interval and showed only
 // the part of it where the first changed); anything else that changed the frame is drawn now.
