@@ -17,9 +17,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 #include "ChartBenchKit.h"
 #include "chart/ChartCanvasV3.h"
@@ -262,26 +265,30 @@ double threadCpuMs() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// The live path as a trader's screen drives it: prints every 2 ms on a 60 Hz trade bus, handed to
-// the chart through the event loop, the chart's own frame tick and the paints Qt sends, for one
-// second an iteration. The time is the window thread's CPU time per frame shown (the peer of the
-// repaint by hand above, whose time is the same work without the event loop).
+// The live path as a trader's screen drives it: prints every 2 ms pushed on a 60 Hz trade bus
+// from a thread of their own, as the stream thread pushes them, handed to the chart through the
+// event loop, the chart's own frame tick and the paints Qt sends, for one second an iteration.
+// The time is the window thread's CPU time per frame shown (the peer of the repaint by hand
+// above, whose time is the same work without the event loop); the pushes cost the window thread
+// nothing, as on a trader's screen.
 void BM_ChartLiveThroughTheEventLoop(benchmark::State& state) {
     BenchChart& b = benchChart();
     TradeBus bus(60, 131072);
     QObject::connect(&bus, &TradeBus::tradesReceived, b.chart.get(), &ChartCanvasV3::setLastTrades,
                      Qt::QueuedConnection);
     const double price = b.chart->series().liveBar().formingBar().realClose;
-    int step = 0;
-    QTimer feed;
-    feed.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&feed, &QTimer::timeout, &bus, [&] {
-        bus.pushTrade(QStringLiteral("ES"), price + 0.25 * ((step % 8) - 4), 1, step % 2 == 0, 0);
-        ++step;
+    std::atomic<bool> feeding{true};
+    std::thread feed([&] {
+        const TradeBus::SymbolTag es = TradeBus::symbolTag(QStringLiteral("ES"));
+        auto due = std::chrono::steady_clock::now();
+        for (int step = 0; feeding.load(std::memory_order_relaxed); ++step) {
+            bus.pushTrade(es, price + 0.25 * ((step % 8) - 4), 1, step % 2 == 0, 0);
+            due += std::chrono::milliseconds(2);
+            std::this_thread::sleep_until(due);
+        }
     });
     PaintCount count;
     b.chart->installEventFilter(&count);
-    feed.start(2);
     double frames = 0, cpu = 0;
     for (auto _ : state) {
         const int paints = count.paints;
@@ -295,7 +302,9 @@ void BM_ChartLiveThroughTheEventLoop(benchmark::State& state) {
         cpu += spent;
         state.SetIterationTime(spent / shown / 1000.0);
     }
-    feed.stop();
+    feeding.store(false, std::memory_order_relaxed);
+    feed.join();
+    QCoreApplication::processEvents(); // the last batch's queued call, while the bus still exists
     b.chart->removeEventFilter(&count);
     state.counters["frames_per_s"] = frames / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["cpu_ms_per_frame"] = cpu / std::max(frames, 1.0);

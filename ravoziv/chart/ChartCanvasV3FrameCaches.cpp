@@ -7,6 +7,7 @@
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Series.h"
 
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FramePacing.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -400,6 +401,13 @@ std::vector<QRect> ChartCanvasV3::FrameCaches::composeTail(SkCanvas* c, QImage& 
     drawTail();
     tailDamage.finish(c);
     tailOnRaster = false;
+    if (tailDamage.overlayBroken()) {
+        // The tail drew where the chrome was kept, over it instead of under it: the frame is
+        // composed whole.
+        composeWhole([this, c] { m_chart.renderScene(c); });
+        all = true;
+        return {};
+    }
     all = tailDamage.changedAll() || tailDamage.lastRestoredPixels() < 0;
     std::vector<QRect> spans;
     if (!all)
@@ -417,6 +425,30 @@ void ChartCanvasV3::FrameCaches::renderToImage(const std::function<void()>& prep
     render();
     renderingToImage = false;
     framePrepared = false;
+}
+
+void ChartCanvasV3::FrameCaches::layChromeBands(SkCanvas* canvas, std::span<const SkRect> bands) {
+    if (!chromeImage)
+        return;
+    // A drawn-level snapshot is a copy of the raster under the chrome: the chrome is laid and
+    // taken up again with the tail there, and a snapshot taken over a kept chrome is dropped.
+    const bool levels = bool(m_chart.drawings().levelsSnapshot());
+    if (tailOnRaster && levels && tailDamage.overlayKept())
+        m_chart.drawings().dropLevelsSnapshot();
+    if (!tailOnRaster || levels || !canvas->getTotalMatrix().isIdentity()) {
+        for (const SkRect& band : bands)
+            if (!band.isEmpty())
+                canvas->drawImageRect(chromeImage.get(), band, band, SkSamplingOptions(), nullptr,
+                                      SkCanvas::kStrict_SrcRectConstraint);
+        return;
+    }
+    std::vector<QRect> rects;
+    rects.reserve(bands.size());
+    for (const SkRect& band : bands)
+        if (!band.isEmpty())
+            rects.push_back(QRect(QPoint(int(band.fLeft), int(band.fTop)),
+                                  QPoint(int(band.fRight) - 1, int(band.fBottom) - 1)));
+    tailDamage.layOverlay(canvas, *chromeImage, rects, chromeKey);
 }
 
 void ChartCanvasV3::FrameCaches::rebuildChromeImage() {

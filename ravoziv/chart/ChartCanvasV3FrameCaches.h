@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class SkCanvas;
@@ -24,6 +25,7 @@ class SkFont;
 class SkImage;
 class SkPicture;
 class SkSurface;
+struct SkRect;
 
 namespace quorvane {
 
@@ -71,6 +73,10 @@ public:
 
     // --- chrome
     void rebuildChromeImage();
+    // Lays the chrome image within `bands` (device pixels, the canvas's matrix the identity).
+    // A tail drawn on the on-screen raster over the kept base leaves the chrome in place from
+    // frame to frame: it is laid again only where the base came back or the tail drew under it.
+    void layChromeBands(SkCanvas* canvas, std::span<const SkRect> bands);
 
     // --- what a new surface, density or GPU switch leaves stale
     // The caches kept at the raster's density: the chart layer and its pixels, the base and the

@@ -50,7 +50,11 @@ void ChartCanvasV3::FramePacing::start() {
     refreshTickInterval();
 }
 
-void ChartCanvasV3::markDirty() { m_framePacing->frameDirty = true; }
+void ChartCanvasV3::markDirty() {
+    m_framePacing->frameDirty = true;
+    if (!m_framePacing->foldingPrints)
+        m_framePacing->dirtiedSinceComposeAhead = true;
+}
 
 void ChartCanvasV3::onFrameTick() { m_framePacing->timerTick(); }
 
@@ -156,6 +160,7 @@ void ChartCanvasV3::FramePacing::tick() {
     // and a pending resize keep the whole-widget repaint.
     if (!running && !repaintAgain && !gpuActive && !fullPresent && m_chart.isVisible() &&
         m_chart.surface().canComposeAhead()) {
+        dirtiedSinceComposeAhead = false;
         m_chart.surface().composeAhead(m_chart.view().layout().viewport);
         return;
     }

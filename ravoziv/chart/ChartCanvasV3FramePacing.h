@@ -94,10 +94,26 @@ public:
     void setShotCrosshairTime(qint64 ms);
     bool liveEdgeInViewForTest() const;
 
+    // Prints being folded into the bars: what they change is drawn by the tick the pacing asks,
+    // so a frame the tick composed ahead still stands for the paint that shows it.
+    class FoldingPrints {
+    public:
+        explicit FoldingPrints(FramePacing& pacing) : m_pacing(pacing) { m_pacing.foldingPrints = true; }
+        ~FoldingPrints() { m_pacing.foldingPrints = false; }
+        FoldingPrints(const FoldingPrints&) = delete;
+        FoldingPrints& operator=(const FoldingPrints&) = delete;
+
+    private:
+        FramePacing& m_pacing;
+    };
+
     // What asks for the next frame: new content, a moved crosshair, a view still moving.
     QTimer* frameTimer = nullptr;
     int frameIntervalMs = 16;
     bool frameDirty = true;
+    bool foldingPrints = false;
+    // Something other than prints made the frame dirty since the tick last composed ahead.
+    bool dirtiedSinceComposeAhead = true;
     bool cursorDirty = false;
     bool repaintAgain = false;
     int64_t minuteStamp = 0;

@@ -5,6 +5,7 @@
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3FrameCaches.h"
 #include "chart/ChartCanvasV3FramePacing.h"
+#include "chart/ChartCanvasV3View.h"
 
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkImage.h"
@@ -37,6 +38,22 @@ void ChartCanvasV3::Surface::composeAhead(const Viewport& view) {
     composedAheadView = view;
     if (!unpresented.isEmpty())
         m_chart.update(unpresented);
+}
+
+bool ChartCanvasV3::Surface::composedAheadStands() const {
+    const Viewport& now = m_chart.view().viewport;
+    const Viewport& was = composedAheadView;
+    const bool sameView = was.first == now.first && was.frac == now.frac && was.visibleBars == now.visibleBars &&
+                          was.barWidth == now.barWidth;
+    const FramePacing& pacing = m_chart.framePacing();
+    if (!composedAhead || !sameView || pacing.cursorDirty || pacing.repaintAgain)
+        return false;
+    // Drawing the prints again here would compose a second frame within the interval, and show
+    // only the part of it where the first one changed.
+    if (pacing.frameDirty)
+        return !pacing.dirtiedSinceComposeAhead;
+    return m_chart.scene().computeBaseKey() == m_chart.frameCaches().baseKey &&
+           m_chart.scene().computeFrameHash() == m_chart.frameCaches().frameHash;
 }
 
 void ChartCanvasV3::Surface::takeScale(float scale) {

@@ -47,6 +47,10 @@ public:
     bool canComposeAhead() const;
     // Composes the frame for `view` ahead of the paint and asks for only what changed.
     void composeAhead(const Viewport& view);
+    // Whether the frame the tick composed ahead is what the paint shows: nothing changed since
+    // (the view is compared too: what the geometry derives from it is not keyed until prepared),
+    // or only prints came, which the tick the pacing asks next draws.
+    bool composedAheadStands() const;
     // Takes another density (an export's, then the screen's again): the pixels are made anew.
     void takeScale(float scale);
     // The window shows something other than the surface: the next paint presents it whole.

@@ -498,17 +498,8 @@ void ChartCanvasV3::paintEvent(QPaintEvent* event) {
     const double started = FramePacing::clockMs();
     ++m_framePacing->perf.paints;
     if (m_surface->canvasWidth == width() && m_surface->canvasHeight == height()) {
-        // Nothing changed since the tick composed the frame: the paint only shows it. (The view
-        // is compared too: what the geometry derives from it is not keyed until prepared.)
-        const Viewport& was = m_surface->composedAheadView;
-        const bool sameView = was.first == m_view->viewport.first && was.frac == m_view->viewport.frac &&
-                              was.visibleBars == m_view->viewport.visibleBars &&
-                              was.barWidth == m_view->viewport.barWidth;
-        const bool composed = m_surface->composedAhead && sameView && !m_framePacing->frameDirty &&
-                              !m_framePacing->cursorDirty && !m_framePacing->repaintAgain &&
-                              m_scene->computeBaseKey() == m_frameCaches->baseKey &&
-                              m_scene->computeFrameHash() == m_frameCaches->frameHash;
-        if (!composed)
+        // The paint only shows the frame the tick composed while that still stands.
+        if (!m_surface->composedAheadStands())
             m_surface->composeOnSurface();
         m_surface->composedAhead = false;
         QPainter p(this);

@@ -168,10 +168,7 @@ void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
             if (!bands[4].intersect(inner))
                 bands[4] = SkRect::MakeEmpty();
         }
-        for (const SkRect& band : bands)
-            if (!band.isEmpty())
-                canvas->drawImageRect(m_chart.m_frameCaches->chromeImage.get(), band, band, SkSamplingOptions(),
-                                      nullptr, SkCanvas::kStrict_SrcRectConstraint);
+        m_chart.m_frameCaches->layChromeBands(canvas, bands);
     } else {
         canvas->drawImage(m_chart.m_frameCaches->chromeImage, 0, 0);
     }

@@ -5,6 +5,7 @@
 #include "chart/ChartLines.h"
 #include "chart/ChartShapedText.h"
 #include "chart/ChartTheme.h"
+#include "chart/FrameKey.h"
 #include "chart/Viewport.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
@@ -152,6 +153,41 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     readoutValues(in, idx, o, h, l, c, v);
     const bool real = in.realFamily;
     const double pc = idx > 0 ? (real ? r[idx - 1].close : r[idx - 1].ha_close) : o;
+    const bool formingRow = idx + 1 == count && in.forming && in.forming->seeded;
+    const double buy = formingRow ? in.forming->buyVolume : r[idx].buy_volume;
+    const double sell = formingRow ? in.forming->sellVolume : r[idx].sell_volume;
+    const float dpr = in.devicePixelRatio;
+    // The card's texts are written only when what they show changed: a print elsewhere, or the
+    // pointer on the same bar, leaves them as they were.
+    FrameKey inputs;
+    inputs.add(idx).addD(o).addD(h).addD(l).addD(c).addD(v).addD(pc).addD(buy).addD(sell).add(uint64_t(ms));
+    inputs.add(uint64_t(in.tfDurationMs)).flag(in.datesHidden, 0x44).add(uint64_t(d)).flag(real, 0x52);
+    inputs.add(in.themeSignature).addD(dpr).addD(in.plotWidth).addD(in.plotHeight);
+    inputs.add(qHash(currentLocale())).add(uint64_t(displayClockGeneration()));
+    inputs.add(uint64_t(reinterpret_cast<uintptr_t>(font.getTypeface())));
+    if (!m_readoutCard || inputs.h != m_readoutInputKey)
+        renderCard(in, idx, o, h, l, c, v, pc, buy, sell, ms, inputs.h);
+    if (m_readoutCard) {
+        const SkISize base = canvas->getBaseLayerSize();
+        const float dev = in.canvasWidth > 0 ? float(base.width()) / float(in.canvasWidth) : dpr;
+        canvas->save();
+        canvas->resetMatrix();
+        if (std::abs(dev - dpr) > 1e-3f)
+            canvas->scale(dev / dpr, dev / dpr);
+        canvas->drawImage(m_readoutCard, std::floor(std::floor(in.plotLeft + 4) * dpr),
+                          std::floor(std::floor(in.plotTop + 4) * dpr));
+        canvas->restore();
+    }
+}
+
+void ChartCrosshair::renderCard(const ChartCrosshairInputs& in, uint64_t idx, double o, double h, double l, double c,
+                                double v, double pc, double buy, double sell, int64_t ms, uint64_t inputKey) {
+    const ChartTheme& theme = *in.theme;
+    const SkFont font = crosshairMono(10);
+    const int d = in.decimals;
+    std::tm tm{};
+    char suffix[16] = {0};
+    displaySuffix(long(ms / 1000), suffix, sizeof suffix);
     const uint32_t cc = c >= pc ? theme.up : theme.down;
     char texts[7][48];
     numtext::format(texts[0], 24, "%.*f", d, o);
@@ -160,9 +196,6 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
     numtext::format(texts[3], 24, "%.*f", d, c);
     numtext::format(texts[4], 40, "%+.*f (%+.2f%%)", d, c - pc, pc != 0 ? (c - pc) / pc * 100 : 0.0);
     numtext::format(texts[5], 24, "%.0f", v);
-    const bool formingRow = idx + 1 == count && in.forming && in.forming->seeded;
-    const double buy = formingRow ? in.forming->buyVolume : r[idx].buy_volume;
-    const double sell = formingRow ? in.forming->sellVolume : r[idx].sell_volume;
     const double delta = buy - sell;
     const bool fractional = std::abs(delta - std::round(delta)) > 1e-9;
     const bool zero = fractional ? std::abs(delta) < 0.005 : std::abs(delta) < 0.5;
@@ -305,17 +338,7 @@ void ChartCrosshair::paint(SkCanvas* canvas, const ChartCrosshairInputs& in, Cha
             m_readoutKey = key;
         }
     }
-    if (m_readoutCard) {
-        const SkISize base = canvas->getBaseLayerSize();
-        const float dev = in.canvasWidth > 0 ? float(base.width()) / float(in.canvasWidth) : dpr;
-        canvas->save();
-        canvas->resetMatrix();
-        if (std::abs(dev - dpr) > 1e-3f)
-            canvas->scale(dev / dpr, dev / dpr);
-        canvas->drawImage(m_readoutCard, std::floor(std::floor(in.plotLeft + 4) * dpr),
-                          std::floor(std::floor(in.plotTop + 4) * dpr));
-        canvas->restore();
-    }
+    m_readoutInputKey = m_readoutCard && m_readoutKey == key ? inputKey : 0;
 }
 
 } // namespace quorvane

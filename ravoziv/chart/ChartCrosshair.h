@@ -50,14 +50,22 @@ public:
     ~ChartCrosshair();
     void paint(SkCanvas* canvas, const ChartCrosshairInputs& in, ChartShapedText& text);
     // The card is rendered at the device ratio: a picture at another scale renders it afresh.
-    void dropCache() { m_readoutCard.reset(); }
+    void dropCache() {
+        m_readoutCard.reset();
+        m_readoutInputKey = 0;
+    }
     // The values the card shows for a bar: the forming bar's as the prints have grown it.
     static void readoutValues(const ChartCrosshairInputs& in, unsigned long index, double& open, double& high,
                               double& low, double& close, double& volume);
 
 private:
+    // Writes the card's texts for the bar's values and renders it into m_readoutCard.
+    void renderCard(const ChartCrosshairInputs& in, uint64_t idx, double o, double h, double l, double c, double v,
+                    double pc, double buy, double sell, int64_t ms, uint64_t inputKey);
+
     sk_sp<SkImage> m_readoutCard;
-    uint64_t m_readoutKey = 0;
+    uint64_t m_readoutKey = 0;      // of the texts and colours it shows
+    uint64_t m_readoutInputKey = 0; // of the values and settings those were written from
 };
 
 } // namespace quorvane

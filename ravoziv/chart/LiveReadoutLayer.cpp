@@ -68,6 +68,79 @@ uint64_t LiveReadoutLayer::contentKey(const ChartLayerView&) const {
     return k.h;
 }
 
+LiveReadoutLayer::LiveReadoutLayer() = default;
+LiveReadoutLayer::~LiveReadoutLayer() = default;
+
+// Seven time labels along the axis; a label on a new day carries the date. On a narrow chart the
+// seven do not fit: a label that would come closer than a small gap to the one drawn before it
+// is left out, so no two labels ever touch.
+void LiveReadoutLayer::layOutTimeLabels(const ChartLayerView& view) {
+    const QuorvaneChartV2HaBar* r = view.bars.rows;
+    const CoordinateMapper& m = *view.mapper;
+    const uint64_t n = view.visibleCount;
+    const auto rowAt = [&](int i) {
+        return view.visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
+    };
+    FrameKey key;
+    for (int i = 0; i <= 6; ++i) {
+        const uint64_t idx = rowAt(i);
+        key.add(uint64_t(r[idx].time)).addD(m.xForRow(double(idx)));
+    }
+    key.addD(view.plotLeft).addD(view.plotWidth).add(uint64_t(m_in.tfDurationMs)).flag(m_in.datesHidden, 0x44);
+    key.add(qHash(currentLocale())).add(uint64_t(displayClockGeneration()));
+    const SkFont font = readoutMono(10);
+    key.add(uint64_t(reinterpret_cast<uintptr_t>(m_in.text))).add(uint64_t(reinterpret_cast<uintptr_t>(font.getTypeface())));
+    if (key.h == m_timeLabelsKey && !m_timeLabels.empty())
+        return;
+    m_timeLabelsKey = key.h;
+    m_timeLabels.clear();
+    m_timeLabelSpans.clear();
+    char buf[64];
+    const bool english = currentLocale() == QLatin1String("en");
+    int previousDay = -1;
+    float previousRight = -1e9f;
+    bool first = true;
+    for (int i = 0; i <= 6; ++i) {
+        const uint64_t idx = rowAt(i);
+        const long sec = long(barTimeSeconds(r[idx].time));
+        std::tm tm{};
+        displayTm(sec, &tm);
+        const int day = tm.tm_yday + 1000 * tm.tm_year;
+        const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+        QByteArray text;
+        if (m_in.tfDurationMs > 86399999) {
+            if (english) {
+                std::strftime(buf, sizeof buf, "%b %d", &tm);
+                text = buf;
+            } else {
+                text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
+            }
+        } else if (first || day == previousDay || m_in.datesHidden) {
+            std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
+            text = buf;
+        } else if (english) {
+            std::strftime(buf, sizeof buf, "%b %d %H:%M", &tm);
+            text = buf;
+        } else {
+            std::snprintf(buf, sizeof buf, " %02d:%02d", tm.tm_hour, tm.tm_min);
+            text = uiDate(date, QStringLiteral("MMM dd")).toUtf8() + buf;
+        }
+        const ChartShapedText::ShapedText& shaped = m_in.text->shaped(font, 0, text.constData());
+        if (!shaped.blob)
+            continue;
+        const float cx = m.xForRow(double(idx));
+        const float x = std::clamp(cx - shaped.width / 2, view.plotLeft,
+                                   std::max(view.plotLeft, view.plotLeft + view.plotWidth - shaped.width));
+        if (x < previousRight + kTimeLabelGap)
+            continue;
+        m_timeLabels.push_back({shaped.blob, x});
+        m_timeLabelSpans.append(QPair<float, float>(x, x + shaped.width));
+        previousRight = x + shaped.width;
+        previousDay = day;
+        first = false;
+    }
+}
+
 void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
     if (view.visibleCount == 0 || !(view.plotWidth > 1) || !view.mapper || !view.theme || !m_in.text)
         return;
@@ -127,58 +200,12 @@ void LiveReadoutLayer::paint(SkCanvas* canvas, const ChartLayerView& view) {
         }
     }
 
-    // Seven time labels along the axis; a label on a new day carries the date. On a narrow
-    // chart the seven do not fit: a label that would come closer than a small gap to the one
-    // drawn before it is left out, so no two labels ever touch.
     {
+        layOutTimeLabels(view);
         SkPaint ink(theme.fgMuted);
         ink.setAntiAlias(true);
-        const bool english = currentLocale() == QLatin1String("en");
-        const uint64_t n = view.visibleCount;
-        int previousDay = -1;
-        float previousRight = -1e9f;
-        bool first = true;
-        m_timeLabelSpans.clear();
-        for (int i = 0; i <= 6; ++i) {
-            const uint64_t idx =
-                view.visibleFirst + std::min<uint64_t>(n - 1, uint64_t(std::llround(double(i) / 6.0 * double(n - 1))));
-            const long sec = long(barTimeSeconds(r[idx].time));
-            std::tm tm{};
-            displayTm(sec, &tm);
-            const int day = tm.tm_yday + 1000 * tm.tm_year;
-            const QDate date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-            QByteArray text;
-            if (m_in.tfDurationMs > 86399999) {
-                if (english) {
-                    std::strftime(buf, sizeof buf, "%b %d", &tm);
-                    text = buf;
-                } else {
-                    text = uiDate(date, QStringLiteral("MMM dd")).toUtf8();
-                }
-            } else if (first || day == previousDay || m_in.datesHidden) {
-                std::snprintf(buf, sizeof buf, "%02d:%02d", tm.tm_hour, tm.tm_min);
-                text = buf;
-            } else if (english) {
-                std::strftime(buf, sizeof buf, "%b %d %H:%M", &tm);
-                text = buf;
-            } else {
-                std::snprintf(buf, sizeof buf, " %02d:%02d", tm.tm_hour, tm.tm_min);
-                text = uiDate(date, QStringLiteral("MMM dd")).toUtf8() + buf;
-            }
-            const ChartShapedText::ShapedText& shaped = m_in.text->shaped(font, 0, text.constData());
-            if (!shaped.blob)
-                continue;
-            const float cx = m.xForRow(double(idx));
-            const float x = std::clamp(cx - shaped.width / 2, view.plotLeft,
-                                       std::max(view.plotLeft, view.plotLeft + view.plotWidth - shaped.width));
-            if (x < previousRight + kTimeLabelGap)
-                continue;
-            canvas->drawTextBlob(shaped.blob, x, H - 9, ink);
-            m_timeLabelSpans.append(QPair<float, float>(x, x + shaped.width));
-            previousRight = x + shaped.width;
-            previousDay = day;
-            first = false;
-        }
+        for (const TimeLabel& label : m_timeLabels)
+            canvas->drawTextBlob(label.blob, label.x, H - 9, ink);
     }
 
     if (m_in.crosshair.pointerX >= 0) {

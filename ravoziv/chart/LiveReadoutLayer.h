@@ -8,9 +8,16 @@
 #include "chart/ChartHeaderReadout.h"
 #include "chart/ChartLayer.h"
 
+#include "render/canvas/SkRefCnt.h"
+
 #include <QList>
 #include <QPair>
 #include <QRectF>
+
+#include <cstdint>
+#include <vector>
+
+class SkTextBlob;
 
 namespace quorvane {
 
@@ -38,6 +45,9 @@ public:
     // The least room between two time labels on the axis, in logical pixels.
     static constexpr float kTimeLabelGap = 8.0f;
 
+    LiveReadoutLayer();
+    ~LiveReadoutLayer() override;
+
     ChartPass pass() const override { return ChartPass::DynamicOverlay; }
     uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
@@ -52,9 +62,20 @@ public:
     const QRectF& liveEdgeRect() const { return m_liveEdgeRect; }
 
 private:
+    // The time labels as laid out for the bars, the place and the clock they were laid out for:
+    // a live print changes none of them, so they are written and shaped again only when the
+    // view, the bars' times, the language or the display clock change.
+    struct TimeLabel {
+        sk_sp<SkTextBlob> blob;
+        float x = 0;
+    };
+    void layOutTimeLabels(const ChartLayerView& view);
+
     Inputs m_in;
     ChartCrosshair m_crosshair; // the lines, pills and the bar card it keeps as an image
     QList<QPair<float, float>> m_timeLabelSpans;
+    std::vector<TimeLabel> m_timeLabels;
+    uint64_t m_timeLabelsKey = 0;
     QRectF m_liveEdgeRect;
 };
 

@@ -394,7 +394,7 @@ int runTickGlassTest(const SelfTestRun& run) {
     QObject::connect(&bus, &TradeBus::tradesReceived, chart.get(), &ChartCanvasV3::setLastTrades,
                      Qt::QueuedConnection);
 
-    const double budget = envNumberOr("QUORVANE_TICKGLASS_BUDGET_MS", 60.0);
+    const double budget = envNumberOr("QUORVANE_TICKGLASS_BUDGET_MS", 20.0);
     const double drawBudget = envNumberOr("QUORVANE_TICKGLASS_DRAW_BUDGET_MS", 6.0);
     const double driftMax = envNumberOr("QUORVANE_TICKGLASS_DRIFT_MAX", 1.15);
     const double driftMaxP95 = envNumberOr("QUORVANE_TICKGLASS_DRIFT_MAX_P95", 1.25);

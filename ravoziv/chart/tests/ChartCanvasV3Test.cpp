@@ -473,6 +473,99 @@ TEST_F(ChartCanvasV3Test, LiveFramesTheTickComposesShowOnlyWhatChangedAndTheWind
     EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
 }
 
+// The chrome stays on the surface between live frames: a print changes the price, its line and
+// pill and the header's readout, and a live frame asks Qt for those alone, not for the symbol
+// or the toolbar.
+TEST_F(ChartCanvasV3Test, ALiveFrameLeavesTheChromeInPlaceAndAsksOnlyForWhatThePrintChanged) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(-1, -1); // no crosshair over the price axis
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double prices[] = {std::round((low + (high - low) * 0.2) * 4) / 4,
+                             std::round((low + (high - low) * 0.8) * 4) / 4};
+    // The symbol and the toolbar's left end, which no print changes.
+    const QRegion chromeAway = QRegion(QRect(0, 0, 60, 16)) + QRect(0, 26, 300, 10);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "print " << i);
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), prices[i % 2], 1, i % 2 == 0, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        const QRegion asked = chart->surface().unpresented;
+        EXPECT_FALSE(asked.isEmpty());
+        // The first frame after the whole one puts the whole base back.
+        if (i > 0)
+            EXPECT_TRUE(asked.intersected(chromeAway).isEmpty()) << "the frame shows chrome that did not change";
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        const QImage shown =
+            chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(shown, composed, shown.rect()), 0);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(shown, fresh, shown.rect()), 0);
+}
+
+// The paint after the tick's composition shows that frame. Prints that came in between are the
+// next tick's (composing them here drew a second frame within the interval and showed only
+// the part of it where the first changed); anything else that changed the frame is drawn now.
+TEST_F(ChartCanvasV3Test, ThePaintAfterTheTickShowsItsFrameAndLeavesLaterPrintsToTheNextTick) {
+    auto chart = loadedChart(160);
+    chart->view().setPointerForTest(420, 240);
+    chart->show();
+    ASSERT_TRUE(waitUntil([&] { return chart->windowHandle() && chart->windowHandle()->isExposed(); }));
+    chart->repaint();
+    const auto composes = [&] {
+        const ChartFrameStats& s = chart->framePacing().perfStats();
+        return s.chromeHit + s.chromeMiss;
+    };
+    const auto window = [&] {
+        return chart->screen()->grabWindow(chart->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const double low = chart->series().liveBar().formingBar().realLow,
+                 high = chart->series().liveBar().formingBar().realHigh;
+    const double mid = std::round((low + high) * 2) / 4;
+    struct Row {
+        const char* what;
+        std::function<void(ChartCanvasV3&)> change;
+        bool drawnAtPaint;
+    };
+    // The chart made active redraws its chrome, which a frame of prints then lays as kept.
+    const Row rows[] = {
+        {"the chart made active", [](ChartCanvasV3& c) { c.setActive(true); }, true},
+        {"a print", [&](ChartCanvasV3& c) { c.setLastTrade(QStringLiteral("ES"), low, 1, true); }, false},
+        {"a batch of prints", [&](ChartCanvasV3& c) {
+             c.setLastTrades({TradeTick{QStringLiteral("ES"), high, 1, true, 0}});
+         }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        chart->setLastTrades({TradeTick{QStringLiteral("ES"), mid, 1, true, 0}});
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        ASSERT_TRUE(chart->surface().composedAhead);
+        const QImage composedAhead = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        const uint64_t before = composes();
+        r.change(*chart);
+        chart->update();
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        EXPECT_EQ(composes(), before + (r.drawnAtPaint ? 1 : 0));
+        const QImage shown = window();
+        if (!r.drawnAtPaint)
+            EXPECT_EQ(differingPixels(shown, composedAhead, shown.rect()), 0) << "the paint shows the tick's frame";
+        // The next tick draws what is left, and the window holds the frame as drawn afresh.
+        QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
+        QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
+        const QImage next = window();
+        const QImage composed = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(differingPixels(next, composed, next.rect()), 0);
+        chart->setActive(false);
+    }
+    const QImage fresh = chart->scene().renderSceneToImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(differingPixels(window(), fresh, fresh.rect()), 0);
+}
+
 TEST_F(ChartCanvasV3Test, BackgroundRasterMatchesSyncAndStaleOnesAreDiscarded) {
     auto chart = loadedChart(150);
     chart->scene().renderSceneToImage(); // records the layer and rasterises it on the GUI thread

@@ -1,9 +1,12 @@
+// Where a kept frame's parts drew, so that the next frame puts its snapshot back only there, and
+// the overlay left in place over it.
 #include "render/canvas/FrameDamage.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "render/canvas/SkCanvas.h"
+#include "render/canvas/SkImage.h"
 
 namespace quorvane {
 
@@ -22,11 +25,14 @@ void FrameDamage::composed(uint64_t serial, const QSize& size) {
     std::fill(m_tiles.begin(), m_tiles.end(), 0);
     m_serial = serial;
     m_known = true;
+    m_allFresh = true;
+    m_overlayLaid = m_overlayBroken = false;
 }
 
 void FrameDamage::forget() {
     m_known = false;
     m_drawn.clear();
+    m_overlayHeld = false;
 }
 
 void FrameDamage::clearChanged() {
@@ -84,11 +90,13 @@ std::vector<QRect> FrameDamage::changedSpans() const {
 void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t serial) {
     const bool fits = snapshot.size() == target.size() && snapshot.format() == target.format() &&
                       snapshot.depth() == 32 && target.isDetached();
+    m_overlayLaid = m_overlayBroken = false;
     if (!fits) {
         // Not a copy this can make row by row: the caller's own way, everywhere.
         m_known = false;
         m_restoredPixels = -1;
         m_changedAll = true;
+        m_allFresh = true;
         return;
     }
     uchar* dst = target.bits();
@@ -100,8 +108,11 @@ void FrameDamage::restore(QImage& target, const QImage& snapshot, uint64_t seria
             std::memcpy(dst + y * dstStride, src + y * srcStride, size_t(target.width()) * 4);
         m_restoredPixels = qint64(target.width()) * target.height();
         m_changedAll = true;
+        m_allFresh = true;
     } else {
         m_restoredPixels = 0;
+        m_allFresh = false;
+        m_fresh = m_tiles;
         for (int ty = 0; ty < m_rows; ++ty) {
             const uint8_t* row = m_tiles.data() + size_t(ty) * size_t(m_cols);
             const int y0 = ty * kTile, y1 = std::min(y0 + kTile, target.height());
@@ -136,6 +147,12 @@ void FrameDamage::record(SkCanvas* canvas) {
 void FrameDamage::finish(SkCanvas* canvas) {
     if (canvas)
         canvas->setDamageSink(nullptr);
+    // A frame that did not lay the overlay may have drawn over the one kept: nothing of the
+    // target is known then.
+    if (m_overlayHeld && !m_overlayLaid) {
+        m_overlayHeld = false;
+        m_known = false;
+    }
     if (!m_known) {
         m_drawn.clear();
         return;
@@ -149,6 +166,123 @@ void FrameDamage::finish(SkCanvas* canvas) {
         }
     }
     m_drawn.clear();
+}
+
+void FrameDamage::markOverlayTiles(const SkImage& image, std::span<const QRect> bands, uint64_t key) {
+    const bool sameBands = std::equal(bands.begin(), bands.end(), m_overlayBands.begin(), m_overlayBands.end());
+    if (key == m_overlayTilesKey && sameBands && m_overlayTiles.size() == m_tiles.size())
+        return;
+    m_overlayTilesKey = key;
+    m_overlayBands.assign(bands.begin(), bands.end());
+    m_overlayTiles.assign(m_tiles.size(), 0);
+    const QImage& pixels = image.qimage();
+    for (const QRect& band : bands) {
+        const QRect b = band & QRect(QPoint(0, 0), m_size);
+        if (b.isEmpty())
+            continue;
+        for (int ty = b.top() / kTile; ty <= b.bottom() / kTile; ++ty)
+            for (int tx = b.left() / kTile; tx <= b.right() / kTile; ++tx) {
+                uint8_t& tile = m_overlayTiles[size_t(ty) * size_t(m_cols) + size_t(tx)];
+                if (tile)
+                    continue;
+                const QRect part = b & QRect(tx * kTile, ty * kTile, kTile, kTile);
+                for (int y = part.top(); y <= part.bottom() && !tile; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(pixels.constScanLine(y));
+                    for (int x = part.left(); x <= part.right(); ++x)
+                        if (row[x] >> 24) {
+                            tile = 1;
+                            break;
+                        }
+                }
+            }
+    }
+}
+
+void FrameDamage::layOverlay(SkCanvas* canvas, const SkImage& image, std::span<const QRect> bands, uint64_t key) {
+    m_overlayLaid = true;
+    const auto drawPart = [&](const QRect& r) {
+        const SkRect rect = SkRect::MakeXYWH(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
+        canvas->drawImageRect(&image, rect, rect, SkSamplingOptions(), nullptr, SkCanvas::kStrict_SrcRectConstraint);
+    };
+    const QImage& pixels = image.qimage();
+    const bool fits = m_known && pixels.size() == m_size && pixels.depth() == 32 && !m_tiles.empty();
+    if (!fits) {
+        // Laid whole and recorded as a part: the next frame puts the snapshot back under it.
+        for (const QRect& band : bands)
+            if (!band.isEmpty())
+                drawPart(band);
+        m_overlayHeld = false;
+        return;
+    }
+    markOverlayTiles(image, bands, key);
+    const bool held = m_overlayHeld && !m_allFresh;
+    if (held && m_heldKey != key)
+        m_overlayBroken = true;
+    // The tiles the parts drew on so far this frame.
+    std::vector<uint8_t> drawn(m_tiles.size(), 0);
+    for (const QRect& r : m_drawn) {
+        const int c0 = std::max(0, r.left() / kTile), c1 = std::min(m_cols - 1, r.right() / kTile);
+        const int r0 = std::max(0, r.top() / kTile), r1 = std::min(m_rows - 1, r.bottom() / kTile);
+        for (int ty = r0; ty <= r1; ++ty)
+            std::fill_n(drawn.data() + size_t(ty) * size_t(m_cols) + c0, std::max(0, c1 - c0 + 1), uint8_t(1));
+    }
+    // Laid where the target holds the snapshot or a part drew over it this frame; elsewhere it
+    // is still there. A part that drew where it was lies over it: the frame is broken.
+    std::vector<uint8_t> lay(m_tiles.size(), 0);
+    for (size_t t = 0; t < lay.size(); ++t) {
+        if (!m_overlayTiles[t])
+            continue;
+        const bool fresh = !held || m_fresh[t];
+        lay[t] = fresh || drawn[t];
+        if (!fresh && drawn[t])
+            m_overlayBroken = true;
+        if (lay[t] && t < m_changed.size())
+            m_changed[t] = 1;
+    }
+    canvas->setDamageSink(nullptr);
+    for (const QRect& band : bands) {
+        const QRect b = band & QRect(QPoint(0, 0), m_size);
+        if (b.isEmpty())
+            continue;
+        // Runs of tiles in a row, a run repeated in the rows below it laid once with them.
+        const int c0 = b.left() / kTile, c1 = b.right() / kTile;
+        const int t0 = b.top() / kTile, t1 = b.bottom() / kTile;
+        std::vector<QRect> open, row;
+        const auto flush = [&] {
+            for (const QRect& r : open)
+                drawPart(r & b);
+            open.clear();
+        };
+        for (int ty = t0; ty <= t1; ++ty) {
+            row.clear();
+            const uint8_t* tiles = lay.data() + size_t(ty) * size_t(m_cols);
+            for (int tx = c0; tx <= c1;) {
+                if (!tiles[tx]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end <= c1 && tiles[end])
+                    ++end;
+                row.push_back(QRect(tx * kTile, ty * kTile, (end - tx) * kTile, kTile));
+                tx = end;
+            }
+            bool same = row.size() == open.size();
+            for (size_t i = 0; same && i < row.size(); ++i)
+                same = row[i].left() == open[i].left() && row[i].right() == open[i].right();
+            if (same && !open.empty()) {
+                for (QRect& r : open)
+                    r.setBottom(r.bottom() + kTile);
+                continue;
+            }
+            flush();
+            open = row;
+        }
+        flush();
+    }
+    canvas->setDamageSink(&m_drawn);
+    m_overlayHeld = true;
+    m_heldKey = key;
 }
 
 } // namespace quorvane
