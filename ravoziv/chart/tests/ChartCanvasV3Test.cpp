@@ -545,9 +545,12 @@ TEST_F(ChartCanvasV3Test, ThePaintAfterTheTickShowsItsFrameAndLeavesLaterPrintsT
         chart->setLastTrades({TradeTick{QStringLiteral("ES"), mid, 1, true, 0}});
         QMetaObject::invokeMethod(chart.get(), "onFrameTick", Qt::DirectConnection);
         ASSERT_TRUE(chart->surface().composedAhead);
+        r.change(*chart);
+        // A batch that comes more than the print gap after the tick's frame (on a loaded
+        // machine it may) gets a frame of its own at once; either way the paint shows the
+        // frame composed last and composes nothing more for prints.
         const QImage composedAhead = chart->surface().rasterPixels.convertToFormat(QImage::Format_RGB32);
         const uint64_t before = composes();
-        r.change(*chart);
         chart->update();
         QCoreApplication::sendPostedEvents(chart.get(), QEvent::UpdateRequest);
         EXPECT_EQ(composes(), before + (r.drawnAtPaint ? 1 : 0));
