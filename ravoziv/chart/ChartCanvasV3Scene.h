@@ -46,15 +46,6 @@ public:
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    // How the frame being composed draws the chart layer: scaled from the range it was recorded
-    // at to the one shown, from its image or picture, or as the motion picture.
-    struct Composition {
-        double shiftY = 0, scaleY = 1;
-        bool motion = false, useImage = false;
-    };
-    Composition composition;
-    // The chart layer's row of the list, in the composition's transform.
-    void drawChartLayerPass(SkCanvas* canvas);
     void drawSceneTail(SkCanvas* canvas);
     void drawSceneTailToLevels(SkCanvas* canvas);
     void drawChromeLayer(SkCanvas* canvas);
