@@ -29,6 +29,10 @@ namespace quorvane {
 
 class ChartGexData;
 class ChartGridLayer;
+class ChartPictureLayer;
+class ChromeLayer;
+class DrawnLevelsLayer;
+class PerfHudLayer;
 class FormingCandleLayer;
 class LiveReadoutLayer;
 class ChartLayerList;
@@ -72,6 +76,8 @@ public:
     const ChartTimeAxis* timeAxis() const;
     // The menu entries of the layers under a point of the last frame, the topmost layer's first.
     std::vector<ChartLayerMenuEntry> layerMenuEntries(const QPoint& at);
+    // The entries the layers place in the chart's menu wherever the click is, in pass order.
+    std::vector<ChartLayerMenuEntry> placedMenuEntries(const QPoint& at);
     // The frame as the layers see it, on a canvas at the given device scale; its mapper is the
     // shown range's, held here until the next call.
     ChartLayerView layerView(float deviceScale);
@@ -90,6 +96,8 @@ public:
     // The readouts are handed the header's room as the chrome, painted just before, left it.
     void feedLiveReadout();
     LiveReadoutLayer& liveReadoutLayer() const { return *m_liveReadoutLayer; }
+    // The chart layer's row, handed how the frame being composed draws the recording.
+    ChartPictureLayer& pictureLayer() const { return *m_pictureLayer; }
     void feedCornerNotices();
     void feedTapeAhead();
     void feedCompare();
@@ -213,6 +221,9 @@ private:
     template <typename Inputs>
     void fillPlotFrame(Inputs& in) const;
     class CanvasTimeAxis;
+    class PictureSource;
+    class LevelsSource;
+    class ChromeSource;
 
     ChartCanvasV3& m_chart;
     std::unique_ptr<ChartTimeAxis> m_timeAxis;
@@ -226,6 +237,13 @@ private:
     GexLevelsLayer* m_gexLevels = nullptr; // a row of m_layers
     // The rows of the list, owned by m_layers (as are the rows only the list talks to).
     ChartGridLayer* m_gridLayer = nullptr;
+    std::unique_ptr<PictureSource> m_pictureSource;
+    std::unique_ptr<LevelsSource> m_levelsSource;
+    std::unique_ptr<ChromeSource> m_chromeSource;
+    ChartPictureLayer* m_pictureLayer = nullptr;
+    DrawnLevelsLayer* m_levelsLayer = nullptr;
+    ChromeLayer* m_chromeLayer = nullptr;
+    PerfHudLayer* m_perfHudLayer = nullptr;
     FormingCandleLayer* m_formingCandleLayer = nullptr;
     LiveReadoutLayer* m_liveReadoutLayer = nullptr;
     DepthHeatLayer* m_heatLayer = nullptr;

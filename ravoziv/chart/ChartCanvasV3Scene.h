@@ -6,16 +6,19 @@
 #pragma once
 
 #include "chart/ChartCanvasV3.h"
+#include "chart/ChartCanvasV3View.h"
 #include "chart/Viewport.h"
 
 #include <QImage>
 #include <QList>
 #include <QPair>
 #include <QRectF>
+#include <QString>
 
 #include <cstdint>
 
 class SkCanvas;
+struct QuorvaneChartV2HaBar;
 
 namespace quorvane {
 
@@ -46,20 +49,30 @@ public:
     void recordChartLayer(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordStudyBands(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     void recordConeFills(SkCanvas* canvas, const CoordinateMapper& mapper) const;
-    // How the frame being composed draws the chart layer: scaled from the range it was recorded
-    // at to the one shown, from its image or picture, or as the motion picture.
-    struct Composition {
-        double shiftY = 0, scaleY = 1;
-        bool motion = false, useImage = false;
-    };
-    Composition composition;
-    // The chart layer's row of the list, in the composition's transform.
-    void drawChartLayerPass(SkCanvas* canvas);
     void drawSceneTail(SkCanvas* canvas);
     void drawSceneTailToLevels(SkCanvas* canvas);
     void drawChromeLayer(SkCanvas* canvas);
+    // The chrome of the frame as it stands, drawn from a ChromeFrame.
     void drawChrome(SkCanvas* canvas);
-    void drawStaticOverlay(SkCanvas* canvas);
+
+    // What the chrome is drawn from, taken from the chart as a value: the widget, the view as laid
+    // out with its price mapper, the bars, the market and the chart's own marks (link group, focus).
+    struct ChromeFrame {
+        float width = 0, height = 0;
+        View::Layout layout;
+        CoordinateMapper mapper;
+        const ChartTheme* theme = nullptr;
+        int linkGroup = 0;
+        bool active = false;
+        const QuorvaneChartV2HaBar* rows = nullptr;
+        uint64_t rowCount = 0;
+        int64_t nowMs = 0;
+        bool filmMode = false;
+        double tickSize = 0;
+        int decimals = 2;
+        QString symbol, timeframe; // the symbol as shown (a film's label in its place)
+    };
+    ChromeFrame chromeFrame() const;
 
     // --- what the last frame's header, time axis and live-edge button laid out
     QRectF symbolHitRect;
@@ -71,6 +84,10 @@ public:
     const QRectF& liveEdgeRect() const;
 
 private:
+    // The header line, the view hint, the toolbar strip, the study overlays and the price-axis
+    // labels: what changes only with the view, the data or the settings.
+    void drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f);
+
     ChartCanvasV3& m_chart;
 };
 

@@ -513,4 +513,14 @@ void ChartCanvasV3::Series::noteOlderHistoryResult(int added) {
     m_chart.update();
 }
 
+double ChartCanvasV3::Series::referencePrice() const {
+    const double last = lastTradePrice();
+    const QuorvaneChartV2HaBar* r = rows();
+    const uint64_t n = rowCount();
+    if (last > 0 || !r || n == 0)
+        return last;
+    const QuorvaneChartV2HaBar& newest = r[n - 1];
+    return newest.close > 0 ? newest.close : newest.ha_close;
+}
+
 } // namespace quorvane

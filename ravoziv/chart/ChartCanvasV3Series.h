@@ -123,6 +123,9 @@ public:
 
     // --- the live state: the last price, the forming bar and the tape of recent prints
     double lastTradePrice() const { return m_live.lastTradePrice(); }
+    // What an alert's "above" is measured against: the last trade, or the newest bar's close
+    // before any came (0 without bars).
+    double referencePrice() const;
     const ChartLiveBar& liveBar() const { return m_live; }
     const ChartTape& tape() const { return m_tape; }
     ChartLivePoll& livePoll() { return m_poll; }

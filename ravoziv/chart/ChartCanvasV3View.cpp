@@ -199,6 +199,7 @@ ChartCanvasV3::View::Layout ChartCanvasV3::View::layout() const {
     l.shownPriceHi = shownPriceHi;
     l.priceScaleMode = priceScaleMode;
     l.priceScaleInverted = priceScaleInverted;
+    l.percentBase = percentBase;
     return l;
 }
 

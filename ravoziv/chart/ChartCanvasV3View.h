@@ -36,6 +36,7 @@ public:
         double shownPriceLo = 0, shownPriceHi = 1;
         PriceScaleMode priceScaleMode = PriceScaleMode::Linear;
         bool priceScaleInverted = false;
+        double percentBase = 0; // the Percent and Indexed scales' reference
     };
     Layout layout() const;
     // Runs `paint` over a wider plot, bars and range than the view's (a picture painted past the

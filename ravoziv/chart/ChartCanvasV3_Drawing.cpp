@@ -204,15 +204,16 @@ void ChartCanvasV3::Drawings::setMagnetOn(bool on) {
 // ---------------------------------------------------------------- geometry of drawings
 
 double ChartCanvasV3::Drawings::levelPriceAtY(float y) const {
-    if (!(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo) ||
-        y < m_chart.m_view->plotTop || y > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
+    const View::Layout lay = m_chart.view().layout();
+    if (!(lay.plotHeight > 0) || !(lay.shownPriceHi > lay.shownPriceLo) || y < lay.plotTop ||
+        y > lay.plotTop + lay.plotHeight)
         return 0;
-    const float lo = float(m_chart.m_view->shownPriceLo), hi = float(m_chart.m_view->shownPriceHi);
-    if (m_chart.m_view->priceScaleInverted)
-        y = 2 * m_chart.m_view->plotTop + m_chart.m_view->plotHeight - y;
-    const float t = (y - m_chart.m_view->plotTop) / m_chart.m_view->plotHeight;
+    const float lo = float(lay.shownPriceLo), hi = float(lay.shownPriceHi);
+    if (lay.priceScaleInverted)
+        y = 2 * lay.plotTop + lay.plotHeight - y;
+    const float t = (y - lay.plotTop) / lay.plotHeight;
     double price;
-    if (m_chart.m_view->priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0) {
+    if (lay.priceScaleMode == PriceScaleMode::Logarithmic && hi > lo && lo > 0) {
         const double Lhi = std::log(std::max(double(hi), 1e-12)), Llo = std::log(std::max(double(lo), 1e-12));
         price = std::exp(Lhi - double(t) * std::max(Lhi - Llo, 1e-12));
     } else {
@@ -224,31 +225,32 @@ double ChartCanvasV3::Drawings::levelPriceAtY(float y) const {
 }
 
 int64_t ChartCanvasV3::Drawings::levelTimeAtX(float x) const {
+    const View::Layout lay = m_chart.view().layout();
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    if (!r || count == 0 || m_chart.m_view->visibleCount == 0)
+    if (!r || count == 0 || lay.visibleCount == 0)
         return 0;
-    const float s = m_chart.m_view->viewport.barWidth > 0
-                        ? m_chart.m_view->viewport.barWidth
-                        : m_chart.m_view->plotWidth / float(std::max<uint64_t>(m_chart.m_view->visibleCount, 1));
-    const double p = m_chart.m_view->viewport.position() + (x - m_chart.m_view->plotLeft) / std::max(double(s), 1e-4);
+    const float s = lay.viewport.barWidth > 0 ? lay.viewport.barWidth
+                                              : lay.plotWidth / float(std::max<uint64_t>(lay.visibleCount, 1));
+    const double p = lay.viewport.position() + (x - lay.plotLeft) / std::max(double(s), 1e-4);
     uint64_t idx = uint64_t(std::floor(std::max(p, 0.0)));
-    idx = std::min({idx, m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount - 1, count - 1});
+    idx = std::min({idx, lay.visibleFirst + lay.visibleCount - 1, count - 1});
     return Series::rowTimeMs(r[idx].time);
 }
 
 float ChartCanvasV3::Drawings::levelTimeToXUnclamped(long long timeMs, const CoordinateMapper& mapper, bool& inside) const {
+    const View::Layout lay = m_chart.view().layout();
     float x = 0;
-    if (timeMs >= 1 && m_chart.m_view->externalTimeToX(timeMs, mapper, x)) {
+    if (timeMs >= 1 && m_chart.view().externalTimeToX(timeMs, mapper, x)) {
         inside = true;
         return x;
     }
     inside = false;
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    if (!r || count == 0 || m_chart.m_view->visibleCount == 0)
-        return m_chart.m_view->plotLeft;
-    const uint64_t f = m_chart.m_view->visibleFirst, l = std::min(f + m_chart.m_view->visibleCount - 1, count - 1);
+    if (!r || count == 0 || lay.visibleCount == 0)
+        return lay.plotLeft;
+    const uint64_t f = lay.visibleFirst, l = std::min(f + lay.visibleCount - 1, count - 1);
     const auto xAt = [&](uint64_t i) {
         return float(mapper.plotLeft + (double(i) - mapper.firstPos + 0.5) * mapper.barWidth);
     };
@@ -325,12 +327,12 @@ bool ChartCanvasV3::Drawings::resolvePlacementPoint(float x, float y, double& pr
 }
 
 bool ChartCanvasV3::Drawings::applyShiftConstraint(float x, float y, double& price, int64_t& timeMs, float& sx, float& sy) const {
+    const View::Layout lay = m_chart.view().layout();
     if (!m_placing || (m_drawTool != DrawTool::Trendline && m_drawTool != DrawTool::Fib) ||
-        !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || m_chart.m_view->visibleCount == 0 ||
-        !(m_chart.m_view->plotHeight > 0) || !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo))
+        !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) || lay.visibleCount == 0 || !(lay.plotHeight > 0) ||
+        !(lay.shownPriceHi > lay.shownPriceLo))
         return false;
-    const CoordinateMapper m =
-        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    const CoordinateMapper m = m_chart.view().priceMapper();
     bool inside = false;
     const float ax = levelTimeToXUnclamped(m_anchor1Ms, m, inside);
     const float ay = m.priceToY(m_anchor1Price);
@@ -345,8 +347,8 @@ bool ChartCanvasV3::Drawings::applyShiftConstraint(float x, float y, double& pri
         nx = ax + (x >= ax ? d : -d);
         ny = ay + (y >= ay ? d : -d);
     }
-    nx = std::clamp(nx, m_chart.m_view->plotLeft, m_chart.m_view->plotLeft + m_chart.m_view->plotWidth);
-    ny = std::clamp(ny, m_chart.m_view->plotTop, m_chart.m_view->plotTop + m_chart.m_view->plotHeight);
+    nx = std::clamp(nx, lay.plotLeft, lay.plotLeft + lay.plotWidth);
+    ny = std::clamp(ny, lay.plotTop, lay.plotTop + lay.plotHeight);
     const double p = levelPriceAtY(ny);
     if (!(p > 0))
         return false;
@@ -367,21 +369,20 @@ void ChartCanvasV3::Drawings::applyActiveDrawStyle(LevelObject& obj) const {
 }
 
 bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& price, bool& snapped, bool& matched) const {
+    const View::Layout lay = m_chart.view().layout();
     price = 0;
     snapped = matched = false;
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
-    if (!r || count == 0 || m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
-        !(m_chart.m_view->shownPriceHi > m_chart.m_view->shownPriceLo) || row >= count)
+    if (!r || count == 0 || lay.visibleCount == 0 || !(lay.plotHeight > 0) || !(lay.shownPriceHi > lay.shownPriceLo) ||
+        row >= count)
         return false;
     const double h = r[row].ha_high;
     if (!(h > 0))
         return false;
-    const CoordinateMapper m =
-        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    const CoordinateMapper m = m_chart.view().priceMapper();
     const float x = m.xForRow(double(row)), y = m.priceToY(h);
-    if (x < m_chart.m_view->plotLeft || x > m_chart.m_view->plotLeft + m_chart.m_view->plotWidth ||
-        y < m_chart.m_view->plotTop || y > m_chart.m_view->plotTop + m_chart.m_view->plotHeight)
+    if (x < lay.plotLeft || x > lay.plotLeft + lay.plotWidth || y < lay.plotTop || y > lay.plotTop + lay.plotHeight)
         return false;
     int64_t t = 0;
     float sx = 0, sy = 0;
@@ -392,10 +393,11 @@ bool ChartCanvasV3::Drawings::magnetSnapsToBarHighForTest(uint64_t row, double& 
 }
 
 float ChartCanvasV3::Drawings::gannUnit() const {
+    const View::Layout lay = m_chart.view().layout();
     const auto* r = m_chart.series().rows();
     const uint64_t count = m_chart.series().rowCount();
     if (r && count > 0) {
-        const uint64_t end = std::min(m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount, count);
+        const uint64_t end = std::min(lay.visibleFirst + lay.visibleCount, count);
         const uint64_t begin = end > 14 ? end - 14 : 0;
         double sum = 0;
         for (uint64_t i = begin; i < end; ++i)
@@ -404,9 +406,7 @@ float ChartCanvasV3::Drawings::gannUnit() const {
         if (mean > 0)
             return float(mean);
     }
-    return m_chart.m_view->visibleCount > 0 ? float((m_chart.m_view->shownPriceHi - m_chart.m_view->shownPriceLo) /
-                                                    double(m_chart.m_view->visibleCount))
-                                            : 0.0f;
+    return lay.visibleCount > 0 ? float((lay.shownPriceHi - lay.shownPriceLo) / double(lay.visibleCount)) : 0.0f;
 }
 
 // ---------------------------------------------------------------- building a drawing

@@ -21,6 +21,7 @@
 #include "chart/ChartCanvasV3Surface.h"
 #include "chart/FrameKey.h"
 #include "chart/ChartOptionsChain.h"
+#include "chart/ChartPictureLayer.h"
 #include "chart/ChartLayerList.h"
 #include "chart/ChartMotionLayer.h"
 #include "chart/ClusterBubblesLayer.h"
@@ -356,35 +357,6 @@ void ChartCanvasV3::Scene::recordChartLayer(SkCanvas* c, const CoordinateMapper&
 
 // ---------------------------------------------------------------- composition
 
-// The chart layer's row: its image or picture in the transform the composition set, or the
-// motion picture while a gesture moves the view.
-void ChartCanvasV3::Scene::drawChartLayerPass(SkCanvas* canvas) {
-    FrameCaches& caches = *m_chart.m_frameCaches;
-    const View& view = *m_chart.m_view;
-    if (composition.motion) {
-        caches.drawMotionFrameLayer(canvas);
-        return;
-    }
-    if (composition.useImage && caches.layerRecorded && !caches.chartLayerImage)
-        caches.rasterizeChartLayer();
-    canvas->save();
-    if (view.scrollShiftPx != 0)
-        canvas->translate(float(view.scrollShiftPx), 0);
-    canvas->save();
-    canvas->translate(0, float(composition.shiftY));
-    canvas->scale(1, float(composition.scaleY));
-    if (composition.useImage && caches.chartLayerImage) {
-        const SkMatrix keep = canvas->getTotalMatrix();
-        canvas->resetMatrix();
-        canvas->drawImage(caches.chartLayerImage, float(view.scrollShiftPx) * m_chart.m_surface->rasterScale, 0);
-        canvas->setMatrix(keep);
-    } else if (caches.layerRecorded) {
-        canvas->drawPicture(caches.chartLayerPicture());
-    }
-    canvas->restore();
-    canvas->restore();
-}
-
 void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     FrameCaches& caches = *m_frameCaches;
     // A frame the GPU host paints is timed here; CPU frames are timed by paintEvent.
@@ -404,7 +376,7 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
     m_overlays->feedGrid();
     m_overlays->paintLayers(ChartPass::Grid, canvas);
     // The chart layer is drawn scaled from the price range it was recorded at to the one shown.
-    Scene::Composition& comp = m_scene->composition;
+    ChartPictureLayer::Inputs comp;
     const bool logSpan =
         m_view->priceScaleMode == PriceScaleMode::Logarithmic && m_view->shownPriceLo > 0 && caches.layerPriceLo > 0;
     const double lhi = logSpan ? std::log(caches.layerPriceHi) : caches.layerPriceHi;
@@ -439,6 +411,10 @@ void ChartCanvasV3::renderScene(SkCanvas* canvas) {
         if (handedOff)
             heatDone.wait();
     }
+    comp.recorded = caches.layerRecorded;
+    comp.recordedKey = caches.chartLayerKey;
+    comp.rasterScale = m_surface->rasterScale;
+    m_overlays->pictureLayer().setInputs(comp);
     // The composition passes draw in logical pixels, clipped to the plot: the heat behind the
     // bars, then the chart layer (the first row of its pass) and what was added over it.
     for (const ChartPass pass : {ChartPass::HeatLayer, ChartPass::ChartLayer}) {

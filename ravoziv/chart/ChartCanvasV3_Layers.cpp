@@ -20,6 +20,9 @@
 #include "chart/ChartGridLayer.h"
 #include "chart/ChartLayer.h"
 #include "chart/ChartLayerList.h"
+#include "chart/ChartPictureLayer.h"
+#include "chart/ChromeLayer.h"
+#include "chart/DrawnLevelsLayer.h"
 #include "chart/ChartTimeAxis.h"
 #include "chart/ClusterBubblesLayer.h"
 #include "chart/CompareLayer.h"
@@ -33,9 +36,9 @@
 #include "chart/GammaMarksLayer.h"
 #include "chart/GexLevelsLayer.h"
 #include "chart/GhostMarksLayer.h"
-#include "chart/HostPassLayer.h"
 #include "chart/LiveReadoutLayer.h"
 #include "chart/PaperTradingLayer.h"
+#include "chart/PerfHudLayer.h"
 #include "chart/PriceLimitsLayer.h"
 #include "chart/SessionStatsLayer.h"
 #include "chart/StudyLegendLayer.h"
@@ -46,11 +49,17 @@
 #include "engine_bridge/ChartV2Workspace.h"
 #include "engine_bridge/EngineHandle.h"
 #include "market/SessionTemplate.h"
+#include "shell/windows/SymbolSearchDialog.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkFont.h"
+#include "render/canvas/SkImage.h"
+#include "render/canvas/SkPicture.h"
 #include "render/canvas/skia_text.h"
 
 #include "quorvane_engine.h"
+
+#include <QPointF>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +94,67 @@ private:
     const Overlays& m_overlays;
 };
 
+// The chart layer's recording as the frame's caches keep it, and the fill it records.
+class ChartCanvasV3::Overlays::PictureSource final : public ChartPictureLayer::Source {
+public:
+    explicit PictureSource(ChartCanvasV3& chart) : m_chart(chart) {}
+    void rasterize() override { m_chart.frameCaches().rasterizeChartLayer(); }
+    const SkImage* image() const override { return m_chart.frameCaches().chartLayerImage.get(); }
+    const SkPicture* picture() override { return m_chart.frameCaches().chartLayerPicture().get(); }
+    void drawMoving(SkCanvas* canvas) override { m_chart.frameCaches().drawMotionFrameLayer(canvas); }
+    bool areaFillOn() const override { return m_chart.overlays().isAreaFillEnabled(); }
+    void setAreaFill(bool on) override { m_chart.overlays().setAreaFillEnabled(on); }
+
+private:
+    ChartCanvasV3& m_chart;
+};
+
+// The drawings the drawn-levels row paints, hits and edits from the chart's menu.
+class ChartCanvasV3::Overlays::LevelsSource final : public DrawnLevelsLayer::Source {
+public:
+    explicit LevelsSource(ChartCanvasV3& chart) : m_chart(chart) {}
+    void paintLevels(SkCanvas* canvas) override { m_chart.drawings().paintPass(canvas); }
+    bool drawingAt(float x, float y) const override {
+        int part = 0;
+        return m_chart.levelsEnabled && m_chart.drawings().levelHitTest(QPointF(x, y), part) != 0;
+    }
+    bool editable() const override { return m_chart.levelsEnabled && !m_chart.overlays().isChromeLocked(); }
+    int count() const override { return int(m_chart.drawings().levels().size()); }
+    bool magnetOn() const override { return m_chart.drawings().magnetOn(); }
+    void addZigZag() override {
+        LevelObject zig;
+        zig.symbol = m_chart.symbol();
+        zig.kind = LevelKind::ZigZag;
+        zig.paramsJson = QStringLiteral("{\"reversalPct\":3.0,\"depth\":3}");
+        m_chart.drawings().applyActiveDrawStyle(zig);
+        emit m_chart.levelCreateRequested(zig);
+    }
+    void setMagnetOn(bool on) override {
+        m_chart.drawings().setMagnetOn(on);
+        m_chart.markDirty();
+    }
+    void clearAll() override { m_chart.drawings().clearAllDrawings(); }
+
+private:
+    ChartCanvasV3& m_chart;
+};
+
+// The chrome as the scene paints it, and the trend panel it draws.
+class ChartCanvasV3::Overlays::ChromeSource final : public ChromeLayer::Source {
+public:
+    explicit ChromeSource(ChartCanvasV3& chart) : m_chart(chart) {}
+    void paintChrome(SkCanvas* canvas) override { m_chart.scene().drawChromeLayer(canvas); }
+    bool hasTrendPanel() const override { return m_chart.studies().hasStudyType(QStringLiteral("trendarchitect")); }
+    bool trendPanelHidden() const override { return m_chart.studies().isTrendPanelHidden(); }
+    void setTrendPanelHidden(bool hidden) override {
+        m_chart.studies().setTrendPanelHidden(hidden);
+        m_chart.update();
+    }
+
+private:
+    ChartCanvasV3& m_chart;
+};
+
 // Every pass of the frame is a row of the list, which keeps them in pass order; a row of a later
 // owner for the same pass paints after the chart's own.
 ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
@@ -106,32 +176,25 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_gammaLadder = std::make_unique<GammaLadderLayer>(*m_gex);
     m_gridLayer = &static_cast<ChartGridLayer&>(m_layers->add(std::make_unique<ChartGridLayer>()));
     // The chart layer: the picture the frame caches record and keep, drawn as composed.
-    m_layers->add(std::make_unique<HostPassLayer>(
-        ChartPass::ChartLayer, [&chart](SkCanvas* c) { chart.m_scene->drawChartLayerPass(c); },
-        [&chart] { return chart.m_frameCaches->layerRecorded ? chart.m_frameCaches->chartLayerKey : 0; }));
+    m_pictureSource = std::make_unique<PictureSource>(chart);
+    m_pictureLayer =
+        &static_cast<ChartPictureLayer&>(m_layers->add(std::make_unique<ChartPictureLayer>(*m_pictureSource)));
     m_formingCandleLayer = &static_cast<FormingCandleLayer&>(m_layers->add(std::make_unique<FormingCandleLayer>()));
     m_layers->add(std::make_unique<FormingStudyLayer>());
-    // The drawings, the chrome, the live readouts and the timing box paint from the chart's own
-    // state; each is keyed as the frame keys it.
-    m_layers->add(std::make_unique<HostPassLayer>(
-        ChartPass::Levels, [&chart](SkCanvas* c) { chart.m_drawings->paintPass(c); },
-        [&chart] { return chart.m_scene->computeLevelsKey(); }));
+    m_levelsSource = std::make_unique<LevelsSource>(chart);
+    m_levelsLayer = &static_cast<DrawnLevelsLayer&>(m_layers->add(std::make_unique<DrawnLevelsLayer>(*m_levelsSource)));
     for (const ChartPass pass : {ChartPass::GammaLaneCaption, ChartPass::GammaTopDiamonds, ChartPass::GammaMagnetChevrons})
         m_layers->add(std::make_unique<GammaMarksLayer>(pass, *m_gammaLadder));
     m_gexLevels = &static_cast<GexLevelsLayer&>(m_layers->add(std::make_unique<GexLevelsLayer>(*m_gex)));
+    m_gexLevels->setOnAlert([&chart](double price) {
+        emit chart.alertAtPriceRequested(chart.symbol(), price, chart.series().referencePrice() <= price);
+    });
     m_layers->add(std::make_unique<AxisSpineLayer>());
-    m_layers->add(std::make_unique<HostPassLayer>(
-        ChartPass::Chrome, [&chart](SkCanvas* c) { chart.m_scene->drawChromeLayer(c); },
-        [&chart] { return chart.m_scene->computeChromeKey(); }));
+    m_chromeSource = std::make_unique<ChromeSource>(chart);
+    m_chromeLayer = &static_cast<ChromeLayer&>(m_layers->add(std::make_unique<ChromeLayer>(*m_chromeSource)));
     m_liveReadoutLayer = &static_cast<LiveReadoutLayer&>(m_layers->add(std::make_unique<LiveReadoutLayer>()));
-    // The timing box shows the frames' timing, which every frame changes.
-    m_layers->add(std::make_unique<HostPassLayer>(
-        ChartPass::PerfHud,
-        [&chart](SkCanvas* c) {
-            if (FramePacing::perfHudEnabled())
-                chart.m_framePacing->drawPerfHud(c);
-        },
-        [] { return FramePacing::perfHudEnabled() ? uint64_t(0) : uint64_t(1); }));
+    m_perfHudLayer = &static_cast<PerfHudLayer&>(
+        m_layers->add(std::make_unique<PerfHudLayer>([&chart](SkCanvas* c) { chart.framePacing().drawPerfHud(c); })));
     m_heatLayer = &static_cast<DepthHeatLayer&>(m_layers->add(std::make_unique<DepthHeatLayer>()));
     m_heatLayer->setRasterizer(
         [&chart](QImage& pixels, const std::function<void(SkCanvas*)>& paint, const std::function<QRect()>& content) {
@@ -150,6 +213,20 @@ ChartCanvasV3::Overlays::Overlays(ChartCanvasV3& chart) : m_chart(chart) {
     m_paperTradingLayer = &static_cast<PaperTradingLayer&>(m_layers->add(std::make_unique<PaperTradingLayer>()));
     m_compareLayer = &static_cast<CompareLayer&>(m_layers->add(std::make_unique<CompareLayer>()));
     m_layers->add(std::make_unique<CompareSpreadPaneLayer>(*m_compareLayer));
+    CompareLayer::Controls compare;
+    compare.pick = [&chart] {
+        QPointer<ChartCanvasV3> c(&chart);
+        SymbolSearchDialog dialog(nullptr, c);
+        dialog.setPickOnly(true);
+        if (dialog.exec() != QDialog::Accepted || !c)
+            return;
+        const QString picked = dialog.pickedSymbol().trimmed().toUpper();
+        if (!picked.isEmpty())
+            c->overlays().setCompareSymbol(picked);
+    };
+    compare.setSymbol = [this](const QString& symbol) { setCompareSymbol(symbol); };
+    compare.setSpread = [this](bool on) { setCompareSpreadEnabled(on); };
+    m_compareLayer->setControls(std::move(compare));
     m_marks = std::make_unique<Marks>(*this, chart);
 }
 
@@ -160,8 +237,15 @@ ChartLayerList& ChartCanvasV3::layers() const { return m_overlays->layers(); }
 const ChartTimeAxis* ChartCanvasV3::Overlays::timeAxis() const { return m_timeAxis.get(); }
 
 std::vector<ChartLayerMenuEntry> ChartCanvasV3::Overlays::layerMenuEntries(const QPoint& at) {
-    const ChartLayerView view = layerView(m_chart.m_surface->rasterScale);
+    const ChartLayerView view = layerView(m_chart.surface().raster().scale);
     return m_layers->menuEntries(view, float(at.x()), float(at.y()));
+}
+
+std::vector<ChartLayerMenuEntry> ChartCanvasV3::Overlays::placedMenuEntries(const QPoint& at) {
+    // The gamma rows are written from the frame as it stands, as the plates are.
+    gexLevelsLayer();
+    const ChartLayerView view = layerView(m_chart.surface().raster().scale);
+    return m_layers->placedMenuEntries(view, float(at.x()), float(at.y()));
 }
 
 void ChartCanvasV3::Overlays::paintLayers(ChartPass pass, SkCanvas* canvas) {
@@ -192,6 +276,7 @@ void ChartCanvasV3::Overlays::feedGrid() {
 void ChartCanvasV3::Overlays::feedTailToLevels() {
     m_formingCandleLayer->setInputs(m_chart.candleInputs());
     feedPaperTrading();
+    m_levelsLayer->setInputs({m_chart.scene().computeLevelsKey()});
 }
 
 void ChartCanvasV3::Overlays::feedLiveReadout() {
@@ -270,6 +355,8 @@ void ChartCanvasV3::Overlays::feedTail() {
     feedCompare();
     placeEconCountdown();
     feedTapeAhead();
+    m_chromeLayer->setInputs({m_chart.scene().computeChromeKey()});
+    m_perfHudLayer->setShown(FramePacing::perfHudEnabled());
 }
 
 // ---------------------------------------------------------------- the paper book

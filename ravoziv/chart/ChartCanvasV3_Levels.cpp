@@ -190,16 +190,17 @@ void ChartCanvasV3::Drawings::computeZigZagPivots(const LevelObject& obj,
 }
 
 void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
+    const View::Layout lay = m_chart.view().layout();
+    const ChartTheme& theme = m_chart.chartTheme();
     ++m_levelsPassRuns;
     m_levelHits.clear();
     m_alertLineY.clear();
-    const double lo = m_chart.m_view->shownPriceLo, hi = m_chart.m_view->shownPriceHi;
-    if (m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) || !(lo < hi))
+    const double lo = lay.shownPriceLo, hi = lay.shownPriceHi;
+    if (lay.visibleCount == 0 || !(lay.plotHeight > 0) || !(lo < hi))
         return;
     const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
-    const CoordinateMapper m = m_chart.m_view->mapperFor(m_chart.m_view->viewport, lo, hi);
-    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, W = m_chart.m_view->plotWidth,
-                H = m_chart.m_view->plotHeight, R = L + W, B = T + H;
+    const CoordinateMapper m = m_chart.view().mapperFor(lay.viewport, lo, hi);
+    const float L = lay.plotLeft, T = lay.plotTop, W = lay.plotWidth, H = lay.plotHeight, R = L + W, B = T + H;
     const SkRect plot = SkRect::MakeLTRB(L, T, R, B);
     const SkFont labelFont = lvFont(8.5f), badgeFont = lvFont(7.5f);
     const auto* r = m_chart.series().rows();
@@ -241,7 +242,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
         const bool sel = o.id != 0 && (o.id == m_primarySelectedId || m_selectedIds.contains(o.id));
         const bool muted = o.muted;
         const uint32_t c =
-            (o.colorIndex >= 2 && o.colorIndex <= 11 ? kLvPalette[o.colorIndex] : m_chart.m_theme.accent) | 0xFF000000u;
+            (o.colorIndex >= 2 && o.colorIndex <= 11 ? kLvPalette[o.colorIndex] : theme.accent) | 0xFF000000u;
         const int kind = int(o.kind);
         if (kind < 0 || kind > 14)
             continue;
@@ -287,10 +288,10 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                 const float w1 = lvWidth(badgeFont, first), w = w1 + lvWidth(badgeFont, rest);
                 box.setColor(lvA(c, 0x99));
                 canvas->drawRect(SkRect::MakeLTRB(bx, by, bx + w + 8, by + 12), box);
-                SkPaint a(m_chart.m_theme.accent);
+                SkPaint a(theme.accent);
                 a.setAntiAlias(true);
                 drawCachedText(canvas, first, bx + 4, by + 9, badgeFont, a);
-                SkPaint mu(lvA(m_chart.m_theme.fgMuted, 0xC8));
+                SkPaint mu(lvA(theme.fgMuted, 0xC8));
                 mu.setAntiAlias(true);
                 drawCachedText(canvas, rest, bx + 4 + w1, by + 9, badgeFont, mu);
                 return;
@@ -299,7 +300,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             const float w = lvWidth(badgeFont, text);
             box.setColor(lvA(c, 0x66));
             canvas->drawRect(SkRect::MakeLTRB(bx, by, bx + w + 8, by + 12), box);
-            SkPaint ink(lvA(m_chart.m_theme.accent, 0x88));
+            SkPaint ink(lvA(theme.accent, 0x88));
             ink.setAntiAlias(true);
             drawCachedText(canvas, text, bx + 4, by + 9, badgeFont, ink);
         };
@@ -458,7 +459,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                                             {1, 3, 0xCC60E0A0}, {1, 4, 0xCC40C080}};
             double u = lvParams(o.paramsJson).value(QStringLiteral("unit")).toDouble(0);
             if (o.paramsJson.isEmpty() || !(u > 0))
-                u = (hi - lo) / double(m_chart.m_view->visibleCount);
+                u = (hi - lo) / double(lay.visibleCount);
             const double n = (R - x1) / std::max(double(m.barWidth), 0.001);
             canvas->save();
             canvas->clipRect(plot);
@@ -640,7 +641,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             uint64_t a = std::min(lo2, count - 1);
             if (lo2 > 0 && lo2 < count && o.t1Ms - Series::rowTimeMs(r[lo2 - 1].time) <= Series::rowTimeMs(r[lo2].time) - o.t1Ms)
                 a = lo2 - 1;
-            const uint64_t e = std::min(m_chart.m_view->visibleFirst + m_chart.m_view->visibleCount, count);
+            const uint64_t e = std::min(lay.visibleFirst + lay.visibleCount, count);
             if (a >= e)
                 break;
             double pv = 0, vol = 0;
@@ -653,7 +654,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
                 pv += tp * r[i].volume;
                 vol += r[i].volume;
                 const double value = vol > 0 ? pv / vol : tp;
-                if (i < m_chart.m_view->visibleFirst)
+                if (i < lay.visibleFirst)
                     continue;
                 const float x = m.xForRow(double(i)), y = m.priceToY(value);
                 if (!started) {
@@ -674,7 +675,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
             numtext::format(buf, sizeof buf, "aVWAP %.*f", d, lastV);
             labelBox(std::max(L, lastX - lvWidth(labelFont, buf) - 12), lastY - 13, buf, lvA(c, muted ? 0x88 : 0xE0),
                      muted);
-            if (a >= m_chart.m_view->visibleFirst) {
+            if (a >= lay.visibleFirst) {
                 handle(anchorX, anchorY, true);
                 anchorHit(1, anchorX, anchorY, true);
             }
@@ -764,7 +765,7 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
     drawPlacementPreview(canvas);
 
     if (m_measuring) {
-        const uint32_t a = m_chart.m_theme.accent | 0xFF000000u;
+        const uint32_t a = theme.accent | 0xFF000000u;
         bool inS = false, inE = false;
         const float xS = levelTimeToXUnclamped(m_measureStartMs, m, inS), yS = m.priceToY(m_measureStartPrice);
         const float xE = levelTimeToXUnclamped(m_measureEndMs, m, inE), yE = m.priceToY(m_measureEndPrice);
@@ -776,10 +777,9 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
         canvas->drawRect(box, outline);
         canvas->drawRect(SkRect::MakeXYWH(xS - 3, yS - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
         canvas->drawRect(SkRect::MakeXYWH(xE - 3, yE - 3, 6, 6), lvFill(lvA(a, 0xC0), false));
-        const float s =
-            m_chart.m_view->viewport.barWidth > 0
-                ? m_chart.m_view->viewport.barWidth
-                : float(m_chart.width() - 8 - 64) / float(std::max<uint64_t>(m_chart.m_view->visibleCount, 1));
+        const float s = lay.viewport.barWidth > 0
+                            ? lay.viewport.barWidth
+                            : float(m_chart.width() - 8 - 64) / float(std::max<uint64_t>(lay.visibleCount, 1));
         const int bars = s > 0 ? int(std::lround(std::abs(xE - xS) / s)) : 0;
         const long long D = std::llabs(static_cast<long long>(m_measureEndMs - m_measureStartMs));
         char dur[48];
@@ -827,28 +827,27 @@ void ChartCanvasV3::Drawings::drawLevels(SkCanvas* canvas) {
 // ---------------------------------------------------------------- placement preview
 
 void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
+    const View::Layout lay = m_chart.view().layout();
+    const ChartTheme& theme = m_chart.chartTheme();
     if (!m_chart.levelsEnabled || m_drawTool == DrawTool::Select || m_drawTool == DrawTool::None) {
         m_magnetSnapShown = false;
         return;
     }
-    if (m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) ||
-        !(m_chart.m_view->shownPriceLo < m_chart.m_view->shownPriceHi))
+    if (lay.visibleCount == 0 || !(lay.plotHeight > 0) || !(lay.shownPriceLo < lay.shownPriceHi))
         return;
-    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, R = L + m_chart.m_view->plotWidth,
-                B = T + m_chart.m_view->plotHeight;
-    const int px = m_chart.m_view->mouse.x(), py = m_chart.m_view->mouse.y();
+    const float L = lay.plotLeft, T = lay.plotTop, R = L + lay.plotWidth, B = T + lay.plotHeight;
+    const int px = m_chart.view().pointer().x(), py = m_chart.view().pointer().y();
     if (px < 0 || py < 0 || px < L || px > R || py < T || py > B) {
         m_magnetSnapShown = false;
         return;
     }
-    const CoordinateMapper m =
-        m_chart.m_view->mapperFor(m_chart.m_view->viewport, m_chart.m_view->shownPriceLo, m_chart.m_view->shownPriceHi);
+    const CoordinateMapper m = m_chart.view().priceMapper();
     double price = 0;
     int64_t t = 0;
     float sx = float(px), sy = float(py);
     const bool snapped = resolvePlacementPoint(float(px), float(py), price, t, sx, sy);
     const bool constrained = applyShiftConstraint(float(px), float(py), price, t, sx, sy);
-    const uint32_t a = m_chart.m_theme.accent | 0xFF000000u;
+    const uint32_t a = theme.accent | 0xFF000000u;
     SkPaint ghost = lvStroke(lvA(a, 0xC8), 1.2f);
     ghost.setPathEffect(lvDash(2));
     const auto pointOf = [&](double p, int64_t ms) {
@@ -886,7 +885,7 @@ void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
         canvas->drawRect(SkRect::MakeLTRB(L, std::min(yP, yZ), R, std::max(yP, yZ)), lvFill(lvA(a, 0x1E), false));
         canvas->drawLine(L, yZ, R, yZ, ghost);
         canvas->drawLine(L, yP, R, yP, ghost);
-        dot(SkPoint::Make(L + m_chart.m_view->plotWidth / 2, yZ));
+        dot(SkPoint::Make(L + lay.plotWidth / 2, yZ));
     } else if (tool == DrawTool::Horizontal) {
         canvas->drawLine(L, sy, R, sy, ghost);
     }
@@ -900,6 +899,8 @@ void ChartCanvasV3::Drawings::drawPlacementPreview(SkCanvas* canvas) {
 
 void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTouchSummary& summary, float x, float y,
                                        const LevelObject& obj) {
+    const View::Layout lay = m_chart.view().layout();
+    const ChartTheme& theme = m_chart.chartTheme();
     const int d = m_chart.decimalsForTick(m_chart.series().tickSize());
     // The kind is a word of the current language; the prices follow it as they are.
     const char* titleWord = QT_TR_NOOP("LEVEL");
@@ -974,17 +975,17 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
     };
     std::vector<CardRow> rowsOut;
     if (summary.touchCount <= 0) {
-        rowsOut.push_back({"\xE2\x80\xA2", tr_("new \u2014 no touches yet").toUtf8(), m_chart.m_theme.fgMuted});
+        rowsOut.push_back({"\xE2\x80\xA2", tr_("new \u2014 no touches yet").toUtf8(), theme.fgMuted});
     } else {
-        rowsOut.push_back({tr_("touches").toUtf8(), QByteArray::number(summary.touchCount), m_chart.m_theme.fg});
+        rowsOut.push_back({tr_("touches").toUtf8(), QByteArray::number(summary.touchCount), theme.fg});
         rowsOut.push_back(
-            {"\xE2\x88\x9A " + tr_("held").toUtf8(), QByteArray::number(summary.respectedCount), m_chart.m_theme.accent});
+            {"\xE2\x88\x9A " + tr_("held").toUtf8(), QByteArray::number(summary.respectedCount), theme.accent});
         rowsOut.push_back(
-            {"\xC3\x97 " + tr_("broke").toUtf8(), QByteArray::number(summary.brokenCount), lvA(m_chart.m_theme.fgMuted, 0xD0)});
+            {"\xC3\x97 " + tr_("broke").toUtf8(), QByteArray::number(summary.brokenCount), lvA(theme.fgMuted, 0xD0)});
         if (summary.retestCount > 0)
-            rowsOut.push_back({tr_("retests").toUtf8(), QByteArray::number(summary.retestCount), m_chart.m_theme.fgMuted});
+            rowsOut.push_back({tr_("retests").toUtf8(), QByteArray::number(summary.retestCount), theme.fgMuted});
         const long respect = std::lround(double(summary.respectedCount) * 100.0 / double(summary.touchCount));
-        rowsOut.push_back({tr_("respect").toUtf8(), QByteArray::number(qlonglong(respect)) + "%", m_chart.m_theme.fgMuted});
+        rowsOut.push_back({tr_("respect").toUtf8(), QByteArray::number(qlonglong(respect)) + "%", theme.fgMuted});
         // The newest visits, as the store keeps them (newest first).
         static const char* const kTouchWords[] = {QT_TR_NOOP("touch"), QT_TR_NOOP("held"), QT_TR_NOOP("broke"),
                                                   QT_TR_NOOP("retest")};
@@ -998,7 +999,7 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
             char value[24];
             numtext::format(value, sizeof value, "%.1ft", r.reactionTicks);
             rowsOut.push_back({QByteArray(when) + "  " + tr_(kTouchWords[k]).toUtf8(), value,
-                               r.kind == TouchKind::Respected ? m_chart.m_theme.accent : lvA(m_chart.m_theme.fgMuted, 0xD0)});
+                               r.kind == TouchKind::Respected ? theme.accent : lvA(theme.fgMuted, 0xD0)});
         }
     }
     QByteArray footerText;
@@ -1021,8 +1022,7 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
     cw = std::max(cw, lvWidth(font, footer));
     const float ch = float(rowsOut.size()) * 12 + 19 + 12;
     const float cardW = cw + 16, cardH = ch + 4;
-    const float L = m_chart.m_view->plotLeft, T = m_chart.m_view->plotTop, R = L + m_chart.m_view->plotWidth,
-                B = T + m_chart.m_view->plotHeight;
+    const float L = lay.plotLeft, T = lay.plotTop, R = L + lay.plotWidth, B = T + lay.plotHeight;
     float left = x + 14, top = y + 8;
     if (left + cardW > R)
         left = x - cardW - 14;
@@ -1033,16 +1033,16 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
     if (top < T)
         top = T + 2;
     const SkRect card = SkRect::MakeXYWH(left, top, cardW, cardH);
-    canvas->drawRect(card, lvFill(lvA(m_chart.m_theme.bgPanel, 0xF0), false));
-    SkPaint edge = lvStroke(m_chart.m_theme.borderStrong, 0);
+    canvas->drawRect(card, lvFill(lvA(theme.bgPanel, 0xF0), false));
+    SkPaint edge = lvStroke(theme.borderStrong, 0);
     edge.setAntiAlias(false);
     canvas->drawRect(card, edge);
-    SkPaint ink(m_chart.m_theme.accent);
+    SkPaint ink(theme.accent);
     ink.setAntiAlias(true);
     drawCachedText(canvas, title, left + 8, top + 15, titleFont, ink);
     float base = top + 28;
     for (const CardRow& row : rowsOut) {
-        SkPaint lab(m_chart.m_theme.fgMuted);
+        SkPaint lab(theme.fgMuted);
         lab.setAntiAlias(true);
         drawCachedText(canvas, row.label.constData(), left + 8, base, font, lab);
         SkPaint val(row.color);
@@ -1051,7 +1051,7 @@ void ChartCanvasV3::Drawings::drawLevelHoverCard(SkCanvas* canvas, const LevelTo
                        font, val);
         base += 12;
     }
-    SkPaint foot(lvA(m_chart.m_theme.fgMuted, 0xC0));
+    SkPaint foot(lvA(theme.fgMuted, 0xC0));
     foot.setAntiAlias(true);
     drawCachedText(canvas, footer, left + 8, base, font, foot);
 }
@@ -1099,23 +1099,22 @@ void ChartCanvasV3::Drawings::dropPictures() {
 // What the drawings are and how they look, without where the view is: the part of the key a
 // pan leaves alone. The geometry of the plot and the data the times are placed on belong here.
 uint64_t ChartCanvasV3::Drawings::contentKey() const {
+    const View::Layout lay = m_chart.view().layout();
     const bool preview = m_chart.levelsEnabled && m_drawTool != DrawTool::Select && m_drawTool != DrawTool::None;
     if (preview || m_measuring)
         return 0;
     FrameKey k;
-    k.flag(m_chart.levelsEnabled, 0x4C).add(m_drawGeneration).add(m_chart.m_themeSignature);
+    k.flag(m_chart.levelsEnabled, 0x4C).add(m_drawGeneration).add(m_chart.themeSignature());
     k.add(uint64_t(m_chart.width()))
         .add(uint64_t(m_chart.height()))
-        .addD(m_chart.m_view->plotLeft)
-        .addD(m_chart.m_view->plotTop)
-        .addD(m_chart.m_view->plotWidth);
-    k.addD(m_chart.m_view->plotHeight)
+        .addD(lay.plotLeft)
+        .addD(lay.plotTop)
+        .addD(lay.plotWidth);
+    k.addD(lay.plotHeight)
         .add(m_chart.series().dataGeneration())
         .add(m_chart.series().workspaceGeneration())
         .add(m_chart.series().rowCount());
-    k.add(uint64_t(int(m_chart.m_view->priceScaleMode)))
-        .flag(m_chart.m_view->priceScaleInverted, 0x49)
-        .add(m_hoverGeneration);
+    k.add(uint64_t(int(lay.priceScaleMode))).flag(lay.priceScaleInverted, 0x49).add(m_hoverGeneration);
     k.addD(m_chart.series().tickSize()).add(uint64_t(m_levels.size()));
     for (const LevelObject& o : m_levels) {
         k.add(uint64_t(o.id)).add(uint64_t(int(o.kind))).add(qHash(o.symbol));
@@ -1220,12 +1219,13 @@ sk_sp<SkImage> ChartCanvasV3::Drawings::paintLevelsPart(SkCanvas* canvas, Levels
 // both parts again. The hit records move with the pictures, so a press right after the drag finds
 // what is shown.
 bool ChartCanvasV3::Drawings::drawLevelsShifted(SkCanvas* canvas) {
+    const View::Layout lay = m_chart.view().layout();
     const uint64_t key = contentKey();
-    const double lo = m_chart.m_view->shownPriceLo, hi = m_chart.m_view->shownPriceHi;
-    if (key == 0 || m_chart.m_view->visibleCount == 0 || !(m_chart.m_view->plotHeight > 0) || !(lo < hi))
+    const double lo = lay.shownPriceLo, hi = lay.shownPriceHi;
+    if (key == 0 || lay.visibleCount == 0 || !(lay.plotHeight > 0) || !(lo < hi))
         return false;
     const SkISize size = canvas->getBaseLayerSize();
-    const CoordinateMapper now = m_chart.m_view->mapperFor(m_chart.m_view->viewport, lo, hi);
+    const CoordinateMapper now = m_chart.view().mapperFor(lay.viewport, lo, hi);
     PanDrawings& pan = m_panDrawings;
     float dx = 0, sx = 1, sy = 1, ty = 0;
     bool shifted = pan.spanning && pan.anchored && pan.key == key && pan.anchored.image()->dimensions() == size;
@@ -1293,8 +1293,7 @@ bool ChartCanvasV3::Drawings::drawLevelsShifted(SkCanvas* canvas) {
         m_alertLineY.insert(it.key(), sy * it.value() + ty);
 
     canvas->save();
-    canvas->clipRect(SkRect::MakeXYWH(m_chart.m_view->plotLeft, m_chart.m_view->plotTop, m_chart.m_view->plotWidth,
-                                      m_chart.m_view->plotHeight));
+    canvas->clipRect(SkRect::MakeXYWH(lay.plotLeft, lay.plotTop, lay.plotWidth, lay.plotHeight));
     const auto place = [&](const SparseImage& image, float ox, float ax) {
         canvas->save();
         canvas->translate(ox, ty);

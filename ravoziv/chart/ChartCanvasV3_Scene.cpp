@@ -175,31 +175,54 @@ void ChartCanvasV3::Scene::drawChromeLayer(SkCanvas* canvas) {
     canvas->restore();
 }
 
+ChartCanvasV3::Scene::ChromeFrame ChartCanvasV3::Scene::chromeFrame() const {
+    const ChartCanvasV3& c = m_chart;
+    ChromeFrame f;
+    f.width = float(c.width());
+    f.height = float(c.height());
+    f.layout = c.view().layout();
+    f.mapper = c.view().priceMapper();
+    f.theme = &c.chartTheme();
+    f.linkGroup = c.linkGroup;
+    f.active = c.isActive();
+    f.rows = c.series().rows();
+    f.rowCount = c.series().rowCount();
+    f.nowMs = c.series().nowMs();
+    f.filmMode = c.series().isFilmMode();
+    f.tickSize = c.series().tickSize();
+    f.decimals = c.decimals();
+    f.symbol = c.overlays().displaySymbol().isEmpty() ? c.symbol() : c.overlays().displaySymbol();
+    f.timeframe = c.timeframe();
+    return f;
+}
+
 void ChartCanvasV3::Scene::drawChrome(SkCanvas* canvas) {
-    const float W = float(m_chart.width()), H = float(m_chart.height());
-    const bool ready = m_chart.m_view->visibleCount > 0 && m_chart.m_view->plotWidth > 1;
-    canvas->drawRect(SkRect::MakeLTRB(0, 0, W, 24), SkPaint(m_chart.m_theme.bgPanel));
-    SkPaint rule(m_chart.m_theme.borderStrong);
+    const ChromeFrame f = chromeFrame();
+    const ChartTheme& theme = *f.theme;
+    const float W = f.width, H = f.height;
+    const bool ready = f.layout.visibleCount > 0 && f.layout.plotWidth > 1;
+    canvas->drawRect(SkRect::MakeLTRB(0, 0, W, 24), SkPaint(theme.bgPanel));
+    SkPaint rule(theme.borderStrong);
     rule.setStyle(SkPaint::kStroke_Style);
     rule.setStrokeWidth(1);
     canvas->drawLine(0, 24.5f, W, 24.5f, rule);
-    if (m_chart.linkGroup > 0 && m_chart.linkGroup <= 5)
-        canvas->drawRect(SkRect::MakeLTRB(W - 14, 5, W - 8, 11), SkPaint(kSceneLinkSwatches[m_chart.linkGroup]));
-    if (m_chart.m_active) {
-        SkPaint focus(m_chart.m_theme.accent);
+    if (f.linkGroup > 0 && f.linkGroup <= 5)
+        canvas->drawRect(SkRect::MakeLTRB(W - 14, 5, W - 8, 11), SkPaint(kSceneLinkSwatches[f.linkGroup]));
+    if (f.active) {
+        SkPaint focus(theme.accent);
         focus.setStyle(SkPaint::kStroke_Style);
         focus.setStrokeWidth(1);
         canvas->drawRect(SkRect::MakeLTRB(0.5f, 0.5f, W - 0.5f, H - 0.5f), focus);
     }
     if (ready) {
-        drawStaticOverlay(canvas);
+        drawStaticOverlay(canvas, f);
         return;
     }
     headerRightEdge = 0;
-    m_chart.m_drawings->clearToolbarEdges();
+    m_chart.drawings().clearToolbarEdges();
     const SkFont font = sceneMono(14);
     const QByteArray text = tr_("AWAITING TICK DATA").toUtf8();
-    SkPaint ink(m_chart.m_theme.fgMuted);
+    SkPaint ink(theme.fgMuted);
     ink.setAntiAlias(true);
     drawCachedText(canvas, text.constData(),
                    W * 0.5f - measureAscii(font, text.constData(), size_t(text.size())) * 0.5f, H * 0.5f, font, ink);
@@ -208,28 +231,29 @@ void ChartCanvasV3::Scene::drawChrome(SkCanvas* canvas) {
 // What changes only with the view, the data or the settings, painted into the cached chrome:
 // the header line with the market's session state, the view hint and the price-axis labels on
 // the grid's steps (the labels and the grid lines coincide).
-void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
-    const View& view = *m_chart.m_view;
-    const auto* r = m_chart.m_series->rows();
-    const uint64_t count = m_chart.m_series->rowCount();
+void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas, const ChromeFrame& f) {
+    const View::Layout& view = f.layout;
+    const ChartTheme& theme = *f.theme;
+    const auto* r = f.rows;
+    const uint64_t count = f.rowCount;
     if (!r || view.visibleCount == 0 || !(view.plotWidth > 1))
         return;
-    const float W = float(m_chart.width()), H = float(m_chart.height());
+    const float W = f.width, H = f.height;
     const SkFont header = sceneMono(12), small = sceneMono(10);
 
-    const QString shown = m_chart.m_overlays->displaySymbol().isEmpty() ? m_chart.m_symbol : m_chart.m_overlays->displaySymbol();
+    const QString& shown = f.symbol;
     const QByteArray symbolText = shown.toUpper().toUtf8();
-    const QByteArray tfText = m_chart.m_timeframe.toUpper().toUtf8();
+    const QByteArray tfText = f.timeframe.toUpper().toUtf8();
     const int64_t fixed = fixedNowMsRef();
-    const int64_t nowSec = (fixed != 0 ? fixed : m_chart.m_series->nowMs()) / 1000;
+    const int64_t nowSec = (fixed != 0 ? fixed : f.nowMs) / 1000;
     // A film tells the session of the minute it replays, not of today.
     const int64_t lastRowSec = Series::rowTimeMs(r[count - 1].time) / 1000;
-    const int64_t at = m_chart.m_series->isFilmMode() ? lastRowSec : std::max(lastRowSec, nowSec);
+    const int64_t at = f.filmMode ? lastRowSec : std::max(lastRowSec, nowSec);
     char line[160];
     const QByteArray sessionText = tr_(ChartHeaderReadout::headerSessionState(shown, at)).toUtf8();
     std::snprintf(line, sizeof line, "%s   \xC2\xB7   %s   \xC2\xB7   %s", symbolText.constData(), tfText.constData(),
                   sessionText.constData());
-    SkPaint ink(m_chart.m_theme.fg);
+    SkPaint ink(theme.fg);
     ink.setAntiAlias(true);
     drawCachedText(canvas, line, 8, 17, header, ink);
     const float lineWidth = header.measureText(line, std::strlen(line), SkTextEncoding::kUTF8);
@@ -246,19 +270,19 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
         static const char kSample[] = "188888.88  +1888.88 (+88.88%)";
         const float sample = measureAscii(small, kSample, sizeof kSample - 1);
         if (sample + 12 + headerRightEdge <= W - hintWidth - 8) {
-            SkPaint dim(m_chart.m_theme.fgDimmed);
+            SkPaint dim(theme.fgDimmed);
             dim.setAntiAlias(true);
             drawCachedText(canvas, hint.constData(), W - hintWidth - 8, 17, small, dim);
             hintLeftEdge = W - hintWidth - 8;
         }
     }
 
-    m_chart.m_drawings->drawToolbarStrip(canvas);
-    m_chart.m_studies->drawStudyOverlays(canvas);
+    m_chart.drawings().drawToolbarStrip(canvas);
+    m_chart.studies().drawStudyOverlays(canvas);
 
     // Price-axis labels, right-aligned in the gutter, at exactly the grid's prices.
-    const CoordinateMapper m = view.mapperFor(view.viewport, view.shownPriceLo, view.shownPriceHi);
-    SkPaint label(m_chart.m_theme.fgMuted);
+    const CoordinateMapper& m = f.mapper;
+    SkPaint label(theme.fgMuted);
     label.setAntiAlias(true);
     char buf[48];
     const auto put = [&](double price) {
@@ -288,8 +312,8 @@ void ChartCanvasV3::Scene::drawStaticOverlay(SkCanvas* canvas) {
         }
         return;
     }
-    const double step = ChartGridLayer::priceStep(lo, hi, m_chart.m_series->tickSize(), n);
-    const int d = m_chart.decimals();
+    const double step = ChartGridLayer::priceStep(lo, hi, f.tickSize, n);
+    const int d = f.decimals;
     if (step > 0) {
         int guard = 0;
         for (double v = std::ceil(lo / step) * step; v <= hi && guard < 400; v += step, ++guard) {

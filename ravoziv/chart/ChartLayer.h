@@ -74,9 +74,25 @@ struct ChartLayerView {
     bool studyPaneOverflow = false;
 };
 
+// Where the chart's menu shows an entry: at the top for the layers under the pointer, or at the
+// place the menu keeps for what a pass of the chart draws (wherever the pointer is).
+enum class ChartMenuPlace : uint8_t {
+    UnderPointer, // only from a layer that holds the point
+    Compare,      // after the link group
+    Drawings,     // after the compare symbol
+    Display,      // the display switches, before the price scale
+    GammaAlerts,  // after the alert at the pointer's price
+};
+
 struct ChartLayerMenuEntry {
     QString text; // shown through tr_ by the layer
     std::function<void()> action;
+    ChartMenuPlace place = ChartMenuPlace::UnderPointer;
+    QString submenu; // the submenu it goes in, made where its first entry goes; empty: the menu
+    bool separatorBefore = false;
+    bool checkable = false, checked = false;
+    bool enabled = true;
+    bool bold = false;
 };
 
 // A key of what a layer draws with from the view alone: the geometry, the bars in view and their
@@ -109,7 +125,8 @@ public:
     virtual void dropCache() {}
     // Whether the point (logical pixels) lies on something this layer drew in the last paint.
     virtual bool hitTest(const ChartLayerView& view, float x, float y) const;
-    // The context-menu entries for a right click at the point.
+    // The context-menu entries for a right click at the point: those placed under the pointer are
+    // shown only while the layer holds the point, the others wherever the click is.
     virtual std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const;
 
 protected:

@@ -109,6 +109,16 @@ std::vector<ChartLayerMenuEntry> ChartLayerList::menuEntries(const ChartLayerVie
     for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
         if ((*it)->hitTest(view, x, y))
             for (ChartLayerMenuEntry& e : (*it)->menuEntries(view, x, y))
+                if (e.place == ChartMenuPlace::UnderPointer)
+                    out.push_back(std::move(e));
+    return out;
+}
+
+std::vector<ChartLayerMenuEntry> ChartLayerList::placedMenuEntries(const ChartLayerView& view, float x, float y) const {
+    std::vector<ChartLayerMenuEntry> out;
+    for (const auto& l : m_layers)
+        for (ChartLayerMenuEntry& e : l->menuEntries(view, x, y))
+            if (e.place != ChartMenuPlace::UnderPointer)
                 out.push_back(std::move(e));
     return out;
 }

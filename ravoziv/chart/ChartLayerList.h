@@ -33,8 +33,10 @@ public:
     void dropCaches() const;
     // The topmost layer (the last painted) that holds the point; null when none does.
     ChartLayer* hitTest(const ChartLayerView& view, float x, float y) const;
-    // The entries of every layer under the point, topmost layer first.
+    // The entries of every layer under the point placed under the pointer, topmost layer first.
     std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const;
+    // The entries every layer places in the chart's menu wherever the click is, in pass order.
+    std::vector<ChartLayerMenuEntry> placedMenuEntries(const ChartLayerView& view, float x, float y) const;
 
 private:
     std::vector<std::unique_ptr<ChartLayer>> m_layers;

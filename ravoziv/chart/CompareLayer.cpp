@@ -214,4 +214,38 @@ void CompareLayer::paint(SkCanvas* c, const ChartLayerView& view) {
     c->restore();
 }
 
+std::vector<ChartLayerMenuEntry> CompareLayer::menuEntries(const ChartLayerView&, float, float) const {
+    const QString menu = tr_("Compare");
+    const auto entry = [&menu](QString text, std::function<void()> action) {
+        ChartLayerMenuEntry e{std::move(text), std::move(action)};
+        e.place = ChartMenuPlace::Compare;
+        e.submenu = menu;
+        return e;
+    };
+    const QString& other = m_symbol;
+    std::vector<ChartLayerMenuEntry> out;
+    ChartLayerMenuEntry with = entry(
+        other.isEmpty() ? QStringLiteral("Compare With\u2026") : tr_("Compare With\u2026 (%1)").arg(other), [this] {
+            if (m_controls.pick)
+                m_controls.pick();
+        });
+    with.checkable = with.checked = !other.isEmpty();
+    out.push_back(std::move(with));
+    if (!other.isEmpty())
+        out.push_back(entry(tr_("Clear Compare (%1)").arg(other), [this] {
+            if (m_controls.setSymbol)
+                m_controls.setSymbol(QString());
+        }));
+    ChartLayerMenuEntry spread = entry(tr_("Spread Pane (A-B)"), [this] {
+        if (m_controls.setSpread)
+            m_controls.setSpread(!m_spreadEnabled);
+    });
+    spread.separatorBefore = true;
+    spread.checkable = true;
+    spread.checked = m_spreadEnabled;
+    spread.enabled = !other.isEmpty();
+    out.push_back(std::move(spread));
+    return out;
+}
+
 } // namespace quorvane

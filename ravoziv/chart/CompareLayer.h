@@ -11,7 +11,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct QuorvaneChartV2HaBar;
 
@@ -28,7 +30,18 @@ public:
         bool hasWorkspace = false;       // the chart's own bars are built
     };
 
+    // What the menu's Compare entries ask of the chart: a symbol the trader picks, a symbol set
+    // (empty: none), the spread pane switched.
+    struct Controls {
+        std::function<void()> pick;
+        std::function<void(const QString&)> setSymbol;
+        std::function<void(bool)> setSpread;
+    };
+
     ChartPass pass() const override { return ChartPass::CompareOverlay; }
+    // The Compare submenu: pick a symbol, clear the one shown, the spread pane while one is.
+    std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const override;
+    void setControls(Controls controls) { m_controls = std::move(controls); }
     // The closes and the chart's bars they are drawn against.
     uint64_t contentKey(const ChartLayerView& view) const override;
     void paint(SkCanvas* canvas, const ChartLayerView& view) override;
@@ -75,6 +88,7 @@ private:
     QByteArray m_appliedJson, m_pendingJson;
     uint64_t m_jobId = 0;
     float m_spreadPaneTop = 0, m_spreadPaneHeight = 0;
+    Controls m_controls;
 };
 
 } // namespace quorvane

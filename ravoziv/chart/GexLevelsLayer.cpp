@@ -100,7 +100,7 @@ int GexLevelsLayer::agreeFor(const RavozivGexLevel& level, const VisibleVolumePr
     return confluenceFor(level.price, tol, poc, vah, val, shelves).agree;
 }
 
-QStringList GexLevelsLayer::alertEntries() const {
+std::vector<GexLevelsLayer::AlertRow> GexLevelsLayer::alertRows() const {
     const VisibleVolumeProfile& p = visibleProfile();
     const QList<RestingLevel>& shelves = shelvesInView();
     QList<RavozivGexLevel> levels;
@@ -109,13 +109,38 @@ QStringList GexLevelsLayer::alertEntries() const {
             levels.append(l);
     std::stable_sort(levels.begin(), levels.end(),
                      [](const RavozivGexLevel& a, const RavozivGexLevel& b) { return a.price > b.price; });
-    QStringList out;
+    std::vector<AlertRow> out;
     for (const RavozivGexLevel& l : levels) {
-        QString text = QStringLiteral("%1 %2").arg(l.label, priceStrForSymbol(l.price, m_in.symbol));
-        const int agree = agreeFor(l, p, shelves);
-        if (agree > 1)
-            text += trCountArg("  ·  %1 agrees", "  ·  %1 agree", agree);
-        out.append(text);
+        AlertRow row{l.price, QStringLiteral("%1 %2").arg(l.label, priceStrForSymbol(l.price, m_in.symbol)),
+                     agreeFor(l, p, shelves)};
+        if (row.agree > 1)
+            row.text += trCountArg("  ·  %1 agrees", "  ·  %1 agree", row.agree);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+QStringList GexLevelsLayer::alertEntries() const {
+    QStringList out;
+    for (const AlertRow& row : alertRows())
+        out.append(row.text);
+    return out;
+}
+
+std::vector<ChartLayerMenuEntry> GexLevelsLayer::menuEntries(const ChartLayerView&, float, float) const {
+    std::vector<ChartLayerMenuEntry> out;
+    if (m_data.levels().isEmpty() || !(m_in.shownHi > m_in.shownLo))
+        return out;
+    const QString menu = tr_("Alert at a Gamma Level");
+    for (AlertRow& row : alertRows()) {
+        ChartLayerMenuEntry e{std::move(row.text), [this, price = row.price] {
+                                  if (m_onAlert)
+                                      m_onAlert(price);
+                              }};
+        e.place = ChartMenuPlace::GammaAlerts;
+        e.submenu = menu;
+        e.bold = row.agree > 1;
+        out.push_back(std::move(e));
     }
     return out;
 }

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SkCanvas;
@@ -77,17 +78,28 @@ public:
                  const QList<RestingLevel>& shelves) const;
     // The alert rows of the levels as the right-click menu offers them, highest first.
     QStringList alertEntries() const;
+    // The menu's "Alert at a Gamma Level" rows (bold where others agree) while a range is shown;
+    // choosing one asks the owner for an alert at its price.
+    std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const override;
+    void setOnAlert(std::function<void(double price)> onAlert) { m_onAlert = std::move(onAlert); }
 
     void paint(SkCanvas* canvas, const CoordinateMapper& mapper) const;
     const std::vector<PlateHit>& plates() const { return m_plates; }
 
 private:
+    struct AlertRow {
+        double price = 0;
+        QString text;
+        int agree = 1;
+    };
+    std::vector<AlertRow> alertRows() const;
     const VisibleVolumeProfile& visibleProfile() const;
     const QList<RestingLevel>& shelvesInView() const;
 
     const ChartGexData& m_data;
     Inputs m_in;
     mutable std::vector<PlateHit> m_plates;
+    std::function<void(double)> m_onAlert;
 };
 
 } // namespace quorvane

@@ -7,27 +7,22 @@
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Overlays.h"
 #include "chart/ChartCanvasV3Series.h"
-#include "chart/ChartGexData.h"
-#include "chart/GexLevelsLayer.h"
 #include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3Navigation.h"
 #include "chart/ChartCanvasV3Studies.h"
-#include "chart/DepthHeatLayer.h"
-#include "chart/VolumeProfileLayer.h"
 #include "chart/ChartLayer.h"
 #include "core/DisplayClock.h"
 #include "core/Translation.h"
-#include "core/TranslationPlurals.h"
 #include "core/prompt.h"
 #include "engine_bridge/ChartV2Workspace.h"
 #include "market/PatternMemoryRoot.h"
 #include "market/PriceText.h"
 #include "market/Timeframe.h"
-#include "shell/windows/SymbolSearchDialog.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPointer>
@@ -77,6 +72,38 @@ QAction* menuCheckable(QMenu* menu, const QString& text, bool checked) {
     return a;
 }
 
+// Adds the layers' entries of one place of the menu, each submenu made where its first entry goes.
+// An entry reads the chart when chosen, and does nothing once the chart is gone.
+void addLayerEntries(QMenu& menu, ChartCanvasV3& chart, std::vector<ChartLayerMenuEntry>& entries,
+                     ChartMenuPlace place) {
+    QPointer<ChartCanvasV3> c(&chart);
+    QHash<QString, QMenu*> submenus;
+    for (ChartLayerMenuEntry& e : entries) {
+        if (e.place != place)
+            continue;
+        QMenu* into = &menu;
+        if (!e.submenu.isEmpty()) {
+            QMenu*& sub = submenus[e.submenu];
+            if (!sub)
+                sub = menu.addMenu(e.submenu);
+            into = sub;
+        }
+        if (e.separatorBefore)
+            into->addSeparator();
+        QAction* a = e.checkable ? menuCheckable(into, e.text, e.checked) : into->addAction(e.text);
+        a->setEnabled(e.enabled);
+        if (e.bold) {
+            QFont bold = a->font();
+            bold.setWeight(QFont::Bold);
+            a->setFont(bold);
+        }
+        QObject::connect(a, &QAction::triggered, &chart, [c, action = std::move(e.action)] {
+            if (c && action)
+                action();
+        });
+    }
+}
+
 } // namespace
 
 QString ChartContextMenu::shortestSize(double value) { return QString::number(value, 'g', 6); }
@@ -104,11 +131,7 @@ ChartContextMenu::Click ChartContextMenu::measure(const ChartCanvasV3& chart, co
             std::floor(std::max(0.0, m.firstPos + (x - m.plotLeft) / std::max(double(m.barWidth), 0.0001)));
         click.bar = int64_t(std::min(at, double(n - 1)));
     }
-    click.referencePrice = last;
-    if (!(last > 0) && rows && n > 0) {
-        const QuorvaneChartV2HaBar& newest = rows[n - 1];
-        click.referencePrice = newest.close > 0 ? newest.close : newest.ha_close;
-    }
+    click.referencePrice = chart.series().referencePrice();
     return click;
 }
 
@@ -149,14 +172,11 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
     // What the layers under the pointer offer (the topmost layer's entries first): an overlay
     // adds its entries without this menu knowing it.
     if (std::vector<ChartLayerMenuEntry> entries = chart.overlays().layerMenuEntries(click.pos); !entries.empty()) {
-        for (ChartLayerMenuEntry& e : entries)
-            QObject::connect(menu->addAction(e.text), &QAction::triggered, &chart,
-                             [c, action = std::move(e.action)] {
-                                 if (c && action)
-                                     action();
-                             });
+        addLayerEntries(*menu, chart, entries, ChartMenuPlace::UnderPointer);
         menu->addSeparator();
     }
+    // What the chart's own passes offer wherever the click is, each at the place kept for it.
+    std::vector<ChartLayerMenuEntry> placed = chart.overlays().placedMenuEntries(click.pos);
 
     // 2. Symbol and timeframe.
     if (!locked) {
@@ -388,85 +408,15 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                                      c->markDirty();
                                  }
                              });
-        QMenu* compare = menu->addMenu(tr_("Compare"));
-        const QString other = chart.overlays().compareSymbol();
-        QAction* with = other.isEmpty() ? compare->addAction(QStringLiteral("Compare With\u2026"))
-                                        : menuCheckable(compare, tr_("Compare With\u2026 (%1)").arg(other), true);
-        QObject::connect(with, &QAction::triggered, &chart, [c] {
-            if (!c)
-                return;
-            SymbolSearchDialog dialog(nullptr, c);
-            dialog.setPickOnly(true);
-            if (dialog.exec() != QDialog::Accepted || !c)
-                return;
-            const QString picked = dialog.pickedSymbol().trimmed().toUpper();
-            if (!picked.isEmpty())
-                c->overlays().setCompareSymbol(picked);
-        });
-        if (!other.isEmpty())
-            QObject::connect(compare->addAction(tr_("Clear Compare (%1)").arg(other)), &QAction::triggered, &chart,
-                             [c] {
-                                 if (c)
-                                     c->overlays().setCompareSymbol(QString());
-                             });
-        compare->addSeparator();
-        QAction* spread = menuCheckable(compare, tr_("Spread Pane (A-B)"), chart.overlays().isCompareSpreadEnabled());
-        spread->setEnabled(!other.isEmpty());
-        QObject::connect(spread, &QAction::triggered, &chart, [c] {
-            if (c)
-                c->overlays().setCompareSpreadEnabled(!c->overlays().isCompareSpreadEnabled());
-        });
+        addLayerEntries(*menu, chart, placed, ChartMenuPlace::Compare);
     }
 
     // 6. Drawings.
-    if (chart.levelsEnabled && !locked) {
-        QMenu* draw = menu->addMenu(tr_("Drawings"));
-        QObject::connect(draw->addAction(QStringLiteral("Add ZigZag")), &QAction::triggered, &chart, [c] {
-            if (!c)
-                return;
-            LevelObject zig;
-            zig.symbol = c->symbol();
-            zig.kind = LevelKind::ZigZag;
-            zig.paramsJson = QStringLiteral("{\"reversalPct\":3.0,\"depth\":3}");
-            c->drawings().applyActiveDrawStyle(zig);
-            emit c->levelCreateRequested(zig);
-        });
-        draw->addSeparator();
-        QObject::connect(menuCheckable(draw, tr_("Magnet to O/H/L/C"), chart.drawings().magnetOn()),
-                         &QAction::triggered, &chart, [c] {
-                             if (!c)
-                                 return;
-                             c->drawings().setMagnetOn(!c->drawings().magnetOn());
-                             c->markDirty();
-                         });
-        draw->addSeparator();
-        const int count = int(chart.drawings().levels().size());
-        QAction* clear = draw->addAction(count > 0 ? tr_("Clear All Drawings (%1)").arg(count)
-                                                   : QStringLiteral("Clear All Drawings"));
-        clear->setEnabled(count > 0);
-        QObject::connect(clear, &QAction::triggered, &chart, [c] {
-            if (c)
-                c->drawings().clearAllDrawings();
-        });
-    }
+    addLayerEntries(*menu, chart, placed, ChartMenuPlace::Drawings);
 
     // 7 - 9. Display switches, scale and view.
     menu->addSeparator();
-    QObject::connect(menuCheckable(menu.get(), tr_("Area Fill"), chart.overlays().isAreaFillEnabled()),
-                     &QAction::triggered, &chart, [c] {
-                         if (!c)
-                             return;
-                         c->overlays().setAreaFillEnabled(!c->overlays().isAreaFillEnabled());
-                     });
-    if (chart.studies().hasStudyType(QStringLiteral("trendarchitect"))) {
-        QObject::connect(menuCheckable(menu.get(), tr_("Hide Trend Panel"), chart.studies().isTrendPanelHidden()),
-                         &QAction::triggered, &chart, [c] {
-                             if (!c)
-                                 return;
-                             c->studies().setTrendPanelHidden(!c->studies().isTrendPanelHidden());
-                             c->update();
-                         });
-    }
+    addLayerEntries(*menu, chart, placed, ChartMenuPlace::Display);
     QMenu* scale = menu->addMenu(tr_("Price Scale"));
     const char* modes[] = {QT_TR_NOOP("Linear"), QT_TR_NOOP("Logarithmic"), QT_TR_NOOP("Percent"),
                            QT_TR_NOOP("Indexed")};
@@ -514,47 +464,12 @@ std::unique_ptr<QMenu> ChartContextMenu::build(ChartCanvasV3& chart, const Click
                 emit c->alertAtPriceRequested(symbol, alertPrice, alertPrice >= reference);
         });
     }
-    struct GammaRow {
-        double price = 0;
-        QString text;
-        int agree = 1;
-    };
-    QList<GammaRow> gammaRows;
-    if (alertReceiver && !chart.overlays().gexData().levels().isEmpty() &&
-        chart.view().shownPriceHi > chart.view().shownPriceLo) {
-        const VisibleVolumeProfile profile = chart.overlays().profileLayer().computeVisibleProfile();
-        const QList<GexLevelsLayer::RestingLevel> shelves =
-            DepthHeatLayer::shelvesFrom(chart.overlays().heatLayer().restingNow(
-                chart.view().shownPriceLo, chart.view().shownPriceHi, chart.series().nowMs()));
-        for (const RavozivGexLevel& level : chart.overlays().gexData().levels()) {
-            if (!(level.price > 0))
-                continue;
-            const int agree = chart.overlays().gexLevelsLayer().agreeFor(level, profile, shelves);
-            QString text = QStringLiteral("%1 %2").arg(level.label, priceStrForSymbol(level.price, symbol));
-            if (agree > 1)
-                text += trCountArg("  \u00b7  %1 agrees", "  \u00b7  %1 agree", agree);
-            gammaRows.append({level.price, text, agree});
-        }
-        std::stable_sort(gammaRows.begin(), gammaRows.end(),
-                         [](const GammaRow& a, const GammaRow& b) { return a.price > b.price; });
-    }
-    if (!gammaRows.isEmpty()) {
+    if (alertReceiver && std::any_of(placed.begin(), placed.end(), [](const ChartLayerMenuEntry& e) {
+            return e.place == ChartMenuPlace::GammaAlerts;
+        })) {
         if (!alertAdded)
             menu->addSeparator();
-        QMenu* gamma = menu->addMenu(tr_("Alert at a Gamma Level"));
-        for (const GammaRow& row : gammaRows) {
-            QAction* a = gamma->addAction(row.text);
-            if (row.agree > 1) {
-                QFont bold = a->font();
-                bold.setWeight(QFont::Bold);
-                a->setFont(bold);
-            }
-            const double price = row.price;
-            QObject::connect(a, &QAction::triggered, &chart, [c, symbol, price, reference] {
-                if (c)
-                    emit c->alertAtPriceRequested(symbol, price, reference <= price);
-            });
-        }
+        addLayerEntries(*menu, chart, placed, ChartMenuPlace::GammaAlerts);
     }
 
     // 12. The bar and the price readouts.

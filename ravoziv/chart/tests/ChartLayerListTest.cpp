@@ -1,8 +1,9 @@
 // The chart's layer list: layers keep the frame's pass order whatever order they come in, the
-// chart paints each at its pass, every pass is a row whose cache holds while its inputs do, and
-// a layer added from outside the chart draws, hit-tests and offers its menu entries without the
-// chart knowing it.
+// chart paints each at its pass, every pass is a row whose cache holds while its inputs do, the
+// chart's own rows offer the menu entries for what they draw, and a layer added from outside the
+// chart draws, hit-tests and offers its menu entries without the chart knowing it.
 #include "ChartStudyFixture.h"
+#include "chart/ChartCanvasV3Drawings.h"
 #include "chart/ChartCanvasV3View.h"
 #include "chart/ChartCanvasV3Scene.h"
 #include "chart/ChartCanvasV3Studies.h"
@@ -11,6 +12,7 @@
 #include "chart/ChartLayerList.h"
 #include "chart/ChartTheme.h"
 #include "chart/menus/ChartContextMenu.h"
+#include "market/LevelObject.h"
 #include "render/canvas/SkCanvas.h"
 #include "render/canvas/SkPaint.h"
 
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenu>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -233,4 +236,78 @@ TEST_F(ChartStudyTest, EveryPassIsARowWhoseCacheHoldsWhileItsInputsDo) {
         frame(); // the plates catch up with where this frame put the session box
         EXPECT_EQ(frame(), "") << "held again";
     }
+}
+
+// The chart's own rows offer the menu entries for what they draw, wherever the click is: the
+// chart's menu asks each row instead of knowing them. None of them comes with the entries of the
+// layers under the pointer, and the drawn-levels row is hit only on a drawing.
+TEST_F(ChartStudyTest, TheChartsOwnRowsOfferTheEntriesForWhatTheyDraw) {
+    auto chart = loadedChart(300, QSize(900, 700));
+    chart->view().setPointerForTest(-1, -1);
+    chart->scene().renderSceneToImage();
+    using P = ChartPass;
+    struct Case {
+        const char* name;
+        ChartPass pass;
+        std::function<void(ChartCanvasV3&)> change;
+        QStringList texts; // "*" ahead of a checked entry, "-" ahead of a disabled one
+    };
+    const Case cases[] = {
+        {"the area fill, off", P::ChartLayer, [](ChartCanvasV3&) {}, {"Area Fill"}},
+        {"the area fill, on",
+         P::ChartLayer,
+         [](ChartCanvasV3& c) { c.overlays().setAreaFillEnabled(true); },
+         {"*Area Fill"}},
+        {"no drawings while they are off", P::Levels, [](ChartCanvasV3&) {}, {}},
+        {"the drawings",
+         P::Levels,
+         [](ChartCanvasV3& c) {
+             c.levelsEnabled = true;
+             c.drawings().setMagnetOn(false);
+         },
+         {"Add ZigZag", "Magnet to O/H/L/C", "-Clear All Drawings"}},
+        {"no trend panel without its study", P::Chrome, [](ChartCanvasV3&) {}, {}},
+        {"no compare symbol", P::CompareOverlay, [](ChartCanvasV3&) {}, {"Compare With\u2026", "-Spread Pane (A-B)"}},
+        {"a compare symbol",
+         P::CompareOverlay,
+         [](ChartCanvasV3& c) { c.overlays().setCompareSymbol("NQ"); },
+         {"*Compare With\u2026 (NQ)", "Clear Compare (NQ)", "Spread Pane (A-B)"}},
+        {"no gamma levels", P::GexLevels, [](ChartCanvasV3&) {}, {}},
+    };
+    const auto shown = [](const std::vector<ChartLayerMenuEntry>& entries) {
+        QStringList out;
+        for (const ChartLayerMenuEntry& e : entries)
+            out << (e.checked ? "*" : !e.enabled ? "-" : "") + e.text;
+        return out;
+    };
+    const float x = chart->view().plotLeft + 100, y = chart->view().plotTop + 100;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        row.change(*chart);
+        const ChartLayer* layer = chart->layers().find(row.pass);
+        ASSERT_NE(layer, nullptr);
+        const ChartLayerView view = chart->overlays().layerView(1.0f);
+        const std::vector<ChartLayerMenuEntry> entries = layer->menuEntries(view, x, y);
+        EXPECT_EQ(shown(entries), row.texts);
+        for (const ChartLayerMenuEntry& e : entries)
+            EXPECT_NE(e.place, ChartMenuPlace::UnderPointer) << e.text.toStdString();
+    }
+    EXPECT_TRUE(chart->layers().menuEntries(chart->overlays().layerView(1.0f), x, y).empty());
+
+    // A horizontal line at the last close: the drawn-levels row holds its line and nothing beside.
+    const double close = chart->overlays().layerView(1.0f).bars.close(299);
+    LevelObject line;
+    line.id = 7;
+    line.symbol = "ES";
+    line.price1 = close;
+    chart->drawings().setLevels({line});
+    chart->scene().prepareFrame();
+    chart->scene().renderSceneToImage();
+    const ChartLayerView view = chart->overlays().layerView(1.0f);
+    const float lineY = view.mapper->priceToY(close);
+    const ChartLayer& levels = *chart->layers().find(P::Levels);
+    EXPECT_TRUE(levels.hitTest(view, x, lineY));
+    EXPECT_FALSE(levels.hitTest(view, x, lineY + 40));
+    chart->levelsEnabled = false;
+    EXPECT_FALSE(levels.hitTest(view, x, lineY)) << "drawings switched off are not there to hit";
 }

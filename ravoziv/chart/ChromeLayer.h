@@ -1,0 +1,42 @@
+// The chrome's row: the header line, the toolbar strip, the view hint, the price-axis labels and
+// the study overlays that ride with them, painted by the scene from the image it keeps of them;
+// its menu holds the switch of the Trend Architect's panel, which the chrome draws.
+#pragma once
+
+#include "chart/ChartLayer.h"
+
+#include <cstdint>
+
+namespace quorvane {
+
+class ChromeLayer final : public ChartLayer {
+public:
+    class Source {
+    public:
+        virtual ~Source() = default;
+        virtual void paintChrome(SkCanvas* canvas) = 0;
+        // Whether a Trend Architect study is on the chart, and its panel hidden.
+        virtual bool hasTrendPanel() const = 0;
+        virtual bool trendPanelHidden() const = 0;
+        virtual void setTrendPanelHidden(bool hidden) = 0;
+    };
+    struct Inputs {
+        uint64_t key = 0; // what the chrome is drawn from
+    };
+
+    explicit ChromeLayer(Source& source) : m_source(source) {}
+
+    ChartPass pass() const override { return ChartPass::Chrome; }
+    bool cacheValid(const ChartLayerView& view) const override { return m_in.key != 0 && ChartLayer::cacheValid(view); }
+    uint64_t contentKey(const ChartLayerView&) const override { return m_in.key; }
+    void paint(SkCanvas* canvas, const ChartLayerView&) override { m_source.paintChrome(canvas); }
+    std::vector<ChartLayerMenuEntry> menuEntries(const ChartLayerView& view, float x, float y) const override;
+
+    void setInputs(const Inputs& inputs) { m_in = inputs; }
+
+private:
+    Source& m_source;
+    Inputs m_in;
+};
+
+} // namespace quorvane
