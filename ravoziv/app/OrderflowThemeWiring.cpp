@@ -32,9 +32,9 @@ void registerOrderflowTheme(AppCore& core) {
     if (!list)
         return;
     list->setThemeSource(
-        [](MainShellWindow& window) { return flowThemeOf(PrimaryChartRegistry::of(window)->chartTheme()); });
+        [](ShellHost& window) { return flowThemeOf(PrimaryChartRegistry::of(window)->chartTheme()); });
     // The chart's own position has already made the new theme the window's.
-    core.tables().themeSwitch.fill(ThemeSwitchStep::OrderflowWindows, [list](MainShellWindow& window, bool) {
+    core.tables().themeSwitch.fill(ThemeSwitchStep::OrderflowWindows, [list](ShellHost& window, bool) {
         list->applyTheme(flowThemeOf(PrimaryChartRegistry::of(window)->chartTheme()));
     });
 }

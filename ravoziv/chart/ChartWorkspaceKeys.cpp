@@ -9,14 +9,14 @@
 #include "chart/ChartCanvasV3Series.h"
 #include "chart/ChartCanvasV3Studies.h"
 #include "chart/ChartDock.h"
-#include "shell/MainShellWindow.h"
+#include "shell/ShellHost.h"
 #include "shell/workspace/WorkspaceSession.h"
 
 namespace quorvane {
 
 void registerChartWorkspaceKeys(AppCore& core) {
     addWorkspaceContributor(
-        core, QStringLiteral("chartV3"), [](const MainShellWindow& window, QMap<QString, QVariant>& map) {
+        core, QStringLiteral("chartV3"), [](const ShellHost& window, QMap<QString, QVariant>& map) {
             // Without a primary chart its keys stay out of the map, so the stored ones survive.
             const auto* registry = window.findChild<PrimaryChartRegistry*>(QString(), Qt::FindDirectChildrenOnly);
             const ChartCanvasV3* chart = registry ? registry->chart.data() : nullptr;
