@@ -44,7 +44,8 @@ void buildAddPanelMenu(ShellHost& window) {
 void BM_StartupCommandRegistration(benchmark::State& state) {
     testkit::TerminalWorld world;
     world.start();
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&world.engine, &world.dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner =
+        testkit::makeShellWindow(&world.engine, &world.dispatcher, nullptr, true);
     ShellHost& window = *windowOwner;
     buildPanelCatalog(*window.core());
     buildAddPanelMenu(window);

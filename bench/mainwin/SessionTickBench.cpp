@@ -64,7 +64,8 @@ void stbEvents(benchmark::State& state, bool withWindowFilter) {
     stbApp();
     testkit::TerminalWorld world;
     world.start();
-    const std::unique_ptr<ShellHost> windowOwner = testkit::makeShellWindow(&world.engine, &world.dispatcher, nullptr, true);
+    const std::unique_ptr<ShellHost> windowOwner =
+        testkit::makeShellWindow(&world.engine, &world.dispatcher, nullptr, true);
     ShellHost& window = *windowOwner;
     if (!withWindowFilter)
         qApp->removeEventFilter(&window);

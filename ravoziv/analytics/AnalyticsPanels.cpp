@@ -127,8 +127,7 @@ QWidget* buildWalkForward(DockHost& dockHost, ads::CDockWidget* dock) {
 }
 
 const AnalyticsDock kDocks[] = {
-    {"optionsPayoff",
-     [](DockHost&, ads::CDockWidget* dock) { return keep(dock, new OptionsPayoffWindow(dock)); }},
+    {"optionsPayoff", [](DockHost&, ads::CDockWidget* dock) { return keep(dock, new OptionsPayoffWindow(dock)); }},
     {"greeksSlide",
      [](DockHost& dockHost, ads::CDockWidget* dock) {
          ShellHost& w = dockHost.shellWindow();

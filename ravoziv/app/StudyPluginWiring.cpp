@@ -223,8 +223,7 @@ void registerStudyPlugins(AppCore& core) {
         if (QFileInfo(user).absoluteFilePath() != QFileInfo(system).absoluteFilePath())
             pluginWiringReport(w, studies::loadStudyPlugins(registry, user, true));
     });
-    core.tables().skeleton.fill(SkeletonStep::PluginHealthTimer,
-                                [](ShellHost& w) { new PluginWatchdogHolder(w); });
+    core.tables().skeleton.fill(SkeletonStep::PluginHealthTimer, [](ShellHost& w) { new PluginWatchdogHolder(w); });
 
     core.receivers().trades.fill(TradeReceiver::StudyMarketFeed, [](const TradeTickList& ticks) {
         studies::StudyMarketFeed& feed = studies::StudyMarketFeed::instance();

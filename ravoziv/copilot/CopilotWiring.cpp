@@ -51,9 +51,8 @@ void registerCopilot(AppCore& core) {
         if (CopilotDesk* copilot = CopilotDesk::of(w))
             copilot->appendShipDockLine(line, true);
     };
-    ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"), [](ShellHost& w) {
-        CopilotDesk::of(w)->openChatWindow();
-    });
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("voice.openChat"),
+                                                 [](ShellHost& w) { CopilotDesk::of(w)->openChatWindow(); });
     // The narrator exists only after the voice layer: its background prompts go to the window's
     // one assistant from here on, so only one language-model helper ever runs.
     core.tables().wire.fill(WireStep::NarratorAssistant, [](ShellHost& w) {

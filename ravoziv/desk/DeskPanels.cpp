@@ -281,17 +281,15 @@ void registerDeskPanels(AppCore& core) {
             owner->profile->setLastTrade(a.symbol, a.lastPrice, a.lastSize, a.lastBuy);
     });
 
-    core.dockBuilders().set(QStringLiteral("sessionStats"),
-                            [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
-                                ShellHost& window = dockHost.shellWindow();
-                                if (!dock)
-                                    return nullptr;
-                                AppCore* c = window.core();
-                                auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr,
-                                                                     c ? c->symbolBus() : nullptr, dock);
-                                refreshOnBars(window, stats);
-                                return keepInDock(dock, stats);
-                            });
+    core.dockBuilders().set(QStringLiteral("sessionStats"), [](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {
+        ShellHost& window = dockHost.shellWindow();
+        if (!dock)
+            return nullptr;
+        AppCore* c = window.core();
+        auto* stats = new SessionStatsWindow(c ? c->engine() : nullptr, c ? c->symbolBus() : nullptr, dock);
+        refreshOnBars(window, stats);
+        return keepInDock(dock, stats);
+    });
 
     core.dockBuilders().set(QStringLiteral("econCalendar"),
                             [owner](DockHost& dockHost, ads::CDockWidget* dock) -> QWidget* {

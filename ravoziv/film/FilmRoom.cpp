@@ -159,13 +159,12 @@ void registerFilmRoom(AppCore& core) {
                                    const QString& caption, bool blind, qint64 reference) {
         openFilmFor(core, w, symbol, from, to, sim, caption, blind, reference);
     };
-    targets.makeFilmDock = [&core](ShellHost& w, const QString& symbol, bool sim, const QString& title,
-                                   bool blind, qint64 reference) {
+    targets.makeFilmDock = [&core](ShellHost& w, const QString& symbol, bool sim, const QString& title, bool blind,
+                                   qint64 reference) {
         return makeFilmDockFor(core, w, symbol.toUpper(), sim, title, blind, reference);
     };
     targets.windowActions.insert(QStringLiteral("journal.simGym"), &openSimGym);
-    targets.windowActions.insert(QStringLiteral("journal.evalGym"),
-                                 [&core](ShellHost& w) { openEvalGym(core, w); });
+    targets.windowActions.insert(QStringLiteral("journal.evalGym"), [&core](ShellHost& w) { openEvalGym(core, w); });
     // The Journal menu's two gyms open the same dialogs as their commands.
     setJournalMenuEntry(core, QStringLiteral("Sim &Gym — Trade a Past Session…"), &openSimGym);
     setJournalMenuEntry(core, QStringLiteral("&Eval Gym — Rehearse a Funded Evaluation…"),

@@ -263,8 +263,7 @@ void registerLadderDocks(AppCore& core) {
                         [](ShellHost& w) { setAllDomsFeedAuthState(w, DomFeedExpired); });
     t.sessionExpired.fill(SessionExpiredReceiver::LaddersExpired,
                           [](ShellHost& w) { setAllDomsFeedAuthState(w, DomFeedReconnecting); });
-    t.quickStats.fill(QuickStatsStep::LadderSessionStats,
-                      [list](ShellHost& w) { pushDomSessionStats(*list, &w); });
+    t.quickStats.fill(QuickStatsStep::LadderSessionStats, [list](ShellHost& w) { pushDomSessionStats(*list, &w); });
     t.tradeDayRoll.fill(TradeDayRollReceiver::LadderSessionStats, [list](ShellHost&, const QDate&) {
         for (DomV2Window* dom : list->ladders())
             dom->rollDailySessionStats();
@@ -290,10 +289,8 @@ void registerLadderDocks(AppCore& core) {
     });
     registerDomKeyCommands();
     ActionTargets& targets = ActionTargets::of(core);
-    targets.windowActions.insert(QStringLiteral("panel.dom.addAnother"),
-                                 [](ShellHost& w) { onAddAnotherDomV2(w); });
-    targets.windowActions.insert(QStringLiteral("panel.dom.addMinimal"),
-                                 [](ShellHost& w) { addExtraDomV2(w, true); });
+    targets.windowActions.insert(QStringLiteral("panel.dom.addAnother"), [](ShellHost& w) { onAddAnotherDomV2(w); });
+    targets.windowActions.insert(QStringLiteral("panel.dom.addMinimal"), [](ShellHost& w) { addExtraDomV2(w, true); });
 }
 
 void pushBasketsToLadders(DomLadderList& list, Mag7Aggregator* stocks, Mag7Aggregator* eurex) {
@@ -426,8 +423,7 @@ void repointExtraDom(ShellHost& window, DomV2Window* dom, const QString& symbol)
         QMetaObject::invokeMethod(gex, "fetchGex", Qt::QueuedConnection);
 }
 
-ads::CDockWidget* makeDomV2Instance(ShellHost& window, const QString& symbol, const QString& objectName,
-                                    bool minimal) {
+ads::CDockWidget* makeDomV2Instance(ShellHost& window, const QString& symbol, const QString& objectName, bool minimal) {
     PanelDocks* docks = window.panelDocks();
     AppCore* core = window.core();
     const DockBuilder* builder = core ? core->dockBuilders().find(QStringLiteral("domV2")) : nullptr;

@@ -63,8 +63,7 @@ void pushDomSessionStats(DomLadderList& list, ShellHost* window = nullptr);
 // workspace restore uses, recorded in the window's extra-panel list (so the workspace saves and
 // restores them) and closed for good with their dock.
 // The new extra ladder's dock, recorded but not placed; an empty object name gives "domV2#n".
-ads::CDockWidget* makeDomV2Instance(ShellHost& window, const QString& symbol, const QString& objectName,
-                                    bool minimal);
+ads::CDockWidget* makeDomV2Instance(ShellHost& window, const QString& symbol, const QString& objectName, bool minimal);
 // Makes, places at the right and shows one extra ladder on the bus's symbol (ES without one).
 ads::CDockWidget* addExtraDomV2(ShellHost& window, bool minimal);
 // "Add another DOM": the main ladder while it was never built, else an extra full ladder.

@@ -153,7 +153,8 @@ public:
     // film window without starting it (null while the film room is not there).
     void openGameFilm(const QString& symbol, qint64 fromMs, qint64 toMs, bool sim, const QString& caption, bool blind,
                       qint64 referenceTradeId) override;
-    QWidget* makeFilmDock(const QString& symbol, bool sim, const QString& title, bool blind, qint64 referenceTradeId) override;
+    QWidget* makeFilmDock(const QString& symbol, bool sim, const QString& title, bool blind,
+                          qint64 referenceTradeId) override;
     // The preferences dialog at the tab of that title (empty: its first tab), run modally; once
     // accepted the window applies what it wrote, through the core's preferences-applied table
     // (shell/MainShellWindow_Preferences.cpp).

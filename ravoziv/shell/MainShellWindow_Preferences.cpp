@@ -39,8 +39,9 @@ void MainShellWindow::fillPreferenceSteps() {
     t.displayTimezone.fill(DisplayTimezoneStep::SetDisplayClock, [](ShellHost&) {
         setDisplayClock(prefs::displayTzModeFor(prefs::displayTzModeToken()), prefs::displayTzIana().toUtf8());
     });
-    t.preferencesApplied.fill(PreferencesAppliedStep::Hotkeys, [](ShellHost& host) { W& w = W::of(host); w.applyHotkeyOverrides(); });
-    t.preferencesApplied.fill(PreferencesAppliedStep::DisplayClock, [](ShellHost& host) { W& w = W::of(host); w.applyDisplayTimezonePreference(); });
+    t.preferencesApplied.fill(PreferencesAppliedStep::Hotkeys, [](ShellHost& host) { host.applyHotkeyOverrides(); });
+    t.preferencesApplied.fill(PreferencesAppliedStep::DisplayClock,
+                              [](ShellHost& host) { host.applyDisplayTimezonePreference(); });
 }
 
 } // namespace quorvane

@@ -53,7 +53,8 @@ void MainShellWindow::refreshQuickStats() {
         if (!decision.arcMark.mark.isEmpty())
             clocks::announceSessionMark(decision.arcMark.mark, decision.arcMark.line);
     });
-    t.quickStats.fill(QuickStatsStep::OptionsLamp, [](ShellHost& host) { W& w = W::of(host);
+    t.quickStats.fill(QuickStatsStep::OptionsLamp, [](ShellHost& host) {
+        W& w = W::of(host);
         if (!w.m_optLed)
             return;
         int state = 0;
@@ -70,7 +71,8 @@ void MainShellWindow::refreshQuickStats() {
         setLedState(w.m_optLed, state);
         w.m_optLed->setToolTip(tr_("OPTIONS STREAM - %1").arg(detail));
     });
-    t.quickStats.fill(QuickStatsStep::RouteLamp, [](ShellHost& host) { W& w = W::of(host);
+    t.quickStats.fill(QuickStatsStep::RouteLamp, [](ShellHost& host) {
+        W& w = W::of(host);
         if (!w.m_routeLed || !w.m_connectionBar)
             return;
         static const QStringList kRouteFeeds{QStringLiteral("ibkr"),       QStringLiteral("ironbeam"),
@@ -85,7 +87,8 @@ void MainShellWindow::refreshQuickStats() {
                                          : "no broker linked";
         w.m_routeLed->setToolTip(tr_("ORDER ROUTE - %1").arg(tr_(words)));
     });
-    t.quickStats.fill(QuickStatsStep::Clock, [](ShellHost& host) { W& w = W::of(host);
+    t.quickStats.fill(QuickStatsStep::Clock, [](ShellHost& host) {
+        W& w = W::of(host);
         if (!w.m_clockLabel)
             return;
         const QDateTime nowUtc = QDateTime::fromMSecsSinceEpoch(w.nowMs(), QTimeZone::utc());

@@ -803,8 +803,8 @@ void registerTrading(AppCore& core) {
         CommandRegistry::instance().registerCommand(command);
     }
     // F2: the emergency close of the paper book.
-    ActionTargets::of(core).windowActions.insert(
-        QStringLiteral("trade.flattenAll"), [](ShellHost& w) { TradingDesk::ensure(w).flattenAllPositions(); });
+    ActionTargets::of(core).windowActions.insert(QStringLiteral("trade.flattenAll"),
+                                                 [](ShellHost& w) { TradingDesk::ensure(w).flattenAllPositions(); });
     t.quickStats.fill(QuickStatsStep::RiskLockout, [](ShellHost& w) {
         if (TradingDesk* desk = TradingDesk::of(w))
             desk->evaluateRiskLockout();

@@ -107,18 +107,16 @@ void registerVoice(AppCore& core) {
         installRegistryVoiceCommands();
         VoiceDesk::install(w);
     });
-    t.windowEvents.fill(
-        WindowEventStep::VoiceKeys, [](ShellHost& w, QObject* watched, QEvent* event, bool& taken) {
-            // Every event of the application passes here: only keys and deactivation look further.
-            const QEvent::Type type = event->type();
-            if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ApplicationDeactivate)
-                return;
-            if (VoiceDesk* desk = VoiceDesk::of(w))
-                taken = desk->filterEvent(watched, event);
-        });
-    t.windowEvents.fill(WindowEventStep::LadderWatch, [](ShellHost& w, QObject* watched, QEvent* event, bool&) {
-        watchLadder(w, watched, event);
+    t.windowEvents.fill(WindowEventStep::VoiceKeys, [](ShellHost& w, QObject* watched, QEvent* event, bool& taken) {
+        // Every event of the application passes here: only keys and deactivation look further.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ApplicationDeactivate)
+            return;
+        if (VoiceDesk* desk = VoiceDesk::of(w))
+            taken = desk->filterEvent(watched, event);
     });
+    t.windowEvents.fill(WindowEventStep::LadderWatch,
+                        [](ShellHost& w, QObject* watched, QEvent* event, bool&) { watchLadder(w, watched, event); });
     t.finalize.fill(FinalizeStep::VoiceDockIntroduction, [](ShellHost& w) {
         ads::CDockWidget* dock =
             w.dockManager() ? w.dockManager()->findDockWidget(QLatin1String(kVoiceDockObject)) : nullptr;

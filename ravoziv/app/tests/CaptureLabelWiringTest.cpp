@@ -184,9 +184,7 @@ protected:
         QAction* edit = menus::findEntry(w.menuBar(), QStringLiteral("&Edit"));
         return edit ? edit->menu() : nullptr;
     }
-    static QAction* godModeEntry(ShellHost& w) {
-        return menus::findEntry(w.menuBar(), QStringLiteral("&God mode"));
-    }
+    static QAction* godModeEntry(ShellHost& w) { return menus::findEntry(w.menuBar(), QStringLiteral("&God mode")); }
     static QAction* maskEntry(ShellHost& w) {
         return menus::findEntry(w.menuBar(), QStringLiteral("On-stream mask: hide my account and my P&&L"));
     }

@@ -48,7 +48,8 @@ struct FilmShell {
     const std::unique_ptr<ShellHost> windowOwner;
     ShellHost& window;
     FilmShell(EngineHandle& engine, EventDispatcher& dispatcher)
-        : core(&engine, &dispatcher), registered((registerFilmRoom(core), true)), windowOwner(testkit::makeShellWindow(&core, nullptr, true)), window(*windowOwner) {
+        : core(&engine, &dispatcher), registered((registerFilmRoom(core), true)),
+          windowOwner(testkit::makeShellWindow(&core, nullptr, true)), window(*windowOwner) {
         window.resize(1400, 900);
         window.show();
         settle();

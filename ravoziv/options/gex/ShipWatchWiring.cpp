@@ -352,8 +352,7 @@ void fillToolsMenu(ShellHost& window, QMenu* menu) {
 void registerShipWatch(AppCore& core) {
     core.tables().wire.fill(WireStep::NarratorAndCrossMarket, [](ShellHost& w) { ShipWatchWiring::of(w)->wire(); });
     // The first poll runs 30 s after start-up; a poll before the narrator exists does nothing.
-    core.tables().wire.fill(WireStep::PanelFetchers,
-                            [](ShellHost& w) { ShipWatchWiring::of(w)->wireFetchers(); });
+    core.tables().wire.fill(WireStep::PanelFetchers, [](ShellHost& w) { ShipWatchWiring::of(w)->wireFetchers(); });
     menus::setToolsMenuFiller(&fillToolsMenu);
 }
 

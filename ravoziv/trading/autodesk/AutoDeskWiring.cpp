@@ -266,17 +266,16 @@ void registerAutoDesk(AppCore& core) {
                 ensureAutoDesk(*guard);
         });
     });
-    core.dockBuilders().set(QStringLiteral("autoDesk"),
-                            [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
-                                ShellHost& window = host.shellWindow();
-                                if (!dock)
-                                    return nullptr;
-                                auto* view = new AutoDeskWindow(&ensureAutoDesk(window), dock);
-                                dock->setWidget(view, ads::CDockWidget::AutoScrollArea);
-                                // Closing the panel only hides it: the desk trades on unseen.
-                                dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
-                                return view;
-                            });
+    core.dockBuilders().set(QStringLiteral("autoDesk"), [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
+        ShellHost& window = host.shellWindow();
+        if (!dock)
+            return nullptr;
+        auto* view = new AutoDeskWindow(&ensureAutoDesk(window), dock);
+        dock->setWidget(view, ads::CDockWidget::AutoScrollArea);
+        // Closing the panel only hides it: the desk trades on unseen.
+        dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, false);
+        return view;
+    });
 }
 
 } // namespace quorvane

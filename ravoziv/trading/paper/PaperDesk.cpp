@@ -392,26 +392,25 @@ void registerPaper(AppCore& core) {
             QStringLiteral("move #%1 -> %2 (chart)").arg(id).arg(numtext::number(price, 'f', 2)));
         return true;
     };
-    core.dockBuilders().set(
-        QStringLiteral("positions"), [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
-            ShellHost& window = host.shellWindow();
-            if (!dock)
-                return nullptr;
-            auto* positions = new PositionsWindow(window.core() ? window.core()->engine() : nullptr, dock);
-            dock->setWidget(positions);
-            PaperDesk& desk = PaperDesk::ensure(window);
-            desk.setPositionsWindow(positions);
-            QObject::connect(positions, &PositionsWindow::scaleRequested, &desk, &PaperDesk::onScaleOrReverseRequested);
-            // The paper book's open positions show at once, not only after their next fill.
-            PaperTradingEngine& engine = desk.ensurePaperEngine();
-            for (const QString& s : engine.symbolsWithExposure()) {
-                const PaperPosition p = engine.positionFor(s);
-                if (p.quantity != 0)
-                    positions->model()->applyFill(s, p.quantity > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL"),
-                                                  std::abs(p.quantity), p.averagePrice, contractMultiplier(s));
-            }
-            return positions;
-        });
+    core.dockBuilders().set(QStringLiteral("positions"), [](DockHost& host, ads::CDockWidget* dock) -> QWidget* {
+        ShellHost& window = host.shellWindow();
+        if (!dock)
+            return nullptr;
+        auto* positions = new PositionsWindow(window.core() ? window.core()->engine() : nullptr, dock);
+        dock->setWidget(positions);
+        PaperDesk& desk = PaperDesk::ensure(window);
+        desk.setPositionsWindow(positions);
+        QObject::connect(positions, &PositionsWindow::scaleRequested, &desk, &PaperDesk::onScaleOrReverseRequested);
+        // The paper book's open positions show at once, not only after their next fill.
+        PaperTradingEngine& engine = desk.ensurePaperEngine();
+        for (const QString& s : engine.symbolsWithExposure()) {
+            const PaperPosition p = engine.positionFor(s);
+            if (p.quantity != 0)
+                positions->model()->applyFill(s, p.quantity > 0 ? QStringLiteral("BUY") : QStringLiteral("SELL"),
+                                              std::abs(p.quantity), p.averagePrice, contractMultiplier(s));
+        }
+        return positions;
+    });
 }
 
 } // namespace quorvane

@@ -46,11 +46,10 @@ protected:
         ASSERT_TRUE(TradeStore::instance().trades(TradeFilter{}).isEmpty()) << "a test starts from an empty book";
         registerJournal(core);
         registerCockpitVitals(core);
-        tradeStoreReactions(core).opened.fill(TradeOpenedReaction::EntrySnapshot,
-                                              [this](ShellHost& w, qint64 id) {
-                                                  if (CockpitVitalsWatch* watch = CockpitVitalsWatch::of(w))
-                                                      snapshotLines.insert(id, watch->takeLinesAtOpen(id));
-                                              });
+        tradeStoreReactions(core).opened.fill(TradeOpenedReaction::EntrySnapshot, [this](ShellHost& w, qint64 id) {
+            if (CockpitVitalsWatch* watch = CockpitVitalsWatch::of(w))
+                snapshotLines.insert(id, watch->takeLinesAtOpen(id));
+        });
         window = testkit::makeShellWindow(&core, nullptr, true);
         core.tables().wire.callRange(WireStep::TradeStoreSignals, WireStep::FolderImportAndFrecency, *window);
         watch = &CockpitVitalsWatch::ensure(*window);

@@ -100,9 +100,7 @@ protected:
         return n;
     }
     // Where a docked dock sits in the window, by its centre.
-    static QPoint centreIn(ShellHost& w, ads::CDockWidget* dock) {
-        return dock->mapTo(&w, dock->rect().center());
-    }
+    static QPoint centreIn(ShellHost& w, ads::CDockWidget* dock) { return dock->mapTo(&w, dock->rect().center()); }
 };
 
 } // namespace

@@ -46,9 +46,7 @@ void wefSettle() {
         QApplication::processEvents();
 }
 
-QList<QDialog*> monitors(const ShellHost& w) {
-    return w.findChildren<QDialog*>(QStringLiteral("messageMonitor"));
-}
+QList<QDialog*> monitors(const ShellHost& w) { return w.findChildren<QDialog*>(QStringLiteral("messageMonitor")); }
 
 // A point of the status bar that no child widget covers.
 std::optional<QPoint> freeStatusPoint(QStatusBar* bar) {

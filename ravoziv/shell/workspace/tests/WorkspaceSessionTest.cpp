@@ -113,11 +113,10 @@ TEST_F(WorkspaceSessionTest, SaveCommitsOnlyWhenTheDeskChanged) {
 
     // A part that exists adds its keys; once it is gone, what it stored last stays.
     bool alertsWindow = true;
-    addWorkspaceContributor(*l->core, QStringLiteral("alerts"),
-                            [&](const ShellHost&, QMap<QString, QVariant>& m) {
-                                if (alertsWindow)
-                                    m.insert(QStringLiteral("alerts/entries"), QByteArray("[{\"symbol\":\"ES\"}]"));
-                            });
+    addWorkspaceContributor(*l->core, QStringLiteral("alerts"), [&](const ShellHost&, QMap<QString, QVariant>& m) {
+        if (alertsWindow)
+            m.insert(QStringLiteral("alerts/entries"), QByteArray("[{\"symbol\":\"ES\"}]"));
+    });
     EXPECT_TRUE(workspace::persistWorkspace(w, false));
     alertsWindow = false;
     EXPECT_TRUE(workspace::persistWorkspace(w, true));

@@ -106,7 +106,8 @@ struct RestPeer {
 // A main window over the world's core, its status line recorded.
 struct ConnectDesk {
     explicit ConnectDesk(testkit::TerminalWorld& world)
-        : core(&world.engine, &world.dispatcher), windowOwner(testkit::makeShellWindow(&core, nullptr, true)), window(*windowOwner) {
+        : core(&world.engine, &world.dispatcher), windowOwner(testkit::makeShellWindow(&core, nullptr, true)),
+          window(*windowOwner) {
         QObject::connect(window.statusBar(), &QStatusBar::messageChanged, [this](const QString& text) {
             if (!text.isEmpty())
                 said << text;
