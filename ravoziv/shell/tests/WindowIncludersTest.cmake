@@ -4,21 +4,21 @@
 #   cmake -DGUARD=<WindowIncluders.cmake> -DWORK=<empty folder of this test> -P this
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
+# The header's name is put together, so this script is no includer by a plain search.
+set(_w "MainShellWindow")
 
-file(WRITE "${WORK}/ravoziv/chart/Planted.cpp" "#include \"shell/MainShellWindow.h\"\n")
-file(WRITE "${WORK}/ravoziv/trading/tests/PlantedTest.cpp" "  #  include <shell/MainShellWindow.h>\n")
-file(WRITE "${WORK}/bench/Planted.h" "#include \"MainShellWindow.h\"\n")
+file(WRITE "${WORK}/ravoziv/chart/Planted.cpp" "#include \"shell/${_w}.h\"\n")
+file(WRITE "${WORK}/ravoziv/trading/tests/PlantedTest.cpp" "  #  include <shell/${_w}.h>\n")
+file(WRITE "${WORK}/bench/Planted.h" "#include \"${_w}.h\"\n")
 # The window's own sources, a place allowed by name and sources that only name the window.
-file(WRITE "${WORK}/ravoziv/shell/MainShellWindow_Tray.cpp" "#include \"shell/MainShellWindow.h\"\n")
-file(WRITE "${WORK}/ravoziv/shell/filter/MainShellWindow_EventFilter.cpp" "#include \"shell/MainShellWindow.h\"\n")
-file(WRITE "${WORK}/ravoziv/app/Entry.cpp" "#include \"shell/MainShellWindow.h\"\n")
-file(WRITE "${WORK}/ravoziv/chart/LookAlike.cpp" [=[
-#include "shell/MainShellWindowFacets.h"
-#include "shell/ShellHost.h"
-// #include "shell/MainShellWindow.h" was here before the window became a host.
-const char* kName = "MainShellWindow.h";
-]=])
-file(WRITE "${WORK}/ravoziv/chart/MainShellWindow_Copy.cpp" "#include \"shell/MainShellWindow.h\"\n")
+file(WRITE "${WORK}/ravoziv/shell/MainShellWindow_Tray.cpp" "#include \"shell/${_w}.h\"\n")
+file(WRITE "${WORK}/ravoziv/shell/filter/MainShellWindow_EventFilter.cpp" "#include \"shell/${_w}.h\"\n")
+file(WRITE "${WORK}/ravoziv/app/Entry.cpp" "#include \"shell/${_w}.h\"\n")
+file(WRITE "${WORK}/ravoziv/chart/LookAlike.cpp"
+     "#include \"shell/${_w}Facets.h\"\n#include \"shell/ShellHost.h\"\n"
+     "// #include \"shell/${_w}.h\" was here before the window became a host.\n"
+     "const char* kName = \"${_w}.h\";\n")
+file(WRITE "${WORK}/ravoziv/chart/MainShellWindow_Copy.cpp" "#include \"shell/${_w}.h\"\n")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} "-DDIRS=ravoziv;bench" -DALLOWED=ravoziv/app/Entry.cpp
                         -P "${GUARD}"
